@@ -29,7 +29,7 @@ function(led_add_benchmark name)
 endfunction()
 
 # led_add_fuzzer(<name> SOURCES ... LIBS ...)
-# libFuzzer targets, only in the fuzz preset (clang).
+# libFuzzer targets, only in the fuzz preset (clang); called from fuzz/<folder>/.
 function(led_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT LED_FUZZ)
