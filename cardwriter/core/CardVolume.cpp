@@ -83,7 +83,8 @@ CardVolume CardVolume::inspect(BlockDevice& device)
     }
     volume.offset = hidden;
     volume.sectorCount = std::min(volumeSectors(boot), partitionSectors);
-    if (hidden > CardLayout::ZeroSector) {
+    // The zero sector must lie inside the volume, past its boot sector, which it would clear.
+    if (hidden >= CardLayout::ZeroSector) {
         volume.status = Status::VolumeTooLate;
         return volume;
     }

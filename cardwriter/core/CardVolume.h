@@ -19,7 +19,7 @@ struct CardVolume
         NoPartition,        // no partition table or FAT32 partition entry
         NotFat32,           // the volume's boot sector is not a FAT32 boot sector
         OffsetMismatch,     // hidden sectors differ from where the volume starts
-        VolumeTooLate,      // the volume starts past the zero sector: no room below the header
+        VolumeTooLate,      // the volume starts at or past the zero sector: no room below the header
         VolumeTooSmall,     // the volume ends before the tool's sectors
     };
 

@@ -69,18 +69,24 @@ bool FileBlockDevice::fail(const char* what)
     return false;
 }
 
-bool FileBlockDevice::read(std::uint64_t offset, char* data, std::size_t length)
+template <typename Buffer, typename Transfer>
+bool FileBlockDevice::transfer(std::uint64_t offset, Buffer data, std::size_t length, Transfer call, const char* what)
 {
+    // A card has a fixed size: an image file must not grow, nothing is read past its end.
     if (offset > m_size || length > m_size - offset) {
-        m_error = QStringLiteral("read past the end of the card");
+        m_error = QStringLiteral("%1 past the end of the card").arg(QLatin1String(what));
         return false;
     }
     while (length > 0) {
-        const ssize_t done = ::pread(m_fd, data, length, static_cast<off_t>(offset));
+        const ssize_t done = call(m_fd, data, length, static_cast<off_t>(offset));
         if (done < 0 && errno == EINTR)
             continue;
-        if (done <= 0)
-            return done == 0 ? (m_error = QStringLiteral("short read"), false) : fail("read");
+        if (done < 0)
+            return fail(what);
+        if (done == 0) {
+            m_error = QStringLiteral("%1: no progress").arg(QLatin1String(what));
+            return false;
+        }
         data += done;
         offset += static_cast<std::uint64_t>(done);
         length -= static_cast<std::size_t>(done);
@@ -88,24 +94,14 @@ bool FileBlockDevice::read(std::uint64_t offset, char* data, std::size_t length)
     return true;
 }
 
+bool FileBlockDevice::read(std::uint64_t offset, char* data, std::size_t length)
+{
+    return transfer(offset, data, length, ::pread, "read");
+}
+
 bool FileBlockDevice::write(std::uint64_t offset, const char* data, std::size_t length)
 {
-    // An image file must not grow: a card has a fixed size.
-    if (offset > m_size || length > m_size - offset) {
-        m_error = QStringLiteral("write past the end of the card");
-        return false;
-    }
-    while (length > 0) {
-        const ssize_t done = ::pwrite(m_fd, data, length, static_cast<off_t>(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return done == 0 ? (m_error = QStringLiteral("short write"), false) : fail("write");
-        data += done;
-        offset += static_cast<std::uint64_t>(done);
-        length -= static_cast<std::size_t>(done);
-    }
-    return true;
+    return transfer(offset, data, length, ::pwrite, "write");
 }
 
 bool FileBlockDevice::flush()

@@ -28,6 +28,8 @@ public:
 private:
     FileBlockDevice(int fd, std::uint64_t size, bool blockDevice, bool exclusive);
     bool fail(const char* what);
+    template <typename Buffer, typename Transfer>
+    bool transfer(std::uint64_t offset, Buffer data, std::size_t length, Transfer call, const char* what);
 
     int m_fd = -1;
     std::uint64_t m_size = 0;
