@@ -43,9 +43,21 @@ TEST(ReceiveCards, ArchiveAsCountAndRaw28ByteBlocks)
     QByteArray expected;
     expected += QByteArray::fromHex("0200"); // count 2
     // card 1: nNum, nWdith, nHeight, nRed, nGreen, nBlue, reserved
-    expected += QByteArray::fromHex("01000000" "40000000" "20000000" "ff000000" "fe000000" "fd000000" "00000000");
+    expected += QByteArray::fromHex("01000000"
+                                    "40000000"
+                                    "20000000"
+                                    "ff000000"
+                                    "fe000000"
+                                    "fd000000"
+                                    "00000000");
     // card 2
-    expected += QByteArray::fromHex("02000000" "80000000" "10000000" "01000000" "02000000" "03000000" "ffffffff");
+    expected += QByteArray::fromHex("02000000"
+                                    "80000000"
+                                    "10000000"
+                                    "01000000"
+                                    "02000000"
+                                    "03000000"
+                                    "ffffffff");
     ASSERT_EQ(writer.data().toHex(), expected.toHex());
 
     ArchiveReader reader(expected);
