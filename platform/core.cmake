@@ -7,3 +7,8 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ArchiveReader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AtomicFile.cpp
 )
+target_sources(platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/OptionStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Autostart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProfileFile.cpp
+)
