@@ -1,5 +1,7 @@
 #include "LanguageCatalog.h"
 
+#include "ProfileFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -12,25 +14,6 @@ const QString kNotFound = QStringLiteral("Not found");
 constexpr int kTextLimit = 999; // texts are read into a 1000-character buffer
 
 std::atomic<LanguageCatalog*> g_installed{nullptr};
-
-// Pending the profile-file reader of the platform layer.
-QString profileString(const QString& file, const QString& section, const QString& key,
-                      const QString& fallback)
-{
-    Q_UNUSED(file)
-    Q_UNUSED(section)
-    Q_UNUSED(key)
-    return fallback;
-}
-
-bool writeProfileString(const QString& file, const QString& section, const QString& key, const QString& value)
-{
-    Q_UNUSED(file)
-    Q_UNUSED(section)
-    Q_UNUSED(key)
-    Q_UNUSED(value)
-    return false;
-}
 
 } // namespace
 
@@ -59,8 +42,8 @@ bool LanguageCatalog::loadLanguage(const QString& name)
 {
     const QString wanted = !name.isEmpty()
                                ? name
-                               : profileString(m_settingFile, QStringLiteral("Setting"),
-                                               QStringLiteral("Language"), QStringLiteral("English"))
+                               : ProfileFile::read(m_settingFile, QStringLiteral("Setting"),
+                                                   QStringLiteral("Language"), QStringLiteral("English"))
                                      .left(kTextLimit);
 
     bool found = false;
@@ -68,11 +51,12 @@ bool LanguageCatalog::loadLanguage(const QString& name)
     const QDir folder(m_programFolder + QStringLiteral("Language"), QStringLiteral("*.ini"), QDir::NoSort,
                       QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : folder.entryInfoList()) {
-        const QString language =
-            profileString(file.filePath(), QStringLiteral("Setting"), QStringLiteral("Language"), QString());
+        ProfileFile profile = ProfileFile::load(file.filePath());
+        const QString language = profile.value(QStringLiteral("Setting"), QStringLiteral("Language"));
         if (language.isEmpty() || language != wanted)
             continue;
         m_languageFile = file.filePath();
+        m_texts = std::make_shared<const ProfileFile>(std::move(profile));
         if (language == QLatin1String("Chinese"))
             m_languageIndex = Chinese;
         else if (language == QLatin1String("English"))
@@ -88,28 +72,26 @@ bool LanguageCatalog::loadLanguage(const QString& name)
 
 bool LanguageCatalog::saveLanguageSetting(const QString& name) const
 {
-    return writeProfileString(m_settingFile, QStringLiteral("Setting"), QStringLiteral("Language"), name);
+    return ProfileFile::write(m_settingFile, QStringLiteral("Setting"), QStringLiteral("Language"), name);
 }
 
-QString LanguageCatalog::readString(const QString& key) const
+QString LanguageCatalog::readString(const QString& key, const QString& fallback) const
 {
-    if (m_languageFile.isEmpty())
-        return QString();
-    return profileString(m_languageFile, QStringLiteral("String"), key, QString()).left(kTextLimit);
+    if (!m_texts)
+        return fallback;
+    return m_texts->value(QStringLiteral("String"), key, fallback).left(kTextLimit);
 }
 
 QString LanguageCatalog::text(const QString& key) const
 {
-    if (m_languageFile.isEmpty())
-        return kNotFound;
-    QString value = profileString(m_languageFile, QStringLiteral("String"), key, kNotFound).left(kTextLimit);
+    QString value = readString(key, kNotFound);
     value.replace(QLatin1String("\\n"), QLatin1String("\n"));
     return value;
 }
 
 QString LanguageCatalog::dialogText(const QString& key) const
 {
-    return readString(key);
+    return readString(key, QString());
 }
 
 QString LanguageCatalog::languageForLocaleId(unsigned localeId)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ProfileFile;
+
 #include <memory>
 
 // The language of the main program: setting.ini in the program folder names it, and the
@@ -50,12 +52,14 @@ public:
     static unsigned systemLocaleId();
 
 private:
-    QString readString(const QString& key) const;
+    QString readString(const QString& key, const QString& fallback) const;
 
     QString m_programFolder;
     QString m_settingFile;
     QString m_languageFile;
     int m_languageIndex = Chinese;
+    // The chosen file's contents, read once: the file is fixed for the life of the process.
+    std::shared_ptr<const ProfileFile> m_texts;
 };
 
 // Free helpers that the whole program calls.

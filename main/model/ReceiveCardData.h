@@ -19,3 +19,14 @@ static_assert(sizeof(LEDRECEIVECARDDATA) == 28, "a receive-card record is 28 byt
 static_assert(offsetof(LEDRECEIVECARDDATA, nWdith) == 4 && offsetof(LEDRECEIVECARDDATA, nBlue) == 20 &&
                   offsetof(LEDRECEIVECARDDATA, nReserved) == 24,
               "receive-card field offsets");
+
+#include <vector>
+
+class ArchiveReader;
+class ArchiveWriter;
+
+// The archive form of the document's receive-card list: the element count, then each record
+// as a 28-byte block in list order.
+void storeReceiveCards(ArchiveWriter& archive, const std::vector<LEDRECEIVECARDDATA>& cards);
+// Reads that form into `cards`. A short or bad input raises ArchiveError and leaves `cards` as it was.
+void loadReceiveCards(ArchiveReader& archive, std::vector<LEDRECEIVECARDDATA>& cards);
