@@ -12,23 +12,42 @@ void putBe16(std::uint8_t* at, std::uint16_t value)
     at[1] = static_cast<std::uint8_t>(value & 0xff);
 }
 
-// One's complement sum of big-endian 16-bit words; an odd last byte counts as its high byte,
-// which is the same as padding with one zero byte.
-std::uint32_t addWords(std::uint32_t sum, const std::uint8_t* data, std::size_t length)
+// One's complement sum of the data as 16-bit words in host byte order (RFC 1071: the sum is
+// byte-order independent, so it is swapped once at the end). Reads four bytes at a time into a
+// 64-bit accumulator, which cannot overflow for any frame. An odd last byte is padded with zero.
+std::uint64_t addWords(std::uint64_t sum, const std::uint8_t* data, std::size_t length)
 {
-    std::size_t i = 0;
-    for (; i + 1 < length; i += 2)
-        sum += static_cast<std::uint32_t>(data[i] << 8 | data[i + 1]);
-    if (i < length)
-        sum += static_cast<std::uint32_t>(data[i] << 8);
+    while (length >= 4) {
+        std::uint32_t word;
+        std::memcpy(&word, data, 4);
+        sum += word;
+        data += 4;
+        length -= 4;
+    }
+    if (length >= 2) {
+        std::uint16_t word;
+        std::memcpy(&word, data, 2);
+        sum += word;
+        data += 2;
+        length -= 2;
+    }
+    if (length == 1) {
+        const std::uint8_t padded[2] = {data[0], 0};
+        std::uint16_t word;
+        std::memcpy(&word, padded, 2);
+        sum += word;
+    }
     return sum;
 }
 
-std::uint16_t fold(std::uint32_t sum)
+std::uint16_t fold(std::uint64_t sum)
 {
     while (sum >> 16)
         sum = (sum & 0xffff) + (sum >> 16);
-    return static_cast<std::uint16_t>(~sum & 0xffff);
+    std::uint16_t host = static_cast<std::uint16_t>(~sum & 0xffff);
+    // Back from host order to the big-endian value the header holds.
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(&host);
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
 }
 
 } // namespace
