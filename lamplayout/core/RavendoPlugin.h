@@ -2,19 +2,22 @@
 
 #include <QString>
 
-// The lamp-type plug-in's two exports, loaded once from the program folder by absolute path.
+// The lamp-type plug-in's exports, loaded once from the program folder by absolute path.
 // The library stays loaded for the life of the process. GUI thread only.
+// A text from getJsonLights belongs to the caller, who gives it back with freeJsonLights.
 class RavendoPlugin
 {
 public:
     using ShowSetLightDlg = int (*)();
     using GetJsonLights = char* (*)();
+    using FreeJsonLights = void (*)(char*);
 
-    // Loads libRavendo.so from `programDir`; both functions stay null when it is missing.
+    // Loads libRavendo.so from `programDir`; the functions stay null when it is missing.
     explicit RavendoPlugin(const QString& programDir);
 
     ShowSetLightDlg showSetLightDlg() const { return m_showSetLightDlg; }
     GetJsonLights getJsonLights() const { return m_getJsonLights; }
+    FreeJsonLights freeJsonLights() const { return m_freeJsonLights; }
     bool isLoaded() const { return m_loaded; }
 
     static QString libraryFileName() { return QStringLiteral("libRavendo.so"); }
@@ -22,5 +25,6 @@ public:
 private:
     ShowSetLightDlg m_showSetLightDlg = nullptr;
     GetJsonLights m_getJsonLights = nullptr;
+    FreeJsonLights m_freeJsonLights = nullptr;
     bool m_loaded = false;
 };
