@@ -5,6 +5,8 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DrawingTools.h
   ${CMAKE_CURRENT_LIST_DIR}/DrawContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DrawContext.h
+  ${CMAKE_CURRENT_LIST_DIR}/DrawingObjects.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DrawingObjects.h
   ${CMAKE_CURRENT_LIST_DIR}/Font.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Font.h
   ${CMAKE_CURRENT_LIST_DIR}/FontFaceTable.cpp

@@ -2,9 +2,8 @@
 
 #include <QString>
 
-// The lamp-type plug-in's exports, loaded once from the program folder by absolute path.
+// The lamp-type plug-in's two exports, loaded once from the program folder by absolute path.
 // The library stays loaded for the life of the process. GUI thread only.
-// A text from getJsonLights belongs to the caller, who gives it back with freeJsonLights.
 class RavendoPlugin
 {
 public:
@@ -12,11 +11,12 @@ public:
     using GetJsonLights = char* (*)();
     using FreeJsonLights = void (*)(char*);
 
-    // Loads libRavendo.so from `programDir`; the functions stay null when it is missing.
+    // Loads libRavendo.so from `programDir`; both functions stay null when it is missing.
     explicit RavendoPlugin(const QString& programDir);
 
     ShowSetLightDlg showSetLightDlg() const { return m_showSetLightDlg; }
     GetJsonLights getJsonLights() const { return m_getJsonLights; }
+    // Releases what getJsonLights returned; null for a plug-in without it.
     FreeJsonLights freeJsonLights() const { return m_freeJsonLights; }
     bool isLoaded() const { return m_loaded; }
 

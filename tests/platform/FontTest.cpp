@@ -1,5 +1,6 @@
 #include "Font.h"
 #include "DrawContext.h"
+#include "DrawingObjects.h"
 #include "FontFaceTable.h"
 #include "Surface.h"
 
@@ -114,4 +115,32 @@ TEST(LogFont, FaceNameKeepsThirtyOneCharactersAndItsTerminator)
     lf.setFace(QStringLiteral("宋体"));
     EXPECT_EQ(lf.faceName[0], 0x5B8B);
     EXPECT_EQ(lf.faceName[2], 0);
+}
+
+TEST(DrawingObjects, FontsAndBitmapsLiveByHandleUntilDeleted)
+{
+    const HFONT font = DrawingObjects::createFont(songTi(-16));
+    ASSERT_NE(font, kNoHandle);
+    EXPECT_EQ(handleKind(font), HandleKind::Font);
+    EXPECT_LT(font, 0x80000000u) << "fits the 32-bit signed fields of the records";
+    ASSERT_TRUE(DrawingObjects::logFontOf(font));
+    EXPECT_EQ(DrawingObjects::logFontOf(font)->face(), QStringLiteral("宋体"));
+
+    const HBITMAP picture = DrawingObjects::createBitmap(4, 3);
+    ASSERT_NE(picture, kNoHandle);
+    EXPECT_EQ(DrawingObjects::bitmap(picture)->width(), 4);
+    EXPECT_EQ(DrawingObjects::bitmap(font), nullptr) << "a font handle is no bitmap";
+    EXPECT_EQ(DrawingObjects::font(picture), nullptr) << "a bitmap handle is no font";
+    EXPECT_EQ(DrawingObjects::createBitmap(0, 3), kNoHandle);
+
+    // A font still in use survives its deletion until the user lets go.
+    const std::shared_ptr<const Font> inUse = DrawingObjects::font(font);
+    EXPECT_TRUE(DrawingObjects::deleteObject(font));
+    EXPECT_FALSE(DrawingObjects::deleteObject(font)) << "a stale handle is refused";
+    EXPECT_EQ(DrawingObjects::font(font), nullptr);
+    EXPECT_GT(inUse->cellHeight(), 0);
+
+    EXPECT_TRUE(DrawingObjects::deleteObject(picture));
+    EXPECT_EQ(DrawingObjects::bitmap(picture), nullptr);
+    EXPECT_FALSE(DrawingObjects::deleteObject(kNoHandle));
 }
