@@ -2,6 +2,7 @@
 
 #include "CAdapterInfo.h"
 #include "CWinPcap.h"
+#include "LampTypeList.h"
 #include "PelmarkConfig.h"
 #include "PelmarkPrompter.h"
 #include "RavendoPlugin.h"
@@ -52,6 +53,7 @@ public:
     myScene* scene() const { return m_scene; }
     CWinPcap& pcap() { return m_pcap; }
     int ipIndex() const { return m_nIPIndex; }
+    const LampTypeList::LampTypes& lampTypes() const { return m_lampTypes; }
     bool showOnlySelected() const { return m_bShowOnlySelected; }
     bool sendTimerActive() const;
     QString defaultPath() const { return m_defaultPath; }
@@ -77,6 +79,8 @@ private:
     int m_nCanvasH = 200;
     int m_nCanvasV = 200;
 
+    RavendoPlugin m_plugin;
+    LampTypeList::LampTypes m_lampTypes;
     QString m_lampType;
     RavendoPlugin::ShowSetLightDlg m_pfnShowSetLightDlg = nullptr;
     RavendoPlugin::GetJsonLights m_pfnGetJsonLights = nullptr;

@@ -6,6 +6,7 @@
 #include "myScene.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -113,6 +114,12 @@ TEST_F(MainWindowTest, FirstStartWithoutConfigUsesDefaultsAndWritesThemOnClose)
     EXPECT_EQ(window->scene()->canvasStartX, -1000);
     EXPECT_EQ(window->scene()->sceneRect(), QRectF(-4000, -4000, 8000, 8000));
     EXPECT_FALSE(QFile::exists(configFile()));
+    // Lamp types come from the plug-in, or the two built-in ones: the combo lists them in order.
+    auto* lamps = window->findChild<QComboBox*>(QStringLiteral("comboBoxLamp"));
+    ASSERT_NE(lamps, nullptr);
+    ASSERT_FALSE(window->lampTypes().empty());
+    ASSERT_EQ(lamps->count(), static_cast<int>(window->lampTypes().size()));
+    EXPECT_EQ(lamps->itemText(0), window->lampTypes().front().name);
 
     EXPECT_TRUE(window->close()); // an empty layout asks nothing
     EXPECT_TRUE(script.asked.isEmpty());
