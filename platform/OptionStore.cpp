@@ -92,7 +92,10 @@ void OptionStore::load()
     QJsonDocument doc;
     if (file.open(QIODevice::ReadOnly))
         doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!file.isOpen() || parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+    // Anything but an object of keys is not ours to overwrite.
+    const bool readable = file.isOpen() && parseError.error == QJsonParseError::NoError && doc.isObject() &&
+                          doc.object().value(QStringLiteral("keys")).isObject();
+    if (!readable) {
         // Keep the unreadable file for the user instead of overwriting it on the next change.
         const QString aside =
             m_filePath + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
