@@ -27,7 +27,6 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     : QMainWindow(parent),
       ui(std::make_unique<Ui::MainWindow>()),
       m_prompter(prompter ? std::move(prompter) : std::make_unique<DialogPrompter>()),
-      m_plugin(QCoreApplication::applicationDirPath()),
       m_pcap(std::move(captureBackend))
 {
     m_pcap.setNotifier([this](const QString& title, const QString& text, const QString& detail) {
@@ -38,9 +37,10 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     for (std::size_t i = 0; i < m_gammaTable.size(); ++i)
         m_gammaTable[i] = static_cast<std::uint16_t>(i);
 
-    m_pfnShowSetLightDlg = m_plugin.showSetLightDlg();
-    m_pfnGetJsonLights = m_plugin.getJsonLights();
-    m_pfnFreeJsonLights = m_plugin.freeJsonLights();
+    const RavendoPlugin plugin(QCoreApplication::applicationDirPath());
+    m_pfnShowSetLightDlg = plugin.showSetLightDlg();
+    m_pfnGetJsonLights = plugin.getJsonLights();
+    m_pfnFreeJsonLights = plugin.freeJsonLights();
 
     initMembers();
     readConfig();
@@ -146,7 +146,7 @@ void MainWindow::initMembers()
     m_nCurPort = 0;
     m_nCanvasH = 200;
     m_nCanvasV = 200;
-    LampTypeList::readLampTypes(m_lampTypes, m_lampType, LampTypeList::takeJsonLights(m_plugin));
+    LampTypeList::readLampTypes(m_lampTypes, m_lampType, LampTypeList::takeJsonLights(m_pfnGetJsonLights, m_pfnFreeJsonLights));
     ui->comboBoxLamp->clear();
     for (const LampTypeRecord& type : m_lampTypes)
         ui->comboBoxLamp->addItem(type.name);

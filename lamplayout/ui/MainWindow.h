@@ -79,7 +79,6 @@ private:
     int m_nCanvasH = 200;
     int m_nCanvasV = 200;
 
-    RavendoPlugin m_plugin;
     LampTypeList::LampTypes m_lampTypes;
     QString m_lampType;
     RavendoPlugin::ShowSetLightDlg m_pfnShowSetLightDlg = nullptr;
