@@ -120,4 +120,9 @@ QByteArray takeJsonLights(RavendoPlugin::GetJsonLights getJsonLights, RavendoPlu
     return copy;
 }
 
+QByteArray takeJsonLights(const RavendoPlugin& plugin)
+{
+    return takeJsonLights(plugin.getJsonLights(), plugin.freeJsonLights());
+}
+
 } // namespace LampTypeList

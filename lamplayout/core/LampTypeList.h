@@ -33,4 +33,7 @@ void readLampTypes(LampTypes& types, QString& lampType, const QByteArray& json);
 // empty when `getJsonLights` is null or the plug-in's library is empty.
 QByteArray takeJsonLights(RavendoPlugin::GetJsonLights getJsonLights, RavendoPlugin::FreeJsonLights release);
 
+// The same through a loaded plug-in.
+QByteArray takeJsonLights(const RavendoPlugin& plugin);
+
 } // namespace LampTypeList

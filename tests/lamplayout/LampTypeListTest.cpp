@@ -44,7 +44,7 @@ TEST(LampTypes, WithoutThePluginTheBuiltInTypes)
     ASSERT_TRUE(empty.isValid());
     RavendoPlugin plugin(empty.path());
     EXPECT_FALSE(plugin.isLoaded());
-    const QByteArray json = LampTypeList::takeJsonLights(plugin.getJsonLights(), plugin.freeJsonLights());
+    const QByteArray json = LampTypeList::takeJsonLights(plugin);
     EXPECT_TRUE(json.isEmpty());
 
     LampTypes types;
