@@ -1,0 +1,112 @@
+// Copies and blends of full-HD surfaces, each reported as a ratio to a memcpy of the same
+// bytes measured in the same run (counter "x_memcpy"). Targets: plain copy within 1.5x,
+// blends within 4x.
+#include "Surface.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+Surface pattern(int width, int height, Surface::Format format = Surface::Format::Opaque)
+{
+    Surface s(width, height, format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.setPixel(x, y, 0xFF000000u | std::uint32_t((x * 7) ^ (y * 13)) * 0x010101u);
+    return s;
+}
+
+// Times `operation` and a memcpy of `bytes` alternately, so both see the same machine load.
+void measureAgainstMemcpy(benchmark::State& state, std::size_t bytes, const std::function<void()>& operation)
+{
+    std::vector<char> from(bytes, 1);
+    std::vector<char> to(bytes, 0);
+    using Clock = std::chrono::steady_clock;
+    double operationSeconds = 0;
+    double memcpySeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::ClobberMemory();
+        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        operation();
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        operationSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["x_memcpy"] = memcpySeconds > 0 ? operationSeconds / memcpySeconds : 0;
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+constexpr std::size_t kFrameBytes = std::size_t(kWidth) * kHeight * 4;
+
+void plainCopy(benchmark::State& state)
+{
+    const Surface source = pattern(kWidth, kHeight);
+    Surface target(kWidth, kHeight);
+    measureAgainstMemcpy(state, kFrameBytes, [&] { target.copyFrom(0, 0, kWidth, kHeight, source, 0, 0); });
+}
+
+void stretchedCopy(benchmark::State& state)
+{
+    const Surface source = pattern(kWidth / 2 + 7, kHeight / 2 + 3);
+    Surface target(kWidth, kHeight);
+    measureAgainstMemcpy(state, kFrameBytes,
+                         [&] { target.stretchFrom(QRect(0, 0, kWidth, kHeight), source, source.rect()); });
+}
+
+void keyedCopy(benchmark::State& state)
+{
+    const Surface source = pattern(kWidth, kHeight);
+    Surface target(kWidth, kHeight);
+    measureAgainstMemcpy(state, kFrameBytes, [&] {
+        target.keyedCopyFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), 0);
+    });
+}
+
+void constantAlphaBlend(benchmark::State& state)
+{
+    const Surface source = pattern(kWidth, kHeight);
+    Surface target = pattern(kWidth, kHeight);
+    measureAgainstMemcpy(state, kFrameBytes, [&] {
+        target.blendFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), BlendFunction{128, false});
+    });
+}
+
+void perPixelAlphaBlend(benchmark::State& state)
+{
+    const Surface source = pattern(kWidth, kHeight, Surface::Format::PremultipliedArgb);
+    Surface target = pattern(kWidth, kHeight);
+    measureAgainstMemcpy(state, kFrameBytes, [&] {
+        target.blendFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), BlendFunction{255, true});
+    });
+}
+
+} // namespace
+
+BENCHMARK(plainCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(stretchedCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(keyedCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(constantAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(perPixelAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

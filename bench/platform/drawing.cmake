@@ -1,0 +1,3 @@
+led_add_benchmark(platform_drawing_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DrawingBench.cpp
+  LIBS platform)

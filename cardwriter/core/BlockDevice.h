@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+// Byte-addressed access to a whole card: a removable device, an image file, or a
+// recording fake in tests. Offsets are 64-bit, so every position of a card is reached
+// exactly or the call fails; a call never lands anywhere else. Used from one thread at a time.
+class BlockDevice
+{
+public:
+    virtual ~BlockDevice() = default;
+
+    // Size of the card in bytes.
+    virtual std::uint64_t size() const = 0;
+    // Reads exactly `length` bytes at `offset`; false on any error or short read.
+    virtual bool read(std::uint64_t offset, char* data, std::size_t length) = 0;
+    // Writes exactly `length` bytes at `offset` (one call); false on any error or short write.
+    virtual bool write(std::uint64_t offset, const char* data, std::size_t length) = 0;
+    // Pushes written data to the medium; false when that fails.
+    virtual bool flush() = 0;
+    // Text of the last error, for logs.
+    virtual QString errorString() const = 0;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "CardVolume.h"
+
+#include <cstdint>
+
+class BlockDevice;
+
+// Writes sectors of a card's volume, addressed by volume sector number (physical
+// sector - VolumeOffset). Every call stays inside the volume or fails without writing.
+// Does not own the device. Used from the write run's thread only.
+class CardWriter
+{
+public:
+    static constexpr std::uint64_t ChunkSectors = 102400;  // 50 MiB per device call
+
+    CardWriter(BlockDevice& device, const CardVolume& volume);
+
+    bool readSectors(std::uint64_t volumeSector, std::uint64_t count, char* data);
+    // Writes `count` sectors in chunks of ChunkSectors, stopping at the first failed chunk,
+    // then clears the zero sector and flushes. True only when every chunk, the zero sector
+    // and the flush succeeded.
+    bool writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data);
+
+    // Volume sector of a physical sector of the card.
+    std::uint64_t toVolumeSector(std::uint64_t physicalSector) const { return physicalSector - m_volume.offset; }
+    const CardVolume& volume() const { return m_volume; }
+
+private:
+    bool inVolume(std::uint64_t volumeSector, std::uint64_t count) const;
+    std::uint64_t byteOffset(std::uint64_t volumeSector) const;
+
+    BlockDevice& m_device;
+    CardVolume m_volume;
+};

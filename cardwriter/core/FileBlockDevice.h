@@ -1,0 +1,39 @@
+#pragma once
+
+#include "BlockDevice.h"
+
+#include <memory>
+
+// A card reached through a file descriptor: a block device node (/dev/sdb) or an image file.
+// Owns the descriptor; closing flushes nothing by itself (call flush()).
+class FileBlockDevice final : public BlockDevice
+{
+public:
+    ~FileBlockDevice() override;
+
+    // Opens `path` for reading and writing. A block device is opened exclusively when
+    // the system allows it (nothing else has it open or mounted); when it does not, it
+    // is opened shared, as the card tool has always written to cards in use.
+    static std::unique_ptr<FileBlockDevice> open(const QString& path, QString* error = nullptr);
+
+    std::uint64_t size() const override { return m_size; }
+    bool read(std::uint64_t offset, char* data, std::size_t length) override;
+    bool write(std::uint64_t offset, const char* data, std::size_t length) override;
+    bool flush() override;
+    QString errorString() const override { return m_error; }
+
+    bool isBlockDevice() const { return m_blockDevice; }
+    bool isExclusive() const { return m_exclusive; }
+
+private:
+    FileBlockDevice(int fd, std::uint64_t size, bool blockDevice, bool exclusive);
+    bool fail(const char* what);
+    template <typename Buffer, typename Transfer>
+    bool transfer(std::uint64_t offset, Buffer data, std::size_t length, Transfer call, const char* what);
+
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+    bool m_blockDevice = false;
+    bool m_exclusive = false;
+    QString m_error;
+};

@@ -1,0 +1,220 @@
+#include "WriteRun.h"
+
+#include "BlockDevice.h"
+#include "CardLayout.h"
+#include "CardVolume.h"
+#include "CardWriter.h"
+#include "RgbProgram.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+const QString WriteFailedText = QStringLiteral("所选磁盘分区不存在");
+const QString ErrorCaption = QStringLiteral("错误");
+
+}  // namespace
+
+// One card entry with what the run learnt of its program while planning.
+struct WriteRun::Planned
+{
+    CardTaskEntry entry;
+    ProgramKind kind = ProgramKind::Missing;
+    RgbProgramLayout layout;
+};
+
+WriteRun::WriteRun(BlockDevice& device, std::vector<TaskRecord> tasks, Options options)
+    : m_device(device), m_tasks(std::move(tasks)), m_options(options)
+{
+}
+
+std::vector<TaskRecord> WriteRun::quickListTasks(const QStringList& paths, const QDateTime& now)
+{
+    std::vector<TaskRecord> tasks;
+    for (const QString& path : paths) {
+        TaskRecord task;
+        task.index = static_cast<int>(tasks.size());
+        task.path = path;
+        task.start = now;
+        task.end = now.addSecs(1);
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
+QString WriteRun::invalidProgramText() const
+{
+    return m_options.source == Source::Schedule ? QStringLiteral("不是有效档案 ") : QStringLiteral("不是有效文件");
+}
+
+void WriteRun::error(const QString& text)
+{
+    m_result.messages.push_back({text, ErrorCaption, RunMessage::Icon::Error});
+}
+
+void WriteRun::inform(const QString& text)
+{
+    m_result.messages.push_back({text, QString(), RunMessage::Icon::Information});
+}
+
+WriteRunResult WriteRun::run()
+{
+    m_result = WriteRunResult();
+    const CardVolume volume = CardVolume::inspect(m_device);
+    if (volume.status == CardVolume::Status::Unreadable) {
+        inform(CardVolume::describe(volume.status));
+        return m_result;
+    }
+    if (!volume.ok()) {
+        error(CardVolume::describe(volume.status));
+        return m_result;
+    }
+    if (m_tasks.size() > static_cast<std::size_t>(CardLayout::MaxTaskEntries)) {
+        error(QStringLiteral("任务过多：一张卡最多写入%1个任务").arg(CardLayout::MaxTaskEntries));
+        return m_result;
+    }
+    std::vector<Planned> plan;
+    if (!planEntries(plan, volume.offset, volume.sectorCount))
+        return m_result;
+
+    CardWriter writer(m_device, volume);
+    const QByteArray cleared(int(CardLayout::ClearedSectors) * CardLayout::SectorSize, '\xFF');
+    std::vector<CardTaskEntry> entries;
+    for (const Planned& planned : plan)
+        entries.push_back(planned.entry);
+    CardHeaderValues values;
+    values.startChannel = m_options.source == Source::Schedule ? m_options.startChannel : -1;
+    values.dmxFirstAddress = m_options.dmx.firstAddress;
+    values.dmxStep = m_options.dmx.step;
+    const QByteArray header = CardLayout::encodeHeader(values, entries);
+    const std::uint64_t headerSector = writer.toVolumeSector(CardLayout::HeaderSector);
+    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData())
+        || !writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData())) {
+        error(WriteFailedText);
+        return m_result;
+    }
+    if (!writeProgramHeadAndGamma(writer, plan))
+        return m_result;
+    for (const Planned& planned : plan) {
+        if (!writeData(writer, planned))
+            return m_result;
+    }
+    inform(m_options.source == Source::Schedule ? QStringLiteral("完成!") : QStringLiteral("完成"));
+    m_result.completed = true;
+    return m_result;
+}
+
+bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset, std::uint64_t volumeSectors)
+{
+    std::uint64_t counter = CardLayout::FirstDataSector;
+    for (const TaskRecord& task : m_tasks) {
+        Planned planned;
+        CardTaskEntry& entry = planned.entry;
+        entry.number = static_cast<int>(plan.size()) + 1;
+        entry.chipIndex = m_options.dmx.chipIndex;
+        entry.holiday = task.holiday != 0;
+        entry.fade = task.fade != 0;
+        entry.weekday = task.weekday;
+        entry.start = task.start;
+        entry.end = task.end;
+        entry.startAddress = static_cast<std::uint32_t>(counter * CardLayout::SectorSize);
+        planned.kind = RgbProgram::checkProgramKind(task.path);
+        if (planned.kind == ProgramKind::Plain) {
+            // A plain program that cannot be read whole stops the run before any write.
+            if (RgbProgram::readLayout(task.path, planned.layout) != ProgramError::None) {
+                error(invalidProgramText());
+                return false;
+            }
+            const std::uint64_t length = RgbProgram::dataLength(planned.layout);
+            const std::uint64_t end = counter + CardLayout::sectorsFor(length);
+            // The entry's 32-bit address and length fields, and the volume, must hold the area.
+            if (length > 0xFFFFFFFFull || end * CardLayout::SectorSize > 0x100000000ull
+                || end - volumeOffset > volumeSectors) {
+                error(QStringLiteral("存储卡容量不足，无法写入"));
+                return false;
+            }
+            entry.hasData = true;
+            entry.length = static_cast<std::uint32_t>(length);
+            entry.name = QFileInfo(task.path).completeBaseName();
+            counter = end;
+        }
+        plan.push_back(std::move(planned));
+    }
+    return true;
+}
+
+bool WriteRun::writeProgramHeadAndGamma(CardWriter& writer, const std::vector<Planned>& plan)
+{
+    // Both come from the first task's program; without a plain one neither is written.
+    if (plan.empty() || plan.front().kind != ProgramKind::Plain)
+        return true;
+    const RgbProgramLayout& layout = plan.front().layout;
+    const QByteArray gamma = RgbProgram::buildGammaTable(layout);
+    if (!gamma.isEmpty() && !writer.writeSectors(writer.toVolumeSector(CardLayout::GammaSector), 1, gamma.constData())) {
+        error(WriteFailedText);
+        return false;
+    }
+    const QByteArray head = RgbProgram::buildProgramHead(layout, true);
+    if (!writer.writeSectors(writer.toVolumeSector(CardLayout::ProgramHeadSector), CardLayout::ProgramHeadSectors,
+                             head.constData())) {
+        error(m_options.source == Source::Schedule ? WriteFailedText : QStringLiteral("所选磁盘分区不存在！"));
+        return false;
+    }
+    return true;
+}
+
+bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
+{
+    const QString path = m_tasks[static_cast<std::size_t>(planned.entry.number - 1)].path;
+    if (planned.kind == ProgramKind::Compressed) {
+        // No decompressor: the entry records no data, so none is written.
+        error(QStringLiteral("不支持压缩节目，未写入数据：%1").arg(QFileInfo(path).fileName()));
+        return true;
+    }
+    if (planned.kind != ProgramKind::Plain) {
+        error(invalidProgramText());
+        return true;
+    }
+    const RgbProgramLayout& layout = planned.layout;
+    const std::uint64_t length = planned.entry.length;
+    const std::uint64_t sectors = CardLayout::sectorsFor(length);
+    // The program was checked before the run; if it changed since, its area would not
+    // match the header, so the run stops.
+    const std::uint64_t frameBytes = layout.frameCount * layout.frameBytes();
+    RgbProgramLayout now;
+    QFile file(path);
+    if (RgbProgram::readLayout(path, now) != ProgramError::None || RgbProgram::dataLength(now) != length
+        || !file.open(QIODevice::ReadOnly)
+        || static_cast<std::uint64_t>(file.size()) < layout.frameOffset + frameBytes) {
+        error(invalidProgramText());
+        return false;
+    }
+    // The frames are mapped, not copied; the output is converted over whole and only
+    // the rest of its last sector is cleared.
+    const std::uint8_t* frames = frameBytes == 0 ? nullptr
+        : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
+    std::unique_ptr<char[]> output;
+    try {
+        output.reset(new char[sectors * CardLayout::SectorSize]);
+    } catch (const std::bad_alloc&) {
+        error(QStringLiteral("内存不足，无法转换节目：%1").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    if (frameBytes != 0 && !frames) {
+        error(invalidProgramText());
+        return false;
+    }
+    RgbProgram::convertFrames(layout, frames, layout.frameCount, reinterpret_cast<std::uint8_t*>(output.get()));
+    std::memset(output.get() + length, 0, sectors * CardLayout::SectorSize - length);
+    const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
+    if (!writer.writeSectors(sector, sectors, output.get())) {
+        error(WriteFailedText);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "DmxSettings.h"
+#include "TaskRecord.h"
+
+#include <QString>
+
+#include <vector>
+
+class BlockDevice;
+
+// A message the run has for the operator, in the order it arose.
+struct RunMessage
+{
+    enum class Icon { Information, Error };
+    QString text;
+    QString caption;   // empty: the dialog's own title
+    Icon icon = Icon::Information;
+};
+
+struct WriteRunResult
+{
+    bool completed = false;   // every write passed; the last message says so
+    std::vector<RunMessage> messages;
+};
+
+// The whole write job onto one card: checks the card's layout and every program
+// before the first byte is written, then writes the header, gamma sector, program
+// head and each task's data, and reports what happened. The device is taken once for
+// the whole run. Runs synchronously on the caller's thread (the dialogs start it on a
+// worker); the device and tasks must stay untouched until it returns.
+class WriteRun
+{
+public:
+    enum class Source { QuickList, Schedule };
+
+    struct Options
+    {
+        Source source = Source::Schedule;
+        DmxSettings dmx;
+        int startChannel = -1;   // mains synchronisation start channel, -1 when off
+    };
+
+    WriteRun(BlockDevice& device, std::vector<TaskRecord> tasks, Options options);
+
+    WriteRunResult run();
+
+    // The tasks of the quick list: every program plays from `now` for one second.
+    static std::vector<TaskRecord> quickListTasks(const QStringList& paths, const QDateTime& now);
+
+private:
+    struct Planned;
+
+    bool planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset, std::uint64_t volumeSectors);
+    bool writeProgramHeadAndGamma(class CardWriter& writer, const std::vector<Planned>& plan);
+    bool writeData(class CardWriter& writer, const Planned& planned);
+    QString invalidProgramText() const;
+    void error(const QString& text);
+    void inform(const QString& text);
+
+    BlockDevice& m_device;
+    std::vector<TaskRecord> m_tasks;
+    Options m_options;
+    WriteRunResult m_result;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The system's adapter list (names and hardware addresses) and address resolution of the
+// controller's network. Every call may block briefly; call from one thread at a time.
+class CAdapterInfo
+{
+public:
+    struct Adapter
+    {
+        QString name;
+        QByteArray mac; // hardware address, usually 6 bytes
+    };
+
+    CAdapterInfo() = default;
+    virtual ~CAdapterInfo();
+
+    // Re-reads the adapter list; 1 on success, 0 on failure.
+    int loadAdapters();
+    bool isLoaded() const { return m_loaded; }
+    const QList<Adapter>& adapters() const { return m_adapters; }
+
+    // Appends the six hardware address bytes of the adapter with exactly this name; 1 when found.
+    int findMac(const QString& deviceName, QByteArray& out);
+
+    // Finds the hardware address of a.b.c.1 on the adapter: from the kernel's neighbour table,
+    // else by an ARP request of our own sent from `sourceIp` (waits at most `timeoutMs`).
+    // Appends the address to `out`; false when no answer came.
+    bool arpGatewayMac(const QString& deviceName, const std::array<std::uint8_t, 4>& sourceIp,
+                       const std::array<std::uint8_t, 3>& octets, QByteArray& out, int timeoutMs = 1000);
+
+    // The neighbour-table entry for `ip` on the adapter ("a.b.c.d"), from /proc/net/arp text.
+    static QByteArray neighbourMac(const QByteArray& procNetArp, const QString& ip, const QString& deviceName);
+
+private:
+    QList<Adapter> m_adapters;
+    bool m_loaded = false;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CaptureBackend.h"
+#include "PcapDevice.h"
+#include "UdpFrameEncoder.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// The raw frame output: the list of usable adapters, one open adapter, and the
+// Ethernet/IPv4/UDP wrapper every controller command travels in.
+// listDevices() and open() belong to the GUI thread; sendFrame(), waitReply() and the address
+// accessors may be called from any thread and are serialised by one lock.
+class CWinPcap
+{
+public:
+    // Reports a failure to the operator: title, fixed text, and a plain-words detail (may be empty).
+    using Notifier = std::function<void(const QString& title, const QString& text, const QString& detail)>;
+
+    // Uses libpcap unless a backend is given.
+    explicit CWinPcap(std::unique_ptr<CaptureBackend> backend = nullptr);
+    virtual ~CWinPcap();
+    CWinPcap(const CWinPcap&) = delete;
+    CWinPcap& operator=(const CWinPcap&) = delete;
+
+    void setNotifier(Notifier notifier);
+
+    // Appends the usable adapters to the device list; 1 on success, 0 on failure.
+    int listDevices();
+    const std::vector<PcapDevice>& devices() const { return m_devices; }
+
+    // Opens the named adapter (snapshot 1000, promiscuous, 1 ms read time-out); 1 on success.
+    int open(const QString& name);
+    bool isOpen() const { return m_open.load(); }
+
+    // Wraps `length` payload bytes and sends the frame; 1 sent, 0 not sent.
+    int sendFrame(const std::uint8_t* payload, std::size_t length);
+    // 0 when a controller reply arrived within `timeoutMs` (its first 20 bytes in `out`), else 1.
+    int waitReply(std::uint8_t* out, int timeoutMs);
+
+    std::uint16_t udpChecksum(const std::uint8_t* payload, std::size_t length) const;
+    static QString formatIPv4(const std::uint8_t* address);
+
+    UdpFrameEncoder::Addresses addresses() const;
+    void setSourceMac(const UdpFrameEncoder::Mac& mac);
+    void setDestinationMac(const UdpFrameEncoder::Mac& mac);
+    void setSourceIp(const UdpFrameEncoder::Ipv4& ip);
+
+    std::uint64_t sentFrames() const { return m_sent.load(); }
+    std::uint64_t failedFrames() const { return m_failed.load(); }
+
+private:
+    void notify(const QString& text, const QString& detail) const;
+
+    std::unique_ptr<CaptureBackend> m_backend;
+    Notifier m_notifier;
+    std::vector<PcapDevice> m_devices;
+
+    mutable std::mutex m_lock; // guards everything below but the counters and the open flag
+    std::unique_ptr<CaptureHandle> m_handle;
+    std::atomic<int> m_open{0};
+    std::array<std::uint8_t, UdpFrameEncoder::kFrameBufferSize> m_frame{};
+    UdpFrameEncoder::Addresses m_addresses;
+
+    std::atomic<std::uint64_t> m_sent{0};
+    std::atomic<std::uint64_t> m_failed{0};
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// The lamp-type plug-in's two exports, loaded once from the program folder by absolute path.
+// The library stays loaded for the life of the process. GUI thread only.
+class RavendoPlugin
+{
+public:
+    using ShowSetLightDlg = int (*)();
+    using GetJsonLights = char* (*)();
+    using FreeJsonLights = void (*)(char*);
+
+    // Loads libRavendo.so from `programDir`; both functions stay null when it is missing.
+    explicit RavendoPlugin(const QString& programDir);
+
+    ShowSetLightDlg showSetLightDlg() const { return m_showSetLightDlg; }
+    GetJsonLights getJsonLights() const { return m_getJsonLights; }
+    // Releases what getJsonLights returned; null for a plug-in without it.
+    FreeJsonLights freeJsonLights() const { return m_freeJsonLights; }
+    bool isLoaded() const { return m_loaded; }
+
+    static QString libraryFileName() { return QStringLiteral("libRavendo.so"); }
+
+private:
+    ShowSetLightDlg m_showSetLightDlg = nullptr;
+    GetJsonLights m_getJsonLights = nullptr;
+    FreeJsonLights m_freeJsonLights = nullptr;
+    bool m_loaded = false;
+};

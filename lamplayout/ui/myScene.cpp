@@ -1,0 +1,202 @@
+#include "myScene.h"
+
+#include "CanvasGeometry.h"
+#include "Lamp.h"
+#include "LampGroup.h"
+#include "Link.h"
+#include "PortText.h"
+
+#include <QGraphicsEllipseItem>
+#include <QPainter>
+
+myScene::myScene(QObject* parent) : QGraphicsScene(parent)
+{
+    gridTile = QPixmap(10, 10);
+    gridTile.fill(Qt::black);
+    {
+        QPainter tilePainter(&gridTile);
+        tilePainter.setPen(Qt::blue);
+        tilePainter.drawPoint(5, 5);
+    }
+
+    cursorItem = new QGraphicsEllipseItem(0, 0, 10, 10);
+    cursorItem->setPen(QPen(QColor(255, 0, 0), 0));
+    addItem(cursorItem);
+
+    guideLine = new Link(-1000, -1000, -1000, -1000);
+    guideLine->setPen(QPen(Qt::red, 0));
+    guideLine->hide();
+    addItem(guideLine);
+
+    portColors = CanvasGeometry::portColorTable();
+
+    floatGroup = new LampGroup({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)});
+    floatGroup->hide();
+    addItem(floatGroup);
+}
+
+// QGraphicsScene deletes the items still in it, which is every item this scene made.
+myScene::~myScene() = default;
+
+void myScene::destroyItem(QGraphicsItem* item)
+{
+    if (!item)
+        return;
+    removeItem(item);
+    delete item;
+}
+
+void myScene::clearAllPorts()
+{
+    for (QList<Lamp*>& lamps : lampLists) {
+        for (Lamp* lamp : lamps)
+            destroyItem(lamp);
+    }
+    for (QList<Link*>& links : linkLists) {
+        for (Link* link : links)
+            destroyItem(link);
+    }
+    for (PortText* label : portTexts)
+        destroyItem(label);
+    lampLists.clear();
+    linkLists.clear();
+    portTexts.clear();
+}
+
+void myScene::appendEmptyPort(int labelPortsPerControl)
+{
+    const int p = lampLists.size();
+    auto* label = new PortText(portColor(p), CanvasGeometry::portLabelText(p, labelPortsPerControl));
+    label->setPos(CanvasGeometry::kHiddenLabelPos);
+    label->hide();
+    addItem(label);
+    portTexts.append(label);
+    lampLists.append(QList<Lamp*>());
+    linkLists.append(QList<Link*>());
+}
+
+void myScene::newLayout(int nControls, int nPorts)
+{
+    nPortsPerControl = nPorts;
+    clearAllPorts();
+    for (int i = 0; i < nControls * nPorts; ++i)
+        appendEmptyPort(nPorts);
+}
+
+void myScene::addControls(int nControls, int nPorts)
+{
+    for (int i = 0; i < nControls * nPorts; ++i)
+        appendEmptyPort(nPorts);
+}
+
+Link* myScene::addLink(const QLineF& line)
+{
+    auto* link = new Link(line.x1(), line.y1(), line.x2(), line.y2());
+    link->setZValue(2);
+    link->setPen(QPen(Qt::red, 0));
+    addItem(link);
+    return link;
+}
+
+void myScene::addLamp(int p, const QPointF& pos)
+{
+    nCurPort = p;
+    if (!isValidPort(p))
+        return;
+    const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+    addLampWithStatus(p, cell, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal);
+}
+
+void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
+{
+    nCurPort = p;
+    if (!isValidPort(p))
+        return;
+    const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+    QList<Lamp*>& lamps = lampLists[p];
+    QList<Link*>& links = linkLists[p];
+
+    auto* lamp = new Lamp(portColor(p), lamps.size() + 1, status, true);
+    lamp->setPos(cell);
+    addItem(lamp);
+    lamps.append(lamp);
+
+    if (lamps.size() == 1) {
+        PortText* label = portTexts.at(p);
+        label->setPos(CanvasGeometry::labelPosFor(cell));
+        label->show();
+        links.append(addLink(CanvasGeometry::firstLinkFor(cell)));
+    } else {
+        const QPointF from = links.isEmpty() ? CanvasGeometry::lampCentre(lamps.at(lamps.size() - 2)->pos())
+                                             : links.last()->line().p2();
+        links.append(addLink(QLineF(from, CanvasGeometry::lampCentre(cell))));
+    }
+    emit updateDots(p, lamps.size());
+}
+
+bool myScene::isOccupied(const QPointF& pos) const
+{
+    for (const QList<Lamp*>& lamps : lampLists) {
+        for (const Lamp* lamp : lamps) {
+            const QPointF at = lamp->pos();
+            if (qFuzzyCompare(at.x(), pos.x()) && qFuzzyCompare(at.y(), pos.y()))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool myScene::hasLamps() const
+{
+    for (const QList<Lamp*>& lamps : lampLists) {
+        if (!lamps.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+QColor myScene::portColor(int p) const
+{
+    return CanvasGeometry::portColorFor(p, nPortsPerControl);
+}
+
+void myScene::setAllStatus(bool s)
+{
+    for (QList<Lamp*>& lamps : lampLists) {
+        for (Lamp* lamp : lamps) {
+            if (lamp->status() != Lamp::Duplicate)
+                lamp->setStatus(s ? Lamp::CurrentPort : Lamp::Normal);
+        }
+    }
+}
+
+void myScene::setShowNumbers(bool b)
+{
+    for (QList<Lamp*>& lamps : lampLists) {
+        for (Lamp* lamp : lamps)
+            lamp->setShowNumber(b);
+    }
+}
+
+void myScene::setCanvas(int startX, int startY, int hDots, int vDots)
+{
+    canvasStartX = startX;
+    canvasStartY = startY;
+    canvasHDots = hDots;
+    canvasVDots = vDots;
+}
+
+void myScene::setPortTextsMovable(bool b)
+{
+    for (PortText* label : portTexts)
+        label->setFlag(QGraphicsItem::ItemIsMovable, b);
+}
+
+void myScene::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    const QRectF canvas(canvasStartX, canvasStartY, 10.0 * canvasHDots, 10.0 * canvasVDots);
+    painter->fillRect(canvas, QBrush(Qt::black));
+    if (zoomScale >= 1.2)
+        painter->drawTiledPixmap(canvas, gridTile, QPointF(0, 0));
+    QGraphicsScene::drawBackground(painter, rect);
+}

@@ -1,0 +1,60 @@
+#include "CRavendoApp.h"
+
+#include "IcNames.h"
+#include "LightDatFile.h"
+#include "RavendoLog.h"
+
+#include <QDir>
+
+CRavendoApp::CRavendoApp(const QString& dataDirectory) : m_directory(dataDirectory) {}
+
+void CRavendoApp::InitIcNames()
+{
+    m_icNames = IcNames::all();
+}
+
+void CRavendoApp::LoadLights()
+{
+    const QString path = lightDatPath();
+    const LightDatFile::ReadResult file = LightDatFile::read(path);
+    switch (file.state) {
+    case LightDatFile::ReadState::Missing:
+    case LightDatFile::ReadState::Empty:
+        AddDefaultLights();
+        return;
+    case LightDatFile::ReadState::Damaged:
+        // Keep what was read whole; the rest of the file cannot be trusted.
+        qCWarning(lcRavendo).noquote() << path << "is damaged:" << file.content.error << "- kept"
+                                       << file.content.lights.size() << "lamp types";
+        break;
+    case LightDatFile::ReadState::Read:
+        break;
+    }
+    m_lights.insert(m_lights.end(), file.content.lights.begin(), file.content.lights.end());
+}
+
+void CRavendoApp::AddDefaultLights()
+{
+    const std::vector<LightInfo> defaults = defaultLights();
+    m_lights.insert(m_lights.end(), defaults.begin(), defaults.end());
+}
+
+QString CRavendoApp::SaveLights() const
+{
+    if (m_lights.empty())
+        return {};
+    const QString error = LightDatFile::write(lightDatPath(), m_lights);
+    if (!error.isEmpty())
+        qCWarning(lcRavendo).noquote() << "cannot write" << lightDatPath() << ":" << error;
+    return error;
+}
+
+int CRavendoApp::FindIcIndex(const QString& name) const
+{
+    return m_icNames.indexOf(name);
+}
+
+QString CRavendoApp::lightDatPath() const
+{
+    return QDir(m_directory).filePath(QStringLiteral("Light.dat"));
+}

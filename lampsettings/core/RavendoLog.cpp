@@ -1,0 +1,3 @@
+#include "RavendoLog.h"
+
+Q_LOGGING_CATEGORY(lcRavendo, "ravendo")

@@ -1,0 +1,130 @@
+#include "LanguageCatalog.h"
+
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <atomic>
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Not found");
+constexpr int kTextLimit = 999; // texts are read into a 1000-character buffer
+
+std::atomic<LanguageCatalog*> g_installed{nullptr};
+
+} // namespace
+
+LanguageCatalog& LanguageCatalog::current()
+{
+    static LanguageCatalog empty;
+    LanguageCatalog* installed = g_installed.load(std::memory_order_acquire);
+    return installed ? *installed : empty;
+}
+
+void LanguageCatalog::install(LanguageCatalog* catalog)
+{
+    g_installed.store(catalog, std::memory_order_release);
+}
+
+void LanguageCatalog::selectLanguage(const QString& programFolder, unsigned localeId)
+{
+    m_programFolder = programFolder;
+    m_settingFile = programFolder + QStringLiteral("setting.ini");
+    if (!QFileInfo::exists(m_settingFile))
+        saveLanguageSetting(languageForLocaleId(localeId));
+    loadLanguage(QString());
+}
+
+bool LanguageCatalog::loadLanguage(const QString& name)
+{
+    const QString wanted = !name.isEmpty()
+                               ? name
+                               : ProfileFile::read(m_settingFile, QStringLiteral("Setting"),
+                                                   QStringLiteral("Language"), QStringLiteral("English"))
+                                     .left(kTextLimit);
+
+    bool found = false;
+    // The folder's own order, as the operator's file system gives it.
+    const QDir folder(m_programFolder + QStringLiteral("Language"), QStringLiteral("*.ini"), QDir::NoSort,
+                      QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : folder.entryInfoList()) {
+        ProfileFile profile = ProfileFile::load(file.filePath());
+        const QString language = profile.value(QStringLiteral("Setting"), QStringLiteral("Language"));
+        if (language.isEmpty() || language != wanted)
+            continue;
+        m_languageFile = file.filePath();
+        m_texts = std::make_shared<const ProfileFile>(std::move(profile));
+        if (language == QLatin1String("Chinese"))
+            m_languageIndex = Chinese;
+        else if (language == QLatin1String("English"))
+            m_languageIndex = English;
+        else if (language == QLatin1String("Traditional"))
+            m_languageIndex = Traditional;
+        found = true;
+        break;
+    }
+    saveLanguageSetting(wanted);
+    return found;
+}
+
+bool LanguageCatalog::saveLanguageSetting(const QString& name) const
+{
+    return ProfileFile::write(m_settingFile, QStringLiteral("Setting"), QStringLiteral("Language"), name);
+}
+
+QString LanguageCatalog::readString(const QString& key, const QString& fallback) const
+{
+    if (!m_texts)
+        return fallback;
+    return m_texts->value(QStringLiteral("String"), key, fallback).left(kTextLimit);
+}
+
+QString LanguageCatalog::text(const QString& key) const
+{
+    QString value = readString(key, kNotFound);
+    value.replace(QLatin1String("\\n"), QLatin1String("\n"));
+    return value;
+}
+
+QString LanguageCatalog::dialogText(const QString& key) const
+{
+    return readString(key, QString());
+}
+
+QString LanguageCatalog::languageForLocaleId(unsigned localeId)
+{
+    switch (localeId) {
+    case 0x0804:
+        return QStringLiteral("Chinese");
+    case 0x0404:
+    case 0x0C04:
+        return QStringLiteral("Traditional");
+    default:
+        return QStringLiteral("English");
+    }
+}
+
+unsigned LanguageCatalog::systemLocaleId()
+{
+    const QLocale locale = QLocale::system();
+    if (locale.language() != QLocale::Chinese)
+        return 0x0409;
+    switch (locale.country()) {
+    case QLocale::Taiwan:
+        return 0x0404;
+    case QLocale::HongKong:
+        return 0x0C04;
+    case QLocale::Macau:
+        return 0x1404;
+    default:
+        return 0x0804;
+    }
+}
+
+QString GetLanguageString(const QString& key)
+{
+    return LanguageCatalog::current().text(key);
+}

@@ -1,0 +1,7 @@
+#include "TaviscoDoc.h"
+
+bool CTaviscoDoc::OnNewDocument()
+{
+    m_strTitle = QStringLiteral("Corvane");
+    return true;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+// Plain records of the desktop platform that the program model and its files carry.
+// Their sizes are what the program files and the records shared with the playback
+// library rely on; they are written field by field, never as raw memory.
+
+#include <cstddef>
+#include <cstdint>
+
+using BOOL = std::int32_t;
+using COLORREF = std::uint32_t; // 0x00BBGGRR
+using HBITMAP = std::uint32_t;  // handle value; 0 = none
+
+struct RECT
+{
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+static_assert(sizeof(RECT) == 16, "RECT is four 32-bit numbers");
+static_assert(offsetof(RECT, top) == 4 && offsetof(RECT, right) == 8 && offsetof(RECT, bottom) == 12,
+              "RECT field offsets");
+
+inline bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+inline bool operator!=(const RECT& a, const RECT& b)
+{
+    return !(a == b);
+}
+
+struct SYSTEMTIME
+{
+    std::uint16_t wYear = 0;
+    std::uint16_t wMonth = 0;
+    std::uint16_t wDayOfWeek = 0; // 0 = Sunday
+    std::uint16_t wDay = 0;
+    std::uint16_t wHour = 0;
+    std::uint16_t wMinute = 0;
+    std::uint16_t wSecond = 0;
+    std::uint16_t wMilliseconds = 0;
+};
+static_assert(sizeof(SYSTEMTIME) == 16, "SYSTEMTIME is eight 16-bit numbers");
+static_assert(offsetof(SYSTEMTIME, wDay) == 6 && offsetof(SYSTEMTIME, wMilliseconds) == 14,
+              "SYSTEMTIME field offsets");
+
+inline bool operator==(const SYSTEMTIME& a, const SYSTEMTIME& b)
+{
+    return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDayOfWeek == b.wDayOfWeek && a.wDay == b.wDay &&
+           a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond &&
+           a.wMilliseconds == b.wMilliseconds;
+}
+
+constexpr int LF_FACESIZE = 32;
+
+// A font description with a UTF-16 face name of at most 31 characters and its terminator.
+struct LOGFONTW
+{
+    std::int32_t lfHeight = 0; // negative = character height in pixels
+    std::int32_t lfWidth = 0;
+    std::int32_t lfEscapement = 0;
+    std::int32_t lfOrientation = 0;
+    std::int32_t lfWeight = 0;
+    std::uint8_t lfItalic = 0;
+    std::uint8_t lfUnderline = 0;
+    std::uint8_t lfStrikeOut = 0;
+    std::uint8_t lfCharSet = 0;
+    std::uint8_t lfOutPrecision = 0;
+    std::uint8_t lfClipPrecision = 0;
+    std::uint8_t lfQuality = 0;
+    std::uint8_t lfPitchAndFamily = 0;
+    char16_t lfFaceName[LF_FACESIZE] = {};
+};
+static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW is 28 bytes of numbers and 32 UTF-16 units");
+static_assert(offsetof(LOGFONTW, lfItalic) == 20 && offsetof(LOGFONTW, lfPitchAndFamily) == 27 &&
+                  offsetof(LOGFONTW, lfFaceName) == 28,
+              "LOGFONTW field offsets");
+
+bool operator==(const LOGFONTW& a, const LOGFONTW& b);
+inline bool operator!=(const LOGFONTW& a, const LOGFONTW& b)
+{
+    return !(a == b);
+}

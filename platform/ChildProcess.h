@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+
+// A program started by this process: by absolute path and argument list, never
+// through a shell, and held by its own process handle (a pidfd), so waiting on it
+// or ending it can never reach another process that reused its number.
+// One object belongs to one thread at a time.
+class ChildProcess
+{
+public:
+    struct Options
+    {
+        // Hidden: the program gets no terminal input or output (its standard
+        // streams are /dev/null), as a program started without a window.
+        bool hidden = false;
+        QString workingDirectory; // empty = this process's
+    };
+
+    // Starts `program` (an absolute path) with `arguments`. Gives nothing, with the
+    // reason in `error`, when the path is not absolute or the program cannot run.
+    static std::unique_ptr<ChildProcess> start(const QString& program, const QStringList& arguments,
+                                               const Options& options, QString* error = nullptr);
+    static std::unique_ptr<ChildProcess> start(const QString& program, const QStringList& arguments = {},
+                                               QString* error = nullptr)
+    {
+        return start(program, arguments, Options{}, error);
+    }
+
+    // Leaves a running program running; it is reaped when it ends.
+    ~ChildProcess();
+
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // Waits until the program ends or `timeout` passes (a negative timeout has no
+    // limit); true when it has ended.
+    bool waitForExit(std::chrono::milliseconds timeout = std::chrono::milliseconds(-1));
+    bool isRunning();
+
+    // Once ended: its exit status, or 128 + the signal that ended it.
+    std::optional<int> exitCode() const { return m_exitCode; }
+    // The signal that ended it, 0 when it exited by itself.
+    int exitSignal() const { return m_exitSignal; }
+
+    // Asks the program to end (SIGTERM) / ends it at once (SIGKILL), through its
+    // handle. False when it has already ended.
+    bool terminate();
+    bool kill();
+
+    // A descriptor that becomes readable when the program ends, for event loops
+    // (a socket notifier) that must not block in waitForExit.
+    int exitNotifier() const { return m_pidfd; }
+
+private:
+    explicit ChildProcess(int pidfd);
+    bool sendSignal(int signal);
+    // Collects the exit status when the program has ended; never blocks.
+    bool reap();
+
+    int m_pidfd = -1;
+    std::optional<int> m_exitCode;
+    int m_exitSignal = 0;
+};

@@ -1,0 +1,160 @@
+#include "ProfileFile.h"
+
+#include "AtomicFile.h"
+#include "TextCodec.h"
+
+#include <QFile>
+
+namespace {
+
+bool isSectionLine(const QString& trimmed)
+{
+    return trimmed.startsWith(QLatin1Char('['));
+}
+
+QString sectionName(const QString& trimmed)
+{
+    const int close = trimmed.indexOf(QLatin1Char(']'));
+    return trimmed.mid(1, close < 0 ? -1 : close - 1).trimmed();
+}
+
+// Key of a "key=value" line, or an empty string for other lines.
+QString keyName(const QString& line)
+{
+    const int equals = line.indexOf(QLatin1Char('='));
+    return equals < 0 ? QString() : line.left(equals).trimmed();
+}
+
+QString unquote(const QString& value)
+{
+    if (value.size() >= 2) {
+        const QChar first = value.front();
+        if ((first == QLatin1Char('"') || first == QLatin1Char('\'')) && value.back() == first)
+            return value.mid(1, value.size() - 2);
+    }
+    return value;
+}
+
+} // namespace
+
+ProfileFile ProfileFile::load(const QString& path)
+{
+    ProfileFile profile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return profile;
+    profile.m_existed = true;
+    const QByteArray bytes = file.readAll();
+    QString text;
+    if (bytes.startsWith("\xFF\xFE")) {
+        profile.m_encoding = Encoding::Utf16Le;
+        text = TextCodec::fromUtf16Le(bytes.mid(2));
+    } else {
+        text = TextCodec::fromCodePage(bytes);
+    }
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    profile.m_lines = text.split(QLatin1Char('\n'));
+    if (!profile.m_lines.isEmpty() && profile.m_lines.back().isEmpty())
+        profile.m_lines.removeLast(); // the line break that ends the last line
+    return profile;
+}
+
+int ProfileFile::findSection(const QString& section) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QString trimmed = m_lines.at(i).trimmed();
+        if (isSectionLine(trimmed) && sectionName(trimmed).compare(section, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int ProfileFile::sectionEnd(int sectionLine) const
+{
+    int i = sectionLine + 1;
+    while (i < m_lines.size() && !isSectionLine(m_lines.at(i).trimmed()))
+        ++i;
+    return i;
+}
+
+int ProfileFile::findKey(int sectionLine, const QString& key) const
+{
+    const int end = sectionEnd(sectionLine);
+    for (int i = sectionLine + 1; i < end; ++i) {
+        const QString name = keyName(m_lines.at(i));
+        if (!name.isEmpty() && !name.startsWith(QLatin1Char(';')) &&
+            name.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString ProfileFile::value(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const int sectionLine = findSection(section);
+    const int keyLine = sectionLine < 0 ? -1 : findKey(sectionLine, key);
+    if (keyLine < 0)
+        return defaultValue;
+    const QString& line = m_lines.at(keyLine);
+    return unquote(line.mid(line.indexOf(QLatin1Char('=')) + 1).trimmed());
+}
+
+bool ProfileFile::contains(const QString& section, const QString& key) const
+{
+    const int sectionLine = findSection(section);
+    return sectionLine >= 0 && findKey(sectionLine, key) >= 0;
+}
+
+void ProfileFile::setValue(const QString& section, const QString& key, const QString& value)
+{
+    const QString line = key + QLatin1Char('=') + value;
+    const int sectionLine = findSection(section);
+    if (sectionLine < 0) {
+        m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        return;
+    }
+    const int keyLine = findKey(sectionLine, key);
+    if (keyLine >= 0) {
+        m_lines[keyLine] = line;
+        return;
+    }
+    // After the section's last non-blank line, so blank separator lines stay between sections.
+    int insertAt = sectionEnd(sectionLine);
+    while (insertAt - 1 > sectionLine && m_lines.at(insertAt - 1).trimmed().isEmpty())
+        --insertAt;
+    m_lines.insert(insertAt, line);
+}
+
+bool ProfileFile::save(const QString& path, QString* error) const
+{
+    QString text = m_lines.join(QStringLiteral("\r\n"));
+    if (!m_lines.isEmpty())
+        text += QStringLiteral("\r\n");
+    QByteArray bytes;
+    if (m_encoding == Encoding::Utf16Le)
+        bytes = QByteArray("\xFF\xFE", 2) + TextCodec::toUtf16Le(text);
+    else
+        bytes = TextCodec::toCodePage(text);
+    return writeFileAtomically(path, bytes, error);
+}
+
+QString ProfileFile::read(const QString& path, const QString& section, const QString& key,
+                          const QString& defaultValue)
+{
+    return load(path).value(section, key, defaultValue);
+}
+
+bool ProfileFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
+                        QString* error)
+{
+    ProfileFile profile = load(path);
+    if (!profile.existed() && QFile::exists(path)) {
+        // Present but unreadable: writing would replace what could not be read.
+        if (error)
+            *error = QStringLiteral("%1 cannot be read").arg(path);
+        return false;
+    }
+    profile.setValue(section, key, value);
+    return profile.save(path, error);
+}

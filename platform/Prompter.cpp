@@ -1,0 +1,73 @@
+#include "Prompter.h"
+
+#include <QRegularExpression>
+#include <QtDebug>
+
+#include <atomic>
+
+namespace {
+
+// Answers every prompt as cancelled, so code without a user interface never blocks.
+class DismissingPrompter final : public Prompter
+{
+public:
+    MessageAnswer message(const QString& text, const QString& caption, MessageButtons buttons,
+                          MessageIcon) override
+    {
+        qWarning().noquote() << "no prompter installed; message dismissed:" << caption << "-" << text;
+        return dismissAnswer(buttons);
+    }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QStringList> openFiles(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
+    std::optional<FontChoice> chooseFont(const FontChoice&) override { return std::nullopt; }
+    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override
+    {
+        return std::nullopt;
+    }
+};
+
+std::atomic<Prompter*> g_installed{nullptr};
+
+} // namespace
+
+Prompter& Prompter::instance()
+{
+    static DismissingPrompter dismissing;
+    Prompter* installed = g_installed.load();
+    return installed ? *installed : dismissing;
+}
+
+void Prompter::install(Prompter* prompter)
+{
+    g_installed.store(prompter);
+}
+
+MessageAnswer Prompter::dismissAnswer(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::OkCancel:
+    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
+    case MessageButtons::YesNo: return MessageAnswer::No;
+    case MessageButtons::Ok: break;
+    }
+    return MessageAnswer::Ok;
+}
+
+QString Prompter::filterFromPairs(const QString& pairs)
+{
+    const QStringList parts = pairs.split(QLatin1Char('|'));
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (parts.at(i).isEmpty())
+            break; // the "||" that ends the list
+        QString patterns = parts.at(i + 1);
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        // "*.*" meant every file, also those without an extension.
+        patterns.replace(QRegularExpression(QStringLiteral("(^| )\\*\\.\\*(?= |$)")), QStringLiteral("\\1*"));
+        filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.trimmed());
+    }
+    return filters.join(QStringLiteral(";;"));
+}

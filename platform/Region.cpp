@@ -1,0 +1,342 @@
+#include "Region.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using Span = Region::Span;
+
+// Adds [x0, x1) to sorted disjoint spans, merging what touches it.
+void addSpan(std::vector<Span>& spans, int x0, int x1)
+{
+    if (x0 >= x1)
+        return;
+    if (!spans.empty() && x0 <= spans.back().x1) {
+        spans.back().x1 = std::max(spans.back().x1, x1);
+        return;
+    }
+    spans.push_back({x0, x1});
+}
+
+// The pixels whose centres lie in [left, right] of a row.
+void addCentreSpan(std::vector<Span>& spans, double left, double right)
+{
+    const double first = std::ceil(left - 0.5);
+    const double end = std::ceil(right - 0.5);
+    const double lo = double(std::numeric_limits<int>::min() / 2);
+    const double hi = double(std::numeric_limits<int>::max() / 2);
+    addSpan(spans, int(std::clamp(first, lo, hi)), int(std::clamp(end, lo, hi)));
+}
+
+bool applyOp(RegionOp op, bool inFirst, bool inSecond)
+{
+    switch (op) {
+    case RegionOp::And:
+        return inFirst && inSecond;
+    case RegionOp::Or:
+        return inFirst || inSecond;
+    case RegionOp::Xor:
+        return inFirst != inSecond;
+    case RegionOp::Diff:
+        return inFirst && !inSecond;
+    case RegionOp::Copy:
+        return inFirst;
+    }
+    return false;
+}
+
+// Sweeps the edges of two span lists and keeps where the operation holds.
+std::vector<Span> combineRow(const Span* a, const Span* aEnd, const Span* b, const Span* bEnd, RegionOp op)
+{
+    std::vector<Span> out;
+    bool inA = false;
+    bool inB = false;
+    bool inside = false;
+    int start = 0;
+    while (a != aEnd || b != bEnd) {
+        const int nextA = a != aEnd ? (inA ? a->x1 : a->x0) : std::numeric_limits<int>::max();
+        const int nextB = b != bEnd ? (inB ? b->x1 : b->x0) : std::numeric_limits<int>::max();
+        const int x = std::min(nextA, nextB);
+        if (nextA == x) {
+            if (inA)
+                ++a;
+            inA = !inA;
+        }
+        if (nextB == x) {
+            if (inB)
+                ++b;
+            inB = !inB;
+        }
+        const bool now = applyOp(op, inA, inB);
+        if (now && !inside)
+            start = x;
+        else if (!now && inside)
+            addSpan(out, start, x);
+        inside = now;
+    }
+    return out;
+}
+
+// Puts the corners of a box in order; false when the box holds no pixel.
+bool normaliseBox(int& left, int& top, int& right, int& bottom)
+{
+    if (left > right)
+        std::swap(left, right);
+    if (top > bottom)
+        std::swap(top, bottom);
+    return left != right && top != bottom;
+}
+
+} // namespace
+
+Region Region::rectangle(int left, int top, int right, int bottom)
+{
+    Region region;
+    if (!normaliseBox(left, top, right, bottom))
+        return region;
+    region.m_top = top;
+    region.m_rowStart.push_back(0);
+    const std::vector<Span> row{{left, right}};
+    for (int y = top; y < bottom; ++y)
+        region.appendRow(row);
+    return region;
+}
+
+Region Region::ellipse(int left, int top, int right, int bottom)
+{
+    Region region;
+    if (!normaliseBox(left, top, right, bottom))
+        return region;
+    const double cx = (double(left) + right) / 2.0;
+    const double cy = (double(top) + bottom) / 2.0;
+    const double rx = (double(right) - left) / 2.0;
+    const double ry = (double(bottom) - top) / 2.0;
+    region.m_top = top;
+    region.m_rowStart.push_back(0);
+    std::vector<Span> row;
+    for (int y = top; y < bottom; ++y) {
+        row.clear();
+        const double dy = (y + 0.5 - cy) / ry;
+        if (dy * dy < 1.0) {
+            const double half = rx * std::sqrt(1.0 - dy * dy);
+            addCentreSpan(row, cx - half, cx + half);
+        }
+        region.appendRow(row);
+    }
+    region.trim();
+    return region;
+}
+
+Region Region::polygon(const std::vector<QPoint>& points, FillRule rule)
+{
+    Region region;
+    if (points.size() < 3)
+        return region;
+    int minY = points.front().y();
+    int maxY = minY;
+    for (const QPoint& p : points) {
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    struct Crossing
+    {
+        double x;
+        int direction;
+    };
+    std::vector<Crossing> crossings;
+    std::vector<Span> row;
+    region.m_top = minY;
+    region.m_rowStart.push_back(0);
+    for (int y = minY; y < maxY; ++y) {
+        const double yc = y + 0.5;
+        crossings.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPoint& p = points[i];
+            const QPoint& q = points[(i + 1) % points.size()];
+            if (p.y() == q.y())
+                continue;
+            const bool down = p.y() < q.y();
+            const double y0 = down ? p.y() : q.y();
+            const double y1 = down ? q.y() : p.y();
+            if (yc < y0 || yc >= y1)
+                continue;
+            const double x = p.x() + (yc - p.y()) * double(q.x() - p.x()) / double(q.y() - p.y());
+            crossings.push_back({x, down ? 1 : -1});
+        }
+        std::sort(crossings.begin(), crossings.end(),
+                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+        row.clear();
+        if (rule == FillRule::Alternate) {
+            for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)
+                addCentreSpan(row, crossings[i].x, crossings[i + 1].x);
+        } else {
+            int winding = 0;
+            double start = 0;
+            for (const Crossing& c : crossings) {
+                const int before = winding;
+                winding += c.direction;
+                if (before == 0 && winding != 0)
+                    start = c.x;
+                else if (before != 0 && winding == 0)
+                    addCentreSpan(row, start, c.x);
+            }
+        }
+        region.appendRow(row);
+    }
+    region.trim();
+    return region;
+}
+
+Region Region::combine(const Region& first, const Region& second, RegionOp op)
+{
+    if (op == RegionOp::Copy)
+        return first;
+    const QRect a = first.bounds();
+    const QRect b = second.bounds();
+    int top = 0;
+    int bottom = 0;
+    if (a.isEmpty() && b.isEmpty())
+        return Region();
+    if (a.isEmpty()) {
+        top = b.top();
+        bottom = b.bottom() + 1;
+    } else if (b.isEmpty()) {
+        top = a.top();
+        bottom = a.bottom() + 1;
+    } else {
+        top = std::min(a.top(), b.top());
+        bottom = std::max(a.bottom(), b.bottom()) + 1;
+    }
+    Region region;
+    region.m_top = top;
+    region.m_rowStart.push_back(0);
+    for (int y = top; y < bottom; ++y)
+        region.appendRow(
+            combineRow(first.rowBegin(y), first.rowEnd(y), second.rowBegin(y), second.rowEnd(y), op));
+    region.trim();
+    return region;
+}
+
+void Region::appendRow(const std::vector<Span>& spans)
+{
+    m_spans.insert(m_spans.end(), spans.begin(), spans.end());
+    m_rowStart.push_back(std::uint32_t(m_spans.size()));
+}
+
+// Drops empty rows at both ends, so that bounds() and equality see only pixels.
+void Region::trim()
+{
+    if (m_spans.empty()) {
+        *this = Region();
+        return;
+    }
+    std::size_t first = 0;
+    while (m_rowStart[first + 1] == m_rowStart[first])
+        ++first;
+    std::size_t last = m_rowStart.size() - 2;
+    while (m_rowStart[last + 1] == m_rowStart[last])
+        --last;
+    std::vector<std::uint32_t> starts(m_rowStart.begin() + std::ptrdiff_t(first),
+                                      m_rowStart.begin() + std::ptrdiff_t(last) + 2);
+    const std::uint32_t base = starts.front();
+    for (std::uint32_t& s : starts)
+        s -= base;
+    m_spans.erase(m_spans.begin() + std::ptrdiff_t(m_rowStart[last + 1]), m_spans.end());
+    m_spans.erase(m_spans.begin(), m_spans.begin() + std::ptrdiff_t(base));
+    m_rowStart = std::move(starts);
+    m_top += int(first);
+}
+
+QRect Region::bounds() const
+{
+    if (m_spans.empty())
+        return QRect();
+    int left = std::numeric_limits<int>::max();
+    int right = std::numeric_limits<int>::min();
+    const std::size_t rows = m_rowStart.size() - 1;
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (m_rowStart[r] == m_rowStart[r + 1])
+            continue;
+        left = std::min(left, m_spans[m_rowStart[r]].x0);
+        right = std::max(right, m_spans[m_rowStart[r + 1] - 1].x1);
+    }
+    return QRect(QPoint(left, m_top), QPoint(right - 1, m_top + int(rows) - 1));
+}
+
+const Region::Span* Region::rowBegin(int y) const
+{
+    if (m_spans.empty() || y < m_top || y - m_top >= int(m_rowStart.size()) - 1)
+        return nullptr;
+    return m_spans.data() + m_rowStart[std::size_t(y - m_top)];
+}
+
+const Region::Span* Region::rowEnd(int y) const
+{
+    if (m_spans.empty() || y < m_top || y - m_top >= int(m_rowStart.size()) - 1)
+        return nullptr;
+    return m_spans.data() + m_rowStart[std::size_t(y - m_top) + 1];
+}
+
+bool Region::contains(int x, int y) const
+{
+    for (const Span* s = rowBegin(y); s != rowEnd(y); ++s) {
+        if (x >= s->x0 && x < s->x1)
+            return true;
+    }
+    return false;
+}
+
+Region Region::translated(int dx, int dy) const
+{
+    Region moved = *this;
+    moved.m_top += dy;
+    for (Span& s : moved.m_spans) {
+        s.x0 += dx;
+        s.x1 += dx;
+    }
+    return moved;
+}
+
+// Rows with the same spans are joined into taller rectangles.
+QRegion Region::toQRegion() const
+{
+    QVector<QRect> rects;
+    const std::size_t rows = m_spans.empty() ? 0 : m_rowStart.size() - 1;
+    std::size_t r = 0;
+    while (r < rows) {
+        std::size_t next = r + 1;
+        const auto sameSpans = [&](std::size_t a, std::size_t b) {
+            const std::uint32_t n = m_rowStart[a + 1] - m_rowStart[a];
+            if (n != m_rowStart[b + 1] - m_rowStart[b])
+                return false;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                const Span& s = m_spans[m_rowStart[a] + i];
+                const Span& t = m_spans[m_rowStart[b] + i];
+                if (s.x0 != t.x0 || s.x1 != t.x1)
+                    return false;
+            }
+            return true;
+        };
+        while (next < rows && sameSpans(r, next))
+            ++next;
+        for (std::uint32_t i = m_rowStart[r]; i < m_rowStart[r + 1]; ++i)
+            rects.push_back(
+                QRect(m_spans[i].x0, m_top + int(r), m_spans[i].x1 - m_spans[i].x0, int(next - r)));
+        r = next;
+    }
+    QRegion region;
+    region.setRects(rects.constData(), rects.size());
+    return region;
+}
+
+bool Region::operator==(const Region& other) const
+{
+    if (isEmpty() || other.isEmpty())
+        return isEmpty() == other.isEmpty();
+    if (m_top != other.m_top || m_rowStart != other.m_rowStart)
+        return false;
+    return std::equal(m_spans.begin(), m_spans.end(), other.m_spans.begin(),
+                      [](const Span& a, const Span& b) { return a.x0 == b.x0 && a.x1 == b.x1; });
+}

@@ -1,0 +1,62 @@
+#include "SharedModule.h"
+
+#include "ProgramDirectory.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <dlfcn.h>
+
+SharedModule::SharedModule(void* handle, QString path) : m_handle(handle), m_path(std::move(path)) {}
+
+SharedModule::~SharedModule()
+{
+    if (m_handle)
+        ::dlclose(m_handle);
+}
+
+std::unique_ptr<SharedModule> SharedModule::load(const QString& absolutePath, QString* error)
+{
+    if (!QFileInfo(absolutePath).isAbsolute()) {
+        if (error)
+            *error = QStringLiteral("library path \"%1\" is not absolute").arg(absolutePath);
+        return nullptr;
+    }
+    // A path with a slash is never looked up on the library search path.
+    void* handle = ::dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        if (error)
+            *error = QString::fromLocal8Bit(::dlerror());
+        return nullptr;
+    }
+    return std::unique_ptr<SharedModule>(new SharedModule(handle, absolutePath));
+}
+
+std::unique_ptr<SharedModule> SharedModule::loadFromProgramDirectory(const QString& fileName, QString* error)
+{
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName == QLatin1String("..")) {
+        if (error)
+            *error = QStringLiteral("\"%1\" is not a bare library file name").arg(fileName);
+        return nullptr;
+    }
+    return load(programDirectory() + QLatin1Char('/') + fileName, error);
+}
+
+void* SharedModule::resolve(const char* name)
+{
+    void* address = ::dlsym(m_handle, name);
+    if (!address) {
+        const QString missing = QString::fromLatin1(name);
+        if (!m_missing.contains(missing)) {
+            m_missing << missing;
+            qWarning().noquote() << m_path << "has no export" << missing;
+        }
+    }
+    return address;
+}
+
+QStringList SharedModule::missingExports() const
+{
+    return m_missing;
+}

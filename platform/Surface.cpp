@@ -1,0 +1,376 @@
+#include "Surface.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+constexpr std::uint32_t kLaneMask = 0x00FF00FFu;
+
+// Rounds each of two 16-bit lanes (each at most 255 * 255) divided by 255 to nearest.
+inline std::uint32_t divideLanesBy255(std::uint32_t lanes)
+{
+    lanes += 0x00800080u;
+    return ((lanes + ((lanes >> 8) & kLaneMask)) >> 8) & kLaneMask;
+}
+
+// src * a / 255 + dst * (255 - a) / 255 per channel, rounded to nearest.
+inline std::uint32_t blendConstant(std::uint32_t src, std::uint32_t dst, std::uint32_t a)
+{
+    const std::uint32_t ia = 255 - a;
+    const std::uint32_t rb = divideLanesBy255((src & kLaneMask) * a + (dst & kLaneMask) * ia);
+    const std::uint32_t ag = divideLanesBy255(((src >> 8) & kLaneMask) * a + ((dst >> 8) & kLaneMask) * ia);
+    return rb | (ag << 8);
+}
+
+inline std::uint32_t scalePixel(std::uint32_t pixel, std::uint32_t a)
+{
+    return divideLanesBy255((pixel & kLaneMask) * a) |
+           (divideLanesBy255(((pixel >> 8) & kLaneMask) * a) << 8);
+}
+
+// Premultiplied source over destination; each channel saturates so that a source that
+// is not truly premultiplied cannot spill into its neighbour.
+inline std::uint32_t blendPremultiplied(std::uint32_t src, std::uint32_t dst)
+{
+    const std::uint32_t keep = 255 - (src >> 24);
+    const std::uint32_t rest = scalePixel(dst, keep);
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sum = ((src >> shift) & 0xFF) + ((rest >> shift) & 0xFF);
+        out |= std::min<std::uint32_t>(sum, 255) << shift;
+    }
+    return out;
+}
+
+// Index of the source pixel under the centre of destination pixel `offset` when `sourceSize`
+// pixels are spread over `targetSize`; exact identity at equal sizes.
+inline long long nearestSource(long long offset, long long targetSize, long long sourceSize)
+{
+    return ((2 * offset + 1) * sourceSize) / (2 * targetSize);
+}
+
+#if defined(__SSE2__)
+// Four pixels at a time, each channel in a 16-bit lane: the same rounding as divideLanesBy255.
+inline __m128i divideBy255(__m128i lanes)
+{
+    lanes = _mm_add_epi16(lanes, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(lanes, _mm_srli_epi16(lanes, 8)), 8);
+}
+
+// Each pixel's alpha in all four of its lanes.
+inline __m128i alphaLanes(__m128i pixels16)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+}
+
+inline __m128i blendConstant4(__m128i src, __m128i dst, __m128i a, __m128i ia)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = divideBy255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(src, zero), a),
+                                                 _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), ia)));
+    const __m128i hi = divideBy255(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(src, zero), a),
+                                                 _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), ia)));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i scale4(__m128i pixels, __m128i a)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = divideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), a));
+    const __m128i hi = divideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), a));
+    return _mm_packus_epi16(lo, hi);
+}
+
+inline __m128i blendPremultiplied4(__m128i src, __m128i dst)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i keepLo = _mm_sub_epi16(full, alphaLanes(_mm_unpacklo_epi8(src, zero)));
+    const __m128i keepHi = _mm_sub_epi16(full, alphaLanes(_mm_unpackhi_epi8(src, zero)));
+    const __m128i lo = divideBy255(_mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), keepLo));
+    const __m128i hi = divideBy255(_mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), keepHi));
+    return _mm_adds_epu8(src, _mm_packus_epi16(lo, hi));
+}
+#endif
+
+void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
+                      std::uint32_t opaque)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi16(short(a));
+    const __m128i inverse = _mm_set1_epi16(short(255 - a));
+    const __m128i opaqueBits = _mm_set1_epi32(int(opaque));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(blendConstant4(s, d, alpha, inverse), opaqueBits));
+    }
+#endif
+    for (; i < count; ++i)
+        dst[i] = blendConstant(src[i], dst[i], a) | opaque;
+}
+
+void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
+                      std::uint32_t opaque)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i alpha = _mm_set1_epi16(short(a));
+    const __m128i opaqueBits = _mm_set1_epi32(int(opaque));
+    for (; i + 4 <= count; i += 4) {
+        __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (a != 255)
+            s = scale4(s, alpha);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(blendPremultiplied4(s, d), opaqueBits));
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t s = a == 255 ? src[i] : scalePixel(src[i], a);
+        dst[i] = blendPremultiplied(s, dst[i]) | opaque;
+    }
+}
+
+void keyedCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
+                  std::uint32_t opaque)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i key = _mm_set1_epi32(int(keyRgb));
+    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opaqueBits = _mm_set1_epi32(int(opaque));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(s, rgbMask), key);
+        const __m128i copied = _mm_or_si128(s, opaqueBits);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, copied)));
+    }
+#endif
+    for (; i < count; ++i) {
+        if ((src[i] & 0x00FFFFFFu) != keyRgb)
+            dst[i] = src[i] | opaque;
+    }
+}
+
+} // namespace
+
+Surface::Surface(int width, int height, Format format)
+    : m_image(std::max(width, 0), std::max(height, 0),
+              format == Format::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
+{
+    if (!m_image.isNull())
+        m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+}
+
+Surface::Surface(const QImage& image)
+{
+    if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
+        m_image = image;
+    else if (image.hasAlphaChannel())
+        m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+        m_image = image.convertToFormat(QImage::Format_RGB32);
+}
+
+Surface::Format Surface::format() const
+{
+    return m_image.format() == QImage::Format_ARGB32_Premultiplied ? Format::PremultipliedArgb
+                                                                   : Format::Opaque;
+}
+
+std::uint32_t Surface::pixel(int x, int y) const
+{
+    if (!m_image.rect().contains(x, y))
+        return 0;
+    return reinterpret_cast<const std::uint32_t*>(m_image.constScanLine(y))[x];
+}
+
+void Surface::setPixel(int x, int y, std::uint32_t pixel)
+{
+    if (!m_image.rect().contains(x, y) || (m_clip && !m_clip->contains(x, y)))
+        return;
+    if (format() == Format::Opaque)
+        pixel |= 0xFF000000u;
+    reinterpret_cast<std::uint32_t*>(m_image.scanLine(y))[x] = pixel;
+}
+
+void Surface::setClip(const Region& clip)
+{
+    m_clip = clip;
+}
+
+void Surface::clearClip()
+{
+    m_clip.reset();
+}
+
+void Surface::forceOpaque(std::uint32_t* row, int count) const
+{
+    if (format() != Format::Opaque)
+        return;
+    for (int i = 0; i < count; ++i)
+        row[i] |= 0xFF000000u;
+}
+
+// Calls kernel(x0, x1) for the runs of [x0, x1) on row y that the clip lets through.
+template <typename Kernel> void Surface::forEachClippedRun(int y, int x0, int x1, Kernel&& kernel) const
+{
+    if (x0 >= x1)
+        return;
+    if (!m_clip) {
+        kernel(x0, x1);
+        return;
+    }
+    for (const Region::Span* s = m_clip->rowBegin(y); s != m_clip->rowEnd(y); ++s) {
+        const int a = std::max(x0, s->x0);
+        const int b = std::min(x1, s->x1);
+        if (a < b)
+            kernel(a, b);
+    }
+}
+
+// The one walk behind every copy: maps each destination pixel of `target` to the source
+// pixel under its centre in `from`, clips both sides, and calls
+// kernel(destination pixels, matching source pixels, count) for each run.
+template <typename Kernel>
+void Surface::forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel)
+{
+    if (isNull() || source.isNull() || target.width() <= 0 || target.height() <= 0 || from.width() <= 0 ||
+        from.height() <= 0)
+        return;
+    if (&source == this) {
+        // Overlapping copies within one surface read a snapshot of the source.
+        const Surface snapshot(m_image.copy());
+        forEachRow(target, snapshot, from, kernel);
+        return;
+    }
+    const int top = std::max(target.top(), 0);
+    const int bottom = std::min(target.top() + target.height(), height());
+    const int left = std::max(target.left(), 0);
+    const int right = std::min(target.left() + target.width(), width());
+    if (top >= bottom || left >= right)
+        return;
+    const bool sameWidth = target.width() == from.width();
+
+    // Destination columns whose source column lies inside the source.
+    std::vector<int> columnMap;
+    int first = left;
+    int end = right;
+    if (sameWidth) {
+        const int shift = from.left() - target.left();
+        first = std::max(left, -shift);
+        end = std::min(right, source.width() - shift);
+    } else {
+        columnMap.resize(std::size_t(right - left));
+        int validFirst = right;
+        int validEnd = left;
+        for (int x = left; x < right; ++x) {
+            const long long column =
+                from.left() + nearestSource(x - target.left(), target.width(), from.width());
+            columnMap[std::size_t(x - left)] = int(std::clamp<long long>(column, -1, source.width()));
+            if (column >= 0 && column < source.width()) {
+                validFirst = std::min(validFirst, x);
+                validEnd = std::max(validEnd, x + 1);
+            }
+        }
+        first = validFirst;
+        end = validEnd;
+    }
+    if (first >= end)
+        return;
+
+    m_image.bits(); // detach once, before the row pointers are taken
+    std::vector<std::uint32_t> gathered(sameWidth ? 0 : std::size_t(end - first));
+    for (int y = top; y < bottom; ++y) {
+        const long long sourceRow =
+            from.top() + nearestSource(y - target.top(), target.height(), from.height());
+        if (sourceRow < 0 || sourceRow >= source.height())
+            continue;
+        const auto* sourcePixels =
+            reinterpret_cast<const std::uint32_t*>(source.m_image.constScanLine(int(sourceRow)));
+        auto* row = reinterpret_cast<std::uint32_t*>(m_image.scanLine(y));
+        const std::uint32_t* aligned = nullptr; // source pixel for destination column `first`
+        if (sameWidth) {
+            aligned = sourcePixels + (first + from.left() - target.left());
+        } else {
+            for (int x = first; x < end; ++x)
+                gathered[std::size_t(x - first)] = sourcePixels[columnMap[std::size_t(x - left)]];
+            aligned = gathered.data();
+        }
+        forEachClippedRun(y, first, end,
+                          [&](int a, int b) { kernel(row + a, aligned + (a - first), b - a); });
+    }
+}
+
+void Surface::fill(COLORREF colour)
+{
+    fillRect(rect(), colour);
+}
+
+void Surface::fillRect(const QRect& area, COLORREF colour)
+{
+    const QRect r = area.intersected(rect());
+    if (r.isEmpty())
+        return;
+    const std::uint32_t value = pixelFromColourRef(colour);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(m_image.scanLine(y));
+        forEachClippedRun(y, r.left(), r.right() + 1,
+                          [&](int a, int b) { std::fill(row + a, row + b, value); });
+    }
+}
+
+void Surface::copyFrom(int dx, int dy, int width, int height, const Surface& source, int sx, int sy)
+{
+    const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
+    forEachRow(QRect(dx, dy, width, height), source, QRect(sx, sy, width, height),
+               [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+                   std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
+                   if (opaqueFromAlpha)
+                       forceOpaque(dst, count);
+               });
+}
+
+void Surface::stretchFrom(const QRect& target, const Surface& source, const QRect& from)
+{
+    const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
+    forEachRow(target, source, from, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+        std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
+        if (opaqueFromAlpha)
+            forceOpaque(dst, count);
+    });
+}
+
+void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QRect& from, COLORREF key)
+{
+    const std::uint32_t keyRgb = pixelFromColourRef(key) & 0x00FFFFFFu;
+    const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
+    forEachRow(target, source, from, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+        keyedCopyRun(dst, src, count, keyRgb, opaque);
+    });
+}
+
+void Surface::blendFrom(const QRect& target, const Surface& source, const QRect& from, BlendFunction blend)
+{
+    const std::uint32_t a = blend.constantAlpha;
+    const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
+    if (!blend.perPixelAlpha && a == 0)
+        return;
+    forEachRow(target, source, from, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+        if (blend.perPixelAlpha)
+            blendPerPixelRun(dst, src, count, a, opaque);
+        else
+            blendConstantRun(dst, src, count, a, opaque);
+    });
+}

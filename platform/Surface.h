@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Colour.h"
+#include "Region.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+
+// How a blend weighs the source: a constant alpha for the whole source, and whether the
+// source's own (premultiplied) alpha weighs each pixel as well.
+struct BlendFunction
+{
+    std::uint8_t constantAlpha = 255;
+    bool perPixelAlpha = false;
+};
+
+// An off-screen picture of 32-bit pixels in QImage memory (RGB32, or premultiplied ARGB32
+// where the alpha matters), with the copies the renderers use, exact to the pixel.
+// Every copy clips its destination to the surface and to the clip region, and its source
+// to the source surface: pixels whose source lies outside the source keep their value,
+// and nothing outside either surface is read or written. Rectangles are x, y, width,
+// height; a copy with a negative or zero size does nothing.
+// A surface is used by one thread at a time. image() shares its memory implicitly: a
+// copy taken for another thread keeps its pixels when this surface draws on.
+class Surface
+{
+public:
+    enum class Format
+    {
+        Opaque,           // QImage::Format_RGB32
+        PremultipliedArgb // QImage::Format_ARGB32_Premultiplied
+    };
+
+    Surface() = default; // a null surface: every copy to or from it does nothing
+    Surface(int width, int height, Format format = Format::Opaque);
+    // Takes the pixels of an image (converted to one of the two formats).
+    explicit Surface(const QImage& image);
+
+    bool isNull() const { return m_image.isNull(); }
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+    QRect rect() const { return m_image.rect(); }
+    Format format() const;
+
+    const QImage& image() const { return m_image; }
+    // For drawing with QPainter on the same memory (see DrawContext).
+    QImage& image() { return m_image; }
+
+    std::uint32_t pixel(int x, int y) const;          // 0 outside the surface
+    void setPixel(int x, int y, std::uint32_t pixel); // ignored outside the surface or the clip
+    COLORREF colourAt(int x, int y) const { return colourRefFromPixel(pixel(x, y)); }
+
+    // The clip stays set until it is replaced or cleared; it applies to copies and fills
+    // and to what a DrawContext draws here.
+    void setClip(const Region& clip);
+    void clearClip();
+    const std::optional<Region>& clip() const { return m_clip; }
+
+    void fill(COLORREF colour);
+    void fillRect(const QRect& rect, COLORREF colour);
+
+    // Plain copy at equal size. The source may be this surface.
+    void copyFrom(int dx, int dy, int width, int height, const Surface& source, int sx, int sy);
+    // Stretched copy, nearest pixel (colour-on-colour): each destination pixel takes the
+    // source pixel under its centre.
+    void stretchFrom(const QRect& target, const Surface& source, const QRect& from);
+    // Stretched copy that leaves the destination where the source pixel's colour is `key`.
+    void keyedCopyFrom(const QRect& target, const Surface& source, const QRect& from, COLORREF key);
+    // Source over destination: constant alpha a gives src * a / 255 + dst * (255 - a) / 255,
+    // rounded to nearest; with per-pixel alpha the source must be premultiplied and
+    // dst = src * a / 255 + dst * (255 - srcAlpha * a / 255) / 255.
+    void blendFrom(const QRect& target, const Surface& source, const QRect& from, BlendFunction blend);
+
+private:
+    template <typename Kernel>
+    void forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel);
+    template <typename Kernel> void forEachClippedRun(int y, int x0, int x1, Kernel&& kernel) const;
+    void forceOpaque(std::uint32_t* row, int count) const;
+
+    QImage m_image;
+    std::optional<Region> m_clip;
+};

@@ -1,0 +1,136 @@
+#include "ByteMatch.h"
+#include "CardLayout.h"
+#include "CardVolume.h"
+#include "CardWriter.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint64_t CardSectors = 400000;  // about 200 MB
+
+// A recording card laid out like a real one, volume at `start`.
+RecordingBlockDevice cardWithVolumeAt(std::uint32_t start, TestCardImage image = {})
+{
+    RecordingBlockDevice device(CardSectors * 512);
+    image.volumeStart = start;
+    if (start != 0)
+        device.put(0, image.masterBootRecord(CardSectors));
+    device.put(std::uint64_t(start) * 512, image.bootSector(CardSectors));
+    return device;
+}
+
+}  // namespace
+
+TEST(CardVolume, AcceptsCardLayouts)
+{
+    const struct { const char* what; std::uint32_t start; } cases[] = {
+        {"partition at 8192", 8192},
+        {"partition right below the zero sector", 19988},
+        {"no partition table", 0},
+    };
+    for (const auto& c : cases) {
+        RecordingBlockDevice device = cardWithVolumeAt(c.start);
+        const CardVolume volume = CardVolume::inspect(device);
+        EXPECT_TRUE(volume.ok()) << c.what;
+        EXPECT_EQ(volume.offset, c.start) << c.what;
+        EXPECT_EQ(volume.sectorCount, CardSectors - c.start) << c.what;
+        EXPECT_TRUE(device.writes.empty()) << c.what;
+    }
+}
+
+TEST(CardVolume, RefusesOtherLayouts)
+{
+    auto image = [](auto change) { TestCardImage i; change(i); return i; };
+    const struct { const char* what; TestCardImage image; std::uint32_t start; CardVolume::Status status; } cases[] = {
+        {"not a FAT partition", image([](TestCardImage& i) { i.partitionType = 0x07; }), 8192,
+         CardVolume::Status::NoPartition},
+        {"FAT16 volume", image([](TestCardImage& i) { i.fat32 = false; }), 8192, CardVolume::Status::NotFat32},
+        {"hidden sectors disagree with the table", image([](TestCardImage& i) { i.hiddenSectors = 63; }), 8192,
+         CardVolume::Status::OffsetMismatch},
+        {"volume starts at the zero sector", {}, 19989, CardVolume::Status::VolumeTooLate},
+        {"partition runs past the card", image([](TestCardImage& i) { i.volumeSectors = CardSectors; }), 8192,
+         CardVolume::Status::NoPartition},
+        {"volume ends before the header", image([](TestCardImage& i) { i.volumeSectors = 10000; }), 8192,
+         CardVolume::Status::VolumeTooSmall},
+    };
+    for (const auto& c : cases) {
+        RecordingBlockDevice device = cardWithVolumeAt(c.start, c.image);
+        EXPECT_EQ(CardVolume::inspect(device).status, c.status) << c.what;
+    }
+    RecordingBlockDevice blank(CardSectors * 512);
+    EXPECT_EQ(CardVolume::inspect(blank).status, CardVolume::Status::NoPartition) << "blank card";
+}
+
+TEST(CardWriter, SectorsAreRelativeToTheVolume)
+{
+    RecordingBlockDevice device = cardWithVolumeAt(8192);
+    CardWriter writer(device, CardVolume::inspect(device));
+    EXPECT_EQ(writer.toVolumeSector(CardLayout::HeaderSector), 11808u);
+    EXPECT_EQ(writer.toVolumeSector(CardLayout::FirstDataSector), 11825u);
+    EXPECT_EQ(writer.toVolumeSector(CardLayout::ZeroSector), 11797u);
+    const QByteArray data(512, '\x42');
+    ASSERT_TRUE(writer.writeSectors(11808, 1, data.constData()));
+    ASSERT_EQ(device.writes.size(), 2u);
+    EXPECT_EQ(device.writes[0].offset, 20000u * 512);  // physical sector 20000
+    EXPECT_EQ(device.writes[1].offset, 19989u * 512);  // then the zero sector
+    EXPECT_EQ(device.writes[1].length, 512u);
+    EXPECT_EQ(device.flushes, 1);
+}
+
+TEST(CardWriter, ChunksOfFiftyMebibytes)
+{
+    const struct { std::uint64_t sectors; std::vector<std::size_t> dataCalls; } cases[] = {
+        {0, {}},
+        {1, {512}},
+        {102400, {102400u * 512}},
+        {102401, {102400u * 512, 512}},
+    };
+    const std::vector<char> data(102401u * 512, '\x11');
+    for (const auto& c : cases) {
+        RecordingBlockDevice device = cardWithVolumeAt(8192);
+        device.storeData = false;
+        CardWriter writer(device, CardVolume::inspect(device));
+        EXPECT_TRUE(writer.writeSectors(11825, c.sectors, data.data())) << c.sectors;
+        ASSERT_EQ(device.writes.size(), c.dataCalls.size() + 1) << c.sectors;
+        std::uint64_t at = 20017u * 512;
+        for (std::size_t i = 0; i < c.dataCalls.size(); ++i) {
+            EXPECT_EQ(device.writes[i].offset, at);
+            EXPECT_EQ(device.writes[i].length, c.dataCalls[i]);
+            at += c.dataCalls[i];
+        }
+        EXPECT_EQ(device.writes.back().offset, 19989u * 512) << "zero sector last";
+    }
+}
+
+TEST(CardWriter, AnyFailedStepFailsTheWrite)
+{
+    const std::vector<char> data(102401u * 512, '\x11');
+    const struct {
+        const char* what;
+        std::set<int> failWrites;
+        bool failFlush;
+        std::uint64_t sector;
+        std::vector<std::uint64_t> offsets;  // the write calls made
+    } cases[] = {
+        {"first chunk fails: no further chunk, the zero sector still cleared", {0}, false, 11825,
+         {20017u * 512, 19989u * 512}},
+        {"last chunk fails", {1}, false, 11825, {20017u * 512, (20017u + 102400) * 512, 19989u * 512}},
+        {"zero sector fails", {2}, false, 11825, {20017u * 512, (20017u + 102400) * 512, 19989u * 512}},
+        {"flush fails", {}, true, 11825, {20017u * 512, (20017u + 102400) * 512, 19989u * 512}},
+        {"past the end of the volume: nothing written", {}, false, CardSectors - 8192 - 102400, {}},
+    };
+    for (const auto& c : cases) {
+        RecordingBlockDevice device = cardWithVolumeAt(8192);
+        device.storeData = false;
+        device.failWrites = c.failWrites;
+        device.failFlush = c.failFlush;
+        CardWriter writer(device, CardVolume::inspect(device));
+        EXPECT_FALSE(writer.writeSectors(c.sector, 102401, data.data())) << c.what;
+        std::vector<std::uint64_t> offsets;
+        for (const auto& w : device.writes)
+            offsets.push_back(w.offset);
+        EXPECT_EQ(offsets, c.offsets) << c.what;
+    }
+}

@@ -1,0 +1,161 @@
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace {
+
+void appendLe16(QByteArray& out, std::uint16_t v)
+{
+    char b[2];
+    qToLittleEndian<quint16>(v, b);
+    out.append(b, 2);
+}
+
+void appendLe32(QByteArray& out, std::uint32_t v)
+{
+    char b[4];
+    qToLittleEndian<quint32>(v, b);
+    out.append(b, 4);
+}
+
+void putLe16(QByteArray& s, int at, std::uint16_t v) { qToLittleEndian<quint16>(v, s.data() + at); }
+void putLe32(QByteArray& s, int at, std::uint32_t v) { qToLittleEndian<quint32>(v, s.data() + at); }
+
+}  // namespace
+
+QByteArray TestProgram::bytes() const
+{
+    QByteArray out;
+    out.append(magic.left(4));                          // 0: magic
+    appendLe32(out, dots);                              // 4: dots D
+    out.append(QByteArray(8, '\x5A'));                  // 8: not read
+    appendLe16(out, std::uint16_t(portDots.size()));    // 16: ports n
+    for (std::uint16_t d : portDots)                    // 18: dots per port
+        appendLe16(out, d);
+    for (std::uint16_t t : portTypes)                   // 18 + 2n: lamp type per port
+        appendLe16(out, t);
+    appendLe16(out, std::uint16_t(lamps.size()));       // 18 + 4n: lamp records m
+    for (const TestLamp& l : lamps) {                   // 20 + 4n: 80-byte records
+        QByteArray r(80, '\0');
+        r[0] = char(l.icNum);
+        r[1] = char(l.useWhite);
+        r[6] = char(l.adjustAddBright);
+        r[7] = char(l.adjustBlue);
+        r[8] = char(l.adjustGreen);
+        r[9] = char(l.adjustRed);
+        r[10] = char(l.adjustWhite);
+        r[11] = char(l.rgbwModeFlag);
+        r[12] = char(l.whiteRate);
+        r[13] = char(l.grayBit);
+        r[14] = char(l.gamma);
+        r[15] = char(l.pins.size());
+        for (std::size_t i = 0; i < l.pins.size() && 16 + i < 80; ++i)
+            r[int(16 + i)] = char(l.pins[i]);
+        out.append(r);
+    }
+    out.append(frames);                                 // frames
+    return out;
+}
+
+QString TestProgram::save(const QString& path) const
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes());
+    return path;
+}
+
+QByteArray TestCardImage::masterBootRecord(std::uint64_t totalSectors) const
+{
+    QByteArray s(512, '\0');
+    const int entry = 446;
+    s[entry + 4] = char(partitionType);                 // partition type
+    putLe32(s, entry + 8, volumeStart);                 // first sector
+    const std::uint32_t count = volumeSectors ? volumeSectors : std::uint32_t(totalSectors - volumeStart);
+    putLe32(s, entry + 12, count);                      // sector count
+    s[510] = '\x55';
+    s[511] = '\xAA';
+    return s;
+}
+
+QByteArray TestCardImage::bootSector(std::uint64_t totalSectors) const
+{
+    QByteArray s(512, '\0');
+    s[0] = '\xEB'; s[1] = '\x58'; s[2] = '\x90';        // jump
+    s.replace(3, 8, "TESTCARD");                        // OEM name
+    putLe16(s, 11, 512);                                // bytes per sector
+    s[13] = 8;                                          // sectors per cluster
+    putLe16(s, 14, 32);                                 // reserved sectors
+    s[16] = 2;                                          // FAT count
+    putLe16(s, 17, fat32 ? 0 : 512);                    // root entries (FAT12/16 only)
+    s[21] = '\xF8';                                     // media
+    putLe16(s, 22, fat32 ? 0 : 200);                    // 16-bit FAT size (FAT12/16 only)
+    putLe32(s, 28, hiddenSectors == 0xFFFFFFFF ? volumeStart : hiddenSectors);  // hidden sectors
+    const std::uint32_t count = volumeSectors ? volumeSectors : std::uint32_t(totalSectors - volumeStart);
+    putLe32(s, 32, count);                              // total sectors
+    putLe32(s, 36, 1000);                               // 32-bit FAT size
+    putLe32(s, 44, 2);                                  // root cluster
+    s.replace(82, 8, fat32 ? "FAT32   " : "FAT16   ");  // file system type
+    s[510] = '\x55';
+    s[511] = '\xAA';
+    return s;
+}
+
+bool TestCardImage::create(const QString& path, std::uint64_t totalSectors) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Truncate) || !file.resize(qint64(totalSectors) * 512))
+        return false;
+    if (volumeStart != 0) {
+        file.seek(0);
+        file.write(masterBootRecord(totalSectors));
+    }
+    file.seek(qint64(volumeStart) * 512);
+    return file.write(bootSector(totalSectors)) == 512;
+}
+
+bool RecordingBlockDevice::read(std::uint64_t offset, char* data, std::size_t length)
+{
+    if (offset > m_size || length > m_size - offset)
+        return false;
+    const QByteArray b = bytesAt(offset, length);
+    std::copy(b.begin(), b.end(), data);
+    return true;
+}
+
+char* RecordingBlockDevice::sectorFor(std::uint64_t offset)
+{
+    QByteArray& sector = m_sectors[offset / 512];
+    if (sector.isEmpty())
+        sector = QByteArray(512, '\0');
+    return sector.data() + offset % 512;
+}
+
+bool RecordingBlockDevice::write(std::uint64_t offset, const char* data, std::size_t length)
+{
+    const int index = int(writes.size());
+    writes.push_back({offset, length});
+    if (failWrites.count(index) || offset > m_size || length > m_size - offset)
+        return false;
+    if (storeData)
+        put(offset, QByteArray::fromRawData(data, int(length)));
+    return true;
+}
+
+void RecordingBlockDevice::put(std::uint64_t offset, const QByteArray& bytes)
+{
+    for (int i = 0; i < bytes.size(); ++i)
+        *sectorFor(offset + std::uint64_t(i)) = bytes[i];
+}
+
+QByteArray RecordingBlockDevice::bytesAt(std::uint64_t offset, std::size_t length) const
+{
+    QByteArray out(int(length), '\0');
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto it = m_sectors.find((offset + i) / 512);
+        if (it != m_sectors.end())
+            out[int(i)] = it->second[int((offset + i) % 512)];
+    }
+    return out;
+}

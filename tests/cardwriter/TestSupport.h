@@ -1,0 +1,95 @@
+#pragma once
+
+// Fixtures for the card tool's tests: .rgb program files, card images laid out like a
+// card, and a block device that records every call.
+
+#include "BlockDevice.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+// One 80-byte lamp record of a program file, by field.
+struct TestLamp
+{
+    std::uint8_t icNum = 20;
+    std::uint8_t useWhite = 0;
+    std::uint8_t adjustAddBright = 100;
+    std::uint8_t adjustBlue = 100;
+    std::uint8_t adjustGreen = 100;
+    std::uint8_t adjustRed = 100;
+    std::uint8_t adjustWhite = 100;
+    std::uint8_t rgbwModeFlag = 0;
+    std::uint8_t whiteRate = 100;
+    std::uint8_t grayBit = 8;
+    std::uint8_t gamma = 0x10;  // 1.0
+    std::vector<std::uint8_t> pins;
+};
+
+// Builds a .rgb program file's bytes as the file format lays them out (little-endian).
+struct TestProgram
+{
+    QByteArray magic = "RGB0";
+    std::uint32_t dots = 0;
+    std::vector<std::uint16_t> portDots;
+    std::vector<std::uint16_t> portTypes;
+    std::vector<TestLamp> lamps;
+    QByteArray frames;
+
+    QByteArray bytes() const;
+    // Writes the program to `path`; returns the path.
+    QString save(const QString& path) const;
+};
+
+// A card image: a partition table whose first entry is a FAT32 partition at
+// `volumeStart`, and that partition's FAT32 boot sector.
+struct TestCardImage
+{
+    std::uint32_t volumeStart = 8192;
+    std::uint32_t volumeSectors = 0;   // 0: up to the end of the image
+    std::uint32_t hiddenSectors = 0xFFFFFFFF;  // written into the boot sector; default volumeStart
+    std::uint8_t partitionType = 0x0C;
+    bool fat32 = true;
+
+    // Sector 0 and the boot sector of an image of `totalSectors` sectors.
+    QByteArray masterBootRecord(std::uint64_t totalSectors) const;
+    QByteArray bootSector(std::uint64_t totalSectors) const;
+    // Creates a sparse image file of `totalSectors` sectors with both sectors written.
+    bool create(const QString& path, std::uint64_t totalSectors) const;
+};
+
+// A memory card that records every call. Chosen write calls can be made to fail.
+class RecordingBlockDevice final : public BlockDevice
+{
+public:
+    struct Write { std::uint64_t offset; std::size_t length; };
+
+    explicit RecordingBlockDevice(std::uint64_t size) : m_size(size) {}
+
+    std::uint64_t size() const override { return m_size; }
+    bool read(std::uint64_t offset, char* data, std::size_t length) override;
+    bool write(std::uint64_t offset, const char* data, std::size_t length) override;
+    bool flush() override { ++flushes; return !failFlush; }
+    QString errorString() const override { return {}; }
+
+    // Places bytes without recording a write (the card's existing content).
+    void put(std::uint64_t offset, const QByteArray& bytes);
+    // The bytes at `offset`, zeros where nothing was stored.
+    QByteArray bytesAt(std::uint64_t offset, std::size_t length) const;
+
+    std::vector<Write> writes;
+    std::set<int> failWrites;   // indexes of write calls that fail
+    bool failFlush = false;
+    bool storeData = true;    // false: record calls only (large writes)
+    int flushes = 0;
+
+private:
+    char* sectorFor(std::uint64_t offset);
+
+    std::uint64_t m_size;
+    std::map<std::uint64_t, QByteArray> m_sectors;  // sparse: only sectors written
+};

@@ -1,0 +1,346 @@
+#include "ByteMatch.h"
+#include "CardLayout.h"
+#include "FileBlockDevice.h"
+#include "TestSupport.h"
+#include "WriteRun.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint64_t ImageSectors = 30000;
+constexpr std::uint32_t VolumeStart = 8192;
+
+struct Range { std::uint64_t first; std::uint64_t count; };  // sectors
+
+QByteArray readImage(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray sectors(const QByteArray& image, std::uint64_t first, std::uint64_t count)
+{
+    return image.mid(int(first * 512), int(count * 512));
+}
+
+// Hash of every sector outside `touched`.
+QByteArray hashOfTheRest(const QByteArray& image, const std::vector<Range>& touched)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (std::uint64_t s = 0; s < std::uint64_t(image.size()) / 512; ++s) {
+        bool inside = false;
+        for (const Range& r : touched)
+            inside = inside || (s >= r.first && s < r.first + r.count);
+        if (!inside)
+            hash.addData(image.constData() + s * 512, 512);
+    }
+    return hash.result();
+}
+
+TestLamp lamp(std::vector<std::uint8_t> pins)
+{
+    TestLamp l;
+    l.pins = std::move(pins);
+    return l;
+}
+
+QByteArray counting(int length, int seed)
+{
+    QByteArray out;
+    for (int i = 0; i < length; ++i)
+        out.append(char((i * 7 + seed) & 0xFF));
+    return out;
+}
+
+// A program of one port of `dots` RGB dots.
+TestProgram onePort(std::uint32_t dots, const QByteArray& frames)
+{
+    TestProgram p;
+    p.dots = dots;
+    p.portDots = {std::uint16_t(dots)};
+    p.portTypes = {0};
+    p.lamps = {lamp({1, 2, 3})};
+    p.frames = frames;
+    return p;
+}
+
+class WriteRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_image = m_dir.filePath("card.img");
+        TestCardImage card;
+        card.volumeStart = VolumeStart;
+        ASSERT_TRUE(card.create(m_image, ImageSectors));
+        fillAroundTheToolsSectors();
+
+        const TestProgram alpha = onePort(4, counting(36, 1));  // 3 frames: 36 bytes, one sector
+        m_alpha = alpha.save(m_dir.filePath("alpha.rgb"));
+        m_alphaFrames = alpha.frames;
+
+        TestProgram compressed = alpha;
+        compressed.magic = "RZIP";
+        m_compressed = compressed.save(m_dir.filePath("beta.rgb"));
+
+        const TestProgram longer = onePort(100, counting(1500, 3));  // 5 frames: 1500 bytes, three sectors
+        m_longer = longer.save(m_dir.filePath("longname_program.rgb"));
+        m_longerFrames = longer.frames;
+    }
+
+    // Random bytes over the sectors around the tool's, so a stray write shows.
+    void fillAroundTheToolsSectors()
+    {
+        QFile file(m_image);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray noise(int((ImageSectors - 19900) * 512), '\0');
+        for (char& c : noise)
+            c = char(QRandomGenerator::global()->bounded(256));
+        file.seek(19900 * 512);
+        file.write(noise);
+    }
+
+    static std::vector<TaskRecord> tasks(const std::vector<std::pair<QString, int>>& pathsAndWeekdays)
+    {
+        std::vector<TaskRecord> out;
+        for (const auto& [path, weekday] : pathsAndWeekdays) {
+            TaskRecord t;
+            t.index = int(out.size());
+            t.path = path;
+            t.weekday = std::uint8_t(weekday);
+            t.start = QDateTime(QDate(2026, 5, 1), QTime(8, 0, 0));
+            t.end = QDateTime(QDate(2026, 5, 31), QTime(22, 30, 0));
+            out.push_back(t);
+        }
+        return out;
+    }
+
+    WriteRunResult runOn(BlockDevice& device, std::vector<TaskRecord> list,
+                         WriteRun::Source source = WriteRun::Source::Schedule)
+    {
+        WriteRun::Options options;
+        options.source = source;
+        options.startChannel = 5;
+        return WriteRun(device, std::move(list), options).run();
+    }
+
+    WriteRunResult runOnImage(std::vector<TaskRecord> list, WriteRun::Source source = WriteRun::Source::Schedule)
+    {
+        QString error;
+        auto device = FileBlockDevice::open(m_image, &error);
+        EXPECT_TRUE(device) << error.toStdString();
+        return device ? runOn(*device, std::move(list), source) : WriteRunResult();
+    }
+
+    // The schedule of the fixture: a plain program, a compressed one, and a longer
+    // program by weekday (Monday and Friday).
+    std::vector<TaskRecord> mixedSchedule() const
+    {
+        return tasks({{m_alpha, 0}, {m_compressed, 0}, {m_longer, 1}, {m_longer, 5}});
+    }
+
+    void expectMixedScheduleOnCard(const QByteArray& before, const QByteArray& after)
+    {
+        EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0'))) << "zero sector";
+        const QByteArray header = sectors(after, 20000, 8);
+        EXPECT_EQ(uchar(header[15]), 5) << "start channel";
+        EXPECT_TRUE(sameBytes(header.mid(20, 6), bytes({0x00, 0x04, 0x00, 0x00, 0x00, 0x9A})));  // N = 4
+        const auto entry = [&](int i) { return header.mid(26 + 32 * i, 32); };
+        // Entry addresses and lengths: alpha at 20017, the compressed program records no data,
+        // then two areas of the longer program at 20018 and 20021.
+        EXPECT_TRUE(sameBytes(entry(0).mid(14, 16), bytes({0x00, 0x9C, 0x62, 0x00, 0x00, 0x00, 0x00, 0x24,
+                                                           'a', 'l', 'p', 'h', 'a', ' ', ' ', ' '})));
+        EXPECT_TRUE(sameBytes(entry(1).mid(14, 16), bytes({0x00, 0x9C, 0x64, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                           0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})));
+        EXPECT_TRUE(sameBytes(entry(2).mid(14, 16), bytes({0x00, 0x9C, 0x64, 0x00, 0x00, 0x00, 0x05, 0xDC,
+                                                           'l', 'o', 'n', 'g', 'n', 'a', 'm', 'e'})));
+        EXPECT_TRUE(sameBytes(entry(3).mid(14, 8), bytes({0x00, 0x9C, 0x6A, 0x00, 0x00, 0x00, 0x05, 0xDC})));
+        EXPECT_EQ(int(entry(2)[5]), 1) << "Monday";
+        EXPECT_EQ(int(entry(3)[5]), 5) << "Friday";
+        EXPECT_TRUE(sameBytes(header.mid(26 + 4 * 32), QByteArray(4096 - 26 - 4 * 32, '\xFF')));
+
+        QByteArray identity;
+        for (int i = 0; i < 256; ++i)
+            identity.append(bytes({0, i}));
+        EXPECT_TRUE(sameBytes(sectors(after, 20008, 1), identity)) << "gamma sector";
+        const QByteArray head = sectors(after, 20009, 8);
+        EXPECT_TRUE(sameBytes(head.left(19), bytes({0, 0, 0, 12, 0, 1, 0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    6, 8, 0, 0x33, 0})))
+            << "program head";
+
+        EXPECT_TRUE(sameBytes(sectors(after, 20017, 1), m_alphaFrames + QByteArray(512 - 36, '\0')));
+        const QByteArray longerArea = m_longerFrames + QByteArray(3 * 512 - 1500, '\0');
+        EXPECT_TRUE(sameBytes(sectors(after, 20018, 3), longerArea));
+        EXPECT_TRUE(sameBytes(sectors(after, 20021, 3), longerArea));
+
+        const std::vector<Range> touched{{19989, 1}, {20000, 17}, {20017, 7}};
+        EXPECT_EQ(hashOfTheRest(after, touched), hashOfTheRest(before, touched)) << "no other byte changed";
+    }
+
+    QTemporaryDir m_dir;
+    QString m_image;
+    QString m_alpha, m_compressed, m_longer;
+    QByteArray m_alphaFrames, m_longerFrames;
+};
+
+bool hasMessage(const WriteRunResult& result, const QString& text)
+{
+    for (const RunMessage& m : result.messages) {
+        if (m.text == text)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(WriteRunTest, WritesHeaderAndDataAtTheirSectorsAndNothingElse)
+{
+    const QByteArray before = readImage(m_image);
+    const WriteRunResult result = runOnImage(mixedSchedule());
+    EXPECT_TRUE(result.completed);
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_EQ(result.messages.back().text, QStringLiteral("完成!"));
+    EXPECT_EQ(result.messages.size(), 2u) << "the compressed program is reported";
+    expectMixedScheduleOnCard(before, readImage(m_image));
+}
+
+TEST_F(WriteRunTest, EmptyListWritesOnlyTheHeader)
+{
+    const QByteArray before = readImage(m_image);
+    const WriteRunResult result = runOnImage({});
+    EXPECT_TRUE(result.completed);
+    const QByteArray after = readImage(m_image);
+    EXPECT_TRUE(sameBytes(sectors(after, 20000, 1).mid(20, 6), bytes({0, 0, 0, 0, 0, 0x1A})));
+    EXPECT_TRUE(sameBytes(sectors(after, 20008, 9), QByteArray(9 * 512, '\xFF'))) << "no gamma, no program head";
+    EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0')));
+    const std::vector<Range> touched{{19989, 1}, {20000, 17}};
+    EXPECT_EQ(hashOfTheRest(after, touched), hashOfTheRest(before, touched));
+}
+
+TEST_F(WriteRunTest, QuickListEntries)
+{
+    const WriteRunResult result = runOnImage(
+        WriteRun::quickListTasks({m_alpha}, QDateTime(QDate(2026, 7, 4), QTime(23, 59, 59))),
+        WriteRun::Source::QuickList);
+    EXPECT_TRUE(result.completed);
+    EXPECT_EQ(result.messages.back().text, QStringLiteral("完成"));
+    const QByteArray header = sectors(readImage(m_image), 20000, 1);
+    EXPECT_EQ(uchar(header[15]), 0xFF) << "no mains synchronisation from the quick list";
+    EXPECT_TRUE(sameBytes(header.mid(26, 14), bytes({
+        0x01, 0x00, 0x00,        // number, chip, flags
+        0x07, 0x04, 0x00,        // start month, day, by date
+        0x23, 0x59, 0x59,        // start time
+        0x07, 0x05, 0x00, 0x00, 0x00,  // one second later
+    })));
+}
+
+TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
+{
+    TestProgram noPorts;
+    noPorts.dots = 1;
+    const QString invalid = noPorts.save(m_dir.filePath("invalid.rgb"));
+    TestProgram huge = onePort(1, QByteArray(3 * 100000, '\1'));  // more data than the card holds
+    huge.lamps = {lamp(std::vector<std::uint8_t>(64, 1))};  // 64 output bytes per 3 source bytes
+    const QString tooLarge = huge.save(m_dir.filePath("huge.rgb"));
+    std::vector<TaskRecord> tooMany = tasks({});
+    for (int i = 0; i < 128; ++i)
+        tooMany.push_back(tasks({{m_alpha, 0}}).front());
+
+    const struct { const char* what; std::vector<TaskRecord> list; QString message; } cases[] = {
+        {"program without ports", tasks({{m_alpha, 0}, {invalid, 0}}), QStringLiteral("不是有效档案 ")},
+        {"more entries than the header holds", tooMany, QString()},
+        {"program larger than the card", tasks({{tooLarge, 0}}), QStringLiteral("存储卡容量不足，无法写入")},
+    };
+    for (const auto& c : cases) {
+        const QByteArray before = readImage(m_image);
+        const WriteRunResult result = runOnImage(c.list);
+        EXPECT_FALSE(result.completed) << c.what;
+        ASSERT_EQ(result.messages.size(), 1u) << c.what;
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(result.messages[0].text, c.message) << c.what;
+        }
+        EXPECT_TRUE(readImage(m_image) == before) << c.what;
+    }
+}
+
+TEST_F(WriteRunTest, RefusedLayoutsLeaveTheImageUntouched)
+{
+    const struct { const char* what; TestCardImage card; } cases[] = {
+        {"FAT16 volume", [] { TestCardImage c; c.fat32 = false; return c; }()},
+        {"boot sector disagrees with the partition table", [] { TestCardImage c; c.hiddenSectors = 2048; return c; }()},
+        {"volume starts past the zero sector", [] { TestCardImage c; c.volumeStart = 20480; return c; }()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.card.create(m_image, ImageSectors));
+        fillAroundTheToolsSectors();
+        const QByteArray before = readImage(m_image);
+        const WriteRunResult result = runOnImage(mixedSchedule());
+        EXPECT_FALSE(result.completed) << c.what;
+        EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!"))) << c.what;
+        EXPECT_TRUE(readImage(m_image) == before) << c.what;
+    }
+}
+
+TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
+{
+    // Writes: cleared sectors and zero sector, header and zero sector, gamma and zero sector, ...
+    for (int failing : {0, 2, 4, 6, 8}) {
+        RecordingBlockDevice device(ImageSectors * 512);
+        TestCardImage card;
+        device.put(0, card.masterBootRecord(ImageSectors));
+        device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(ImageSectors));
+        device.failWrites = {failing};
+        const WriteRunResult result = runOn(device, mixedSchedule());
+        EXPECT_FALSE(result.completed) << "write " << failing;
+        EXPECT_TRUE(hasMessage(result, QStringLiteral("所选磁盘分区不存在"))) << "write " << failing;
+        EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!"))) << "write " << failing;
+    }
+}
+
+TEST_F(WriteRunTest, UnreadableCardIsReported)
+{
+    RecordingBlockDevice empty(0);
+    const WriteRunResult result = runOn(empty, mixedSchedule());
+    EXPECT_FALSE(result.completed);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages[0].text, QStringLiteral("所选分区不存在!"));
+    EXPECT_TRUE(empty.writes.empty());
+}
+
+// The same run on a real block device: a loop device over the image. Needs root.
+TEST_F(WriteRunTest, LoopDevice)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "loop devices need root";
+    QProcess attach;
+    attach.start(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), m_image});
+    if (!attach.waitForFinished(30000) || attach.exitStatus() != QProcess::NormalExit || attach.exitCode() != 0)
+        GTEST_SKIP() << "cannot make a loop device: " << attach.readAllStandardError().toStdString();
+    const QString loop = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
+    struct Detach {
+        QString device;
+        ~Detach() { QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("--detach"), device}); }
+    } detach{loop};
+
+    const QByteArray before = readImage(m_image);
+    QString error;
+    auto device = FileBlockDevice::open(loop, &error);
+    ASSERT_TRUE(device) << error.toStdString();
+    EXPECT_TRUE(device->isBlockDevice());
+    EXPECT_EQ(device->size(), ImageSectors * 512);
+    const WriteRunResult result = runOn(*device, mixedSchedule());
+    device.reset();
+    EXPECT_TRUE(result.completed);
+    expectMixedScheduleOnCard(before, readImage(m_image));
+}

@@ -1,0 +1,195 @@
+// The main program's binding of the sending library, against the stand-in as built, a
+// library that lacks one export, and no library at all.
+
+#include "SendingLibrary.h"
+#include "LibraryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using F = SendingLibrary::Function;
+
+// dlopen of a library by absolute path, and its lookup as the binding takes it.
+class LoadedLibrary
+{
+public:
+    explicit LoadedLibrary(const QString& path)
+        : m_handle(::dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
+    {
+    }
+    ~LoadedLibrary()
+    {
+        if (m_handle != nullptr)
+            ::dlclose(m_handle);
+    }
+    bool isLoaded() const { return m_handle != nullptr; }
+    SendingLibrary::Resolver resolver() const
+    {
+        return [handle = m_handle](const char* name) { return ::dlsym(handle, name); };
+    }
+
+private:
+    void* m_handle;
+};
+
+TEST(SendingLibraryNames, DecoratedNamesMapToThePlainExports)
+{
+    struct Case
+    {
+        F function;
+        const char* decorated;
+        const char* plain;
+    };
+    const Case cases[] = {
+        {F::SetProgramStart, "_SetProgramStart@4", "SetProgramStart"},
+        {F::UpdateAreaRect, "_UpdateAreaRect@0", "UpdateAreaRect"},
+        {F::StartNetSend, "_StartNetSend@0", "StartNetSend"},
+        {F::GetSendMode, "_GetSendMode@0", "GetSendMode"},
+        {F::SendOneFrame, "_SendOneFrame@4", "SendOneFrame"},
+        {F::SaveData, "_SaveData@4", "SaveData"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(SendingLibrary::decoratedName(c.function), c.decorated);
+        EXPECT_EQ(SendingLibrary::exportName(c.decorated), c.plain);
+    }
+}
+
+class SendingLibraryWithStandIn : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_library.isLoaded()) << ::dlerror();
+        ::setenv("HEXTRANE_TRACE", m_trace.toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override { ::unsetenv("HEXTRANE_TRACE"); }
+
+    LoadedLibrary m_library{LibraryFolder::standInPath()};
+    LibraryFolder m_scratch{QString()};
+    QString m_trace = m_scratch.filePath("trace.txt");
+};
+
+TEST_F(SendingLibraryWithStandIn, BindsAllThirtyAndEveryCallReachesTheLibrary)
+{
+    SendingLibrary sending;
+    ASSERT_TRUE(sending.bind(m_library.resolver()));
+    EXPECT_TRUE(sending.missingExports().isEmpty()) << sending.missingExports().join(' ').toStdString();
+
+    sending.TestUSBConnect();
+    sending.ShowHardwareSetDlg();
+    sending.SetSendMode(1);
+    sending.ShowSetBrightnessDlg();
+    sending.ShowSendSetDlg();
+    EXPECT_EQ(sending.GetSendMode(), 1);
+    sending.StartNetSend();
+    EXPECT_EQ(sending.GetNetIsSending(), 1);
+    EXPECT_GT(sending.GetNetSendFrameRate(), 0);
+    sending.StopNetSend();
+    sending.UpdateAreaRect();
+    sending.ShowReportDlg();
+    sending.ShowReadWriteAddDlg();
+    sending.ShowHardwareUpdateDlg();
+    sending.ShowDmxCheckDlg();
+    sending.ShowDmxConsole();
+    sending.SendInfoToUSB();
+    sending.ShowDMXWriteDlg(20);
+    sending.SetProgramStart(1);
+    sending.StartRecord();
+    sending.SendOneFrame(0x000000FFu);
+    sending.StopRecord();
+    EXPECT_EQ(sending.GetRecordFrameCount(), 1);
+    sending.SetNoSingelMode(2);
+    sending.CopyChlList(1);
+    EXPECT_EQ(sending.Wizard1(), 0);
+    sending.SetInteractiveFrame(3);
+    sending.SetInteractiveMode(1);
+    sending.CloseUsbPort();
+    sending.SaveData(1);
+
+    // Function and argument of each line, in call order: the binding passed each call to
+    // the export of the same name with its argument.
+    std::vector<std::string> calls;
+    for (const std::string& line : readLines(m_trace)) {
+        const auto first = line.find('\t');
+        const auto second = line.find('\t', first + 1);
+        calls.push_back(line.substr(0, second));
+    }
+    const std::vector<std::string> expected = {
+        "TestUSBConnect\t-",        "ShowHardwareSetDlg\t-",
+        "SetSendMode\t1",           "ShowSetBrightnessDlg\t-",
+        "ShowSendSetDlg\t-",        "GetSendMode\t-",
+        "StartNetSend\t-",          "GetNetIsSending\t-",
+        "GetNetSendFrameRate\t-",   "StopNetSend\t-",
+        "UpdateAreaRect\t-",        "ShowReportDlg\t-",
+        "ShowReadWriteAddDlg\t-",   "ShowHardwareUpdateDlg\t-",
+        "ShowDmxCheckDlg\t-",       "ShowDmxConsole\t-",
+        "SendInfoToUSB\t-",         "ShowDMXWriteDlg\t20",
+        "SetProgramStart\t1",       "StartRecord\t-",
+        "SendOneFrame\t0x000000FF", "StopRecord\t-",
+        "GetRecordFrameCount\t-",   "SetNoSingelMode\t2",
+        "CopyChlList\t1",           "Wizard1\t-",
+        "SetInteractiveFrame\t3",   "SetInteractiveMode\t1",
+        "CloseUsbPort\t-",          "SaveData\t1",
+    };
+    EXPECT_EQ(calls, expected);
+}
+
+TEST(SendingLibraryPartial, AMissingExportIsNeverCalledAndAnswersItsFailureValue)
+{
+    LoadedLibrary library(QStringLiteral(LED_PARTIAL_LIBRARY));
+    ASSERT_TRUE(library.isLoaded()) << ::dlerror();
+    SendingLibrary sending;
+    ASSERT_TRUE(sending.bind(library.resolver())); // a missing export does not fail the binding
+    EXPECT_EQ(sending.missingExports(), QStringList{"GetSendMode"});
+    EXPECT_FALSE(sending.isBound(F::GetSendMode));
+    EXPECT_TRUE(sending.isBound(F::SetProgramStart));
+
+    EXPECT_EQ(sending.GetSendMode(), SendingLibrary::kNoSendMode);
+    // The library's own answers still come through.
+    EXPECT_EQ(sending.TestUSBConnect(), 0);
+    EXPECT_EQ(sending.GetNetSendFrameRate(), 77);
+    EXPECT_EQ(sending.GetRecordFrameCount(), 5);
+    EXPECT_EQ(sending.Wizard1(), 1);
+}
+
+TEST(SendingLibraryMissing, WithoutALibraryBindingFailsAndEveryCallIsHarmless)
+{
+    SendingLibrary sending;
+    EXPECT_FALSE(sending.bind(SendingLibrary::Resolver()));
+    EXPECT_FALSE(sending.isLoaded());
+    EXPECT_TRUE(sending.missingExports().isEmpty());
+
+    struct Result
+    {
+        const char* name;
+        int got;
+        int failure;
+    };
+    const Result results[] = {
+        {"TestUSBConnect", sending.TestUSBConnect(), SendingLibrary::kNoUsbCard},
+        {"GetSendMode", sending.GetSendMode(), SendingLibrary::kNoSendMode},
+        {"GetNetIsSending", sending.GetNetIsSending(), 0},
+        {"GetNetSendFrameRate", sending.GetNetSendFrameRate(), 0},
+        {"GetRecordFrameCount", sending.GetRecordFrameCount(), 0},
+        {"Wizard1", sending.Wizard1(), 0},
+    };
+    for (const Result& r : results)
+        EXPECT_EQ(r.got, r.failure) << r.name;
+    EXPECT_NE(SendingLibrary::kNoUsbCard, 0); // 0 would report a connected USB card
+
+    // None of these may reach a null entry.
+    sending.SetSendMode(1);
+    sending.SetProgramStart(1);
+    sending.SendOneFrame(0x00FFFFFFu);
+    sending.UpdateAreaRect();
+    sending.CloseUsbPort();
+    sending.SaveData(1);
+}
+
+} // namespace

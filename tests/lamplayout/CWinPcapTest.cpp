@@ -1,0 +1,259 @@
+#include "CWinPcap.h"
+#include "Clock.h"
+#include "FrameMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// What a fake adapter does: frames sent are recorded, reads come from a script.
+struct FakeWire
+{
+    std::vector<Bytes> sent;
+    bool sendSucceeds = true;
+    struct Read { CaptureHandle::ReadResult result; Bytes data; std::size_t wireLength; };
+    std::deque<Read> reads;
+    SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
+};
+
+class RecordingHandle final : public CaptureHandle
+{
+public:
+    explicit RecordingHandle(FakeWire& wire) : m_wire(wire) {}
+    bool sendFrame(const std::uint8_t* frame, std::size_t size) override
+    {
+        m_wire.sent.emplace_back(frame, frame + size);
+        return m_wire.sendSucceeds;
+    }
+    ReadResult nextPacket(const std::uint8_t** data, std::size_t* captured, std::size_t* wire) override
+    {
+        if (m_wire.clock)
+            m_wire.clock->advance(std::chrono::milliseconds(1));
+        if (m_wire.reads.empty())
+            return ReadResult::Timeout;
+        m_current = m_wire.reads.front();
+        m_wire.reads.pop_front();
+        *data = m_current.data.data();
+        *captured = m_current.data.size();
+        *wire = m_current.wireLength;
+        return m_current.result;
+    }
+
+private:
+    FakeWire& m_wire;
+    FakeWire::Read m_current;
+};
+
+class FakeBackend final : public CaptureBackend
+{
+public:
+    FakeBackend(FakeWire& wire, QList<CaptureDeviceInfo> devices, bool listOk = true,
+                CaptureOpenError openFailure = CaptureOpenError::None)
+        : m_wire(wire), m_devices(std::move(devices)), m_listOk(listOk), m_openFailure(openFailure)
+    {
+    }
+    bool findAllDevices(QList<CaptureDeviceInfo>& devices, QString& error) override
+    {
+        if (!m_listOk) {
+            error = QStringLiteral("no access");
+            return false;
+        }
+        devices = m_devices;
+        return true;
+    }
+    std::unique_ptr<CaptureHandle> open(const QString&, const CaptureOpenOptions& options,
+                                        CaptureOpenError& failure, QString& error) override
+    {
+        EXPECT_EQ(options.snapLength, 1000);
+        EXPECT_TRUE(options.promiscuous);
+        EXPECT_EQ(options.readTimeoutMs, 1);
+        failure = m_openFailure;
+        if (failure != CaptureOpenError::None) {
+            error = failure == CaptureOpenError::NoPermission ? QStringLiteral("needs cap_net_raw") : QString();
+            return nullptr;
+        }
+        return std::make_unique<RecordingHandle>(m_wire);
+    }
+
+private:
+    FakeWire& m_wire;
+    QList<CaptureDeviceInfo> m_devices;
+    bool m_listOk;
+    CaptureOpenError m_openFailure;
+};
+
+CaptureDeviceInfo device(const char* name, const char* description, QList<CaptureDeviceInfo::Address> addresses = {},
+                         bool loopback = false)
+{
+    return CaptureDeviceInfo{QString::fromLatin1(name), QString::fromLatin1(description), loopback, addresses};
+}
+
+struct Notice { QString title, text, detail; };
+
+} // namespace
+
+TEST(CWinPcap, ListsUsableAdaptersWithTheirFirstIPv4)
+{
+    FakeWire wire;
+    const CaptureDeviceInfo::Address ipv6{10, {}};
+    const CaptureDeviceInfo::Address ipv4a{2, {{192, 168, 4, 2}}};
+    const CaptureDeviceInfo::Address ipv4b{2, {{10, 0, 0, 9}}};
+    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{
+        device("eth0", "", {ipv6, ipv4a, ipv4b}),
+        device("vmnet1", "VMware Virtual Ethernet Adapter"),
+        device("x1", "some virtual thing"),
+        device("x2", "WAN MINIPORT (IP)"),
+        device("x3", "bluetooth PAN"),
+        device("lo", "", {}, true),
+        device("any", "Pseudo-device that captures on all interfaces"),
+        device("bluetooth-monitor", ""),
+        device("usbmon1", ""),
+        device("nflog", ""),
+        device("nfqueue", ""),
+        device("dbus-system", ""),
+        device("nlmon0", ""),
+        device("wlan0", "", {ipv6}),
+    }));
+    ASSERT_EQ(pcap.listDevices(), 1);
+    ASSERT_EQ(pcap.devices().size(), 2u);
+    EXPECT_EQ(pcap.devices()[0].name, QStringLiteral("eth0"));
+    EXPECT_EQ(pcap.devices()[0].ipv4, QStringLiteral("192.168.4.2"));
+    EXPECT_EQ(pcap.devices()[1].name, QStringLiteral("wlan0"));
+    EXPECT_TRUE(pcap.devices()[1].ipv4.isEmpty());
+    // The list is appended to, never cleared.
+    ASSERT_EQ(pcap.listDevices(), 1);
+    EXPECT_EQ(pcap.devices().size(), 4u);
+}
+
+TEST(CWinPcap, ListingFailureIsToldAndLeavesTheListEmpty)
+{
+    FakeWire wire;
+    for (bool listOk : {false, true}) { // failing enumeration, and an enumeration that finds nothing
+        CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}, listOk));
+        std::vector<Notice> notices;
+        pcap.setNotifier([&](const QString& t, const QString& x, const QString& d) { notices.push_back({t, x, d}); });
+        EXPECT_EQ(pcap.listDevices(), 0);
+        EXPECT_TRUE(pcap.devices().empty());
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].title, QStringLiteral("提示"));
+        EXPECT_EQ(notices[0].text, QStringLiteral("读取网卡出错!"));
+    }
+}
+
+TEST(CWinPcap, NothingIsSentBeforeASuccessfulOpen)
+{
+    FakeWire wire;
+    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}, true, CaptureOpenError::NoPermission));
+    std::vector<Notice> notices;
+    pcap.setNotifier([&](const QString& t, const QString& x, const QString& d) { notices.push_back({t, x, d}); });
+    const std::uint8_t payload[3] = {1, 2, 3};
+
+    EXPECT_EQ(pcap.sendFrame(payload, 3), 0);
+    EXPECT_EQ(pcap.open(QString()), 0);
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(pcap.open(QStringLiteral("eth0")), 0);
+    EXPECT_FALSE(pcap.isOpen());
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].text, QStringLiteral("打开网卡出错!"));
+    EXPECT_EQ(notices[0].detail, QStringLiteral("needs cap_net_raw")); // the plain-words reason
+    EXPECT_EQ(pcap.sendFrame(payload, 3), 0);
+    EXPECT_TRUE(wire.sent.empty());
+}
+
+TEST(CWinPcap, SendsWrappedFramesWithTheCurrentAddresses)
+{
+    FakeWire wire;
+    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
+    ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
+    pcap.setSourceMac({{0x02, 0, 0, 0, 0, 0x01}});
+    pcap.setDestinationMac({{0x02, 0, 0, 0, 0, 0x02}});
+    pcap.setSourceIp({{192, 168, 4, 2}});
+
+    const std::uint8_t payload[5] = {0x10, 0x20, 0x30, 0x40, 0x50};
+    ASSERT_EQ(pcap.sendFrame(payload, 5), 1);
+    ASSERT_EQ(wire.sent.size(), 1u);
+    const Bytes expected = {
+        0x02, 0, 0, 0, 0, 0x02,             // destination MAC
+        0x02, 0, 0, 0, 0, 0x01,             // source MAC
+        0x08, 0x00, 0x45, 0x00,             // EtherType, version/IHL, type of service
+        0x00, 0x21,                         // total length 5 + 28
+        0x00, 0x00, 0x00, 0x00, 0x80, 0x11, // identification, flags, TTL, protocol
+        0xb1, 0x78,                         // header checksum
+        192, 168, 4, 2, 192, 168, 4, 1,     // source and destination IPv4
+        0x07, 0x90, 0x07, 0x90,             // ports 1936
+        0x00, 0x0d,                         // UDP length 5 + 8
+        0xd6, 0xff,                         // UDP checksum
+        0x10, 0x20, 0x30, 0x40, 0x50,       // payload: exactly 5 bytes, no pad
+    };
+    EXPECT_TRUE(framesEqual(expected, wire.sent[0]));
+    EXPECT_EQ(pcap.udpChecksum(payload, 5), 0xd6ff);
+
+    // Too long for the frame buffer: refused, counted, nothing on the wire.
+    const Bytes tooLong(1959, 0);
+    EXPECT_EQ(pcap.sendFrame(tooLong.data(), tooLong.size()), 0);
+    EXPECT_EQ(wire.sent.size(), 1u);
+    // A send the adapter refuses is a failure.
+    wire.sendSucceeds = false;
+    EXPECT_EQ(pcap.sendFrame(payload, 5), 0);
+    EXPECT_EQ(pcap.sentFrames(), 1u);
+    EXPECT_EQ(pcap.failedFrames(), 2u);
+}
+
+TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
+{
+    auto reply = [](std::size_t wireLength, std::uint8_t fifth) {
+        Bytes data(wireLength, 0x33);
+        const std::uint8_t head[5] = {0xaa, 0xbb, 0x0f, 0x0e, fifth};
+        std::copy(head, head + 5, data.begin());
+        return FakeWire::Read{CaptureHandle::ReadResult::Packet, data, wireLength};
+    };
+    struct Case { const char* name; std::vector<FakeWire::Read> reads; int expected; };
+    const Case cases[] = {
+        {"75 bytes", {reply(75, 0xe2)}, 0},
+        {"90 bytes after other traffic", {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3), reply(90, 0xe2)}, 0},
+        {"only wrong lengths and markers", {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3)}, 1},
+        {"read error", {{CaptureHandle::ReadResult::Error, {}, 0}, reply(75, 0xe2)}, 1},
+    };
+    for (const Case& c : cases) {
+        SimulatedClock clock;
+        Clock::install(&clock);
+        FakeWire wire;
+        wire.clock = &clock;
+        wire.reads.assign(c.reads.begin(), c.reads.end());
+        CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
+        ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
+        std::uint8_t out[20] = {};
+        EXPECT_EQ(pcap.waitReply(out, 50), c.expected) << c.name;
+        if (c.expected == 0) {
+            EXPECT_EQ(out[4], 0xe2) << c.name;
+            EXPECT_EQ(out[19], 0x33) << c.name;
+        }
+        Clock::install(nullptr);
+    }
+}
+
+TEST(CWinPcap, WaitReplyExaminesOneReadPastTheTimeOut)
+{
+    SimulatedClock clock;
+    Clock::install(&clock);
+    FakeWire wire;
+    wire.clock = &clock;
+    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
+    ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
+    // Reads 1..10 are timeouts within 10 ms; read 11 is the first late read and is a reply.
+    for (int i = 0; i < 10; ++i)
+        wire.reads.push_back({CaptureHandle::ReadResult::Timeout, {}, 0});
+    Bytes data(80, 0);
+    data[0] = 0xaa; data[1] = 0xbb; data[2] = 0x0f; data[3] = 0x0e; data[4] = 0xe2;
+    wire.reads.push_back({CaptureHandle::ReadResult::Packet, data, 80});
+    std::uint8_t out[20] = {};
+    EXPECT_EQ(pcap.waitReply(out, 10), 0);
+
+    // With nothing arriving the wait ends on the second late read.
+    EXPECT_EQ(pcap.waitReply(out, 10), 1);
+    Clock::install(nullptr);
+}

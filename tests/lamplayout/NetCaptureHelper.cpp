@@ -1,0 +1,99 @@
+// Runs inside the far network namespace: captures UDP frames to port 1936 on the adapter and
+// receives the same datagrams on a plain UDP socket, until it has `count` of each or its
+// deadline passes. Prints "READY" once both listen, then one line per item:
+//   FRAME <hex>     a captured frame, whole
+//   PAYLOAD <hex>   a payload the kernel delivered to the socket (so both checksums held)
+#include <pcap/pcap.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string hex(const unsigned char* data, std::size_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        out.push_back(digits[data[i] >> 4]);
+        out.push_back(digits[data[i] & 15]);
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <adapter> <count>\n", argv[0]);
+        return 2;
+    }
+    const int count = std::atoi(argv[2]);
+    char errbuf[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* capture = pcap_create(argv[1], errbuf);
+    if (!capture) {
+        std::fprintf(stderr, "pcap_create: %s\n", errbuf);
+        return 3;
+    }
+    pcap_set_snaplen(capture, 65535);
+    pcap_set_immediate_mode(capture, 1);
+    pcap_set_timeout(capture, 10);
+    if (pcap_activate(capture) < 0) {
+        std::fprintf(stderr, "pcap_activate: %s\n", pcap_geterr(capture));
+        return 3;
+    }
+    bpf_program filter{};
+    if (pcap_compile(capture, &filter, "udp dst port 1936", 1, PCAP_NETMASK_UNKNOWN) != 0 ||
+        pcap_setfilter(capture, &filter) != 0) {
+        std::fprintf(stderr, "filter: %s\n", pcap_geterr(capture));
+        return 3;
+    }
+    pcap_freecode(&filter);
+    pcap_setnonblock(capture, 1, errbuf);
+
+    const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(1936);
+    local.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (udp < 0 || ::bind(udp, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        std::perror("udp socket");
+        return 3;
+    }
+    std::printf("READY\n");
+    std::fflush(stdout);
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int frames = 0;
+    int payloads = 0;
+    while ((frames < count || payloads < count) && std::chrono::steady_clock::now() < deadline) {
+        pollfd fds[2] = {{pcap_get_selectable_fd(capture), POLLIN, 0}, {udp, POLLIN, 0}};
+        ::poll(fds, 2, 100);
+        pcap_pkthdr* header = nullptr;
+        const u_char* data = nullptr;
+        while (pcap_next_ex(capture, &header, &data) == 1) {
+            std::printf("FRAME %s\n", hex(data, header->caplen).c_str());
+            ++frames;
+        }
+        unsigned char buffer[4096];
+        ssize_t got = 0;
+        while ((got = ::recv(udp, buffer, sizeof buffer, MSG_DONTWAIT)) >= 0) {
+            std::printf("PAYLOAD %s\n", hex(buffer, static_cast<std::size_t>(got)).c_str());
+            ++payloads;
+        }
+    }
+    std::fflush(stdout);
+    ::close(udp);
+    pcap_close(capture);
+    return frames == count && payloads == count ? 0 : 1;
+}

@@ -1,0 +1,92 @@
+#include "ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHelper = QStringLiteral(CORE_HELPER);
+// Generous: only a broken program waits this long.
+constexpr auto kDeadline = 60s;
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+int runHelper(const QStringList& arguments, const ChildProcess::Options& options = {})
+{
+    QString error;
+    auto child = ChildProcess::start(kHelper, arguments, options, &error);
+    EXPECT_TRUE(child) << error.toStdString();
+    if (!child || !child->waitForExit(kDeadline))
+        return -1;
+    return child->exitCode().value_or(-1);
+}
+
+} // namespace
+
+TEST(ChildProcess, ExitCodeComesBack)
+{
+    EXPECT_EQ(runHelper({QStringLiteral("exit"), QStringLiteral("7")}), 7);
+    EXPECT_EQ(runHelper({QStringLiteral("exit"), QStringLiteral("0")}), 0);
+}
+
+TEST(ChildProcess, ArgumentsReachTheProgramAsTheyAreWithoutAShell)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("args"));
+    const QStringList arguments{QStringLiteral("a b"), QStringLiteral("$(touch x)"), QStringLiteral(";"),
+                                QStringLiteral("*"), QStringLiteral("节目"), QString()};
+    ASSERT_EQ(runHelper(QStringList{QStringLiteral("write-args"), out} + arguments), 0);
+    EXPECT_EQ(readText(out), arguments.join(QLatin1Char('\n')));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
+}
+
+TEST(ChildProcess, WorkingFolderAndHiddenStreams)
+{
+    QTemporaryDir dir;
+    ChildProcess::Options options;
+    options.workingDirectory = dir.path();
+    ASSERT_EQ(runHelper({QStringLiteral("cwd"), dir.filePath(QStringLiteral("cwd"))}, options), 0);
+    EXPECT_EQ(QDir(readText(dir.filePath(QStringLiteral("cwd")))).canonicalPath(), QDir(dir.path()).canonicalPath());
+
+    ChildProcess::Options hidden;
+    hidden.hidden = true;
+    ASSERT_EQ(runHelper({QStringLiteral("stdin"), dir.filePath(QStringLiteral("stdin"))}, hidden), 0);
+    EXPECT_EQ(readText(dir.filePath(QStringLiteral("stdin"))), QStringLiteral("/dev/null"));
+}
+
+TEST(ChildProcess, RefusesWhatItCannotStart)
+{
+    QString error;
+    EXPECT_FALSE(ChildProcess::start(QStringLiteral("platform_core_helper"), {}, &error)); // not absolute
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_FALSE(ChildProcess::start(QStringLiteral("/nonexistent/program"), {}, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ChildProcess, EndedThroughItsOwnHandle)
+{
+    auto child = ChildProcess::start(kHelper, {QStringLiteral("wait")});
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(child->waitForExit(0ms));
+    EXPECT_TRUE(child->isRunning());
+
+    ASSERT_TRUE(child->terminate());
+    ASSERT_TRUE(child->waitForExit(kDeadline));
+    EXPECT_EQ(child->exitSignal(), SIGTERM);
+    EXPECT_EQ(child->exitCode(), 128 + SIGTERM);
+    // Once it has ended, nothing more is sent through the handle.
+    EXPECT_FALSE(child->kill());
+    EXPECT_FALSE(child->isRunning());
+}

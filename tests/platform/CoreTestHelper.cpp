@@ -1,0 +1,68 @@
+// A small program that the platform tests start as a second process:
+//   exit <code>                           ends with that code
+//   write-args <file> <args...>           writes each argument on its own line
+//   cwd <file>                            writes its working folder
+//   stdin <file>                          writes what its standard input is
+//   wait                                  waits for a signal
+//   instance <folder> <name>              tries to become the single instance;
+//                                         exits 10 first, 11 second, 12 failed
+//   send <socket> <file> <msg> <a> <b>    relays one message and writes
+//                                         "<status> <result>" or "unreachable"
+#include "RelayClient.h"
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+bool writeText(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return 100;
+    const QString command = args.at(0);
+
+    if (command == QLatin1String("exit") && args.size() == 2)
+        return args.at(1).toInt();
+    if (command == QLatin1String("write-args") && args.size() >= 2)
+        return writeText(args.at(1), args.mid(2).join(QLatin1Char('\n'))) ? 0 : 101;
+    if (command == QLatin1String("cwd") && args.size() == 2)
+        return writeText(args.at(1), QDir::currentPath()) ? 0 : 101;
+    if (command == QLatin1String("stdin") && args.size() == 2)
+        return writeText(args.at(1), QFileInfo(QStringLiteral("/proc/self/fd/0")).symLinkTarget()) ? 0 : 101;
+    if (command == QLatin1String("wait")) {
+        ::pause();
+        return 0;
+    }
+    if (command == QLatin1String("instance") && args.size() == 3) {
+        SingleInstance instance(args.at(2), args.at(1));
+        switch (instance.acquire()) {
+        case SingleInstance::Role::First: return 10;
+        case SingleInstance::Role::Second: return 11;
+        case SingleInstance::Role::Failed: return 12;
+        }
+    }
+    if (command == QLatin1String("send") && args.size() == 6) {
+        const RelayProtocol::Request request{args.at(3).toUInt(nullptr, 0), args.at(4).toUInt(nullptr, 0),
+                                             args.at(5).toUInt(nullptr, 0)};
+        const auto reply = RelayClient::send(args.at(1), request);
+        const QString text = reply ? QStringLiteral("%1 %2").arg(static_cast<int>(reply->status)).arg(reply->result)
+                                   : QStringLiteral("unreachable");
+        return writeText(args.at(2), text) ? 0 : 101;
+    }
+    return 100;
+}

@@ -1,0 +1,146 @@
+#include "Font.h"
+#include "DrawContext.h"
+#include "DrawingObjects.h"
+#include "FontFaceTable.h"
+#include "Surface.h"
+
+#include <QRawFont>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows of the surface that hold a pixel other than white.
+std::pair<int, int> inkRows(const Surface& s)
+{
+    int top = s.height();
+    int bottom = -1;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (s.colourAt(x, y) != 0xFFFFFFu) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return {top, bottom};
+}
+
+LogFont songTi(int height)
+{
+    LogFont lf;
+    lf.height = height;
+    lf.weight = 400;
+    lf.charSet = LogFont::kGb2312CharSet;
+    lf.setFace(QStringLiteral("宋体"));
+    return lf;
+}
+
+} // namespace
+
+TEST(Font, SongTiRendersChineseGlyphsOfTheRequestedHeight)
+{
+    const Font font(songTi(-40));
+    const QString text = QStringLiteral("汉字显示屏");
+    // The chosen face has real glyphs for the text (not boxes of a missing glyph).
+    const QRawFont raw = QRawFont::fromFont(font.qfont());
+    for (const QChar c : text)
+        EXPECT_TRUE(raw.supportsCharacter(c)) << font.qfont().family().toStdString();
+
+    Surface s(400, 100);
+    s.fill(0xFFFFFF);
+    DrawContext dc(s);
+    dc.selectFont(std::make_shared<Font>(font));
+    dc.setBackgroundMode(DrawContext::BackgroundMode::Transparent);
+    dc.textOut(10, 20, text);
+    const auto [top, bottom] = inkRows(s);
+    ASSERT_GE(bottom, top) << "nothing was drawn";
+    const int inkHeight = bottom - top + 1;
+    // Chinese glyphs fill most of the em square of the requested character height.
+    EXPECT_GE(inkHeight, 30);
+    EXPECT_LE(inkHeight, 44);
+    EXPECT_GE(top, 20);
+    EXPECT_GT(font.textExtent(text).width(), 5 * 30);
+}
+
+TEST(Font, PositiveHeightIsTheCellHeight)
+{
+    for (int height : {12, 16, 24, 48}) {
+        const Font font(songTi(height));
+        EXPECT_NEAR(font.cellHeight(), height, 1 + height / 12) << height;
+        EXPECT_EQ(font.textExtent(QStringLiteral("日")).height(), font.cellHeight());
+    }
+    const Font negative(songTi(-24));
+    EXPECT_GT(negative.cellHeight(), 24) << "a character height leaves room for leading";
+}
+
+TEST(Font, WeightItalicAndUnderlineReachTheFont)
+{
+    LogFont lf = songTi(-16);
+    lf.weight = 700;
+    lf.italic = 1;
+    lf.underline = 1;
+    const Font font(lf);
+    EXPECT_EQ(font.qfont().weight(), QFont::Bold);
+    EXPECT_TRUE(font.qfont().italic());
+    EXPECT_TRUE(font.qfont().underline());
+    EXPECT_EQ(Font(songTi(-16)).qfont().weight(), QFont::Normal);
+}
+
+TEST(FontFaceTable, FacesMapToInstalledFamilies)
+{
+    const QString chinese = FontFaceTable::familiesFor(QStringLiteral("宋体"), 134).front();
+    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("System"), 0).front(), chinese);
+    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("simsun"), 0).front(), chinese)
+        << "names ignore case";
+    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("No Such Face"), 134).front(), chinese);
+    const QStringList serif = FontFaceTable::familiesFor(QStringLiteral("Times New Roman"), 0);
+    EXPECT_NE(serif.front(), chinese);
+    EXPECT_EQ(serif.back(), chinese) << "Chinese text in a Latin face still finds glyphs";
+    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("DejaVu Serif"), 0).front(), "DejaVu Serif")
+        << "an installed family is used as it is";
+}
+
+TEST(FontFaceTable, IconTitleFontIsAChineseFaceOfTwelvePixels)
+{
+    const LogFont lf = FontFaceTable::systemLogFont(FontFaceTable::SystemFont::IconTitle);
+    EXPECT_EQ(lf.face(), QStringLiteral("宋体"));
+    EXPECT_EQ(lf.height, -12);
+}
+
+TEST(LogFont, FaceNameKeepsThirtyOneCharactersAndItsTerminator)
+{
+    LogFont lf;
+    lf.setFace(QString(40, QLatin1Char('x')));
+    EXPECT_EQ(lf.face().size(), 31);
+    EXPECT_EQ(lf.faceName[31], 0);
+    lf.setFace(QStringLiteral("宋体"));
+    EXPECT_EQ(lf.faceName[0], 0x5B8B);
+    EXPECT_EQ(lf.faceName[2], 0);
+}
+
+TEST(DrawingObjects, FontsAndBitmapsLiveByHandleUntilDeleted)
+{
+    const HFONT font = DrawingObjects::createFont(songTi(-16));
+    ASSERT_NE(font, kNoHandle);
+    EXPECT_EQ(handleKind(font), HandleKind::Font);
+    EXPECT_LT(font, 0x80000000u) << "fits the 32-bit signed fields of the records";
+    ASSERT_TRUE(DrawingObjects::logFontOf(font));
+    EXPECT_EQ(DrawingObjects::logFontOf(font)->face(), QStringLiteral("宋体"));
+
+    const HBITMAP picture = DrawingObjects::createBitmap(4, 3);
+    ASSERT_NE(picture, kNoHandle);
+    EXPECT_EQ(DrawingObjects::bitmap(picture)->width(), 4);
+    EXPECT_EQ(DrawingObjects::bitmap(font), nullptr) << "a font handle is no bitmap";
+    EXPECT_EQ(DrawingObjects::font(picture), nullptr) << "a bitmap handle is no font";
+    EXPECT_EQ(DrawingObjects::createBitmap(0, 3), kNoHandle);
+
+    // A font still in use survives its deletion until the user lets go.
+    const std::shared_ptr<const Font> inUse = DrawingObjects::font(font);
+    EXPECT_TRUE(DrawingObjects::deleteObject(font));
+    EXPECT_FALSE(DrawingObjects::deleteObject(font)) << "a stale handle is refused";
+    EXPECT_EQ(DrawingObjects::font(font), nullptr);
+    EXPECT_GT(inUse->cellHeight(), 0);
+
+    EXPECT_TRUE(DrawingObjects::deleteObject(picture));
+    EXPECT_EQ(DrawingObjects::bitmap(picture), nullptr);
+    EXPECT_FALSE(DrawingObjects::deleteObject(kNoHandle));
+}

@@ -1,0 +1,170 @@
+#include "Autostart.h"
+#include "OptionStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOption = QStringLiteral("Software\\Tavisco\\Option\\");
+
+class OptionStoreTest : public ::testing::Test
+{
+protected:
+    QString path() const { return m_dir.filePath(QStringLiteral("options.json")); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(OptionStoreTest, FirstRunHasNoKeysAndWritesNeedTheKey)
+{
+    OptionStore store(path());
+    EXPECT_FALSE(store.keyExists(kOption));
+    EXPECT_FALSE(store.readDWord(kOption, QStringLiteral("AutoRun")));
+    // A value cannot be written before its key exists, and nothing is written then.
+    EXPECT_FALSE(store.writeDWord(kOption, QStringLiteral("markIndex"), 1));
+    EXPECT_FALSE(QFile::exists(path()));
+
+    ASSERT_TRUE(store.createKey(kOption));
+    EXPECT_TRUE(store.keyExists(QStringLiteral("Software\\Tavisco"))); // parents are created too
+    EXPECT_TRUE(store.writeDWord(kOption, QStringLiteral("markIndex"), 1));
+    EXPECT_EQ(store.readDWord(kOption, QStringLiteral("markIndex")), 1u);
+}
+
+TEST_F(OptionStoreTest, ValuesOfEveryTypeSurviveAReload)
+{
+    {
+        OptionStore store(path());
+        ASSERT_TRUE(store.createKey(kOption));
+        ASSERT_TRUE(store.writeDWord(kOption, QStringLiteral("dwTimeOpenSoftware"), 0xFFFFFFFFu));
+        ASSERT_TRUE(store.writeString(kOption, QStringLiteral("strRecordPath"), QStringLiteral("D:\\录像\\a.rgb")));
+        ASSERT_TRUE(store.writeBinary(kOption, QStringLiteral("Rect"), QByteArray("\x05\x00\xFF\x00", 4)));
+    }
+    OptionStore reloaded(path());
+    EXPECT_EQ(reloaded.readDWord(kOption, QStringLiteral("dwTimeOpenSoftware")), 0xFFFFFFFFu);
+    EXPECT_EQ(reloaded.readString(kOption, QStringLiteral("strRecordPath")), QStringLiteral("D:\\录像\\a.rgb"));
+    EXPECT_EQ(reloaded.readBinary(kOption, QStringLiteral("Rect")), QByteArray("\x05\x00\xFF\x00", 4));
+    // A read of another type finds nothing rather than a converted value.
+    EXPECT_FALSE(reloaded.readDWord(kOption, QStringLiteral("strRecordPath")));
+    EXPECT_EQ(reloaded.valueType(kOption, QStringLiteral("Rect")), OptionStore::ValueType::Binary);
+}
+
+TEST_F(OptionStoreTest, NamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    OptionStore store(path());
+    ASSERT_TRUE(store.createKey(QStringLiteral("Software\\Tavisco\\WndRect")));
+    ASSERT_TRUE(store.writeDWord(QStringLiteral("SOFTWARE\\tavisco\\wndrect\\"), QStringLiteral("PosX"), 5));
+    EXPECT_EQ(store.readDWord(QStringLiteral("\\software\\TAVISCO\\WndRect"), QStringLiteral("posx")), 5u);
+    ASSERT_TRUE(store.writeDWord(QStringLiteral("Software\\Tavisco\\WndRect"), QStringLiteral("POSX"), 6));
+    EXPECT_EQ(store.readDWord(QStringLiteral("Software\\Tavisco\\WndRect"), QStringLiteral("PosX")), 6u);
+
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_TRUE(stored.contains("\"PosX\""));
+    EXPECT_FALSE(stored.contains("POSX"));
+}
+
+TEST_F(OptionStoreTest, DeletingValuesAndKeys)
+{
+    OptionStore store(path());
+    ASSERT_TRUE(store.createKey(kOption));
+    ASSERT_TRUE(store.writeDWord(kOption, QStringLiteral("bRestore"), 1));
+    EXPECT_TRUE(store.deleteValue(kOption, QStringLiteral("BRESTORE")));
+    EXPECT_FALSE(store.valueExists(kOption, QStringLiteral("bRestore")));
+    EXPECT_FALSE(store.deleteValue(kOption, QStringLiteral("bRestore")));
+
+    // A key with sub-keys is not deleted; a leaf key is.
+    EXPECT_FALSE(store.deleteKey(QStringLiteral("Software\\Tavisco")));
+    EXPECT_TRUE(store.deleteKey(kOption));
+    EXPECT_FALSE(store.keyExists(kOption));
+    EXPECT_TRUE(store.keyExists(QStringLiteral("Software\\Tavisco")));
+}
+
+TEST_F(OptionStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten)
+{
+    for (const QByteArray& content : {QByteArray("{ not json"), QByteArray("{\"keys\": [1, 2]}")}) {
+        QDir(m_dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+        {
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        OptionStore store(path());
+        EXPECT_FALSE(store.keyExists(kOption));
+        ASSERT_TRUE(store.createKey(kOption)); // the next change starts a new file
+        const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("options.json.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(m_dir.filePath(aside.front()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content);
+    }
+}
+
+TEST_F(OptionStoreTest, AFailedSaveChangesNothing)
+{
+    // The store's folder is a file, so nothing can be saved there.
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    OptionStore store(blocker + QStringLiteral("/options.json"));
+    EXPECT_FALSE(store.createKey(kOption));
+    EXPECT_FALSE(store.keyExists(kOption));
+}
+
+TEST_F(OptionStoreTest, ProcessWideStoreFollowsTheFolderTestsSet)
+{
+    OptionStore::setFolder(m_dir.path());
+    EXPECT_EQ(OptionStore::instance().filePath(), path());
+    ASSERT_TRUE(OptionStore::instance().createKey(kOption));
+    EXPECT_TRUE(QFile::exists(path()));
+    OptionStore::setFolder(QString());
+    EXPECT_NE(OptionStore::instance().filePath(), path());
+}
+
+TEST(Autostart, EntryIsWrittenAndRemoved)
+{
+    QTemporaryDir dir;
+    const QString program = QStringLiteral("/opt/led display/Corvane");
+    ASSERT_TRUE(Autostart::setEnabled(QStringLiteral("Corvane"), program, true, dir.path()));
+    EXPECT_TRUE(Autostart::isEnabled(QStringLiteral("Corvane"), dir.path()));
+
+    QFile entry(Autostart::entryPath(QStringLiteral("Corvane"), dir.path()));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"/opt/led display/Corvane\"\n")));
+    entry.close();
+
+    ASSERT_TRUE(Autostart::setEnabled(QStringLiteral("Corvane"), program, false, dir.path()));
+    EXPECT_FALSE(Autostart::isEnabled(QStringLiteral("Corvane"), dir.path()));
+    EXPECT_TRUE(Autostart::setEnabled(QStringLiteral("Corvane"), program, false, dir.path())); // already gone
+
+    QString error;
+    EXPECT_FALSE(Autostart::setEnabled(QStringLiteral("../x"), program, true, dir.path(), &error));
+    EXPECT_FALSE(Autostart::setEnabled(QStringLiteral("Corvane"), QStringLiteral("Corvane"), true, dir.path(), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Autostart, ExecLineCannotBeTurnedIntoAnotherCommand)
+{
+    struct
+    {
+        const char* path;
+        const char* exec;
+    } cases[] = {
+        {"/a b/p", "\"/a b/p\""},
+        {"/x/$(rm -rf ~)", "\"/x/\\\\$(rm -rf ~)\""}, // $ escaped inside quotes, then the backslash escaped
+        {"/x/100%u", "\"/x/100%%u\""},                // % is never a field code
+        {"/x/\"q\"`", "\"/x/\\\\\"q\\\\\"\\\\`\""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Autostart::execLine(QString::fromUtf8(c.path)), QString::fromUtf8(c.exec)) << c.path;
+}

@@ -1,0 +1,109 @@
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(ProfileFile, LookupRules)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("English.ini"));
+    writeAll(path, "; comment\r\n"
+                   "[Setting]\r\n"
+                   "  Language = English  \r\n"
+                   "[String]\r\n"
+                   "IS_PAGE=Page\r\n"
+                   "IS_QUOTED=\" padded \"\r\n"
+                   "IS_EMPTY=\r\n"
+                   "IS_PAGE=second\r\n"
+                   "IS_TWO_LINES=one\\ntwo\r\n"
+                   "[string]\r\n"
+                   "IS_LATER=later\r\n");
+    const ProfileFile profile = ProfileFile::load(path);
+    EXPECT_TRUE(profile.existed());
+    EXPECT_EQ(profile.value("setting", "LANGUAGE"), QStringLiteral("English")); // case-insensitive, trimmed
+    EXPECT_EQ(profile.value("String", "IS_PAGE"), QStringLiteral("Page"));      // first key wins
+    EXPECT_EQ(profile.value("String", "IS_QUOTED"), QStringLiteral(" padded "));
+    EXPECT_EQ(profile.value("String", "IS_EMPTY", "Not found"), QString());     // present but empty
+    EXPECT_EQ(profile.value("String", "IS_MISSING", "Not found"), QStringLiteral("Not found"));
+    EXPECT_EQ(profile.value("Nothing", "IS_PAGE", "Not found"), QStringLiteral("Not found"));
+    EXPECT_EQ(profile.value("String", "IS_TWO_LINES"), QStringLiteral("one\\ntwo")); // no escapes here
+    EXPECT_EQ(profile.value("String", "IS_LATER", "x"), QStringLiteral("x"));  // the first section wins
+    EXPECT_EQ(profile.value("", "; comment", "x"), QStringLiteral("x"));
+}
+
+TEST(ProfileFile, EncodingsAreUtf16WithMarkOrGbk)
+{
+    QTemporaryDir dir;
+    // UTF-16LE with FF FE: "[String]\nIS_TITLE=节目\n"
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const char16_t unit : u"[String]\r\nIS_TITLE=\u8282\u76EE\r\n")
+        if (unit)
+            utf16.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8));
+    const QString wide = dir.filePath(QStringLiteral("Chinese.ini"));
+    writeAll(wide, utf16);
+    EXPECT_EQ(ProfileFile::read(wide, "String", "IS_TITLE"), QStringLiteral("节目"));
+
+    // 8-bit: 中文 in GBK is D6 D0 CE C4.
+    const QString narrow = dir.filePath(QStringLiteral("gbk.ini"));
+    writeAll(narrow, "[String]\r\nIS_TITLE=\xD6\xD0\xCE\xC4\r\n");
+    EXPECT_EQ(ProfileFile::read(narrow, "String", "IS_TITLE"), QStringLiteral("中文"));
+
+    // Writing keeps each file's encoding.
+    ASSERT_TRUE(ProfileFile::write(wide, "String", "IS_NEW", QStringLiteral("新")));
+    EXPECT_TRUE(readAll(wide).startsWith("\xFF\xFE"));
+    EXPECT_EQ(ProfileFile::read(wide, "String", "IS_NEW"), QStringLiteral("新"));
+    ASSERT_TRUE(ProfileFile::write(narrow, "String", "IS_NEW", QStringLiteral("新")));
+    EXPECT_EQ(readAll(narrow), QByteArray("[String]\r\nIS_TITLE=\xD6\xD0\xCE\xC4\r\nIS_NEW=\xD0\xC2\r\n"));
+}
+
+TEST(ProfileFile, WritingChangesOnlyWhatItMust)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setting.ini"));
+
+    // A first write creates the file with the section and the key.
+    ASSERT_TRUE(ProfileFile::write(path, "Setting", "Language", "Chinese"));
+    EXPECT_EQ(readAll(path), QByteArray("[Setting]\r\nLanguage=Chinese\r\n"));
+
+    writeAll(path, "; keep me\r\n[Setting]\r\nlanguage=Chinese\r\nOther=1\r\n\r\n[More]\r\nx=2\r\n");
+    ASSERT_TRUE(ProfileFile::write(path, "SETTING", "Language", "English"));
+    ASSERT_TRUE(ProfileFile::write(path, "Setting", "Added", "3"));
+    ASSERT_TRUE(ProfileFile::write(path, "New", "k", "v"));
+    EXPECT_EQ(readAll(path), QByteArray("; keep me\r\n[Setting]\r\nLanguage=English\r\nOther=1\r\nAdded=3\r\n\r\n"
+                                        "[More]\r\nx=2\r\n[New]\r\nk=v\r\n"));
+}
+
+TEST(ProfileFile, MissingFileGivesDefaultsAndFailedWriteKeepsTheOld)
+{
+    QTemporaryDir dir;
+    const ProfileFile missing = ProfileFile::load(dir.filePath(QStringLiteral("none.ini")));
+    EXPECT_FALSE(missing.existed());
+    EXPECT_EQ(missing.value("Setting", "Language", "English"), QStringLiteral("English"));
+
+    // A folder in place of the file cannot be written, and stays as it was.
+    const QString folder = dir.filePath(QStringLiteral("setting.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QString error;
+    EXPECT_FALSE(ProfileFile::write(folder, "Setting", "Language", "English", &error));
+    EXPECT_FALSE(error.isEmpty());
+}

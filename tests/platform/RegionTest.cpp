@@ -1,0 +1,131 @@
+#include "Region.h"
+#include "Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// A five-pointed star drawn in one stroke: its edges cross, so the centre pentagon is
+// inside by the winding rule and outside by the alternate rule.
+std::vector<QPoint> star()
+{
+    std::vector<QPoint> points;
+    for (int i = 0; i < 5; ++i) {
+        const double angle = -M_PI / 2 + i * 4 * M_PI / 5; // every second corner of a pentagon
+        points.emplace_back(int(std::lround(50 + 40 * std::cos(angle))),
+                            int(std::lround(50 + 40 * std::sin(angle))));
+    }
+    return points;
+}
+
+} // namespace
+
+TEST(Region, RectangleExcludesItsRightAndBottomEdges)
+{
+    const Region r = Region::rectangle(2, 3, 5, 7);
+    EXPECT_TRUE(r.contains(2, 3));
+    EXPECT_TRUE(r.contains(4, 6));
+    EXPECT_FALSE(r.contains(5, 6));
+    EXPECT_FALSE(r.contains(4, 7));
+    EXPECT_EQ(r.bounds(), QRect(2, 3, 3, 4));
+    EXPECT_EQ(Region::rectangle(5, 7, 2, 3), r) << "corners given in any order";
+    EXPECT_TRUE(Region::rectangle(2, 3, 2, 9).isEmpty());
+}
+
+TEST(Region, SelfCrossingStarByBothFillRules)
+{
+    const Region alternate = Region::polygon(star(), FillRule::Alternate);
+    const Region winding = Region::polygon(star(), FillRule::Winding);
+    // Centre of the star: the pentagon where the strokes overlap.
+    EXPECT_FALSE(alternate.contains(50, 52));
+    EXPECT_TRUE(winding.contains(50, 52));
+    // Inside the top point: in both.
+    EXPECT_TRUE(alternate.contains(50, 20));
+    EXPECT_TRUE(winding.contains(50, 20));
+    // Between two points, outside the star: in neither.
+    EXPECT_FALSE(alternate.contains(20, 80));
+    EXPECT_FALSE(winding.contains(20, 80));
+    // The winding region is the alternate one plus the pentagon.
+    const Region pentagon = Region::combine(winding, alternate, RegionOp::Diff);
+    EXPECT_TRUE(pentagon.contains(50, 52));
+    EXPECT_FALSE(pentagon.contains(50, 20));
+    EXPECT_TRUE(Region::combine(alternate, winding, RegionOp::Diff).isEmpty());
+}
+
+TEST(Region, PolygonTakesPixelsWhoseCentresAreInside)
+{
+    // Right triangle (0,0) (10,0) (0,10): row y holds the centres x + 0.5 < 10 - (y + 0.5).
+    const Region r = Region::polygon({{0, 0}, {10, 0}, {0, 10}}, FillRule::Alternate);
+    for (int y = 0; y < 10; ++y) {
+        const int width = int(std::ceil(10 - (y + 0.5) - 0.5));
+        EXPECT_TRUE(width <= 0 || r.contains(width - 1, y)) << y;
+        EXPECT_FALSE(r.contains(width, y)) << y;
+    }
+    EXPECT_TRUE(Region::polygon({{0, 0}, {10, 0}}, FillRule::Winding).isEmpty());
+}
+
+TEST(Region, EllipseIsInscribedInItsBox)
+{
+    const Region r = Region::ellipse(0, 0, 20, 10);
+    EXPECT_EQ(r.bounds(), QRect(0, 0, 20, 10));
+    EXPECT_TRUE(r.contains(10, 5));
+    EXPECT_FALSE(r.contains(0, 0));
+    EXPECT_FALSE(r.contains(19, 9));
+    // Symmetric about both axes of the box.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            EXPECT_EQ(r.contains(x, y), r.contains(19 - x, 9 - y)) << x << "," << y;
+}
+
+TEST(Region, CombineOperations)
+{
+    const Region a = Region::rectangle(0, 0, 4, 4);
+    const Region b = Region::rectangle(2, 2, 6, 6);
+    struct Case
+    {
+        RegionOp op;
+        bool onlyA, both, onlyB;
+    };
+    const Case cases[] = {
+        {RegionOp::And, false, true, false}, {RegionOp::Or, true, true, true},
+        {RegionOp::Xor, true, false, true},  {RegionOp::Diff, true, false, false},
+        {RegionOp::Copy, true, true, false},
+    };
+    for (const Case& c : cases) {
+        const Region r = Region::combine(a, b, c.op);
+        EXPECT_EQ(r.contains(1, 1), c.onlyA) << int(c.op);
+        EXPECT_EQ(r.contains(3, 3), c.both) << int(c.op);
+        EXPECT_EQ(r.contains(5, 5), c.onlyB) << int(c.op);
+        EXPECT_FALSE(r.contains(5, 0)) << int(c.op);
+    }
+    EXPECT_TRUE(Region::combine(a, Region(), RegionOp::And).isEmpty());
+    EXPECT_EQ(Region::combine(Region(), b, RegionOp::Or), b);
+}
+
+TEST(Region, ConvertsToTheSamePixelsForPainting)
+{
+    const Region r =
+        Region::combine(Region::ellipse(0, 0, 30, 20),
+                        Region::polygon(star(), FillRule::Alternate).translated(-30, -30), RegionOp::Xor);
+    const QRegion q = r.toQRegion();
+    for (int y = -5; y < 70; ++y)
+        for (int x = -5; x < 70; ++x)
+            ASSERT_EQ(q.contains(QPoint(x, y)), r.contains(x, y)) << x << "," << y;
+}
+
+TEST(Region, StarClipOnASurfaceCopiesOnlyTheStar)
+{
+    const Surface white = [] {
+        Surface s(100, 100);
+        s.fill(0xFFFFFF);
+        return s;
+    }();
+    Surface frame(100, 100);
+    frame.setClip(Region::polygon(star(), FillRule::Alternate));
+    frame.copyFrom(0, 0, 100, 100, white, 0, 0);
+    EXPECT_EQ(frame.colourAt(50, 20), 0xFFFFFFu);
+    EXPECT_EQ(frame.colourAt(50, 52), 0u);
+    EXPECT_EQ(frame.colourAt(20, 80), 0u);
+}

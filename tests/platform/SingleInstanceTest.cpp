@@ -1,0 +1,198 @@
+#include "ChildProcess.h"
+#include "RelayProtocol.h"
+#include "RuntimeFolder.h"
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kHelper = QStringLiteral(CORE_HELPER);
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "platform_core_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    return app;
+}
+
+// Runs the helper while this thread's event loop serves the instance socket;
+// returns its exit code, or -1 when it has not ended by a generous deadline.
+int runHelperServing(const QStringList& arguments)
+{
+    auto child = ChildProcess::start(kHelper, arguments);
+    if (!child)
+        return -1;
+    QEventLoop loop;
+    QSocketNotifier ended(child->exitNotifier(), QSocketNotifier::Read);
+    QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60s, &loop, &QEventLoop::quit);
+    if (child->isRunning())
+        loop.exec();
+    if (!child->waitForExit(0ms))
+        return -1;
+    return child->exitCode().value_or(-1);
+}
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+class SingleInstanceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        application();
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0700), 0);
+    }
+
+    QString folder() const { return m_dir.path(); }
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(RelayProtocol, FramesMatchTheirLayout)
+{
+    using namespace RelayProtocol;
+    const QByteArray request = encodeRequest({0x4D2, 3, (200u << 16) | 100u});
+    EXPECT_EQ(request, QByteArray("\x0C\x00"           // payload length 12
+                                  "\xD2\x04\x00\x00"   // message 0x4D2
+                                  "\x03\x00\x00\x00"   // first argument: page 3
+                                  "\x64\x00\xC8\x00",  // second: LOWORD 100, HIWORD 200
+                                  14));
+    EXPECT_EQ(encodeReply({Status::Refused, -1}), QByteArray("\x05\x00"            // payload length 5
+                                                             "\x01"                // status refused
+                                                             "\xFF\xFF\xFF\xFF",   // result -1
+                                                             7));
+
+    // Split requests wait for the rest; a wrong length is refused before any payload.
+    QByteArray buffer = request.left(5);
+    Request parsed;
+    EXPECT_EQ(takeRequest(buffer, parsed), Parse::NeedMore);
+    buffer += request.mid(5) + request.left(1);
+    ASSERT_EQ(takeRequest(buffer, parsed), Parse::Complete);
+    EXPECT_EQ(parsed.message, 0x4D2u);
+    EXPECT_EQ(parsed.second, (200u << 16) | 100u);
+    EXPECT_EQ(buffer.size(), 1);
+    QByteArray huge("\xFF\xFF", 2);
+    EXPECT_EQ(takeRequest(huge, parsed), Parse::Malformed);
+
+    EXPECT_FALSE(decodeReply(QByteArray("\x05\x00\x07\x00\x00\x00\x00", 7))); // unknown status
+    EXPECT_FALSE(decodeReply(QByteArray("\x05\x00\x00", 3)));
+}
+
+TEST_F(SingleInstanceTest, ASecondInstanceShowsTheFirstAndStandsDown)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First) << first.error().toStdString();
+
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(first.socketPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    int shown = 0;
+    QObject::connect(first.server(), &InstanceServer::activationRequested, [&] { ++shown; });
+    EXPECT_EQ(runHelperServing({QStringLiteral("instance"), folder(), QStringLiteral("Corvane")}), 11);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(SingleInstanceTest, TheLockIsFreedWithTheFirstInstance)
+{
+    {
+        SingleInstance first(QStringLiteral("Corvane"), folder());
+        ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    }
+    // A stale socket file from the ended instance is replaced.
+    EXPECT_EQ(runHelperServing({QStringLiteral("instance"), folder(), QStringLiteral("Corvane")}), 10);
+}
+
+TEST_F(SingleInstanceTest, RelayedMessagesReachOnlyTheAcceptedHandler)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    std::vector<std::array<std::uint32_t, 3>> handled;
+    first.server()->setRelay({0x4D2, 0x4D3, 0x4D5, 0x608}, [&](std::uint32_t m, std::uint32_t a, std::uint32_t b) {
+        handled.push_back({m, a, b});
+        return 42;
+    });
+
+    const QString out = folder() + QStringLiteral("/reply");
+    struct
+    {
+        const char* message;
+        const char* reply;
+    } cases[] = {
+        {"0x4D2", "0 42"}, // accepted: handled, the handler's result comes back
+        {"0x4D4", "1 0"},  // not relayed: refused
+        {"0x10", "1 0"},   // WM_CLOSE from outside: refused
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(runHelperServing({QStringLiteral("send"), first.socketPath(), out, QString::fromLatin1(c.message),
+                                    QStringLiteral("3"), QStringLiteral("0x00C80064")}),
+                  0);
+        EXPECT_EQ(readText(out), QString::fromLatin1(c.reply)) << c.message;
+    }
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0], (std::array<std::uint32_t, 3>{0x4D2, 3, 0x00C80064}));
+}
+
+TEST_F(SingleInstanceTest, ConnectionsOfAnotherUserAreRefused)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    bool called = false;
+    first.server()->setRelay({0x4D2}, [&](std::uint32_t, std::uint32_t, std::uint32_t) {
+        called = true;
+        return 0;
+    });
+    // The helper runs as this user; a server that allows only another user must drop it.
+    first.server()->setAllowedUser(::geteuid() + 1);
+
+    const QString out = folder() + QStringLiteral("/reply");
+    ASSERT_EQ(runHelperServing({QStringLiteral("send"), first.socketPath(), out, QStringLiteral("0x4D2"),
+                                QStringLiteral("0"), QStringLiteral("0")}),
+              0);
+    EXPECT_EQ(readText(out), QStringLiteral("unreachable"));
+    EXPECT_EQ(first.server()->refusedPeers(), 1);
+    EXPECT_FALSE(called);
+}
+
+TEST_F(SingleInstanceTest, OnlyAPrivateFolderIsUsed)
+{
+    EXPECT_TRUE(isPrivateFolder(folder()));
+
+    const QString open = folder() + QStringLiteral("/open");
+    ASSERT_TRUE(QDir().mkdir(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0755), 0);
+    QString error;
+    EXPECT_FALSE(isPrivateFolder(open, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("other users")));
+
+    const QString link = folder() + QStringLiteral("/link");
+    ASSERT_TRUE(QFile::link(folder(), link));
+    EXPECT_FALSE(isPrivateFolder(link));
+
+    SingleInstance refused(QStringLiteral("Corvane"), open);
+    EXPECT_EQ(refused.acquire(), SingleInstance::Role::Failed);
+    EXPECT_FALSE(refused.error().isEmpty());
+}

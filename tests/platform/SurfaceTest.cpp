@@ -1,0 +1,248 @@
+#include "Surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kSentinel = 0xFF123456u;
+
+// A surface whose pixel (x, y) is 0xFF000000 | (y << 8) | x: every pixel names its origin.
+Surface numbered(int width, int height)
+{
+    Surface s(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.setPixel(x, y, 0xFF000000u | std::uint32_t(y << 8) | std::uint32_t(x));
+    return s;
+}
+
+Surface filled(int width, int height, std::uint32_t pixel, Surface::Format format = Surface::Format::Opaque)
+{
+    Surface s(width, height, format);
+    s.image().fill(pixel);
+    return s;
+}
+
+std::uint32_t origin(int x, int y)
+{
+    return 0xFF000000u | std::uint32_t(y << 8) | std::uint32_t(x);
+}
+
+} // namespace
+
+TEST(SurfaceCopy, CopiesTheRectangleExactly)
+{
+    const Surface source = numbered(8, 6);
+    Surface target = filled(10, 10, kSentinel);
+    target.copyFrom(2, 3, 4, 2, source, 1, 2);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
+            EXPECT_EQ(target.pixel(x, y), inside ? origin(x - 1, y - 1) : kSentinel) << x << "," << y;
+        }
+}
+
+TEST(SurfaceCopy, SourcePartlyOutsideLeavesThoseDestinationPixels)
+{
+    const Surface source = numbered(4, 4);
+    Surface target = filled(6, 6, kSentinel);
+    // Source rectangle (-1, -1) .. (3, 5): its first row and column and its last row lie outside.
+    target.copyFrom(1, 1, 4, 6, source, -1, -1);
+    EXPECT_EQ(target.pixel(1, 1), kSentinel); // from source (-1, -1)
+    EXPECT_EQ(target.pixel(2, 1), kSentinel); // from source (0, -1)
+    EXPECT_EQ(target.pixel(1, 2), kSentinel); // from source (-1, 0)
+    EXPECT_EQ(target.pixel(2, 2), origin(0, 0));
+    EXPECT_EQ(target.pixel(4, 5), origin(2, 3));
+    EXPECT_EQ(target.pixel(0, 0), kSentinel); // outside the destination rectangle
+}
+
+TEST(SurfaceCopy, DestinationPartlyOutsideWritesOnlyInside)
+{
+    const Surface source = numbered(5, 5);
+    Surface target = filled(3, 3, kSentinel);
+    target.copyFrom(-2, -1, 5, 5, source, 0, 0);
+    EXPECT_EQ(target.pixel(0, 0), origin(2, 1));
+    EXPECT_EQ(target.pixel(2, 2), origin(4, 3));
+    target.copyFrom(100, 100, 5, 5, source, 0, 0); // wholly outside: nothing
+    target.copyFrom(0, 0, -3, 2, source, 0, 0);    // negative size: nothing
+    EXPECT_EQ(target.pixel(0, 0), origin(2, 1));
+}
+
+TEST(SurfaceCopy, OverlappingCopyWithinOneSurfaceReadsTheOriginal)
+{
+    Surface s = numbered(6, 1);
+    s.copyFrom(1, 0, 5, 1, s, 0, 0);
+    const std::vector<int> expected{0, 0, 1, 2, 3, 4};
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(s.pixel(x, 0), origin(expected[std::size_t(x)], 0)) << x;
+}
+
+TEST(SurfaceCopy, OpaqueTargetStaysOpaqueWhenCopyingAlphaPixels)
+{
+    const Surface source = filled(2, 2, 0x40102030u, Surface::Format::PremultipliedArgb);
+    Surface target(2, 2);
+    target.copyFrom(0, 0, 2, 2, source, 0, 0);
+    EXPECT_EQ(target.pixel(1, 1), 0xFF102030u);
+}
+
+TEST(SurfaceStretch, EachPixelTakesTheSourcePixelUnderItsCentre)
+{
+    struct Case
+    {
+        int sourceWidth;
+        int targetWidth;
+        std::vector<int> expectedColumns; // floor((i + 0.5) * source / target)
+    };
+    const Case cases[] = {
+        {3, 7, {0, 0, 1, 1, 1, 2, 2}},
+        {8, 3, {1, 4, 6}},
+        {2, 4, {0, 0, 1, 1}},
+        {5, 5, {0, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        const Surface source = numbered(c.sourceWidth, 2);
+        Surface target = filled(c.targetWidth, 1, kSentinel);
+        target.stretchFrom(QRect(0, 0, c.targetWidth, 1), source, QRect(0, 0, c.sourceWidth, 2));
+        for (int x = 0; x < c.targetWidth; ++x)
+            EXPECT_EQ(target.pixel(x, 0), origin(c.expectedColumns[std::size_t(x)], 1))
+                << c.sourceWidth << "->" << c.targetWidth << " at " << x;
+    }
+}
+
+TEST(SurfaceStretch, EdgePixelsOfAnEnlargedPictureAndItsClipping)
+{
+    const Surface source = numbered(4, 4);
+    Surface target = filled(16, 16, kSentinel);
+    target.stretchFrom(QRect(0, 0, 16, 16), source, QRect(0, 0, 4, 4));
+    EXPECT_EQ(target.pixel(0, 0), origin(0, 0));
+    EXPECT_EQ(target.pixel(3, 3), origin(0, 0));
+    EXPECT_EQ(target.pixel(4, 0), origin(1, 0));
+    EXPECT_EQ(target.pixel(15, 15), origin(3, 3));
+    EXPECT_EQ(target.pixel(12, 15), origin(3, 3));
+    EXPECT_EQ(target.pixel(11, 15), origin(2, 3));
+
+    // Source half outside on the left: the left half of the target keeps its pixels.
+    Surface half = filled(8, 1, kSentinel);
+    half.stretchFrom(QRect(0, 0, 8, 1), source, QRect(-2, 0, 4, 1));
+    EXPECT_EQ(half.pixel(3, 0), kSentinel);
+    EXPECT_EQ(half.pixel(4, 0), origin(0, 0));
+    EXPECT_EQ(half.pixel(7, 0), origin(1, 0));
+}
+
+TEST(SurfaceKeyedCopy, PixelsOfTheKeyColourAreNotCopied)
+{
+    const COLORREF key = makeColourRef(0x11, 0x22, 0x33); // pixel 0x112233
+    Surface source = numbered(4, 1);
+    source.setPixel(1, 0, 0xFF112233u);
+    source.setPixel(2, 0, 0x00112233u); // same colour, other top byte: still the key
+    Surface target = filled(4, 1, kSentinel);
+    target.keyedCopyFrom(QRect(0, 0, 4, 1), source, QRect(0, 0, 4, 1), key);
+    EXPECT_EQ(target.pixel(0, 0), origin(0, 0));
+    EXPECT_EQ(target.pixel(1, 0), kSentinel);
+    EXPECT_EQ(target.pixel(2, 0), kSentinel);
+    EXPECT_EQ(target.pixel(3, 0), origin(3, 0));
+
+    // Stretched: each key pixel leaves its whole block.
+    Surface wide = filled(8, 1, kSentinel);
+    wide.keyedCopyFrom(QRect(0, 0, 8, 1), source, QRect(0, 0, 4, 1), key);
+    EXPECT_EQ(wide.pixel(1, 0), origin(0, 0));
+    EXPECT_EQ(wide.pixel(2, 0), kSentinel);
+    EXPECT_EQ(wide.pixel(5, 0), kSentinel);
+    EXPECT_EQ(wide.pixel(6, 0), origin(3, 0));
+}
+
+TEST(SurfaceBlend, ConstantAlphaRoundsToNearest)
+{
+    // Expected: round(s * a / 255 + d * (255 - a) / 255) per channel.
+    const auto expected = [](int s, int d, int a) {
+        return int(std::lround((s * a + d * (255 - a)) / 255.0));
+    };
+    const int alphas[] = {0, 1, 127, 128, 254, 255};
+    const int channelPairs[][2] = {{255, 0}, {0, 255}, {200, 100}, {1, 254}, {37, 210}};
+    for (int a : alphas) {
+        for (const auto& pair : channelPairs) {
+            const int s = pair[0];
+            const int d = pair[1];
+            // Nine pixels: runs of four and a remainder of one take different paths.
+            const Surface source = filled(9, 1, 0xFF000000u | std::uint32_t(s << 16 | (255 - s) << 8 | s));
+            Surface target = filled(9, 1, 0xFF000000u | std::uint32_t(d << 16 | (255 - d) << 8 | d));
+            target.blendFrom(QRect(0, 0, 9, 1), source, QRect(0, 0, 9, 1),
+                             BlendFunction{std::uint8_t(a), false});
+            for (int x : {0, 3, 8}) {
+                const std::uint32_t p = target.pixel(x, 0);
+                EXPECT_EQ(int((p >> 16) & 0xFF), expected(s, d, a)) << "a=" << a << " s=" << s << " d=" << d;
+                EXPECT_EQ(int((p >> 8) & 0xFF), expected(255 - s, 255 - d, a)) << "a=" << a;
+                EXPECT_EQ(int(p & 0xFF), expected(s, d, a)) << "a=" << a;
+                EXPECT_EQ(p >> 24, 0xFFu) << "an opaque surface stays opaque";
+            }
+        }
+    }
+}
+
+TEST(SurfaceBlend, AlphaZeroLeavesAndAlpha255ReplacesExactly)
+{
+    const Surface source = numbered(3, 3);
+    Surface target = filled(3, 3, kSentinel);
+    target.blendFrom(QRect(0, 0, 3, 3), source, QRect(0, 0, 3, 3), BlendFunction{0, false});
+    EXPECT_EQ(target.pixel(2, 2), kSentinel);
+    target.blendFrom(QRect(0, 0, 3, 3), source, QRect(0, 0, 3, 3), BlendFunction{255, false});
+    EXPECT_EQ(target.pixel(2, 2), origin(2, 2));
+}
+
+TEST(SurfaceBlend, PerPixelAlphaWeighsThePremultipliedSource)
+{
+    // Source pixels premultiplied, repeating over nine pixels (runs of four and a remainder):
+    // alpha 0 (skipped), 255 (replaces), 128 with red 100.
+    const std::uint32_t pattern[] = {0x00000000u, 0xFF0A141Eu, 0x80640000u};
+    Surface source(9, 1, Surface::Format::PremultipliedArgb);
+    for (int x = 0; x < 9; ++x)
+        source.setPixel(x, 0, pattern[x % 3]);
+    Surface target = filled(9, 1, 0xFFC8C8C8u); // grey 200
+    target.blendFrom(QRect(0, 0, 9, 1), source, QRect(0, 0, 9, 1), BlendFunction{255, true});
+    Surface faint = filled(9, 1, 0xFFC8C8C8u);
+    faint.blendFrom(QRect(0, 0, 9, 1), source, QRect(0, 0, 9, 1), BlendFunction{1, true});
+    for (int x : {0, 3, 6}) {
+        EXPECT_EQ(target.pixel(x, 0), 0xFFC8C8C8u) << x;
+        EXPECT_EQ(target.pixel(x + 1, 0), 0xFF0A141Eu) << x;
+        // red: 100 + round(200 * 127 / 255) = 100 + 100; green and blue: round(200 * 127 / 255) = 100.
+        EXPECT_EQ(target.pixel(x + 2, 0), 0xFFC86464u) << x;
+        // A constant alpha of 1 scales the source first: round(128 / 255) = 1 of alpha is left;
+        // red: round(100 / 255) = 0, plus round(200 * 254 / 255) = 199.
+        EXPECT_EQ(faint.pixel(x + 2, 0), 0xFFC7C7C7u) << x;
+    }
+}
+
+TEST(SurfaceClip, StaysSetAndAppliesToCopiesFillsAndBlends)
+{
+    const Surface source = filled(6, 6, 0xFFFFFFFFu);
+    Surface target = filled(6, 6, kSentinel);
+    target.setClip(Region::rectangle(2, 2, 4, 4));
+    target.copyFrom(0, 0, 6, 6, source, 0, 0);
+    EXPECT_EQ(target.pixel(2, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(target.pixel(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(target.pixel(4, 4), kSentinel);
+    EXPECT_EQ(target.pixel(1, 2), kSentinel);
+
+    target.fillRect(QRect(0, 0, 6, 6), makeColourRef(0, 0, 0xFF));
+    EXPECT_EQ(target.pixel(3, 2), 0xFF0000FFu);
+    EXPECT_EQ(target.pixel(0, 0), kSentinel);
+
+    target.blendFrom(QRect(0, 0, 6, 6), source, QRect(0, 0, 6, 6), BlendFunction{255, false});
+    EXPECT_EQ(target.pixel(5, 5), kSentinel);
+
+    target.clearClip();
+    target.fill(0);
+    EXPECT_EQ(target.pixel(5, 5), 0xFF000000u);
+}
+
+TEST(SurfaceShare, AnImageTakenEarlierKeepsItsPixels)
+{
+    Surface s = filled(4, 4, kSentinel);
+    const QImage frame = s.image();
+    s.fill(makeColourRef(1, 2, 3));
+    EXPECT_EQ(frame.pixel(1, 1), kSentinel);
+    EXPECT_EQ(s.pixel(1, 1), 0xFF010203u);
+}
