@@ -9,5 +9,4 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WorkerThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reaper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QueueDrainer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/QueueDrainer.h
 )
