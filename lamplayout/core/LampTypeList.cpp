@@ -1,7 +1,5 @@
 #include "LampTypeList.h"
 
-#include "RavendoPlugin.h"
-
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,19 +105,24 @@ void readLampTypes(LampTypes& types, QString& lampType, const QByteArray& json)
     }
 }
 
-QByteArray takeJsonLights(const RavendoPlugin& plugin)
+QByteArray takeJsonLights(RavendoPlugin::GetJsonLights getJsonLights, RavendoPlugin::FreeJsonLights release)
 {
-    if (!plugin.getJsonLights())
+    if (!getJsonLights)
         return {};
-    char* text = plugin.getJsonLights()();
+    char* text = getJsonLights();
     if (!text)
         return {};
     QByteArray copy(text);
-    if (plugin.freeJsonLights())
-        plugin.freeJsonLights()(text);
+    if (release)
+        release(text);
     else
         delete[] text; // an older plug-in without its release export: same C++ runtime
     return copy;
+}
+
+QByteArray takeJsonLights(const RavendoPlugin& plugin)
+{
+    return takeJsonLights(plugin.getJsonLights(), plugin.freeJsonLights());
 }
 
 } // namespace LampTypeList

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "LampTypeRecord.h"
+#include "RavendoPlugin.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <vector>
-
-class RavendoPlugin;
 
 // The lamp types of the lamp layout program: taken from the plug-in's lamp JSON, or the
 // two built-in types when the plug-in gives nothing. GUI thread only.
@@ -30,8 +29,11 @@ void addBuiltInLampTypes(LampTypes& types, QString& lampType);
 // is above 0).
 void readLampTypes(LampTypes& types, QString& lampType, const QByteArray& json);
 
-// The plug-in's lamp JSON, copied out of the plug-in's buffer, which is released; empty
-// when the plug-in or its export is missing or its library is empty.
+// The plug-in's lamp JSON, copied out of the plug-in's buffer, which `release` gives back;
+// empty when `getJsonLights` is null or the plug-in's library is empty.
+QByteArray takeJsonLights(RavendoPlugin::GetJsonLights getJsonLights, RavendoPlugin::FreeJsonLights release);
+
+// The same through a loaded plug-in.
 QByteArray takeJsonLights(const RavendoPlugin& plugin);
 
 } // namespace LampTypeList

@@ -1,8 +1,21 @@
 #include "AppPaths.h"
 
+#include "ProgramDirectory.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
+
+namespace {
+
+QString withTrailingSeparator(QString folder)
+{
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+} // namespace
 
 QString GetExecutablePath()
 {
@@ -12,15 +25,12 @@ QString GetExecutablePath()
 
 QString GetAppDirectory()
 {
-    return AppDirectoryOf(GetExecutablePath());
+    return withTrailingSeparator(programDirectory());
 }
 
 QString AppDirectoryOf(const QString& executablePath)
 {
-    QString folder = QFileInfo(executablePath).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
+    return withTrailingSeparator(QFileInfo(executablePath).absolutePath());
 }
 
 QString GetFileNameFromPath(const QString& path)

@@ -65,7 +65,8 @@ TEST(LampTypes, FromThePluginInItsOrder)
 
     LampTypes types;
     QString lampType;
-    LampTypeList::readLampTypes(types, lampType, LampTypeList::takeJsonLights(plugin));
+    LampTypeList::readLampTypes(
+        types, lampType, LampTypeList::takeJsonLights(plugin.getJsonLights(), plugin.freeJsonLights()));
     // No Light.dat beside the plug-in: its two default types, which match the built-in ones.
     expectBuiltIns(types, 0);
     EXPECT_TRUE(lampType.isEmpty()); // only the built-in fallback sets it
@@ -73,11 +74,12 @@ TEST(LampTypes, FromThePluginInItsOrder)
 
 TEST(LampTypes, ReadingTheJson)
 {
-    const QByteArray three = lampJson(R"({ "light-name" : "A", "ic-num" : 20, "pin-count" : 2, "pin" : [ 1, 300 ] },
+    const QByteArray three =
+        lampJson(R"({ "light-name" : "A", "ic-num" : 20, "pin-count" : 2, "pin" : [ 1, 300 ] },
                                          { "light-name" : "\u706f", "pin-count" : 3, "pin" : [ 1, 2, 3, 4 ] },
                                          { "light-name" : "C", "gammaValue" : 2.2000000476837158, "use-white" : true,
                                            "is-oe-reverse" : 1, "sup1" : -1, "grayBit" : 12 })",
-                                      3);
+                 3);
     LampTypes types;
     QString lampType;
     LampTypeList::readLampTypes(types, lampType, three);
@@ -104,7 +106,8 @@ TEST(LampTypes, CountsThatDisagreeWithTheArrays)
         size_t records;
         int pinsOfFirst;
     };
-    const QByteArray two = R"({ "light-name" : "A", "pin-count" : 5, "pin" : [ 9 ] }, { "light-name" : "B" })";
+    const QByteArray two =
+        R"({ "light-name" : "A", "pin-count" : 5, "pin" : [ 9 ] }, { "light-name" : "B" })";
     const Case cases[] = {
         {"count below the array", lampJson(two, 1), 1, 5},
         {"count beyond the array", lampJson(two, 4), 4, 5},

@@ -392,3 +392,28 @@ TEST_F(Options, KeysOpenOnlyWhenTheyExist)
     registry.Close();
     EXPECT_FALSE(registry.WriteDWORD(QStringLiteral("markIndex"), 1));
 }
+
+TEST_F(Options, UnreadableValuesGiveTheDefaults)
+{
+    // A value of another type reads as missing.
+    ASSERT_TRUE(store().createKey(QLatin1String(kOption)));
+    ASSERT_TRUE(store().writeString(QLatin1String(kOption), QStringLiteral("bRestore"), QStringLiteral("1")));
+    BOOL restore = 0;
+    EXPECT_FALSE(CRWRegistry::GetRestore(restore));
+    EXPECT_EQ(restore, 0);
+    EXPECT_EQ(CRWRegistry::LoadOutputRect(), (RECT{100, 100, 400, 300}));
+
+    // A store file that is not a store at all: every option keeps its default.
+    const QString folder = m_dir.path() + QStringLiteral("/broken");
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + OptionStore::fileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x00\xff{ not json", 12);
+    file.close();
+    OptionStore::setFolder(folder);
+    for (const OptionCase& option : singleValueOptions()) {
+        DWORD value = option.missingDefault;
+        option.get(value);
+        EXPECT_EQ(value, option.missingDefault) << option.name;
+    }
+}
