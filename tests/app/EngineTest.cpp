@@ -2,6 +2,7 @@
 
 #include "MessageIds.h"
 #include "MessageTarget.h"
+#include "Reaper.h"
 #include "ThreadMessages.h"
 
 #include <gtest/gtest.h>
@@ -371,6 +372,48 @@ TEST_F(EngineTest, EditingAndDeletingItemsWhileTheyPlayNeitherCrashesNorTearsThe
     EXPECT_EQ(edited.GetItemCount(0, 0), 1);
     for (const Played& played : m_log.of(0, 0))
         EXPECT_EQ(played.attribute.effectBlock.nSpeed, played.attribute.effectBlock.nStay);
+}
+
+// A worker caught in a long call when the stop comes (here: its item report blocks) is not
+// ended by force: the stop returns within its bound, and the worker is reclaimed when it
+// comes back, with everything it uses still alive.
+TEST_F(EngineTest, AWorkerThatOverstaysTheStopIsSetAsideAndReclaimedWhenItReturns)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool inside = false;
+    bool release = false;
+    m_engine.SetItemObserver([&](const Played&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        inside = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    CProgramData program;
+    addPage(program, KindFile, {{QStringLiteral("/none/show.eff")}});
+    start(program);
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kDeadline, [&] { return inside; }));
+    }
+    const ThreadId thread = m_engine.Workers().front()->threadId();
+    const Event exited = m_engine.Workers().front()->exitedEvent();
+
+    const auto before = std::chrono::steady_clock::now();
+    m_engine.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, CEngine::StopBound(1) + std::chrono::seconds(5));
+    EXPECT_EQ(m_engine.LastStopSetAside(), 1);
+    EXPECT_FALSE(m_engine.IsPlaying());
+    EXPECT_TRUE(isThreadAlive(thread)) << "never ended by force";
+
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(waitForEvent(exited, Timeout(30000)).status, WaitStatus::Signalled);
+    EXPECT_TRUE(Reaper::instance().waitUntilEmpty(Timeout(30000)));
+    EXPECT_FALSE(isThreadAlive(thread));
 }
 
 } // namespace

@@ -110,6 +110,11 @@ struct KindCase
     std::vector<std::size_t> untouched; // offsets this kind leaves as they were
 };
 
+void PrintTo(const KindCase& kindCase, std::ostream* out)
+{
+    *out << kindCase.name;
+}
+
 class ItemAttributeKinds : public ::testing::TestWithParam<KindCase>
 {
 };
