@@ -113,7 +113,8 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
     PLAYWINDOWINFO window;
     window.nKind = in.readInt32();
     if (!isKnownWindowKind(window.nKind))
-        throw BadContent(QStringLiteral("unknown window kind %1 at byte %2").arg(window.nKind).arg(at).toStdString());
+        throw BadContent(
+            QStringLiteral("unknown window kind %1 at byte %2").arg(window.nKind).arg(at).toStdString());
     window.strName = in.readString();
     window.rcWindow = readRect(in);
     window.bLocked = in.readInt32();
@@ -131,7 +132,8 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
     return window;
 }
 
-std::unique_ptr<LedTimer> ProgramFileReader::readTimer(ArchiveReader& in, TimerSection section, int& form) const
+std::unique_ptr<LedTimer> ProgramFileReader::readTimer(ArchiveReader& in, TimerSection section,
+                                                       int& form) const
 {
     auto timer = std::make_unique<LedTimer>();
     timer->nCommand = in.readInt32();
