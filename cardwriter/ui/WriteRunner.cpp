@@ -17,9 +17,14 @@ bool WriteRunner::start(const CardTarget& target, std::vector<TaskRecord> tasks,
 {
     if (isRunning())
         return false;
-    const QString path = target.path;
-    m_watcher.setFuture(QtConcurrent::run([path, tasks = std::move(tasks), options]() {
-        auto device = path.isEmpty() ? nullptr : FileBlockDevice::open(path);
+    const CardTarget card = target;
+    m_watcher.setFuture(QtConcurrent::run([card, tasks = std::move(tasks), options]() {
+        // A device is written only while the system still reports it removable.
+        std::unique_ptr<FileBlockDevice> device;
+        if (card.isImage)
+            device = FileBlockDevice::open(card.path, FileBlockDevice::Kind::Image);
+        else if (card.valid() && isRemovableDevice(card.path))
+            device = FileBlockDevice::open(card.path, FileBlockDevice::Kind::Device);
         if (!device) {
             WriteRunResult result;
             result.messages.push_back({QStringLiteral("所选分区不存在!"), QString(), RunMessage::Icon::Information});
