@@ -27,8 +27,10 @@ HostWidget::~HostWidget()
 void HostWidget::paintEvent(QPaintEvent*)
 {
     m_repaintQueued = false;
-    if (m_composed.width() != width() || m_composed.height() != height())
+    if (m_composed.width() != width() || m_composed.height() != height()) {
         m_composed = Surface(width(), height());
+        m_host->resize(size()); // a hidden widget is resized without a resize event
+    }
     m_host->compose(m_composed);
     QPainter painter(this);
     painter.drawImage(0, 0, m_composed.image());

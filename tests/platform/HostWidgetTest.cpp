@@ -15,7 +15,6 @@ TEST(HostWidget, PaintsTheCompositionAndRoutesAClick)
     ASSERT_TRUE(host);
     HostWidget widget(host);
     widget.resize(200, 100);
-    EXPECT_EQ(host->size(), QSize(200, 100)) << "the host follows the widget's size";
 
     std::vector<Message> received;
     auto window =
@@ -28,6 +27,7 @@ TEST(HostWidget, PaintsTheCompositionAndRoutesAClick)
     window->present();
 
     const QImage shot = widget.grab().toImage();
+    EXPECT_EQ(host->size(), QSize(200, 100)) << "the host follows the widget's size";
     EXPECT_EQ(shot.pixelColor(20, 20), QColor(255, 0, 0));
     EXPECT_EQ(shot.pixelColor(100, 80), QColor(0, 0, 0));
 
