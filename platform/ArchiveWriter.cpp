@@ -11,20 +11,25 @@ void ArchiveWriter::writeUInt8(std::uint8_t value)
 
 void ArchiveWriter::writeUInt16(std::uint16_t value)
 {
-    writeUInt8(static_cast<std::uint8_t>(value & 0xFF));
-    writeUInt8(static_cast<std::uint8_t>(value >> 8));
+    writeLittleEndian(value, 2);
 }
 
 void ArchiveWriter::writeUInt32(std::uint32_t value)
 {
-    writeUInt16(static_cast<std::uint16_t>(value & 0xFFFF));
-    writeUInt16(static_cast<std::uint16_t>(value >> 16));
+    writeLittleEndian(value, 4);
 }
 
 void ArchiveWriter::writeUInt64(std::uint64_t value)
 {
-    writeUInt32(static_cast<std::uint32_t>(value & 0xFFFFFFFFu));
-    writeUInt32(static_cast<std::uint32_t>(value >> 32));
+    writeLittleEndian(value, 8);
+}
+
+void ArchiveWriter::writeLittleEndian(std::uint64_t value, int size)
+{
+    char bytes[8];
+    for (int i = 0; i < size; ++i)
+        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    m_data.append(bytes, size);
 }
 
 void ArchiveWriter::writeFloat(float value)

@@ -40,6 +40,8 @@ private:
     // Length forms shared by both string forms: < 0xFF one byte; < 0xFFFE 0xFF and
     // 16 bits; otherwise 0xFF, 0xFFFF and 32 bits.
     void writeLength(std::uint32_t length);
+    // The low `size` bytes of `value`, least significant first.
+    void writeLittleEndian(std::uint64_t value, int size);
 
     QByteArray m_data;
 };

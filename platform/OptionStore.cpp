@@ -92,7 +92,10 @@ void OptionStore::load()
     QJsonDocument doc;
     if (file.open(QIODevice::ReadOnly))
         doc = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (!file.isOpen() || parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+    // Anything but an object of keys is not ours to overwrite.
+    const bool readable = file.isOpen() && parseError.error == QJsonParseError::NoError && doc.isObject() &&
+                          doc.object().value(QStringLiteral("keys")).isObject();
+    if (!readable) {
         // Keep the unreadable file for the user instead of overwriting it on the next change.
         const QString aside =
             m_filePath + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
@@ -225,31 +228,30 @@ OptionStore::ValueType OptionStore::valueType(const QString& key, const QString&
     return value ? value->type : ValueType::None;
 }
 
-std::optional<quint32> OptionStore::readDWord(const QString& key, const QString& name) const
+template <typename T>
+std::optional<T> OptionStore::read(const QString& key, const QString& name, ValueType type,
+                                   T Value::*field) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const Value* value = findValue(key, name);
-    if (!value || value->type != ValueType::DWord)
+    if (!value || value->type != type)
         return std::nullopt;
-    return value->dword;
+    return value->*field;
+}
+
+std::optional<quint32> OptionStore::readDWord(const QString& key, const QString& name) const
+{
+    return read(key, name, ValueType::DWord, &Value::dword);
 }
 
 std::optional<QString> OptionStore::readString(const QString& key, const QString& name) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const Value* value = findValue(key, name);
-    if (!value || value->type != ValueType::String)
-        return std::nullopt;
-    return value->text;
+    return read(key, name, ValueType::String, &Value::text);
 }
 
 std::optional<QByteArray> OptionStore::readBinary(const QString& key, const QString& name) const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const Value* value = findValue(key, name);
-    if (!value || value->type != ValueType::Binary)
-        return std::nullopt;
-    return value->binary;
+    return read(key, name, ValueType::Binary, &Value::binary);
 }
 
 bool OptionStore::writeValue(const QString& key, Value value)

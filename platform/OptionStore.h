@@ -83,6 +83,9 @@ private:
 
     static QString normalise(const QString& key);
     const Value* findValue(const QString& key, const QString& name) const;
+    // The value's `field` when the value exists with `type`.
+    template <typename T>
+    std::optional<T> read(const QString& key, const QString& name, ValueType type, T Value::*field) const;
     bool writeValue(const QString& key, Value value);
     // Replaces the keys with `changed` when it can be saved; else keeps them.
     bool commit(Keys changed);

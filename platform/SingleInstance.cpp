@@ -3,6 +3,7 @@
 #include "RelayClient.h"
 #include "RuntimeFolder.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
@@ -56,10 +57,16 @@ SingleInstance::Role SingleInstance::acquire()
             m_error = QStringLiteral("cannot lock: %1").arg(QString::fromLocal8Bit(std::strerror(lockError)));
             return Role::Failed;
         }
-        // The first instance may not be listening yet; give it a few chances.
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (RelayClient::send(socketPath(), RelayProtocol::Request{RelayProtocol::kShowYourself, 0, 0}))
+        // The first instance may not be listening yet: try again within a bounded time.
+        QElapsedTimer elapsed;
+        elapsed.start();
+        constexpr qint64 kPatienceMs = 3000;
+        while (!RelayClient::send(socketPath(), RelayProtocol::Request{RelayProtocol::kShowYourself, 0, 0},
+                                  std::chrono::milliseconds(kPatienceMs - elapsed.elapsed()))) {
+            if (elapsed.elapsed() + 100 >= kPatienceMs) {
+                m_error = QStringLiteral("the running instance did not answer");
                 break;
+            }
             QThread::msleep(100);
         }
         return Role::Second;

@@ -16,7 +16,8 @@ class SingleInstance
 public:
     enum class Role {
         First,  // this is the running instance; server() serves the socket
-        Second, // another instance runs and was asked to show itself
+        Second, // another instance runs and was asked to show itself (error() says
+                // when it did not answer within a few seconds)
         Failed, // neither could be established; error() says why
     };
 

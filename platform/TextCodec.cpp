@@ -48,18 +48,20 @@ QString fromUtf16Le(const QByteArray& bytes)
     const int units = bytes.size() / 2;
     QString text(units, Qt::Uninitialized);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.constData());
+    QChar* out = text.data();
     for (int i = 0; i < units; ++i)
-        text[i] = QChar(static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
+        out[i] = QChar(static_cast<char16_t>(in[2 * i] | (in[2 * i + 1] << 8)));
     return text;
 }
 
 QByteArray toUtf16Le(const QString& text)
 {
     QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.utf16());
     for (int i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        bytes[2 * i] = static_cast<char>(unit & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(unit >> 8);
+        out[2 * i] = static_cast<unsigned char>(in[i] & 0xFF);
+        out[2 * i + 1] = static_cast<unsigned char>(in[i] >> 8);
     }
     return bytes;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -44,12 +45,21 @@ int maxPin(const RgbLampRecord& lamp)
 // so the frame loop does no arithmetic of its own.
 struct PortConverter
 {
-    enum Colour { Red, Green, Blue, White };
+    enum Colour { Red, Green, Blue, White, Unused };
+
+    // Where a plain lamp's pin reads its byte, and which table converts it.
+    struct PinStep
+    {
+        std::uint32_t offset = 0;
+        int colour = Unused;
+    };
 
     const RgbLampRecord* lamp = nullptr;
     PortGeometry geometry;
     std::uint32_t lamps = 0;
-    std::array<std::array<std::uint8_t, 256>, 4> table{};
+    std::array<std::array<std::uint8_t, 256>, 5> table{};  // the Unused row stays 0
+    std::vector<PinStep> steps;
+    bool copiesSource = false;   // plain lamp, pins 1..k in order, every percentage neutral
 
     PortConverter(const RgbLampRecord& l, std::uint32_t dots)
         : lamp(&l), geometry(RgbProgram::portGeometry(l, dots))
@@ -57,11 +67,20 @@ struct PortConverter
         if (geometry.sourceBytesPerLamp != 0)
             lamps = geometry.outputBytes / static_cast<std::uint32_t>(l.pins.size());
         const int balance[4] = {l.adjustRed, l.adjustGreen, l.adjustBlue, l.adjustWhite};
+        for (std::uint16_t v : l.pins)
+            steps.push_back(v == 0 ? PinStep{} : PinStep{std::uint32_t(v - 1), (v - 1) % 3});
         for (int c = 0; c < 4; ++c) {
             for (int v = 0; v < 256; ++v) {
                 table[c][v] = l.useWhite ? scaled(v, l.whiteRate, balance[c])
                                          : scaled(v, balance[c], l.whiteRate);
             }
+        }
+        copiesSource = !l.useWhite && l.pins.size() == geometry.sourceBytesPerLamp;
+        for (std::size_t i = 0; copiesSource && i < l.pins.size(); ++i)
+            copiesSource = l.pins[i] == i + 1;
+        for (int c = 0; copiesSource && c < 3; ++c) {
+            for (int v = 0; copiesSource && v < 256; ++v)
+                copiesSource = table[c][v] == v;
         }
     }
 
@@ -75,13 +94,33 @@ struct PortConverter
     }
 
     // Converts the port's lamps. `source` reads one frame byte, 0 past the frame.
-    template <typename Source>
-    std::uint8_t* convert(Source source, std::uint64_t portStart, std::uint8_t* out) const
+    // Converts the port's lamps from `frame` (frameBytes long); bytes past it count as 0.
+    std::uint8_t* convert(const std::uint8_t* frame, std::uint64_t frameBytes, std::uint64_t portStart,
+                          std::uint8_t* out) const
     {
         if (geometry.sourceBytesPerLamp == 0)
             return out;
-        for (std::uint32_t j = 0; j < lamps; ++j) {
+        auto source = [frame, frameBytes](std::uint64_t at) -> std::uint8_t {
+            return at < frameBytes ? frame[at] : 0;
+        };
+        std::uint32_t j = 0;
+        if (copiesSource) {
+            // Output equals the source: copy the lamps that lie wholly inside the frame.
+            const std::uint64_t inside = portStart < frameBytes ? (frameBytes - portStart) / geometry.sourceBytesPerLamp : 0;
+            j = static_cast<std::uint32_t>(std::min<std::uint64_t>(lamps, inside));
+            const std::size_t bytes = std::size_t(j) * geometry.sourceBytesPerLamp;
+            std::memcpy(out, frame + portStart, bytes);
+            out += bytes;
+        }
+        for (; j < lamps; ++j) {
             const std::uint64_t base = portStart + std::uint64_t(j) * geometry.sourceBytesPerLamp;
+            if (!lamp->useWhite && base + geometry.sourceBytesPerLamp <= frameBytes) {
+                // A whole lamp of a plain lamp type: one table look-up per pin.
+                const std::uint8_t* lampSource = frame + base;
+                for (const PinStep& step : steps)
+                    *out++ = table[step.colour][lampSource[step.offset]];
+                continue;
+            }
             for (std::uint16_t v : lamp->pins)
                 *out++ = pinOutput(source, base, v);
         }
@@ -279,13 +318,9 @@ std::vector<PortConverter> convertersFor(const RgbProgramLayout& layout)
 std::uint8_t* convertOne(const RgbProgramLayout& layout, const std::vector<PortConverter>& converters,
                          const std::uint8_t* frame, std::uint8_t* out)
 {
-    const std::uint64_t frameBytes = layout.frameBytes();
-    auto source = [frame, frameBytes](std::uint64_t at) -> std::uint8_t {
-        return at < frameBytes ? frame[at] : 0;
-    };
     std::uint64_t portStart = 0;
     for (std::size_t i = 0; i < converters.size(); ++i) {
-        out = converters[i].convert(source, portStart, out);
+        out = converters[i].convert(frame, layout.frameBytes(), portStart, out);
         portStart += 3ull * layout.portDots[i];
     }
     return out;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -181,29 +183,36 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     const RgbProgramLayout& layout = planned.layout;
     const std::uint64_t length = planned.entry.length;
     const std::uint64_t sectors = CardLayout::sectorsFor(length);
-    std::vector<std::uint8_t> frames;
-    std::vector<char> output;
+    // The program was checked before the run; if it changed since, its area would not
+    // match the header, so the run stops.
+    const std::uint64_t frameBytes = layout.frameCount * layout.frameBytes();
+    RgbProgramLayout now;
+    QFile file(path);
+    if (RgbProgram::readLayout(path, now) != ProgramError::None || RgbProgram::dataLength(now) != length
+        || !file.open(QIODevice::ReadOnly)
+        || static_cast<std::uint64_t>(file.size()) < layout.frameOffset + frameBytes) {
+        error(invalidProgramText());
+        return false;
+    }
+    // The frames are mapped, not copied; the output is converted over whole and only
+    // the rest of its last sector is cleared.
+    const std::uint8_t* frames = frameBytes == 0 ? nullptr
+        : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
+    std::unique_ptr<char[]> output;
     try {
-        frames.resize(layout.frameCount * layout.frameBytes());
-        output.assign(sectors * CardLayout::SectorSize, '\0');
+        output.reset(new char[sectors * CardLayout::SectorSize]);
     } catch (const std::bad_alloc&) {
         error(QStringLiteral("内存不足，无法转换节目：%1").arg(QFileInfo(path).fileName()));
         return false;
     }
-    // The program was checked before the run; if it changed since, its area would not
-    // match the header, so the run stops.
-    RgbProgramLayout now;
-    QFile file(path);
-    if (RgbProgram::readLayout(path, now) != ProgramError::None || RgbProgram::dataLength(now) != length
-        || !file.open(QIODevice::ReadOnly) || !file.seek(static_cast<qint64>(layout.frameOffset))
-        || file.read(reinterpret_cast<char*>(frames.data()), static_cast<qint64>(frames.size()))
-               != static_cast<qint64>(frames.size())) {
+    if (frameBytes != 0 && !frames) {
         error(invalidProgramText());
         return false;
     }
-    RgbProgram::convertFrames(layout, frames.data(), layout.frameCount, reinterpret_cast<std::uint8_t*>(output.data()));
+    RgbProgram::convertFrames(layout, frames, layout.frameCount, reinterpret_cast<std::uint8_t*>(output.get()));
+    std::memset(output.get() + length, 0, sectors * CardLayout::SectorSize - length);
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
-    if (!writer.writeSectors(sector, sectors, output.data())) {
+    if (!writer.writeSectors(sector, sectors, output.get())) {
         error(WriteFailedText);
         return false;
     }

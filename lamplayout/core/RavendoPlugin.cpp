@@ -12,5 +12,6 @@ RavendoPlugin::RavendoPlugin(const QString& programDir)
     m_loaded = true;
     m_showSetLightDlg = reinterpret_cast<ShowSetLightDlg>(library.resolve("showSetLightDlg"));
     m_getJsonLights = reinterpret_cast<GetJsonLights>(library.resolve("getJsonLights"));
+    m_freeJsonLights = reinterpret_cast<FreeJsonLights>(library.resolve("freeJsonLights"));
     // The QLibrary object goes; the library itself stays loaded (no unload is called).
 }

@@ -9,12 +9,15 @@ class RavendoPlugin
 public:
     using ShowSetLightDlg = int (*)();
     using GetJsonLights = char* (*)();
+    using FreeJsonLights = void (*)(char*);
 
     // Loads libRavendo.so from `programDir`; both functions stay null when it is missing.
     explicit RavendoPlugin(const QString& programDir);
 
     ShowSetLightDlg showSetLightDlg() const { return m_showSetLightDlg; }
     GetJsonLights getJsonLights() const { return m_getJsonLights; }
+    // Releases what getJsonLights returned; null for a plug-in without it.
+    FreeJsonLights freeJsonLights() const { return m_freeJsonLights; }
     bool isLoaded() const { return m_loaded; }
 
     static QString libraryFileName() { return QStringLiteral("libRavendo.so"); }
@@ -22,5 +25,6 @@ public:
 private:
     ShowSetLightDlg m_showSetLightDlg = nullptr;
     GetJsonLights m_getJsonLights = nullptr;
+    FreeJsonLights m_freeJsonLights = nullptr;
     bool m_loaded = false;
 };

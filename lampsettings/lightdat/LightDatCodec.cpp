@@ -172,9 +172,9 @@ std::optional<LightInfo> readRecord(Reader& in, Layout layout, QString& why)
 
     // File order differs from the record's: blue before red, polarities OE to CLK.
     int32_t* const fileOrder[kValueCount] = {
-        &light.icNum,        &light.useWhite,      &light.whiteRate,      &light.adjustBlue,
-        &light.adjustGreen,  &light.adjustRed,     &light.adjustWhite,    &light.isOeReverse,
-        &light.isLatchReverse, &light.isDataReverse, &light.isClkReverse, &light.rgbwModeFlag,
+        &light.icNum,           &light.useWhite,      &light.whiteRate,    &light.adjustBlue,
+        &light.adjustGreen,     &light.adjustRed,     &light.adjustWhite,  &light.isOeReverse,
+        &light.isLatchReverse,  &light.isDataReverse, &light.isClkReverse, &light.rgbwModeFlag,
         &light.adjustAddBright,
     };
     for (int32_t* field : fileOrder) {
@@ -290,9 +290,9 @@ QByteArray encode(const std::vector<LightInfo>& lights)
             appendU16(out, c.unicode());
 
         const int32_t fileOrder[kValueCount] = {
-            light.icNum,        light.useWhite,      light.whiteRate,      light.adjustBlue,
-            light.adjustGreen,  light.adjustRed,     light.adjustWhite,    light.isOeReverse,
-            light.isLatchReverse, light.isDataReverse, light.isClkReverse, light.rgbwModeFlag,
+            light.icNum,           light.useWhite,      light.whiteRate,    light.adjustBlue,
+            light.adjustGreen,     light.adjustRed,     light.adjustWhite,  light.isOeReverse,
+            light.isLatchReverse,  light.isDataReverse, light.isClkReverse, light.rgbwModeFlag,
             light.adjustAddBright,
         };
         for (int32_t v : fileOrder)

@@ -28,7 +28,7 @@ struct LightInfo
     int8_t sup2 = 0;
     int8_t sup3 = 0;
     int8_t sup4 = 0;
-    int32_t grayBit = 8; // not stored in Light.dat
+    int32_t grayBit = 8;     // not stored in Light.dat
     float gammaValue = 1.0f; // not stored in Light.dat
     // One entry per IC output pin: 0 unassigned, k >= 1 the k-th channel label.
     std::vector<uint16_t> pins;

@@ -75,12 +75,12 @@ private:
     QButtonGroup* m_colorOrder = nullptr;
     QComboBox* m_grayBit = nullptr;
     QLineEdit* m_gammaEdit = nullptr;
-    QSlider* m_brightness = nullptr;  // whiteRate
+    QSlider* m_brightness = nullptr; // whiteRate
     QCheckBox* m_rgbw = nullptr;
     QRadioButton* m_energySave = nullptr;
     QRadioButton* m_brighten = nullptr;
-    QSlider* m_addBright = nullptr;   // adjustAddBright
-    QSlider* m_red = nullptr;         // vertical: value is 100 minus position
+    QSlider* m_addBright = nullptr; // adjustAddBright
+    QSlider* m_red = nullptr;       // vertical: value is 100 minus position
     QSlider* m_green = nullptr;
     QSlider* m_blue = nullptr;
     QSlider* m_white = nullptr;

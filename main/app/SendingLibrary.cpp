@@ -1,10 +1,8 @@
 #include "SendingLibrary.h"
 
-#include <QLoggingCategory>
+#include "SharedModule.h"
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSendingLibrary, "corvane.sendlib")
 
 // The table in member order, by the decorated names the library's exports are known by.
 constexpr std::array<const char*, SendingLibrary::kFunctionCount> kDecoratedNames = {
@@ -53,19 +51,14 @@ std::string SendingLibrary::exportName(const char* decoratedName)
     return name;
 }
 
-bool SendingLibrary::bind(const Resolver& resolve)
+bool SendingLibrary::bind(SharedModule* library)
 {
     m_exports.fill(nullptr);
-    m_loaded = static_cast<bool>(resolve);
+    m_loaded = library != nullptr;
     if (!m_loaded)
         return false;
-    for (std::size_t i = 0; i < kFunctionCount; ++i) {
-        const std::string name = exportName(kDecoratedNames[i]);
-        m_exports[i] = resolve(name.c_str());
-        if (m_exports[i] == nullptr)
-            qCWarning(lcSendingLibrary, "the sending library does not export %s; calls to it do nothing",
-                      name.c_str());
-    }
+    for (std::size_t i = 0; i < kFunctionCount; ++i)
+        m_exports[i] = library->resolve(exportName(kDecoratedNames[i]).c_str());
     return true;
 }
 

@@ -4,8 +4,9 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+
+class SharedModule;
 
 // The main frame's binding of the sending-card library Hextrane: the thirty functions of
 // its table, bound by name, each callable whether or not the library exports it.
@@ -13,7 +14,9 @@
 // Thread: the user-interface thread only; every call into the library is made there.
 // A function the library does not export (or every function, when no library is bound)
 // is never called: it does nothing and returns the value that its callers treat as
-// "nothing there" (see the failure values below).
+// "nothing there" (see the failure values below). The bound addresses belong to the loaded
+// library, which must outlive this object: the application object keeps it loaded for the
+// life of the process.
 class SendingLibrary
 {
 public:
@@ -62,13 +65,10 @@ public:
     // The plain name the library exports for a decorated one: "_SetProgramStart@4" -> "SetProgramStart".
     static std::string exportName(const char* decoratedName);
 
-    // Looks up an exported symbol by its plain name; nullptr when the library lacks it.
-    using Resolver = std::function<void*(const char* exportName)>;
-
-    // Binds the thirty functions through `resolve`, the lookup of a loaded library.
-    // Fails, binding nothing, only when there is no library (`resolve` empty); a missing
-    // export stays unbound and is listed by missingExports().
-    bool bind(const Resolver& resolve);
+    // Binds the thirty functions from the loaded library by their plain export names.
+    // Fails, binding nothing, only when there is no library (`library` null); a missing
+    // export stays unbound (the library object reports it) and is listed by missingExports().
+    bool bind(SharedModule* library);
 
     bool isLoaded() const { return m_loaded; }
     bool isBound(Function function) const;

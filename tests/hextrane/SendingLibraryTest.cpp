@@ -3,40 +3,18 @@
 
 #include "SendingLibrary.h"
 #include "LibraryFolder.h"
+#include "SharedModule.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <dlfcn.h>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using F = SendingLibrary::Function;
-
-// dlopen of a library by absolute path, and its lookup as the binding takes it.
-class LoadedLibrary
-{
-public:
-    explicit LoadedLibrary(const QString& path)
-        : m_handle(::dlopen(path.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL))
-    {
-    }
-    ~LoadedLibrary()
-    {
-        if (m_handle != nullptr)
-            ::dlclose(m_handle);
-    }
-    bool isLoaded() const { return m_handle != nullptr; }
-    SendingLibrary::Resolver resolver() const
-    {
-        return [handle = m_handle](const char* name) { return ::dlsym(handle, name); };
-    }
-
-private:
-    void* m_handle;
-};
 
 TEST(SendingLibraryNames, DecoratedNamesMapToThePlainExports)
 {
@@ -65,12 +43,13 @@ class SendingLibraryWithStandIn : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_library.isLoaded()) << ::dlerror();
+        ASSERT_NE(m_library, nullptr) << m_error.toStdString();
         ::setenv("HEXTRANE_TRACE", m_trace.toLocal8Bit().constData(), 1);
     }
     void TearDown() override { ::unsetenv("HEXTRANE_TRACE"); }
 
-    LoadedLibrary m_library{LibraryFolder::standInPath()};
+    QString m_error;
+    std::unique_ptr<SharedModule> m_library = SharedModule::load(LibraryFolder::standInPath(), &m_error);
     LibraryFolder m_scratch{QString()};
     QString m_trace = m_scratch.filePath("trace.txt");
 };
@@ -78,7 +57,7 @@ protected:
 TEST_F(SendingLibraryWithStandIn, BindsAllThirtyAndEveryCallReachesTheLibrary)
 {
     SendingLibrary sending;
-    ASSERT_TRUE(sending.bind(m_library.resolver()));
+    ASSERT_TRUE(sending.bind(m_library.get()));
     EXPECT_TRUE(sending.missingExports().isEmpty()) << sending.missingExports().join(' ').toStdString();
 
     sending.TestUSBConnect();
@@ -142,10 +121,12 @@ TEST_F(SendingLibraryWithStandIn, BindsAllThirtyAndEveryCallReachesTheLibrary)
 
 TEST(SendingLibraryPartial, AMissingExportIsNeverCalledAndAnswersItsFailureValue)
 {
-    LoadedLibrary library(QStringLiteral(LED_PARTIAL_LIBRARY));
-    ASSERT_TRUE(library.isLoaded()) << ::dlerror();
+    QString error;
+    const std::unique_ptr<SharedModule> library =
+        SharedModule::load(QStringLiteral(LED_PARTIAL_LIBRARY), &error);
+    ASSERT_NE(library, nullptr) << error.toStdString();
     SendingLibrary sending;
-    ASSERT_TRUE(sending.bind(library.resolver())); // a missing export does not fail the binding
+    ASSERT_TRUE(sending.bind(library.get())); // a missing export does not fail the binding
     EXPECT_EQ(sending.missingExports(), QStringList{"GetSendMode"});
     EXPECT_FALSE(sending.isBound(F::GetSendMode));
     EXPECT_TRUE(sending.isBound(F::SetProgramStart));
@@ -160,8 +141,14 @@ TEST(SendingLibraryPartial, AMissingExportIsNeverCalledAndAnswersItsFailureValue
 
 TEST(SendingLibraryMissing, WithoutALibraryBindingFailsAndEveryCallIsHarmless)
 {
+    // A program folder without the library: nothing loads, and the binding fails.
+    const LibraryFolder emptyFolder{QString()};
+    ASSERT_TRUE(emptyFolder.isValid());
+    const std::unique_ptr<SharedModule> library = SharedModule::load(emptyFolder.filePath("libHextrane.so"));
+    ASSERT_EQ(library, nullptr);
+
     SendingLibrary sending;
-    EXPECT_FALSE(sending.bind(SendingLibrary::Resolver()));
+    EXPECT_FALSE(sending.bind(library.get()));
     EXPECT_FALSE(sending.isLoaded());
     EXPECT_TRUE(sending.missingExports().isEmpty());
 

@@ -1,3 +1,5 @@
+#include "AddressResolution.h"
+#include "CAdapterInfo.h"
 #include "CWinPcap.h"
 #include "Clock.h"
 #include "FrameMatch.h"
@@ -256,4 +258,56 @@ TEST(CWinPcap, WaitReplyExaminesOneReadPastTheTimeOut)
     // With nothing arriving the wait ends on the second late read.
     EXPECT_EQ(pcap.waitReply(out, 10), 1);
     Clock::install(nullptr);
+}
+
+TEST(AddressResolution, FollowsTheAdapterAddressText)
+{
+    struct Case
+    {
+        const char* name;
+        QList<CaptureDeviceInfo::Address> addresses;
+        UdpFrameEncoder::Ipv4 sourceIp;
+        UdpFrameEncoder::Mac destinationMac;
+    };
+    const UdpFrameEncoder::Mac preset{{0x02, 1, 2, 3, 4, 5}};
+    const UdpFrameEncoder::Mac broadcast{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+    const Case cases[] = {
+        // Only IPv6: the source address stays, the destination becomes broadcast.
+        {"ipv6 only", {{10, {}}}, {{192, 168, 31, 2}}, broadcast},
+        // An address whose a.b.c.1 does not answer (no such adapter here): broadcast.
+        {"no answer", {{2, {{10, 77, 3, 9}}}}, {{10, 77, 3, 9}}, broadcast},
+    };
+    for (const Case& c : cases) {
+        FakeWire wire;
+        CWinPcap pcap(std::make_unique<FakeBackend>(
+            wire, QList<CaptureDeviceInfo>{device("pmfake0", "", c.addresses)}));
+        ASSERT_EQ(pcap.listDevices(), 1);
+        pcap.setDestinationMac(preset);
+        CAdapterInfo adapters;
+        resolveAddresses(pcap, adapters, 0);
+        EXPECT_EQ(pcap.addresses().sourceIp, c.sourceIp) << c.name;
+        EXPECT_EQ(pcap.addresses().destinationMac, c.destinationMac) << c.name;
+        EXPECT_EQ(pcap.addresses().sourceMac, broadcast) << c.name; // no adapter of that name
+    }
+
+    // An index outside the list changes nothing.
+    FakeWire wire;
+    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
+    pcap.setDestinationMac(preset);
+    CAdapterInfo adapters;
+    resolveAddresses(pcap, adapters, 0);
+    EXPECT_EQ(pcap.addresses().destinationMac, preset);
+}
+
+TEST(CAdapterInfo, NeighbourTableGivesOnlyCompleteEntriesOfTheAdapter)
+{
+    const QByteArray table =
+        "IP address       HW type     Flags       HW address            Mask     Device\n"
+        "192.168.4.1      0x1         0x0         00:00:00:00:00:00     *        eth0\n"
+        "192.168.4.1      0x1         0x2         02:11:22:33:44:55     *        eth1\n"
+        "192.168.5.1      0x1         0x2         02:aa:bb:cc:dd:ee     *        eth0\n";
+    EXPECT_EQ(CAdapterInfo::neighbourMac(table, "192.168.4.1", "eth1"), QByteArray::fromHex("021122334455"));
+    EXPECT_TRUE(CAdapterInfo::neighbourMac(table, "192.168.4.1", "eth0").isEmpty()); // incomplete
+    EXPECT_TRUE(CAdapterInfo::neighbourMac(table, "192.168.5.1", "eth1").isEmpty()); // other adapter
+    EXPECT_TRUE(CAdapterInfo::neighbourMac("garbage\nno columns", "192.168.4.1", "eth1").isEmpty());
 }

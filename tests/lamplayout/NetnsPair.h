@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,7 @@ public:
             m_why = QStringLiteral("network namespaces need root");
             return;
         }
+        removeLeftovers();
         m_made = ip({"netns", "add", m_near});
         m_madeFar = m_made && ip({"netns", "add", m_far});
         const bool ok = m_madeFar
@@ -73,6 +75,25 @@ public:
     }
 
 private:
+    // Namespaces of an earlier run whose process died before it could remove them.
+    void removeLeftovers()
+    {
+        QProcess list;
+        list.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("list")});
+        if (!list.waitForFinished(30000))
+            return;
+        const QStringList lines = QString::fromLocal8Bit(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (const QString& line : lines) {
+            const QString name = line.section(QLatin1Char(' '), 0, 0);
+            for (const QString& prefix : {QStringLiteral("pmnear"), QStringLiteral("pmfar")}) {
+                bool ok = false;
+                const qint64 pid = name.startsWith(prefix) ? name.mid(prefix.size()).toLongLong(&ok) : 0;
+                if (ok && pid > 0 && !QFile::exists(QStringLiteral("/proc/%1").arg(pid)))
+                    ip({QStringLiteral("netns"), QStringLiteral("del"), name});
+            }
+        }
+    }
+
     QString m_near, m_far, m_nearIf, m_farIf, m_why;
     bool m_made = false;
     bool m_madeFar = false;

@@ -43,8 +43,8 @@ inline ::testing::AssertionResult sameBytes(const QByteArray& actual, const QByt
     for (int i = 0; i < common; ++i) {
         if (actual[i] != expected[i])
             return ::testing::AssertionFailure()
-                   << "first difference at offset " << i << ": got 0x" << std::hex
-                   << int(uint8_t(actual[i])) << ", expected 0x" << int(uint8_t(expected[i]));
+                   << "first difference at offset " << i << ": got 0x" << std::hex << int(uint8_t(actual[i]))
+                   << ", expected 0x" << int(uint8_t(expected[i]));
     }
     if (actual.size() != expected.size())
         return ::testing::AssertionFailure() << "size " << actual.size() << ", expected " << expected.size();

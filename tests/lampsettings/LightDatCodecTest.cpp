@@ -1,6 +1,6 @@
+#include "LightDatCodec.h"
 #include "GoldenBytes.h"
 #include "IcNames.h"
-#include "LightDatCodec.h"
 #include "LightDatFile.h"
 
 #include <QDir>
@@ -16,22 +16,22 @@ namespace {
 // A record with the new-record values, as Light.dat lays it out.
 void appendNewRecord(GoldenBytes& g, const char* name, int32_t icNum, uint16_t pinCount)
 {
-    g.u8({0xFF, 0xFE, 0xFF});                     // UTF-16 tag
-    g.u8({static_cast<uint8_t>(strlen(name))});   // length in code units
+    g.u8({0xFF, 0xFE, 0xFF});                   // UTF-16 tag
+    g.u8({static_cast<uint8_t>(strlen(name))}); // length in code units
     g.utf16(name);
     g.i32(icNum);
-    g.i32(0);   // useWhite
-    g.i32(100); // whiteRate
-    g.i32(100); // adjustBlue
-    g.i32(100); // adjustGreen
-    g.i32(100); // adjustRed
-    g.i32(100); // adjustWhite
-    g.i32(0);   // isOeReverse
-    g.i32(0);   // isLatchReverse
-    g.i32(0);   // isDataReverse
-    g.i32(0);   // isClkReverse
-    g.i32(0);   // rgbwModeFlag
-    g.i32(100); // adjustAddBright
+    g.i32(0);           // useWhite
+    g.i32(100);         // whiteRate
+    g.i32(100);         // adjustBlue
+    g.i32(100);         // adjustGreen
+    g.i32(100);         // adjustRed
+    g.i32(100);         // adjustWhite
+    g.i32(0);           // isOeReverse
+    g.i32(0);           // isLatchReverse
+    g.i32(0);           // isDataReverse
+    g.i32(0);           // isClkReverse
+    g.i32(0);           // rgbwModeFlag
+    g.i32(100);         // adjustAddBright
     g.u8({0, 0, 0, 0}); // sup1..sup4
     g.i32(pinCount);
     for (uint16_t pin = 1; pin <= pinCount; ++pin)
@@ -107,16 +107,16 @@ TEST(LightDatCodec, ValuesAreStoredInFileOrderNotDeclarationOrder)
     const QByteArray bytes = LightDatCodec::encode({light});
 
     GoldenBytes g;
-    g.i32(1);                         // N
-    g.u8({0xFF, 0xFE, 0xFF, 1});      // tag, length
+    g.i32(1);                    // N
+    g.u8({0xFF, 0xFE, 0xFF, 1}); // tag, length
     g.utf16("A");
-    g.i32(0).i32(0).i32(100);         // icNum, useWhite, whiteRate
-    g.i32(30).i32(20).i32(10);        // blue, green, red
-    g.i32(100);                       // adjustWhite
-    g.i32(1).i32(2).i32(3).i32(0);    // OE, Latch, Data, CLK
-    g.i32(0).i32(100);                // rgbwModeFlag, adjustAddBright
-    g.u8({0xFF, 0, 0, 0});            // sup1..sup4
-    g.i32(0);                         // no pins
+    g.i32(0).i32(0).i32(100);      // icNum, useWhite, whiteRate
+    g.i32(30).i32(20).i32(10);     // blue, green, red
+    g.i32(100);                    // adjustWhite
+    g.i32(1).i32(2).i32(3).i32(0); // OE, Latch, Data, CLK
+    g.i32(0).i32(100);             // rgbwModeFlag, adjustAddBright
+    g.u8({0xFF, 0, 0, 0});         // sup1..sup4
+    g.i32(0);                      // no pins
     EXPECT_TRUE(sameBytes(bytes, g.bytes()));
 
     // grayBit and gamma are not stored: they come back as 8 and 1.0.

@@ -57,11 +57,31 @@ TEST(LightsJson, DefaultTypes)
     EXPECT_EQ(dmx["pin"].toArray(), QJsonArray({1, 2, 3}));
 
     // Members are listed sorted by key; gamma 1.0 keeps its point; text ends in a newline.
-    expectKeysInOrder(text, {"count", "lights", "adjust-add-bright", "adjust-blue", "adjust-green",
-                             "adjust-red", "adjust-white", "gammaValue", "grayBit", "ic-num", "id",
-                             "is-clk-reverse", "is-data-reverse", "is-latch-reverse", "is-oe-reverse",
-                             "light-name", "pin", "pin-count", "rgbw-mode-flag", "sup1", "sup2", "sup3",
-                             "sup4", "use-white", "white-rate"});
+    expectKeysInOrder(text, {"count",
+                             "lights",
+                             "adjust-add-bright",
+                             "adjust-blue",
+                             "adjust-green",
+                             "adjust-red",
+                             "adjust-white",
+                             "gammaValue",
+                             "grayBit",
+                             "ic-num",
+                             "id",
+                             "is-clk-reverse",
+                             "is-data-reverse",
+                             "is-latch-reverse",
+                             "is-oe-reverse",
+                             "light-name",
+                             "pin",
+                             "pin-count",
+                             "rgbw-mode-flag",
+                             "sup1",
+                             "sup2",
+                             "sup3",
+                             "sup4",
+                             "use-white",
+                             "white-rate"});
     EXPECT_LT(text.rfind("\"white-rate\""), text.rfind("\"name\""));
     EXPECT_NE(text.find("\"gammaValue\" : 1.0,"), std::string::npos);
     EXPECT_NE(text.find("\n\t\"count\""), std::string::npos); // tab indentation

@@ -169,3 +169,22 @@ TEST_F(LanguageFolder, TextsAndDialogTexts)
     LanguageCatalog::install(nullptr);
     EXPECT_EQ(GetLanguageString(QStringLiteral("IS_TWO")), QStringLiteral("Not found"));
 }
+
+TEST_F(LanguageFolder, UnreadableFilesGiveTheDefaults)
+{
+    // setting.ini that cannot be read or written, and a language file of garbage.
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("setting.ini")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Language")));
+    QFile garbage(folder() + QStringLiteral("Language/Broken.ini"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray("\xFF\xFE\x00\xD8[Set", 9));
+    garbage.close();
+    writeLanguage(QStringLiteral("English.ini"), QStringLiteral("English"),
+                  QStringLiteral("IS_PAGE=Page\r\n"));
+
+    LanguageCatalog catalog;
+    catalog.selectLanguage(folder(), 0x0804);
+    EXPECT_EQ(catalog.languageIndex(), LanguageCatalog::English);
+    EXPECT_EQ(catalog.text(QStringLiteral("IS_PAGE")), QStringLiteral("Page"));
+    EXPECT_FALSE(catalog.saveLanguageSetting(QStringLiteral("Chinese")));
+}

@@ -87,18 +87,23 @@ TEST_F(OptionStoreTest, DeletingValuesAndKeys)
 
 TEST_F(OptionStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten)
 {
-    {
-        QFile file(path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("{ not json");
+    for (const QByteArray& content : {QByteArray("{ not json"), QByteArray("{\"keys\": [1, 2]}")}) {
+        QDir(m_dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+        {
+            QFile file(path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        OptionStore store(path());
+        EXPECT_FALSE(store.keyExists(kOption));
+        ASSERT_TRUE(store.createKey(kOption)); // the next change starts a new file
+        const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("options.json.unreadable-*")});
+        ASSERT_EQ(aside.size(), 1);
+        QFile kept(m_dir.filePath(aside.front()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content);
     }
-    OptionStore store(path());
-    EXPECT_FALSE(store.keyExists(kOption));
-    const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("options.json.unreadable-*")});
-    ASSERT_EQ(aside.size(), 1);
-    QFile kept(m_dir.filePath(aside.front()));
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("{ not json"));
 }
 
 TEST_F(OptionStoreTest, AFailedSaveChangesNothing)

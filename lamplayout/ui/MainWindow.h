@@ -1,0 +1,127 @@
+#pragma once
+
+#include "CAdapterInfo.h"
+#include "CWinPcap.h"
+#include "LampTypeList.h"
+#include "PelmarkConfig.h"
+#include "PelmarkPrompter.h"
+#include "RavendoPlugin.h"
+
+#include <QFuture>
+#include <QMainWindow>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTimer;
+class myScene;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The lamp layout program's one window: it owns the scene, the views, the controller tree,
+// the raw frame output and the timers, and keeps config.ini. GUI thread only.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Writes the project to a file; false when nothing was written.
+    using ProjectWriter = std::function<bool(const QString& path)>;
+
+    // Uses the real dialogs unless a prompter is given, and libpcap unless a backend is given.
+    explicit MainWindow(QWidget* parent = nullptr, std::unique_ptr<PelmarkPrompter> prompter = nullptr,
+                        std::unique_ptr<CaptureBackend> captureBackend = nullptr);
+    ~MainWindow() override;
+
+    void readConfig();
+    void writeConfig();
+    void initMembers();
+    void setControlLayout(int controls, int portsPerControl);
+    // Fills control and port from the tree's current row; leaves them unchanged when it names neither.
+    void portFromTreeSelection(int& control, int& port);
+    // A frameless information toast that closes itself after `milliseconds`; returns when it closed.
+    void showToast(const QString& text, const QString& toolTip, int milliseconds);
+
+    // Closing asks to save a non-empty layout only when a project writer is installed.
+    void setProjectWriter(ProjectWriter writer) { m_writeProject = std::move(writer); }
+
+    myScene* scene() const { return m_scene; }
+    CWinPcap& pcap() { return m_pcap; }
+    int ipIndex() const { return m_nIPIndex; }
+    const LampTypeList::LampTypes& lampTypes() const { return m_lampTypes; }
+    // Binds the lamp-type plug-in's exports from libRavendo.so in `folder` (absolute path);
+    // they stay null when it is missing. The lamp types are read again by readLampTypes.
+    void bindLampPlugin(const QString& folder);
+    // Fills the lamp types from the plug-in, or with the two built-in ones.
+    void readLampTypes();
+    bool showOnlySelected() const { return m_bShowOnlySelected; }
+    bool sendTimerActive() const;
+    QString defaultPath() const { return m_defaultPath; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void on_actionshow_only_select_triggered(bool checked);
+    void on_actionlightSetting_triggered();
+
+private:
+    void disableCommandsNotYetAvailable();
+    void fillLampCombo();
+    void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    std::unique_ptr<PelmarkPrompter> m_prompter;
+
+    myScene* m_scene = nullptr; // child of this window
+    int m_nDrawMode = 0;
+    int m_nPortsPerControl = 12;
+    int m_nCurControl = 0;
+    int m_nCurPort = 0;
+    int m_nCanvasH = 200;
+    int m_nCanvasV = 200;
+
+    LampTypeList::LampTypes m_lampTypes;
+    QString m_lampType;
+    RavendoPlugin::ShowSetLightDlg m_pfnShowSetLightDlg = nullptr;
+    RavendoPlugin::GetJsonLights m_pfnGetJsonLights = nullptr;
+    RavendoPlugin::FreeJsonLights m_pfnFreeJsonLights = nullptr;
+
+    QString m_defaultPath;
+    QString m_pictureDir;
+
+    CWinPcap m_pcap;
+    CAdapterInfo m_adapterInfo;
+    int m_nIPIndex = -1;
+    int m_nDeviceType = 0;
+    int m_nFrameRate = 10;
+    int m_nFlashTicks = 5;
+    int m_nTickCount = 0;
+    int m_nTestColor = 0;
+    int m_nLastPhase = 0;
+    std::array<std::uint16_t, 256> m_gammaTable{};
+    QTimer* m_sendTimer = nullptr;  // child of this window
+    QFuture<void> m_sendFuture;
+
+    bool m_bShowCursorPos = false;
+    bool m_bFlashCurrentDot = false;
+    bool m_bShowOnlySelected = false;
+    bool m_bSendOneControlData = false;
+
+    // What the automatic drawing dialog offered last time.
+    int m_autoFlags = 6;
+    int m_autoPointsAcross = 10;
+    int m_autoPointsDown = 10;
+    int m_autoGapX = 0;
+    int m_autoGapY = 0;
+
+    QTimer* m_delayTimer = nullptr; // child of this window
+    QLabel* m_posLabel = nullptr;   // child of the status bar
+
+    ProjectWriter m_writeProject;
+};

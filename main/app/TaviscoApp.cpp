@@ -1,0 +1,229 @@
+#include "TaviscoApp.h"
+
+#include "AppPaths.h"
+#include "AtomicFile.h"
+#include "ChildProcess.h"
+#include "Clock.h"
+#include "InstanceServer.h"
+#include "Prompter.h"
+#include "RWRegistry.h"
+#include "SharedModule.h"
+#include "SingleInstance.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/resource.h>
+
+Q_LOGGING_CATEGORY(lcStartup, "corvane.startup")
+
+namespace {
+
+// Start-up messages are fixed texts: the language is chosen only after them.
+const QString kLibraryFailed = QStringLiteral(u"Hextrane.DLL 加载失败");
+const QString kInstallDriver = QStringLiteral(u"检测到winpcap未安装,不安装程序将无法运行,现在是否安装?");
+
+QString caption()
+{
+    return QString::fromLatin1(CTaviscoApp::InstanceName);
+}
+
+} // namespace
+
+CTaviscoApp::CTaviscoApp(MainFrameFactory& frameFactory, Settings settings)
+    : m_frameFactory(frameFactory), m_settings(std::move(settings))
+{
+    m_folder = m_settings.programFolder.isEmpty() ? GetAppDirectory() : m_settings.programFolder;
+    if (!m_folder.endsWith(QLatin1Char('/')))
+        m_folder += QLatin1Char('/');
+    const std::int64_t now = Clock::instance().now().toSecsSinceEpoch();
+    timeRestartSoftware = timeRestartComputer = timeShutdownComputer = now;
+    timeOpenSoftware = timeCloseSoftware = now;
+}
+
+CTaviscoApp::~CTaviscoApp()
+{
+    if (&LanguageCatalog::current() == &m_language)
+        LanguageCatalog::install(nullptr);
+}
+
+BOOL CTaviscoApp::InitInstance()
+{
+    m_instance =
+        std::make_unique<SingleInstance>(QString::fromLatin1(InstanceName), m_settings.instanceFolder);
+    switch (m_instance->acquire()) {
+    case SingleInstance::Role::First:
+        break;
+    case SingleInstance::Role::Second:
+        m_secondInstance = true;
+        qCInfo(lcStartup) << "another instance runs: asked it to show itself";
+        return false;
+    case SingleInstance::Role::Failed:
+        qCWarning(lcStartup) << "single-instance lock unavailable:" << m_instance->error();
+        return false;
+    }
+
+    CRWRegistry::SetManlualColse(0);
+    // The restore request is consumed here, so a failed copy is not tried again.
+    BOOL restore = 0;
+    CRWRegistry::GetRestore(restore);
+    CRWRegistry::SetRestore(0);
+
+    if (!loadSendingLibrary())
+        return false;
+    if (restore)
+        restoreConfiguration();
+    startCompanion();
+
+    m_language.selectLanguage(m_folder, m_settings.localeId.value_or(LanguageCatalog::systemLocaleId()));
+    LanguageCatalog::install(&m_language);
+    readOptions();
+
+    m_document = std::make_unique<CTaviscoDoc>();
+    if (!m_document->OnNewDocument())
+        return false;
+    m_mainWindow = m_frameFactory.create(*this, *m_document, m_settings.commandLine);
+    if (!m_mainWindow) {
+        qCWarning(lcStartup) << "the main frame could not be created";
+        return false;
+    }
+    QObject::connect(m_instance->server(), &InstanceServer::activationRequested, m_instance->server(),
+                     [this] {
+                         qCInfo(lcStartup) << "asked to show itself: main window restored";
+                         if (m_mainWindow)
+                             m_mainWindow->restoreNormal();
+                     });
+
+    if (m_settings.raisePriority)
+        raisePriority();
+    m_mainWindow->show();
+    m_mainWindow->setInstanceMark(WindowPropertyName, WindowPropertyValue);
+    m_bStarted = 1;
+    qCInfo(lcStartup) << "started";
+    return true;
+}
+
+int CTaviscoApp::ExitInstance()
+{
+    return 0;
+}
+
+bool CTaviscoApp::loadSendingLibrary()
+{
+    const QString library = m_folder + QLatin1String(SendingLibraryFile);
+    QString error;
+    m_sendingLibrary = SharedModule::load(library, &error);
+    if (m_sendingLibrary)
+        return true;
+    qCWarning(lcStartup) << "sending library did not load:" << error;
+
+    Prompter& prompter = Prompter::instance();
+    if (!QFileInfo::exists(library)) {
+        prompter.message(kLibraryFailed, caption(), MessageButtons::Ok, MessageIcon::Error);
+        return false;
+    }
+    // The library is there but its driver is missing: offer the driver's installer.
+    if (prompter.message(kInstallDriver, caption(), MessageButtons::YesNo, MessageIcon::Question) !=
+        MessageAnswer::Yes)
+        return false;
+    const QString installer = m_folder + QLatin1String(DriverInstallerFile);
+    if (auto process = ChildProcess::start(installer, {}, &error))
+        process->waitForExit();
+    else
+        qCWarning(lcStartup) << "driver installer did not start:" << error;
+
+    m_sendingLibrary = SharedModule::load(library, &error);
+    if (m_sendingLibrary)
+        return true;
+    qCWarning(lcStartup) << "sending library still does not load:" << error;
+    prompter.message(kLibraryFailed, caption(), MessageButtons::Ok, MessageIcon::Error);
+    return false;
+}
+
+void CTaviscoApp::restoreConfiguration()
+{
+    for (const char* name : {"area.cfg", "auto.pro", "chl.cfg"}) {
+        QFile backup(m_folder + QLatin1String(BackupFolder) + QLatin1Char('/') + QLatin1String(name));
+        if (!backup.open(QIODevice::ReadOnly))
+            continue; // a missing backup file is skipped; the others are still restored
+        const QByteArray contents = backup.readAll();
+        QString error;
+        if (backup.error() != QFileDevice::NoError ||
+            !writeFileAtomically(m_folder + QLatin1String(name), contents, &error))
+            qCWarning(lcStartup) << "could not restore" << name << error;
+    }
+}
+
+void CTaviscoApp::startCompanion()
+{
+    ChildProcess::Options options;
+    options.hidden = true;
+    QString error;
+    m_companion = ChildProcess::start(m_folder + QLatin1String(CompanionFile), {}, options, &error);
+    if (!m_companion)
+        qCInfo(lcStartup) << "companion program not started:" << error; // start-up goes on
+}
+
+void CTaviscoApp::readOptions()
+{
+    // Each copy changes only when its whole group is stored.
+    const auto readFlagAndTimes = [](auto get, BOOL& flag, std::initializer_list<std::int64_t*> times) {
+        BOOL storedFlag = 0;
+        DWORD stored[2] = {0, 0};
+        if (!get(storedFlag, stored))
+            return;
+        flag = storedFlag;
+        int i = 0;
+        for (std::int64_t* time : times)
+            *time = stored[i++]; // 32-bit seconds, high half 0
+    };
+    readFlagAndTimes([](BOOL& f, DWORD(&t)[2]) { return CRWRegistry::GetAutoRestartSoftware(f, t[0]); },
+                     bAutoRestartSoftware, {&timeRestartSoftware});
+    readFlagAndTimes([](BOOL& f, DWORD(&t)[2]) { return CRWRegistry::GetAutoRestartComputer(f, t[0]); },
+                     bAutoRestartComputer, {&timeRestartComputer});
+    readFlagAndTimes([](BOOL& f, DWORD(&t)[2]) { return CRWRegistry::GetAutoShutdownComputer(f, t[0]); },
+                     bAutoShutdownComputer, {&timeShutdownComputer});
+    readFlagAndTimes(
+        [](BOOL& f, DWORD(&t)[2]) { return CRWRegistry::GetAutoOpenAndCloseSoftware(f, t[0], t[1]); },
+        bAutoOpenAndCloseSoftware, {&timeOpenSoftware, &timeCloseSoftware});
+
+    for (auto [get, member] : {std::pair{&CRWRegistry::GetDaliyMode, &bDaliyMode},
+                               std::pair{&CRWRegistry::GetSendQueMode, &bSendQueMode},
+                               std::pair{&CRWRegistry::GetAutoMini, &bAutoMini}}) {
+        BOOL value = 0;
+        if (get(value))
+            *member = value;
+    }
+}
+
+void CTaviscoApp::raisePriority()
+{
+    // Best effort: an unprivileged process may not raise its priority, and runs as it is.
+    if (setpriority(PRIO_PROCESS, 0, -10) != 0)
+        qCDebug(lcStartup) << "priority not raised";
+}
+
+bool CTaviscoApp::SaveLanguageSetting(const QString& name)
+{
+    return m_language.saveLanguageSetting(name);
+}
+
+bool CTaviscoApp::EndCompanion()
+{
+    return m_companion && m_companion->terminate();
+}
+
+InstanceServer* CTaviscoApp::instanceServer() const
+{
+    return m_instance ? m_instance->server() : nullptr;
+}
+
+bool CTaviscoApp::IsInstanceWindow(const QString& title, std::optional<int> mark)
+{
+    if (mark == WindowPropertyValue)
+        return true;
+    const QString shown = title.left(9);
+    return shown == QLatin1String(InstanceName) ||
+           shown == GetLanguageString(QStringLiteral("IS_TITLE_STATUS"));
+}

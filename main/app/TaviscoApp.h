@@ -1,0 +1,114 @@
+#pragma once
+
+#include "LanguageCatalog.h"
+#include "MainFrameFactory.h"
+#include "TaviscoDoc.h"
+#include "WinTypes.h"
+
+#include <QLoggingCategory>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class ChildProcess;
+class InstanceServer;
+class SharedModule;
+class SingleInstance;
+
+Q_DECLARE_LOGGING_CATEGORY(lcStartup)
+
+// The application object of the main program: its start-up sequence, the state the main frame
+// and the view read from it, and its shutdown. It owns the document, the main frame, the
+// loaded sending library (never unloaded while the application lives), the started companion
+// program and the single-instance lock. GUI thread only.
+class CTaviscoApp
+{
+public:
+    static constexpr const char* InstanceName = "Corvane"; // lock, socket and window title
+    static constexpr const char* WindowPropertyName = "Corvane20100926";
+    static constexpr int WindowPropertyValue = 20100926;
+    static constexpr const char* SendingLibraryFile = "libHextrane.so";
+    static constexpr const char* DriverInstallerFile = "WinPcap_4_1_3.exe";
+    static constexpr const char* CompanionFile = "Veskar.exe";
+    static constexpr const char* BackupFolder = "Backup";
+
+    struct Settings
+    {
+        QString programFolder;            // with a trailing '/'; empty = the executable's folder
+        QString instanceFolder;           // lock and socket; empty = the user's runtime folder
+        std::optional<unsigned> localeId; // empty = the desktop's locale
+        QStringList commandLine;          // arguments after the program name
+        bool raisePriority = true;        // ask for a higher scheduling priority once started
+    };
+
+    CTaviscoApp(MainFrameFactory& frameFactory, Settings settings);
+    CTaviscoApp(const CTaviscoApp&) = delete;
+    CTaviscoApp& operator=(const CTaviscoApp&) = delete;
+    virtual ~CTaviscoApp();
+
+    // TRUE: run the message loop. FALSE: end the process at once (a second instance, the
+    // sending library missing, the driver installer declined, the frame not created).
+    BOOL InitInstance();
+    int ExitInstance();
+
+    // Writes the language for the next start into setting.ini.
+    bool SaveLanguageSetting(const QString& name);
+    // Ends the companion program through its own handle; false when none runs.
+    bool EndCompanion();
+
+    // True when a window with this title (read up to nine characters) or instance mark is the
+    // running instance's main window.
+    static bool IsInstanceWindow(const QString& title, std::optional<int> mark);
+
+    const QString& programFolder() const { return m_folder; }
+    const QString& settingFile() const { return m_language.settingFile(); }
+    const QString& languageFile() const { return m_language.languageFile(); }
+    int languageIndex() const { return m_language.languageIndex(); }
+
+    SharedModule* sendingLibrary() const { return m_sendingLibrary.get(); }
+    CTaviscoDoc* document() const { return m_document.get(); }
+    MainFrameWindow* mainWindow() const { return m_mainWindow.get(); }
+    InstanceServer* instanceServer() const;
+    ChildProcess* companion() const { return m_companion.get(); }
+    // Start-up ended because another instance runs (it was asked to show itself).
+    bool isSecondInstance() const { return m_secondInstance; }
+
+    BOOL m_bStarted = 0;   // set last in a successful start; the output window paints after it
+    BOOL m_bSelfClose = 0; // the program closes itself: the close asks nothing
+
+    // Copies of the automatic-action options, read at start-up when stored.
+    BOOL bAutoRestartSoftware = 0;
+    BOOL bAutoRestartComputer = 0;
+    BOOL bAutoShutdownComputer = 0;
+    BOOL bAutoOpenAndCloseSoftware = 0;
+    BOOL bDaliyMode = 0;
+    BOOL bSendQueMode = 0;
+    BOOL bAutoMini = 0;
+    // Seconds since 1970; the time of construction until read.
+    std::int64_t timeRestartSoftware = 0;
+    std::int64_t timeRestartComputer = 0;
+    std::int64_t timeShutdownComputer = 0;
+    std::int64_t timeOpenSoftware = 0;
+    std::int64_t timeCloseSoftware = 0;
+
+private:
+    bool loadSendingLibrary();
+    void restoreConfiguration();
+    void startCompanion();
+    void readOptions();
+    void raisePriority();
+
+    MainFrameFactory& m_frameFactory;
+    Settings m_settings;
+    QString m_folder;
+    bool m_secondInstance = false;
+    LanguageCatalog m_language;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<SharedModule> m_sendingLibrary;
+    std::unique_ptr<ChildProcess> m_companion;
+    std::unique_ptr<CTaviscoDoc> m_document;
+    std::unique_ptr<MainFrameWindow> m_mainWindow;
+};

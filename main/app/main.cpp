@@ -1,0 +1,28 @@
+// Corvane, the main program.
+
+#include "PlaceholderFrame.h"
+#include "QtPrompter.h"
+#include "TaviscoApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QtPrompter prompter;
+    Prompter::install(&prompter);
+
+    PlaceholderFrameFactory frames;
+    CTaviscoApp::Settings settings;
+    settings.commandLine = QApplication::arguments().mid(1);
+    CTaviscoApp app(frames, settings);
+
+    int code = 0;
+    if (app.InitInstance())
+        code = QApplication::exec();
+    else if (!app.isSecondInstance())
+        code = 1; // start-up failed; the user was told where there was something to tell
+    const int exitCode = app.ExitInstance();
+    Prompter::install(nullptr);
+    return code != 0 ? code : exitCode;
+}

@@ -1,0 +1,419 @@
+#include "AppPaths.h"
+#include "ArchiveWriter.h"
+#include "OptionStore.h"
+#include "RWRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace {
+
+// Every test works on an option store and an autostart folder of its own.
+class Options : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        OptionStore::setFolder(m_dir.path() + QStringLiteral("/store"));
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + QStringLiteral("/config")));
+    }
+    void TearDown() override
+    {
+        OptionStore::setFolder(QString());
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
+    static OptionStore& store() { return OptionStore::instance(); }
+    static std::optional<quint32> stored(const char* key, const char* name)
+    {
+        return store().readDWord(QLatin1String(key), QLatin1String(name));
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldConfig;
+};
+
+const char* const kOption = "Software\\Tavisco\\Option\\";
+
+// One option value: where it lives, the default its callers use when it is missing, and its
+// getter and setter reduced to one 32-bit value.
+struct OptionCase
+{
+    const char* key;
+    const char* name;
+    DWORD missingDefault;
+    std::function<BOOL(DWORD&)> get;
+    std::function<BOOL(DWORD)> set;
+};
+
+template <typename T> std::function<BOOL(DWORD&)> getter(BOOL (*get)(T&))
+{
+    return [get](DWORD& value) {
+        T v = static_cast<T>(value);
+        const BOOL ok = get(v);
+        value = static_cast<DWORD>(v);
+        return ok;
+    };
+}
+
+template <typename T> std::function<BOOL(DWORD)> setter(BOOL (*set)(T))
+{
+    return [set](DWORD value) { return set(static_cast<T>(value)); };
+}
+
+std::vector<OptionCase> singleValueOptions()
+{
+    using R = CRWRegistry;
+    return {
+        {kOption, "AutoHidePlayWindow", 0, getter(&R::GetAutoHidePlayWindow),
+         setter(&R::SetAutoHidePlayWindow)},
+        {kOption, "bAutoMini", 0, getter(&R::GetAutoMini), setter(&R::SetAutoMini)},
+        {kOption, "m_bAutoPlayProgram", 0, getter(&R::GetAutoPlayProgram), setter(&R::SetAutoPlayProgram)},
+        {kOption, "AutoRun", 0, getter(&R::GetAutoRun), setter(&R::SetAutoRun)},
+        {kOption, "AutoStartNetModeSend", 0, getter(&R::GetAutoStartNetModeSend),
+         setter(&R::SetAutoStartNetModeSend)},
+        {kOption, "ChildMouseMove", 0, getter(&R::GetChildMouseMove), setter(&R::SetChildMouseMove)},
+        {kOption, "ChildTop", 0, getter(&R::GetChildTop), setter(&R::SetChildTop)},
+        {kOption, "bShowCtrl", 0, getter(&R::GetShowCtrl), setter(&R::SetShowCtrl)},
+        {kOption, "bDaliyMode", 0, getter(&R::GetDaliyMode), setter(&R::SetDaliyMode)},
+        {kOption, "dwDoubleScreenMode", 0, getter(&R::GetDoubleScreenMode), setter(&R::SetDoubleScreenMode)},
+        {kOption, "dwInteractiveFrame", 2, getter(&R::GetInteractiveFrame),
+         [](DWORD value) { return R::SetInteractiveFrame(value); }},
+        {kOption, "dnNoSingelMode", 0, getter(&R::GetNoSingelMode), setter(&R::SetNoSingelMode)},
+        {kOption, "bInteractiveMode", 0, getter(&R::GetInteractiveMode), setter(&R::SetInteractiveMode)},
+        {kOption, "nRecordFrameRate", 0, getter(&R::GetRecordFrameRate), setter(&R::SetRecordFrameRate)},
+        {kOption, "bRestore", 0, getter(&R::GetRestore), setter(&R::SetRestore)},
+        {kOption, "bSendQueMode", 0, getter(&R::GetSendQueMode), setter(&R::SetSendQueMode)},
+    };
+}
+
+// A group of values read and written together: names in order and the callers' defaults.
+struct GroupCase
+{
+    const char* key;
+    std::vector<const char*> names;
+    std::vector<DWORD> missingDefaults;
+    std::function<BOOL(std::vector<DWORD>&)> get;
+    std::function<BOOL(std::vector<DWORD>)> set;
+};
+
+std::vector<GroupCase> groupOptions()
+{
+    using R = CRWRegistry;
+    auto i = [](DWORD& v) -> int& { return reinterpret_cast<int&>(v); };
+    auto b = [](DWORD& v) -> BOOL& { return reinterpret_cast<BOOL&>(v); };
+    return {
+        {kOption,
+         {"bAutoOpenAndCloseSoftware", "dwTimeOpenSoftware", "dwTimeCloseSoftware"},
+         {0, 0, 0},
+         [b](std::vector<DWORD>& v) { return R::GetAutoOpenAndCloseSoftware(b(v[0]), v[1], v[2]); },
+         [](std::vector<DWORD> v) { return R::SetAutoOpenAndCloseSoftware(BOOL(v[0]), v[1], v[2]); }},
+        {kOption,
+         {"bAutoRestartComputer", "dwTimeRestartComputer"},
+         {0, 0},
+         [b](std::vector<DWORD>& v) { return R::GetAutoRestartComputer(b(v[0]), v[1]); },
+         [](std::vector<DWORD> v) { return R::SetAutoRestartComputer(BOOL(v[0]), v[1]); }},
+        {kOption,
+         {"bAutoRestartSoftware", "dwTimeRestartSoftware"},
+         {0, 0},
+         [b](std::vector<DWORD>& v) { return R::GetAutoRestartSoftware(b(v[0]), v[1]); },
+         [](std::vector<DWORD> v) { return R::SetAutoRestartSoftware(BOOL(v[0]), v[1]); }},
+        {kOption,
+         {"bAutoShutdownComputer", "dwTimeShutdownComputer"},
+         {0, 0},
+         [b](std::vector<DWORD>& v) { return R::GetAutoShutdownComputer(b(v[0]), v[1]); },
+         [](std::vector<DWORD> v) { return R::SetAutoShutdownComputer(BOOL(v[0]), v[1]); }},
+        {"Software\\Tavisco\\WndRect\\",
+         {"PosX", "PosY", "Width", "Hight"},
+         {100, 100, 300, 200},
+         [i](std::vector<DWORD>& v) { return R::GetWndRect(i(v[0]), i(v[1]), i(v[2]), i(v[3])); },
+         [i](std::vector<DWORD> v) { return R::SetWndRect(i(v[0]), i(v[1]), i(v[2]), i(v[3])); }},
+        {"Software\\Tavisco\\MainRect\\",
+         {"PosX", "PosY"},
+         {450, 300},
+         [i](std::vector<DWORD>& v) { return R::GetMainRect(i(v[0]), i(v[1])); },
+         [i](std::vector<DWORD> v) { return R::SetMainRect(i(v[0]), i(v[1])); }},
+        {"Software\\Tavisco\\NetRect\\",
+         {"PosX", "PosY", "Width", "Hight", "nCulCard", "nFrame"},
+         {0, 0, 0, 0, 0, 0},
+         [i](std::vector<DWORD>& v) {
+             return R::GetNetRect(i(v[0]), i(v[1]), i(v[2]), i(v[3]), i(v[4]), i(v[5]));
+         },
+         [i](std::vector<DWORD> v) {
+             return R::SetNetRect(i(v[0]), i(v[1]), i(v[2]), i(v[3]), i(v[4]), i(v[5]));
+         }},
+        {"Software\\Tavisco\\ColorSeq\\",
+         {"C1", "C2", "C3", "C4"},
+         {0, 1, 2, 4},
+         [i](std::vector<DWORD>& v) { return R::GetColorSeq(i(v[0]), i(v[1]), i(v[2]), i(v[3])); },
+         [i](std::vector<DWORD> v) { return R::SetColorSeq(i(v[0]), i(v[1]), i(v[2]), i(v[3])); }},
+    };
+}
+
+} // namespace
+
+TEST_F(Options, EachValueKeepsItsDefaultWhenMissingAndRoundTripsUnderItsName)
+{
+    for (const OptionCase& option : singleValueOptions()) {
+        SCOPED_TRACE(option.name);
+        store().deleteKey(QLatin1String(option.key));
+        DWORD value = option.missingDefault;
+        EXPECT_FALSE(option.get(value));
+        EXPECT_EQ(value, option.missingDefault);
+
+        EXPECT_TRUE(option.set(7));
+        EXPECT_EQ(stored(option.key, option.name), std::optional<quint32>(7));
+        value = option.missingDefault;
+        EXPECT_TRUE(option.get(value));
+        EXPECT_EQ(value, 7u);
+    }
+    EXPECT_TRUE(CRWRegistry::SetManlualColse(1));
+    EXPECT_EQ(stored(kOption, "bManlualColse"), std::optional<quint32>(1));
+}
+
+TEST_F(Options, GroupsReadInOrderAndStopAtTheFirstMissingValue)
+{
+    for (const GroupCase& group : groupOptions()) {
+        SCOPED_TRACE(group.names.front());
+        std::vector<DWORD> values = group.missingDefaults;
+        EXPECT_FALSE(group.get(values));
+        EXPECT_EQ(values, group.missingDefaults);
+
+        std::vector<DWORD> written;
+        for (std::size_t k = 0; k < group.names.size(); ++k)
+            written.push_back(static_cast<DWORD>(11 + k));
+        ASSERT_TRUE(group.set(written));
+        for (std::size_t k = 0; k < group.names.size(); ++k)
+            EXPECT_EQ(stored(group.key, group.names[k]), std::optional<quint32>(written[k]))
+                << group.names[k];
+        values = group.missingDefaults;
+        EXPECT_TRUE(group.get(values));
+        EXPECT_EQ(values, written);
+
+        // With the second value gone the first is already stored, the rest keep the defaults.
+        store().deleteValue(QLatin1String(group.key), QLatin1String(group.names[1]));
+        values = group.missingDefaults;
+        EXPECT_FALSE(group.get(values));
+        EXPECT_EQ(values[0], written[0]);
+        for (std::size_t k = 1; k < values.size(); ++k)
+            EXPECT_EQ(values[k], group.missingDefaults[k]);
+    }
+}
+
+TEST_F(Options, OnlyThreeGettersCreateTheOptionKey)
+{
+    BOOL flag = 0;
+    DWORD number = 0;
+    QString text;
+    CRWRegistry::GetAutoRun(flag);
+    CRWRegistry::GetRestore(flag);
+    CRWRegistry::GetRecordPath(text);
+    CRWRegistry::GetAutoRestartSoftware(flag, number);
+    EXPECT_FALSE(store().keyExists(QLatin1String(kOption)));
+
+    for (auto get : {&CRWRegistry::GetDoubleScreenMode, &CRWRegistry::GetInteractiveFrame,
+                     &CRWRegistry::GetNoSingelMode}) {
+        store().deleteKey(QLatin1String(kOption));
+        number = 2;
+        EXPECT_FALSE(get(number));
+        EXPECT_EQ(number, 2u);
+        EXPECT_TRUE(store().keyExists(QLatin1String(kOption)));
+    }
+}
+
+TEST_F(Options, RecordPathOfAHundredCharactersReadsAsMissing)
+{
+    const QString fits(99, QLatin1Char('p'));
+    ASSERT_TRUE(CRWRegistry::SetRecordPath(fits));
+    EXPECT_EQ(store().readString(QLatin1String(kOption), QStringLiteral("strRecordPath")), fits);
+    QString read = QStringLiteral("default");
+    EXPECT_TRUE(CRWRegistry::GetRecordPath(read));
+    EXPECT_EQ(read, fits);
+
+    ASSERT_TRUE(CRWRegistry::SetRecordPath(QString(100, QLatin1Char('p'))));
+    read = QStringLiteral("default");
+    EXPECT_FALSE(CRWRegistry::GetRecordPath(read));
+    EXPECT_EQ(read, QStringLiteral("default"));
+}
+
+TEST_F(Options, AutoRunWritesTheDesktopEntryAndTheOption)
+{
+    const QString executable = GetExecutablePath();
+    const QString entry = m_dir.path() + QStringLiteral("/config/autostart/") +
+                          QFileInfo(executable).completeBaseName() + QStringLiteral(".desktop");
+    ASSERT_TRUE(CRWRegistry::SetAutoRun(1));
+    EXPECT_TRUE(QFile::exists(entry));
+    EXPECT_EQ(stored(kOption, "AutoRun"), std::optional<quint32>(1));
+    ASSERT_TRUE(CRWRegistry::SetAutoRun(0));
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_EQ(stored(kOption, "AutoRun"), std::optional<quint32>(0));
+
+    // An entry that cannot be written does not change the result.
+    QFile blocker(m_dir.path() + QStringLiteral("/config/autostart"));
+    QDir(m_dir.path() + QStringLiteral("/config")).removeRecursively();
+    QDir().mkpath(m_dir.path() + QStringLiteral("/config"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    EXPECT_TRUE(CRWRegistry::SetAutoRun(1));
+    EXPECT_EQ(stored(kOption, "AutoRun"), std::optional<quint32>(1));
+}
+
+TEST_F(Options, OutputRectangleDefaultsAndClamps)
+{
+    EXPECT_EQ(CRWRegistry::LoadOutputRect(), (RECT{100, 100, 400, 300}));
+
+    const struct
+    {
+        RECT saved;
+        RECT loaded;
+    } cases[] = {
+        {{10, 20, 330, 260}, {10, 20, 330, 260}},
+        {{0, 0, 0, 0}, {0, 0, 300, 200}},          // empty: 0,0 with 300 by 200
+        {{50, 60, 40, 100}, {0, 0, 300, 200}},     // negative width is empty too
+        {{5, 6, 5 + 1501, 106}, {5, 6, 305, 206}}, // too wide: 300 by 200 in place
+        {{5, 6, 105, 6 + 1301}, {5, 6, 305, 206}}, // too high
+        {{5, 6, 5 + 1500, 6 + 1300}, {5, 6, 1505, 1306}},
+        {{1281, 20, 1381, 120}, {100, 100, 200, 200}}, // placed beyond 1280: moved to 100,100
+        {{20, 1025, 120, 1125}, {100, 100, 200, 200}}, // beyond 1024
+        {{1280, 1024, 1380, 1124}, {1280, 1024, 1380, 1124}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CRWRegistry::SaveOutputRect(c.saved));
+        EXPECT_EQ(CRWRegistry::LoadOutputRect(), c.loaded) << c.saved.left << "," << c.saved.top;
+    }
+}
+
+TEST_F(Options, MainWindowPositionDefaultsAndClamps)
+{
+    const RECT output{100, 100, 400, 300};
+    const POINT fallback = CRWRegistry::LoadMainPosition(output);
+    EXPECT_EQ(fallback.x, 450);
+    EXPECT_EQ(fallback.y, 300);
+
+    const struct
+    {
+        int left, top, x, y;
+    } cases[] = {{0, 0, 0, 0},
+                 {1500, 1500, 1500, 1500},
+                 {-1, 20, 100, 20},
+                 {20, 1501, 20, 100},
+                 {-300, 4000, 100, 100}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(CRWRegistry::SaveMainPosition(c.left, c.top));
+        const POINT position = CRWRegistry::LoadMainPosition(output);
+        EXPECT_EQ(position.x, c.x) << c.left;
+        EXPECT_EQ(position.y, c.y) << c.top;
+    }
+}
+
+TEST_F(Options, RectanglesAndPointsAreStoredAsFiveNumberArrays)
+{
+    CRegistry registry;
+    ASSERT_TRUE(registry.CreateKey(HKEY_CURRENT_USER, QLatin1String(kOption)));
+    ASSERT_TRUE(registry.WriteRect(QStringLiteral("r"), RECT{1, 2, 3, 4}));
+    ASSERT_TRUE(registry.WritePoint(QStringLiteral("p"), POINT{-1, 9}));
+
+    QByteArray rect = QByteArray::fromHex("0500"); // element count 5
+    rect += QByteArray::fromHex("02000000");       // [0] top
+    rect += QByteArray::fromHex("04000000");       // [1] bottom
+    rect += QByteArray::fromHex("01000000");       // [2] left
+    rect += QByteArray::fromHex("03000000");       // [3] right
+    rect += QByteArray::fromHex("00000000");       // [4] 0
+    EXPECT_EQ(store().readBinary(QLatin1String(kOption), QStringLiteral("r"))->toHex(), rect.toHex());
+    QByteArray point = QByteArray::fromHex("0500"
+                                           "ffffffff"
+                                           "09000000"
+                                           "00000000"
+                                           "00000000"
+                                           "00000000");
+    EXPECT_EQ(store().readBinary(QLatin1String(kOption), QStringLiteral("p"))->toHex(), point.toHex());
+
+    RECT readRect;
+    ASSERT_TRUE(registry.ReadRect(QStringLiteral("r"), readRect));
+    EXPECT_EQ(readRect, (RECT{1, 2, 3, 4}));
+    POINT readPoint;
+    ASSERT_TRUE(registry.ReadPoint(QStringLiteral("p"), readPoint));
+    EXPECT_EQ(readPoint.x, -1);
+    EXPECT_EQ(readPoint.y, 9);
+
+    // Too few elements, a cut array or another type is refused and leaves the caller's value.
+    const QByteArray bad[] = {QByteArray::fromHex("0300"
+                                                  "01000000"
+                                                  "02000000"
+                                                  "03000000"),
+                              QByteArray::fromHex("0500"
+                                                  "01000000"),
+                              QByteArray()};
+    for (const QByteArray& bytes : bad) {
+        ASSERT_TRUE(store().writeBinary(QLatin1String(kOption), QStringLiteral("r"), bytes));
+        RECT kept{7, 7, 7, 7};
+        EXPECT_FALSE(registry.ReadRect(QStringLiteral("r"), kept));
+        EXPECT_EQ(kept, (RECT{7, 7, 7, 7}));
+    }
+    ASSERT_TRUE(store().writeBinary(QLatin1String(kOption), QStringLiteral("p"),
+                                    QByteArray::fromHex("0100"
+                                                        "05000000")));
+    POINT keptPoint{3, 3};
+    EXPECT_FALSE(registry.ReadPoint(QStringLiteral("p"), keptPoint));
+    EXPECT_EQ(keptPoint.x, 3);
+    store().writeDWord(QLatin1String(kOption), QStringLiteral("p"), 5);
+    EXPECT_FALSE(registry.ReadPoint(QStringLiteral("p"), keptPoint));
+}
+
+TEST_F(Options, KeysOpenOnlyWhenTheyExist)
+{
+    CRegistry registry;
+    DWORD value = 42;
+    EXPECT_FALSE(registry.Open(HKEY_CURRENT_USER, QLatin1String(kOption)));
+    EXPECT_FALSE(registry.ReadDWORD(QStringLiteral("x"), value));
+    EXPECT_FALSE(registry.WriteDWORD(QStringLiteral("x"), 1)); // nothing open
+    EXPECT_EQ(value, 42u);
+    // The machine root has no store here.
+    EXPECT_FALSE(registry.CreateKey(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\X")));
+
+    ASSERT_TRUE(registry.CreateKey(HKEY_CURRENT_USER, QStringLiteral("Software\\Tavisco")));
+    ASSERT_TRUE(registry.CreateKey(HKEY_CURRENT_USER, QLatin1String(kOption)));
+    ASSERT_TRUE(registry.Open(HKEY_CURRENT_USER, QStringLiteral("Software\\Tavisco\\")));
+    ASSERT_TRUE(registry.OpenSubKey(QStringLiteral("Option")));
+    EXPECT_TRUE(registry.WriteDWORD(QStringLiteral("markIndex"), 1));
+    EXPECT_TRUE(registry.ValueExists(QStringLiteral("MARKINDEX"))); // names ignore case
+    EXPECT_TRUE(registry.ReadDWORD(QStringLiteral("markindex"), value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(registry.DeleteValue(QStringLiteral("markIndex")));
+    EXPECT_FALSE(registry.ValueExists(QStringLiteral("markIndex")));
+    registry.Close();
+    EXPECT_FALSE(registry.WriteDWORD(QStringLiteral("markIndex"), 1));
+}
+
+TEST_F(Options, UnreadableValuesGiveTheDefaults)
+{
+    // A value of another type reads as missing.
+    ASSERT_TRUE(store().createKey(QLatin1String(kOption)));
+    ASSERT_TRUE(store().writeString(QLatin1String(kOption), QStringLiteral("bRestore"), QStringLiteral("1")));
+    BOOL restore = 0;
+    EXPECT_FALSE(CRWRegistry::GetRestore(restore));
+    EXPECT_EQ(restore, 0);
+    EXPECT_EQ(CRWRegistry::LoadOutputRect(), (RECT{100, 100, 400, 300}));
+
+    // A store file that is not a store at all: every option keeps its default.
+    const QString folder = m_dir.path() + QStringLiteral("/broken");
+    QDir().mkpath(folder);
+    QFile file(folder + QLatin1Char('/') + OptionStore::fileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\x00\xff{ not json", 12);
+    file.close();
+    OptionStore::setFolder(folder);
+    for (const OptionCase& option : singleValueOptions()) {
+        DWORD value = option.missingDefault;
+        option.get(value);
+        EXPECT_EQ(value, option.missingDefault) << option.name;
+    }
+}

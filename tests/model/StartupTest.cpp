@@ -1,0 +1,390 @@
+#include "ChildProcess.h"
+#include "Clock.h"
+#include "OptionStore.h"
+#include "RWRegistry.h"
+#include "ScriptedPrompter.h"
+#include "SharedModule.h"
+#include "TaviscoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kLibraryFailed = QStringLiteral(u"Hextrane.DLL 加载失败");
+const QString kInstallQuestion = QStringLiteral(u"检测到winpcap未安装,不安装程序将无法运行,现在是否安装?");
+
+// A frame that records what start-up does with it, and whether the start had finished then.
+class FakeFrame final : public MainFrameWindow
+{
+public:
+    FakeFrame(const CTaviscoApp& app, std::vector<std::string>& events) : m_app(app), m_events(events) {}
+    void show() override { m_events.push_back(m_app.m_bStarted ? "show after start" : "show"); }
+    void setInstanceMark(const char* name, int value) override
+    {
+        m_events.push_back(std::string("mark ") + name + " " + std::to_string(value) +
+                           (m_app.m_bStarted ? " after start" : ""));
+    }
+    void restoreNormal() override { m_events.push_back("restore"); }
+
+private:
+    const CTaviscoApp& m_app;
+    std::vector<std::string>& m_events;
+};
+
+class FakeFrameFactory final : public MainFrameFactory
+{
+public:
+    std::unique_ptr<MainFrameWindow> create(CTaviscoApp& app, CTaviscoDoc& document,
+                                            const QStringList& commandLine) override
+    {
+        events.push_back("create " + document.GetTitle().toStdString() + " " +
+                         commandLine.join(QLatin1Char(' ')).toStdString());
+        if (failCreate)
+            return nullptr;
+        return std::make_unique<FakeFrame>(app, events);
+    }
+    bool failCreate = false;
+    std::vector<std::string> events;
+};
+
+// A program folder, option store, autostart folder and instance folder of the test's own,
+// with a scripted prompter.
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "model_startup_tests";
+            static char* argv[] = {name, nullptr};
+            static QCoreApplication application(argc, argv);
+        }
+        m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+        fresh();
+    }
+
+    // A new program folder, store and prompter, for each case of a table.
+    void fresh()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prompter = std::make_unique<ScriptedPrompter>(
+            [](const QString& what) { ADD_FAILURE() << what.toStdString(); });
+        m_frames.events.clear();
+        ASSERT_TRUE(m_dir->isValid());
+        ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("bin/Backup")));
+        ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("run")));
+        QFile::setPermissions(m_dir->path() + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        OptionStore::setFolder(m_dir->path() + QStringLiteral("/store"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path() + QStringLiteral("/config")));
+        Prompter::install(m_prompter.get());
+    }
+
+    void TearDown() override
+    {
+        Prompter::install(nullptr);
+        OptionStore::setFolder(QString());
+        qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    }
+
+    QString folder() const { return m_dir->path() + QStringLiteral("/bin/"); }
+
+    CTaviscoApp::Settings settings() const
+    {
+        CTaviscoApp::Settings s;
+        s.programFolder = folder();
+        s.instanceFolder = m_dir->path() + QStringLiteral("/run");
+        s.localeId = 0x0409;
+        s.commandLine = QStringList{QStringLiteral("show.pro")};
+        s.raisePriority = false;
+        return s;
+    }
+
+    void installRealLibrary()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/libHextrane.so"),
+                                folder() + QStringLiteral("libHextrane.so")));
+    }
+
+    void writeFile(const QString& path, const QByteArray& contents, bool executable = false)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+        file.write(contents);
+        file.close();
+        if (executable)
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+
+    QByteArray readFile(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const ScriptedPrompter::Shown& shown : m_prompter->shown())
+            texts << shown.text;
+        return texts;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QByteArray m_oldConfig;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    FakeFrameFactory m_frames;
+};
+
+} // namespace
+
+TEST_F(Startup, TheSendingLibraryFailurePaths)
+{
+    enum class Library
+    {
+        Missing,
+        Broken
+    };
+    const struct Case
+    {
+        const char* name;
+        Library library;
+        const char* installer; // script run as the driver installer; null = none in the folder
+        std::optional<MessageAnswer> answer;
+        QStringList shown;
+        bool started;
+    } cases[] = {
+        {"missing file: only the failure message",
+         Library::Missing,
+         nullptr,
+         std::nullopt,
+         {kLibraryFailed},
+         false},
+        {"installer declined: nothing more",
+         Library::Broken,
+         "touch \"$(dirname \"$0\")/installer-ran\"",
+         MessageAnswer::No,
+         {kInstallQuestion},
+         false},
+        {"installer mends the library",
+         Library::Broken,
+         "cp \"" LED_PROGRAM_DIR "/libHextrane.so\" \"$(dirname \"$0\")/libHextrane.so\"",
+         MessageAnswer::Yes,
+         {kInstallQuestion},
+         true},
+        {"installer leaves it broken",
+         Library::Broken,
+         "touch \"$(dirname \"$0\")/installer-ran\"",
+         MessageAnswer::Yes,
+         {kInstallQuestion, kLibraryFailed},
+         false},
+        {"installer missing",
+         Library::Broken,
+         nullptr,
+         MessageAnswer::Yes,
+         {kInstallQuestion, kLibraryFailed},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh();
+
+        if (c.library == Library::Broken)
+            writeFile(folder() + QStringLiteral("libHextrane.so"), "not a library");
+        if (c.installer)
+            writeFile(folder() + QStringLiteral("WinPcap_4_1_3.exe"),
+                      QByteArray("#!/bin/sh\n") + c.installer + "\n", true);
+        if (c.answer)
+            m_prompter->answerMessage(*c.answer);
+        else if (!c.started)
+            m_prompter->answerMessage(MessageAnswer::Ok);
+        if (c.shown.size() == 2)
+            m_prompter->answerMessage(MessageAnswer::Ok);
+        CRWRegistry::SetManlualColse(1);
+        CRWRegistry::SetRestore(1);
+
+        CTaviscoApp app(m_frames, settings());
+        EXPECT_EQ(app.InitInstance() != 0, c.started);
+        EXPECT_EQ(shownTexts(), c.shown);
+        EXPECT_EQ(m_prompter->unansweredCount(), 0u);
+        EXPECT_EQ(app.sendingLibrary() != nullptr, c.started);
+        EXPECT_EQ(!m_frames.events.empty(), c.started);
+        if (c.answer == MessageAnswer::No) {
+            EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("installer-ran")));
+        }
+        // The flags are reset before the library is tried.
+        BOOL flag = 9;
+        EXPECT_TRUE(CRWRegistry::GetRestore(flag));
+        EXPECT_EQ(flag, 0);
+        EXPECT_EQ(OptionStore::instance().readDWord(QLatin1String(CRWRegistry::OptionKey),
+                                                    QStringLiteral("bManlualColse")),
+                  std::optional<quint32>(0));
+    }
+}
+
+TEST_F(Startup, RestoreCopiesTheBackupFilesThatExist)
+{
+    installRealLibrary();
+    writeFile(folder() + QStringLiteral("area.cfg"), "old area");
+    writeFile(folder() + QStringLiteral("chl.cfg"), "old channels");
+    writeFile(folder() + QStringLiteral("Backup/chl.cfg"), "saved channels");
+    CRWRegistry::SetRestore(1);
+
+    CTaviscoApp app(m_frames, settings());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(readFile(folder() + QStringLiteral("chl.cfg")), QByteArray("saved channels"));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("area.cfg")), QByteArray("old area"));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+    BOOL restore = 9;
+    EXPECT_TRUE(CRWRegistry::GetRestore(restore));
+    EXPECT_EQ(restore, 0);
+}
+
+TEST_F(Startup, WithoutARestoreRequestTheBackupStaysUnused)
+{
+    installRealLibrary();
+    writeFile(folder() + QStringLiteral("area.cfg"), "current");
+    writeFile(folder() + QStringLiteral("Backup/area.cfg"), "saved");
+    writeFile(folder() + QStringLiteral("Backup/auto.pro"), "saved");
+
+    CTaviscoApp app(m_frames, settings());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(readFile(folder() + QStringLiteral("area.cfg")), QByteArray("current"));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+}
+
+TEST_F(Startup, ASuccessfulStartInOrder)
+{
+    installRealLibrary();
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/English.ini"),
+                            folder() + QStringLiteral("Language/English.ini")));
+    // The companion program records how it was started.
+    writeFile(folder() + QStringLiteral("Veskar.exe"),
+              "#!/bin/sh\necho \"args:$#\" > \"$(dirname \"$0\")/companion-ran\"\n", true);
+    CRWRegistry::SetAutoOpenAndCloseSoftware(1, 3600, 7200);
+    CRWRegistry::SetAutoRestartSoftware(1, 60);
+    CRWRegistry::SetDaliyMode(1);
+    // A group with a value missing leaves its copies alone.
+    OptionStore::instance().writeDWord(QLatin1String(CRWRegistry::OptionKey),
+                                       QStringLiteral("bAutoShutdownComputer"), 1);
+
+    SimulatedClock clock(QDateTime::fromSecsSinceEpoch(1000000));
+    Clock::install(&clock);
+    CTaviscoApp app(m_frames, settings());
+    Clock::install(nullptr);
+    ASSERT_TRUE(app.InitInstance());
+
+    EXPECT_EQ(m_frames.events,
+              (std::vector<std::string>{"create Corvane show.pro", "show", "mark Corvane20100926 20100926"}));
+    EXPECT_EQ(app.m_bStarted, 1);
+    EXPECT_EQ(app.m_bSelfClose, 0);
+    EXPECT_TRUE(m_prompter->shown().empty());
+    ASSERT_NE(app.sendingLibrary(), nullptr);
+    EXPECT_NE(app.sendingLibrary()->resolve("SetProgramStart"), nullptr);
+    EXPECT_EQ(app.document()->GetTitle(), QStringLiteral("Corvane"));
+
+    // Language: chosen from the locale on this first start, then used by every lookup.
+    EXPECT_EQ(app.settingFile(), folder() + QStringLiteral("setting.ini"));
+    EXPECT_EQ(app.languageFile(), folder() + QStringLiteral("Language/English.ini"));
+    EXPECT_EQ(app.languageIndex(), LanguageCatalog::English);
+    EXPECT_EQ(GetLanguageString(QStringLiteral("IS_PAGE")), QStringLiteral("Page"));
+
+    // Options: whole groups copied, the rest keep their initial values.
+    EXPECT_EQ(app.bAutoOpenAndCloseSoftware, 1);
+    EXPECT_EQ(app.timeOpenSoftware, 3600);
+    EXPECT_EQ(app.timeCloseSoftware, 7200);
+    EXPECT_EQ(app.bAutoRestartSoftware, 1);
+    EXPECT_EQ(app.timeRestartSoftware, 60);
+    EXPECT_EQ(app.bDaliyMode, 1);
+    EXPECT_EQ(app.bAutoShutdownComputer, 0);
+    EXPECT_EQ(app.timeShutdownComputer, 1000000);
+    EXPECT_EQ(app.bAutoRestartComputer, 0);
+    EXPECT_EQ(app.timeRestartComputer, 1000000);
+    EXPECT_EQ(app.bSendQueMode, 0);
+    EXPECT_EQ(app.bAutoMini, 0);
+
+    // The companion was started by path, with no arguments.
+    ASSERT_NE(app.companion(), nullptr);
+    ASSERT_TRUE(app.companion()->waitForExit(std::chrono::seconds(30)));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("companion-ran")), QByteArray("args:0\n"));
+}
+
+TEST_F(Startup, AFrameThatCannotBeCreatedEndsTheStart)
+{
+    installRealLibrary();
+    m_frames.failCreate = true;
+    CTaviscoApp app(m_frames, settings());
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.m_bStarted, 0);
+    EXPECT_FALSE(app.isSecondInstance());
+}
+
+TEST(InstanceWindow, RecognisedByMarkOrTitle)
+{
+    EXPECT_TRUE(CTaviscoApp::IsInstanceWindow(QStringLiteral("anything"), 20100926));
+    EXPECT_TRUE(CTaviscoApp::IsInstanceWindow(QStringLiteral("Corvane"), std::nullopt));
+    EXPECT_FALSE(CTaviscoApp::IsInstanceWindow(QStringLiteral("Corvane - show"),
+                                               std::nullopt)); // nine characters read
+    EXPECT_FALSE(CTaviscoApp::IsInstanceWindow(QStringLiteral("Other"), 20100927));
+}
+
+// Two real starts of the program: the second ends at once and the first is asked to show itself.
+TEST(StartupProcesses, SecondStartShowsTheFirstAndEnds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("run")));
+    QFile::setPermissions(dir.path() + QStringLiteral("/run"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.path() + QStringLiteral("/run"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.startup.info=true"));
+    const QString program = QStringLiteral(LED_PROGRAM_DIR "/corvane");
+
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    first.start(program, QStringList());
+    ASSERT_TRUE(first.waitForStarted(30000));
+    QByteArray firstOutput;
+    const auto waitFor = [&](const QByteArray& line) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!firstOutput.contains(line) && std::chrono::steady_clock::now() < deadline) {
+            first.waitForReadyRead(1000);
+            firstOutput += first.readAll();
+            if (first.state() == QProcess::NotRunning)
+                break;
+        }
+        return firstOutput.contains(line);
+    };
+    ASSERT_TRUE(waitFor("corvane.startup: started")) << firstOutput.toStdString();
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start(program, QStringList());
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    const QByteArray secondOutput = second.readAll();
+    EXPECT_TRUE(secondOutput.contains("another instance runs")) << secondOutput.toStdString();
+    EXPECT_FALSE(secondOutput.contains("started")) << secondOutput.toStdString();
+
+    EXPECT_TRUE(waitFor("asked to show itself")) << firstOutput.toStdString();
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(30000);
+}
