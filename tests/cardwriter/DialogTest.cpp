@@ -170,13 +170,13 @@ TEST_F(DialogTest, DmxAddressDialogStoresOnlyOnOk)
 TEST_F(DialogTest, TaskDialogModesAndChecks)
 {
     TaskList list;
-    TaskSpec existing;
+    TaskDetails existing;
     existing.path = program("a.rgb", 1);
     existing.start = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
     existing.end = QDateTime(QDate(2026, 3, 20), QTime(0, 0));
     list.insertByStart(existing);
 
-    TaskSpec initial = existing;
+    TaskDetails initial = existing;
     initial.start = QDateTime(QDate(2026, 3, 20), QTime(0, 0));  // starts at the other's end
     initial.end = QDateTime(QDate(2026, 3, 25), QTime(0, 0));
     TaskDialog dialog(list, initial, -1);
@@ -221,16 +221,16 @@ TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
     dialog.driveComboBox()->setLister(noDevices);
 
     const QString show = program("show.rgb", 2);
-    std::vector<TaskSpec> edits;
-    dialog.setTaskEditor([&edits](const TaskList&, const TaskSpec&, int) -> std::optional<TaskSpec> {
+    std::vector<TaskDetails> edits;
+    dialog.setTaskEditor([&edits](const TaskList&, const TaskDetails&, int) -> std::optional<TaskDetails> {
         if (edits.empty())
             return std::nullopt;
-        TaskSpec next = edits.front();
+        TaskDetails next = edits.front();
         edits.erase(edits.begin());
         return next;
     });
     auto task = [&](int startDay, bool byWeekday) {
-        TaskSpec t;
+        TaskDetails t;
         t.path = show;
         t.start = QDateTime(QDate(2026, 4, startDay), QTime(8, 0));
         t.end = t.start.addDays(1);
