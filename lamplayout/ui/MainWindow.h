@@ -54,6 +54,11 @@ public:
     CWinPcap& pcap() { return m_pcap; }
     int ipIndex() const { return m_nIPIndex; }
     const LampTypeList::LampTypes& lampTypes() const { return m_lampTypes; }
+    // Binds the lamp-type plug-in's exports from libRavendo.so in `folder` (absolute path);
+    // they stay null when it is missing. The lamp types are read again by readLampTypes.
+    void bindLampPlugin(const QString& folder);
+    // Fills the lamp types from the plug-in, or with the two built-in ones.
+    void readLampTypes();
     bool showOnlySelected() const { return m_bShowOnlySelected; }
     bool sendTimerActive() const;
     QString defaultPath() const { return m_defaultPath; }
@@ -63,9 +68,11 @@ protected:
 
 private slots:
     void on_actionshow_only_select_triggered(bool checked);
+    void on_actionlightSetting_triggered();
 
 private:
     void disableCommandsNotYetAvailable();
+    void fillLampCombo();
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 
     std::unique_ptr<Ui::MainWindow> ui;

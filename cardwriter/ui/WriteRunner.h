@@ -1,0 +1,29 @@
+#pragma once
+
+#include "DriveComboBox.h"
+#include "WriteRun.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+
+// Runs a write job on a worker thread and reports its result back on the GUI thread.
+// The target is taken once, when the job starts. One job at a time. GUI thread only.
+class WriteRunner : public QObject
+{
+    Q_OBJECT
+public:
+    explicit WriteRunner(QObject* parent = nullptr);
+
+    bool isRunning() const { return m_watcher.isRunning(); }
+    // Starts the job; false when one is already running.
+    bool start(const CardTarget& target, std::vector<TaskRecord> tasks, const WriteRun::Options& options);
+
+    // Shows a run's messages, in order, through the prompter.
+    static void showMessages(const WriteRunResult& result, const QString& title);
+
+signals:
+    void finished(const WriteRunResult& result);
+
+private:
+    QFutureWatcher<WriteRunResult> m_watcher;
+};

@@ -1,0 +1,24 @@
+// Sorbeck: writes lamp programs and their schedule onto a storage card.
+#include "DmxSettings.h"
+#include "OptionStore.h"
+#include "Prompter.h"
+#include "QtPrompter.h"
+#include "QuickListDialog.h"
+#include "SchedulePassword.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sorbeck"));
+    QtPrompter prompter;
+    Prompter::install(&prompter);
+    // The DMX values live as long as the program and start from their defaults each time.
+    DmxSettings dmx;
+    const SchedulePassword password(OptionStore::instance());
+    QuickListDialog dialog(dmx, password);
+    dialog.exec();
+    Prompter::install(nullptr);
+    return 0;
+}

@@ -1,0 +1,375 @@
+#include "CardFormatter.h"
+#include "DmxAddressDialog.h"
+#include "LightDatCodec.h"
+#include "OptionStore.h"
+#include "PasswordDialog.h"
+#include "QuickListDialog.h"
+#include "ScheduleDialog.h"
+#include "SchedulePassword.h"
+#include "ScriptedPrompter.h"
+#include "TaskDialog.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "cardwriter_ui_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+class DialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        application();
+        Prompter::install(&m_prompter);
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    void TearDown() override
+    {
+        EXPECT_EQ(m_prompter.unansweredCount(), 0u) << "a scripted answer was not used";
+        Prompter::install(nullptr);
+    }
+
+    // Texts of the message boxes shown so far.
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const ScriptedPrompter::Shown& shown : m_prompter.shown()) {
+            if (shown.kind == ScriptedPrompter::Kind::Message)
+                out << shown.text;
+        }
+        return out;
+    }
+
+    template <typename T>
+    static T* child(QWidget* parent, const char* name)
+    {
+        T* widget = parent->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+    QString program(const char* name, int frames) const
+    {
+        TestProgram p;
+        p.dots = 4;
+        p.portDots = {4};
+        p.portTypes = {0};
+        TestLamp lamp;
+        lamp.pins = {1, 2, 3};
+        p.lamps = {lamp};
+        p.frames = QByteArray(12 * frames, '\x21');
+        return p.save(m_dir.filePath(QLatin1String(name)));
+    }
+
+    QString cardImage() const
+    {
+        const QString path = m_dir.filePath("card.img");
+        TestCardImage().create(path, 22000);
+        return path;
+    }
+
+    static QByteArray sector(const QString& image, qint64 number)
+    {
+        QFile file(image);
+        file.open(QIODevice::ReadOnly);
+        file.seek(number * 512);
+        return file.read(512);
+    }
+
+    ScriptedPrompter m_prompter{[](const QString& what) { ADD_FAILURE() << what.toStdString(); }};
+    QTemporaryDir m_dir;
+};
+
+std::vector<RemovableDevice> noDevices()
+{
+    return {};
+}
+
+}  // namespace
+
+TEST_F(DialogTest, PasswordPromptComparesTheWholeText)
+{
+    OptionStore store(m_dir.filePath("options.json"));
+    SchedulePassword password(store);
+    PasswordDialog dialog(password);
+    auto* edit = child<QLineEdit>(&dialog, "passwordEdit");
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    for (const char* wrong : {"6390", " 639", ""}) {
+        m_prompter.answerMessage(MessageAnswer::Ok);
+        edit->setText(QLatin1String(wrong));
+        dialog.accept();
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << wrong;
+    }
+    EXPECT_EQ(messages(), (QStringList{"密码错误", "密码错误", "密码错误"}));
+    edit->setText("257");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST_F(DialogTest, DmxAddressDialogStoresOnlyOnOk)
+{
+    DmxSettings settings;
+    settings.chipIndex = 9;  // outside the list
+    {
+        DmxAddressDialog dialog(settings);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DMX写砋"));
+        EXPECT_EQ(child<QComboBox>(&dialog, "chipCombo")->currentIndex(), 0);
+        EXPECT_EQ(child<QLineEdit>(&dialog, "firstAddressEdit")->text(), "1");
+        EXPECT_EQ(child<QLineEdit>(&dialog, "stepEdit")->text(), "3");
+        const struct { const char* first; const char* step; } refused[] = {
+            {"0", "3"}, {"65536", "3"}, {"abc", "3"}, {"86", "x"},
+        };
+        for (const auto& r : refused) {
+            m_prompter.answerMessage(MessageAnswer::Ok);
+            child<QLineEdit>(&dialog, "firstAddressEdit")->setText(QLatin1String(r.first));
+            child<QLineEdit>(&dialog, "stepEdit")->setText(QLatin1String(r.step));
+            dialog.accept();
+            EXPECT_NE(dialog.result(), QDialog::Accepted) << r.first << " " << r.step;
+        }
+        EXPECT_EQ(settings.firstAddress, 1) << "nothing stored by a refused OK";
+        child<QLineEdit>(&dialog, "firstAddressEdit")->setText("86");
+        child<QLineEdit>(&dialog, "stepEdit")->setText("70000");
+        child<QComboBox>(&dialog, "chipCombo")->setCurrentIndex(4);
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(settings.firstAddress, 86);
+    EXPECT_EQ(settings.step, 70000);
+    EXPECT_EQ(settings.chipIndex, 4);
+    {
+        DmxAddressDialog dialog(settings);
+        EXPECT_EQ(child<QLineEdit>(&dialog, "firstAddressEdit")->text(), "86") << "shows the last OK's values";
+        EXPECT_EQ(child<QComboBox>(&dialog, "chipCombo")->currentText(), "Travune");
+        child<QLineEdit>(&dialog, "firstAddressEdit")->setText("5");
+        dialog.reject();
+    }
+    EXPECT_EQ(settings.firstAddress, 86) << "Cancel stores nothing";
+}
+
+TEST_F(DialogTest, TaskDialogModesAndChecks)
+{
+    TaskList list;
+    TaskDetails existing;
+    existing.path = program("a.rgb", 1);
+    existing.start = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
+    existing.end = QDateTime(QDate(2026, 3, 20), QTime(0, 0));
+    list.insertByStart(existing);
+
+    TaskDetails initial = existing;
+    initial.start = QDateTime(QDate(2026, 3, 20), QTime(0, 0));  // starts at the other's end
+    initial.end = QDateTime(QDate(2026, 3, 25), QTime(0, 0));
+    TaskDialog dialog(list, initial, -1);
+    auto* byWeekday = child<QRadioButton>(&dialog, "byWeekdayRadio");
+    auto* holiday = child<QRadioButton>(&dialog, "holidayRadio");
+    EXPECT_TRUE(child<QWidget>(&dialog, "startDate")->isEnabled());
+    EXPECT_FALSE(child<QWidget>(&dialog, "day1")->isEnabled());
+
+    byWeekday->setChecked(true);
+    EXPECT_FALSE(child<QWidget>(&dialog, "startTime")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&dialog, "weekStartTime")->isEnabled());
+    EXPECT_TRUE(child<QWidget>(&dialog, "day7")->isEnabled());
+    holiday->setChecked(true);
+    EXPECT_TRUE(child<QRadioButton>(&dialog, "byDateRadio")->isChecked()) << "a holiday program plays by date";
+    byWeekday->setChecked(true);
+    EXPECT_FALSE(byWeekday->isChecked());
+    child<QRadioButton>(&dialog, "normalRadio")->setChecked(true);
+
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.accept();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(messages(), QStringList{"时间区域有交叉"});
+
+    holiday->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted) << "holiday programs may overlap";
+    EXPECT_TRUE(dialog.task().holiday);
+    EXPECT_EQ(dialog.task().start, initial.start);
+}
+
+TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
+{
+    const QString lampFile = m_dir.filePath("Light.dat");
+    const QByteArray lampBytes = LightDatCodec::encode(defaultLights());
+    {
+        QFile file(lampFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lampBytes);
+    }
+    DmxSettings dmx;
+    ScheduleDialog dialog(dmx, lampFile);
+    dialog.driveComboBox()->setLister(noDevices);
+
+    const QString show = program("show.rgb", 2);
+    std::vector<TaskDetails> edits;
+    dialog.setTaskEditor([&edits](const TaskList&, const TaskDetails&, int) -> std::optional<TaskDetails> {
+        if (edits.empty())
+            return std::nullopt;
+        TaskDetails next = edits.front();
+        edits.erase(edits.begin());
+        return next;
+    });
+    auto task = [&](int startDay, bool byWeekday) {
+        TaskDetails t;
+        t.path = show;
+        t.start = QDateTime(QDate(2026, 4, startDay), QTime(8, 0));
+        t.end = t.start.addDays(1);
+        t.byWeekday = byWeekday;
+        t.days[0] = t.days[4] = byWeekday;
+        return t;
+    };
+    edits = {task(10, false), task(5, true), task(20, false)};
+    dialog.addTask();
+    dialog.addTask();
+    dialog.addTask();
+    dialog.addTask();  // cancelled: nothing added
+    ASSERT_EQ(dialog.view()->topLevelItemCount(), 3);
+    EXPECT_EQ(dialog.view()->topLevelItem(0)->text(4), QStringLiteral("星期一星期五"));
+    dialog.selectRow(2);
+    dialog.moveUp();
+    EXPECT_EQ(dialog.view()->topLevelItem(1)->text(2), "2026.4.20 8:0:0");
+    EXPECT_EQ(dialog.view()->topLevelItem(1)->text(0), "2");
+
+    // Write: two entries from the weekday task, then one each for the others.
+    const QString image = cardImage();
+    dialog.driveComboBox()->addImage(image);
+    QSignalSpy finished(&dialog, &CardToolDialog::writeFinished);
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.writeCard();
+    EXPECT_FALSE(dialog.isEnabled()) << "disabled while writing";
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_TRUE(dialog.isEnabled());
+    EXPECT_EQ(messages().last(), QStringLiteral("完成!"));
+    EXPECT_EQ(qFromBigEndian<quint16>(sector(image, 20000).constData() + 20), 4) << "entries on the card";
+
+    // Formatting is for removable cards only.
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.formatCard();
+    EXPECT_EQ(messages().last(), QStringLiteral("不是U盘，不允許格式化！"));
+
+    // A damaged task list file changes nothing; a good one replaces the list.
+    const QString bad = m_dir.filePath("bad.SD");
+    QFile(bad).open(QIODevice::WriteOnly);
+    m_prompter.answerOpenFile(bad);
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.importTaskList();
+    EXPECT_EQ(dialog.tasks().count(), 3);
+    EXPECT_TRUE(messages().last().startsWith(QStringLiteral("导入失败")));
+
+    dialog.done(QDialog::Rejected);
+    QFile lamps(lampFile);
+    ASSERT_TRUE(lamps.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lamps.readAll(), lampBytes) << "Light.dat is not rewritten when nothing changed";
+}
+
+TEST_F(DialogTest, ScheduleDialogReportsDamagedLampLibrary)
+{
+    const QString lampFile = m_dir.filePath("Light.dat");
+    QFile file(lampFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(LightDatCodec::encode(defaultLights()).left(50));
+    file.close();
+    DmxSettings dmx;
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    ScheduleDialog dialog(dmx, lampFile);
+    EXPECT_EQ(messages(), QStringList{"错误！"});
+}
+
+TEST_F(DialogTest, QuickListAddsModifiesDeletesAndWrites)
+{
+    OptionStore store(m_dir.filePath("options.json"));
+    SchedulePassword password(store);
+    DmxSettings dmx;
+    QuickListDialog dialog(dmx, password);
+    dialog.driveComboBox()->setLister(noDevices);
+    const QString a = program("a.rgb", 1);
+    const QString b = program("b.rgb", 3);
+    const QString c = program("c.rgb", 2);
+
+    m_prompter.answerOpenFiles(QStringList{a, b});
+    dialog.addPrograms();
+    ASSERT_EQ(dialog.list()->topLevelItemCount(), 2);
+    EXPECT_EQ(dialog.list()->topLevelItem(1)->text(0), "b.rgb");
+    dialog.list()->topLevelItem(0)->setSelected(true);
+    m_prompter.answerOpenFile(c);
+    dialog.modifyProgram();
+    EXPECT_EQ(dialog.paths(), (QStringList{c, b}));
+    dialog.deleteProgram();
+    EXPECT_EQ(dialog.paths(), QStringList{b});
+
+    QSignalSpy finished(&dialog, &CardToolDialog::writeFinished);
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.write();  // no card in the list
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(messages().last(), QStringLiteral("所选分区不存在!"));
+
+    const QString image = cardImage();
+    m_prompter.answerOpenFile(image);
+    child<QPushButton>(&dialog, "imageButton")->click();
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.write();
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(finished.at(1).at(0).toBool());
+    EXPECT_EQ(messages().last(), QStringLiteral("完成"));
+    const QByteArray header = sector(image, 20000);
+    EXPECT_EQ(uchar(header[15]), 0xFF);
+    EXPECT_EQ(header.mid(26 + 22, 8), QByteArray("b       ")) << "program name in the entry";
+}
+
+TEST_F(DialogTest, FormatAsksFirstAndRunsTheFormatter)
+{
+    if (CardFormatter::findProgram().isEmpty())
+        GTEST_SKIP() << "no mkfs.vfat on this machine (dosfstools)";
+    const QString volume = m_dir.filePath("volume.img");
+    {
+        QFile file(volume);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64ll * 1024 * 1024));
+    }
+    DmxSettings dmx;
+    ScheduleDialog dialog(dmx, m_dir.filePath("Light.dat"));
+    dialog.driveComboBox()->setLister([volume] {
+        RemovableDevice card;  // a card whose volume is the file
+        card.name = "sdz";
+        card.devicePath = "/dev/sdz";
+        card.volumePath = volume;
+        card.size = 64ll * 1024 * 1024;
+        return std::vector<RemovableDevice>{card};
+    });
+
+    m_prompter.answerMessage(MessageAnswer::No);
+    dialog.formatCard();
+    EXPECT_EQ(sector(volume, 0), QByteArray(512, '\0')) << "nothing formatted without a yes";
+
+    QSignalSpy finished(&dialog, &ScheduleDialog::formatFinished);
+    m_prompter.answerMessage(MessageAnswer::Yes);
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.formatCard();
+    EXPECT_FALSE(dialog.isEnabled());
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(messages().last(), QStringLiteral("格式化完成"));
+    EXPECT_EQ(sector(volume, 0).mid(82, 8), QByteArray("FAT32   "));
+}
