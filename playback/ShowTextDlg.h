@@ -77,6 +77,8 @@ public:
     // Ends the item without an exit effect.
     void finishItem();
     void fillFrameWithBackground();
+    // Fills `area` of the frame with the background colour.
+    void fillFrame(const QRect& area);
 
     int m_bExitPhase = 1;
     int m_nStep = 1;
@@ -112,6 +114,7 @@ private:
     TextWindowShell::Output outputMode() const;
 
     std::unique_ptr<TextWindowShell> m_shell;
+    Surface m_backRow; // one row of the background colour, the source of background fills
     bool m_bExternalProgram = false;
     QString m_strProgram;
     bool m_notifyPending = false;
