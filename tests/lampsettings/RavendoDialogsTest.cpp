@@ -374,3 +374,17 @@ TEST_F(LampList, ModifyNeedsAName)
     EXPECT_FALSE(ran);
     EXPECT_EQ(m_messages, QStringList{QString::fromUtf8("未选择灯具")});
 }
+
+TEST_F(RavendoDialogs, UnknownIcMustBeChosenBeforeSaving)
+{
+    m_app->lights()[1].icNum = 150; // written by another program
+    auto dlg = editor(1, "DMX512");
+    EXPECT_EQ(child<QComboBox>(*dlg, "icName")->count(), 0);
+    EXPECT_FALSE(save(*dlg));
+    EXPECT_EQ(m_messages, QStringList{QString::fromUtf8("未设置IC名称")});
+    EXPECT_EQ(m_app->lights()[1].icNum, 150);
+
+    chooseFromIcMenu(*dlg, "DMX512");
+    EXPECT_TRUE(save(*dlg));
+    EXPECT_EQ(m_app->lights()[1].icNum, 5);
+}
