@@ -424,7 +424,7 @@ void CShowTextDlg::retryNotify()
         return;
     }
     const PlaybackPlatform::PostOutcome outcome = PlaybackPlatform::instance().postThreadMessage(
-        m_dwThreadId, kItemDoneMessage, std::uintptr_t(m_shell->handle()), 0);
+        m_dwThreadId, WM_PLAYITEMDONE, std::uintptr_t(m_shell->handle()), 0);
     if (outcome == PlaybackPlatform::PostOutcome::Refused) {
         m_shell->setTimer(kNotifyRetryTimer, kNotifyRetryMs);
         return;
@@ -470,5 +470,5 @@ void CShowTextDlg::onTimer(int timerId)
 void CShowTextDlg::onLeftButtonDown(const QPoint& clientPoint)
 {
     const QPoint inParent = m_shell->clientToParent(clientPoint);
-    m_shell->postToParent(kClickMessage, std::uintptr_t(inParent.x()), inParent.y());
+    m_shell->postToParent(WM_PLAYWNDCLICK, std::uintptr_t(inParent.x()), inParent.y());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageIds.h"
 #include "Surface.h"
 #include "TextWindowShell.h"
 #include "WindowAttribute.h"
@@ -21,8 +22,6 @@ public:
     static constexpr int kFrameTimer = 1;
     static constexpr int kNotifyRetryTimer = 2;
     static constexpr int kNotifyRetryMs = 50;
-    static constexpr std::uint32_t kItemDoneMessage = 1124;
-    static constexpr std::uint32_t kClickMessage = 2025;
 
     // Creates the hidden window inside `parent` at `rect` (parent client coordinates);
     // null when the platform gives no window there.
