@@ -93,7 +93,6 @@ struct PortConverter
         return static_cast<std::uint8_t>(static_cast<long long>(v) & 0xFF);
     }
 
-    // Converts the port's lamps. `source` reads one frame byte, 0 past the frame.
     // Converts the port's lamps from `frame` (frameBytes long); bytes past it count as 0.
     std::uint8_t* convert(const std::uint8_t* frame, std::uint64_t frameBytes, std::uint64_t portStart,
                           std::uint8_t* out) const
