@@ -9,6 +9,10 @@
 
 #include <exception>
 
+namespace {
+constexpr Timeout kItemPause{10};
+} // namespace
+
 CEngineItem::CEngineItem(const CProgramData* program, Handle owner, int page, int window)
     : m_program(program ? *program : CProgramData()), m_owner(owner), m_nPage(page), m_nWindow(window)
 {
@@ -179,6 +183,10 @@ void CEngineItem::runMessageLoop()
                 // Whoever posted it (a playback window or the view), the item is over.
                 ++m_nCurItem;
                 stopPlayers();
+                // A short pause between items: a list whose items all end at once (files
+                // that cannot play) must not spin the worker or flood the output window.
+                if (waitForEvent(m_pumpStop, kItemPause).status != WaitStatus::TimedOut)
+                    return;
                 if (!playItem())
                     return;
                 continue;

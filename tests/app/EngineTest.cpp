@@ -273,7 +273,9 @@ TEST_F(EngineTest, InsertPlayTakesTheWindowOverUntilItIsCleared)
     std::size_t lastInsert = entries.size() - 1;
     while (!entries[lastInsert].insert)
         --lastInsert;
-    EXPECT_EQ(entries[lastInsert + 1].item, (entries[lastInsert].item + 1) % 3);
+    // The count may have run past the list while the insert played: it then starts again at 0.
+    const int next = entries[lastInsert].item + 1;
+    EXPECT_EQ(entries[lastInsert + 1].item, next < 3 ? next : 0);
 
     // 1 with no file changes nothing.
     const std::size_t before = entries.size();
