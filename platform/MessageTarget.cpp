@@ -65,19 +65,23 @@ SendStatus failureOf(int state)
 
 } // namespace
 
+void runSentMessage(ThreadContext& context, const std::shared_ptr<ThreadContext::Sent>& sent)
+{
+    int expected = ThreadContext::Sent::Pending;
+    if (!sent->state.compare_exchange_strong(expected, ThreadContext::Sent::Running))
+        return; // the sender gave up waiting
+    LResult result = 0;
+    const bool handled = handleHere(sent->message, context.id(), result);
+    sent->result = result;
+    sent->state.store(handled ? ThreadContext::Sent::Done : ThreadContext::Sent::TargetGone,
+        std::memory_order_release);
+    sent->sender->wake();
+}
+
 void runSentMessages(ThreadContext& context)
 {
-    while (const auto sent = context.takeSent()) {
-        int expected = ThreadContext::Sent::Pending;
-        if (!sent->state.compare_exchange_strong(expected, ThreadContext::Sent::Running))
-            continue; // the sender gave up waiting
-        LResult result = 0;
-        const bool handled = handleHere(sent->message, context.id(), result);
-        sent->result = result;
-        sent->state.store(handled ? ThreadContext::Sent::Done : ThreadContext::Sent::TargetGone,
-            std::memory_order_release);
-        sent->sender->wake();
-    }
+    while (const auto sent = context.takeSent())
+        runSentMessage(context, sent);
 }
 
 SendResult sendMessage(Handle target, MessageId message, WParam wParam, LParam lParam, Timeout timeout)

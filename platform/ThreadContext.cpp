@@ -135,8 +135,9 @@ PostResult ThreadContext::post(const Message& message)
         if (m_posted.size() >= kQueueLimit)
             return PostResult::QueueFull;
         m_posted.push_back(message);
+        ++m_generation;
     }
-    wake();
+    notifyOwner();
     return PostResult::Posted;
 }
 
@@ -147,8 +148,9 @@ bool ThreadContext::postSent(const std::shared_ptr<Sent>& sent)
         if (m_closed)
             return false;
         m_sent.push_back(sent);
+        ++m_generation;
     }
-    wake();
+    notifyOwner();
     return true;
 }
 
@@ -166,8 +168,9 @@ bool ThreadContext::setTimer(Handle target, WParam id, Timeout period)
             *it = Timer{target, id, period, due};
         else
             m_timers.push_back(Timer{target, id, period, due});
+        ++m_generation; // the owner may be sleeping towards a later deadline
     }
-    wake(); // the owner may be sleeping towards a later deadline
+    notifyOwner();
     return true;
 }
 
@@ -202,7 +205,13 @@ void ThreadContext::wake()
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_generation;
     }
-    m_wakeup.notify_all();
+    notifyOwner();
+}
+
+void ThreadContext::notifyOwner()
+{
+    // Only the owner thread ever sleeps on this condition variable.
+    m_wakeup.notify_one();
     std::lock_guard<std::mutex> lock(m_hookMutex);
     if (m_wakeHook)
         m_wakeHook();
@@ -224,17 +233,6 @@ std::shared_ptr<ThreadContext::Sent> ThreadContext::takeSent()
     return sent;
 }
 
-bool ThreadContext::takePosted(Message& message, bool remove)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_posted.empty())
-        return false;
-    message = m_posted.front();
-    if (remove)
-        m_posted.pop_front();
-    return true;
-}
-
 ThreadContext::Timer* ThreadContext::earliestDueTimerLocked(Clock::SteadyTime now)
 {
     Timer* earliest = nullptr;
@@ -245,20 +243,38 @@ ThreadContext::Timer* ThreadContext::earliestDueTimerLocked(Clock::SteadyTime no
     return earliest;
 }
 
-bool ThreadContext::takeDueTimer(Message& message, bool remove)
+ThreadContext::Poll ThreadContext::poll(bool remove)
 {
-    const auto now = Clock::instance().steadyNow();
+    const auto clockNow = Clock::instance().steadyNow();
+    const auto realNow = std::chrono::steady_clock::now();
+    Poll result;
     std::lock_guard<std::mutex> lock(m_mutex);
-    Timer* timer = earliestDueTimerLocked(now);
-    if (!timer)
-        return false;
-    message = Message{timer->target, WM_TIMER, timer->id, 0};
-    if (remove) {
-        // One tick however many periods were missed; the next falls on the schedule.
-        const auto missed = (now - timer->due) / timer->period;
-        timer->due += timer->period * (missed + 1);
+    result.generation = m_generation;
+    if (!m_sent.empty()) {
+        result.kind = Poll::SentMessage;
+        result.sent = std::move(m_sent.front());
+        m_sent.pop_front();
+        return result;
     }
-    return true;
+    if (!m_posted.empty()) {
+        result.kind = Poll::Posted;
+        result.message = m_posted.front();
+        if (remove)
+            m_posted.pop_front();
+        return result;
+    }
+    if (Timer* timer = earliestDueTimerLocked(clockNow)) {
+        result.kind = Poll::Posted;
+        result.message = Message{timer->target, WM_TIMER, timer->id, 0};
+        if (remove) {
+            // One tick however many periods were missed; the next falls on the schedule.
+            const auto missed = (clockNow - timer->due) / timer->period;
+            timer->due += timer->period * (missed + 1);
+        }
+        return result;
+    }
+    result.timerDeadline = timerDeadlineLocked(clockNow, realNow);
+    return result;
 }
 
 bool ThreadContext::hasInput()
@@ -273,6 +289,11 @@ ThreadContext::RealTime ThreadContext::nextTimerDeadline()
     const auto clockNow = Clock::instance().steadyNow();
     const auto realNow = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(m_mutex);
+    return timerDeadlineLocked(clockNow, realNow);
+}
+
+ThreadContext::RealTime ThreadContext::timerDeadlineLocked(Clock::SteadyTime clockNow, RealTime realNow) const
+{
     if (m_timers.empty())
         return RealTime::max();
     auto due = m_timers.front().due;

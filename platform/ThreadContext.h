@@ -64,10 +64,21 @@ public:
     // The hook runs (on the waking thread) after every wake; the Qt drain uses it.
     void setWakeHook(std::function<void()> hook);
 
+    // What one look at the queue found, taken under one lock: a sent message to run (always
+    // removed), else a posted message, else a due timer tick; with the generation seen and
+    // the real time at which the earliest timer falls due.
+    struct Poll
+    {
+        enum Kind { Nothing, SentMessage, Posted } kind = Nothing;
+        std::shared_ptr<Sent> sent;
+        Message message;
+        std::uint64_t generation = 0;
+        RealTime timerDeadline = RealTime::max();
+    };
+
     // Owner thread only.
+    Poll poll(bool remove);
     std::shared_ptr<Sent> takeSent();
-    bool takePosted(Message& message, bool remove);
-    bool takeDueTimer(Message& message, bool remove);
     bool hasInput();
     // Real time at which the earliest timer falls due (max when there is none).
     RealTime nextTimerDeadline();
@@ -86,6 +97,9 @@ private:
     };
 
     Timer* earliestDueTimerLocked(Clock::SteadyTime now);
+    RealTime timerDeadlineLocked(Clock::SteadyTime clockNow, RealTime realNow) const;
+    // Wakes the owner after the generation moved (called without the lock).
+    void notifyOwner();
 
     const ThreadId m_id;
     std::atomic<bool> m_stop{false};

@@ -23,41 +23,59 @@ PostResult postThreadMessage(ThreadId thread, MessageId message, WParam wParam, 
 }
 
 namespace {
-bool takeMessage(ThreadContext& context, Message& message, PeekMode mode)
+
+enum class Taken { Nothing, Message, Quit };
+
+// Runs sent messages until a posted message or tick comes up, or nothing is left.
+Taken take(ThreadContext& context, Message& message, PeekMode mode, ThreadContext::Poll& poll)
 {
-    const bool remove = mode == PeekMode::Remove;
-    return context.takePosted(message, remove) || context.takeDueTimer(message, remove);
+    for (;;) {
+        poll = context.poll(mode == PeekMode::Remove);
+        switch (poll.kind) {
+        case ThreadContext::Poll::SentMessage:
+            runSentMessage(context, poll.sent);
+            continue;
+        case ThreadContext::Poll::Posted:
+            message = poll.message;
+            return message.message == WM_QUIT ? Taken::Quit : Taken::Message;
+        case ThreadContext::Poll::Nothing:
+            return Taken::Nothing;
+        }
+    }
 }
+
 } // namespace
 
 GetResult getMessage(Message& message, Timeout timeout)
 {
     const auto context = ThreadContext::current();
     const auto deadline = deadlineAfter(timeout);
-    for (;;) {
-        const auto seen = context->generation();
-        runSentMessages(*context);
-        if (takeMessage(*context, message, PeekMode::Remove))
-            return message.message == WM_QUIT ? GetResult::Quit : GetResult::Message;
+    ThreadContext::Poll poll;
+    for (bool lastLook = false;; ) {
+        switch (take(*context, message, PeekMode::Remove, poll)) {
+        case Taken::Message:
+            return GetResult::Message;
+        case Taken::Quit:
+            return GetResult::Quit;
+        case Taken::Nothing:
+            break;
+        }
         if (context->stopRequested())
             return GetResult::Stopped;
-        const auto wakeAt = std::min(deadline, context->nextTimerDeadline());
-        if (!context->waitForChange(seen, wakeAt) && wakeAt == deadline
-            && std::chrono::steady_clock::now() >= deadline) {
-            // One last look: something may have come in as the time ran out.
-            runSentMessages(*context);
-            if (takeMessage(*context, message, PeekMode::Remove))
-                return message.message == WM_QUIT ? GetResult::Quit : GetResult::Message;
+        if (lastLook)
             return GetResult::TimedOut;
-        }
+        const auto wakeAt = std::min(deadline, poll.timerDeadline);
+        // On time-out, one last look: something may have come in as the time ran out.
+        if (!context->waitForChange(poll.generation, wakeAt) && wakeAt == deadline)
+            lastLook = true;
     }
 }
 
 bool peekMessage(Message& message, PeekMode mode)
 {
     const auto context = ThreadContext::current();
-    runSentMessages(*context);
-    return takeMessage(*context, message, mode);
+    ThreadContext::Poll poll;
+    return take(*context, message, mode, poll) != Taken::Nothing;
 }
 
 void postQuitMessage(int exitCode)
