@@ -114,7 +114,7 @@ constexpr unsigned long kProbePauseMs = 100;
 MainWindow::~MainWindow()
 {
     m_sendTimer->stop();
-    if (!m_sendTask.wait(std::chrono::milliseconds(kSendTaskWaitMs)))
+    if (!waitForSendTask(kSendTaskWaitMs))
         qDebug() << "send task still running at close; it ends on its own";
 }
 
@@ -268,7 +268,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     m_sendTimer->stop();
     writeConfig();
     // The task reads nothing of the window, but it should not be cut off mid-pass.
-    m_sendTask.wait(std::chrono::milliseconds(kSendTaskWaitMs));
+    waitForSendTask(kSendTaskWaitMs);
     qDebug() << "stop timer";
 }
 
@@ -367,9 +367,13 @@ void MainWindow::onSendFrame()
         qDebug() << "test colour" << m_nTestColor;
 }
 
-bool MainWindow::waitForSendTask(int milliseconds) const
+bool MainWindow::waitForSendTask(int milliseconds)
 {
-    return m_sendTask.wait(std::chrono::milliseconds(milliseconds));
+    // Once a task has overstayed a wait, later waits of this window do not block again.
+    if (m_bSendTaskOverstayed && m_sendTask.isRunning())
+        return false;
+    m_bSendTaskOverstayed = !m_sendTask.wait(std::chrono::milliseconds(milliseconds));
+    return !m_bSendTaskOverstayed;
 }
 
 void MainWindow::restartSendTimer()

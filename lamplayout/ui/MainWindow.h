@@ -80,7 +80,7 @@ public:
     // Restarts the send timer at the frame rate with a fresh flash phase length.
     void restartSendTimer();
     // Waits at most `milliseconds` for a running send task; true when none runs.
-    bool waitForSendTask(int milliseconds) const;
+    bool waitForSendTask(int milliseconds);
     const LampTypeList::LampTypes& lampTypes() const { return m_lampTypes; }
     bool showOnlySelected() const { return m_bShowOnlySelected; }
     bool sendTimerActive() const;
@@ -140,6 +140,7 @@ private:
     QTimer* m_sendTimer = nullptr;  // child of this window
     PoolTask m_sendTask; // the last send task started and its future
     int m_nSkippedTicks = 0;
+    bool m_bSendTaskOverstayed = false;
     bool m_bOpenFailureTold = false; // an automatic open failed and the operator was told
     bool m_bQuietOpenFailure = false;
 
