@@ -47,10 +47,12 @@ bool applyOp(RegionOp op, bool inFirst, bool inSecond)
     return false;
 }
 
-// Sweeps the edges of two span lists and keeps where the operation holds.
-std::vector<Span> combineRow(const Span* a, const Span* aEnd, const Span* b, const Span* bEnd, RegionOp op)
+// Sweeps the edges of two span lists into `out` (reused from row to row), keeping where
+// the operation holds.
+void combineRow(const Span* a, const Span* aEnd, const Span* b, const Span* bEnd, RegionOp op,
+                std::vector<Span>& out)
 {
-    std::vector<Span> out;
+    out.clear();
     bool inA = false;
     bool inB = false;
     bool inside = false;
@@ -76,7 +78,6 @@ std::vector<Span> combineRow(const Span* a, const Span* aEnd, const Span* b, con
             addSpan(out, start, x);
         inside = now;
     }
-    return out;
 }
 
 // Puts the corners of a box in order; false when the box holds no pixel.
@@ -212,9 +213,11 @@ Region Region::combine(const Region& first, const Region& second, RegionOp op)
     Region region;
     region.m_top = top;
     region.m_rowStart.push_back(0);
-    for (int y = top; y < bottom; ++y)
-        region.appendRow(
-            combineRow(first.rowBegin(y), first.rowEnd(y), second.rowBegin(y), second.rowEnd(y), op));
+    std::vector<Span> row;
+    for (int y = top; y < bottom; ++y) {
+        combineRow(first.rowBegin(y), first.rowEnd(y), second.rowBegin(y), second.rowEnd(y), op, row);
+        region.appendRow(row);
+    }
     region.trim();
     return region;
 }

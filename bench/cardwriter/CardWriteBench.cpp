@@ -84,7 +84,7 @@ void compareWithDd(benchmark::State& state, Write ours)
     for (auto _ : state) {
         ddSeconds += f.ddSeconds();
         const auto start = Clock::now();
-        auto device = FileBlockDevice::open(f.image);
+        auto device = FileBlockDevice::open(f.image, FileBlockDevice::Kind::Image);
         const bool ok = ours(*device);
         device.reset();
         oursSeconds += std::chrono::duration<double>(Clock::now() - start).count();

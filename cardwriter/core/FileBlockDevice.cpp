@@ -21,7 +21,7 @@ FileBlockDevice::~FileBlockDevice()
         ::close(m_fd);
 }
 
-std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, QString* error)
+std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind kind, QString* error)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
@@ -31,9 +31,10 @@ std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, QStr
         return nullptr;
     }
     const bool blockDevice = S_ISBLK(info.st_mode);
-    if (!blockDevice && !S_ISREG(info.st_mode)) {
+    const bool expected = kind == Kind::Device ? blockDevice : S_ISREG(info.st_mode);
+    if (!expected) {
         if (error)
-            *error = QStringLiteral("not a block device or image file");
+            *error = kind == Kind::Device ? QStringLiteral("not a block device") : QStringLiteral("not an image file");
         return nullptr;
     }
     bool exclusive = false;

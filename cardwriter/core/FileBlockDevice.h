@@ -11,10 +11,13 @@ class FileBlockDevice final : public BlockDevice
 public:
     ~FileBlockDevice() override;
 
-    // Opens `path` for reading and writing. A block device is opened exclusively when
-    // the system allows it (nothing else has it open or mounted); when it does not, it
-    // is opened shared, as the card tool has always written to cards in use.
-    static std::unique_ptr<FileBlockDevice> open(const QString& path, QString* error = nullptr);
+    enum class Kind { Device, Image };
+
+    // Opens `path` for reading and writing when it is of `kind`: a block device node, or
+    // a regular image file. A block device is opened exclusively when the system allows
+    // it (nothing else has it open or mounted); when it does not, it is opened shared,
+    // as the card tool has always written to cards in use.
+    static std::unique_ptr<FileBlockDevice> open(const QString& path, Kind kind, QString* error = nullptr);
 
     std::uint64_t size() const override { return m_size; }
     bool read(std::uint64_t offset, char* data, std::size_t length) override;

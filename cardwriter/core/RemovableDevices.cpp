@@ -64,3 +64,12 @@ std::vector<RemovableDevice> listRemovableDevices(const QString& sysBlock, const
     }
     return devices;
 }
+
+bool isRemovableDevice(const QString& devicePath)
+{
+    for (const RemovableDevice& device : listRemovableDevices()) {
+        if (device.devicePath == devicePath)
+            return true;
+    }
+    return false;
+}

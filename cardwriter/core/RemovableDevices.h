@@ -22,3 +22,6 @@ struct RemovableDevice
 // Folders are parameters so tests can hand in a fixture tree. Any thread.
 std::vector<RemovableDevice> listRemovableDevices(const QString& sysBlock = QStringLiteral("/sys/block"),
                                                   const QString& devFolder = QStringLiteral("/dev"));
+
+// True when `devicePath` is one of the removable disks listed now.
+bool isRemovableDevice(const QString& devicePath);

@@ -93,7 +93,6 @@ struct PortConverter
         return static_cast<std::uint8_t>(static_cast<long long>(v) & 0xFF);
     }
 
-    // Converts the port's lamps. `source` reads one frame byte, 0 past the frame.
     // Converts the port's lamps from `frame` (frameBytes long); bytes past it count as 0.
     std::uint8_t* convert(const std::uint8_t* frame, std::uint64_t frameBytes, std::uint64_t portStart,
                           std::uint8_t* out) const
@@ -261,9 +260,17 @@ ProgramError readLayout(const QString& path, RgbProgramLayout& out)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ProgramError::CannotOpen;
-    // The head is bounded by the largest counts its 16-bit fields allow.
-    constexpr qint64 MaxHead = 20 + 4 * 0xFFFF + qint64(RgbLampRecord::Size) * 0xFFFF;
-    const QByteArray head = file.read(MaxHead);
+    // Read only as far as the counts reach: the fixed part, the port table with the
+    // lamp record count, then the lamp records.
+    QByteArray head = file.read(RgbProgramLayout::FixedHeaderSize);
+    if (head.size() == RgbProgramLayout::FixedHeaderSize) {
+        const qint64 ports = qFromLittleEndian<quint16>(head.constData() + 16);
+        head += file.read(4 * ports + 2);
+        if (head.size() == 20 + 4 * ports) {
+            const qint64 lamps = qFromLittleEndian<quint16>(head.constData() + 18 + 4 * ports);
+            head += file.read(qint64(RgbLampRecord::Size) * lamps);
+        }
+    }
     return parseLayout(head, static_cast<std::uint64_t>(file.size()), out);
 }
 

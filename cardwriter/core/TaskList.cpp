@@ -42,7 +42,7 @@ QString TaskList::checkMessage(Check check)
     return {};
 }
 
-TaskList::Check TaskList::check(const TaskSpec& task, int ownRow) const
+TaskList::Check TaskList::check(const TaskDetails& task, int ownRow) const
 {
     if (task.end <= task.start)
         return Check::EndNotAfterStart;
@@ -64,7 +64,7 @@ TaskList::Check TaskList::check(const TaskSpec& task, int ownRow) const
     return Check::Ok;
 }
 
-void TaskList::fill(ScheduleRow& row, const TaskSpec& task) const
+void TaskList::fill(ScheduleRow& row, const TaskDetails& task) const
 {
     row.cells[Path] = task.path;
     row.cells[StartText] = dateTimeText(task.start);
@@ -84,7 +84,7 @@ void TaskList::fill(ScheduleRow& row, const TaskSpec& task) const
     row.end = task.end;
 }
 
-int TaskList::insertByStart(const TaskSpec& task)
+int TaskList::insertByStart(const TaskDetails& task)
 {
     int position = 0;
     for (int i = count() - 1; i >= 0; --i) {
@@ -103,7 +103,7 @@ int TaskList::insertByStart(const TaskSpec& task)
     return position;
 }
 
-bool TaskList::modify(int row, const TaskSpec& task)
+bool TaskList::modify(int row, const TaskDetails& task)
 {
     if (row < 0 || row >= count())
         return false;
@@ -149,9 +149,9 @@ void TaskList::renumber()
         m_rows[std::size_t(i)].cells[Number] = QString::number(i + 1);
 }
 
-TaskSpec TaskList::specOf(int row) const
+TaskDetails TaskList::detailsOf(int row) const
 {
-    TaskSpec task;
+    TaskDetails task;
     const ScheduleRow& r = this->row(row);
     task.path = r.cells[Path];
     task.start = r.start;

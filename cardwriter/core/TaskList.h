@@ -10,7 +10,7 @@
 #include <vector>
 
 // One task as the task dialog edits it.
-struct TaskSpec
+struct TaskDetails
 {
     QString path;
     QDateTime start;
@@ -47,25 +47,25 @@ public:
     const ScheduleRow& row(int index) const { return m_rows.at(static_cast<std::size_t>(index)); }
 
     // The task dialog's checks; `ownRow` (or -1) is left out of the overlap check.
-    Check check(const TaskSpec& task, int ownRow = -1) const;
+    Check check(const TaskDetails& task, int ownRow = -1) const;
 
     // Inserts after the last task that starts earlier, or first; returns the row.
-    int insertByStart(const TaskSpec& task);
+    int insertByStart(const TaskDetails& task);
     // Replaces a row's texts and period; it keeps its place. False for a bad row.
-    bool modify(int row, const TaskSpec& task);
+    bool modify(int row, const TaskDetails& task);
     bool remove(int row);
     bool moveUp(int row);
     bool moveDown(int row);
     void replaceAll(std::vector<ScheduleRow> rows);
 
     // What the task dialog opens with for a row.
-    TaskSpec specOf(int row) const;
+    TaskDetails detailsOf(int row) const;
 
     // The card entries: one per task by date, one per ticked day of a task by weekday.
     std::vector<TaskRecord> buildTaskRecords() const;
 
 private:
-    void fill(ScheduleRow& row, const TaskSpec& task) const;
+    void fill(ScheduleRow& row, const TaskDetails& task) const;
     void renumber();
 
     std::vector<ScheduleRow> m_rows;

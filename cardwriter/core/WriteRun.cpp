@@ -133,7 +133,7 @@ bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffse
             const std::uint64_t length = RgbProgram::dataLength(planned.layout);
             const std::uint64_t end = counter + CardLayout::sectorsFor(length);
             // The entry's 32-bit address and length fields, and the volume, must hold the area.
-            if (length > 0xFFFFFFFFull || end * CardLayout::SectorSize > 0x100000000ull
+            if (length > 0xFFFFFFFFull || end * CardLayout::SectorSize > 0xFFFFFFFFull
                 || end - volumeOffset > volumeSectors) {
                 error(QStringLiteral("存储卡容量不足，无法写入"));
                 return false;

@@ -51,3 +51,9 @@ void CardToolDialog::openDmxDialog()
     DmxAddressDialog dialog(m_dmx, this);
     dialog.exec();
 }
+
+void CardToolDialog::done(int result)
+{
+    if (!isWriting())
+        QDialog::done(result);
+}

@@ -17,6 +17,8 @@ class CardToolDialog : public QDialog
 public:
     DriveComboBox* driveComboBox() const { return m_drives; }
     bool isWriting() const { return m_runner.isRunning(); }
+    // A dialog does not close while its write runs.
+    void done(int result) override;
 
 signals:
     // After a write run's messages were shown.

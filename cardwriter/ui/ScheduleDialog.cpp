@@ -26,7 +26,7 @@ ScheduleDialog::ScheduleDialog(DmxSettings& dmx, const QString& lampLibraryPath,
     : CardToolDialog(dmx, parent), m_lamps(lampLibraryPath)
 {
     setWindowTitle(QStringLiteral("Sorbeck"));
-    m_editTask = [this](const TaskList& list, const TaskSpec& initial, int ownRow) -> std::optional<TaskSpec> {
+    m_editTask = [this](const TaskList& list, const TaskDetails& initial, int ownRow) -> std::optional<TaskDetails> {
         TaskDialog dialog(list, initial, ownRow, this);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -138,7 +138,7 @@ void ScheduleDialog::showTasks(int selected)
 
 void ScheduleDialog::addTask()
 {
-    if (const std::optional<TaskSpec> task = m_editTask(m_tasks, TaskDialog::newTask(), -1))
+    if (const std::optional<TaskDetails> task = m_editTask(m_tasks, TaskDialog::newTask(), -1))
         showTasks(m_tasks.insertByStart(*task));
 }
 
@@ -147,7 +147,7 @@ void ScheduleDialog::modifyTask()
     const int row = selectedRow();
     if (row < 0)
         return;
-    if (const std::optional<TaskSpec> task = m_editTask(m_tasks, m_tasks.specOf(row), row)) {
+    if (const std::optional<TaskDetails> task = m_editTask(m_tasks, m_tasks.detailsOf(row), row)) {
         m_tasks.modify(row, *task);
         showTasks(row);
     }

@@ -49,7 +49,7 @@ Edit* picker(QWidget* parent, const char* name, const QString& format)
 
 }  // namespace
 
-TaskDialog::TaskDialog(const TaskList& list, const TaskSpec& initial, int ownRow, QWidget* parent)
+TaskDialog::TaskDialog(const TaskList& list, const TaskDetails& initial, int ownRow, QWidget* parent)
     : QDialog(parent), m_list(list), m_ownRow(ownRow)
 {
     setWindowTitle(QStringLiteral("任务"));
@@ -118,9 +118,9 @@ TaskDialog::TaskDialog(const TaskList& list, const TaskSpec& initial, int ownRow
     updateMode();
 }
 
-TaskSpec TaskDialog::newTask()
+TaskDetails TaskDialog::newTask()
 {
-    TaskSpec task;
+    TaskDetails task;
     task.start = QDateTime::currentDateTime();
     task.start.setTime(QTime(task.start.time().hour(), task.start.time().minute(), task.start.time().second()));
     task.end = task.start.addSecs(1);
@@ -149,9 +149,9 @@ void TaskDialog::browse()
         m_path->setText(*path);
 }
 
-TaskSpec TaskDialog::task() const
+TaskDetails TaskDialog::task() const
 {
-    TaskSpec task;
+    TaskDetails task;
     task.path = m_path->text();
     task.byWeekday = m_byWeekday->isChecked();
     task.holiday = m_holiday->isChecked();

@@ -20,12 +20,12 @@ class TaskDialog : public QDialog
     Q_OBJECT
 public:
     // `ownRow` is the row being modified (left out of the overlap check), or -1.
-    TaskDialog(const TaskList& list, const TaskSpec& initial, int ownRow, QWidget* parent = nullptr);
+    TaskDialog(const TaskList& list, const TaskDetails& initial, int ownRow, QWidget* parent = nullptr);
 
     // A new task: normal, no fade, by date, from now for one second.
-    static TaskSpec newTask();
+    static TaskDetails newTask();
 
-    TaskSpec task() const;
+    TaskDetails task() const;
     void accept() override;
 
 private:

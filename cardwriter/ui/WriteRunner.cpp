@@ -17,12 +17,22 @@ bool WriteRunner::start(const CardTarget& target, std::vector<TaskRecord> tasks,
 {
     if (isRunning())
         return false;
-    const QString path = target.path;
-    m_watcher.setFuture(QtConcurrent::run([path, tasks = std::move(tasks), options]() {
-        auto device = path.isEmpty() ? nullptr : FileBlockDevice::open(path);
+    const CardTarget card = target;
+    m_watcher.setFuture(QtConcurrent::run([card, tasks = std::move(tasks), options]() {
+        // A device is written only while the system still reports it removable.
+        std::unique_ptr<FileBlockDevice> device;
+        QString reason;
+        if (card.isImage)
+            device = FileBlockDevice::open(card.path, FileBlockDevice::Kind::Image, &reason);
+        else if (card.valid() && isRemovableDevice(card.path))
+            device = FileBlockDevice::open(card.path, FileBlockDevice::Kind::Device, &reason);
         if (!device) {
+            // Say why a card that is there could not be opened (often: no write access to it).
+            QString text = QStringLiteral("所选分区不存在!");
+            if (!reason.isEmpty())
+                text += QStringLiteral("\n%1: %2").arg(card.path, reason);
             WriteRunResult result;
-            result.messages.push_back({QStringLiteral("所选分区不存在!"), QString(), RunMessage::Icon::Information});
+            result.messages.push_back({text, QString(), RunMessage::Icon::Information});
             return result;
         }
         return WriteRun(*device, tasks, options).run();

@@ -48,10 +48,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     for (std::size_t i = 0; i < m_gammaTable.size(); ++i)
         m_gammaTable[i] = static_cast<std::uint16_t>(i);
 
-    const RavendoPlugin plugin(QCoreApplication::applicationDirPath());
-    m_pfnShowSetLightDlg = plugin.showSetLightDlg();
-    m_pfnGetJsonLights = plugin.getJsonLights();
-    m_pfnFreeJsonLights = plugin.freeJsonLights();
+    bindLampPlugin(QCoreApplication::applicationDirPath());
 
     initMembers();
     readConfig();
@@ -127,7 +124,7 @@ void MainWindow::disableCommandsNotYetAvailable()
         ui->actionactionZoomIn, ui->actionactionZoomOut, ui->actionactionRestroeZoom,
         ui->actionbackPicture, ui->actionlockBackPicture, ui->actionCanvasResize, ui->actionshowOrHideNum,
         ui->actionactionactionCopySelected, ui->actionactionactionRotate90, ui->actionactionactionMirrorH,
-        ui->actionactionactionMirrorV, ui->actionlightSetting, ui->actionactionExportDot,
+        ui->actionactionactionMirrorV, ui->actionactionExportDot,
     };
     for (QAction* action : unavailable)
         action->setEnabled(false);
@@ -178,10 +175,8 @@ void MainWindow::initMembers()
     m_nCurPort = 0;
     m_nCanvasH = 200;
     m_nCanvasV = 200;
-    LampTypeList::readLampTypes(m_lampTypes, m_lampType, LampTypeList::takeJsonLights(m_pfnGetJsonLights, m_pfnFreeJsonLights));
-    ui->comboBoxLamp->clear();
-    for (const LampTypeRecord& type : m_lampTypes)
-        ui->comboBoxLamp->addItem(type.name);
+    readLampTypes();
+    fillLampCombo();
     m_nIPIndex = -1;
     m_bShowCursorPos = false;
     m_bFlashCurrentDot = false;

@@ -82,6 +82,11 @@ public:
     // Waits at most `milliseconds` for a running send task; true when none runs.
     bool waitForSendTask(int milliseconds);
     const LampTypeList::LampTypes& lampTypes() const { return m_lampTypes; }
+    // Binds the lamp-type plug-in's exports from libRavendo.so in `folder` (absolute path);
+    // they stay null when it is missing. The lamp types are read again by readLampTypes.
+    void bindLampPlugin(const QString& folder);
+    // Fills the lamp types from the plug-in, or with the two built-in ones.
+    void readLampTypes();
     bool showOnlySelected() const { return m_bShowOnlySelected; }
     bool sendTimerActive() const;
     QString defaultPath() const { return m_defaultPath; }
@@ -96,9 +101,11 @@ private slots:
     void on_actionshow_only_select_triggered(bool checked);
     void on_actionframerateSetting_triggered();
     void on_actionsoftware_setting_triggered();
+    void on_actionlightSetting_triggered();
 
 private:
     void disableCommandsNotYetAvailable();
+    void fillLampCombo();
     bool validDeviceIndex(int index) const;
     // Opens the adapter at m_nIPIndex when the sender is closed; a failure is told once until
     // the operator chooses an adapter again.

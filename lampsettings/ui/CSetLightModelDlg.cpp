@@ -4,6 +4,7 @@
 #include "IcComboBox.h"
 #include "IcMenu.h"
 #include "LampModelRules.h"
+#include "RavendoMessages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,8 +35,9 @@ QString percentText(int value)
 
 } // namespace
 
-CSetLightModelDlg::CSetLightModelDlg(CRavendoApp& app, int bEdit, const QString& strName, QWidget* parent)
-    : QDialog(parent), m_app(app), m_bEdit(bEdit), m_strName(strName)
+CSetLightModelDlg::CSetLightModelDlg(CRavendoApp& app, Prompter& prompter, int bEdit, const QString& strName,
+                                     QWidget* parent)
+    : QDialog(parent), m_app(app), m_prompter(prompter), m_bEdit(bEdit), m_strName(strName)
 {
     setWindowTitle(QString::fromUtf8("灯具类型"));
     buildWidgets();
@@ -483,5 +485,5 @@ bool CSetLightModelDlg::StoreLightInfo()
 
 void CSetLightModelDlg::tell(const QString& text)
 {
-    m_message(this, text);
+    showRavendoMessage(m_prompter, text);
 }

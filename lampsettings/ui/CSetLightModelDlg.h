@@ -1,6 +1,5 @@
 #pragma once
 
-#include "DialogMessages.h"
 #include "LightInfo.h"
 
 #include <QDialog>
@@ -8,6 +7,7 @@
 #include <array>
 
 class CRavendoApp;
+class Prompter;
 class IcComboBox;
 class QButtonGroup;
 class QCheckBox;
@@ -21,14 +21,13 @@ class QSlider;
 // Edits one lamp type. In add mode a successful save appends a new type; in edit mode it
 // changes the first type named `strName` in place. Either way Light.dat is rewritten and
 // the dialog ends with Accepted; nothing reaches the library before that. GUI thread
-// only; `app` is not owned and outlives the dialog.
+// only; `app` and `prompter` (which shows its messages) are not owned and outlive it.
 class CSetLightModelDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CSetLightModelDlg(CRavendoApp& app, int bEdit, const QString& strName, QWidget* parent = nullptr);
-
-    void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+    CSetLightModelDlg(CRavendoApp& app, Prompter& prompter, int bEdit, const QString& strName,
+                      QWidget* parent = nullptr);
 
     // The save button: checks the input, stores the lamp type, saves and closes.
     void accept() override;
@@ -58,7 +57,7 @@ private:
     void tell(const QString& text);
 
     CRavendoApp& m_app;
-    MessageHandler m_message = defaultMessageHandler();
+    Prompter& m_prompter;
 
     int m_bEdit = 0;
     QString m_strName;

@@ -1,3 +1,4 @@
+#include "CardFormatter.h"
 #include "DmxAddressDialog.h"
 #include "LightDatCodec.h"
 #include "OptionStore.h"
@@ -170,13 +171,13 @@ TEST_F(DialogTest, DmxAddressDialogStoresOnlyOnOk)
 TEST_F(DialogTest, TaskDialogModesAndChecks)
 {
     TaskList list;
-    TaskSpec existing;
+    TaskDetails existing;
     existing.path = program("a.rgb", 1);
     existing.start = QDateTime(QDate(2026, 3, 10), QTime(0, 0));
     existing.end = QDateTime(QDate(2026, 3, 20), QTime(0, 0));
     list.insertByStart(existing);
 
-    TaskSpec initial = existing;
+    TaskDetails initial = existing;
     initial.start = QDateTime(QDate(2026, 3, 20), QTime(0, 0));  // starts at the other's end
     initial.end = QDateTime(QDate(2026, 3, 25), QTime(0, 0));
     TaskDialog dialog(list, initial, -1);
@@ -221,16 +222,16 @@ TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
     dialog.driveComboBox()->setLister(noDevices);
 
     const QString show = program("show.rgb", 2);
-    std::vector<TaskSpec> edits;
-    dialog.setTaskEditor([&edits](const TaskList&, const TaskSpec&, int) -> std::optional<TaskSpec> {
+    std::vector<TaskDetails> edits;
+    dialog.setTaskEditor([&edits](const TaskList&, const TaskDetails&, int) -> std::optional<TaskDetails> {
         if (edits.empty())
             return std::nullopt;
-        TaskSpec next = edits.front();
+        TaskDetails next = edits.front();
         edits.erase(edits.begin());
         return next;
     });
     auto task = [&](int startDay, bool byWeekday) {
-        TaskSpec t;
+        TaskDetails t;
         t.path = show;
         t.start = QDateTime(QDate(2026, 4, startDay), QTime(8, 0));
         t.end = t.start.addDays(1);
@@ -336,4 +337,39 @@ TEST_F(DialogTest, QuickListAddsModifiesDeletesAndWrites)
     const QByteArray header = sector(image, 20000);
     EXPECT_EQ(uchar(header[15]), 0xFF);
     EXPECT_EQ(header.mid(26 + 22, 8), QByteArray("b       ")) << "program name in the entry";
+}
+
+TEST_F(DialogTest, FormatAsksFirstAndRunsTheFormatter)
+{
+    if (CardFormatter::findProgram().isEmpty())
+        GTEST_SKIP() << "no mkfs.vfat on this machine (dosfstools)";
+    const QString volume = m_dir.filePath("volume.img");
+    {
+        QFile file(volume);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64ll * 1024 * 1024));
+    }
+    DmxSettings dmx;
+    ScheduleDialog dialog(dmx, m_dir.filePath("Light.dat"));
+    dialog.driveComboBox()->setLister([volume] {
+        RemovableDevice card;  // a card whose volume is the file
+        card.name = "sdz";
+        card.devicePath = "/dev/sdz";
+        card.volumePath = volume;
+        card.size = 64ll * 1024 * 1024;
+        return std::vector<RemovableDevice>{card};
+    });
+
+    m_prompter.answerMessage(MessageAnswer::No);
+    dialog.formatCard();
+    EXPECT_EQ(sector(volume, 0), QByteArray(512, '\0')) << "nothing formatted without a yes";
+
+    QSignalSpy finished(&dialog, &ScheduleDialog::formatFinished);
+    m_prompter.answerMessage(MessageAnswer::Yes);
+    m_prompter.answerMessage(MessageAnswer::Ok);
+    dialog.formatCard();
+    EXPECT_FALSE(dialog.isEnabled());
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(messages().last(), QStringLiteral("格式化完成"));
+    EXPECT_EQ(sector(volume, 0).mid(82, 8), QByteArray("FAT32   "));
 }

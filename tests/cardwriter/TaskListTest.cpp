@@ -27,9 +27,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
-    TaskSpec byDate(int startDay, int endDay) const
+    TaskDetails byDate(int startDay, int endDay) const
     {
-        TaskSpec t;
+        TaskDetails t;
         t.path = m_program;
         t.start = day(startDay);
         t.end = day(endDay);
@@ -54,13 +54,13 @@ TEST_F(TaskListTest, TaskDialogChecks)
 {
     TaskList list;
     list.insertByStart(byDate(10, 20));  // the other task: S = 10th, E = 20th
-    TaskSpec holiday = byDate(12, 14);
+    TaskDetails holiday = byDate(12, 14);
     holiday.holiday = true;
-    TaskSpec weekly = byDate(12, 14);
+    TaskDetails weekly = byDate(12, 14);
     weekly.byWeekday = true;
-    TaskSpec missing = byDate(1, 2);
+    TaskDetails missing = byDate(1, 2);
     missing.path = m_dir.filePath("none.rgb");
-    const struct { const char* what; TaskSpec task; TaskList::Check check; } cases[] = {
+    const struct { const char* what; TaskDetails task; TaskList::Check check; } cases[] = {
         {"end equals start", byDate(5, 5), TaskList::Check::EndNotAfterStart},
         {"end before start", byDate(6, 5), TaskList::Check::EndNotAfterStart},
         {"starts at the other's end", byDate(20, 25), TaskList::Check::Overlap},
@@ -105,13 +105,13 @@ TEST_F(TaskListTest, RowsKeepStartOrderAndNumbers)
 TEST_F(TaskListTest, CellsAndRecords)
 {
     TaskList list;
-    TaskSpec weekly = byDate(1, 2);
+    TaskDetails weekly = byDate(1, 2);
     weekly.byWeekday = true;
     weekly.days = {true, false, false, false, true, false, false};  // Monday and Friday
     weekly.fade = true;
-    TaskSpec noDays = byDate(3, 4);
+    TaskDetails noDays = byDate(3, 4);
     noDays.byWeekday = true;
-    TaskSpec holiday = byDate(5, 6);
+    TaskDetails holiday = byDate(5, 6);
     holiday.holiday = true;
     list.insertByStart(weekly);
     list.insertByStart(noDays);
@@ -134,7 +134,7 @@ TEST_F(TaskListTest, CellsAndRecords)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(records[std::size_t(i)].index, i);
 
-    const TaskSpec back = list.specOf(0);
+    const TaskDetails back = list.detailsOf(0);
     EXPECT_TRUE(back.byWeekday);
     EXPECT_EQ(back.days, weekly.days);
     EXPECT_TRUE(back.fade);
@@ -181,7 +181,7 @@ TEST(TaskListFile, ReadsTasks)
 
     TaskList list;
     for (int d = 1; d <= 5; ++d) {
-        TaskSpec t;
+        TaskDetails t;
         t.start = day(d);
         t.end = day(d, 1);
         list.insertByStart(t);

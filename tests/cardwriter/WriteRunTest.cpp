@@ -137,7 +137,7 @@ protected:
     WriteRunResult runOnImage(std::vector<TaskRecord> list, WriteRun::Source source = WriteRun::Source::Schedule)
     {
         QString error;
-        auto device = FileBlockDevice::open(m_image, &error);
+        auto device = FileBlockDevice::open(m_image, FileBlockDevice::Kind::Image, &error);
         EXPECT_TRUE(device) << error.toStdString();
         return device ? runOn(*device, std::move(list), source) : WriteRunResult();
     }
@@ -308,6 +308,15 @@ TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
     }
 }
 
+TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKind)
+{
+    EXPECT_TRUE(FileBlockDevice::open(m_image, FileBlockDevice::Kind::Image));
+    EXPECT_FALSE(FileBlockDevice::open(m_image, FileBlockDevice::Kind::Device)) << "an image is no device";
+    EXPECT_FALSE(FileBlockDevice::open("/dev/null", FileBlockDevice::Kind::Image)) << "nor is a device node an image";
+    EXPECT_FALSE(FileBlockDevice::open(m_dir.path(), FileBlockDevice::Kind::Image));
+    EXPECT_FALSE(FileBlockDevice::open(m_dir.filePath("none.img"), FileBlockDevice::Kind::Image));
+}
+
 TEST_F(WriteRunTest, UnreadableCardIsReported)
 {
     RecordingBlockDevice empty(0);
@@ -335,7 +344,7 @@ TEST_F(WriteRunTest, LoopDevice)
 
     const QByteArray before = readImage(m_image);
     QString error;
-    auto device = FileBlockDevice::open(loop, &error);
+    auto device = FileBlockDevice::open(loop, FileBlockDevice::Kind::Device, &error);
     ASSERT_TRUE(device) << error.toStdString();
     EXPECT_TRUE(device->isBlockDevice());
     EXPECT_EQ(device->size(), ImageSectors * 512);

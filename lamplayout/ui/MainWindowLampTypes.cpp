@@ -1,0 +1,49 @@
+// The main window's lamp types: taken from the lamp-type plug-in, edited through its dialog.
+
+#include "MainWindow.h"
+
+#include "Ui_MainWindow.h"
+
+#include <QComboBox>
+#include <QDebug>
+
+void MainWindow::bindLampPlugin(const QString& folder)
+{
+    const RavendoPlugin plugin(folder);
+    m_pfnShowSetLightDlg = plugin.showSetLightDlg();
+    m_pfnGetJsonLights = plugin.getJsonLights();
+    m_pfnFreeJsonLights = plugin.freeJsonLights();
+}
+
+void MainWindow::readLampTypes()
+{
+    LampTypeList::readLampTypes(m_lampTypes, m_lampType,
+                                LampTypeList::takeJsonLights(m_pfnGetJsonLights, m_pfnFreeJsonLights));
+}
+
+void MainWindow::fillLampCombo()
+{
+    // Keep the operator's choice when the new list still has it.
+    const QString current = ui->comboBoxLamp->currentText();
+    ui->comboBoxLamp->clear();
+    for (const LampTypeRecord& type : m_lampTypes)
+        ui->comboBoxLamp->addItem(type.name);
+    const int kept = ui->comboBoxLamp->findText(current);
+    if (kept >= 0)
+        ui->comboBoxLamp->setCurrentIndex(kept);
+}
+
+void MainWindow::on_actionlightSetting_triggered()
+{
+    qDebug() << "lamp type start!";
+    if (!m_pfnShowSetLightDlg) {
+        // Reading again would only append the built-in types a second time.
+        m_prompter->information(this, tr("提示"), tr("灯具设置插件不可用"),
+                                tr("libRavendo.so was not found in the program folder."));
+        return;
+    }
+    m_pfnShowSetLightDlg();
+    readLampTypes();
+    fillLampCombo();
+    qDebug() << "lamp type end!";
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "Event.h"
+
+#include <cstddef>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Joins worker threads that were set aside because they overstayed a stop, each as soon
+// as it returns. Runs one thread of its own, started on first use. Any thread.
+class Reaper
+{
+public:
+    static Reaper& instance();
+
+    // Takes `thread`; it is joined once `exited` is set.
+    void adopt(std::thread thread, Event exited);
+    std::size_t pending() const;
+    // Waits until every adopted thread has been joined; false on time-out.
+    bool waitUntilEmpty(Timeout timeout);
+
+private:
+    struct Entry
+    {
+        std::thread thread;
+        Event exited;
+    };
+
+    Reaper() = default;
+    void run();
+
+    mutable std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+    Event m_changed{Event::Reset::Auto};
+    Event m_empty{Event::Reset::Manual, true};
+    bool m_started = false;
+};

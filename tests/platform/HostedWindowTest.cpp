@@ -1,0 +1,291 @@
+#include "HostedWindow.h"
+#include "FrameMailbox.h"
+#include "MessageIds.h"
+#include "ThreadMessages.h"
+#include "WindowHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr COLORREF kRed = makeColourRef(255, 0, 0);
+constexpr COLORREF kBlue = makeColourRef(0, 0, 255);
+constexpr COLORREF kGreen = makeColourRef(0, 255, 0);
+constexpr COLORREF kGrey = makeColourRef(50, 50, 50);
+constexpr auto kDeadline = 20s; // generous: the machine is shared
+
+void paint(HostedWindow& window, COLORREF colour, PresentMode mode = PresentMode::Opaque, COLORREF key = 0)
+{
+    window.surface().fill(colour);
+    window.present(mode, key);
+}
+
+// Dispatches what the calling thread's queue holds now.
+void dispatchPending()
+{
+    Message message;
+    while (peekMessage(message))
+        dispatchMessage(message);
+}
+
+struct HostFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        host = WindowHost::create(QSize(200, 100));
+        ASSERT_TRUE(host);
+        host->setBackground(kGrey);
+    }
+    void TearDown() override
+    {
+        if (host)
+            host->close();
+    }
+
+    std::unique_ptr<HostedWindow> shown(const QRect& rect, HostedWindow::Handler handler = {})
+    {
+        auto window = HostedWindow::create(host->handle(), rect, std::move(handler));
+        window->setVisible(true);
+        return window;
+    }
+
+    std::shared_ptr<WindowHost> host;
+};
+
+} // namespace
+
+TEST(FrameMailbox, LatestFrameWinsAndUnshownFramesCountAsDropped)
+{
+    FrameMailbox mailbox;
+    EXPECT_FALSE(mailbox.latest());
+    for (int i = 1; i <= 3; ++i) {
+        QImage image(1, 1, QImage::Format_RGB32);
+        image.fill(QColor(i, 0, 0));
+        mailbox.put(PresentedFrame{image, PresentMode::Opaque, 0});
+    }
+    EXPECT_EQ(mailbox.presentedCount(), 3u);
+    EXPECT_EQ(mailbox.droppedCount(), 2u);
+    ASSERT_TRUE(mailbox.latest());
+    EXPECT_EQ(qRed(mailbox.latest()->image.pixel(0, 0)), 3);
+
+    // A frame already shown is not dropped when the next one replaces it.
+    mailbox.put(PresentedFrame{QImage(1, 1, QImage::Format_RGB32), PresentMode::Opaque, 0});
+    EXPECT_EQ(mailbox.droppedCount(), 2u);
+}
+
+TEST_F(HostFixture, ComposesVisibleFramesInZOrderOverTheBackground)
+{
+    auto lower = shown(QRect(10, 10, 100, 50));
+    auto upper = shown(QRect(60, 30, 100, 50));
+    paint(*lower, kRed);
+    paint(*upper, kBlue);
+
+    Surface out = host->compose();
+    EXPECT_EQ(out.colourAt(20, 20), kRed);
+    EXPECT_EQ(out.colourAt(80, 40), kBlue) << "the later window lies on top";
+    EXPECT_EQ(out.colourAt(150, 70), kBlue);
+    EXPECT_EQ(out.colourAt(5, 5), kGrey);
+    EXPECT_EQ(host->windowsInZOrder(), (std::vector<Handle>{lower->handle(), upper->handle()}));
+
+    lower->raise();
+    out = host->compose();
+    EXPECT_EQ(out.colourAt(80, 40), kRed);
+
+    lower->setVisible(false);
+    out = host->compose();
+    EXPECT_EQ(out.colourAt(20, 20), kGrey);
+    EXPECT_EQ(out.colourAt(80, 40), kBlue);
+
+    // A frame drawn in a picture of the caller's own.
+    Surface own(100, 50);
+    own.fill(kGreen);
+    upper->present(own);
+    own.fill(kRed); // drawing on afterwards leaves the presented frame alone
+    EXPECT_EQ(host->compose().colourAt(150, 70), kGreen);
+}
+
+TEST_F(HostFixture, KeyedAndAlphaFramesShowWhatLiesBelow)
+{
+    auto below = shown(QRect(0, 0, 200, 100));
+    paint(*below, kRed);
+
+    auto keyed = shown(QRect(0, 0, 100, 100));
+    keyed->surface().fill(0); // black: the key
+    keyed->surface().fillRect(QRect(0, 0, 10, 10), kGreen);
+    keyed->present(PresentMode::ColourKey, 0);
+
+    auto alpha =
+        HostedWindow::create(host->handle(), QRect(100, 0, 100, 100), {}, Surface::Format::PremultipliedArgb);
+    alpha->setVisible(true);
+    alpha->surface().image().fill(0x80000080u); // half-transparent blue, premultiplied
+    alpha->present(PresentMode::PerPixelAlpha);
+
+    const Surface out = host->compose();
+    EXPECT_EQ(out.colourAt(5, 5), kGreen);
+    EXPECT_EQ(out.colourAt(50, 50), kRed) << "the key colour lets the window below show";
+    // blue: 128 + round(0 * 127 / 255); red: round(255 * 127 / 255) = 127.
+    EXPECT_EQ(out.colourAt(150, 50), makeColourRef(127, 0, 128));
+}
+
+TEST_F(HostFixture, MovingKeepsTheDrawingAndAFrameOfTheOldSizeShowsWhereItFits)
+{
+    auto window = shown(QRect(0, 0, 50, 50));
+    paint(*window, kRed);
+    window->move(QRect(100, 0, 80, 80)); // the presented frame is still 50 x 50
+    Surface out = host->compose();
+    EXPECT_EQ(out.colourAt(120, 20), kRed);
+    EXPECT_EQ(out.colourAt(160, 60), kGrey);
+    EXPECT_EQ(window->surface().width(), 80);
+    EXPECT_EQ(window->surface().colourAt(10, 10), kRed) << "the old pixels stay at the top-left";
+    EXPECT_EQ(window->clientToParent(QPoint(5, 7)), QPoint(105, 7));
+}
+
+TEST_F(HostFixture, FramesReplacedBeforeTheyWereShownAreCountedAsDropped)
+{
+    auto window = shown(QRect(0, 0, 10, 10));
+    paint(*window, kRed);
+    paint(*window, kGreen);
+    paint(*window, kBlue);
+    EXPECT_EQ(window->droppedFrames(), 2u);
+    EXPECT_EQ(host->compose().colourAt(1, 1), kBlue);
+    paint(*window, kRed);
+    EXPECT_EQ(host->droppedFrames(), 2u);
+    EXPECT_EQ(window->presentedFrames(), 4u);
+}
+
+TEST_F(HostFixture, ClickReachesTheWindowUnderItInClientCoordinates)
+{
+    std::vector<Message> received;
+    auto handler = [&](HostedWindow&, const Message& m) {
+        received.push_back(m);
+        return LResult(0);
+    };
+    auto lower = shown(QRect(10, 10, 100, 50), handler);
+    auto upper = shown(QRect(60, 30, 100, 50), handler);
+    EXPECT_EQ(host->routeMouse(WM_LBUTTONDOWN, QPoint(80, 40)), upper->handle());
+    EXPECT_EQ(host->routeMouse(WM_LBUTTONDOWN, QPoint(5, 5)), kNoHandle);
+    upper->setVisible(false);
+    EXPECT_EQ(host->windowAt(QPoint(80, 40)), lower->handle()) << "a hidden window takes no clicks";
+    dispatchPending();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].window, upper->handle());
+    EXPECT_EQ(received[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(received[0].lParam & 0xFFFF, 20); // x in the window's client area
+    EXPECT_EQ(received[0].lParam >> 16, 10);    // y
+}
+
+TEST_F(HostFixture, DestroyedWindowLeavesTheHostAndItsHandleGoesStale)
+{
+    auto window = shown(QRect(0, 0, 50, 50));
+    paint(*window, kRed);
+    const Handle handle = window->handle();
+    window.reset();
+    EXPECT_TRUE(host->windowsInZOrder().empty());
+    EXPECT_EQ(host->compose().colourAt(10, 10), kGrey);
+    EXPECT_NE(postMessage(handle, WM_USER, 0, 0), PostResult::Posted);
+    EXPECT_EQ(HostedWindow::create(handle, QRect(0, 0, 5, 5)), nullptr) << "no host behind that handle";
+}
+
+namespace {
+
+// A worker thread that owns one hosted window: once the gate opens it presents `frames`
+// frames, the last in `finalColour`, then runs its message loop until WM_QUIT.
+class PresentingWorker
+{
+public:
+    PresentingWorker(Handle host, QRect rect, COLORREF finalColour, int frames, std::shared_future<void> gate)
+        : m_thread([=] { run(host, rect, finalColour, frames, gate); })
+    {
+    }
+    ~PresentingWorker()
+    {
+        if (m_id != kNoThread)
+            postThreadMessage(m_id, WM_QUIT, 0, 0);
+        m_thread.join();
+    }
+
+    // The worker's window once it exists (kNoHandle when that failed or took too long).
+    Handle created() { return waitFor(m_created); }
+    // The window once all frames are presented.
+    Handle presented() { return waitFor(m_presented); }
+    std::future<std::pair<ThreadId, Message>>& clicked() { return m_clickedFuture; }
+    ThreadId id() const { return m_id; }
+
+private:
+    Handle waitFor(std::future<Handle>& future)
+    {
+        return future.wait_for(kDeadline) == std::future_status::ready ? future.get() : kNoHandle;
+    }
+
+    void run(Handle host, QRect rect, COLORREF finalColour, int frames, std::shared_future<void> gate)
+    {
+        m_id = currentThreadId();
+        auto window = HostedWindow::create(host, rect, [this](HostedWindow&, const Message& m) {
+            if (m.message == WM_LBUTTONDOWN)
+                m_clicked.set_value({currentThreadId(), m});
+            return LResult(0);
+        });
+        m_createdPromise.set_value(window ? window->handle() : kNoHandle);
+        if (!window || gate.wait_for(kDeadline) != std::future_status::ready)
+            return;
+        window->setVisible(true);
+        for (int i = 0; i < frames; ++i)
+            paint(*window, i + 1 == frames ? finalColour : makeColourRef(0, std::uint8_t(i), 0));
+        m_presentedPromise.set_value(window->handle());
+        Message message;
+        while (getMessage(message, kDeadline) == GetResult::Message)
+            dispatchMessage(message);
+    }
+
+    std::atomic<ThreadId> m_id{kNoThread};
+    std::promise<Handle> m_createdPromise;
+    std::future<Handle> m_created = m_createdPromise.get_future();
+    std::promise<Handle> m_presentedPromise;
+    std::future<Handle> m_presented = m_presentedPromise.get_future();
+    std::promise<std::pair<ThreadId, Message>> m_clicked;
+    std::future<std::pair<ThreadId, Message>> m_clickedFuture = m_clicked.get_future();
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST_F(HostFixture, TwoWorkerThreadsPresentAtOnceAndAClickReachesTheUpperOnesThread)
+{
+    std::promise<void> open;
+    const std::shared_future<void> gate = open.get_future().share();
+    // The lower window is created first, so it lies below.
+    PresentingWorker lower(host->handle(), QRect(10, 10, 100, 50), kRed, 200, gate);
+    ASSERT_NE(lower.created(), kNoHandle);
+    PresentingWorker upper(host->handle(), QRect(60, 30, 100, 50), kBlue, 200, gate);
+    ASSERT_NE(upper.created(), kNoHandle);
+
+    open.set_value();
+    for (int i = 0; i < 50; ++i) // compose while both threads present
+        host->compose();
+    const Handle lowerWindow = lower.presented();
+    const Handle upperWindow = upper.presented();
+    ASSERT_NE(lowerWindow, kNoHandle);
+    ASSERT_NE(upperWindow, kNoHandle);
+
+    const Surface out = host->compose();
+    EXPECT_EQ(out.colourAt(20, 20), kRed);
+    EXPECT_EQ(out.colourAt(150, 70), kBlue);
+    EXPECT_EQ(out.colourAt(80, 40), kBlue);
+
+    ASSERT_EQ(host->routeMouse(WM_LBUTTONDOWN, QPoint(80, 40)), upperWindow);
+    auto& clicked = upper.clicked();
+    ASSERT_EQ(clicked.wait_for(kDeadline), std::future_status::ready);
+    const auto [thread, message] = clicked.get();
+    EXPECT_EQ(thread, upper.id()) << "handled on the window's owner thread";
+    EXPECT_NE(thread, currentThreadId());
+    EXPECT_EQ(message.window, upperWindow);
+    EXPECT_EQ(message.lParam & 0xFFFF, 20);
+    EXPECT_EQ(message.lParam >> 16, 10);
+}

@@ -1,0 +1,208 @@
+// Every text effect played in a headless window, one table row per effect id. Later
+// effect families add rows here.
+#include "CoordinatePicture.h"
+#include "DrawingObjects.h"
+#include "EffectDriver.h"
+#include "TextEffectTable.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <set>
+
+namespace {
+
+constexpr int W = 64;
+constexpr int H = 32;
+constexpr int kHoldTicks = 30; // speed 100, stay 3: 100 x 30 >= 1000 x 3
+constexpr int kNever = -1;
+
+// Where the content shows in a frame: the frame area it covers and frame - picture position.
+struct Shown
+{
+    QRect visible;
+    QPoint offset;
+};
+
+const Shown kWhole{QRect(0, 0, W, H), QPoint(0, 0)};
+
+struct EffectRow
+{
+    int id;
+    Shown firstFrame;     // tick 1 (progress 1 pixel)
+    int holdStartTick;    // first tick that shows the finished picture and holds it
+    int endTick;          // tick of the item-finished message with picture content
+    Shown exitFirstFrame; // first tick of the exit phase (exit effect 4003: leaving downward)
+    bool textModeFinishes; // with text-string content the hold ends the item, without exit
+};
+
+// A 64 x 32 window at speed 100 (1 pixel per tick), stay 3, exit effect 4003.
+const EffectRow kRows[] = {
+    {4000, kWhole, kNever, kNever, {}, false},
+    // The move to the left always leaves to the left: exit frame shifted left by one.
+    {4001, {QRect(63, 0, 1, 32), QPoint(63, 0)}, 65, 159, {QRect(0, 0, 63, 32), QPoint(-1, 0)}, false},
+    {4002, {QRect(0, 0, 1, 32), QPoint(-63, 0)}, 66, 128, {QRect(0, 1, 64, 31), QPoint(0, 1)}, false},
+    {4003, {QRect(0, 0, 64, 1), QPoint(0, -31)}, 34, 96, {QRect(0, 1, 64, 31), QPoint(0, 1)}, false},
+    {4004, {QRect(0, 31, 64, 1), QPoint(0, 31)}, 34, 96, {QRect(0, 1, 64, 31), QPoint(0, 1)}, false},
+    {4005, {QRect(63, 0, 1, 32), QPoint(0, 0)}, 66, 128, {QRect(0, 1, 64, 31), QPoint(0, 1)}, true},
+    {4006, {QRect(0, 0, 1, 32), QPoint(0, 0)}, 66, 128, {QRect(0, 1, 64, 31), QPoint(0, 1)}, true},
+    {4007, {QRect(0, 0, 64, 1), QPoint(0, 0)}, 34, 96, {QRect(0, 1, 64, 31), QPoint(0, 1)}, true},
+    {4008, {QRect(0, 31, 64, 1), QPoint(0, 0)}, 34, 96, {QRect(0, 1, 64, 31), QPoint(0, 1)}, true},
+};
+
+enum class Content
+{
+    Picture, // picture mode 1: the window-size page
+    Text,    // picture mode 2: the content-size strip (here the picture as its background)
+};
+
+WINDOWEFFECTBLOCK item(int id, Content content)
+{
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = id;
+    effect.nExitEffect = 4003;
+    effect.crBack = CoordinatePicture::kBack;
+    effect.crText = 0xFFFFFF;
+    effect.hPicture = CoordinatePicture::make(W, H);
+    effect.bBackPicture = 1;
+    effect.nPictureMode = content == Content::Picture ? 1 : 2;
+    effect.nPictureFit = content == Content::Picture ? 4 : 2; // own size / stretched to the window
+    effect.nSpeed = 100;
+    effect.nStay = 3;
+    return effect;
+}
+
+class TextEffectTable : public ::testing::Test
+{
+protected:
+    EffectDriver driver{QSize(W, H)};
+
+    void tickTo(int tick)
+    {
+        while (driver.ticks() < tick)
+            ASSERT_TRUE(driver.tick()) << "the frame timer stopped at tick " << driver.ticks();
+    }
+};
+
+TEST_F(TextEffectTable, EveryEffectIdHasARowAndEveryRowAnEffect)
+{
+    std::set<int> rowIds;
+    for (const EffectRow& row : kRows) {
+        rowIds.insert(row.id);
+        EXPECT_NE(findTextEffect(row.id), nullptr) << row.id;
+    }
+    for (const TextEffect& effect : textEffects())
+        EXPECT_EQ(rowIds.count(effect.id), 1u) << "effect " << effect.id << " has no row";
+}
+
+TEST_F(TextEffectTable, FirstFrameShowsOnePixelOfContentAtTheEnteringEdge)
+{
+    for (const EffectRow& row : kRows) {
+        SCOPED_TRACE(row.id);
+        driver.play(item(row.id, Content::Picture));
+        tickTo(1);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), row.firstFrame.visible, row.firstFrame.offset));
+    }
+}
+
+TEST_F(TextEffectTable, EntryMovesContentRigidlyAndNeverShrinksIt)
+{
+    for (const EffectRow& row : kRows) {
+        if (row.holdStartTick == kNever)
+            continue;
+        SCOPED_TRACE(row.id);
+        driver.play(item(row.id, Content::Picture));
+        int lastCount = 0;
+        for (int tick = 1; tick < row.holdStartTick; ++tick) {
+            tickTo(tick);
+            std::set<std::pair<int, int>> offsets;
+            int count = 0;
+            const QImage& frame = driver.frame();
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if (const auto at = CoordinatePicture::decode(frame.pixel(x, y))) {
+                        offsets.insert({x - at->x(), y - at->y()});
+                        ++count;
+                    }
+            ASSERT_EQ(offsets.size(), 1u) << "tick " << tick << ": content torn";
+            ASSERT_GE(count, lastCount) << "tick " << tick;
+            lastCount = count;
+        }
+    }
+}
+
+TEST_F(TextEffectTable, FinishedPictureEqualsTheStaticContentThroughTheHold)
+{
+    for (const EffectRow& row : kRows) {
+        SCOPED_TRACE(row.id);
+        driver.play(item(row.id, Content::Picture));
+        if (row.holdStartTick == kNever) {
+            for (int tick : {1, 50, 400}) {
+                tickTo(tick);
+                EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << tick;
+            }
+            continue;
+        }
+        tickTo(row.holdStartTick - 1);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "last entry step";
+        tickTo(row.holdStartTick + kHoldTicks - 1);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "end of hold";
+        EXPECT_EQ(driver.window().m_bExitPhase, 1);
+    }
+}
+
+TEST_F(TextEffectTable, ExitPhaseStartsAfterTheHoldAndTheItemEndsOnItsTick)
+{
+    for (const EffectRow& row : kRows) {
+        SCOPED_TRACE(row.id);
+        driver.play(item(row.id, Content::Picture));
+        if (row.endTick == kNever) {
+            EXPECT_EQ(driver.runUntilEnd(1000), -1);
+            EXPECT_EQ(driver.window().m_bExitPhase, 0);
+            continue;
+        }
+        tickTo(row.holdStartTick + kHoldTicks);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), row.exitFirstFrame.visible, row.exitFirstFrame.offset));
+        EXPECT_EQ(driver.runUntilEnd(1000), row.endTick);
+        const HeadlessPlatform::Post& done = driver.platform().posts().back();
+        EXPECT_EQ(done.threadId, EffectDriver::kCallerThread);
+        EXPECT_EQ(done.message, 1124u);
+        EXPECT_EQ(done.wParam, std::uintptr_t(driver.window().GetSafeHwnd()));
+        EXPECT_EQ(done.lParam, 0);
+        EXPECT_FALSE(driver.tick()) << "the frame timer runs on after the item ended";
+    }
+}
+
+TEST_F(TextEffectTable, WithTextContentScansFinishWhenTheHoldEndsAndMovesStillExit)
+{
+    for (const EffectRow& row : kRows) {
+        if (row.endTick == kNever)
+            continue;
+        SCOPED_TRACE(row.id);
+        driver.play(item(row.id, Content::Text));
+        tickTo(1);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), row.firstFrame.visible, row.firstFrame.offset));
+        const int holdEnd = row.holdStartTick + kHoldTicks - 1;
+        EXPECT_EQ(driver.runUntilEnd(1000), row.textModeFinishes ? holdEnd : row.endTick);
+    }
+}
+
+TEST_F(TextEffectTable, OtherPictureModesDrawNothingButStillReachTheExitPhase)
+{
+    for (const EffectRow& row : kRows) {
+        if (row.endTick == kNever)
+            continue;
+        SCOPED_TRACE(row.id);
+        WINDOWEFFECTBLOCK effect = item(row.id, Content::Picture);
+        effect.nPictureMode = 3;
+        driver.play(effect);
+        tickTo(row.holdStartTick + kHoldTicks);
+        EXPECT_EQ(driver.window().m_bExitPhase, 1);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), QRect(), QPoint()));
+        // The exit step with no source draws nothing and still ends on its tick.
+        EXPECT_EQ(driver.runUntilEnd(1000), row.endTick);
+    }
+}
+
+} // namespace
