@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,19 @@ double percentile(std::vector<double> samples, double p)
     const auto index = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(index), samples.end());
     return samples[index];
+}
+
+// Sets the counters: medians and 99th percentiles of both, and the ratio of the medians.
+void report(benchmark::State& state, const std::string& name, const std::vector<double>& samples,
+    const std::vector<double>& baselineSamples)
+{
+    const double median = percentile(samples, 0.5);
+    const double baselineMedian = percentile(baselineSamples, 0.5);
+    state.counters[name + "_median_us"] = median;
+    state.counters[name + "_p99_us"] = percentile(samples, 0.99);
+    state.counters["condvar_median_us"] = baselineMedian;
+    state.counters["condvar_p99_us"] = percentile(baselineSamples, 0.99);
+    state.counters["ratio_to_condvar"] = baselineMedian > 0 ? median / baselineMedian : 0.0;
 }
 
 // The baseline: one flag under a mutex, two condition variables.
@@ -120,13 +134,7 @@ void BM_PostToWakeRoundTrip(benchmark::State& state)
         for (int i = 0; i < kBlock; ++i)
             messageSamples.push_back(messages.roundTripMicroseconds());
     }
-    const double baselineMedian = percentile(baselineSamples, 0.5);
-    const double messageMedian = percentile(messageSamples, 0.5);
-    state.counters["message_median_us"] = messageMedian;
-    state.counters["message_p99_us"] = percentile(messageSamples, 0.99);
-    state.counters["condvar_median_us"] = baselineMedian;
-    state.counters["condvar_p99_us"] = percentile(baselineSamples, 0.99);
-    state.counters["ratio_to_condvar"] = baselineMedian > 0 ? messageMedian / baselineMedian : 0.0;
+    report(state, "message", messageSamples, baselineSamples);
 }
 
 // Microseconds from a stop request to the moment a worker blocked in getMessage with a
@@ -191,13 +199,7 @@ void BM_StopToWake(benchmark::State& state)
         baselineSamples.push_back(conditionStopToWakeMicroseconds());
         stopSamples.push_back(stopToWakeMicroseconds());
     }
-    const double baselineMedian = percentile(baselineSamples, 0.5);
-    const double stopMedian = percentile(stopSamples, 0.5);
-    state.counters["stop_median_us"] = stopMedian;
-    state.counters["stop_p99_us"] = percentile(stopSamples, 0.99);
-    state.counters["condvar_median_us"] = baselineMedian;
-    state.counters["condvar_p99_us"] = percentile(baselineSamples, 0.99);
-    state.counters["ratio_to_condvar"] = baselineMedian > 0 ? stopMedian / baselineMedian : 0.0;
+    report(state, "stop", stopSamples, baselineSamples);
 }
 
 } // namespace
