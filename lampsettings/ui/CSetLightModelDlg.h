@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <map>
 
 class CRavendoApp;
 class Prompter;
@@ -30,7 +31,8 @@ public:
                       QWidget* parent = nullptr);
 
     // The save button: checks the input, stores the lamp type, saves and closes.
-    void accept() override;
+    void OnOK();
+    void accept() override { OnOK(); }
 
     // A driver-chip menu item chose `icName`: only the IC changes.
     void OnIcMenu(const QString& icName);
@@ -46,8 +48,11 @@ private:
     void OnIcSelChange();
     void OnIcDropDown();
     void OnRgbwClicked();
-    void OnRgbwModeChanged();
-    void OnSliderMoved(QSlider* slider);
+    void OnColorOrder();
+    void OnEnergySaveMode();
+    void OnBrightenMode();
+    void OnHScroll(QSlider* slider);
+    void OnVScroll(QSlider* slider);
     bool StoreLightInfo();
     // Reads the edit fields into the members; `report` shows the checks a dialog's data
     // exchange makes on a pin count and a gamma that are not numbers.
@@ -83,4 +88,5 @@ private:
     QSlider* m_green = nullptr;
     QSlider* m_blue = nullptr;
     QSlider* m_white = nullptr;
+    std::map<const QSlider*, QLabel*> m_valueTexts; // the percentage shown beside each slider
 };
