@@ -107,7 +107,12 @@ void HostedWindow::raise()
 
 void HostedWindow::present(PresentMode mode, COLORREF key)
 {
-    m_record->frames.put(PresentedFrame{m_surface.image(), mode, key});
+    present(m_surface, mode, key);
+}
+
+void HostedWindow::present(const Surface& frame, PresentMode mode, COLORREF key)
+{
+    m_record->frames.put(PresentedFrame{frame.image(), mode, key});
     m_host->requestRepaint();
 }
 

@@ -50,6 +50,8 @@ public:
     // Hands the surface's current pixels to the host as the latest frame (no copy now:
     // the next drawing on the surface copies them first).
     void present(PresentMode mode = PresentMode::Opaque, COLORREF key = 0);
+    // The same for a frame drawn elsewhere (a frame picture of the caller's own).
+    void present(const Surface& frame, PresentMode mode = PresentMode::Opaque, COLORREF key = 0);
     std::uint64_t presentedFrames() const { return m_record->frames.presentedCount(); }
     std::uint64_t droppedFrames() const { return m_record->frames.droppedCount(); }
 

@@ -1,6 +1,6 @@
 #include "Reaper.h"
 
-#include <QtGlobal>
+#include "ThreadsLog.h"
 
 Reaper& Reaper::instance()
 {
@@ -22,7 +22,7 @@ void Reaper::adopt(std::thread thread, Event exited)
                 std::thread([this] { run(); }).detach();
                 m_started = true;
             } catch (const std::system_error& error) {
-                qWarning("reaper: cannot start its thread (%s); set-aside workers stay unjoined",
+                qCWarning(lcThreads, "reaper: cannot start its thread (%s); set-aside workers stay unjoined",
                     error.what());
             }
         }

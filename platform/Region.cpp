@@ -8,6 +8,15 @@ namespace {
 
 using Span = Region::Span;
 
+// Rows beyond this distance from the origin lie outside every surface; a shape reaching
+// further is cut there, so that a wild coordinate cannot make a region of billions of rows.
+constexpr int kRowLimit = 1 << 16;
+
+int limitRow(int y)
+{
+    return std::clamp(y, -kRowLimit, kRowLimit);
+}
+
 // Adds [x0, x1) to sorted disjoint spans, merging what touches it.
 void addSpan(std::vector<Span>& spans, int x0, int x1)
 {
@@ -87,7 +96,7 @@ bool normaliseBox(int& left, int& top, int& right, int& bottom)
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    return left != right && top != bottom;
+    return left != right && limitRow(top) != limitRow(bottom);
 }
 
 } // namespace
@@ -97,10 +106,10 @@ Region Region::rectangle(int left, int top, int right, int bottom)
     Region region;
     if (!normaliseBox(left, top, right, bottom))
         return region;
-    region.m_top = top;
+    region.m_top = limitRow(top);
     region.m_rowStart.push_back(0);
     const std::vector<Span> row{{left, right}};
-    for (int y = top; y < bottom; ++y)
+    for (int y = limitRow(top); y < limitRow(bottom); ++y)
         region.appendRow(row);
     return region;
 }
@@ -114,10 +123,10 @@ Region Region::ellipse(int left, int top, int right, int bottom)
     const double cy = (double(top) + bottom) / 2.0;
     const double rx = (double(right) - left) / 2.0;
     const double ry = (double(bottom) - top) / 2.0;
-    region.m_top = top;
+    region.m_top = limitRow(top);
     region.m_rowStart.push_back(0);
     std::vector<Span> row;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = limitRow(top); y < limitRow(bottom); ++y) {
         row.clear();
         const double dy = (y + 0.5 - cy) / ry;
         if (dy * dy < 1.0) {
@@ -141,6 +150,8 @@ Region Region::polygon(const std::vector<QPoint>& points, FillRule rule)
         minY = std::min(minY, p.y());
         maxY = std::max(maxY, p.y());
     }
+    minY = limitRow(minY);
+    maxY = limitRow(maxY);
     struct Crossing
     {
         double x;
@@ -163,7 +174,7 @@ Region Region::polygon(const std::vector<QPoint>& points, FillRule rule)
             const double y1 = down ? q.y() : p.y();
             if (yc < y0 || yc >= y1)
                 continue;
-            const double x = p.x() + (yc - p.y()) * double(q.x() - p.x()) / double(q.y() - p.y());
+            const double x = p.x() + (yc - p.y()) * (double(q.x()) - p.x()) / (double(q.y()) - p.y());
             crossings.push_back({x, down ? 1 : -1});
         }
         std::sort(crossings.begin(), crossings.end(),
@@ -211,10 +222,10 @@ Region Region::combine(const Region& first, const Region& second, RegionOp op)
         bottom = std::max(a.bottom(), b.bottom()) + 1;
     }
     Region region;
-    region.m_top = top;
+    region.m_top = limitRow(top);
     region.m_rowStart.push_back(0);
     std::vector<Span> row;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = limitRow(top); y < limitRow(bottom); ++y) {
         combineRow(first.rowBegin(y), first.rowEnd(y), second.rowBegin(y), second.rowEnd(y), op, row);
         region.appendRow(row);
     }

@@ -125,8 +125,17 @@ void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, s
 #if defined(__SSE2__)
     const __m128i alpha = _mm_set1_epi16(short(a));
     const __m128i opaqueBits = _mm_set1_epi32(int(opaque));
+    const __m128i alphaBits = _mm_set1_epi32(int(0xFF000000u));
     for (; i + 4 <= count; i += 4) {
         __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        // Wholly transparent and wholly opaque runs, common in text pictures, need no arithmetic.
+        const int opaqueLanes = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBits), alphaBits));
+        if (a == 255 && opaqueLanes == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, opaqueBits));
+            continue;
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF)
+            continue;
         if (a != 255)
             s = scale4(s, alpha);
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));

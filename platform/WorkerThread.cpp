@@ -3,7 +3,7 @@
 #include "Reaper.h"
 #include "ThreadContext.h"
 
-#include <QtGlobal>
+#include "ThreadsLog.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -58,7 +58,7 @@ bool WorkerThread::create(Body body)
     try {
         m_thread = std::thread(&WorkerThread::run, shared);
     } catch (const std::system_error& error) {
-        qWarning("worker thread: the system refused a thread (%s)", error.what());
+        qCWarning(lcThreads, "worker thread: the system refused a thread (%s)", error.what());
         shared->context->close();
         return false;
     }
@@ -91,22 +91,22 @@ void WorkerThread::run(std::shared_ptr<Shared> shared)
         try {
             shared->body();
         } catch (const std::exception& error) {
-            qCritical("worker thread %u: uncaught exception: %s", context.id(), error.what());
+            qCCritical(lcThreads, "worker thread %u: uncaught exception: %s", context.id(), error.what());
         } catch (...) {
-            qCritical("worker thread %u: uncaught exception", context.id());
+            qCCritical(lcThreads, "worker thread %u: uncaught exception", context.id());
         }
     }
     // What the body holds is released on its own thread, before anyone sees it ended.
     shared->body = nullptr;
     context.close();
     shared->exited.set();
-    std::vector<Event> signals;
+    std::vector<Event> exitSignals;
     {
         std::lock_guard<std::mutex> lock(shared->mutex);
         shared->exitSignalled = true;
-        signals = shared->exitSignals;
+        exitSignals = shared->exitSignals;
     }
-    for (Event& signal : signals)
+    for (Event& signal : exitSignals)
         signal.set();
 }
 

@@ -9,4 +9,5 @@ target_sources(platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/WorkerThread.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reaper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/QueueDrainer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ThreadsLog.cpp
 )

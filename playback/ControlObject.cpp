@@ -2,6 +2,7 @@
 
 #include "DrawingObjects.h"
 #include "FontFaceTable.h"
+#include "MessageIds.h"
 #include "PlaybackPlatform.h"
 #include "ShowTextDlg.h"
 
@@ -115,7 +116,7 @@ void CControlObject::Play(WINDOWATTRIBUTE attribute)
     if (!m_textWindow) {
         // Nothing can play this item here (its window failed or its kind has none): it ends
         // at once so the caller's list moves on.
-        PlaybackPlatform::instance().postThreadMessage(m_threadId, CShowTextDlg::kItemDoneMessage, 0, 0);
+        PlaybackPlatform::instance().postThreadMessage(m_threadId, WM_PLAYITEMDONE, 0, 0);
         return;
     }
     CShowTextDlg& window = *m_textWindow;

@@ -1,20 +1,34 @@
 #include "PlaybackPlatform.h"
 
+#include "HostedTextWindow.h"
+#include "ThreadMessages.h"
+
 #include <atomic>
 
 namespace {
 
-// Until the hosted windows are wired in, the library has no windows of its own to offer:
-// creation fails and the caller sees CreateOneControl return 0.
-class NoWindowPlatform final : public PlaybackPlatform
+// Windows in the platform's window hosts, messages through the platform's thread queues.
+class HostedPlatform final : public PlaybackPlatform
 {
 public:
-    std::unique_ptr<TextWindowShell> createWindow(HWND, const QRect&, TextWindowShell::Listener&) override
+    std::unique_ptr<TextWindowShell> createWindow(HWND parent, const QRect& rect,
+                                                  TextWindowShell::Listener& listener) override
     {
-        return nullptr;
+        return HostedTextWindow::create(parent, rect, listener);
     }
-    PostOutcome postThreadMessage(std::uint32_t, std::uint32_t, std::uintptr_t, std::intptr_t) override
+
+    PostOutcome postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam,
+                                  std::intptr_t lParam) override
     {
+        switch (::postThreadMessage(threadId, message, wParam, lParam)) {
+        case PostResult::Posted:
+            return PostOutcome::Posted;
+        case PostResult::QueueFull:
+            return PostOutcome::Refused;
+        case PostResult::NoSuchThread:
+        case PostResult::NoSuchTarget:
+            break;
+        }
         return PostOutcome::ThreadGone;
     }
 };
@@ -27,7 +41,7 @@ PlaybackPlatform& PlaybackPlatform::instance()
 {
     if (PlaybackPlatform* installed = g_installed.load(std::memory_order_acquire))
         return *installed;
-    static NoWindowPlatform platform;
+    static HostedPlatform platform;
     return platform;
 }
 

@@ -114,7 +114,21 @@ void CShowTextDlg::releaseItemObjects()
 
 void CShowTextDlg::fillFrameWithBackground()
 {
-    m_dcFrame.fillRect(QRect(QPoint(0, 0), m_rcClient.size()), m_effect.crBack);
+    fillFrame(QRect(QPoint(0, 0), m_rcClient.size()));
+}
+
+// Row copies from a background row run at memory speed where a pixel-by-pixel fill does
+// not; every tick of a move fills most of the frame.
+void CShowTextDlg::fillFrame(const QRect& area)
+{
+    const QRect r = area.intersected(m_dcFrame.rect());
+    if (r.isEmpty())
+        return;
+    if (m_backRow.width() < m_dcFrame.width() || m_backRow.colourAt(0, 0) != (m_effect.crBack & 0xFFFFFF)) {
+        m_backRow = Surface(m_dcFrame.width(), 1, m_dcFrame.format());
+        m_backRow.fill(m_effect.crBack);
+    }
+    m_dcFrame.stretchFrom(r, m_backRow, QRect(r.left(), 0, r.width(), 1));
 }
 
 Surface::Format CShowTextDlg::bufferFormat() const
@@ -249,18 +263,15 @@ void CShowTextDlg::copyToFrame(const QPoint& to, const QSize& size, const Surfac
         return;
     // The part of the target that the source picture covers.
     const QRect covered = source.rect().translated(to - from).intersected(target);
-    const COLORREF back = m_effect.crBack;
     if (covered.isEmpty()) {
-        m_dcFrame.fillRect(target, back);
+        fillFrame(target);
         return;
     }
     // Background above, below, left and right of the covered part.
-    m_dcFrame.fillRect(QRect(target.left(), target.top(), target.width(), covered.top() - target.top()), back);
-    m_dcFrame.fillRect(QRect(target.left(), covered.bottom() + 1, target.width(), target.bottom() - covered.bottom()),
-                       back);
-    m_dcFrame.fillRect(QRect(target.left(), covered.top(), covered.left() - target.left(), covered.height()), back);
-    m_dcFrame.fillRect(QRect(covered.right() + 1, covered.top(), target.right() - covered.right(), covered.height()),
-                       back);
+    fillFrame(QRect(target.left(), target.top(), target.width(), covered.top() - target.top()));
+    fillFrame(QRect(target.left(), covered.bottom() + 1, target.width(), target.bottom() - covered.bottom()));
+    fillFrame(QRect(target.left(), covered.top(), covered.left() - target.left(), covered.height()));
+    fillFrame(QRect(covered.right() + 1, covered.top(), target.right() - covered.right(), covered.height()));
     const QPoint sourcePoint = covered.topLeft() - to + from;
     m_dcFrame.copyFrom(covered.x(), covered.y(), covered.width(), covered.height(), source, sourcePoint.x(),
                        sourcePoint.y());
@@ -413,7 +424,7 @@ void CShowTextDlg::retryNotify()
         return;
     }
     const PlaybackPlatform::PostOutcome outcome = PlaybackPlatform::instance().postThreadMessage(
-        m_dwThreadId, kItemDoneMessage, std::uintptr_t(m_shell->handle()), 0);
+        m_dwThreadId, WM_PLAYITEMDONE, std::uintptr_t(m_shell->handle()), 0);
     if (outcome == PlaybackPlatform::PostOutcome::Refused) {
         m_shell->setTimer(kNotifyRetryTimer, kNotifyRetryMs);
         return;
@@ -459,5 +470,5 @@ void CShowTextDlg::onTimer(int timerId)
 void CShowTextDlg::onLeftButtonDown(const QPoint& clientPoint)
 {
     const QPoint inParent = m_shell->clientToParent(clientPoint);
-    m_shell->postToParent(kClickMessage, std::uintptr_t(inParent.x()), inParent.y());
+    m_shell->postToParent(WM_PLAYWNDCLICK, std::uintptr_t(inParent.x()), inParent.y());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageIds.h"
 #include "Surface.h"
 #include "TextWindowShell.h"
 #include "WindowAttribute.h"
@@ -21,8 +22,6 @@ public:
     static constexpr int kFrameTimer = 1;
     static constexpr int kNotifyRetryTimer = 2;
     static constexpr int kNotifyRetryMs = 50;
-    static constexpr std::uint32_t kItemDoneMessage = 1124;
-    static constexpr std::uint32_t kClickMessage = 2025;
 
     // Creates the hidden window inside `parent` at `rect` (parent client coordinates);
     // null when the platform gives no window there.
@@ -77,6 +76,8 @@ public:
     // Ends the item without an exit effect.
     void finishItem();
     void fillFrameWithBackground();
+    // Fills `area` of the frame with the background colour.
+    void fillFrame(const QRect& area);
 
     int m_bExitPhase = 1;
     int m_nStep = 1;
@@ -112,6 +113,7 @@ private:
     TextWindowShell::Output outputMode() const;
 
     std::unique_ptr<TextWindowShell> m_shell;
+    Surface m_backRow; // one row of the background colour, the source of background fills
     bool m_bExternalProgram = false;
     QString m_strProgram;
     bool m_notifyPending = false;

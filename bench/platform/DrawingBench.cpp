@@ -90,7 +90,13 @@ void constantAlphaBlend(benchmark::State& state)
 
 void perPixelAlphaBlend(benchmark::State& state)
 {
-    const Surface source = pattern(kWidth, kHeight, Surface::Format::PremultipliedArgb);
+    // Every alpha from 0 to 255 across each row, so no run takes a shortcut.
+    Surface source(kWidth, kHeight, Surface::Format::PremultipliedArgb);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint32_t alpha = std::uint32_t(x + y) & 0xFF;
+            source.setPixel(x, y, (alpha << 24) | (alpha / 2) * 0x010101u);
+        }
     Surface target = pattern(kWidth, kHeight);
     measureAgainstMemcpy(state, kFrameBytes, [&] {
         target.blendFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), BlendFunction{255, true});

@@ -1,6 +1,8 @@
-// Post-to-wake round trip between two threads through the message layer, reported next
-// to a plain std::condition_variable ping-pong measured in the same run.
+// Post-to-wake round trip between two threads through the message layer, and the time a
+// worker blocked in a long wait takes to wake when it is stopped; each reported next to a
+// plain std::condition_variable doing the same in the same run.
 // Counters: median and 99th percentile in microseconds for each, and their ratio.
+#include "Event.h"
 #include "MessageIds.h"
 #include "ThreadMessages.h"
 #include "WorkerThread.h"
@@ -8,10 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +30,19 @@ double percentile(std::vector<double> samples, double p)
     const auto index = static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1));
     std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(index), samples.end());
     return samples[index];
+}
+
+// Sets the counters: medians and 99th percentiles of both, and the ratio of the medians.
+void report(benchmark::State& state, const std::string& name, const std::vector<double>& samples,
+    const std::vector<double>& baselineSamples)
+{
+    const double median = percentile(samples, 0.5);
+    const double baselineMedian = percentile(baselineSamples, 0.5);
+    state.counters[name + "_median_us"] = median;
+    state.counters[name + "_p99_us"] = percentile(samples, 0.99);
+    state.counters["condvar_median_us"] = baselineMedian;
+    state.counters["condvar_p99_us"] = percentile(baselineSamples, 0.99);
+    state.counters["ratio_to_condvar"] = baselineMedian > 0 ? median / baselineMedian : 0.0;
 }
 
 // The baseline: one flag under a mutex, two condition variables.
@@ -117,16 +134,76 @@ void BM_PostToWakeRoundTrip(benchmark::State& state)
         for (int i = 0; i < kBlock; ++i)
             messageSamples.push_back(messages.roundTripMicroseconds());
     }
-    const double baselineMedian = percentile(baselineSamples, 0.5);
-    const double messageMedian = percentile(messageSamples, 0.5);
-    state.counters["message_median_us"] = messageMedian;
-    state.counters["message_p99_us"] = percentile(messageSamples, 0.99);
-    state.counters["condvar_median_us"] = baselineMedian;
-    state.counters["condvar_p99_us"] = percentile(baselineSamples, 0.99);
-    state.counters["ratio_to_condvar"] = baselineMedian > 0 ? messageMedian / baselineMedian : 0.0;
+    report(state, "message", messageSamples, baselineSamples);
+}
+
+// Microseconds from a stop request to the moment a worker blocked in getMessage with a
+// ten-minute time-out is running again.
+double stopToWakeMicroseconds()
+{
+    auto wokeAt = std::make_shared<std::atomic<Clock::rep>>(0);
+    Event waiting;
+    WorkerThread worker;
+    worker.create([wokeAt, waiting] {
+        waiting.set();
+        Message message;
+        getMessage(message, std::chrono::minutes(10));
+        wokeAt->store(Clock::now().time_since_epoch().count());
+    });
+    worker.resume();
+    waitForEvent(waiting, std::chrono::seconds(30));
+    // Let it fall asleep in its wait.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = Clock::now();
+    worker.requestStop();
+    worker.join(std::chrono::seconds(30));
+    const Clock::duration woke(wokeAt->load());
+    return std::chrono::duration<double, std::micro>(woke - start.time_since_epoch()).count();
+}
+
+// The same with a thread blocked on a plain condition variable and a flag.
+double conditionStopToWakeMicroseconds()
+{
+    std::mutex mutex;
+    std::condition_variable stop;
+    bool stopped = false;
+    bool waiting = false;
+    Clock::time_point wokeAt;
+    std::thread thread([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting = true;
+        stop.notify_all();
+        stop.wait_for(lock, std::chrono::minutes(10), [&] { return stopped; });
+        wokeAt = Clock::now();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        stop.wait(lock, [&] { return waiting; });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = Clock::now();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopped = true;
+    }
+    stop.notify_all();
+    thread.join();
+    return std::chrono::duration<double, std::micro>(wokeAt - start).count();
+}
+
+void BM_StopToWake(benchmark::State& state)
+{
+    std::vector<double> baselineSamples;
+    std::vector<double> stopSamples;
+    for (auto _ : state) {
+        baselineSamples.push_back(conditionStopToWakeMicroseconds());
+        stopSamples.push_back(stopToWakeMicroseconds());
+    }
+    report(state, "stop", stopSamples, baselineSamples);
 }
 
 } // namespace
 
+BENCHMARK(BM_StopToWake)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostToWakeRoundTrip)->Iterations(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 #include "LightDatFile.h"
 
+#include "AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace LightDatFile {
 
@@ -28,17 +29,9 @@ ReadResult read(const QString& path)
 
 QString write(const QString& path, const std::vector<LightInfo>& lights)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = LightDatCodec::encode(lights);
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return why;
-    }
-    if (!file.commit())
-        return file.errorString();
+    QString error;
+    if (!writeFileAtomically(path, LightDatCodec::encode(lights), &error))
+        return error.isEmpty() ? QStringLiteral("cannot write %1").arg(path) : error;
     return {};
 }
 

@@ -1,6 +1,6 @@
 #include "LightInfo.h"
 
-void LightInfo::copyLightHeader(const LightInfo& other)
+void LightInfo::CopyLightHeader(const LightInfo& other)
 {
     std::vector<uint16_t> keptPins = std::move(pins);
     *this = other;

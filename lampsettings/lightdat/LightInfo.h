@@ -34,7 +34,7 @@ struct LightInfo
     std::vector<uint16_t> pins;
 
     // Copies every field from `name` through `gammaValue`; the pin list stays as it is.
-    void copyLightHeader(const LightInfo& other);
+    void CopyLightHeader(const LightInfo& other);
 
     bool operator==(const LightInfo& other) const;
     bool operator!=(const LightInfo& other) const { return !(*this == other); }

@@ -3,6 +3,7 @@
 #include "CRavendoApp.h"
 #include "CSetLightDlg.h"
 #include "LightsJson.h"
+#include "QtPrompter.h"
 #include "RavendoLog.h"
 
 #include <QApplication>
@@ -61,7 +62,8 @@ extern "C" RAVENDO_EXPORT int showSetLightDlg(void)
         qCWarning(lcRavendo) << "showSetLightDlg needs a Qt widget application in the host";
         return 0;
     }
-    CSetLightDlg dialog(theApp.app, QApplication::activeWindow());
+    static QtPrompter prompter;
+    CSetLightDlg dialog(theApp.app, prompter, QApplication::activeWindow());
     dialog.exec();
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "CRavendoApp.h"
 #include "CSetLightModelDlg.h"
+#include "RavendoMessages.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -9,7 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-CSetLightDlg::CSetLightDlg(CRavendoApp& app, QWidget* parent) : QDialog(parent), m_app(app)
+CSetLightDlg::CSetLightDlg(CRavendoApp& app, Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_app(app), m_prompter(prompter)
 {
     setWindowTitle(QString::fromUtf8("设置灯具"));
     auto* layout = new QGridLayout(this);
@@ -64,13 +66,12 @@ void CSetLightDlg::FillLightCombo()
 
 int CSetLightDlg::runEditor(CSetLightModelDlg& editor)
 {
-    editor.setMessageHandler(m_message);
     return m_runEditor ? m_runEditor(editor) : editor.exec();
 }
 
 void CSetLightDlg::OnAddLight()
 {
-    CSetLightModelDlg editor(m_app, 0, QString(), this);
+    CSetLightModelDlg editor(m_app, m_prompter, 0, QString(), this);
     if (runEditor(editor) == QDialog::Accepted)
         FillLightCombo();
 }
@@ -79,11 +80,11 @@ void CSetLightDlg::OnModifyLight()
 {
     const QString name = m_lightCombo->currentText();
     if (name.isEmpty()) {
-        m_message(this, QString::fromUtf8("未选择灯具"));
+        showRavendoMessage(m_prompter, QString::fromUtf8("未选择灯具"));
         return;
     }
     // Edit mode cannot rename, so the list stays as it is.
-    CSetLightModelDlg editor(m_app, 1, name, this);
+    CSetLightModelDlg editor(m_app, m_prompter, 1, name, this);
     runEditor(editor);
 }
 
@@ -103,5 +104,5 @@ void CSetLightDlg::OnDeleteLight()
     lights.erase(lights.begin() + index);
     const QString error = m_app.SaveLights();
     if (!error.isEmpty())
-        m_message(this, QString::fromUtf8("灯具文件保存失败：") + error);
+        showRavendoMessage(m_prompter, QString::fromUtf8("灯具文件保存失败：") + error);
 }

@@ -4,6 +4,7 @@
 #include "IcComboBox.h"
 #include "IcMenu.h"
 #include "LampModelRules.h"
+#include "RavendoMessages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -34,8 +35,9 @@ QString percentText(int value)
 
 } // namespace
 
-CSetLightModelDlg::CSetLightModelDlg(CRavendoApp& app, int bEdit, const QString& strName, QWidget* parent)
-    : QDialog(parent), m_app(app), m_bEdit(bEdit), m_strName(strName)
+CSetLightModelDlg::CSetLightModelDlg(CRavendoApp& app, Prompter& prompter, int bEdit, const QString& strName,
+                                     QWidget* parent)
+    : QDialog(parent), m_app(app), m_prompter(prompter), m_bEdit(bEdit), m_strName(strName)
 {
     setWindowTitle(QString::fromUtf8("灯具类型"));
     buildWidgets();
@@ -56,8 +58,11 @@ QSlider* CSetLightModelDlg::addSlider(Qt::Orientation orientation, const QString
         slider->setInvertedAppearance(true); // position 0, which is 100%, at the top
     valueText = new QLabel(percentText(100), this);
     valueText->setObjectName(name + QStringLiteral("Text"));
-    slider->setProperty("valueText", QVariant::fromValue<QObject*>(valueText));
-    connect(slider, &QSlider::valueChanged, this, [this, slider] { OnSliderMoved(slider); });
+    m_valueTexts[slider] = valueText;
+    if (orientation == Qt::Horizontal)
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { OnHScroll(slider); });
+    else
+        connect(slider, &QSlider::valueChanged, this, [this, slider] { OnVScroll(slider); });
     return slider;
 }
 
@@ -102,7 +107,7 @@ void CSetLightModelDlg::buildWidgets()
         m_colorOrder->addButton(radio, i);
         orderRow->addWidget(radio);
     }
-    connect(m_colorOrder, &QButtonGroup::idClicked, this, [this] { ApplyPinOrder(); });
+    connect(m_colorOrder, &QButtonGroup::idClicked, this, [this] { OnColorOrder(); });
     m_grayBit = new QComboBox(this);
     m_grayBit->setObjectName("grayBit");
     m_gammaEdit = new QLineEdit(this);
@@ -138,8 +143,8 @@ void CSetLightModelDlg::buildWidgets()
     rgbwLayout->addWidget(text, 1, 2);
     left->addWidget(rgbwGroup, 1, 0, 1, 3);
     connect(m_rgbw, &QCheckBox::clicked, this, [this] { OnRgbwClicked(); });
-    connect(m_energySave, &QRadioButton::clicked, this, [this] { OnRgbwModeChanged(); });
-    connect(m_brighten, &QRadioButton::clicked, this, [this] { OnRgbwModeChanged(); });
+    connect(m_energySave, &QRadioButton::clicked, this, [this] { OnEnergySaveMode(); });
+    connect(m_brighten, &QRadioButton::clicked, this, [this] { OnBrightenMode(); });
     lower->addLayout(left);
 
     auto* balance = new QGroupBox(QString::fromUtf8("白平衡"), this);
@@ -236,7 +241,7 @@ void CSetLightModelDlg::ShowLightInfo()
     std::vector<uint16_t> pins;
     for (const LightInfo& light : m_app.lights()) {
         if (light.name == m_strName) {
-            m_info.copyLightHeader(light);
+            m_info.CopyLightHeader(light);
             pins = light.pins;
             break;
         }
@@ -361,20 +366,38 @@ void CSetLightModelDlg::OnRgbwClicked()
     RebuildPinCombos();
 }
 
-void CSetLightModelDlg::OnRgbwModeChanged()
+void CSetLightModelDlg::OnColorOrder()
 {
-    m_nRgbwMode = m_brighten->isChecked() ? 1 : 0;
-    m_addBright->setEnabled(m_nRgbwMode == 1);
+    ApplyPinOrder();
 }
 
-void CSetLightModelDlg::OnSliderMoved(QSlider* slider)
+void CSetLightModelDlg::OnEnergySaveMode()
+{
+    m_nRgbwMode = 0;
+    m_addBright->setEnabled(false);
+}
+
+void CSetLightModelDlg::OnBrightenMode()
+{
+    m_nRgbwMode = 1;
+    m_addBright->setEnabled(true);
+}
+
+void CSetLightModelDlg::OnHScroll(QSlider* slider)
 {
     const int position = slider->value();
     if (slider == m_brightness)
         m_info.whiteRate = position;
     else if (slider == m_addBright)
         m_info.adjustAddBright = position;
-    else if (slider == m_blue)
+    showValueText(slider);
+}
+
+void CSetLightModelDlg::OnVScroll(QSlider* slider)
+{
+    // A vertical slider has 100 % at the top, where its position is 0.
+    const int position = slider->value();
+    if (slider == m_blue)
         m_info.adjustBlue = 100 - position;
     else if (slider == m_green)
         m_info.adjustGreen = 100 - position;
@@ -394,7 +417,7 @@ void CSetLightModelDlg::setSliderValue(QSlider* slider, int position)
 
 void CSetLightModelDlg::showValueText(QSlider* slider)
 {
-    auto* text = qobject_cast<QLabel*>(slider->property("valueText").value<QObject*>());
+    QLabel* text = m_valueTexts.at(slider);
     const bool vertical = slider->orientation() == Qt::Vertical;
     text->setText(percentText(vertical ? 100 - slider->value() : slider->value()));
 }
@@ -413,7 +436,7 @@ void CSetLightModelDlg::readControls(bool report)
         tell(QString::fromUtf8("请输入一个数字。"));
 }
 
-void CSetLightModelDlg::accept()
+void CSetLightModelDlg::OnOK()
 {
     readControls(true);
     if (m_nameEdit->text().isEmpty()) {
@@ -473,7 +496,7 @@ bool CSetLightModelDlg::StoreLightInfo()
     }
     for (LightInfo& light : lights) {
         if (light.name == m_strName) {
-            light.copyLightHeader(record);
+            light.CopyLightHeader(record);
             light.pins = record.pins;
             break;
         }
@@ -483,5 +506,5 @@ bool CSetLightModelDlg::StoreLightInfo()
 
 void CSetLightModelDlg::tell(const QString& text)
 {
-    m_message(this, text);
+    showRavendoMessage(m_prompter, text);
 }

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "DialogMessages.h"
 #include "LightInfo.h"
 
 #include <QDialog>
 
 #include <array>
+#include <map>
 
 class CRavendoApp;
+class Prompter;
 class IcComboBox;
 class QButtonGroup;
 class QCheckBox;
@@ -21,17 +22,17 @@ class QSlider;
 // Edits one lamp type. In add mode a successful save appends a new type; in edit mode it
 // changes the first type named `strName` in place. Either way Light.dat is rewritten and
 // the dialog ends with Accepted; nothing reaches the library before that. GUI thread
-// only; `app` is not owned and outlives the dialog.
+// only; `app` and `prompter` (which shows its messages) are not owned and outlive it.
 class CSetLightModelDlg : public QDialog
 {
     Q_OBJECT
 public:
-    CSetLightModelDlg(CRavendoApp& app, int bEdit, const QString& strName, QWidget* parent = nullptr);
-
-    void setMessageHandler(MessageHandler handler) { m_message = std::move(handler); }
+    CSetLightModelDlg(CRavendoApp& app, Prompter& prompter, int bEdit, const QString& strName,
+                      QWidget* parent = nullptr);
 
     // The save button: checks the input, stores the lamp type, saves and closes.
-    void accept() override;
+    void OnOK();
+    void accept() override { OnOK(); }
 
     // A driver-chip menu item chose `icName`: only the IC changes.
     void OnIcMenu(const QString& icName);
@@ -47,8 +48,11 @@ private:
     void OnIcSelChange();
     void OnIcDropDown();
     void OnRgbwClicked();
-    void OnRgbwModeChanged();
-    void OnSliderMoved(QSlider* slider);
+    void OnColorOrder();
+    void OnEnergySaveMode();
+    void OnBrightenMode();
+    void OnHScroll(QSlider* slider);
+    void OnVScroll(QSlider* slider);
     bool StoreLightInfo();
     // Reads the edit fields into the members; `report` shows the checks a dialog's data
     // exchange makes on a pin count and a gamma that are not numbers.
@@ -58,7 +62,7 @@ private:
     void tell(const QString& text);
 
     CRavendoApp& m_app;
-    MessageHandler m_message = defaultMessageHandler();
+    Prompter& m_prompter;
 
     int m_bEdit = 0;
     QString m_strName;
@@ -84,4 +88,5 @@ private:
     QSlider* m_green = nullptr;
     QSlider* m_blue = nullptr;
     QSlider* m_white = nullptr;
+    std::map<const QSlider*, QLabel*> m_valueTexts; // the percentage shown beside each slider
 };

@@ -2,6 +2,7 @@
 #include "CSetLightDlg.h"
 #include "CSetLightModelDlg.h"
 #include "RavendoTestSupport.h"
+#include "ScriptedPrompter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -76,14 +77,22 @@ protected:
 
     std::unique_ptr<CSetLightModelDlg> editor(int bEdit = 0, const QString& name = QString())
     {
-        auto dlg = std::make_unique<CSetLightModelDlg>(*m_app, bEdit, name);
-        dlg->setMessageHandler(recorder());
+        auto dlg = std::make_unique<CSetLightModelDlg>(*m_app, m_prompter, bEdit, name);
         return dlg;
     }
-    MessageHandler recorder()
+    // Texts of the message boxes shown since the last clearMessages().
+    QStringList messages() const
     {
-        return [this](QWidget*, const QString& text) { m_messages << text; };
+        QStringList texts;
+        const auto shown = m_prompter.shown();
+        for (size_t i = m_firstMessage; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].kind, ScriptedPrompter::Kind::Message);
+            EXPECT_EQ(shown[i].buttons, MessageButtons::Ok);
+            texts << shown[i].text;
+        }
+        return texts;
     }
+    void clearMessages() { m_firstMessage = m_prompter.shown().size(); }
     // Names a new type and presses its save button; true when the dialog closed.
     static bool save(CSetLightModelDlg& dlg, const QString& name = QString())
     {
@@ -96,7 +105,9 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<CRavendoApp> m_app;
-    QStringList m_messages;
+    // Boxes with an OK button only: the answer does not matter, so none is scripted.
+    ScriptedPrompter m_prompter{[](const QString&) {}};
+    size_t m_firstMessage = 0;
 };
 
 } // namespace
@@ -117,7 +128,7 @@ TEST_F(RavendoDialogs, NewTypeStartsWithLpd1109AndNinePinsInRgbOrder)
     EXPECT_EQ(added.name, "Strip");
     EXPECT_EQ(added.icNum, 0);
     EXPECT_EQ(added.pins, (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(messages().isEmpty());
 
     const auto onDisk = lightsOnDisk(lightDat());
     ASSERT_EQ(onDisk.size(), 3u);
@@ -201,11 +212,11 @@ TEST_F(RavendoDialogs, BadInputKeepsTheDialogOpenAndWritesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pinCount);
-        m_messages.clear();
+        clearMessages();
         auto dlg = editor();
         child<QLineEdit>(*dlg, "pinCount")->setText(c.pinCount);
         EXPECT_FALSE(save(*dlg, c.name));
-        EXPECT_EQ(m_messages, c.messages);
+        EXPECT_EQ(messages(), c.messages);
         EXPECT_EQ(child<QLineEdit>(*dlg, "pinCount")->text(), c.pinCount); // input kept
         EXPECT_EQ(m_app->lights(), defaultLights());
         EXPECT_FALSE(QFile::exists(lightDat()));
@@ -278,8 +289,8 @@ TEST_F(RavendoDialogs, FailedSaveIsReported)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Light.dat"));
     auto dlg = editor();
     EXPECT_TRUE(save(*dlg, "X"));
-    ASSERT_EQ(m_messages.size(), 1);
-    EXPECT_TRUE(m_messages[0].startsWith(QString::fromUtf8("灯具文件保存失败")));
+    ASSERT_EQ(messages().size(), 1);
+    EXPECT_TRUE(messages()[0].startsWith(QString::fromUtf8("灯具文件保存失败")));
     EXPECT_EQ(m_app->lights().size(), 3u);
 }
 
@@ -291,8 +302,7 @@ protected:
     void SetUp() override
     {
         RavendoDialogs::SetUp();
-        m_list = std::make_unique<CSetLightDlg>(*m_app);
-        m_list->setMessageHandler(recorder());
+        m_list = std::make_unique<CSetLightDlg>(*m_app, m_prompter);
     }
     QComboBox* combo() { return child<QComboBox>(*m_list, "lights"); }
     QStringList listed()
@@ -323,7 +333,7 @@ TEST_F(LampList, DeleteSavesAtOnceButNeverEmptiesTheLibrary)
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(m_app->lights().size(), 1u);
     EXPECT_EQ(fileBytes(lightDat()).size(), 86);
-    CSetLightDlg reopened(*m_app);
+    CSetLightDlg reopened(*m_app, m_prompter);
     EXPECT_EQ(reopened.findChild<QComboBox*>("lights")->currentText(), "DMX512");
 }
 
@@ -372,7 +382,7 @@ TEST_F(LampList, ModifyNeedsAName)
     combo()->setEditText("");
     press("modify");
     EXPECT_FALSE(ran);
-    EXPECT_EQ(m_messages, QStringList{QString::fromUtf8("未选择灯具")});
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("未选择灯具")});
 }
 
 TEST_F(RavendoDialogs, UnknownIcMustBeChosenBeforeSaving)
@@ -381,7 +391,7 @@ TEST_F(RavendoDialogs, UnknownIcMustBeChosenBeforeSaving)
     auto dlg = editor(1, "DMX512");
     EXPECT_EQ(child<QComboBox>(*dlg, "icName")->count(), 0);
     EXPECT_FALSE(save(*dlg));
-    EXPECT_EQ(m_messages, QStringList{QString::fromUtf8("未设置IC名称")});
+    EXPECT_EQ(messages(), QStringList{QString::fromUtf8("未设置IC名称")});
     EXPECT_EQ(m_app->lights()[1].icNum, 150);
 
     chooseFromIcMenu(*dlg, "DMX512");

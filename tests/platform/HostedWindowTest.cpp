@@ -102,6 +102,13 @@ TEST_F(HostFixture, ComposesVisibleFramesInZOrderOverTheBackground)
     out = host->compose();
     EXPECT_EQ(out.colourAt(20, 20), kGrey);
     EXPECT_EQ(out.colourAt(80, 40), kBlue);
+
+    // A frame drawn in a picture of the caller's own.
+    Surface own(100, 50);
+    own.fill(kGreen);
+    upper->present(own);
+    own.fill(kRed); // drawing on afterwards leaves the presented frame alone
+    EXPECT_EQ(host->compose().colourAt(150, 70), kGreen);
 }
 
 TEST_F(HostFixture, KeyedAndAlphaFramesShowWhatLiesBelow)

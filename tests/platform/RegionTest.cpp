@@ -129,3 +129,14 @@ TEST(Region, StarClipOnASurfaceCopiesOnlyTheStar)
     EXPECT_EQ(frame.colourAt(50, 52), 0u);
     EXPECT_EQ(frame.colourAt(20, 80), 0u);
 }
+
+TEST(Region, WildCoordinatesAreCutFarOutsideAnySurface)
+{
+    const Region tall = Region::rectangle(0, -2000000000, 10, 2000000000);
+    EXPECT_TRUE(tall.contains(5, 0));
+    EXPECT_TRUE(tall.contains(5, 40000));
+    EXPECT_LT(tall.bounds().height(), 1 << 20);
+    const Region wedge = Region::polygon({{0, 0}, {100, -2000000000}, {200, 2000000000}}, FillRule::Winding);
+    EXPECT_TRUE(wedge.contains(100, 0));
+    EXPECT_FALSE(Region::ellipse(-2000000000, -2000000000, 2000000000, 2000000000).isEmpty());
+}

@@ -213,6 +213,17 @@ TEST(SurfaceBlend, PerPixelAlphaWeighsThePremultipliedSource)
         // red: round(100 / 255) = 0, plus round(200 * 254 / 255) = 199.
         EXPECT_EQ(faint.pixel(x + 2, 0), 0xFFC7C7C7u) << x;
     }
+
+    // Runs of wholly opaque and wholly transparent pixels.
+    Surface runs(8, 1, Surface::Format::PremultipliedArgb);
+    for (int x = 0; x < 4; ++x)
+        runs.setPixel(x, 0, 0xFF0A141Eu);
+    Surface over = filled(8, 1, 0xFFC8C8C8u);
+    over.blendFrom(QRect(0, 0, 8, 1), runs, QRect(0, 0, 8, 1), BlendFunction{255, true});
+    EXPECT_EQ(over.pixel(0, 0), 0xFF0A141Eu);
+    EXPECT_EQ(over.pixel(3, 0), 0xFF0A141Eu);
+    EXPECT_EQ(over.pixel(4, 0), 0xFFC8C8C8u);
+    EXPECT_EQ(over.pixel(7, 0), 0xFFC8C8C8u);
 }
 
 TEST(SurfaceClip, StaysSetAndAppliesToCopiesFillsAndBlends)

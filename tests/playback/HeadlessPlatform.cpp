@@ -59,7 +59,8 @@ HeadlessPlatform::Window::~Window()
 
 void HeadlessPlatform::Window::present(const Surface& frame, Output output, COLORREF)
 {
-    m_frame = frame.image().copy();
+    // Shared like a hosted window's presented frame: the window's next drawing detaches it.
+    m_frame = frame.image();
     m_output = output;
     ++m_presented;
 }

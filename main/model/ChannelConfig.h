@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ZoneInfo.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// chl.cfg: the lamp layout of the LED screen as zones, channels and lamp points, written by a
+// tool outside the program and only read here. User-interface thread.
+class ChannelConfig
+{
+public:
+    static constexpr const char* FileName = "chl.cfg";
+
+    enum class Status
+    {
+        Loaded,   // the zones were replaced by the file's
+        NotFound, // missing or empty file: the zones are unchanged
+        Failed,   // the file could not be read whole: the zones are unchanged, `error` says why
+    };
+
+    // Decodes a whole file; false with the reason in `error` when any count or field runs
+    // past the end, `zones` then being untouched.
+    static bool Decode(const QByteArray& bytes, std::vector<ZONEINFO>& zones, QString* error = nullptr);
+    // Reads `folder` + "chl.cfg" (folder with its trailing '/') into `zones`.
+    static Status Load(const QString& folder, std::vector<ZONEINFO>& zones, QString* error = nullptr);
+};

@@ -1,0 +1,76 @@
+#include "ProgramFile.h"
+
+#include "AtomicFile.h"
+#include "LanguageCatalog.h"
+#include "ProgramFileReader.h"
+#include "ProgramFileWriter.h"
+#include "RWRegistry.h"
+#include "Registry.h"
+
+#include <QFile>
+
+bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
+                       QString* error)
+{
+    ProgramFileWriter writer(GetLanguageString(QStringLiteral("IS_NOTWEEKCONFINE")));
+    const QByteArray bytes = writer.encode(data, section);
+    if (!writeFileAtomically(path, bytes, error))
+        return false;
+    if (section == TimerSection::Saved && writer.lastForm()) {
+        markIndex = *writer.lastForm();
+        StoreMarkIndex(markIndex);
+    }
+    return true;
+}
+
+ProgramFile::Load ProgramFile::Open(const QString& path, TimerSection section, int& markIndex)
+{
+    Load result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return result;
+    const QByteArray bytes = file.readAll();
+    if (bytes.size() != file.size()) {
+        result.status = Status::Failed;
+        result.error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
+        return result;
+    }
+
+    int savedForm = markIndex == TimerFormWeekdays ? TimerFormWeekdays : TimerFormWeekText;
+    if (section == TimerSection::Saved) {
+        if (const std::optional<int> stored = StoredMarkIndex())
+            savedForm = *stored;
+    }
+    const ProgramFileReader reader(savedForm, GetLanguageString(QStringLiteral("IS_WEATHER")));
+    ProgramFileDecoded decoded = reader.decode(bytes, section);
+    if (!decoded.ok) {
+        result.status = Status::Failed;
+        result.error = QStringLiteral("%1 is not a readable program file: %2").arg(path, decoded.error);
+        return result;
+    }
+    if (decoded.lastForm)
+        markIndex = *decoded.lastForm;
+    result.status = Status::Loaded;
+    result.data = std::move(decoded.data);
+    return result;
+}
+
+std::optional<int> ProgramFile::StoredMarkIndex()
+{
+    CRegistry registry(HKEY_CURRENT_USER);
+    DWORD value = 0;
+    if (!registry.Open(HKEY_CURRENT_USER, QString::fromLatin1(CRWRegistry::OptionKey)) ||
+        !registry.ReadDWORD(QString::fromLatin1(MarkIndexName), value))
+        return std::nullopt;
+    if (value != TimerFormWeekText && value != TimerFormWeekdays)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+bool ProgramFile::StoreMarkIndex(int form)
+{
+    // Opened, not created: without the Option key the value is not written.
+    CRegistry registry(HKEY_CURRENT_USER);
+    return registry.Open(HKEY_CURRENT_USER, QString::fromLatin1(CRWRegistry::OptionKey)) &&
+           registry.WriteDWORD(QString::fromLatin1(MarkIndexName), static_cast<DWORD>(form));
+}

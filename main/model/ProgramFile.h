@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ProgramFileData.h"
+
+#include <QString>
+
+#include <optional>
+
+// Reading and writing program files (.pro, auto.pro) on disk. A file is written whole to a
+// temporary file and renamed over the old one; a file is read whole into a fresh program, so
+// a file that cannot be read leaves the caller's program, timed-play list and form untouched.
+// User-interface thread (it reads the current language and the option store).
+class ProgramFile
+{
+public:
+    enum class Status
+    {
+        Loaded,   // `data` holds the whole file
+        NotFound, // the file cannot be opened or is empty: nothing read, nothing to report
+        Failed,   // the file could not be read whole: `error` says why; nothing was kept
+    };
+
+    struct Load
+    {
+        Status status = Status::NotFound;
+        QString error;
+        ProgramFileData data;
+    };
+
+    // The option that remembers the form of the last saved timed-play section.
+    static constexpr const char* MarkIndexName = "markIndex";
+
+    // Writes `data` with the timed-play section `section`. Saving the saved section also sets
+    // `markIndex` (the application's copy) and the stored "markIndex" to the form of its last
+    // entry, but only once the file is in place; a failed save changes neither.
+    static bool Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
+                     QString* error = nullptr);
+
+    // Reads `path` with the timed-play section `section`. The saved section's entries are read
+    // in the form the stored "markIndex" names, else in `markIndex`'s form; on success
+    // `markIndex` takes the form of the last entry read.
+    static Load Open(const QString& path, TimerSection section, int& markIndex);
+
+    // The stored "markIndex" when it holds 0 or 1.
+    static std::optional<int> StoredMarkIndex();
+    // Writes "markIndex" into an existing Option key; false when the key is missing.
+    static bool StoreMarkIndex(int form);
+};

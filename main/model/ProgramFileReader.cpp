@@ -1,0 +1,260 @@
+#include "ProgramFileReader.h"
+
+#include "ArchiveReader.h"
+#include "FontFace.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace {
+
+// Smallest encodings, used to refuse a count that the bytes left cannot hold. The shortest
+// string is the one-byte 8-bit form of an empty text.
+constexpr qint64 kMinString = 1;
+constexpr qint64 kMinPage = 4 + kMinString + 16 + 4 + kMinString + 4 + 4;
+constexpr qint64 kMinWindow = 4 + kMinString + 16 + 4 * 4 + 4;
+constexpr qint64 kMinFont = 28 + kMinString;
+constexpr qint64 kMinItem = 51 * 4 + 5 * kMinString + 16 + 3 * kMinFont;
+constexpr qint64 kMinTimer = 2 * 4 + 6 * kMinString + kMinString;
+
+// A value the reader refuses although the archive itself is well formed.
+class BadContent : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+RECT readRect(ArchiveReader& in)
+{
+    RECT rect;
+    rect.left = in.readInt32();
+    rect.top = in.readInt32();
+    rect.right = in.readInt32();
+    rect.bottom = in.readInt32();
+    return rect;
+}
+
+std::int32_t readCount(ArchiveReader& in, qint64 minBytesEach)
+{
+    const std::int32_t count = in.readInt32();
+    in.requireElements(count, minBytesEach);
+    return count;
+}
+
+bool isKnownWindowKind(std::int32_t kind)
+{
+    return kind >= KindFile && kind <= KindWeather;
+}
+
+} // namespace
+
+ProgramFileReader::ProgramFileReader(int savedForm, QString weatherItemPath)
+    : m_savedForm(savedForm), m_weatherItemPath(std::move(weatherItemPath))
+{
+}
+
+ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSection section) const
+{
+    ProgramFileDecoded result;
+    ArchiveReader in(bytes);
+    try {
+        readProgram(in, result.data);
+        if (section != TimerSection::None) {
+            const std::int32_t count = readCount(in, kMinTimer);
+            for (std::int32_t i = 0; i < count; ++i) {
+                int form = 0;
+                result.data.timers.push_back(readTimer(in, section, form));
+                result.lastForm = form;
+            }
+        }
+        result.ok = true;
+    } catch (const ArchiveError& error) {
+        result.error = QStringLiteral("the file is damaged at byte %1: %2")
+                           .arg(error.offset())
+                           .arg(QString::fromUtf8(error.what()));
+    } catch (const BadContent& error) {
+        result.error = QString::fromUtf8(error.what());
+    }
+    if (!result.ok) {
+        result.data = ProgramFileData();
+        result.lastForm.reset();
+    }
+    return result;
+}
+
+void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) const
+{
+    data.rcScreen = readRect(in);
+    data.crScreenBack = in.readUInt32();
+    data.crTrackerFrame = in.readUInt32();
+
+    CProgramData& program = data.program;
+    const std::int32_t pageCount = readCount(in, kMinPage);
+    for (std::int32_t p = 0; p < pageCount; ++p) {
+        PAGEINFO page;
+        page.nReserved = in.readInt32();
+        page.strName = in.readString();
+        page.rcPage = readRect(in);
+        page.crBack = in.readUInt32();
+        page.strPicture = in.readString();
+        page.nPictureMode = in.readInt32();
+        const std::int32_t windowCount = readCount(in, kMinWindow);
+        for (std::int32_t w = 0; w < windowCount; ++w)
+            page.vecWindows.push_back(readWindow(in));
+
+        program.AddPage(0, page.rcPage, page.crBack);
+        program.SetPage(page, program.GetPageCount() - 1);
+    }
+}
+
+PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
+{
+    const qint64 at = in.position();
+    PLAYWINDOWINFO window;
+    window.nKind = in.readInt32();
+    if (!isKnownWindowKind(window.nKind))
+        throw BadContent(
+            QStringLiteral("unknown window kind %1 at byte %2").arg(window.nKind).arg(at).toStdString());
+    window.strName = in.readString();
+    window.rcWindow = readRect(in);
+    window.bLocked = in.readInt32();
+    window.nReserved = in.readInt32();
+    window.crBorder = in.readUInt32();
+    window.nBorderStyle = in.readInt32();
+
+    const std::int32_t itemCount = readCount(in, kMinItem);
+    for (std::int32_t i = 0; i < itemCount; ++i)
+        window.vecItems.push_back(std::make_shared<SharedPlayItem>(readItem(in)));
+    // A new weather window starts with one item, which the first stored item replaces.
+    if (window.nKind == KindWeather && window.vecItems.empty())
+        window.vecItems.push_back(
+            std::make_shared<SharedPlayItem>(CProgramData::MakeItem(KindWeather, m_weatherItemPath)));
+    return window;
+}
+
+std::unique_ptr<LedTimer> ProgramFileReader::readTimer(ArchiveReader& in, TimerSection section,
+                                                       int& form) const
+{
+    auto timer = std::make_unique<LedTimer>();
+    timer->nCommand = in.readInt32();
+    timer->nMode = in.readInt32();
+    timer->strFile = in.readString();
+    timer->strFile2 = in.readString();
+    timer->strDateFrom = in.readString();
+    timer->strDateTo = in.readString();
+    timer->strTimeFrom = in.readString();
+    timer->strTimeTo = in.readString();
+    if (section == TimerSection::Automatic) {
+        timer->bDone = in.readInt32();
+        form = in.readInt32() == 0 ? TimerFormWeekText : TimerFormWeekdays;
+    } else {
+        form = m_savedForm;
+    }
+    if (form == TimerFormWeekText) {
+        timer->strWeekText = in.readString();
+    } else {
+        for (BOOL& flag : timer->bWeekday)
+            flag = in.readInt32();
+    }
+    return timer;
+}
+
+SYSTEMTIME ProgramFileReader::readTime(ArchiveReader& in)
+{
+    SYSTEMTIME time;
+    time.wDay = in.readUInt16();
+    time.wDayOfWeek = in.readUInt16();
+    time.wHour = in.readUInt16();
+    time.wMilliseconds = in.readUInt16();
+    time.wMinute = in.readUInt16();
+    time.wMonth = in.readUInt16();
+    time.wSecond = in.readUInt16();
+    time.wYear = in.readUInt16();
+    return time;
+}
+
+LOGFONTW ProgramFileReader::readFont(ArchiveReader& in)
+{
+    LOGFONTW font;
+    font.lfCharSet = in.readUInt8();
+    font.lfClipPrecision = in.readUInt8();
+    font.lfEscapement = in.readInt32();
+    setFaceName(font, in.readString());
+    font.lfHeight = in.readInt32();
+    font.lfItalic = in.readUInt8();
+    font.lfOrientation = in.readInt32();
+    font.lfOutPrecision = in.readUInt8();
+    font.lfPitchAndFamily = in.readUInt8();
+    font.lfQuality = in.readUInt8();
+    font.lfStrikeOut = in.readUInt8();
+    font.lfUnderline = in.readUInt8();
+    font.lfWeight = in.readInt32();
+    font.lfWidth = in.readInt32();
+    return font;
+}
+
+PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)
+{
+    PLAYITEMINFO item;
+    item.nKind = in.readInt32();
+    item.strPath = in.readString();
+    item.bClockDate = in.readInt32();
+    item.bClockLunar = in.readInt32();
+    item.bClockWeek = in.readInt32();
+    item.bTextFromFile = in.readInt32();
+    item.nEffectParam = in.readInt32();
+    item.bTransparent = in.readInt32();
+    item.crBack = in.readUInt32();
+    item.crDate = in.readUInt32();
+    item.crHourHand = in.readUInt32();
+    item.crMinuteHand = in.readUInt32();
+    item.crSecondHand = in.readUInt32();
+    item.crHourMark = in.readUInt32();
+    item.crMinuteMark = in.readUInt32();
+    item.crText = in.readUInt32();
+    item.crWeek = in.readUInt32();
+    item.nVideoDevice = in.readInt32();
+    item.nClockEffect = in.readInt32();
+    item.nFileType = in.readInt32();
+    item.nEffect = in.readInt32();
+    item.nExitEffect = in.readInt32();
+    item.nPictureMode = in.readInt32();
+    item.nSpeed = in.readInt32();
+    item.nStayTime = in.readInt32();
+    item.nAudioDevice = in.readInt32();
+    item.strBackPicture = in.readString();
+    item.strTextFile = in.readString();
+    item.strText = in.readString();
+    item.nClockShape = in.readInt32();
+    item.nHourMarkShape = in.readInt32();
+    item.nHourMarkWidth = in.readInt32();
+    item.nHourMarkHeight = in.readInt32();
+    item.nMinuteMarkShape = in.readInt32();
+    item.nMinuteMarkWidth = in.readInt32();
+    item.nMinuteMarkHeight = in.readInt32();
+    item.bAnalogClock = in.readInt32();
+    item.nVolume = in.readInt32();
+    item.bShowDay = in.readInt32();
+    item.nOffsetDirection = in.readInt32();
+    item.bShowHalfDay = in.readInt32();
+    item.bShowHour = in.readInt32();
+    item.nHourStyle = in.readInt32();
+    item.bShowLunarDay = in.readInt32();
+    item.bShowLunarMonth = in.readInt32();
+    item.bShowLunarYear = in.readInt32();
+    item.bShowMinute = in.readInt32();
+    item.bShowMonth = in.readInt32();
+    item.bMultiLine = in.readInt32();
+    item.bNoMinusSign = in.readInt32();
+    item.bShowSecond = in.readInt32();
+    item.bShowWeekday = in.readInt32();
+    item.bShowYear = in.readInt32();
+    item.nYearStyle = in.readInt32();
+    item.nDayOffset = in.readInt32();
+    item.strReserved = in.readString();
+    item.stTarget = readTime(in);
+    item.lfFont = readFont(in);
+    item.lfDateFont = readFont(in);
+    item.lfWeekFont = readFont(in);
+    return item;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ProgramFileData.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class ArchiveReader;
+
+// What decoding a program file gave. On failure `data` is empty and `error` says what could
+// not be read and where; nothing of the file is kept.
+struct ProgramFileDecoded
+{
+    bool ok = false;
+    QString error;
+    ProgramFileData data;
+    // The form of the last timed-play entry read; nothing when no entry was read.
+    std::optional<int> lastForm;
+};
+
+// Decodes a program file into a fresh program. Every count is checked against the bytes left,
+// a window kind outside 2..12 refuses the file, and the whole file must be readable: a reader
+// never hands out a half-loaded program. Pure: no file, option or language access. Any thread.
+class ProgramFileReader
+{
+public:
+    // `savedForm` (TimerFormWeekText or TimerFormWeekdays) is the form of every entry of a saved
+    // section; `weatherItemPath` is the path of the item a new weather window starts with.
+    ProgramFileReader(int savedForm, QString weatherItemPath);
+
+    ProgramFileDecoded decode(const QByteArray& bytes, TimerSection section) const;
+
+    static PLAYITEMINFO readItem(ArchiveReader& in);
+    static SYSTEMTIME readTime(ArchiveReader& in);
+    static LOGFONTW readFont(ArchiveReader& in);
+
+private:
+    void readProgram(ArchiveReader& in, ProgramFileData& data) const;
+    PLAYWINDOWINFO readWindow(ArchiveReader& in) const;
+    std::unique_ptr<LedTimer> readTimer(ArchiveReader& in, TimerSection section, int& form) const;
+
+    int m_savedForm;
+    QString m_weatherItemPath;
+};

@@ -1,0 +1,220 @@
+#include "ProgramFileWriter.h"
+
+#include "ArchiveWriter.h"
+#include "FontFace.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+void writeRect(ArchiveWriter& out, const RECT& rect)
+{
+    out.writeInt32(rect.left);
+    out.writeInt32(rect.top);
+    out.writeInt32(rect.right);
+    out.writeInt32(rect.bottom);
+}
+
+void writePage(ArchiveWriter& out, const PAGEINFO& page)
+{
+    out.writeInt32(page.nReserved);
+    out.writeString(page.strName);
+    writeRect(out, page.rcPage);
+    out.writeUInt32(page.crBack);
+    out.writeString(page.strPicture);
+    out.writeInt32(page.nPictureMode);
+}
+
+void writeWindow(ArchiveWriter& out, const PLAYWINDOWINFO& window)
+{
+    out.writeInt32(window.nKind);
+    out.writeString(window.strName);
+    writeRect(out, window.rcWindow);
+    out.writeInt32(window.bLocked);
+    out.writeInt32(window.nReserved);
+    out.writeUInt32(window.crBorder);
+    out.writeInt32(window.nBorderStyle);
+}
+
+// An empty slot has no record to store; it is left out so the count stays true.
+int storedItemCount(const PLAYWINDOWINFO& window)
+{
+    int count = 0;
+    for (const PlayItemRef& item : window.vecItems)
+        count += item ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+ProgramFileWriter::ProgramFileWriter(QString noWeekLimitText) : m_noWeekLimitText(std::move(noWeekLimitText))
+{
+}
+
+QByteArray ProgramFileWriter::encode(const ProgramFileData& data, TimerSection section)
+{
+    m_lastForm.reset();
+    ArchiveWriter out;
+    writeRect(out, data.rcScreen);
+    out.writeUInt32(data.crScreenBack);
+    out.writeUInt32(data.crTrackerFrame);
+
+    const CProgramData& program = data.program;
+    out.writeInt32(program.GetPageCount());
+    for (int p = 0; p < program.GetPageCount(); ++p) {
+        PAGEINFO page;
+        program.GetPage(page, p);
+        writePage(out, page);
+        out.writeInt32(static_cast<std::int32_t>(page.vecWindows.size()));
+        for (const PLAYWINDOWINFO& window : page.vecWindows) {
+            writeWindow(out, window);
+            out.writeInt32(storedItemCount(window));
+            for (const PlayItemRef& item : window.vecItems) {
+                if (item)
+                    writeItem(out, *item->load());
+            }
+        }
+    }
+
+    if (section != TimerSection::None) {
+        out.writeInt32(static_cast<std::int32_t>(data.timers.size()));
+        for (const auto& timer : data.timers)
+            writeTimer(out, timer ? *timer : LedTimer(), section);
+    }
+    return out.data();
+}
+
+int ProgramFileWriter::compareWeekText(const QString& weekText, const QString& noWeekLimitText)
+{
+    const int common = std::min(weekText.size(), noWeekLimitText.size());
+    for (int i = 0; i < common; ++i) {
+        const ushort a = weekText.at(i).unicode();
+        const ushort b = noWeekLimitText.at(i).unicode();
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (weekText.size() == noWeekLimitText.size())
+        return 0;
+    return weekText.size() < noWeekLimitText.size() ? -1 : 1;
+}
+
+void ProgramFileWriter::writeTimer(ArchiveWriter& out, const LedTimer& timer, TimerSection section)
+{
+    out.writeInt32(timer.nCommand);
+    out.writeInt32(timer.nMode);
+    out.writeString(timer.strFile);
+    out.writeString(timer.strFile2);
+    out.writeString(timer.strDateFrom);
+    out.writeString(timer.strDateTo);
+    out.writeString(timer.strTimeFrom);
+    out.writeString(timer.strTimeTo);
+
+    const int marker = compareWeekText(timer.strWeekText, m_noWeekLimitText);
+    if (section == TimerSection::Automatic) {
+        out.writeInt32(timer.bDone);
+        out.writeInt32(marker);
+    } else {
+        m_lastForm = marker == 0 ? TimerFormWeekText : TimerFormWeekdays;
+    }
+    if (marker == 0) {
+        out.writeString(timer.strWeekText);
+    } else {
+        for (BOOL flag : timer.bWeekday)
+            out.writeInt32(flag);
+    }
+}
+
+void ProgramFileWriter::writeTime(ArchiveWriter& out, const SYSTEMTIME& time)
+{
+    out.writeUInt16(time.wDay);
+    out.writeUInt16(time.wDayOfWeek);
+    out.writeUInt16(time.wHour);
+    out.writeUInt16(time.wMilliseconds);
+    out.writeUInt16(time.wMinute);
+    out.writeUInt16(time.wMonth);
+    out.writeUInt16(time.wSecond);
+    out.writeUInt16(time.wYear);
+}
+
+void ProgramFileWriter::writeFont(ArchiveWriter& out, const LOGFONTW& font)
+{
+    out.writeUInt8(font.lfCharSet);
+    out.writeUInt8(font.lfClipPrecision);
+    out.writeInt32(font.lfEscapement);
+    out.writeString(faceName(font).left(LF_FACESIZE - 1));
+    out.writeInt32(font.lfHeight);
+    out.writeUInt8(font.lfItalic);
+    out.writeInt32(font.lfOrientation);
+    out.writeUInt8(font.lfOutPrecision);
+    out.writeUInt8(font.lfPitchAndFamily);
+    out.writeUInt8(font.lfQuality);
+    out.writeUInt8(font.lfStrikeOut);
+    out.writeUInt8(font.lfUnderline);
+    out.writeInt32(font.lfWeight);
+    out.writeInt32(font.lfWidth);
+}
+
+void ProgramFileWriter::writeItem(ArchiveWriter& out, const PLAYITEMINFO& item)
+{
+    out.writeInt32(item.nKind);
+    out.writeString(item.strPath);
+    out.writeInt32(item.bClockDate);
+    out.writeInt32(item.bClockLunar);
+    out.writeInt32(item.bClockWeek);
+    out.writeInt32(item.bTextFromFile);
+    out.writeInt32(item.nEffectParam);
+    out.writeInt32(item.bTransparent);
+    out.writeUInt32(item.crBack);
+    out.writeUInt32(item.crDate);
+    out.writeUInt32(item.crHourHand);
+    out.writeUInt32(item.crMinuteHand);
+    out.writeUInt32(item.crSecondHand);
+    out.writeUInt32(item.crHourMark);
+    out.writeUInt32(item.crMinuteMark);
+    out.writeUInt32(item.crText);
+    out.writeUInt32(item.crWeek);
+    out.writeInt32(item.nVideoDevice);
+    out.writeInt32(item.nClockEffect);
+    out.writeInt32(item.nFileType);
+    out.writeInt32(item.nEffect);
+    out.writeInt32(item.nExitEffect);
+    out.writeInt32(item.nPictureMode);
+    out.writeInt32(item.nSpeed);
+    out.writeInt32(item.nStayTime);
+    out.writeInt32(item.nAudioDevice);
+    out.writeString(item.strBackPicture);
+    out.writeString(item.strTextFile);
+    out.writeString(item.strText);
+    out.writeInt32(item.nClockShape);
+    out.writeInt32(item.nHourMarkShape);
+    out.writeInt32(item.nHourMarkWidth);
+    out.writeInt32(item.nHourMarkHeight);
+    out.writeInt32(item.nMinuteMarkShape);
+    out.writeInt32(item.nMinuteMarkWidth);
+    out.writeInt32(item.nMinuteMarkHeight);
+    out.writeInt32(item.bAnalogClock);
+    out.writeInt32(item.nVolume);
+    out.writeInt32(item.bShowDay);
+    out.writeInt32(item.nOffsetDirection);
+    out.writeInt32(item.bShowHalfDay);
+    out.writeInt32(item.bShowHour);
+    out.writeInt32(item.nHourStyle);
+    out.writeInt32(item.bShowLunarDay);
+    out.writeInt32(item.bShowLunarMonth);
+    out.writeInt32(item.bShowLunarYear);
+    out.writeInt32(item.bShowMinute);
+    out.writeInt32(item.bShowMonth);
+    out.writeInt32(item.bMultiLine);
+    out.writeInt32(item.bNoMinusSign);
+    out.writeInt32(item.bShowSecond);
+    out.writeInt32(item.bShowWeekday);
+    out.writeInt32(item.bShowYear);
+    out.writeInt32(item.nYearStyle);
+    out.writeInt32(item.nDayOffset);
+    out.writeString(item.strReserved);
+    writeTime(out, item.stTarget);
+    writeFont(out, item.lfFont);
+    writeFont(out, item.lfDateFont);
+    writeFont(out, item.lfWeekFont);
+}

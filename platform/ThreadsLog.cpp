@@ -1,0 +1,3 @@
+#include "ThreadsLog.h"
+
+Q_LOGGING_CATEGORY(lcThreads, "platform.threads")

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Log category of the thread and message layer.
+Q_DECLARE_LOGGING_CATEGORY(lcThreads)

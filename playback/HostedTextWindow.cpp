@@ -1,0 +1,104 @@
+#include "HostedTextWindow.h"
+
+#include "HostedWindow.h"
+#include "MessageIds.h"
+#include "MessageTarget.h"
+#include "Timers.h"
+
+namespace {
+
+// Mouse messages carry the point as two signed 16-bit words, x low and y high.
+QPoint pointOf(LParam lParam)
+{
+    return QPoint(std::int16_t(std::uint32_t(lParam) & 0xFFFF), std::int16_t((std::uint32_t(lParam) >> 16) & 0xFFFF));
+}
+
+PresentMode presentModeOf(TextWindowShell::Output output)
+{
+    switch (output) {
+    case TextWindowShell::Output::ColourKey:
+        return PresentMode::ColourKey;
+    case TextWindowShell::Output::PerPixelAlpha:
+        return PresentMode::PerPixelAlpha;
+    case TextWindowShell::Output::Opaque:
+        break;
+    }
+    return PresentMode::Opaque;
+}
+
+} // namespace
+
+std::unique_ptr<HostedTextWindow> HostedTextWindow::create(HWND parent, const QRect& rect, Listener& listener)
+{
+    // The listener (the text window) owns this shell, so it outlives every message.
+    auto handler = [&listener](HostedWindow&, const Message& message) -> LResult {
+        if (message.message == WM_TIMER)
+            listener.onTimer(int(message.wParam));
+        else if (message.message == WM_LBUTTONDOWN)
+            listener.onLeftButtonDown(pointOf(message.lParam));
+        return 0;
+    };
+    // Premultiplied, so that a text page with its own alpha can be shown as it is.
+    std::unique_ptr<HostedWindow> window =
+        HostedWindow::create(parent, rect, std::move(handler), Surface::Format::PremultipliedArgb);
+    if (!window)
+        return nullptr;
+    return std::unique_ptr<HostedTextWindow>(new HostedTextWindow(std::move(window)));
+}
+
+HostedTextWindow::HostedTextWindow(std::unique_ptr<HostedWindow> window) : m_window(std::move(window)) {}
+
+HostedTextWindow::~HostedTextWindow() = default;
+
+HWND HostedTextWindow::handle() const
+{
+    return m_window->handle();
+}
+
+QRect HostedTextWindow::rect() const
+{
+    return m_window->rect();
+}
+
+void HostedTextWindow::move(const QRect& parentRect)
+{
+    m_window->move(parentRect);
+}
+
+void HostedTextWindow::setVisible(bool visible)
+{
+    m_window->setVisible(visible);
+}
+
+void HostedTextWindow::raise()
+{
+    m_window->raise();
+}
+
+QPoint HostedTextWindow::clientToParent(const QPoint& clientPoint) const
+{
+    return m_window->clientToParent(clientPoint);
+}
+
+void HostedTextWindow::setTimer(int timerId, int periodMs)
+{
+    ::setTimer(m_window->handle(), WParam(timerId), Timeout(periodMs));
+}
+
+void HostedTextWindow::killTimer(int timerId)
+{
+    ::killTimer(m_window->handle(), WParam(timerId));
+}
+
+void HostedTextWindow::present(const Surface& frame, Output output, COLORREF key)
+{
+    // The window takes a share of the frame's pixels, not a copy: the text window's next
+    // drawing copies them first, so the presented frame stays as it was.
+    m_window->surface() = frame;
+    m_window->present(presentModeOf(output), key);
+}
+
+void HostedTextWindow::postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    postMessage(m_window->parent(), message, wParam, lParam);
+}

@@ -1,0 +1,180 @@
+#include "GoldenBytes.h"
+
+#include "AreaConfig.h"
+#include "ChannelConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+TEST(AreaConfig, ScreenRectangleThenEachPageNameAndSize)
+{
+    CProgramData program;
+    EXPECT_EQ(AreaConfig::Encode(RECT{0, 0, 640, 480}, program).size(), 20);
+
+    program.AddPage(0, RECT{10, 20, 138, 84}, 0x808080);
+    program.AddPage(0, RECT{-5, 0, 5, 1}, 0xC0C0C0);
+    PAGEINFO page;
+    program.GetPage(page, 0);
+    page.strName = QStringLiteral("A");
+    program.SetPage(page, 0);
+    program.GetPage(page, 1);
+    page.strName = QStringLiteral(u"页");
+    program.SetPage(page, 1);
+
+    Golden g;
+    g.i32(100, "screen left").i32(50, "screen top").i32(900, "screen right").i32(650, "screen bottom");
+    g.i32(2, "page count");
+    g.u8(0xFF, "name tag").u16(0xFFFE, "UTF-16 marker").u8(1, "length").u16('A', "text");
+    g.i32(10, "left").i32(20, "top").i32(128, "width").i32(64, "height");
+    g.str(QStringLiteral(u"页"), "name");
+    g.i32(-5, "left").i32(0, "top").i32(10, "width").i32(1, "height");
+    const QByteArray bytes = AreaConfig::Encode(RECT{100, 50, 900, 650}, program);
+    EXPECT_TRUE(g.matches(bytes));
+    EXPECT_EQ(bytes.size(), 20 + (6 + 16) + (6 + 16));
+}
+
+TEST(AreaConfig, SaveReplacesTheFileWholeAndReportsFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    CProgramData program;
+    program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+    ASSERT_TRUE(AreaConfig::Save(folder, RECT{0, 0, 64, 32}, program));
+    program.DeletePage(0);
+    ASSERT_TRUE(AreaConfig::Save(folder, RECT{0, 0, 64, 32}, program));
+    QFile file(folder + QStringLiteral("area.cfg"));
+    EXPECT_EQ(file.size(), 20);
+
+    QString error;
+    EXPECT_FALSE(
+        AreaConfig::Save(folder + QStringLiteral("no-such-folder/"), RECT{0, 0, 1, 1}, program, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// A chl.cfg of two zones: the first with one channel of three points, (0, 0) among them;
+// the second with no channel.
+Golden channelFile()
+{
+    Golden g;
+    for (int i = 0; i < 6; ++i)
+        g.i32(1000 + i, "skipped header value");
+    g.u8(1, "skipped byte").u8(2, "skipped byte").u8(3, "skipped byte").u8(4, "skipped byte");
+    g.i32(2, "zone count");
+    g.i32(7, "zone id").str(QStringLiteral("Zone"), "zone name");
+    g.i32(3, "zone field 3").i32(4, "zone field 4").i32(5, "zone field 5").i32(6, "zone field 6");
+    g.str(QStringLiteral("second"), "zone second text").i32(1, "channel count");
+    g.i32(11, "channel field 1").i32(12, "channel field 2");
+    g.u8(13, "field 3").u8(14, "field 4").u8(15, "field 5").u8(16, "field 6");
+    g.i32(18, "field 8").f32(1.5f, "field 7").i32(20, "field 10").i32(19, "field 9");
+    g.str(QStringLiteral("ch"), "field 11").i32(3, "point count");
+    g.i32(0, "x").i32(0, "y").i32(5, "x").i32(6, "y").i32(-1, "x").i32(70000, "y");
+    g.i32(8, "zone id").str(QString(), "zone name");
+    g.i32(0, "zone field 3").i32(0, "zone field 4").i32(0, "zone field 5").i32(0, "zone field 6");
+    g.str(QString(), "zone second text").i32(0, "channel count");
+    return g;
+}
+
+TEST(ChannelConfig, ZonesChannelsAndPointsAsStored)
+{
+    std::vector<ZONEINFO> zones(1);
+    QString error;
+    ASSERT_TRUE(ChannelConfig::Decode(channelFile().bytes(), zones, &error)) << error.toStdString();
+    ASSERT_EQ(zones.size(), 2u);
+    const ZONEINFO& zone = zones[0];
+    EXPECT_EQ(zone.nId, 7);
+    EXPECT_EQ(zone.strName, QStringLiteral("Zone"));
+    EXPECT_EQ(zone.nFields[0], 3);
+    EXPECT_EQ(zone.nFields[3], 6);
+    EXPECT_EQ(zone.strText, QStringLiteral("second"));
+    ASSERT_EQ(zone.vecChannels.size(), 1u);
+    const CHANNELINFO& ch = zone.vecChannels[0];
+    EXPECT_EQ(ch.nField1, 11);
+    EXPECT_EQ(ch.nField2, 12);
+    EXPECT_EQ(ch.byFields[0], 13);
+    EXPECT_EQ(ch.byFields[3], 16);
+    EXPECT_EQ(ch.fField7, 1.5f);
+    EXPECT_EQ(ch.nField8, 18);
+    EXPECT_EQ(ch.nField9, 19);
+    EXPECT_EQ(ch.nField10, 20);
+    EXPECT_EQ(ch.strField11, QStringLiteral("ch"));
+    ASSERT_EQ(ch.vecPoints.size(), 3u);
+    EXPECT_EQ(ch.vecPoints[0].x, 0);
+    EXPECT_EQ(ch.vecPoints[0].y, 0);
+    EXPECT_EQ(ch.vecPoints[2].x, -1);
+    EXPECT_EQ(ch.vecPoints[2].y, 70000);
+    EXPECT_EQ(zones[1].nId, 8);
+    EXPECT_TRUE(zones[1].vecChannels.empty());
+}
+
+TEST(ChannelConfig, ZoneCountZeroOrBelowEmptiesTheList)
+{
+    for (int count : {0, -3}) {
+        Golden g;
+        for (int i = 0; i < 6; ++i)
+            g.i32(0, "skipped header value");
+        g.i32(0, "four skipped bytes").i32(count, "zone count");
+        std::vector<ZONEINFO> zones(2);
+        ASSERT_TRUE(ChannelConfig::Decode(g.bytes(), zones));
+        EXPECT_TRUE(zones.empty()) << count;
+    }
+}
+
+TEST(ChannelConfig, DamagedFileKeepsTheZonesLoadedBefore)
+{
+    const QByteArray good = channelFile().bytes();
+    std::vector<QByteArray> damaged;
+    for (int cut = 0; cut < good.size(); ++cut)
+        damaged.push_back(good.left(cut));
+    QByteArray hugeZones = good;
+    hugeZones[28] = '\xFF';
+    hugeZones[29] = '\xFF';
+    hugeZones[30] = '\xFF';
+    hugeZones[31] = '\x7F';
+    damaged.push_back(hugeZones);
+    QByteArray hugePoints = good;
+    const int pointCountAt = good.indexOf(QByteArray::fromHex("03000000"
+                                                              "00000000"
+                                                              "00000000"));
+    ASSERT_GT(pointCountAt, 0);
+    hugePoints[pointCountAt + 3] = '\x10';
+    damaged.push_back(hugePoints);
+
+    for (const QByteArray& bytes : damaged) {
+        std::vector<ZONEINFO> zones(1);
+        zones[0].nId = 42;
+        QString error;
+        EXPECT_FALSE(ChannelConfig::Decode(bytes, zones, &error)) << bytes.size();
+        EXPECT_FALSE(error.isEmpty());
+        ASSERT_EQ(zones.size(), 1u);
+        EXPECT_EQ(zones[0].nId, 42);
+    }
+}
+
+TEST(ChannelConfig, MissingOrEmptyFileKeepsTheZones)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    std::vector<ZONEINFO> zones(1);
+    zones[0].nId = 42;
+    EXPECT_EQ(ChannelConfig::Load(folder, zones), ChannelConfig::Status::NotFound);
+    QFile file(folder + QStringLiteral("chl.cfg"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_EQ(ChannelConfig::Load(folder, zones), ChannelConfig::Status::NotFound);
+    ASSERT_EQ(zones.size(), 1u);
+    EXPECT_EQ(zones[0].nId, 42);
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(channelFile().bytes());
+    file.close();
+    EXPECT_EQ(ChannelConfig::Load(folder, zones), ChannelConfig::Status::Loaded);
+    EXPECT_EQ(zones.size(), 2u);
+}
+
+} // namespace

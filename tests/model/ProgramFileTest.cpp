@@ -1,0 +1,652 @@
+#include "GoldenBytes.h"
+
+#include "FontFace.h"
+#include "LanguageCatalog.h"
+#include "OptionStore.h"
+#include "ProgramFile.h"
+#include "ProgramFileReader.h"
+#include "ProgramFileWriter.h"
+#include "RWRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kNoLimit = QStringLiteral(u"不限星期");
+
+LOGFONTW font(int base, const QString& face)
+{
+    LOGFONTW f;
+    f.lfHeight = base + 1;
+    f.lfWidth = base + 2;
+    f.lfEscapement = base + 3;
+    f.lfOrientation = base + 4;
+    f.lfWeight = base + 5;
+    f.lfItalic = static_cast<std::uint8_t>(base + 6);
+    f.lfUnderline = static_cast<std::uint8_t>(base + 7);
+    f.lfStrikeOut = static_cast<std::uint8_t>(base + 8);
+    f.lfCharSet = static_cast<std::uint8_t>(base + 9);
+    f.lfOutPrecision = static_cast<std::uint8_t>(base + 10);
+    f.lfClipPrecision = static_cast<std::uint8_t>(base + 11);
+    f.lfQuality = static_cast<std::uint8_t>(base + 12);
+    f.lfPitchAndFamily = static_cast<std::uint8_t>(base + 13);
+    setFaceName(f, face);
+    return f;
+}
+
+// An item whose every stored field holds a value of its own, so a field read into the wrong
+// member shows in the bytes written back.
+PLAYITEMINFO distinctItem(int kind)
+{
+    PLAYITEMINFO it;
+    it.nKind = kind;
+    it.strPath = QStringLiteral("/media/a.bmp");
+    it.bClockDate = 103;
+    it.bClockLunar = 104;
+    it.bClockWeek = 105;
+    it.bTextFromFile = 106;
+    it.nEffectParam = 107;
+    it.bTransparent = 108;
+    it.crBack = 0x109;
+    it.crDate = 0x110;
+    it.crHourHand = 0x111;
+    it.crMinuteHand = 0x112;
+    it.crSecondHand = 0x113;
+    it.crHourMark = 0x114;
+    it.crMinuteMark = 0x115;
+    it.crText = 0x116;
+    it.crWeek = 0x117;
+    it.nVideoDevice = 118;
+    it.nClockEffect = 119;
+    it.nFileType = 120;
+    it.nEffect = 121;
+    it.nExitEffect = 122;
+    it.nPictureMode = 123;
+    it.nSpeed = 124;
+    it.nStayTime = 125;
+    it.nAudioDevice = 126;
+    it.strBackPicture = QStringLiteral("back.jpg");
+    it.strTextFile = QStringLiteral("t.txt");
+    it.strText = QStringLiteral(u"你好");
+    it.nClockShape = 130;
+    it.nHourMarkShape = 131;
+    it.nHourMarkWidth = 132;
+    it.nHourMarkHeight = 133;
+    it.nMinuteMarkShape = 134;
+    it.nMinuteMarkWidth = 135;
+    it.nMinuteMarkHeight = 136;
+    it.bAnalogClock = 137;
+    it.nVolume = 138;
+    it.bShowDay = 139;
+    it.nOffsetDirection = 140;
+    it.bShowHalfDay = 141;
+    it.bShowHour = 142;
+    it.nHourStyle = 143;
+    it.bShowLunarDay = 144;
+    it.bShowLunarMonth = 145;
+    it.bShowLunarYear = 146;
+    it.bShowMinute = 147;
+    it.bShowMonth = 148;
+    it.bMultiLine = 149;
+    it.bNoMinusSign = 150;
+    it.bShowSecond = 151;
+    it.bShowWeekday = 152;
+    it.bShowYear = 153;
+    it.nYearStyle = 154;
+    it.nDayOffset = 155;
+    it.strReserved = QStringLiteral("r");
+    it.stTarget.wYear = 2026;
+    it.stTarget.wMonth = 12;
+    it.stTarget.wDayOfWeek = 6;
+    it.stTarget.wDay = 12;
+    it.stTarget.wHour = 18;
+    it.stTarget.wMinute = 59;
+    it.stTarget.wSecond = 58;
+    it.stTarget.wMilliseconds = 100;
+    it.lfFont = font(0, QStringLiteral(u"宋体"));
+    it.lfDateFont = font(20, QStringLiteral("Date"));
+    it.lfWeekFont = font(40, QStringLiteral("Week"));
+    it.hBitmap = 77; // run-time only: never stored
+    return it;
+}
+
+void expectFont(Golden& g, int base, const QString& face)
+{
+    g.u8(base + 9, "lfCharSet").u8(base + 11, "lfClipPrecision").i32(base + 3, "lfEscapement");
+    g.str(face, "lfFaceName").i32(base + 1, "lfHeight").u8(base + 6, "lfItalic");
+    g.i32(base + 4, "lfOrientation").u8(base + 10, "lfOutPrecision").u8(base + 13, "lfPitchAndFamily");
+    g.u8(base + 12, "lfQuality").u8(base + 8, "lfStrikeOut").u8(base + 7, "lfUnderline");
+    g.i32(base + 5, "lfWeight").i32(base + 2, "lfWidth");
+}
+
+// The 60 item fields of distinctItem() in file order.
+void expectDistinctItem(Golden& g, int kind)
+{
+    g.i32(kind, "1 nKind").str(QStringLiteral("/media/a.bmp"), "2 strPath");
+    g.i32(103, "3 bClockDate").i32(104, "4 bClockLunar").i32(105, "5 bClockWeek");
+    g.i32(106, "6 bTextFromFile").i32(107, "7 nEffectParam").i32(108, "8 bTransparent");
+    g.i32(0x109, "9 crBack").i32(0x110, "10 crDate").i32(0x111, "11 crHourHand");
+    g.i32(0x112, "12 crMinuteHand").i32(0x113, "13 crSecondHand").i32(0x114, "14 crHourMark");
+    g.i32(0x115, "15 crMinuteMark").i32(0x116, "16 crText").i32(0x117, "17 crWeek");
+    g.i32(118, "18 nVideoDevice").i32(119, "19 nClockEffect").i32(120, "20 nFileType");
+    g.i32(121, "21 nEffect").i32(122, "22 nExitEffect").i32(123, "23 nPictureMode");
+    g.i32(124, "24 nSpeed").i32(125, "25 nStayTime").i32(126, "26 nAudioDevice");
+    g.str(QStringLiteral("back.jpg"), "27 strBackPicture").str(QStringLiteral("t.txt"), "28 strTextFile");
+    g.str(QStringLiteral(u"你好"), "29 strText");
+    g.i32(130, "30 nClockShape").i32(131, "31 nHourMarkShape").i32(132, "32 nHourMarkWidth");
+    g.i32(133, "33 nHourMarkHeight").i32(134, "34 nMinuteMarkShape").i32(135, "35 nMinuteMarkWidth");
+    g.i32(136, "36 nMinuteMarkHeight").i32(137, "37 bAnalogClock").i32(138, "38 nVolume");
+    g.i32(139, "39 bShowDay").i32(140, "40 nOffsetDirection").i32(141, "41 bShowHalfDay");
+    g.i32(142, "42 bShowHour").i32(143, "43 nHourStyle").i32(144, "44 bShowLunarDay");
+    g.i32(145, "45 bShowLunarMonth").i32(146, "46 bShowLunarYear").i32(147, "47 bShowMinute");
+    g.i32(148, "48 bShowMonth").i32(149, "49 bMultiLine").i32(150, "50 bNoMinusSign");
+    g.i32(151, "51 bShowSecond").i32(152, "52 bShowWeekday").i32(153, "53 bShowYear");
+    g.i32(154, "54 nYearStyle").i32(155, "55 nDayOffset").str(QStringLiteral("r"), "56 strReserved");
+    // 57 stTarget: wDay, wDayOfWeek, wHour, wMilliseconds, wMinute, wMonth, wSecond, wYear
+    g.u16(12, "wDay").u16(6, "wDayOfWeek").u16(18, "wHour").u16(100, "wMilliseconds");
+    g.u16(59, "wMinute").u16(12, "wMonth").u16(58, "wSecond").u16(2026, "wYear");
+    expectFont(g, 0, QStringLiteral(u"宋体")); // 58 lfFont
+    expectFont(g, 20, QStringLiteral("Date")); // 59 lfDateFont
+    expectFont(g, 40, QStringLiteral("Week")); // 60 lfWeekFont
+}
+
+void expectHeader(Golden& g, int pages)
+{
+    g.i32(10, "rcScreen.left").i32(20, "rcScreen.top").i32(330, "rcScreen.right").i32(260, "rcScreen.bottom");
+    g.i32(0x00102030, "crScreenBack").i32(0x00FF0000, "crTrackerFrame").i32(pages, "page count");
+}
+
+ProgramFileData header()
+{
+    ProgramFileData data;
+    data.rcScreen = RECT{10, 20, 330, 260};
+    data.crScreenBack = 0x00102030;
+    data.crTrackerFrame = 0x00FF0000;
+    return data;
+}
+
+// One page "P" holding one window of `kind` with the given items.
+ProgramFileData onePage(int kind, const std::vector<PLAYITEMINFO>& items)
+{
+    ProgramFileData data = header();
+    PAGEINFO page;
+    page.nReserved = 0;
+    page.strName = QStringLiteral("P");
+    page.rcPage = RECT{1, 2, 3, 4};
+    page.crBack = 0x808080;
+    page.strPicture = QStringLiteral("bg.png");
+    page.nPictureMode = 3;
+    PLAYWINDOWINFO window;
+    window.nKind = kind;
+    window.strName = QStringLiteral("W");
+    window.rcWindow = RECT{5, 6, 7, 8};
+    window.bLocked = 1;
+    window.nReserved = 0;
+    window.crBorder = 0x00FF0000;
+    window.nBorderStyle = 2;
+    for (const PLAYITEMINFO& item : items)
+        window.vecItems.push_back(std::make_shared<SharedPlayItem>(item));
+    page.vecWindows.push_back(window);
+    data.program.AddPage(0, page.rcPage, page.crBack);
+    data.program.SetPage(page, 0);
+    return data;
+}
+
+void expectOnePage(Golden& g, int kind, int items)
+{
+    expectHeader(g, 1);
+    g.i32(0, "page nReserved").str(QStringLiteral("P"), "page strName");
+    g.i32(1, "rcPage.left").i32(2, "rcPage.top").i32(3, "rcPage.right").i32(4, "rcPage.bottom");
+    g.i32(0x808080, "page crBack").str(QStringLiteral("bg.png"), "page strPicture");
+    g.i32(3, "page nPictureMode").i32(1, "window count");
+    g.i32(kind, "window nKind").str(QStringLiteral("W"), "window strName");
+    g.i32(5, "rcWindow.left").i32(6, "rcWindow.top").i32(7, "rcWindow.right").i32(8, "rcWindow.bottom");
+    g.i32(1, "bLocked").i32(0, "window nReserved").i32(0x00FF0000, "crBorder").i32(2, "nBorderStyle");
+    g.i32(items, "item count");
+}
+
+QByteArray encode(const ProgramFileData& data, TimerSection section)
+{
+    ProgramFileWriter writer(kNoLimit);
+    return writer.encode(data, section);
+}
+
+ProgramFileDecoded decode(const QByteArray& bytes, TimerSection section, int savedForm = TimerFormWeekText)
+{
+    return ProgramFileReader(savedForm, QStringLiteral("weather")).decode(bytes, section);
+}
+
+PLAYITEMINFO itemOf(const CProgramData& program, int page, int window, int item)
+{
+    PlayItemRef ref;
+    program.GetItem(ref, page, window, item);
+    return ref ? ref->value() : PLAYITEMINFO();
+}
+
+std::unique_ptr<LedTimer> timer(int base, const QString& weekText)
+{
+    auto t = std::make_unique<LedTimer>();
+    t->nCommand = base + 1;
+    t->nMode = base + 2;
+    t->strFile = QStringLiteral("f%1.pro").arg(base);
+    t->strFile2 = QStringLiteral("g%1").arg(base);
+    t->strDateFrom = QStringLiteral("2026-01-01");
+    t->strDateTo = QStringLiteral("2026-12-31");
+    t->strTimeFrom = QStringLiteral("08:00");
+    t->strTimeTo = QStringLiteral("09:30");
+    t->strWeekText = weekText;
+    for (int d = 0; d < 7; ++d)
+        t->bWeekday[d] = d % 2;
+    t->bDone = 1;
+    t->strReserved = QStringLiteral("never stored");
+    t->nReserved1 = 99;
+    return t;
+}
+
+void expectTimerHead(Golden& g, int base)
+{
+    g.i32(base + 1, "nCommand").i32(base + 2, "nMode");
+    g.str(QStringLiteral("f%1.pro").arg(base), "strFile").str(QStringLiteral("g%1").arg(base), "strFile2");
+    g.str(QStringLiteral("2026-01-01"), "strDateFrom").str(QStringLiteral("2026-12-31"), "strDateTo");
+    g.str(QStringLiteral("08:00"), "strTimeFrom").str(QStringLiteral("09:30"), "strTimeTo");
+}
+
+void expectWeekdays(Golden& g)
+{
+    for (int d = 0; d < 7; ++d)
+        g.i32(d % 2, "bWeekday (Monday first)");
+}
+
+TEST(ProgramFileFormat, EmptyProgramIs32BytesInEitherSection)
+{
+    for (TimerSection section : {TimerSection::Saved, TimerSection::Automatic}) {
+        Golden g;
+        expectHeader(g, 0);
+        g.i32(0, "entry count");
+        const QByteArray bytes = encode(header(), section);
+        EXPECT_EQ(bytes.size(), 32);
+        EXPECT_TRUE(g.matches(bytes));
+
+        ProgramFileDecoded back = decode(bytes, section);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        EXPECT_EQ(back.data.rcScreen, (RECT{10, 20, 330, 260}));
+        EXPECT_EQ(back.data.crScreenBack, 0x00102030u);
+        EXPECT_EQ(back.data.program.GetPageCount(), 0);
+        EXPECT_TRUE(back.data.timers.empty());
+        EXPECT_FALSE(back.lastForm);
+    }
+}
+
+TEST(ProgramFileFormat, OnePageWindowAndItemFieldByField)
+{
+    const ProgramFileData data = onePage(KindDateTime, {distinctItem(KindDateTime)});
+    Golden g;
+    expectOnePage(g, KindDateTime, 1);
+    expectDistinctItem(g, KindDateTime);
+    const QByteArray bytes = encode(data, TimerSection::None);
+    EXPECT_TRUE(g.matches(bytes));
+
+    // Reading gives back what was written, field for field, without the run-time bitmap.
+    ProgramFileDecoded back = decode(bytes, TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_TRUE(g.matches(encode(back.data, TimerSection::None)));
+    PAGEINFO page;
+    back.data.program.GetPage(page, 0);
+    EXPECT_EQ(page.strName, QStringLiteral("P"));
+    EXPECT_EQ(page.rcPage, (RECT{1, 2, 3, 4}));
+    ASSERT_EQ(back.data.program.GetItemCount(0, 0), 1);
+    const PLAYITEMINFO item = itemOf(back.data.program, 0, 0, 0);
+    EXPECT_EQ(item.hBitmap, 0u);
+    EXPECT_EQ(item.stTarget, distinctItem(KindDateTime).stTarget);
+    EXPECT_EQ(item.lfWeekFont, distinctItem(KindDateTime).lfWeekFont);
+    EXPECT_EQ(item.strText, QStringLiteral(u"你好"));
+}
+
+TEST(ProgramFileFormat, LongStringsUseTheLongerLengthForms)
+{
+    ProgramFileData data = onePage(KindText, {});
+    PAGEINFO page;
+    data.program.GetPage(page, 0);
+    page.strName = QString(300, QLatin1Char('n'));
+    data.program.SetPage(page, 0);
+    const QByteArray bytes = encode(data, TimerSection::None);
+    // After the header and nReserved: FF, FFFE, FF, then 300 as a 16-bit length.
+    const QByteArray expected = QByteArray::fromHex("fffeff"
+                                                    "ff"
+                                                    "2c01");
+    EXPECT_EQ(bytes.mid(28 + 4, 6), expected);
+    ProgramFileDecoded back = decode(bytes, TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    PAGEINFO read;
+    back.data.program.GetPage(read, 0);
+    EXPECT_EQ(read.strName, page.strName);
+
+    // 70000 units need the 32-bit form: FF, FFFE, FF, FFFF, then the length.
+    page.strName = QString(70000, QLatin1Char('m'));
+    data.program.SetPage(page, 0);
+    const QByteArray huge = encode(data, TimerSection::None);
+    EXPECT_EQ(huge.mid(32, 10), QByteArray::fromHex("fffeff"
+                                                    "ff"
+                                                    "ffff"
+                                                    "70110100"));
+    back = decode(huge, TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    back.data.program.GetPage(read, 0);
+    EXPECT_EQ(read.strName.size(), 70000);
+}
+
+TEST(ProgramFileFormat, FaceNameOf31UnitsSurvivesAndLongerIsCut)
+{
+    PLAYITEMINFO item = distinctItem(KindText);
+    const QString face31 = QString(31, QLatin1Char('F'));
+    setFaceName(item.lfFont, face31);
+    // A record filled to all 32 units (no terminator) is stored with its first 31.
+    for (char16_t& unit : item.lfDateFont.lfFaceName)
+        unit = u'D';
+    ProgramFileDecoded back =
+        decode(encode(onePage(KindText, {item}), TimerSection::None), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    const PLAYITEMINFO read = itemOf(back.data.program, 0, 0, 0);
+    EXPECT_EQ(faceName(read.lfFont), face31);
+    EXPECT_EQ(faceName(read.lfDateFont), QString(31, QLatin1Char('D')));
+    EXPECT_EQ(read.lfDateFont.lfFaceName[31], u'\0');
+}
+
+TEST(ProgramFileFormat, ReaderAcceptsTheEightBitStringForm)
+{
+    Golden g;
+    expectHeader(g, 1);
+    g.i32(0, "page nReserved");
+    g.raw(QByteArray::fromHex("04c4e3bac3"), "strName, 8-bit form: length 4, GBK text"); // 你好
+    g.i32(1, "rcPage.left").i32(2, "rcPage.top").i32(3, "rcPage.right").i32(4, "rcPage.bottom");
+    g.i32(0, "page crBack").raw(QByteArray(1, '\0'), "strPicture, 8-bit form, empty");
+    g.i32(0, "page nPictureMode").i32(0, "window count");
+    ProgramFileDecoded back = decode(g.bytes(), TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    PAGEINFO page;
+    back.data.program.GetPage(page, 0);
+    EXPECT_EQ(page.strName, QStringLiteral(u"你好"));
+    EXPECT_TRUE(page.strPicture.isEmpty());
+}
+
+TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredOne)
+{
+    // Two stored items: one window with two items, the first filling the window's own item.
+    PLAYITEMINFO second = distinctItem(KindWeather);
+    second.strPath = QStringLiteral("second");
+    const QByteArray bytes =
+        encode(onePage(KindWeather, {distinctItem(KindWeather), second}), TimerSection::None);
+    ProgramFileDecoded back = decode(bytes, TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    ASSERT_EQ(back.data.program.GetWindowCount(0), 1);
+    ASSERT_EQ(back.data.program.GetItemCount(0, 0), 2);
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 0).strPath, QStringLiteral("/media/a.bmp"));
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 1).strPath, QStringLiteral("second"));
+    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+
+    // No stored item: the window keeps the item a new weather window starts with.
+    back = decode(encode(onePage(KindWeather, {}), TimerSection::None), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    ASSERT_EQ(back.data.program.GetItemCount(0, 0), 1);
+    const PLAYITEMINFO start = itemOf(back.data.program, 0, 0, 0);
+    EXPECT_EQ(start.nKind, KindWeather);
+    EXPECT_EQ(start.strPath, QStringLiteral("weather"));
+}
+
+TEST(ProgramFileFormat, SavedSectionStoresEachEntryInItsFormWithoutMarker)
+{
+    ProgramFileData data = header();
+    data.timers.push_back(timer(0, kNoLimit));
+    data.timers.push_back(timer(10, QStringLiteral("weekly")));
+    Golden g;
+    expectHeader(g, 0);
+    g.i32(2, "entry count");
+    expectTimerHead(g, 0);
+    g.str(kNoLimit, "strWeekText");
+    expectTimerHead(g, 10);
+    expectWeekdays(g);
+
+    ProgramFileWriter writer(kNoLimit);
+    EXPECT_TRUE(g.matches(writer.encode(data, TimerSection::Saved)));
+    EXPECT_EQ(writer.lastForm(), TimerFormWeekdays);
+
+    // Entries of one form read back in that form; bDone is not stored.
+    data.timers.erase(data.timers.begin());
+    ProgramFileDecoded back =
+        decode(encode(data, TimerSection::Saved), TimerSection::Saved, TimerFormWeekdays);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    ASSERT_EQ(back.data.timers.size(), 1u);
+    const LedTimer& read = *back.data.timers[0];
+    EXPECT_EQ(read.nCommand, 11);
+    EXPECT_EQ(read.strTimeTo, QStringLiteral("09:30"));
+    EXPECT_EQ(read.bWeekday[1], 1);
+    EXPECT_EQ(read.bWeekday[6], 0);
+    EXPECT_EQ(read.bDone, 0);
+    EXPECT_TRUE(read.strReserved.isEmpty());
+    EXPECT_EQ(back.lastForm, TimerFormWeekdays);
+}
+
+TEST(ProgramFileFormat, AutomaticSectionCarriesDoneAndTheComparisonAsMarker)
+{
+    struct Case
+    {
+        QString weekText;
+        int marker;
+    } cases[] = {
+        {kNoLimit, 0},
+        {QString(), -1},                   // shorter text compares smaller
+        {kNoLimit + QLatin1Char('x'), 1},  // longer text compares larger
+        {QStringLiteral(u"不限星朝"), -1}, // 0x671D before 0x671F in the last unit
+    };
+    for (const Case& c : cases) {
+        ProgramFileData data = header();
+        data.timers.push_back(timer(0, c.weekText));
+        Golden g;
+        expectHeader(g, 0);
+        g.i32(1, "entry count");
+        expectTimerHead(g, 0);
+        g.i32(1, "bDone").i32(c.marker, "form marker");
+        if (c.marker == 0)
+            g.str(c.weekText, "strWeekText");
+        else
+            expectWeekdays(g);
+        const QByteArray bytes = encode(data, TimerSection::Automatic);
+        EXPECT_TRUE(g.matches(bytes)) << c.weekText.toStdString();
+
+        ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
+        ASSERT_TRUE(back.ok);
+        EXPECT_EQ(back.data.timers[0]->bDone, 1);
+        EXPECT_EQ(back.lastForm, c.marker == 0 ? TimerFormWeekText : TimerFormWeekdays);
+        EXPECT_EQ(back.data.timers[0]->strWeekText, c.marker == 0 ? c.weekText : QString());
+    }
+}
+
+// Builds a one-page file, then damages it as each case says.
+TEST(ProgramFileFormat, DamagedFilesAreRefusedWhole)
+{
+    const QByteArray good = encode(onePage(KindFile, {distinctItem(KindFile)}), TimerSection::Automatic);
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    auto patched = [&](int offset, std::int32_t value) {
+        QByteArray b = good;
+        for (int i = 0; i < 4; ++i)
+            b[offset + i] = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * i)) & 0xFF);
+        return b;
+    };
+    const int windowKindAt = 28 + 4 + 6 + 16 + 4 + 16 + 4 + 4; // header, page fields 1-9, window count
+    std::vector<Case> cases = {
+        {"page count far past the end", patched(24, 0x7FFFFFFF)},
+        {"window count far past the end", patched(windowKindAt - 4, 1000000)},
+        {"unknown window kind 13", patched(windowKindAt, 13)},
+        {"unknown window kind 1", patched(windowKindAt, 1)},
+        {"string with a 64-bit length", good.left(28 + 4) + QByteArray::fromHex("fffeffffffffffffffff")},
+        {"item count far past the end", patched(windowKindAt + 4 + 4 + 16 + 16, 5000)},
+    };
+    for (int cut = 0; cut < good.size(); cut += (cut < 64 ? 1 : 37))
+        cases.push_back({"truncated", good.left(cut)});
+    for (const Case& c : cases) {
+        const ProgramFileDecoded back = decode(c.bytes, TimerSection::Automatic);
+        EXPECT_FALSE(back.ok) << c.name << " (" << c.bytes.size() << " bytes)";
+        EXPECT_FALSE(back.error.isEmpty()) << c.name;
+        EXPECT_EQ(back.data.program.GetPageCount(), 0) << c.name;
+        EXPECT_FALSE(back.lastForm) << c.name;
+    }
+    EXPECT_TRUE(decode(good, TimerSection::Automatic).ok);
+}
+
+TEST(ProgramFileFormat, ProgramPartReaderIgnoresTheTimedPlaySection)
+{
+    ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+    data.timers.push_back(timer(0, QStringLiteral("x")));
+    const ProgramFileDecoded back = decode(encode(data, TimerSection::Automatic), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(back.data.program.GetItemCount(0, 0), 1);
+    EXPECT_TRUE(back.data.timers.empty());
+}
+
+// File-level behaviour: the option store and a folder of the test's own.
+class ProgramFileOnDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        OptionStore::setFolder(m_dir.path() + QStringLiteral("/store"));
+        ASSERT_TRUE(OptionStore::instance().createKey(QString::fromLatin1(CRWRegistry::OptionKey)));
+    }
+    void TearDown() override { OptionStore::setFolder(QString()); }
+
+    QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    static std::optional<quint32> storedMark()
+    {
+        return OptionStore::instance().readDWord(QString::fromLatin1(CRWRegistry::OptionKey),
+                                                 QStringLiteral("markIndex"));
+    }
+    static QString noLimit() { return GetLanguageString(QStringLiteral("IS_NOTWEEKCONFINE")); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsEveryEntryInIt)
+{
+    ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+    data.timers.push_back(timer(0, noLimit()));
+    data.timers.push_back(timer(10, QStringLiteral("weekly")));
+    int markIndex = 0;
+    ASSERT_TRUE(ProgramFile::Save(path("a.pro"), data, TimerSection::Saved, markIndex));
+    EXPECT_EQ(markIndex, TimerFormWeekdays);
+    EXPECT_EQ(storedMark(), 1u);
+
+    // Both entries are read in the weekday form: the first is misread and the file, which
+    // cannot be read whole that way, is refused with nothing kept and the form unchanged.
+    markIndex = 0;
+    const ProgramFile::Load load = ProgramFile::Open(path("a.pro"), TimerSection::Saved, markIndex);
+    EXPECT_EQ(load.status, ProgramFile::Status::Failed);
+    EXPECT_EQ(load.data.program.GetPageCount(), 0);
+    EXPECT_EQ(markIndex, 0);
+
+    // With entries of one form the file reads back whole.
+    data.timers.erase(data.timers.begin());
+    ASSERT_TRUE(ProgramFile::Save(path("b.pro"), data, TimerSection::Saved, markIndex));
+    markIndex = 0;
+    const ProgramFile::Load ok = ProgramFile::Open(path("b.pro"), TimerSection::Saved, markIndex);
+    ASSERT_EQ(ok.status, ProgramFile::Status::Loaded) << ok.error.toStdString();
+    EXPECT_EQ(ok.data.timers.size(), 1u);
+    EXPECT_EQ(markIndex, TimerFormWeekdays);
+}
+
+TEST_F(ProgramFileOnDisk, WithoutStoredMarkIndexTheApplicationsFormDecides)
+{
+    ProgramFileData data = header();
+    data.timers.push_back(timer(0, noLimit()));
+    int markIndex = 0;
+    ASSERT_TRUE(ProgramFile::Save(path("a.pro"), data, TimerSection::Saved, markIndex));
+    for (const char* stored : {"missing", "out of range"}) {
+        if (QByteArray(stored) == "missing")
+            OptionStore::instance().deleteValue(QString::fromLatin1(CRWRegistry::OptionKey),
+                                                QStringLiteral("markIndex"));
+        else
+            OptionStore::instance().writeDWord(QString::fromLatin1(CRWRegistry::OptionKey),
+                                               QStringLiteral("markIndex"), 7);
+        markIndex = TimerFormWeekText;
+        const ProgramFile::Load load = ProgramFile::Open(path("a.pro"), TimerSection::Saved, markIndex);
+        ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << stored;
+        EXPECT_EQ(load.data.timers[0]->strWeekText, noLimit()) << stored;
+    }
+}
+
+TEST_F(ProgramFileOnDisk, SaveWithoutEntriesOrOptionKeyLeavesStoredFormAlone)
+{
+    int markIndex = TimerFormWeekdays;
+    ASSERT_TRUE(ProgramFile::Save(path("a.pro"), header(), TimerSection::Saved, markIndex));
+    EXPECT_EQ(markIndex, TimerFormWeekdays);
+    EXPECT_FALSE(storedMark());
+
+    // Without the Option key the value is not written, but the application's copy is set.
+    ASSERT_TRUE(OptionStore::instance().deleteKey(QString::fromLatin1(CRWRegistry::OptionKey)));
+    ProgramFileData data = header();
+    data.timers.push_back(timer(0, noLimit()));
+    ASSERT_TRUE(ProgramFile::Save(path("b.pro"), data, TimerSection::Saved, markIndex));
+    EXPECT_EQ(markIndex, TimerFormWeekText);
+    EXPECT_FALSE(OptionStore::instance().keyExists(QString::fromLatin1(CRWRegistry::OptionKey)));
+}
+
+TEST_F(ProgramFileOnDisk, FailedSaveReportsFailureAndChangesNothing)
+{
+    ProgramFileData data = header();
+    data.timers.push_back(timer(0, QStringLiteral("weekly")));
+    int markIndex = TimerFormWeekText;
+    QString error;
+    EXPECT_FALSE(
+        ProgramFile::Save(path("missing-folder/a.pro"), data, TimerSection::Saved, markIndex, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(markIndex, TimerFormWeekText);
+    EXPECT_FALSE(storedMark());
+}
+
+TEST_F(ProgramFileOnDisk, MissingOrEmptyFileIsNotFoundAndSilent)
+{
+    QFile empty(path("empty.pro"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    int markIndex = TimerFormWeekdays;
+    for (const char* name : {"nothing-here.pro", "empty.pro"}) {
+        const ProgramFile::Load load = ProgramFile::Open(path(name), TimerSection::Automatic, markIndex);
+        EXPECT_EQ(load.status, ProgramFile::Status::NotFound) << name;
+        EXPECT_TRUE(load.error.isEmpty()) << name;
+    }
+    EXPECT_EQ(markIndex, TimerFormWeekdays);
+}
+
+TEST_F(ProgramFileOnDisk, AutomaticProgramRoundTripsAndOverwritesWhole)
+{
+    ProgramFileData data = onePage(KindCountdown, {distinctItem(KindCountdown)});
+    data.timers.push_back(timer(0, noLimit()));
+    data.timers.push_back(timer(5, QStringLiteral("weekly")));
+    int markIndex = TimerFormWeekText;
+    ASSERT_TRUE(ProgramFile::Save(path("auto.pro"), data, TimerSection::Automatic, markIndex));
+    EXPECT_EQ(markIndex, TimerFormWeekText); // the automatic program changes no form
+    EXPECT_FALSE(storedMark());
+
+    // A shorter program replaces the file whole: nothing of the longer one stays behind.
+    ASSERT_TRUE(ProgramFile::Save(path("auto.pro"), header(), TimerSection::Automatic, markIndex));
+    QFile file(path("auto.pro"));
+    EXPECT_EQ(file.size(), 32);
+    ASSERT_TRUE(ProgramFile::Save(path("auto.pro"), data, TimerSection::Automatic, markIndex));
+
+    const ProgramFile::Load load = ProgramFile::Open(path("auto.pro"), TimerSection::Automatic, markIndex);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded);
+    ASSERT_EQ(load.data.timers.size(), 2u);
+    EXPECT_EQ(load.data.timers[0]->strWeekText, noLimit());
+    EXPECT_EQ(load.data.timers[1]->bWeekday[1], 1);
+    EXPECT_EQ(markIndex, TimerFormWeekdays); // the form of the last entry read
+    EXPECT_EQ(encode(load.data, TimerSection::None), encode(data, TimerSection::None));
+}
+
+} // namespace
