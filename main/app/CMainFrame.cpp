@@ -6,8 +6,10 @@
 #include "FramePlacement.h"
 #include "LanguageCatalog.h"
 #include "ProgramFileCommands.h"
+#include "Prompter.h"
 #include "RWRegistry.h"
 #include "TaviscoApp.h"
+#include "TerminationSignal.h"
 #include "X11Desktop.h"
 
 #include <QAction>
@@ -60,6 +62,8 @@ bool CMainFrame::OnCreate()
     setStatusBar(m_statusBar);
     createMenu();
     registerHotKeys();
+    auto* termination = new TerminationSignal(this);
+    connect(termination, &TerminationSignal::requested, this, [this] { close(); });
 
     if (m_controller->OnCreate())
         placeFrame();

@@ -23,23 +23,14 @@
 
 Q_LOGGING_CATEGORY(lcFrame, "corvane.frame")
 
-namespace {
-
-QString text(const char* key)
-{
-    return GetLanguageString(QLatin1String(key));
-}
-
-} // namespace
-
 FrameController::FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameWindow& window, FrameView& view,
                                  PowerCommands& power, Prompter& prompter, QObject* parent)
     : QObject(parent), m_app(app), m_document(document), m_window(window), m_view(view), m_power(power),
       m_prompter(prompter)
 {
-    m_strPosition = text("IS_POSITION");
-    m_strSendMode = text("IS_VIDEO_CARD_MODE");
-    m_strSendState = text("IS_NETSTARTNETSEND");
+    m_strPosition = GetLanguageString(QStringLiteral("IS_POSITION"));
+    m_strSendMode = GetLanguageString(QStringLiteral("IS_VIDEO_CARD_MODE"));
+    m_strSendState = GetLanguageString(QStringLiteral("IS_NETSTARTNETSEND"));
     m_files = std::make_unique<ProgramFileCommands>(*this, app, document, view, prompter);
 }
 
@@ -58,13 +49,13 @@ bool FrameController::OnCreate()
     if (!m_sending.missingExports().isEmpty())
         qCWarning(lcFrame) << "sending library lacks" << m_sending.missingExports();
 
-    m_window.setPaneText(1, text("IS_NET_CARD_MODE"));
-    m_strSendState = text("IS_USBNOTCONNECTED");
+    m_window.setPaneText(1, GetLanguageString(QStringLiteral("IS_NET_CARD_MODE")));
+    m_strSendState = GetLanguageString(QStringLiteral("IS_USBNOTCONNECTED"));
     m_window.setPaneText(2, m_strSendState);
 
     // Timer 10 closes the welcome box from inside its modal loop.
     SetTimer(TimerWelcome, 3000);
-    m_window.showWelcome(text("IS_WELCOME"), text("IS_TITLE_STATUS"));
+    m_window.showWelcome(GetLanguageString(QStringLiteral("IS_WELCOME")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
 
     m_nSendMode = 1;
     m_sending.SetSendMode(1);
@@ -142,7 +133,7 @@ void FrameController::OnTimer(int id)
         break;
     case TimerWelcome:
         KillTimer(TimerWelcome);
-        m_window.closeWindowTitled(text("IS_TITLE_STATUS"));
+        m_window.closeWindowTitled(GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
         break;
     case TimerTray:
         KillTimer(TimerTray);
@@ -172,10 +163,10 @@ void FrameController::OnTimer(int id)
 void FrameController::setSendingPane()
 {
     if (m_bNetSending)
-        m_strSendState = text("IS_NETSENDINGANDRATE") + QString::number(m_sending.GetNetSendFrameRate()) +
-                         text("IS_NETSENDFRAMEPERSECOND");
+        m_strSendState = GetLanguageString(QStringLiteral("IS_NETSENDINGANDRATE")) + QString::number(m_sending.GetNetSendFrameRate()) +
+                         GetLanguageString(QStringLiteral("IS_NETSENDFRAMEPERSECOND"));
     else
-        m_strSendState = text("IS_NETSTARTNETSEND");
+        m_strSendState = GetLanguageString(QStringLiteral("IS_NETSTARTNETSEND"));
     m_window.setPaneText(2, m_strSendState);
 }
 
@@ -192,15 +183,15 @@ void FrameController::updateStatus()
     }
     m_nSendMode = mode;
     if (mode == 1) {
-        m_strSendMode = text("IS_NET_CARD_MODE");
+        m_strSendMode = GetLanguageString(QStringLiteral("IS_NET_CARD_MODE"));
         m_window.setPaneText(1, m_strSendMode);
         m_bNetSending = m_sending.GetNetIsSending();
         setSendingPane();
     } else if (mode == 0) {
-        m_strSendMode = text("IS_VIDEO_CARD_MODE");
+        m_strSendMode = GetLanguageString(QStringLiteral("IS_VIDEO_CARD_MODE"));
         m_window.setPaneText(1, m_strSendMode);
         // The library's own USB test: 0 means a card is connected.
-        m_strSendState = m_sending.TestUSBConnect() == 0 ? text("IS_USBCONNECTED") : text("IS_USBNOTCONNECTED");
+        m_strSendState = m_sending.TestUSBConnect() == 0 ? GetLanguageString(QStringLiteral("IS_USBCONNECTED")) : GetLanguageString(QStringLiteral("IS_USBNOTCONNECTED"));
         m_window.setPaneText(2, m_strSendState);
     }
 }
@@ -404,11 +395,11 @@ bool FrameController::OnClose()
 
     if (!m_app.m_bSelfClose) {
         if (m_bNetSending &&
-            m_prompter.message(text("IS_NETSENDISEXIT"), text("IS_TITLE_STATUS"), MessageButtons::YesNo,
+            m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                                MessageIcon::Question) != MessageAnswer::Yes)
             return false;
         if (!m_document.m_VPlayListData.empty() && !m_bProgramSaved) {
-            const MessageAnswer answer = m_prompter.message(text("IS_ISSAVEPROJECT"), text("IS_TITLE_STATUS"),
+            const MessageAnswer answer = m_prompter.message(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
                                                             MessageButtons::YesNoCancel, MessageIcon::Question);
             if (answer == MessageAnswer::Cancel)
                 return false;
@@ -457,7 +448,8 @@ void FrameController::OnOneKeyBackup()
     const bool ok = ConfigBackup::backup(m_app.programFolder(), &error);
     if (!ok)
         qCWarning(lcFrame) << "backup failed:" << error;
-    m_prompter.message(text(ok ? "IS_BACKUP_OK" : "IS_BACKUP_ERROR"), text("IS_TITLE_STATUS"), MessageButtons::Ok,
+    m_prompter.message(ok ? GetLanguageString(QStringLiteral("IS_BACKUP_OK"))
+                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                        ok ? MessageIcon::Information : MessageIcon::Error);
 }
 
@@ -467,11 +459,11 @@ void FrameController::OnOneKeyRestore()
     if (lock.DoModal() != CInputPasswordDlg::IDOK)
         return;
     if (!ConfigBackup::restoreAvailable(m_app.programFolder())) {
-        m_prompter.message(text("IS_BACKUP_FILE_NOT_EXIST"), text("IS_TITLE_STATUS"), MessageButtons::Ok,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_BACKUP_FILE_NOT_EXIST")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                            MessageIcon::Warning);
         return;
     }
-    if (m_prompter.message(text("IS_RESTORED_ADN_RESTART_SOFTWARE"), text("IS_TITLE_STATUS"),
+    if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTORED_ADN_RESTART_SOFTWARE")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
                            MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
         return;
     CRWRegistry::SetRestore(1);

@@ -12,11 +12,6 @@
 
 namespace {
 
-QString text(const char* key)
-{
-    return GetLanguageString(QLatin1String(key));
-}
-
 FileDialogRequest programFileRequest(const QString& caption)
 {
     FileDialogRequest request;
@@ -35,10 +30,10 @@ ProgramFileCommands::ProgramFileCommands(FrameController& frame, CTaviscoApp& ap
     m_nMarkIndex = ProgramFile::StoredMarkIndex().value_or(TimerFormWeekText);
 }
 
-bool ProgramFileCommands::askSaveBeforeDiscard(const char* questionKey)
+bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
 {
     const MessageAnswer answer =
-        m_prompter.message(text(questionKey), text("IS_TITLE_STATUS"), MessageButtons::YesNoCancel,
+        m_prompter.message(question, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNoCancel,
                            MessageIcon::Question);
     if (answer == MessageAnswer::Cancel)
         return false;
@@ -62,13 +57,13 @@ void ProgramFileCommands::discardProgram()
 void ProgramFileCommands::OnProgremNew()
 {
     if (m_view.isPlaying()) {
-        m_prompter.message(text("IS_PLAYINGISNOTNEWPROGRAM"), text("IS_NEWPROGRAMFILE"), MessageButtons::Ok,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")), GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
                            MessageIcon::Information);
         return;
     }
     if (m_view.program().GetPageCount() == 0)
         return;
-    if (!askSaveBeforeDiscard("IS_ISSAVEPROJECT"))
+    if (!askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"))))
         return;
     discardProgram();
 }
@@ -76,13 +71,13 @@ void ProgramFileCommands::OnProgremNew()
 void ProgramFileCommands::OnWizard()
 {
     if (m_view.isPlaying()) {
-        m_prompter.message(text("IS_PLAYINGISNOTNEWPROGRAM"), text("IS_NEWPROGRAMFILE"), MessageButtons::Ok,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")), GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
                            MessageIcon::Information);
         return;
     }
     if (m_view.program().GetPageCount() == 0)
         return;
-    if (!askSaveBeforeDiscard("IS_WIZARD_EMPTY_DATA_IS_SAVE"))
+    if (!askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_WIZARD_EMPTY_DATA_IS_SAVE"))))
         return;
     discardProgram();
     m_view.addPage();
@@ -90,7 +85,7 @@ void ProgramFileCommands::OnWizard()
     if (m_frame.sending().Wizard1() == 0)
         return;
     m_frame.sending().StartNetSend();
-    m_prompter.message(text("IS_EXCELOUTPUTEND"), QString::fromLatin1(CTaviscoApp::InstanceName),
+    m_prompter.message(GetLanguageString(QStringLiteral("IS_EXCELOUTPUTEND")), QString::fromLatin1(CTaviscoApp::InstanceName),
                        MessageButtons::Ok, MessageIcon::Information);
 }
 
@@ -123,7 +118,7 @@ bool ProgramFileCommands::OnProgremSave()
 void ProgramFileCommands::OnProgremOpen()
 {
     if (m_view.isPlaying()) {
-        m_prompter.message(text("IS_PLAYINGISNOTOPENPROGRAM"), text("IS_OPENPROGRAMFILE"), MessageButtons::Ok,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTOPENPROGRAM")), GetLanguageString(QStringLiteral("IS_OPENPROGRAMFILE")), MessageButtons::Ok,
                            MessageIcon::Information);
         return;
     }
@@ -213,5 +208,5 @@ bool ProgramFileCommands::SaveAreaConfig()
 void ProgramFileCommands::reportFailure(const QString& error)
 {
     qCWarning(lcFrame) << error;
-    m_prompter.message(error, text("IS_TITLE_STATUS"), MessageButtons::Ok, MessageIcon::Error);
+    m_prompter.message(error, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok, MessageIcon::Error);
 }

@@ -42,7 +42,7 @@ public:
 
 private:
     // Asks whether to save before the program is discarded; false when the command ends here.
-    bool askSaveBeforeDiscard(const char* questionKey);
+    bool askSaveBeforeDiscard(const QString& question);
     void discardProgram();
     ProgramFileData currentData() const;
     void completeLoad(ProgramFileData data, bool withTimers, bool noSelection);

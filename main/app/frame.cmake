@@ -21,7 +21,9 @@ add_library(corvane_frame_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CMainFrameFactory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CMessageDlg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CMyStatusBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CMyToolBar.h
   ${CMAKE_CURRENT_LIST_DIR}/CToolFrm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TerminationSignal.cpp
   ${CMAKE_CURRENT_LIST_DIR}/X11Desktop.cpp
 )
 target_include_directories(corvane_frame_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
