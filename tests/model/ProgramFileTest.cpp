@@ -561,6 +561,24 @@ TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsEveryEntryI
     EXPECT_EQ(markIndex, TimerFormWeekdays);
 }
 
+TEST_F(ProgramFileOnDisk, FileSavedInTheOtherFormOpensWhenThatFormReadsItWhole)
+{
+    ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+    data.timers.push_back(timer(0, QStringLiteral("weekly")));
+    data.timers.push_back(timer(10, QStringLiteral("weekly")));
+    int markIndex = TimerFormWeekText;
+    ASSERT_TRUE(ProgramFile::Save(path("a.pro"), data, TimerSection::Saved, markIndex));
+    // Another machine, or a later save here, left the week-text form stored.
+    ASSERT_TRUE(ProgramFile::StoreMarkIndex(TimerFormWeekText));
+    markIndex = TimerFormWeekText;
+    const ProgramFile::Load load = ProgramFile::Open(path("a.pro"), TimerSection::Saved, markIndex);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+    ASSERT_EQ(load.data.timers.size(), 2u);
+    EXPECT_EQ(load.data.timers[1]->bWeekday[5], 1);
+    EXPECT_EQ(markIndex, TimerFormWeekdays);
+    EXPECT_EQ(storedMark(), 0u); // reading never writes the stored form
+}
+
 TEST_F(ProgramFileOnDisk, WithoutStoredMarkIndexTheApplicationsFormDecides)
 {
     ProgramFileData data = header();
