@@ -1,15 +1,25 @@
+# Tests of concurrent code carry the label "threads"; CI also runs them under
+# the thread sanitizer, building only them (target led_threads_tests).
+add_custom_target(led_threads_tests)
+
 # led_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest executable, discovered by CTest. Test executables live in
 # build/tests so the program folder holds only the deliverables.
 function(led_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     LED_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LED_PROGRAM_DIR="${LED_PROGRAM_DIR}"
     LED_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if("threads" IN_LIST ARG_LABELS)
+    add_dependencies(led_threads_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")

@@ -157,8 +157,13 @@ void CControlObject::MovePlayWindow(PlayRect rect)
 {
     m_attribute.rcWindow = rect;
     if (m_textWindow && m_parent != 0) {
-        m_textWindow->shell().raise();
-        m_textWindow->shell().move(toQRect(rect));
+        TextWindowShell& shell = m_textWindow->shell();
+        const QRect target = toQRect(rect);
+        const bool resized = shell.rect().size() != target.size();
+        shell.raise();
+        shell.move(target);
+        if (resized)
+            m_textWindow->OnSize();
     }
 }
 

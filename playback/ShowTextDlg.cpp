@@ -102,6 +102,15 @@ void CShowTextDlg::PauseEffect()
     m_shell->killTimer(kFrameTimer);
 }
 
+void CShowTextDlg::OnSize()
+{
+    if (m_bStopped)
+        return;
+    CreateBuffers();
+    // Fresh pictures are blank: compose the content again so the item stays visible.
+    DrawContent(m_effect.nPictureMode);
+}
+
 void CShowTextDlg::releaseItemObjects()
 {
     if (m_effect.hPicture != 0)

@@ -46,6 +46,8 @@ public:
     void StopEffect();
     // Suspends the frame timer without other changes.
     void PauseEffect();
+    // The window's size changed: unless stopped, the pictures are built and composed anew.
+    void OnSize();
 
     // One step of effect `effectId` into the frame (the dispatch of the effect table).
     void RenderEffectStep(int effectId);

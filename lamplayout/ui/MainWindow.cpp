@@ -1,7 +1,15 @@
 #include "MainWindow.h"
 
+#include "AddressResolution.h"
+#include "BoxFrames.h"
+#include "FramerateSettingDialog.h"
+#include "Lamp.h"
+#include "LiveSender.h"
+#include "LiveTick.h"
+#include "OnlineFrames.h"
 #include "PelmarkPrompter.h"
 #include "ProjectSaveName.h"
+#include "SoftwareSettingDialog.h"
 #include "Ui_MainWindow.h"
 #include "myScene.h"
 
@@ -22,14 +30,17 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
+
 MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompter,
                        std::unique_ptr<CaptureBackend> captureBackend)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::MainWindow>()),
       m_prompter(prompter ? std::move(prompter) : std::make_unique<DialogPrompter>()),
-      m_pcap(std::move(captureBackend))
+      m_pcap(std::make_shared<CWinPcap>(std::move(captureBackend))),
+      m_adapterInfo(std::make_shared<CAdapterInfo>())
 {
-    m_pcap.setNotifier([this](const QString& title, const QString& text, const QString& detail) {
+    m_pcap->setNotifier([this](const QString& title, const QString& text, const QString& detail) {
         reportOutputFailure(title, text, detail);
     });
     ui->setupUi(this);
@@ -42,9 +53,9 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     initMembers();
     readConfig();
 
-    m_adapterInfo.loadAdapters();
-    if (m_pcap.listDevices()) {
-        const int count = static_cast<int>(m_pcap.devices().size());
+    m_adapterInfo->loadAdapters();
+    if (m_pcap->listDevices()) {
+        const int count = static_cast<int>(m_pcap->devices().size());
         if (count > 0 && (m_nIPIndex < 0 || m_nIPIndex >= count))
             m_nIPIndex = 0;
     }
@@ -71,7 +82,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     m_delayTimer->setSingleShot(true);
     m_delayTimer->setInterval(10);
     m_sendTimer = new QTimer(this);
-    m_sendTimer->setInterval(1000 / m_nFrameRate);
+    connect(m_sendTimer, &QTimer::timeout, this, &MainWindow::onSendFrame);
 
     setControlLayout(1, 12);
 
@@ -81,10 +92,28 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     ui->graphicsView->viewport()->update();
 
     disableCommandsNotYetAvailable();
+    m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
 }
 
-// The form goes with `ui`, the scene, views and timers with their Qt parents.
-MainWindow::~MainWindow() = default;
+namespace {
+
+// How long closing waits for a running send task: one pass plus an address resolution.
+constexpr int kSendTaskWaitMs = 3000;
+// Between the two blanking frames of a port change, so the box takes the second one apart.
+constexpr unsigned long kBlankRepeatMs = 50;
+// Between the start command and the probe of the device check.
+constexpr unsigned long kProbePauseMs = 100;
+
+} // namespace
+
+// The form goes with `ui`, the scene, views and timers with their Qt parents. A send task
+// still running holds its own share of the sender.
+MainWindow::~MainWindow()
+{
+    m_sendTimer->stop();
+    if (!waitForSendTask(kSendTaskWaitMs))
+        qDebug() << "send task still running at close; it ends on its own";
+}
 
 void MainWindow::disableCommandsNotYetAvailable()
 {
@@ -95,8 +124,7 @@ void MainWindow::disableCommandsNotYetAvailable()
         ui->actionactionZoomIn, ui->actionactionZoomOut, ui->actionactionRestroeZoom,
         ui->actionbackPicture, ui->actionlockBackPicture, ui->actionCanvasResize, ui->actionshowOrHideNum,
         ui->actionactionactionCopySelected, ui->actionactionactionRotate90, ui->actionactionactionMirrorH,
-        ui->actionactionactionMirrorV, ui->actionframerateSetting,
-        ui->actionsoftware_setting, ui->actionactionExportDot,
+        ui->actionactionactionMirrorV, ui->actionactionExportDot,
     };
     for (QAction* action : unavailable)
         action->setEnabled(false);
@@ -104,6 +132,10 @@ void MainWindow::disableCommandsNotYetAvailable()
 
 void MainWindow::reportOutputFailure(const QString& title, const QString& text, const QString& detail)
 {
+    if (m_bQuietOpenFailure) {
+        qDebug() << text << detail;
+        return;
+    }
     // The send task meets failures on a pool thread; boxes are shown on the GUI thread only.
     if (QThread::currentThread() != thread()) {
         QMetaObject::invokeMethod(this, [this, title, text, detail] { reportOutputFailure(title, text, detail); },
@@ -230,5 +262,200 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     m_sendTimer->stop();
     writeConfig();
+    // The task reads nothing of the window, but it should not be cut off mid-pass.
+    waitForSendTask(kSendTaskWaitMs);
     qDebug() << "stop timer";
+}
+
+int MainWindow::sendInterval() const
+{
+    return m_sendTimer->interval();
+}
+
+bool MainWindow::validDeviceIndex(int index) const
+{
+    return index >= 0 && index < static_cast<int>(m_pcap->devices().size());
+}
+
+LiveSnapshot MainWindow::takeSendSnapshot() const
+{
+    LiveSnapshot s;
+    s.portLampCounts.reserve(static_cast<std::size_t>(m_scene->lampLists.size()));
+    for (const QList<Lamp*>& port : m_scene->lampLists)
+        s.portLampCounts.push_back(port.size());
+    s.currentPort = m_scene->nCurPort;
+    if (m_scene->isValidPort(s.currentPort)) {
+        const QList<Lamp*>& lamps = m_scene->lampLists.at(s.currentPort);
+        for (int k = 0; k < lamps.size(); ++k) {
+            if (lamps.at(k)->isSelected())
+                s.selectedDots.push_back(k);
+        }
+    }
+    s.portsPerControl = m_nPortsPerControl;
+    s.testColor = m_nTestColor;
+    s.flashCurrentDot = m_bFlashCurrentDot;
+    s.showOnlySelected = m_bShowOnlySelected;
+    s.sendOneControlData = m_bSendOneControlData;
+    const QString lampName = ui->comboBoxLamp->currentText();
+    for (const LampTypeRecord& type : m_lampTypes) {
+        if (type.name == lampName) {
+            s.lampTypeFound = true;
+            s.useWhite = type.useWhite;
+            s.icNum = type.icNum;
+            s.sup = {type.sup1, type.sup2, type.sup3, type.sup4};
+            break;
+        }
+    }
+    s.gammaTable = m_gammaTable;
+    s.deviceIndex = m_nIPIndex;
+    return s;
+}
+
+bool MainWindow::ensureSenderOpen()
+{
+    if (m_pcap->isOpen())
+        return true;
+    if (!validDeviceIndex(m_nIPIndex))
+        return false;
+    // Every tick tries again; only the first failure reaches the operator.
+    m_bQuietOpenFailure = m_bOpenFailureTold;
+    const bool opened = m_pcap->open(m_pcap->devices().at(static_cast<std::size_t>(m_nIPIndex)).name) == 1;
+    m_bQuietOpenFailure = false;
+    m_bOpenFailureTold = !opened;
+    return opened;
+}
+
+bool MainWindow::openChosenDevice(int index)
+{
+    if (!validDeviceIndex(index))
+        return false;
+    m_bOpenFailureTold = false;
+    const bool opened = m_pcap->open(m_pcap->devices().at(static_cast<std::size_t>(index)).name) == 1;
+    m_bOpenFailureTold = !opened;
+    return opened;
+}
+
+void MainWindow::onSendFrame()
+{
+    if (m_sendTask.isRunning()) {
+        qDebug() << "----- is run and return;";
+        ++m_nSkippedTicks;
+        return;
+    }
+    const LiveTick::Arguments args =
+        LiveTick::arguments(m_nTickCount, m_nFlashTicks, m_scene->nDrawMode, m_scene->pendingLamps.size());
+    const LiveSnapshot snapshot = takeSendSnapshot();
+    const bool online = m_nDeviceType == 1;
+    const bool hasWork = online ? OnlineFrames::passWillSend(snapshot)
+                                : snapshot.currentPort >= 0 && snapshot.currentPort < snapshot.portCount();
+    if (hasWork && ensureSenderOpen()) {
+        std::shared_ptr<CWinPcap> pcap = m_pcap;
+        std::shared_ptr<CAdapterInfo> adapterInfo = m_adapterInfo;
+        m_sendTask.start([pcap, adapterInfo, snapshot, args, online] {
+            if (online)
+                LiveSender::sendFrameOnline(*pcap, snapshot, args.extraDots, args.testColour);
+            else
+                LiveSender::sendFrameBox(*pcap, *adapterInfo, snapshot, args.extraDots);
+        });
+    }
+    if (LiveTick::advance(m_nTickCount, m_nFlashTicks, m_nTestColor, m_nLastPhase))
+        qDebug() << "test colour" << m_nTestColor;
+}
+
+bool MainWindow::waitForSendTask(int milliseconds)
+{
+    // Once a task has overstayed a wait, later waits of this window do not block again.
+    if (m_bSendTaskOverstayed && m_sendTask.isRunning())
+        return false;
+    m_bSendTaskOverstayed = !m_sendTask.wait(std::chrono::milliseconds(milliseconds));
+    return !m_bSendTaskOverstayed;
+}
+
+void MainWindow::restartSendTimer()
+{
+    m_sendTimer->stop();
+    m_nFlashTicks = LiveTick::flashTicksFor(m_nFrameRate);
+    m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
+}
+
+void MainWindow::applyNetworkSettings(int frameRate, int adapterIndex, int deviceType)
+{
+    // Nothing may send while the addresses change or the adapter is reopened.
+    m_sendTimer->stop();
+    waitForSendTask(kSendTaskWaitMs);
+    m_nFrameRate = std::clamp(frameRate, 1, 50);
+    if (adapterIndex != m_nIPIndex && validDeviceIndex(adapterIndex)) {
+        m_nIPIndex = adapterIndex;
+        resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
+        openChosenDevice(m_nIPIndex);
+    }
+    if (deviceType == 0 || deviceType == 1)
+        m_nDeviceType = deviceType;
+    restartSendTimer();
+}
+
+bool MainWindow::checkDevice(int deviceType, int deviceIndex)
+{
+    if (deviceType != 1 || !validDeviceIndex(deviceIndex))
+        return false;
+    waitForSendTask(kSendTaskWaitMs);
+    if (deviceIndex != m_nIPIndex || !m_pcap->isOpen()) {
+        const bool otherAdapter = deviceIndex != m_nIPIndex;
+        m_nIPIndex = deviceIndex;
+        // The addresses of the adapter used before would not reach this one's network.
+        if (otherAdapter)
+            resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
+        if (!openChosenDevice(m_nIPIndex))
+            return false;
+    }
+    LiveSender::sendStartCommand(*m_pcap, *m_adapterInfo, m_nIPIndex);
+    QThread::msleep(kProbePauseMs);
+    // The probe runs on this thread, so no send pass can start before it ends; the device type
+    // the operator chose stays as it is until the dialog is accepted.
+    return LiveSender::probeDevice(*m_pcap);
+}
+
+bool MainWindow::blankPortBeforeChange(int newPort)
+{
+    if (m_nDeviceType != 0 || newPort == m_scene->nCurPort)
+        return false;
+    m_sendTimer->stop();
+    waitForSendTask(kSendTaskWaitMs);
+    const LiveSnapshot snapshot = takeSendSnapshot();
+    LiveSender::sendBlankPort(*m_pcap, snapshot, snapshot.currentPort);
+    QThread::msleep(kBlankRepeatMs);
+    LiveSender::sendBlankPort(*m_pcap, snapshot, snapshot.currentPort);
+    return true;
+}
+
+void MainWindow::on_actionframerateSetting_triggered()
+{
+    FramerateSettingDialog dialog(this);
+    dialog.setFrameRate(m_nFrameRate);
+    if (m_nIPIndex >= 0) {
+        QStringList adapters;
+        for (const PcapDevice& device : m_pcap->devices())
+            adapters.append(device.ipv4);
+        dialog.setAdapterList(adapters);
+        dialog.setAdapterIndex(m_nIPIndex);
+        dialog.setDeviceType(m_nDeviceType);
+    }
+    dialog.setDeviceChecker([this](int type, int index) { return checkDevice(type, index); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());
+}
+
+void MainWindow::on_actionsoftware_setting_triggered()
+{
+    SoftwareSettingDialog dialog(this);
+    dialog.setShowCursorPos(m_bShowCursorPos);
+    dialog.setFlashCurrentDot(m_bFlashCurrentDot);
+    dialog.setSendOneControlData(m_bSendOneControlData);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_bShowCursorPos = dialog.showCursorPos();
+    m_bFlashCurrentDot = dialog.flashCurrentDot();
+    m_bSendOneControlData = dialog.sendOneControlData();
+    writeConfig();
 }

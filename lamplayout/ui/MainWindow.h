@@ -3,11 +3,12 @@
 #include "CAdapterInfo.h"
 #include "CWinPcap.h"
 #include "LampTypeList.h"
+#include "LiveSnapshot.h"
 #include "PelmarkConfig.h"
 #include "PelmarkPrompter.h"
+#include "PoolTask.h"
 #include "RavendoPlugin.h"
 
-#include <QFuture>
 #include <QMainWindow>
 
 #include <array>
@@ -51,8 +52,35 @@ public:
     void setProjectWriter(ProjectWriter writer) { m_writeProject = std::move(writer); }
 
     myScene* scene() const { return m_scene; }
-    CWinPcap& pcap() { return m_pcap; }
+    CWinPcap& pcap() { return *m_pcap; }
     int ipIndex() const { return m_nIPIndex; }
+    int frameRate() const { return m_nFrameRate; }
+    int deviceType() const { return m_nDeviceType; }
+    int testColor() const { return m_nTestColor; }
+    int tickCount() const { return m_nTickCount; }
+    int sendInterval() const;
+    bool showCursorPos() const { return m_bShowCursorPos; }
+    bool flashCurrentDot() const { return m_bFlashCurrentDot; }
+    bool sendOneControlData() const { return m_bSendOneControlData; }
+    // Ticks skipped because the previous send task was still running.
+    int skippedTicks() const { return m_nSkippedTicks; }
+
+    // What the next send task would read, copied from the scene and the window's settings.
+    LiveSnapshot takeSendSnapshot() const;
+    // Applies an accepted network settings dialog: frame rate, adapter (opened at once, addresses
+    // resolved) and device type; restarts the send timer.
+    void applyNetworkSettings(int frameRate, int adapterIndex, int deviceType);
+    // The device check of the network settings dialog: opens the adapter when needed, sends the
+    // start command and probes; true when the online sub-controller answered. Blocks for a
+    // moment (a short pause and up to 200 ms of reply wait).
+    bool checkDevice(int deviceType, int deviceIndex);
+    // Before a command makes `newPort` current with the Wi-Fi debug box: stops the send timer and
+    // blanks the current port twice. False (nothing done) with the other device type or the same port.
+    bool blankPortBeforeChange(int newPort);
+    // Restarts the send timer at the frame rate with a fresh flash phase length.
+    void restartSendTimer();
+    // Waits at most `milliseconds` for a running send task; true when none runs.
+    bool waitForSendTask(int milliseconds);
     const LampTypeList::LampTypes& lampTypes() const { return m_lampTypes; }
     // Binds the lamp-type plug-in's exports from libRavendo.so in `folder` (absolute path);
     // they stay null when it is missing. The lamp types are read again by readLampTypes.
@@ -66,13 +94,23 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
+public slots:
+    void onSendFrame();
+
 private slots:
     void on_actionshow_only_select_triggered(bool checked);
+    void on_actionframerateSetting_triggered();
+    void on_actionsoftware_setting_triggered();
     void on_actionlightSetting_triggered();
 
 private:
     void disableCommandsNotYetAvailable();
     void fillLampCombo();
+    bool validDeviceIndex(int index) const;
+    // Opens the adapter at m_nIPIndex when the sender is closed; a failure is told once until
+    // the operator chooses an adapter again.
+    bool ensureSenderOpen();
+    bool openChosenDevice(int index);
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -95,8 +133,9 @@ private:
     QString m_defaultPath;
     QString m_pictureDir;
 
-    CWinPcap m_pcap;
-    CAdapterInfo m_adapterInfo;
+    // Shared with the running send task, which may outlast a bounded wait at close.
+    std::shared_ptr<CWinPcap> m_pcap;
+    std::shared_ptr<CAdapterInfo> m_adapterInfo;
     int m_nIPIndex = -1;
     int m_nDeviceType = 0;
     int m_nFrameRate = 10;
@@ -106,7 +145,11 @@ private:
     int m_nLastPhase = 0;
     std::array<std::uint16_t, 256> m_gammaTable{};
     QTimer* m_sendTimer = nullptr;  // child of this window
-    QFuture<void> m_sendFuture;
+    PoolTask m_sendTask; // the last send task started and its future
+    int m_nSkippedTicks = 0;
+    bool m_bSendTaskOverstayed = false;
+    bool m_bOpenFailureTold = false; // an automatic open failed and the operator was told
+    bool m_bQuietOpenFailure = false;
 
     bool m_bShowCursorPos = false;
     bool m_bFlashCurrentDot = false;

@@ -37,8 +37,9 @@ public:
                      QString* error = nullptr);
 
     // Reads `path` with the timed-play section `section`. The saved section's entries are read
-    // in the form the stored "markIndex" names, else in `markIndex`'s form; on success
-    // `markIndex` takes the form of the last entry read.
+    // in the form the stored "markIndex" names, else in `markIndex`'s form; when the file cannot
+    // be read whole in that form but reads to its last byte in the other, the other is taken.
+    // On success `markIndex` takes the form of the entries read.
     static Load Open(const QString& path, TimerSection section, int& markIndex);
 
     // The stored "markIndex" when it holds 0 or 1.

@@ -68,6 +68,7 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
             }
         }
         result.ok = true;
+        result.wholeFile = in.atEnd();
     } catch (const ArchiveError& error) {
         result.error = QStringLiteral("the file is damaged at byte %1: %2")
                            .arg(error.offset())

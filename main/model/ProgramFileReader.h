@@ -18,6 +18,8 @@ struct ProgramFileDecoded
     ProgramFileData data;
     // The form of the last timed-play entry read; nothing when no entry was read.
     std::optional<int> lastForm;
+    // Whether the section read ended exactly at the end of the file.
+    bool wholeFile = false;
 };
 
 // Decodes a program file into a fresh program. Every count is checked against the bytes left,

@@ -1,3 +1,4 @@
+#include "FakeCapture.h"
 #include "Lamp.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
@@ -6,7 +7,15 @@
 #include "myScene.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QThreadPool>
+#include <QTimer>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <mutex>
 
 namespace {
 
@@ -91,10 +103,9 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(m_oldCwd); }
 
-    std::unique_ptr<MainWindow> makeWindow()
+    std::unique_ptr<MainWindow> makeWindow(std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>())
     {
-        return std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script),
-                                            std::make_unique<ThreeAdapters>());
+        return std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script), std::move(backend));
     }
     QString configFile() const { return m_dir.filePath(QStringLiteral("config.ini")); }
 
@@ -273,4 +284,314 @@ TEST(RavendoPluginLoading, MissingLibraryLeavesTheFunctionsNull)
     EXPECT_NE(present.getJsonLights(), nullptr);
     EXPECT_NE(present.freeJsonLights(), nullptr);
     EXPECT_NE(present.showSetLightDlg(), nullptr);
+}
+
+namespace {
+
+// Holds the adapter's sends until opened; used to keep a send task running.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool waiting = false;
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return waiting; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+// Runs `drive` on the next modal dialog once its event loop runs; the dialog is rejected
+// afterwards unless `drive` closed it.
+void whenDialogOpens(std::function<void(QDialog&)> drive, int triesLeft = 200)
+{
+    QTimer::singleShot(5, [drive, triesLeft] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (triesLeft > 0)
+                whenDialogOpens(drive, triesLeft - 1);
+            return;
+        }
+        drive(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+QList<CaptureDeviceInfo> twoAdapters()
+{
+    return {device("eth0", ""), device("eth1", "")};
+}
+
+Bytes payloadOf(const Bytes& frame)
+{
+    return Bytes(frame.begin() + 42, frame.end());
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EachTickSendsTheCurrentPortAndABusyTaskSkipsTheTick)
+{
+    FakeWire wire;
+    Gate gate;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    for (int x : {0, 10, 20})
+        window->scene()->addLamp(0, QPointF(x, 0));
+    wire.onSend = [&gate] { gate.pass(); };
+
+    window->onSendFrame();
+    ASSERT_TRUE(gate.waitUntilHeld());
+    EXPECT_EQ(window->tickCount(), 1);
+    window->onSendFrame(); // the first task still sends: nothing starts, the counter stays
+    EXPECT_EQ(window->tickCount(), 1);
+    EXPECT_EQ(window->skippedTicks(), 1);
+
+    gate.release();
+    ASSERT_TRUE(window->waitForSendTask(20000));
+    window->onSendFrame();
+    ASSERT_TRUE(window->waitForSendTask(20000));
+    EXPECT_EQ(window->tickCount(), 2);
+    ASSERT_EQ(wire.sent.size(), 2u);
+    const Bytes box = payloadOf(wire.sent[0]);
+    ASSERT_EQ(box.size(), 400u);
+    EXPECT_EQ(Bytes(box.begin(), box.begin() + 4), (Bytes{'g', 'i', 'c', 'o'}));
+    EXPECT_EQ(box[12], 0x49); // three placed lamps, red
+    EXPECT_TRUE(script.information.isEmpty());
+}
+
+TEST_F(MainWindowTest, AFailedOpenIsToldOnceNotOnEveryTick)
+{
+    auto window = makeWindow(); // every open fails
+    for (int i = 0; i < 5; ++i)
+        window->onSendFrame();
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("打开网卡出错!")});
+    EXPECT_EQ(window->tickCount(), 5);
+    // Choosing an adapter again is told again.
+    window->applyNetworkSettings(10, 1, 0);
+    window->onSendFrame();
+    EXPECT_EQ(script.information.size(), 2);
+}
+
+TEST_F(MainWindowTest, SnapshotCopiesTheLayoutTheSelectionAndTheLampType)
+{
+    auto window = makeWindow();
+    myScene* scene = window->scene();
+    for (int x : {0, 10, 20, 30})
+        scene->addLamp(2, QPointF(x, 0));
+    scene->addLamp(5, QPointF(0, 50));
+    scene->lampLists[2][1]->setSelected(true);
+    scene->lampLists[2][3]->setSelected(true);
+    scene->lampLists[5][0]->setSelected(true); // not the current port
+    scene->setCurrentPort(2);
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("comboBoxLamp"));
+    ASSERT_GE(window->lampTypes().size(), 2u);
+    combo->setCurrentIndex(1);
+
+    LiveSnapshot s = window->takeSendSnapshot();
+    std::vector<int> counts(12, 0);
+    counts[2] = 4;
+    counts[5] = 1;
+    EXPECT_EQ(s.portLampCounts, counts);
+    EXPECT_EQ(s.currentPort, 2);
+    EXPECT_EQ(s.selectedDots, (std::vector<int>{1, 3}));
+    EXPECT_EQ(s.portsPerControl, 12);
+    EXPECT_TRUE(s.lampTypeFound);
+    EXPECT_EQ(s.icNum, window->lampTypes()[1].icNum);
+    EXPECT_EQ(s.gammaTable[200], 200);
+
+    combo->addItem(QStringLiteral("no such lamp"));
+    combo->setCurrentIndex(combo->count() - 1);
+    EXPECT_FALSE(window->takeSendSnapshot().lampTypeFound);
+}
+
+TEST_F(MainWindowTest, NetworkSettingsApplyRateAdapterAndDeviceType)
+{
+    FakeWire wire;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    auto* command = window->findChild<QAction*>(QStringLiteral("actionframerateSetting"));
+    ASSERT_TRUE(command && command->isEnabled());
+
+    bool checked = false;
+    whenDialogOpens([&](QDialog& d) {
+        checked = true;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("网络设置"));
+        auto* rate = d.findChild<QComboBox*>(QStringLiteral("comboBoxFrameRate"));
+        auto* adapters = d.findChild<QComboBox*>(QStringLiteral("comboBoxIP"));
+        auto* type = d.findChild<QComboBox*>(QStringLiteral("comboBoxDeviceType"));
+        auto* check = d.findChild<QPushButton*>(QStringLiteral("pushButtonCheckDevices"));
+        auto* tips = d.findChild<QLabel*>(QStringLiteral("label_Tips"));
+        ASSERT_TRUE(rate && adapters && type && check && tips);
+        EXPECT_EQ(rate->count(), 50);
+        EXPECT_EQ(rate->currentText(), QStringLiteral("10"));
+        EXPECT_EQ(adapters->count(), 2);
+        EXPECT_EQ(adapters->currentIndex(), 0);
+        EXPECT_EQ(type->currentText(), QStringLiteral("WIFI调试盒"));
+        EXPECT_FALSE(check->isEnabled());
+        type->setCurrentIndex(1);
+        EXPECT_TRUE(check->isEnabled());
+        EXPECT_TRUE(tips->text().startsWith(QStringLiteral("使用联机分控调试")));
+        rate->setCurrentIndex(24);
+        adapters->setCurrentIndex(1);
+        d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    });
+    command->trigger();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(window->frameRate(), 25);
+    EXPECT_EQ(window->sendInterval(), 40);
+    EXPECT_TRUE(window->sendTimerActive());
+    EXPECT_EQ(window->deviceType(), 1);
+    EXPECT_EQ(window->ipIndex(), 1);
+    EXPECT_TRUE(window->pcap().isOpen()); // the new adapter is opened at once
+
+    // Cancel changes nothing.
+    whenDialogOpens([](QDialog& d) {
+        d.findChild<QComboBox*>(QStringLiteral("comboBoxDeviceType"))->setCurrentIndex(0);
+        d.findChild<QComboBox*>(QStringLiteral("comboBoxFrameRate"))->setCurrentIndex(0);
+        d.reject();
+    });
+    command->trigger();
+    EXPECT_EQ(window->frameRate(), 25);
+    EXPECT_EQ(window->deviceType(), 1);
+}
+
+TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
+{
+    FakeWire wire;
+    SimulatedClock clock; // the reply wait counts simulated milliseconds, one per read
+    Clock::install(&clock);
+    wire.clock = &clock;
+    Bytes reply(80, 0);
+    const Bytes head = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
+    std::copy(head.begin(), head.end(), reply.begin());
+    wire.reads.push_back({CaptureHandle::ReadResult::Packet, reply, 80});
+
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    QStringList statuses;
+    whenDialogOpens([&](QDialog& d) {
+        auto* type = d.findChild<QComboBox*>(QStringLiteral("comboBoxDeviceType"));
+        auto* check = d.findChild<QPushButton*>(QStringLiteral("pushButtonCheckDevices"));
+        auto* status = d.findChild<QLabel*>(QStringLiteral("label_device_status"));
+        type->setCurrentIndex(1);
+        check->click(); // the scripted reply answers
+        statuses.append(status->text());
+        check->click(); // nothing answers any more
+        statuses.append(status->text());
+        d.reject();
+    });
+    window->findChild<QAction*>(QStringLiteral("actionframerateSetting"))->trigger();
+    Clock::install(nullptr);
+
+    EXPECT_EQ(statuses, (QStringList{QStringLiteral("已连接"), QStringLiteral("未连接")}));
+    // Each check: the start command, then the probe.
+    ASSERT_EQ(wire.sent.size(), 4u);
+    EXPECT_EQ(payloadOf(wire.sent[0]).size(), 500u);
+    EXPECT_EQ(payloadOf(wire.sent[0])[4], 0xe5);
+    EXPECT_EQ(payloadOf(wire.sent[1]).size(), 77u);
+    EXPECT_EQ(payloadOf(wire.sent[1])[4], 0xd1);
+    // Cancelled: the device type stays what it was.
+    EXPECT_EQ(window->deviceType(), 0);
+}
+
+TEST_F(MainWindowTest, SoftwareSettingsAreKeptInConfig)
+{
+    auto window = makeWindow();
+    auto* command = window->findChild<QAction*>(QStringLiteral("actionsoftware_setting"));
+    ASSERT_TRUE(command && command->isEnabled());
+    struct Box { const char* name; const char* key; };
+    const Box boxes[] = {
+        {"checkBoxShowCusorPos", "main/bShowCusorPosition"},
+        {"checkBoxFlashCurDot", "main/bFlashCurrentDot"},
+        {"checkBoxSendOneControlData", "main/bSendOneControlData"},
+    };
+    whenDialogOpens([&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("软件设置"));
+        for (const Box& b : boxes) {
+            auto* box = d.findChild<QCheckBox*>(QString::fromLatin1(b.name));
+            ASSERT_NE(box, nullptr) << b.name;
+            EXPECT_FALSE(box->isChecked()) << b.name;
+        }
+        d.findChild<QCheckBox*>(QStringLiteral("checkBoxFlashCurDot"))->setChecked(true);
+        d.findChild<QCheckBox*>(QStringLiteral("checkBoxSendOneControlData"))->setChecked(true);
+        d.accept();
+    });
+    command->trigger();
+    EXPECT_FALSE(window->showCursorPos());
+    EXPECT_TRUE(window->flashCurrentDot());
+    EXPECT_TRUE(window->sendOneControlData());
+    QSettings written(configFile(), QSettings::IniFormat);
+    EXPECT_FALSE(written.value(QStringLiteral("main/bShowCusorPosition")).toBool());
+    EXPECT_TRUE(written.value(QStringLiteral("main/bFlashCurrentDot")).toBool());
+    EXPECT_TRUE(written.value(QStringLiteral("main/bSendOneControlData")).toBool());
+
+    // The dialog opens with the current values; Cancel keeps them.
+    whenDialogOpens([](QDialog& d) {
+        auto* box = d.findChild<QCheckBox*>(QStringLiteral("checkBoxFlashCurDot"));
+        EXPECT_TRUE(box->isChecked());
+        box->setChecked(false);
+        d.reject();
+    });
+    command->trigger();
+    EXPECT_TRUE(window->flashCurrentDot());
+}
+
+TEST_F(MainWindowTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
+{
+    FakeWire wire;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    window->scene()->addLamp(0, QPointF(0, 0));
+    window->onSendFrame(); // opens the adapter
+    ASSERT_TRUE(window->waitForSendTask(20000));
+    wire.sent.clear();
+
+    EXPECT_FALSE(window->blankPortBeforeChange(0)); // the same port: nothing
+    EXPECT_TRUE(window->sendTimerActive());
+    EXPECT_TRUE(window->blankPortBeforeChange(3));
+    EXPECT_FALSE(window->sendTimerActive());
+    ASSERT_EQ(wire.sent.size(), 2u);
+    for (const Bytes& f : wire.sent) {
+        const Bytes p = payloadOf(f);
+        EXPECT_EQ(p[9], 0);  // port 0
+        EXPECT_EQ(p[12], 0); // no bit set
+    }
+    window->scene()->setCurrentPort(3);
+    window->restartSendTimer();
+    EXPECT_TRUE(window->sendTimerActive());
+    EXPECT_EQ(window->sendInterval(), 100);
+
+    window->applyNetworkSettings(10, 0, 1); // the sub-controller: nothing is blanked
+    EXPECT_FALSE(window->blankPortBeforeChange(5));
+    EXPECT_EQ(wire.sent.size(), 2u);
+}
+
+// A window closed while its send task still sends waits a bounded time and goes; the task
+// ends later on what it owns.
+TEST_F(MainWindowTest, ClosingWhileATaskSendsLeavesTheTaskItsSender)
+{
+    FakeWire wire;
+    Gate gate;
+    {
+        auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+        wire.onSend = [&gate] { gate.pass(); };
+        window->onSendFrame();
+        ASSERT_TRUE(gate.waitUntilHeld());
+        EXPECT_TRUE(window->close());
+        EXPECT_FALSE(window->sendTimerActive());
+    }
+    gate.release();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    EXPECT_EQ(wire.sent.size(), 1u);
 }

@@ -2,6 +2,7 @@
 
 #include "AreaConfig.h"
 #include "ChannelConfig.h"
+#include "PageResize.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,25 @@ TEST(ChannelConfig, MissingOrEmptyFileKeepsTheZones)
     file.close();
     EXPECT_EQ(ChannelConfig::Load(folder, zones), ChannelConfig::Status::Loaded);
     EXPECT_EQ(zones.size(), 2u);
+}
+
+// The page index of a relayed resize comes from outside: only an existing page is resized.
+TEST(PageResize, WidthInTheHighWordHeightInTheLowAndPageChecked)
+{
+    const auto request = decodePageResize(1, (200u << 16) | 100u, 2);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->page, 1);
+    EXPECT_EQ(request->width, 200);
+    EXPECT_EQ(request->height, 100);
+    EXPECT_EQ(decodePageResize(0, 0xFFFFFFFFu, 1)->width, 0xFFFF);
+
+    struct Case
+    {
+        std::uint32_t page;
+        int pageCount;
+    } refused[] = {{2, 2}, {0, 0}, {0xFFFFFFFFu, 3}, {0x80000000u, 5}};
+    for (const Case& c : refused)
+        EXPECT_FALSE(decodePageResize(c.page, 0x00C80064u, c.pageCount)) << c.page << " of " << c.pageCount;
 }
 
 } // namespace

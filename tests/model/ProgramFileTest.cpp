@@ -123,9 +123,9 @@ void expectFont(Golden& g, int base, const QString& face)
 }
 
 // The 60 item fields of distinctItem() in file order.
-void expectDistinctItem(Golden& g, int kind)
+void expectDistinctItem(Golden& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"))
 {
-    g.i32(kind, "1 nKind").str(QStringLiteral("/media/a.bmp"), "2 strPath");
+    g.i32(kind, "1 nKind").str(path, "2 strPath");
     g.i32(103, "3 bClockDate").i32(104, "4 bClockLunar").i32(105, "5 bClockWeek");
     g.i32(106, "6 bTextFromFile").i32(107, "7 nEffectParam").i32(108, "8 bTransparent");
     g.i32(0x109, "9 crBack").i32(0x110, "10 crDate").i32(0x111, "11 crHourHand");
@@ -379,13 +379,18 @@ TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredO
     second.strPath = QStringLiteral("second");
     const QByteArray bytes =
         encode(onePage(KindWeather, {distinctItem(KindWeather), second}), TimerSection::None);
+    Golden g;
+    expectOnePage(g, KindWeather, 2);
+    expectDistinctItem(g, KindWeather);
+    expectDistinctItem(g, KindWeather, QStringLiteral("second"));
+    EXPECT_TRUE(g.matches(bytes));
     ProgramFileDecoded back = decode(bytes, TimerSection::None);
     ASSERT_TRUE(back.ok);
     ASSERT_EQ(back.data.program.GetWindowCount(0), 1);
     ASSERT_EQ(back.data.program.GetItemCount(0, 0), 2);
     EXPECT_EQ(itemOf(back.data.program, 0, 0, 0).strPath, QStringLiteral("/media/a.bmp"));
     EXPECT_EQ(itemOf(back.data.program, 0, 0, 1).strPath, QStringLiteral("second"));
-    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    EXPECT_TRUE(g.matches(encode(back.data, TimerSection::None)));
 
     // No stored item: the window keeps the item a new weather window starts with.
     back = decode(encode(onePage(KindWeather, {}), TimerSection::None), TimerSection::None);
@@ -559,6 +564,24 @@ TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsEveryEntryI
     ASSERT_EQ(ok.status, ProgramFile::Status::Loaded) << ok.error.toStdString();
     EXPECT_EQ(ok.data.timers.size(), 1u);
     EXPECT_EQ(markIndex, TimerFormWeekdays);
+}
+
+TEST_F(ProgramFileOnDisk, FileSavedInTheOtherFormOpensWhenThatFormReadsItWhole)
+{
+    ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+    data.timers.push_back(timer(0, QStringLiteral("weekly")));
+    data.timers.push_back(timer(10, QStringLiteral("weekly")));
+    int markIndex = TimerFormWeekText;
+    ASSERT_TRUE(ProgramFile::Save(path("a.pro"), data, TimerSection::Saved, markIndex));
+    // Another machine, or a later save here, left the week-text form stored.
+    ASSERT_TRUE(ProgramFile::StoreMarkIndex(TimerFormWeekText));
+    markIndex = TimerFormWeekText;
+    const ProgramFile::Load load = ProgramFile::Open(path("a.pro"), TimerSection::Saved, markIndex);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+    ASSERT_EQ(load.data.timers.size(), 2u);
+    EXPECT_EQ(load.data.timers[1]->bWeekday[5], 1);
+    EXPECT_EQ(markIndex, TimerFormWeekdays);
+    EXPECT_EQ(storedMark(), 0u); // reading never writes the stored form
 }
 
 TEST_F(ProgramFileOnDisk, WithoutStoredMarkIndexTheApplicationsFormDecides)

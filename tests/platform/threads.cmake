@@ -7,4 +7,5 @@ led_add_test(platform_threads_tests
     ${CMAKE_CURRENT_LIST_DIR}/TimersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorkerThreadTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QueueDrainerTest.cpp
-  LIBS platform)
+  LIBS platform
+  LABELS threads)

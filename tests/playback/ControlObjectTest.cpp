@@ -105,6 +105,19 @@ TEST_F(ControlObject, PlayShowsMovesAndStartsTheFrameTimerStopAndPauseHalt)
     EXPECT_EQ(window()->rect(), QRect(5, 6, 10, 20));
 }
 
+TEST_F(ControlObject, ResizingAPlayingWindowKeepsItsContent)
+{
+    ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
+    WINDOWATTRIBUTE record = textRecord(PlayRect{0, 0, 32, 16});
+    record.effectBlock.nEffect = 4000;
+    record.effectBlock.nPictureMode = 2;
+    record.effectBlock.crBack = 0x0000FF;
+    control.Play(record);
+    control.MovePlayWindow(PlayRect{0, 0, 16, 8});
+    ASSERT_TRUE(window()->fireTimer(CShowTextDlg::kFrameTimer));
+    EXPECT_EQ(colourRefFromPixel(window()->lastFrame().pixel(0, 0)), 0x0000FFu) << "content lost on resize";
+}
+
 TEST_F(ControlObject, PlayedItemEndsWithTheWindowHandleToTheCreatorsThread)
 {
     ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);

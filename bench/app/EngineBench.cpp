@@ -1,0 +1,124 @@
+// Stopping 200 play workers, against the stop bound the engine promises (about 1.5 s) and
+// against 200 plain threads started and joined in the same run.
+#include "Engine.h"
+#include "Reaper.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 20;
+constexpr int kWindowsPerPage = 10; // 200 workers
+constexpr double kStopBoundMs = 1500.0;
+
+using SteadyClock = std::chrono::steady_clock;
+
+double msSince(SteadyClock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
+}
+
+// Half the windows play effect files in a text player, half VCD/DVD items that play nothing.
+CProgramData programOfWorkers()
+{
+    CProgramData program;
+    for (int page = 0; page < kPages; ++page) {
+        RECT pageRect;
+        pageRect.right = 320;
+        pageRect.bottom = 160;
+        program.AddPage(0, pageRect, 0);
+        for (int window = 0; window < kWindowsPerPage; ++window) {
+            RECT rect;
+            rect.right = 32;
+            rect.bottom = 16;
+            const bool effect = window % 2 == 0;
+            program.AddWindow(page, effect ? KindFile : KindVcd, rect);
+            program.AddItem(page, window, effect ? KindFile : KindVcd,
+                            effect ? QStringLiteral("/none/show.eff") : QStringLiteral("disc"));
+        }
+    }
+    return program;
+}
+
+// The baseline: 200 threads that wait for a stop flag, started, told to stop, and joined.
+double plainThreadsMs()
+{
+    std::mutex mutex;
+    std::condition_variable stop;
+    bool stopping = false;
+    const auto start = SteadyClock::now();
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kPages * kWindowsPerPage; ++i) {
+        threads.emplace_back([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            stop.wait(lock, [&] { return stopping; });
+        });
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        stopping = true;
+    }
+    stop.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+    return msSince(start);
+}
+
+void BM_EngineStop200Workers(benchmark::State& state)
+{
+    const CProgramData program = programOfWorkers();
+    double stopMs = 0;
+    double plainMs = 0;
+    double leftRunning = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        plainMs += plainThreadsMs();
+        std::atomic<int> started{0};
+        CEngine engine;
+        engine.SetItemObserver([&started](const CEngineItem::PlayedItem&) { ++started; });
+        engine.SetProgram(program, kNoHandle);
+        engine.Start();
+        // Every worker is playing its first item before the stop is timed.
+        while (started.load() < kPages * kWindowsPerPage)
+            std::this_thread::yield();
+        state.ResumeTiming();
+
+        const auto start = SteadyClock::now();
+        engine.Stop();
+        stopMs += msSince(start);
+
+        state.PauseTiming();
+        leftRunning += engine.LastStopSetAside() + double(Reaper::instance().pending());
+        state.ResumeTiming();
+    }
+    const double runs = double(state.iterations());
+    state.counters["workers"] = kPages * kWindowsPerPage;
+    state.counters["stop_ms"] = stopMs / runs;
+    state.counters["stop_vs_bound"] = stopMs / runs / kStopBoundMs;
+    state.counters["plain_ms"] = plainMs / runs;
+    state.counters["stop_vs_plain"] = plainMs > 0 ? stopMs / plainMs : 0;
+    state.counters["left_running"] = leftRunning;
+}
+BENCHMARK(BM_EngineStop200Workers)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

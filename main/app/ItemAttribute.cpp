@@ -1,0 +1,310 @@
+#include "ItemAttribute.h"
+
+#include "ItemResources.h"
+#include "TextCodec.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+void setGeometry(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window)
+{
+    record.rcWindow = PlayRect::from(window.rcWindow);
+    record.textBlock.rcContent = PlayRect{0, 0, record.rcWindow.width(), record.rcWindow.height()};
+}
+
+// A path that does not fit the record is left out whole: a cut path would name another file.
+void setPath(WINDOWATTRIBUTE& record, const QString& path)
+{
+    if (path.size() >= kPlayPathLength) {
+        TextCodec::toFixed(QString(), record.textBlock.szFile);
+        return;
+    }
+    TextCodec::toFixed(path, record.textBlock.szFile);
+}
+
+// A text longer than the record holds is cut to its first 255 characters.
+void setText(WINDOWATTRIBUTE& record, const QString& text)
+{
+    TextCodec::toFixed(text, record.effectBlock.szText);
+}
+
+ItemResources::FontFields fontFields(const LOGFONTW& font)
+{
+    ItemResources::FontFields fields;
+    fields.height = font.lfHeight;
+    fields.width = font.lfWidth;
+    fields.escapement = font.lfEscapement;
+    fields.orientation = font.lfOrientation;
+    fields.weight = font.lfWeight;
+    fields.italic = font.lfItalic;
+    fields.underline = font.lfUnderline;
+    fields.strikeOut = font.lfStrikeOut;
+    fields.charSet = font.lfCharSet;
+    fields.outPrecision = font.lfOutPrecision;
+    fields.clipPrecision = font.lfClipPrecision;
+    fields.quality = font.lfQuality;
+    fields.pitchAndFamily = font.lfPitchAndFamily;
+    std::copy(std::begin(font.lfFaceName), std::end(font.lfFaceName), std::begin(fields.faceName));
+    return fields;
+}
+
+HFONT makeFont(const LOGFONTW& font)
+{
+    return ItemResources::createFont(fontFields(font));
+}
+
+// A background picture that cannot be read leaves both fields as they were.
+void setBackPicture(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item)
+{
+    if (item.strBackPicture.isEmpty())
+        return;
+    effect.bBackPicture = 1;
+    if (const HBITMAP picture = ItemResources::loadPictureOverBlack(item.strBackPicture))
+        effect.hPicture = picture;
+}
+
+ItemPlan textPlan(int delayMs = 0)
+{
+    ItemPlan plan;
+    plan.player = ItemPlan::Player::Text;
+    plan.delayMs = delayMs;
+    return plan;
+}
+
+ItemPlan fillEffectFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const QString& path)
+{
+    record.nKind = 1;
+    setGeometry(record, window);
+    setPath(record, path);
+    record.effectBlock.nEffect = kEffectFileId;
+    record.effectBlock.nSpeed = kEffectFileSpeed;
+    return textPlan();
+}
+
+ItemPlan fillFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+{
+    WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    if (item.nFileType == FileTypePicture) {
+        record.nKind = 1;
+        setGeometry(record, window);
+        effect.nItemParam = item.nEffectParam;
+        effect.nExitEffect = kEffectIdBase + item.nExitEffect;
+        effect.crBack = item.crBack;
+        effect.crText = item.crText;
+        if (const HBITMAP picture = ItemResources::loadPictureOverBlack(item.strPath))
+            effect.hPicture = picture;
+        effect.nPictureFit = item.nPictureMode;
+        effect.nPictureMode = 1;
+        effect.nEffect = kEffectIdBase + item.nEffect;
+        effect.bBackPicture = 1;
+        effect.nSpeed = item.nSpeed;
+        effect.nStay = item.nStayTime;
+        return textPlan();
+    }
+    if (item.nFileType == FileTypeEffect)
+        return fillEffectFile(record, window, item.strPath);
+
+    record.nKind = 0;
+    setGeometry(record, window);
+    setPath(record, item.strPath);
+    record.textBlock.anReserved[3] = 0; // byte 56
+    record.textBlock.nVideoPlayMode = item.nPictureMode;
+    ItemPlan plan;
+    plan.player = ItemPlan::Player::Video;
+    plan.setVolume = true;
+    plan.volume = (long(item.nVolume) - 100) * 100;
+    return plan;
+}
+
+ItemPlan fillRenderedPage(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+{
+    WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    record.nKind = 1;
+    setGeometry(record, window);
+    effect.hPicture = item.hBitmap ? ItemResources::CopyBitmap(item.hBitmap) : 0;
+    effect.nPictureFit = 4;
+    effect.nPictureMode = 1;
+    effect.nEffect = kEffectIdBase + item.nEffect;
+    effect.bBackPicture = 1;
+    effect.nSpeed = item.nSpeed;
+    effect.bTransparent = item.bTransparent;
+    if (item.nKind == KindText) {
+        effect.nStay = item.nStayTime;
+        effect.anClockOptions[9] = 1; // byte 1840: per-pixel alpha output
+        return textPlan(kTextDelayMs);
+    }
+    return textPlan();
+}
+
+ItemPlan fillText(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+{
+    WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    record.nKind = 1;
+    setGeometry(record, window);
+    setText(record, itemText(item.bTextFromFile != 0, item.strText, item.strTextFile));
+    effect.crBack = item.crBack;
+    effect.crText = item.crText;
+    effect.nEffect = kEffectIdBase + item.nEffect;
+    effect.nSpeed = item.nSpeed;
+    setBackPicture(effect, item);
+    effect.hFont = makeFont(item.lfFont);
+    effect.nPictureMode = 2;
+    effect.nPictureFit = item.nPictureMode;
+    effect.bTransparent = item.bTransparent;
+    switch (item.nKind) {
+    case KindSingleText:
+        effect.nTextKind = 3;
+        effect.nStay = item.nStayTime;
+        break;
+    case KindStaticText:
+        effect.nTextKind = 1;
+        break;
+    default: // weather
+        effect.nTextKind = 2;
+        break;
+    }
+    return textPlan(kTextDelayMs);
+}
+
+void setCountdownFlags(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item)
+{
+    const std::int32_t flags[6] = {item.bShowDay,    item.bShowHour,  item.bShowMinute,
+                                   item.bShowSecond, item.bMultiLine, item.bNoMinusSign};
+    std::copy(std::begin(flags), std::end(flags), std::begin(effect.anCountdownShow));
+}
+
+void setTarget(WINDOWEFFECTBLOCK& effect, const SYSTEMTIME& time)
+{
+    effect.stTarget = PlayTime{time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
+                               time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
+}
+
+// What the countdown and the date and time share: text, colours, font, time, switches.
+void fillClockCommon(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+{
+    WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    record.nKind = 1;
+    setGeometry(record, window);
+    setText(record, item.strText);
+    effect.crBack = item.crBack;
+    effect.crText = item.crText;
+    setBackPicture(effect, item);
+    effect.hFont = makeFont(item.lfFont);
+    setTarget(effect, item.stTarget);
+    setCountdownFlags(effect, item);
+    effect.nSpeed = kClockRefresh;
+    effect.nPictureFit = item.nPictureMode;
+    effect.bTransparent = item.bTransparent;
+}
+
+ItemPlan fillCountdown(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+{
+    fillClockCommon(record, window, item);
+    record.effectBlock.nEffect = kCountdownEffectId;
+    record.effectBlock.nPictureMode = 2;
+    return textPlan(kTextDelayMs);
+}
+
+ItemPlan fillDateTime(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+{
+    fillClockCommon(record, window, item);
+    WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    effect.nEffect = kClockEffectIdBase + item.nEffect;
+    effect.hDateFont = makeFont(item.lfDateFont);
+    effect.hWeekFont = makeFont(item.lfWeekFont);
+    const std::int32_t dateShow[11] = {item.nOffsetDirection, item.nHourStyle,     item.nYearStyle,
+                                       item.bShowYear,        item.bShowMonth,     item.bShowWeekday,
+                                       item.bShowHalfDay,     item.bShowLunarYear, item.bShowLunarMonth,
+                                       item.bShowLunarDay,    item.nDayOffset};
+    std::copy(std::begin(dateShow), std::end(dateShow), std::begin(effect.anDateShow));
+    effect.nPictureMode = item.bAnalogClock == 1 ? 1 : 2;
+    const COLORREF colours[5] = {item.crHourMark, item.crMinuteMark, item.crHourHand, item.crMinuteHand,
+                                 item.crSecondHand};
+    std::copy(std::begin(colours), std::end(colours), std::begin(effect.acrClockColors));
+    // Bytes 1804..1848: the two extra colours, the clock shape, then the other nine layout values.
+    const std::int32_t options[12] = {
+        std::int32_t(item.crDate), std::int32_t(item.crWeek), item.nClockShape,      item.nHourMarkWidth,
+        item.nHourMarkHeight,      item.nHourMarkShape,       item.nMinuteMarkWidth, item.nMinuteMarkHeight,
+        item.nMinuteMarkShape,     item.bClockDate,           item.bClockLunar,      item.bClockWeek};
+    std::copy(std::begin(options), std::end(options), std::begin(effect.anClockOptions));
+    return textPlan(kTextDelayMs);
+}
+
+ItemPlan fillExternal(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item,
+                      const PLAYITEMINFO& firstItem)
+{
+    record.nKind = 3;
+    setGeometry(record, window);
+    setPath(record, item.strPath);
+    // The part of the program's window that shows comes from the window's first item.
+    record.textBlock.rcContent = PlayRect{firstItem.nHourMarkWidth, firstItem.nHourMarkHeight,
+                                          firstItem.nMinuteMarkWidth, firstItem.nMinuteMarkHeight};
+    return textPlan();
+}
+
+ItemPlan fillVideoInput(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+{
+    record.nKind = 2;
+    setGeometry(record, window);
+    ItemPlan plan;
+    plan.player = ItemPlan::Player::Video;
+    plan.start = ItemPlan::Start::PreviewTV;
+    plan.firstDevice = item.nVideoDevice;
+    plan.secondDevice = item.nAudioDevice;
+    return plan;
+}
+
+} // namespace
+
+QString itemText(bool fromFile, const QString& text, const QString& textFile)
+{
+    if (!fromFile)
+        return text;
+    QFile file(textFile);
+    if (textFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return QString();
+    // Only the first line is shown; reading stops there.
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    return TextCodec::fromCodePage(line);
+}
+
+ItemPlan fillItemAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item,
+                           const PLAYITEMINFO& firstItem)
+{
+    switch (item.nKind) {
+    case KindFile:
+        return fillFile(record, window, item);
+    case KindText:
+    case KindGrid:
+        return fillRenderedPage(record, window, item);
+    case KindSingleText:
+    case KindStaticText:
+    case KindWeather:
+        return fillText(record, window, item);
+    case KindCountdown:
+        return fillCountdown(record, window, item);
+    case KindDateTime:
+        return fillDateTime(record, window, item);
+    case KindExternal:
+        return fillExternal(record, window, item, firstItem);
+    case KindVideoInput:
+        return fillVideoInput(record, window, item);
+    case KindVcd:
+    default: // nothing plays; an unknown kind from a damaged file likewise
+        return ItemPlan{};
+    }
+}
+
+ItemPlan fillInsertAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const QString& file)
+{
+    if (QFileInfo(file).suffix().toLower() != QLatin1String("eff"))
+        return ItemPlan{};
+    return fillEffectFile(record, window, file);
+}

@@ -1,0 +1,60 @@
+#include "ItemResources.h"
+
+#include "DrawingObjects.h"
+#include "Surface.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <algorithm>
+#include <iterator>
+
+namespace ItemResources {
+
+std::uint32_t createFont(const FontFields& fields)
+{
+    LogFont font;
+    font.height = fields.height;
+    font.width = fields.width;
+    font.escapement = fields.escapement;
+    font.orientation = fields.orientation;
+    font.weight = fields.weight;
+    font.italic = fields.italic;
+    font.underline = fields.underline;
+    font.strikeOut = fields.strikeOut;
+    font.charSet = fields.charSet;
+    font.outPrecision = fields.outPrecision;
+    font.clipPrecision = fields.clipPrecision;
+    font.quality = fields.quality;
+    font.pitchAndFamily = fields.pitchAndFamily;
+    std::copy(std::begin(fields.faceName), std::end(fields.faceName), std::begin(font.faceName));
+    font.faceName[31] = 0; // a stored face name may lack its terminator
+    return DrawingObjects::createFont(font);
+}
+
+std::uint32_t loadPictureOverBlack(const QString& path)
+{
+    if (path.isEmpty())
+        return kNoHandle;
+    QImage picture;
+    if (!picture.load(path) || picture.isNull())
+        return kNoHandle;
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+    }
+    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(opaque));
+}
+
+std::uint32_t CopyBitmap(std::uint32_t source)
+{
+    const std::shared_ptr<Surface> original = DrawingObjects::bitmap(source);
+    if (!original || original->isNull())
+        return kNoHandle;
+    // QImage::copy detaches, so the copy keeps its pixels while the owner draws on.
+    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(original->image().copy()));
+}
+
+} // namespace ItemResources

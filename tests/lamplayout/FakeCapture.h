@@ -1,0 +1,100 @@
+#pragma once
+
+#include "CaptureBackend.h"
+#include "Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// A made-up capture library for tests: adapters from a list, frames sent are recorded and reads
+// come from a script.
+using Bytes = std::vector<std::uint8_t>;
+
+// What a fake adapter does: frames sent are recorded, reads come from a script.
+struct FakeWire
+{
+    std::vector<Bytes> sent;
+    bool sendSucceeds = true;
+    struct Read { CaptureHandle::ReadResult result; Bytes data; std::size_t wireLength; };
+    std::deque<Read> reads;
+    SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
+    std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
+};
+
+class RecordingHandle final : public CaptureHandle
+{
+public:
+    explicit RecordingHandle(FakeWire& wire) : m_wire(wire) {}
+    bool sendFrame(const std::uint8_t* frame, std::size_t size) override
+    {
+        if (m_wire.onSend)
+            m_wire.onSend();
+        m_wire.sent.emplace_back(frame, frame + size);
+        return m_wire.sendSucceeds;
+    }
+    ReadResult nextPacket(const std::uint8_t** data, std::size_t* captured, std::size_t* wire) override
+    {
+        if (m_wire.clock)
+            m_wire.clock->advance(std::chrono::milliseconds(1));
+        if (m_wire.reads.empty())
+            return ReadResult::Timeout;
+        m_current = m_wire.reads.front();
+        m_wire.reads.pop_front();
+        *data = m_current.data.data();
+        *captured = m_current.data.size();
+        *wire = m_current.wireLength;
+        return m_current.result;
+    }
+
+private:
+    FakeWire& m_wire;
+    FakeWire::Read m_current;
+};
+
+class FakeBackend final : public CaptureBackend
+{
+public:
+    FakeBackend(FakeWire& wire, QList<CaptureDeviceInfo> devices, bool listOk = true,
+                CaptureOpenError openFailure = CaptureOpenError::None)
+        : m_wire(wire), m_devices(std::move(devices)), m_listOk(listOk), m_openFailure(openFailure)
+    {
+    }
+    bool findAllDevices(QList<CaptureDeviceInfo>& devices, QString& error) override
+    {
+        if (!m_listOk) {
+            error = QStringLiteral("no access");
+            return false;
+        }
+        devices = m_devices;
+        return true;
+    }
+    std::unique_ptr<CaptureHandle> open(const QString&, const CaptureOpenOptions& options,
+                                        CaptureOpenError& failure, QString& error) override
+    {
+        EXPECT_EQ(options.snapLength, 1000);
+        EXPECT_TRUE(options.promiscuous);
+        EXPECT_EQ(options.readTimeoutMs, 1);
+        failure = m_openFailure;
+        if (failure != CaptureOpenError::None) {
+            error = failure == CaptureOpenError::NoPermission ? QStringLiteral("needs cap_net_raw") : QString();
+            return nullptr;
+        }
+        return std::make_unique<RecordingHandle>(m_wire);
+    }
+
+private:
+    FakeWire& m_wire;
+    QList<CaptureDeviceInfo> m_devices;
+    bool m_listOk;
+    CaptureOpenError m_openFailure;
+};
+
+inline CaptureDeviceInfo device(const char* name, const char* description, QList<CaptureDeviceInfo::Address> addresses = {},
+                         bool loopback = false)
+{
+    return CaptureDeviceInfo{QString::fromLatin1(name), QString::fromLatin1(description), loopback, addresses};
+}
+
