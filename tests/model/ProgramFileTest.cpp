@@ -123,9 +123,9 @@ void expectFont(Golden& g, int base, const QString& face)
 }
 
 // The 60 item fields of distinctItem() in file order.
-void expectDistinctItem(Golden& g, int kind)
+void expectDistinctItem(Golden& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"))
 {
-    g.i32(kind, "1 nKind").str(QStringLiteral("/media/a.bmp"), "2 strPath");
+    g.i32(kind, "1 nKind").str(path, "2 strPath");
     g.i32(103, "3 bClockDate").i32(104, "4 bClockLunar").i32(105, "5 bClockWeek");
     g.i32(106, "6 bTextFromFile").i32(107, "7 nEffectParam").i32(108, "8 bTransparent");
     g.i32(0x109, "9 crBack").i32(0x110, "10 crDate").i32(0x111, "11 crHourHand");
@@ -379,13 +379,18 @@ TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredO
     second.strPath = QStringLiteral("second");
     const QByteArray bytes =
         encode(onePage(KindWeather, {distinctItem(KindWeather), second}), TimerSection::None);
+    Golden g;
+    expectOnePage(g, KindWeather, 2);
+    expectDistinctItem(g, KindWeather);
+    expectDistinctItem(g, KindWeather, QStringLiteral("second"));
+    EXPECT_TRUE(g.matches(bytes));
     ProgramFileDecoded back = decode(bytes, TimerSection::None);
     ASSERT_TRUE(back.ok);
     ASSERT_EQ(back.data.program.GetWindowCount(0), 1);
     ASSERT_EQ(back.data.program.GetItemCount(0, 0), 2);
     EXPECT_EQ(itemOf(back.data.program, 0, 0, 0).strPath, QStringLiteral("/media/a.bmp"));
     EXPECT_EQ(itemOf(back.data.program, 0, 0, 1).strPath, QStringLiteral("second"));
-    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    EXPECT_TRUE(g.matches(encode(back.data, TimerSection::None)));
 
     // No stored item: the window keeps the item a new weather window starts with.
     back = decode(encode(onePage(KindWeather, {}), TimerSection::None), TimerSection::None);
