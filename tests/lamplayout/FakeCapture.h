@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // A made-up capture library for tests: adapters from a list, frames sent are recorded and reads
@@ -22,6 +25,15 @@ struct FakeWire
     std::deque<Read> reads;
     SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
     std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
+
+    // Guards `sent` while a send task may still record; waits until `count` frames are recorded.
+    std::mutex mutex;
+    std::condition_variable recorded;
+    bool waitForSent(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return recorded.wait_for(lock, std::chrono::seconds(20), [&] { return sent.size() >= count; });
+    }
 };
 
 class RecordingHandle final : public CaptureHandle
@@ -32,7 +44,9 @@ public:
     {
         if (m_wire.onSend)
             m_wire.onSend();
+        std::lock_guard<std::mutex> lock(m_wire.mutex);
         m_wire.sent.emplace_back(frame, frame + size);
+        m_wire.recorded.notify_all();
         return m_wire.sendSucceeds;
     }
     ReadResult nextPacket(const std::uint8_t** data, std::size_t* captured, std::size_t* wire) override
