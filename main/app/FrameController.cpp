@@ -348,6 +348,29 @@ void FrameController::ShowFullFrame(bool full)
     m_window.showFullFrame(full);
 }
 
+void FrameController::ToggleShowDots()
+{
+    m_test.m_bShowDots = m_test.m_bShowDots ? 0 : 1;
+    if (m_test.m_bShowDots) {
+        m_test.m_bDotTest = 0;
+        LoadChannelConfig();
+    }
+    if (m_output)
+        m_output->refresh();
+}
+
+void FrameController::SetChannelTest(ChannelTest test)
+{
+    m_test.m_bShowDots = 0;
+    m_test.m_bDotTest = test == ChannelTest::SingleDot;
+    m_test.m_bAutoTest = test == ChannelTest::Automatic;
+    m_test.m_bLightCountTest = test == ChannelTest::LampCount;
+    if (test == ChannelTest::LampCount)
+        m_test.m_nTestChannel = 0;
+    if (m_output)
+        m_output->refresh();
+}
+
 void FrameController::AddTrayIcon()
 {
     m_window.addTrayIcon(m_strSendState.left(127));

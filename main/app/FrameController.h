@@ -89,6 +89,17 @@ public:
     void OnOneKeyBackup();
     void OnOneKeyRestore();
     void LoadChannelConfig();
+    // Shows or hides every lamp point of chl.cfg on the output window; showing reloads the file
+    // and ends the single-dot test.
+    void ToggleShowDots();
+    enum class ChannelTest
+    {
+        SingleDot,
+        Automatic,
+        LampCount,
+    };
+    // Shows one channel test, ending the others.
+    void SetChannelTest(ChannelTest test);
 
     SendingLibrary& sending() { return m_sending; }
     ProgramFileCommands& files() { return *m_files; }

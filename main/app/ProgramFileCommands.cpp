@@ -10,6 +10,8 @@
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
 
+#include <QFileInfo>
+
 namespace {
 
 FileDialogRequest programFileRequest(const QString& caption)
@@ -103,9 +105,11 @@ ProgramFileData ProgramFileCommands::currentData() const
 
 bool ProgramFileCommands::OnProgremSave()
 {
-    const std::optional<QString> path = m_prompter.saveFile(programFileRequest(QString()));
+    std::optional<QString> path = m_prompter.saveFile(programFileRequest(QString()));
     if (!path || path->isEmpty())
         return false;
+    if (QFileInfo(*path).suffix().isEmpty())
+        *path += QStringLiteral(".pro"); // the dialog's default extension
     QString error;
     if (!ProgramFile::Save(*path, currentData(), TimerSection::Saved, m_nMarkIndex, &error)) {
         reportFailure(error);

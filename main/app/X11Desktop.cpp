@@ -44,9 +44,18 @@ constexpr unsigned kIgnoredModifiers[] = {0, LockMask, Mod2Mask, LockMask | Mod2
 
 X11Desktop::X11Desktop(QObject* parent) : QObject(parent)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    Display* connection = XOpenDisplay(nullptr);
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        connectTo(nullptr);
+}
+
+X11Desktop::X11Desktop(const QByteArray& displayName, QObject* parent) : QObject(parent)
+{
+    connectTo(displayName.constData());
+}
+
+void X11Desktop::connectTo(const char* displayName)
+{
+    Display* connection = XOpenDisplay(displayName);
     if (!connection)
         return;
     m_display = connection;
@@ -76,6 +85,9 @@ bool X11Desktop::registerHotKey(int id, Modifier modifier, Key key)
         XGrabKey(d, code, modifiers | ignored, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
     XSync(d, False);
     XSetErrorHandler(previous);
+    // Events read while syncing wait in Xlib's queue, where the socket notifier cannot see them.
+    if (XQLength(d) > 0)
+        QMetaObject::invokeMethod(this, [this] { readEvents(); }, Qt::QueuedConnection);
     if (g_grabFailed)
         return false;
     m_keys[{code, modifiers}] = id;

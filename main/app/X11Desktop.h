@@ -30,7 +30,10 @@ public:
         KeyF11,
     };
 
+    // Connects to the application's display when it runs on xcb.
     explicit X11Desktop(QObject* parent = nullptr);
+    // Connects to the named display (":1"), whatever the application's platform.
+    X11Desktop(const QByteArray& displayName, QObject* parent);
     ~X11Desktop() override;
 
     bool isAvailable() const { return m_display != nullptr; }
@@ -45,6 +48,7 @@ signals:
     void hotKey(int id);
 
 private:
+    void connectTo(const char* displayName);
     void readEvents();
 
     void* m_display = nullptr;       // Display*, owned

@@ -163,3 +163,24 @@ TEST(FramePlacement, BesideTheOutputWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Frame, ChannelTestsAndTheLampPointsExcludeEachOther)
+{
+    start();
+    m_frame->m_test.m_nTestChannel = 5;
+    m_frame->SetChannelTest(FrameController::ChannelTest::SingleDot);
+    m_frame->ToggleShowDots();
+    EXPECT_TRUE(m_frame->m_test.m_bShowDots);
+    EXPECT_FALSE(m_frame->m_test.m_bDotTest);
+
+    m_frame->SetChannelTest(FrameController::ChannelTest::LampCount);
+    const TESTSTATE& test = m_frame->m_test;
+    EXPECT_EQ((std::vector<BOOL>{test.m_bShowDots, test.m_bDotTest, test.m_bAutoTest, test.m_bLightCountTest}),
+              (std::vector<BOOL>{0, 0, 0, 1}));
+    EXPECT_EQ(test.m_nTestChannel, 0);
+    EXPECT_EQ(m_output.refreshes, 3);
+}
+
+} // namespace

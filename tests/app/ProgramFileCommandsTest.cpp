@@ -61,7 +61,7 @@ TEST_F(FileCommands, SaveThenOpenBringsTheProgramAndScheduleBack)
 {
     fillProgram();
     const QString path = m_dir->path() + QStringLiteral("/show.pro");
-    m_prompter->answerSaveFile(path);
+    m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/show")); // the extension is added
     ASSERT_TRUE(files().OnProgremSave());
     EXPECT_EQ(m_frame->m_bProgramSaved, 1);
 
