@@ -44,7 +44,8 @@ void BM_BuildFrameSet(benchmark::State& state)
     int frames = 0;
     for (auto _ : state) {
         out.used = 0;
-        frames = OnlineFrames::sendPass(s, 1, true, [&out](const std::uint8_t* p, std::size_t n) { out.take(p, n); });
+        frames = OnlineFrames::sendPass(s, 1, true,
+                                        [&out](const std::uint8_t* p, std::size_t n) { out.take(p, n); });
         benchmark::DoNotOptimize(out.bytes.data());
     }
     state.counters["frames"] = frames;
@@ -56,7 +57,8 @@ void BM_MemcpySameBytes(benchmark::State& state)
 {
     const LiveSnapshot s = bigLayout();
     std::vector<std::vector<std::uint8_t>> frames;
-    OnlineFrames::sendPass(s, 1, true, [&frames](const std::uint8_t* p, std::size_t n) { frames.emplace_back(p, p + n); });
+    OnlineFrames::sendPass(
+        s, 1, true, [&frames](const std::uint8_t* p, std::size_t n) { frames.emplace_back(p, p + n); });
     Collector out;
     for (auto _ : state) {
         out.used = 0;
@@ -77,8 +79,8 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
-                                                              benchmark::GetTimeUnitMultiplier(run.time_unit));
+                seconds[run.run_name.function_name].push_back(
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
         ConsoleReporter::ReportRuns(runs);
     }

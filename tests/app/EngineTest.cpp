@@ -3,6 +3,7 @@
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "Reaper.h"
+#include "ResourceProbe.h"
 #include "Surface.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
@@ -81,6 +82,15 @@ private:
     std::condition_variable m_changed;
     std::vector<Played> m_entries;
 };
+
+// A one-colour picture file in `folder`; empty when it could not be written.
+QString writePicture(const QTemporaryDir& folder, const QSize& size, QRgb colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+    return folder.isValid() && picture.save(path, "JPG", 100) ? path : QString();
+}
 
 RECT rectOf(int left, int top, int right, int bottom)
 {
@@ -381,6 +391,23 @@ TEST_F(EngineTest, EditingAndDeletingItemsWhileTheyPlayNeitherCrashesNorTearsThe
         EXPECT_EQ(played.attribute.effectBlock.nSpeed, played.attribute.effectBlock.nStay);
 }
 
+// No window (the owner here hosts none): nothing took the item's picture, so the worker
+// deletes it instead of making a new one at every pass.
+TEST_F(EngineTest, PicturesThatNoWindowTookAreReleased)
+{
+    QTemporaryDir folder;
+    const QString path = writePicture(folder, QSize(8, 8), qRgb(0, 0, 255));
+    ASSERT_FALSE(path.isEmpty());
+    CProgramData program;
+    addPage(program, KindFile, {{path}});
+    start(program);
+
+    const std::vector<Played> entries = m_log.waitForCount(0, 0, 1);
+    const std::uint32_t bitmap = entries[0].attribute.effectBlock.hPicture;
+    EXPECT_NE(bitmap, 0u) << "the picture was made for the record";
+    EXPECT_TRUE(ResourceProbe::bitmapImage(bitmap).isNull()) << "and released when no window took it";
+}
+
 // A worker caught in a long call when the stop comes (here: its item report blocks) is not
 // ended by force: the stop returns within its bound, and the worker is reclaimed when it
 // comes back, with everything it uses still alive.
@@ -433,11 +460,8 @@ namespace {
 TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
 {
     QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    QImage picture(40, 20, QImage::Format_RGB32);
-    picture.fill(qRgb(255, 0, 0));
-    const QString path = folder.filePath(QStringLiteral("red.jpg"));
-    ASSERT_TRUE(picture.save(path, "JPG", 100));
+    const QString path = writePicture(folder, QSize(40, 20), qRgb(255, 0, 0));
+    ASSERT_FALSE(path.isEmpty());
 
     int cycles = 0;
     const std::shared_ptr<WindowHost> host =

@@ -21,7 +21,12 @@ struct FakeWire
 {
     std::vector<Bytes> sent;
     bool sendSucceeds = true;
-    struct Read { CaptureHandle::ReadResult result; Bytes data; std::size_t wireLength; };
+    struct Read
+    {
+        CaptureHandle::ReadResult result;
+        Bytes data;
+        std::size_t wireLength;
+    };
     std::deque<Read> reads;
     SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
     std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
@@ -93,7 +98,8 @@ public:
         EXPECT_EQ(options.readTimeoutMs, 1);
         failure = m_openFailure;
         if (failure != CaptureOpenError::None) {
-            error = failure == CaptureOpenError::NoPermission ? QStringLiteral("needs cap_net_raw") : QString();
+            error =
+                failure == CaptureOpenError::NoPermission ? QStringLiteral("needs cap_net_raw") : QString();
             return nullptr;
         }
         return std::make_unique<RecordingHandle>(m_wire);
@@ -106,9 +112,9 @@ private:
     CaptureOpenError m_openFailure;
 };
 
-inline CaptureDeviceInfo device(const char* name, const char* description, QList<CaptureDeviceInfo::Address> addresses = {},
-                         bool loopback = false)
+inline CaptureDeviceInfo device(const char* name, const char* description,
+                                QList<CaptureDeviceInfo::Address> addresses = {}, bool loopback = false)
 {
-    return CaptureDeviceInfo{QString::fromLatin1(name), QString::fromLatin1(description), loopback, addresses};
+    return CaptureDeviceInfo{QString::fromLatin1(name), QString::fromLatin1(description), loopback,
+                             addresses};
 }
-

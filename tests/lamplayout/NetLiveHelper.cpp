@@ -22,11 +22,15 @@ namespace {
 class StderrPrompter final : public PelmarkPrompter
 {
 public:
-    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons) override
     {
         return QMessageBox::No;
     }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
     void information(QWidget*, const QString& title, const QString& text, const QString& detail) override
     {
         std::fprintf(stderr, "%s: %s %s\n", qPrintable(title), qPrintable(text), qPrintable(detail));

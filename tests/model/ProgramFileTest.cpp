@@ -531,6 +531,15 @@ TEST(ProgramFileFormat, DamagedFilesAreRefusedWhole)
     EXPECT_TRUE(decode(good, TimerSection::Automatic).ok);
 }
 
+TEST(ProgramFileFormat, EmptyItemSlotIsLeftOutAndTheCountStaysTrue)
+{
+    ProgramFileData data = onePage(KindText, {distinctItem(KindText), distinctItem(KindText)});
+    data.program.SetItem(PlayItemRef(), 0, 0, 0);
+    const ProgramFileDecoded back = decode(encode(data, TimerSection::None), TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.data.program.GetItemCount(0, 0), 1);
+}
+
 TEST(ProgramFileFormat, ProgramPartReaderIgnoresTheTimedPlaySection)
 {
     ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
