@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlTracker.h"
+#include "FrameOutput.h"
 #include "ResizeRect.h"
 #include "Surface.h"
 #include "ViewOutput.h"
@@ -23,7 +24,7 @@ struct TESTSTATE;
 // here), and lets the operator move and size the selected play window with its tracker
 // and drag the window itself. GUI thread only. The frame owns it; the view and the hooks
 // it is given must outlive it or be cleared.
-class CChildWnd : public QWidget, public ViewOutput
+class CChildWnd : public QWidget, public ViewOutput, public FrameOutput
 {
     Q_OBJECT
 public:
@@ -96,12 +97,12 @@ public:
     void playStopped() override;
 
     // What the frame keeps: the window's rectangle now and the one kept for the next start.
-    RECT screenRect() const;
-    RECT storedRect() const { return m_rcRestore; }
-    BOOL childTop() const { return m_bChildTop; }
-    BOOL childMouseMove() const { return m_bChildMouseMove; }
-    void killTimers();
-    void resetAfterDiscard();
+    RECT screenRect() const override;
+    RECT storedRect() const override { return m_rcRestore; }
+    BOOL childTop() const override { return m_bChildTop; }
+    BOOL childMouseMove() const override { return m_bChildMouseMove; }
+    void killTimers() override;
+    void resetAfterDiscard() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include "Colour.h"
 #include "ProgramData.h"
 #include "ResizeRect.h"
+#include "TestState.h"
 
 #include <QPainter>
 
@@ -115,7 +116,47 @@ void OutputPainter::paintTracker(QImage& target, const OutputScene& scene)
     scene.tracker->Draw(painter);
 }
 
-bool OutputPainter::paintTest(QImage&, const OutputScene&)
+bool OutputPainter::paintTest(QImage& target, const OutputScene& scene)
 {
-    return false;
+    const TESTSTATE* test = scene.test;
+    if (!test || !(test->m_bShowDots || test->m_bDotTest || test->m_bAutoTest || test->m_bLightCountTest))
+        return false;
+    // Groups of zero lamps cannot be counted: nothing is drawn.
+    if (!test->m_bShowDots && !test->m_bDotTest && !test->m_bAutoTest && test->m_nLightCount <= 0)
+        return true;
+    if (scene.drawPages)
+        paintPages(target, scene);
+    const CProgramData& program = *scene.program;
+    const int zones = int(test->m_vecZones.size());
+    for (int p = 0; p < program.GetPageCount() && p < zones; ++p) {
+        PAGEINFO page;
+        program.GetPage(page, p);
+        const ZONEINFO& zone = test->m_vecZones[std::size_t(p)];
+        const bool selectedZone = p == test->m_nTestZone;
+        for (int c = 0; c < int(zone.vecChannels.size()); ++c) {
+            const std::vector<POINT>& points = zone.vecChannels[std::size_t(c)].vecPoints;
+            const bool selected = selectedZone && c == test->m_nTestChannel;
+            for (int i = 0; i < int(points.size()); ++i) {
+                COLORREF colour = 0;
+                if (selected) {
+                    if (test->m_bShowDots) {
+                        colour = 0x0000FF;
+                    } else if (test->m_bDotTest) {
+                        for (int k = 0; k < 3; ++k)
+                            if (i == test->m_nTestPoint[k])
+                                colour = test->m_clrTestPoint[k];
+                    } else if (test->m_bAutoTest) {
+                        colour = i <= test->m_nCurPoint ? test->m_clrAutoTest : 0;
+                    } else {
+                        colour = (i / test->m_nLightCount) % 2 == 0 ? 0x0000FF : 0x00FF00;
+                    }
+                }
+                const int x = page.rcPage.left + points[std::size_t(i)].x;
+                const int y = page.rcPage.top + points[std::size_t(i)].y;
+                if (target.rect().contains(x, y))
+                    target.setPixel(x, y, toColor(colour).rgb());
+            }
+        }
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "FrameView.h"
 #include "ProgramData.h"
 #include "WindowAttribute.h"
 #include "WinTypes.h"
@@ -20,7 +21,7 @@ class ViewOutput;
 // selection, the property-panel state, and Play, Stop and Pause through the play engine.
 // It owns the program, the tree model, the engine and the four preview players; it refers
 // to, and does not own, the output window and the frame. GUI thread only.
-class CTaviscoView : public QObject
+class CTaviscoView : public QObject, public FrameView
 {
     Q_OBJECT
 public:
@@ -49,20 +50,20 @@ public:
     void FindTreeItem(const QModelIndex& item, int& page, int& window) const;
     void SelectTreeItem(int page, int window);
 
-    const CProgramData& program() const { return m_program; }
+    const CProgramData& program() const override { return m_program; }
     int selectedPage() const { return m_nPage; }
     int selectedWindow() const { return m_nWindow; }
-    COLORREF screenBack() const { return m_crBack; }
-    COLORREF trackerFrame() const { return m_crFrame; }
+    COLORREF screenBack() const override { return m_crBack; }
+    COLORREF trackerFrame() const override { return m_crFrame; }
 
     // Tree editing.
     void AddPage(int direction);
-    void addPage() { AddPage(0); }
+    void addPage() override { AddPage(0); }
     void AddWindow(int kind);
     void DeleteSelected();
     void MoveSelectedUp();
     bool ResizePage(int page, int width, int height);
-    bool resizePage(int page, int width, int height) { return ResizePage(page, width, height); }
+    bool resizePage(int page, int width, int height) override { return ResizePage(page, width, height); }
     void MovePagesAside(int page);
     void ShrinkOutputWindow();
     bool AddSecondScreenPage();
@@ -87,12 +88,12 @@ public:
     static std::vector<MenuEntry> WindowMenu();
 
     // Program loading.
-    void discardProgram();
-    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection);
+    void discardProgram() override;
+    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
 
     // Panels: 0 none, 1 page, 2..12 window kinds.
     void ShowPropertyPanel(int kind);
-    void showPropertyPanel(int kind) { ShowPropertyPanel(kind); }
+    void showPropertyPanel(int kind) override { ShowPropertyPanel(kind); }
     void UpdatePropertyPanel();
     int shownPanel() const { return m_nShownPanel; }
     bool noPanel() const { return m_bNoPanel; }
@@ -105,16 +106,16 @@ public:
     void OnPause();
     void StopForTest();
     void RestartPlay();
-    void restartPlay() { RestartPlay(); }
+    void restartPlay() override { RestartPlay(); }
     void StopOnClose();
-    void stopOnClose() { StopOnClose(); }
+    void stopOnClose() override { StopOnClose(); }
     void StopForExit();
-    void stopForExit() { StopForExit(); }
+    void stopForExit() override { StopForExit(); }
     void InsertPlay(const QString& file);
     void StopPreviews();
     void CreatePreviewControls();
     // The output window's end of a play cycle: ignored unless a program plays.
-    bool isPlaying() const { return m_bPlaying != 0; }
+    bool isPlaying() const override { return m_bPlaying != 0; }
     bool isRunning() const { return m_bRunning != 0; }
     // While clear the output window leaves the pages out.
     bool drawPages() const { return m_bDrawPages != 0; }
