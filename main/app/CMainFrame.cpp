@@ -3,6 +3,7 @@
 #include "CMyStatusBar.h"
 #include "CMyToolBar.h"
 #include "FrameController.h"
+#include "FrameOutput.h"
 #include "FramePlacement.h"
 #include "LanguageCatalog.h"
 #include "ProgramFileCommands.h"
@@ -149,12 +150,34 @@ void CMainFrame::placeFrame()
     int x = 0;
     int y = 0;
     if (!CRWRegistry::GetMainRect(x, y)) {
-        // Without a stored place and without an output window: the top-left corner.
-        x = 0;
-        y = 0;
+        // Right of the output window and level with its bottom; the top-left corner without one.
+        const FrameOutput* output = m_controller->output();
+        const RECT rect = output ? output->screenRect() : RECT{};
+        x = output ? rect.right + 50 : 0;
+        y = output ? rect.bottom : 0;
     }
-    setGeometry(x, y, FramePlacement::kFullWidth, FramePlacement::kFullHeight);
+    move(x, y);
+    setFixedSize(FramePlacement::kFullWidth, FramePlacement::kFullHeight);
+    MoveBesideOutputWindow(false);
     m_controller->m_rcFrame = frameRect();
+}
+
+void CMainFrame::MoveBesideOutputWindow(bool refreshDesktop)
+{
+    // The desktop's icon view needs no refresh here: it is not drawn by this program.
+    Q_UNUSED(refreshDesktop)
+    const FrameOutput* output = m_controller->output();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!output || !screen)
+        return;
+    const QSize size = screen->size();
+    const auto target =
+        FramePlacement::besideOutput(frameRect(), output->screenRect(), size.width(), size.height());
+    if (!target)
+        return;
+    move(target->x, target->y);
+    setFixedSize(FramePlacement::kFullWidth, FramePlacement::kFullHeight);
+    update();
 }
 
 void CMainFrame::show()

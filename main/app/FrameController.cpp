@@ -34,7 +34,12 @@ FrameController::FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameW
     m_files = std::make_unique<ProgramFileCommands>(*this, app, document, view, prompter);
 }
 
-FrameController::~FrameController() = default;
+FrameController::~FrameController()
+{
+    // The application's socket outlives the frame: no message may reach it afterwards.
+    if (InstanceServer* server = m_app.instanceServer())
+        server->setRelay({}, {});
+}
 
 bool FrameController::OnCreate()
 {
