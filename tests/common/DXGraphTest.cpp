@@ -6,7 +6,7 @@
 #include "MessageTarget.h"
 #include "ThreadMessages.h"
 
-#include <QTemporaryDir>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -16,38 +16,14 @@
 namespace {
 
 using namespace std::chrono_literals;
-using MediaFixtures::Codec;
 
 constexpr MessageId kNotify = 2024;
 
 // Files shared by the tests of this file: made once, removed at the end.
-class MediaFiles
+QString mediaFile(const char* name)
 {
-public:
-    static MediaFiles& instance()
-    {
-        static MediaFiles files;
-        return files;
-    }
-    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
-    bool ready() const { return m_ready; }
-
-private:
-    MediaFiles()
-    {
-        qputenv("LED_AUDIO_SINK", "fakesink"); // no test needs a sound card
-        m_ready = m_dir.isValid() &&
-                  MediaFixtures::writeClip(path("vp8-sound.webm"), {Codec::Vp8, true, 64, 48, 30, 30}) &&
-                  MediaFixtures::writeClip(path("vp8.webm"), {Codec::Vp8, false, 64, 48, 30, 60}) &&
-                  MediaFixtures::writeClip(path("theora-sound.ogg"), {Codec::Theora, true, 64, 48, 30, 30}) &&
-                  MediaFixtures::writeClip(path("theora.ogg"), {Codec::Theora, false, 64, 48, 30, 30}) &&
-                  MediaFixtures::writePicture(path("still.png"), 40, 30) &&
-                  MediaFixtures::writeCorrupt(path("broken.webm")) &&
-                  MediaFixtures::writeClip(path("movie.SWF"), {Codec::Vp8, false, 64, 48, 30, 5});
-    }
-    QTemporaryDir m_dir;
-    bool m_ready = false;
-};
+    return QDir(MediaFixtures::sharedFolder()).filePath(QString::fromLatin1(name));
+}
 
 // A window on this thread that counts the player's notifications.
 class NotifyWindow
@@ -92,8 +68,8 @@ private:
 class DXGraphTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(MediaFiles::instance().ready()) << "the test media could not be made"; }
-    static QString file(const char* name) { return MediaFiles::instance().path(name); }
+    void SetUp() override { ASSERT_FALSE(MediaFixtures::sharedFolder().isEmpty()) << "the test media could not be made"; }
+    static QString file(const char* name) { return mediaFile(name); }
 };
 
 struct PlayCase
@@ -159,7 +135,7 @@ TEST_F(DXGraphTest, StillPictureShowsOneFrameAndEnds)
 TEST_F(DXGraphTest, RefusesFilesItCannotPlayAndQueuesNoEvent)
 {
     const QString missing = file("absent.webm");
-    const QString folder = MediaFiles::instance().path("");
+    const QString folder = MediaFixtures::sharedFolder();
     for (const QString& path : {missing, file("broken.webm"), file("movie.SWF"), folder}) {
         SCOPED_TRACE(path.toStdString());
         CDXGraph graph;

@@ -2,7 +2,9 @@
 
 #include "GstSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gst/gst.h>
 
@@ -87,6 +89,23 @@ bool writeCorrupt(const QString& path)
     for (int i = 0; i < 4096; ++i)
         bytes.append(char((i * 7919 + 13) % 251));
     return file.write(bytes) == bytes.size();
+}
+
+QString sharedFolder()
+{
+    static QTemporaryDir folder;
+    static const bool ready = [] {
+        qputenv("LED_AUDIO_SINK", "fakesink");
+        const QDir dir(folder.path());
+        auto path = [&dir](const char* name) { return dir.filePath(QString::fromLatin1(name)); };
+        return folder.isValid() && writeClip(path("vp8-sound.webm"), {Codec::Vp8, true, 64, 48, 30, 30}) &&
+               writeClip(path("vp8.webm"), {Codec::Vp8, false, 64, 48, 30, 60}) &&
+               writeClip(path("theora-sound.ogg"), {Codec::Theora, true, 64, 48, 30, 30}) &&
+               writeClip(path("theora.ogg"), {Codec::Theora, false, 64, 48, 30, 30}) &&
+               writePicture(path("still.png"), 40, 30) && writeCorrupt(path("broken.webm")) &&
+               writeClip(path("movie.SWF"), {Codec::Vp8, false, 64, 48, 30, 5});
+    }();
+    return ready ? folder.path() : QString();
 }
 
 } // namespace MediaFixtures

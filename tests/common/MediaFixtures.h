@@ -28,4 +28,11 @@ bool writePicture(const QString& path, int width, int height);
 // Bytes that no demuxer takes for media.
 bool writeCorrupt(const QString& path);
 
+// The media files of the tests, made once per test program in a temporary folder that
+// goes with the program: "vp8-sound.webm" (1 s, VP8 with Vorbis), "vp8.webm" (2 s, key
+// frames at most a sixth of a second apart), "theora-sound.ogg" and "theora.ogg" (1 s),
+// "still.png" (40 x 30), "broken.webm" (no media) and "movie.SWF" (a Flash name).
+// Sound goes to a sink without a sound card. Empty when the files could not be made.
+QString sharedFolder();
+
 } // namespace MediaFixtures
