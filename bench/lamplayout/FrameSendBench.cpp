@@ -1,7 +1,11 @@
 // Sends 1000-byte payloads through CWinPcap on the near end of a veth pair, and the same
 // finished frames through a plain AF_PACKET socket, and reports their rates as a ratio.
+// Does the same for whole send passes to the online sub-controller (16 ports of 1024 lamps).
+#include "BenchMedian.h"
 #include "CWinPcap.h"
+#include "LiveSender.h"
 #include "NetnsPair.h"
+#include "OnlineFrames.h"
 #include "UdpFrameEncoder.h"
 
 #include <QCoreApplication>
@@ -29,6 +33,8 @@ struct Setup
     int rawSocket = -1;
     std::vector<std::uint8_t> payload = std::vector<std::uint8_t>(1000);
     std::vector<std::uint8_t> frame;
+    LiveSnapshot layout;
+    std::vector<std::vector<std::uint8_t>> setFrames; // one send pass, wrapped
 };
 Setup g_setup;
 
@@ -50,8 +56,30 @@ void BM_PelmarkSender(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_RawFrameSet(benchmark::State& state)
+{
+    for (auto _ : state) {
+        for (const auto& f : g_setup.setFrames) {
+            if (::send(g_setup.rawSocket, f.data(), f.size(), 0) < 0)
+                state.SkipWithError("raw send failed");
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PelmarkFrameSet(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (LiveSender::sendFrameOnline(*g_setup.pcap, g_setup.layout, 1, true) == 0)
+            state.SkipWithError("send pass sent nothing");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 BENCHMARK(BM_RawPacketSocket)->MinTime(1.0)->Repetitions(3);
 BENCHMARK(BM_PelmarkSender)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_RawFrameSet)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_PelmarkFrameSet)->MinTime(1.0)->Repetitions(3);
 
 // Keeps each run's frames per second so the ratio can be printed at the end.
 class RateReporter : public benchmark::ConsoleReporter
@@ -70,14 +98,6 @@ public:
     }
     std::map<std::string, std::vector<double>> rates;
 };
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 bool enterNamespace(const QString& ns)
 {
@@ -120,6 +140,15 @@ int main(int argc, char** argv)
     g_setup.frame.resize(UdpFrameEncoder::encode(pcap.addresses(), g_setup.payload.data(), g_setup.payload.size(),
                                                  g_setup.frame.data()));
 
+    g_setup.layout.portLampCounts.assign(16, 1024);
+    g_setup.layout.currentPort = 5;
+    const UdpFrameEncoder::Addresses addresses = pcap.addresses();
+    OnlineFrames::sendPass(g_setup.layout, 1, true, [&addresses](const std::uint8_t* p, std::size_t n) {
+        std::vector<std::uint8_t> wrapped(UdpFrameEncoder::kFrameBufferSize);
+        wrapped.resize(UdpFrameEncoder::encode(addresses, p, n, wrapped.data()));
+        g_setup.setFrames.push_back(std::move(wrapped));
+    });
+
     g_setup.rawSocket = ::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
     sockaddr_ll addr{};
     addr.sll_family = AF_PACKET;
@@ -138,5 +167,11 @@ int main(int argc, char** argv)
     if (raw > 0 && ours > 0)
         std::printf("frames per second, 1000-byte payloads: sender %.0f, raw loop %.0f, ratio %.2f (target 0.8)\n",
                     ours, raw, ours / raw);
+    const double rawSets = median(reporter.rates["BM_RawFrameSet"]);
+    const double ourSets = median(reporter.rates["BM_PelmarkFrameSet"]);
+    if (rawSets > 0 && ourSets > 0)
+        std::printf("frame sets per second, 16 ports x 1024 lamps (%zu frames): send pass %.0f, raw loop %.0f, "
+                    "ratio %.2f (target: at least 60 sets per second)\n",
+                    g_setup.setFrames.size(), ourSets, rawSets, ourSets / rawSets);
     return 0;
 }

@@ -47,7 +47,8 @@ int clampDots(int lampCount, int extraDots, int* lamps, int* extra)
 
 } // namespace
 
-std::size_t bitmapFrame(int chip, std::uint16_t portNumber, int lampCount, int extraDots, int testColor, Frame& out)
+std::size_t bitmapFrame(int chip, std::uint16_t portNumber, int lampCount, int extraDots, int testColor,
+                        Frame& out)
 {
     int lamps = 0;
     int extra = 0;
@@ -57,14 +58,20 @@ std::size_t bitmapFrame(int chip, std::uint16_t portNumber, int lampCount, int e
     for (int k = lamps; k < lamps + extra; ++k) {
         const std::size_t red = 3 * static_cast<std::size_t>(k);
         switch (testColor) {
-        case 1: setBit(out, red + 1); break;
-        case 2: setBit(out, red + 2); break;
+        case 1:
+            setBit(out, red + 1);
+            break;
+        case 2:
+            setBit(out, red + 2);
+            break;
         case 3:
             setBit(out, red);
             setBit(out, red + 1);
             setBit(out, red + 2);
             break;
-        default: setBit(out, red); break;
+        default:
+            setBit(out, red);
+            break;
         }
     }
     return total;
@@ -100,7 +107,8 @@ std::size_t currentPortFrame(const LiveSnapshot& snapshot, int extraDots, Frame&
     if (!validPort(snapshot, q))
         return 0;
     return bitmapFrame(chipCodeOf(snapshot), numberWithinControl(snapshot, q),
-                       snapshot.portLampCounts[static_cast<std::size_t>(q)], extraDots, snapshot.testColor, out);
+                       snapshot.portLampCounts[static_cast<std::size_t>(q)], extraDots, snapshot.testColor,
+                       out);
 }
 
 std::size_t blankPortFrame(const LiveSnapshot& snapshot, int port, Frame& out)

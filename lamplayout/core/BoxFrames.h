@@ -10,9 +10,9 @@
 // red, green and blue is lit. Pure functions of a snapshot; any thread.
 namespace BoxFrames {
 
-constexpr std::size_t kMinLength = 400;     // shorter bitmaps are zero-padded to this
-constexpr std::size_t kMaxLength = 1958;    // the largest payload the sender wraps
-constexpr int kMaxDots = 5178;              // 3 x 5178 bits still fit in kMaxLength
+constexpr std::size_t kMinLength = 400;  // shorter bitmaps are zero-padded to this
+constexpr std::size_t kMaxLength = 1958; // the largest payload the sender wraps
+constexpr int kMaxDots = 5178;           // 3 x 5178 bits still fit in kMaxLength
 constexpr int kNoLampTypeChipCode = 3;
 
 using Frame = std::array<std::uint8_t, kMaxLength>;
@@ -20,7 +20,8 @@ using Frame = std::array<std::uint8_t, kMaxLength>;
 // One frame for `portNumber`: `lampCount` red dots, then `extraDots` in test colour
 // `testColor` (0 red, 1 green, 2 blue, 3 white). Dots past kMaxDots are left out.
 // Returns the frame length.
-std::size_t bitmapFrame(int chip, std::uint16_t portNumber, int lampCount, int extraDots, int testColor, Frame& out);
+std::size_t bitmapFrame(int chip, std::uint16_t portNumber, int lampCount, int extraDots, int testColor,
+                        Frame& out);
 // The same length and port with no bit set.
 std::size_t blankBitmapFrame(int chip, std::uint16_t portNumber, int lampCount, Frame& out);
 

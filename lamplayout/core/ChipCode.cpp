@@ -8,7 +8,10 @@ namespace {
 constexpr std::array<unsigned char, 100> makeTable()
 {
     std::array<unsigned char, 100> t{};
-    struct Range { int from, to, code; };
+    struct Range
+    {
+        int from, to, code;
+    };
     constexpr Range ranges[] = {
         {1, 2, 1},    {3, 4, 2},    {5, 5, 3},    {93, 93, 3},  {6, 10, 4},   {13, 13, 4},  {78, 80, 4},
         {99, 99, 4},  {14, 16, 5},  {17, 20, 6},  {83, 84, 6},  {21, 24, 8},  {75, 75, 8},  {85, 86, 8},

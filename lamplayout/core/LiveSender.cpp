@@ -23,10 +23,9 @@ int sendFrameOnline(CWinPcap& pcap, const LiveSnapshot& snapshot, int extraDots,
     if (!OnlineFrames::passWillSend(snapshot) || !pcap.isOpen())
         return 0;
     // A failed send is not retried and does not end the pass; it still counts as a frame.
-    return OnlineFrames::sendPass(snapshot, extraDots, testColour,
-                                  [&pcap](const std::uint8_t* payload, std::size_t length) {
-                                      pcap.sendFrame(payload, length);
-                                  });
+    return OnlineFrames::sendPass(
+        snapshot, extraDots, testColour,
+        [&pcap](const std::uint8_t* payload, std::size_t length) { pcap.sendFrame(payload, length); });
 }
 
 bool sendFrameBox(CWinPcap& pcap, CAdapterInfo& adapterInfo, const LiveSnapshot& snapshot, int extraDots)

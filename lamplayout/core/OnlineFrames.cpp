@@ -33,10 +33,14 @@ struct Rgb
 Rgb testColourOf(int index)
 {
     switch (index) {
-    case 1: return {0, 255, 0};
-    case 2: return {0, 0, 255};
-    case 3: return {255, 255, 255};
-    default: return {255, 0, 0};
+    case 1:
+        return {0, 255, 0};
+    case 2:
+        return {0, 0, 255};
+    case 3:
+        return {255, 255, 255};
+    default:
+        return {255, 0, 0};
     }
 }
 
@@ -82,8 +86,10 @@ std::size_t portTable(const LiveSnapshot& snapshot, int first, int count, std::u
     const bool white = snapshot.lampTypeFound && snapshot.useWhite;
     // Without a matching lamp type the entries still have their full size: RGB, no adjustment,
     // chip code 0, so the length field and the entries agree.
-    const std::uint8_t chip = snapshot.lampTypeFound ? static_cast<std::uint8_t>(chipCode(snapshot.icNum)) : 0;
-    const std::array<std::int8_t, 4> sup = snapshot.lampTypeFound ? snapshot.sup : std::array<std::int8_t, 4>{};
+    const std::uint8_t chip =
+        snapshot.lampTypeFound ? static_cast<std::uint8_t>(chipCode(snapshot.icNum)) : 0;
+    const std::array<std::int8_t, 4> sup =
+        snapshot.lampTypeFound ? snapshot.sup : std::array<std::int8_t, 4>{};
     std::uint8_t* e = out + 7;
     for (int i = 0; i < count; ++i, e += kPortEntrySize) {
         putBe16(e, static_cast<std::uint16_t>(first + i));
@@ -102,7 +108,8 @@ std::size_t portTable(const LiveSnapshot& snapshot, int first, int count, std::u
     return static_cast<std::size_t>(e + 4 - out);
 }
 
-std::size_t pixelData(std::uint16_t portNumber, const std::uint8_t* chunk, std::size_t length, std::uint8_t* out)
+std::size_t pixelData(std::uint16_t portNumber, const std::uint8_t* chunk, std::size_t length,
+                      std::uint8_t* out)
 {
     length = std::min(length, kChunkSize);
     putHead(out, kPixelData);
@@ -186,12 +193,14 @@ int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const
 
     std::array<std::uint8_t, kPortTableMaxLength> table;
     for (int first = 0; first < n; first += kPortsPerTableFrame) {
-        const std::size_t length = portTable(snapshot, first, std::min(kPortsPerTableFrame, n - first), table.data());
+        const std::size_t length =
+            portTable(snapshot, first, std::min(kPortsPerTableFrame, n - first), table.data());
         emit(table.data(), length);
         ++frames;
     }
 
-    const int firstPort = snapshot.sendOneControlData ? snapshot.currentPort - snapshot.currentPort % perControl : 0;
+    const int firstPort =
+        snapshot.sendOneControlData ? snapshot.currentPort - snapshot.currentPort % perControl : 0;
     const std::size_t length = portBytes(snapshot);
     std::array<std::uint8_t, kRgbwPortBytes> data;
     std::array<std::uint8_t, kPixelMaxLength> chunk;
@@ -199,8 +208,8 @@ int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const
         portData(snapshot, j, extraDots, testColour, data.data());
         const auto number = static_cast<std::uint16_t>(snapshot.sendOneControlData ? j % perControl : j);
         for (std::size_t offset = 0; offset < length; offset += kChunkSize) {
-            const std::size_t size = pixelData(number, data.data() + offset, std::min(kChunkSize, length - offset),
-                                               chunk.data());
+            const std::size_t size =
+                pixelData(number, data.data() + offset, std::min(kChunkSize, length - offset), chunk.data());
             emit(chunk.data(), size);
             ++frames;
         }

@@ -40,7 +40,8 @@ std::array<std::uint8_t, kProbeLength> probe();
 std::size_t portTable(const LiveSnapshot& snapshot, int first, int count, std::uint8_t* out);
 // One chunk (at most kChunkSize bytes) of a port's data into `out` (kPixelMaxLength bytes);
 // returns the frame length.
-std::size_t pixelData(std::uint16_t portNumber, const std::uint8_t* chunk, std::size_t length, std::uint8_t* out);
+std::size_t pixelData(std::uint16_t portNumber, const std::uint8_t* chunk, std::size_t length,
+                      std::uint8_t* out);
 std::array<std::uint8_t, kGammaLength> gammaTable(const std::array<std::uint16_t, 256>& table,
                                                   std::uint16_t frameCount);
 

@@ -1,7 +1,55 @@
 #include "PoolTask.h"
 
+#include <QDebug>
+#include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+namespace {
+
+// The task's parts cross to the pool thread under this lock, so the hand-over is visible to
+// race checkers as well as ordered by the pool's own queue.
+std::mutex g_handOver;
+
+} // namespace
+
+// Deleted by the pool after run().
+class PoolTask::Runnable final : public QRunnable
+{
+public:
+    Runnable(std::shared_ptr<State> state, std::function<void()> work)
+    {
+        std::lock_guard<std::mutex> lock(g_handOver);
+        m_state = std::move(state);
+        m_work = std::move(work);
+    }
+
+    void run() override
+    {
+        std::shared_ptr<State> state;
+        std::function<void()> work;
+        {
+            std::lock_guard<std::mutex> lock(g_handOver);
+            state = std::move(m_state);
+            work = std::move(m_work);
+        }
+        try {
+            work();
+        } catch (const std::exception& e) {
+            qDebug() << "send task failed:" << e.what();
+        } catch (...) {
+            qDebug() << "send task failed";
+        }
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->running = false;
+        state->ended.notify_all();
+    }
+
+private:
+    std::shared_ptr<State> m_state;
+    std::function<void()> m_work;
+};
 
 PoolTask::PoolTask() : m_state(std::make_shared<State>()) {}
 
@@ -19,21 +67,7 @@ bool PoolTask::start(std::function<void()> work)
             return false;
         m_state->running = true;
     }
-    std::shared_ptr<State> state = m_state;
-    m_future = QtConcurrent::run(QThreadPool::globalInstance(), [state, work = std::move(work)] {
-        // Marks the end however the work leaves, so a waiter is never stranded.
-        struct EndMark
-        {
-            State& s;
-            ~EndMark()
-            {
-                std::lock_guard<std::mutex> lock(s.mutex);
-                s.running = false;
-                s.ended.notify_all();
-            }
-        } mark{*state};
-        work();
-    });
+    QThreadPool::globalInstance()->start(new Runnable(m_state, std::move(work)));
     return true;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QFuture>
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -21,10 +19,9 @@ public:
     bool start(std::function<void()> work);
     // Waits at most `limit` for the running task to end; true when none runs any more.
     bool wait(std::chrono::milliseconds limit) const;
-    // The future of the last task started.
-    const QFuture<void>& future() const { return m_future; }
 
 private:
+    class Runnable;
     struct State
     {
         mutable std::mutex mutex;
@@ -32,5 +29,4 @@ private:
         bool running = false;
     };
     std::shared_ptr<State> m_state;
-    QFuture<void> m_future;
 };

@@ -117,7 +117,8 @@ void FramerateSettingDialog::showDeviceType(int type)
 {
     if (type == 1) {
         m_check->setEnabled(true);
-        m_tips->setText(QStringLiteral("使用联机分控调试,请将Corvane演播软件关闭\n或到发送管理停止发送数据!"));
+        m_tips->setText(
+            QStringLiteral("使用联机分控调试,请将Corvane演播软件关闭\n或到发送管理停止发送数据!"));
     } else {
         m_check->setEnabled(false);
         m_tips->clear();

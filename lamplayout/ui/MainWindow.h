@@ -145,7 +145,7 @@ private:
     int m_nLastPhase = 0;
     std::array<std::uint16_t, 256> m_gammaTable{};
     QTimer* m_sendTimer = nullptr;  // child of this window
-    PoolTask m_sendTask; // the last send task started and its future
+    PoolTask m_sendTask; // the send task on the global thread pool, one at a time
     int m_nSkippedTicks = 0;
     bool m_bSendTaskOverstayed = false;
     bool m_bOpenFailureTold = false; // an automatic open failed and the operator was told

@@ -22,7 +22,8 @@ SoftwareSettingDialog::SoftwareSettingDialog(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(603, 331);
     auto* layout = new QVBoxLayout(this);
-    m_showCursorPos = addCheckBox(layout, "checkBoxShowCusorPos", QStringLiteral("显示当前鼠标点位置信息(状态栏显示)"));
+    m_showCursorPos =
+        addCheckBox(layout, "checkBoxShowCusorPos", QStringLiteral("显示当前鼠标点位置信息(状态栏显示)"));
     m_flashCurrentDot = addCheckBox(layout, "checkBoxFlashCurDot",
                                     QStringLiteral("联机在线布点时，不闪烁，显示当前点(默认闪烁下一点)"));
     m_sendOneControlData =
@@ -34,9 +35,27 @@ SoftwareSettingDialog::SoftwareSettingDialog(QWidget* parent) : QDialog(parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void SoftwareSettingDialog::setShowCursorPos(bool on) { m_showCursorPos->setChecked(on); }
-bool SoftwareSettingDialog::showCursorPos() const { return m_showCursorPos->isChecked(); }
-void SoftwareSettingDialog::setFlashCurrentDot(bool on) { m_flashCurrentDot->setChecked(on); }
-bool SoftwareSettingDialog::flashCurrentDot() const { return m_flashCurrentDot->isChecked(); }
-void SoftwareSettingDialog::setSendOneControlData(bool on) { m_sendOneControlData->setChecked(on); }
-bool SoftwareSettingDialog::sendOneControlData() const { return m_sendOneControlData->isChecked(); }
+void SoftwareSettingDialog::setShowCursorPos(bool on)
+{
+    m_showCursorPos->setChecked(on);
+}
+bool SoftwareSettingDialog::showCursorPos() const
+{
+    return m_showCursorPos->isChecked();
+}
+void SoftwareSettingDialog::setFlashCurrentDot(bool on)
+{
+    m_flashCurrentDot->setChecked(on);
+}
+bool SoftwareSettingDialog::flashCurrentDot() const
+{
+    return m_flashCurrentDot->isChecked();
+}
+void SoftwareSettingDialog::setSendOneControlData(bool on)
+{
+    m_sendOneControlData->setChecked(on);
+}
+bool SoftwareSettingDialog::sendOneControlData() const
+{
+    return m_sendOneControlData->isChecked();
+}

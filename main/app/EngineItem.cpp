@@ -1,6 +1,7 @@
 #include "EngineItem.h"
 
 #include "ControlObject.h"
+#include "ItemResources.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "ThreadMessages.h"
@@ -118,8 +119,10 @@ bool CEngineItem::playItem()
         const std::shared_ptr<const PLAYITEMINFO> firstInfo = first->load();
         plan = fillItemAttribute(m_attr, window, *current, *firstInfo);
         if (plan.delayMs > 0 &&
-            waitForEvent(m_pumpStop, Timeout(plan.delayMs)).status != WaitStatus::TimedOut)
+            waitForEvent(m_pumpStop, Timeout(plan.delayMs)).status != WaitStatus::TimedOut) {
+            releaseObjects(plan);
             return true; // asked to stop while waiting; the loop ends at once
+        }
     }
     played.item = m_nCurItem;
     played.player = plan.player;
@@ -150,16 +153,26 @@ void CEngineItem::startPlayer(const ItemPlan& plan)
         CControlObject& control = player(plan.player);
         if (plan.start == ItemPlan::Start::PreviewTV) {
             control.PreviewTV(plan.firstDevice, plan.secondDevice);
-            return;
+        } else {
+            control.Play(m_attr);
+            if (plan.setVolume)
+                control.SetVolume(plan.volume);
         }
-        control.Play(m_attr);
-        if (plan.setVolume)
-            control.SetVolume(plan.volume);
+        // Without a window nothing took the item's fonts and pictures: a window that keeps
+        // failing must not pile them up item after item.
+        if (control.GetSafeHwnd() == kNoHandle)
+            releaseObjects(plan);
     } catch (const std::exception& error) {
         // The item stays current; the loop goes on and the next end moves past it.
         qWarning("play worker %d/%d: item %d could not start: %s", m_nPage, m_nWindow, m_nCurItem,
                  error.what());
     }
+}
+
+void CEngineItem::releaseObjects(const ItemPlan& plan)
+{
+    for (const std::uint32_t object : plan.madeObjects)
+        ItemResources::release(object);
 }
 
 void CEngineItem::stopPlayers()

@@ -67,6 +67,7 @@ private:
     // False when the window has no items (and no insert file).
     bool playItem();
     void startPlayer(const ItemPlan& plan);
+    static void releaseObjects(const ItemPlan& plan);
     CControlObject& player(ItemPlan::Player which);
     void stopPlayers();
     void runMessageLoop();

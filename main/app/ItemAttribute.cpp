@@ -53,19 +53,30 @@ ItemResources::FontFields fontFields(const LOGFONTW& font)
     return fields;
 }
 
-HFONT makeFont(const LOGFONTW& font)
+HFONT makeFont(const LOGFONTW& font, ItemPlan& plan)
 {
-    return ItemResources::createFont(fontFields(font));
+    const HFONT made = ItemResources::createFont(fontFields(font));
+    if (made)
+        plan.madeObjects.push_back(made);
+    return made;
 }
 
-// A background picture that cannot be read leaves both fields as they were.
-void setBackPicture(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item)
+// The picture at `path` over black into `field`; a picture that cannot be read leaves the
+// field as it was.
+void loadPicture(HBITMAP& field, const QString& path, ItemPlan& plan)
+{
+    if (const HBITMAP picture = ItemResources::loadPictureOverBlack(path)) {
+        field = picture;
+        plan.madeObjects.push_back(picture);
+    }
+}
+
+void setBackPicture(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item, ItemPlan& plan)
 {
     if (item.strBackPicture.isEmpty())
         return;
     effect.bBackPicture = 1;
-    if (const HBITMAP picture = ItemResources::loadPictureOverBlack(item.strBackPicture))
-        effect.hPicture = picture;
+    loadPicture(effect.hPicture, item.strBackPicture, plan);
 }
 
 ItemPlan textPlan(int delayMs = 0)
@@ -96,15 +107,15 @@ ItemPlan fillFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
         effect.nExitEffect = kEffectIdBase + item.nExitEffect;
         effect.crBack = item.crBack;
         effect.crText = item.crText;
-        if (const HBITMAP picture = ItemResources::loadPictureOverBlack(item.strPath))
-            effect.hPicture = picture;
+        ItemPlan plan = textPlan();
+        loadPicture(effect.hPicture, item.strPath, plan);
         effect.nPictureFit = item.nPictureMode;
         effect.nPictureMode = 1;
         effect.nEffect = kEffectIdBase + item.nEffect;
         effect.bBackPicture = 1;
         effect.nSpeed = item.nSpeed;
         effect.nStay = item.nStayTime;
-        return textPlan();
+        return plan;
     }
     if (item.nFileType == FileTypeEffect)
         return fillEffectFile(record, window, item.strPath);
@@ -124,9 +135,12 @@ ItemPlan fillFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
 ItemPlan fillRenderedPage(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    ItemPlan plan = textPlan(item.nKind == KindText ? kTextDelayMs : 0);
     record.nKind = 1;
     setGeometry(record, window);
     effect.hPicture = item.hBitmap ? ItemResources::CopyBitmap(item.hBitmap) : 0;
+    if (effect.hPicture)
+        plan.madeObjects.push_back(effect.hPicture);
     effect.nPictureFit = 4;
     effect.nPictureMode = 1;
     effect.nEffect = kEffectIdBase + item.nEffect;
@@ -136,14 +150,14 @@ ItemPlan fillRenderedPage(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window,
     if (item.nKind == KindText) {
         effect.nStay = item.nStayTime;
         effect.anClockOptions[9] = 1; // byte 1840: per-pixel alpha output
-        return textPlan(kTextDelayMs);
     }
-    return textPlan();
+    return plan;
 }
 
 ItemPlan fillText(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    ItemPlan plan = textPlan(kTextDelayMs);
     record.nKind = 1;
     setGeometry(record, window);
     setText(record, itemText(item.bTextFromFile != 0, item.strText, item.strTextFile));
@@ -151,8 +165,8 @@ ItemPlan fillText(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
     effect.crText = item.crText;
     effect.nEffect = kEffectIdBase + item.nEffect;
     effect.nSpeed = item.nSpeed;
-    setBackPicture(effect, item);
-    effect.hFont = makeFont(item.lfFont);
+    setBackPicture(effect, item, plan);
+    effect.hFont = makeFont(item.lfFont, plan);
     effect.nPictureMode = 2;
     effect.nPictureFit = item.nPictureMode;
     effect.bTransparent = item.bTransparent;
@@ -168,7 +182,7 @@ ItemPlan fillText(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
         effect.nTextKind = 2;
         break;
     }
-    return textPlan(kTextDelayMs);
+    return plan;
 }
 
 void setCountdownFlags(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item)
@@ -185,7 +199,8 @@ void setTarget(WINDOWEFFECTBLOCK& effect, const SYSTEMTIME& time)
 }
 
 // What the countdown and the date and time share: text, colours, font, time, switches.
-void fillClockCommon(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
+void fillClockCommon(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item,
+                     ItemPlan& plan)
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
     record.nKind = 1;
@@ -193,8 +208,8 @@ void fillClockCommon(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, cons
     setText(record, item.strText);
     effect.crBack = item.crBack;
     effect.crText = item.crText;
-    setBackPicture(effect, item);
-    effect.hFont = makeFont(item.lfFont);
+    setBackPicture(effect, item, plan);
+    effect.hFont = makeFont(item.lfFont, plan);
     setTarget(effect, item.stTarget);
     setCountdownFlags(effect, item);
     effect.nSpeed = kClockRefresh;
@@ -204,19 +219,21 @@ void fillClockCommon(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, cons
 
 ItemPlan fillCountdown(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
 {
-    fillClockCommon(record, window, item);
+    ItemPlan plan = textPlan(kTextDelayMs);
+    fillClockCommon(record, window, item, plan);
     record.effectBlock.nEffect = kCountdownEffectId;
     record.effectBlock.nPictureMode = 2;
-    return textPlan(kTextDelayMs);
+    return plan;
 }
 
 ItemPlan fillDateTime(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
 {
-    fillClockCommon(record, window, item);
+    ItemPlan plan = textPlan(kTextDelayMs);
+    fillClockCommon(record, window, item, plan);
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
     effect.nEffect = kClockEffectIdBase + item.nEffect;
-    effect.hDateFont = makeFont(item.lfDateFont);
-    effect.hWeekFont = makeFont(item.lfWeekFont);
+    effect.hDateFont = makeFont(item.lfDateFont, plan);
+    effect.hWeekFont = makeFont(item.lfWeekFont, plan);
     const std::int32_t dateShow[11] = {item.nOffsetDirection, item.nHourStyle,     item.nYearStyle,
                                        item.bShowYear,        item.bShowMonth,     item.bShowWeekday,
                                        item.bShowHalfDay,     item.bShowLunarYear, item.bShowLunarMonth,
@@ -232,7 +249,7 @@ ItemPlan fillDateTime(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, con
         item.nHourMarkHeight,      item.nHourMarkShape,       item.nMinuteMarkWidth, item.nMinuteMarkHeight,
         item.nMinuteMarkShape,     item.bClockDate,           item.bClockLunar,      item.bClockWeek};
     std::copy(std::begin(options), std::end(options), std::begin(effect.anClockOptions));
-    return textPlan(kTextDelayMs);
+    return plan;
 }
 
 ItemPlan fillExternal(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item,

@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 // Fills the window-attribute record that tells the playback library how to play one item
 // of a window, by the item's kind. Only the fields of that kind are written: the rest keep
 // what an earlier item of the same worker left there. Any thread; the fonts and pictures
@@ -35,6 +38,8 @@ struct ItemPlan
     // Video input: the two capture devices.
     int firstDevice = 0;
     int secondDevice = 0;
+    // The fonts and bitmaps made for this item and put in the record.
+    std::vector<std::uint32_t> madeObjects;
 };
 
 constexpr int kTextDelayMs = 500;

@@ -57,4 +57,9 @@ std::uint32_t CopyBitmap(std::uint32_t source)
     return DrawingObjects::adoptBitmap(std::make_shared<Surface>(original->image().copy()));
 }
 
+void release(std::uint32_t object)
+{
+    DrawingObjects::deleteObject(object);
+}
+
 } // namespace ItemResources

@@ -36,5 +36,7 @@ std::uint32_t loadPictureOverBlack(const QString& path);
 // A new bitmap of the source's size holding a copy of its pixels; 0 for a stale or
 // empty source. The caller owns the copy; the source is untouched.
 std::uint32_t CopyBitmap(std::uint32_t source);
+// Deletes a font or bitmap made here that no receiver took.
+void release(std::uint32_t object);
 
 } // namespace ItemResources

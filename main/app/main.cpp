@@ -1,6 +1,6 @@
 // Corvane, the main program.
 
-#include "PlaceholderFrame.h"
+#include "CMainFrameFactory.h"
 #include "QtPrompter.h"
 #include "TaviscoApp.h"
 
@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     QtPrompter prompter;
     Prompter::install(&prompter);
 
-    PlaceholderFrameFactory frames;
+    CMainFrameFactory frames(prompter);
     CTaviscoApp::Settings settings;
     settings.commandLine = QApplication::arguments().mid(1);
     CTaviscoApp app(frames, settings);

@@ -8,7 +8,6 @@ target_link_libraries(corvane_startup PUBLIC corvane_model platform Qt5::Core)
 
 add_executable(corvane
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderFrame.cpp
 )
 target_link_libraries(corvane PRIVATE corvane_startup platform_widgets Qt5::Widgets)
 # The program needs its sending library and its language files beside it.

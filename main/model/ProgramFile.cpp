@@ -41,17 +41,8 @@ ProgramFile::Load ProgramFile::Open(const QString& path, TimerSection section, i
         if (const std::optional<int> stored = StoredMarkIndex())
             savedForm = *stored;
     }
-    const QString weatherPath = GetLanguageString(QStringLiteral("IS_WEATHER"));
-    ProgramFileDecoded decoded = ProgramFileReader(savedForm, weatherPath).decode(bytes, section);
-    if (section == TimerSection::Saved && !(decoded.ok && decoded.wholeFile)) {
-        // The form is kept outside the file, so a file saved on another machine (or before a
-        // later save here) may hold the other form; read in the wrong form it fails or leaves
-        // bytes over. The other form is taken only when it reads the file to its last byte.
-        const int otherForm = savedForm == TimerFormWeekText ? TimerFormWeekdays : TimerFormWeekText;
-        ProgramFileDecoded other = ProgramFileReader(otherForm, weatherPath).decode(bytes, section);
-        if (other.ok && other.wholeFile)
-            decoded = std::move(other);
-    }
+    const ProgramFileReader reader(savedForm, GetLanguageString(QStringLiteral("IS_WEATHER")));
+    ProgramFileDecoded decoded = reader.decode(bytes, section);
     if (!decoded.ok) {
         result.status = Status::Failed;
         result.error = QStringLiteral("%1 is not a readable program file: %2").arg(path, decoded.error);

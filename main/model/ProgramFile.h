@@ -37,9 +37,10 @@ public:
                      QString* error = nullptr);
 
     // Reads `path` with the timed-play section `section`. The saved section's entries are read
-    // in the form the stored "markIndex" names, else in `markIndex`'s form; when the file cannot
-    // be read whole in that form but reads to its last byte in the other, the other is taken.
-    // On success `markIndex` takes the form of the entries read.
+    // preferably in the form the stored "markIndex" names, else in `markIndex`'s form; an entry
+    // takes the other form where only that lets the file be read to its last byte (a file saved
+    // on another machine, or entries of both forms). On success `markIndex` takes the form of
+    // the last entry read.
     static Load Open(const QString& path, TimerSection section, int& markIndex);
 
     // The stored "markIndex" when it holds 0 or 1.

@@ -3,6 +3,7 @@
 #include "ArchiveReader.h"
 #include "FontFace.h"
 
+#include <set>
 #include <stdexcept>
 #include <utility>
 
@@ -61,14 +62,25 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
         readProgram(in, result.data);
         if (section != TimerSection::None) {
             const std::int32_t count = readCount(in, kMinTimer);
-            for (std::int32_t i = 0; i < count; ++i) {
-                int form = 0;
-                result.data.timers.push_back(readTimer(in, section, form));
-                result.lastForm = form;
+            if (section == TimerSection::Saved && count > 0) {
+                // Read in a form it was not written in, a saved section misreads silently;
+                // only a reading that ends at the last byte is taken.
+                int lastForm = m_savedForm;
+                if (!readSavedEntries(bytes, in.position(), count, result.data.timers, lastForm))
+                    throw BadContent(
+                        QStringLiteral("the %1 timed-play entries cannot be read to the end of the file")
+                            .arg(count)
+                            .toStdString());
+                result.lastForm = lastForm;
+            } else {
+                for (std::int32_t i = 0; i < count; ++i) {
+                    int form = m_savedForm;
+                    result.data.timers.push_back(readTimer(in, section, form));
+                    result.lastForm = form;
+                }
             }
         }
         result.ok = true;
-        result.wholeFile = in.atEnd();
     } catch (const ArchiveError& error) {
         result.error = QStringLiteral("the file is damaged at byte %1: %2")
                            .arg(error.offset())
@@ -148,8 +160,6 @@ std::unique_ptr<LedTimer> ProgramFileReader::readTimer(ArchiveReader& in, TimerS
     if (section == TimerSection::Automatic) {
         timer->bDone = in.readInt32();
         form = in.readInt32() == 0 ? TimerFormWeekText : TimerFormWeekdays;
-    } else {
-        form = m_savedForm;
     }
     if (form == TimerFormWeekText) {
         timer->strWeekText = in.readString();
@@ -158,6 +168,61 @@ std::unique_ptr<LedTimer> ProgramFileReader::readTimer(ArchiveReader& in, TimerS
             flag = in.readInt32();
     }
     return timer;
+}
+
+bool ProgramFileReader::readSavedEntries(const QByteArray& bytes, qint64 offset, std::int32_t count,
+                                         std::vector<std::unique_ptr<LedTimer>>& timers, int& lastForm) const
+{
+    // The saved section does not say each entry's form, and a program whose entries mix the
+    // two forms is saved that way. Search for the forms with which the entries end exactly at
+    // the last byte, trying the stored form first at every entry. A start that has failed
+    // once is not tried again, and the search gives up after a bounded number of attempts.
+    const int forms[2] = {m_savedForm,
+                          m_savedForm == TimerFormWeekText ? TimerFormWeekdays : TimerFormWeekText};
+    const std::size_t n = static_cast<std::size_t>(count);
+    std::vector<qint64> start(n + 1, 0);
+    std::vector<int> alternative(n + 1, 0);
+    std::vector<std::unique_ptr<LedTimer>> read(n);
+    std::set<std::pair<std::size_t, qint64>> deadEnds;
+    qint64 attempts = 0;
+    const qint64 maxAttempts = 4 * static_cast<qint64>(n) + 4096;
+
+    std::size_t i = 0;
+    start[0] = offset;
+    while (true) {
+        bool backtrack = false;
+        if (i == n) {
+            if (start[n] == bytes.size())
+                break;
+            backtrack = true;
+        } else if (alternative[i] >= 2 || deadEnds.count({i, start[i]}) != 0) {
+            deadEnds.insert({i, start[i]});
+            backtrack = true;
+        } else {
+            if (++attempts > maxAttempts)
+                return false;
+            int form = forms[alternative[i]];
+            ArchiveReader in(bytes);
+            try {
+                in.skip(start[i]);
+                read[i] = readTimer(in, TimerSection::Saved, form);
+                start[i + 1] = in.position();
+                alternative[i + 1] = 0;
+                ++i;
+            } catch (const ArchiveError&) {
+                ++alternative[i];
+            }
+        }
+        if (backtrack) {
+            if (i == 0)
+                return false;
+            --i;
+            ++alternative[i];
+        }
+    }
+    timers = std::move(read);
+    lastForm = forms[alternative[n - 1]];
+    return true;
 }
 
 SYSTEMTIME ProgramFileReader::readTime(ArchiveReader& in)

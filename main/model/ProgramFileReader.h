@@ -18,8 +18,6 @@ struct ProgramFileDecoded
     ProgramFileData data;
     // The form of the last timed-play entry read; nothing when no entry was read.
     std::optional<int> lastForm;
-    // Whether the section read ended exactly at the end of the file.
-    bool wholeFile = false;
 };
 
 // Decodes a program file into a fresh program. Every count is checked against the bytes left,
@@ -41,7 +39,12 @@ public:
 private:
     void readProgram(ArchiveReader& in, ProgramFileData& data) const;
     PLAYWINDOWINFO readWindow(ArchiveReader& in) const;
+    // `form` names the saved section's form on entry; the automatic section's marker sets it.
     std::unique_ptr<LedTimer> readTimer(ArchiveReader& in, TimerSection section, int& form) const;
+    // Reads `count` saved entries starting at `offset`, each in whichever form lets the section
+    // end at the file's last byte; false when no such reading is found.
+    bool readSavedEntries(const QByteArray& bytes, qint64 offset, std::int32_t count,
+                          std::vector<std::unique_ptr<LedTimer>>& timers, int& lastForm) const;
 
     int m_savedForm;
     QString m_weatherItemPath;

@@ -3,7 +3,13 @@
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "Reaper.h"
+#include "ResourceProbe.h"
+#include "Surface.h"
 #include "ThreadMessages.h"
+#include "WindowHost.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +82,15 @@ private:
     std::condition_variable m_changed;
     std::vector<Played> m_entries;
 };
+
+// A one-colour picture file in `folder`; empty when it could not be written.
+QString writePicture(const QTemporaryDir& folder, const QSize& size, QRgb colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString path = folder.filePath(QStringLiteral("picture.jpg"));
+    return folder.isValid() && picture.save(path, "JPG", 100) ? path : QString();
+}
 
 RECT rectOf(int left, int top, int right, int bottom)
 {
@@ -357,7 +372,6 @@ TEST_F(EngineTest, EditingAndDeletingItemsWhileTheyPlayNeitherCrashesNorTearsThe
     start(edited);
     m_log.waitForCount(0, 0, 1);
 
-    std::size_t seen = 1;
     for (int round = 2; round < 40; ++round) {
         // Speed and stay time always change together: a record read half-way would differ.
         for (int index = 0; index < edited.GetItemCount(0, 0); ++index) {
@@ -367,13 +381,44 @@ TEST_F(EngineTest, EditingAndDeletingItemsWhileTheyPlayNeitherCrashesNorTearsThe
         }
         if (round % 10 == 0 && edited.GetItemCount(0, 0) > 0)
             edited.DeleteItem(0, 0, 0); // the worker's snapshot still holds it
-        if (m_log.of(0, 0).size() == seen)
+        // An edit reaches the worker the next time it plays a changed item (the deleted ones
+        // still play from its snapshot, with what they held).
+        const std::size_t before = m_log.of(0, 0).size();
+        const auto reached = [&] {
+            const std::vector<Played> entries = m_log.of(0, 0);
+            for (std::size_t index = before; index < entries.size(); ++index) {
+                if (entries[index].attribute.effectBlock.nSpeed == round)
+                    return true;
+            }
+            return false;
+        };
+        for (int ends = 0; ends < 10 && !reached(); ++ends) {
+            const std::size_t now = m_log.of(0, 0).size();
             endItem(0, 0);
-        seen = m_log.waitForCount(0, 0, seen + 1).size();
+            m_log.waitForCount(0, 0, now + 1);
+        }
+        ASSERT_TRUE(reached()) << "round " << round;
     }
     EXPECT_EQ(edited.GetItemCount(0, 0), 1);
     for (const Played& played : m_log.of(0, 0))
         EXPECT_EQ(played.attribute.effectBlock.nSpeed, played.attribute.effectBlock.nStay);
+}
+
+// No window (the owner here hosts none): nothing took the item's picture, so the worker
+// deletes it instead of making a new one at every pass.
+TEST_F(EngineTest, PicturesThatNoWindowTookAreReleased)
+{
+    QTemporaryDir folder;
+    const QString path = writePicture(folder, QSize(8, 8), qRgb(0, 0, 255));
+    ASSERT_FALSE(path.isEmpty());
+    CProgramData program;
+    addPage(program, KindFile, {{path}});
+    start(program);
+
+    const std::vector<Played> entries = m_log.waitForCount(0, 0, 1);
+    const std::uint32_t bitmap = entries[0].attribute.effectBlock.hPicture;
+    EXPECT_NE(bitmap, 0u) << "the picture was made for the record";
+    EXPECT_TRUE(ResourceProbe::bitmapImage(bitmap).isNull()) << "and released when no window took it";
 }
 
 // A worker caught in a long call when the stop comes (here: its item report blocks) is not
@@ -416,6 +461,67 @@ TEST_F(EngineTest, AWorkerThatOverstaysTheStopIsSetAsideAndReclaimedWhenItReturn
     EXPECT_EQ(waitForEvent(exited, Timeout(30000)).status, WaitStatus::Signalled);
     EXPECT_TRUE(Reaper::instance().waitUntilEmpty(Timeout(30000)));
     EXPECT_FALSE(isThreadAlive(thread));
+}
+
+} // namespace
+
+namespace {
+
+// With a real output window: the text control's window lives on the worker, its effect
+// timer runs through the worker's loop, its frame reaches the host, and its own end of
+// item moves the list on, with the cycle message after every pass.
+TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
+{
+    QTemporaryDir folder;
+    const QString path = writePicture(folder, QSize(40, 20), qRgb(255, 0, 0));
+    ASSERT_FALSE(path.isEmpty());
+
+    int cycles = 0;
+    const std::shared_ptr<WindowHost> host =
+        WindowHost::create(QSize(200, 100), [&cycles](const Message& message) -> LResult {
+            if (message.message == WM_PLAYCYCLEDONE)
+                ++cycles;
+            return 0;
+        });
+    CProgramData program;
+    RECT page;
+    page.right = 200;
+    page.bottom = 100;
+    program.AddPage(0, page, 0);
+    RECT window;
+    window.left = 10;
+    window.top = 10;
+    window.right = 50;
+    window.bottom = 30;
+    program.AddWindow(0, KindFile, window);
+    program.AddItem(0, 0, KindFile, path);
+    PlayItemRef item;
+    program.GetItem(item, 0, 0, 0);
+    item->edit([](PLAYITEMINFO& info) {
+        info.nEffect = 1; // moves in from the right, holds, moves out
+        info.nExitEffect = 0;
+        info.nSpeed = 1;
+        info.nStayTime = 1;
+    });
+
+    CEngine engine;
+    engine.SetProgram(program, host->handle());
+    engine.Start();
+
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while ((!shown || cycles < 2) && std::chrono::steady_clock::now() < deadline) {
+        Message message;
+        if (getMessage(message, Timeout(100)) == GetResult::Message)
+            dispatchMessage(message);
+        const Surface frame = host->compose();
+        shown = shown || qRed(frame.image().pixel(30, 20)) > 200;
+    }
+    engine.Stop();
+    host->close();
+    EXPECT_TRUE(shown) << "the picture reached the output window";
+    EXPECT_GE(cycles, 2) << "the item ended by itself and the list started again";
+    EXPECT_EQ(engine.LastStopSetAside(), 0);
 }
 
 } // namespace

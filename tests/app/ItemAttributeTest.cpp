@@ -233,12 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ItemAttribute, TextKindsCarryTheTextAndANewFontFromTheItem)
 {
     WINDOWATTRIBUTE record{};
-    fillItemAttribute(record, windowAt(10, 20, 110, 70), itemOfKind(KindSingleText),
-                      itemOfKind(KindSingleText));
+    const ItemPlan plan = fillItemAttribute(record, windowAt(10, 20, 110, 70), itemOfKind(KindSingleText),
+                                            itemOfKind(KindSingleText));
 
     EXPECT_EQ(textAt(record, 1156, 256), QStringLiteral("你好 LED")); // szText
     const std::uint32_t font = std::uint32_t(int32At(record, 1668));  // hFont
     ASSERT_NE(font, 0u);
+    EXPECT_EQ(plan.madeObjects, std::vector<std::uint32_t>{font}) << "the plan knows what was made";
     EXPECT_EQ(ResourceProbe::fontFace(font), QStringLiteral("宋体"));
     EXPECT_EQ(ResourceProbe::fontHeight(font), -16);
 }

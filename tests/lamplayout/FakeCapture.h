@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 // A made-up capture library for tests: adapters from a list, frames sent are recorded and reads
@@ -18,10 +21,24 @@ struct FakeWire
 {
     std::vector<Bytes> sent;
     bool sendSucceeds = true;
-    struct Read { CaptureHandle::ReadResult result; Bytes data; std::size_t wireLength; };
+    struct Read
+    {
+        CaptureHandle::ReadResult result;
+        Bytes data;
+        std::size_t wireLength;
+    };
     std::deque<Read> reads;
     SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
     std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
+
+    // Guards `sent` while a send task may still record; waits until `count` frames are recorded.
+    std::mutex mutex;
+    std::condition_variable recorded;
+    bool waitForSent(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return recorded.wait_for(lock, std::chrono::seconds(20), [&] { return sent.size() >= count; });
+    }
 };
 
 class RecordingHandle final : public CaptureHandle
@@ -32,7 +49,9 @@ public:
     {
         if (m_wire.onSend)
             m_wire.onSend();
+        std::lock_guard<std::mutex> lock(m_wire.mutex);
         m_wire.sent.emplace_back(frame, frame + size);
+        m_wire.recorded.notify_all();
         return m_wire.sendSucceeds;
     }
     ReadResult nextPacket(const std::uint8_t** data, std::size_t* captured, std::size_t* wire) override
@@ -79,7 +98,8 @@ public:
         EXPECT_EQ(options.readTimeoutMs, 1);
         failure = m_openFailure;
         if (failure != CaptureOpenError::None) {
-            error = failure == CaptureOpenError::NoPermission ? QStringLiteral("needs cap_net_raw") : QString();
+            error =
+                failure == CaptureOpenError::NoPermission ? QStringLiteral("needs cap_net_raw") : QString();
             return nullptr;
         }
         return std::make_unique<RecordingHandle>(m_wire);
@@ -92,9 +112,9 @@ private:
     CaptureOpenError m_openFailure;
 };
 
-inline CaptureDeviceInfo device(const char* name, const char* description, QList<CaptureDeviceInfo::Address> addresses = {},
-                         bool loopback = false)
+inline CaptureDeviceInfo device(const char* name, const char* description,
+                                QList<CaptureDeviceInfo::Address> addresses = {}, bool loopback = false)
 {
-    return CaptureDeviceInfo{QString::fromLatin1(name), QString::fromLatin1(description), loopback, addresses};
+    return CaptureDeviceInfo{QString::fromLatin1(name), QString::fromLatin1(description), loopback,
+                             addresses};
 }
-

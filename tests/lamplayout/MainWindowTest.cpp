@@ -14,7 +14,6 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTimer>
 #include <QDir>
 #include <QMenu>
@@ -592,6 +591,5 @@ TEST_F(MainWindowTest, ClosingWhileATaskSendsLeavesTheTaskItsSender)
         EXPECT_FALSE(window->sendTimerActive());
     }
     gate.release();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
-    EXPECT_EQ(wire.sent.size(), 1u);
+    EXPECT_TRUE(wire.waitForSent(1));
 }

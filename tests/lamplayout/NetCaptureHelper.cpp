@@ -1,8 +1,10 @@
 // Runs inside the far network namespace: captures UDP frames to port 1936 on the adapter and
 // receives the same datagrams on a plain UDP socket, until it has `count` of each or its
-// deadline passes. Prints "READY" once both listen, then one line per item:
+// deadline passes. With "reply" it also plays the sub-controller: each device probe is answered
+// with the controller's raw reply frame. Prints "READY" once both listen, then one line per item:
 //   FRAME <hex>     a captured frame, whole
 //   PAYLOAD <hex>   a payload the kernel delivered to the socket (so both checksums held)
+//   REPLIED         a probe was answered
 #include <pcap/pcap.h>
 
 #include <arpa/inet.h>
@@ -34,11 +36,15 @@ std::string hex(const unsigned char* data, std::size_t size)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <adapter> <count>\n", argv[0]);
+    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "reply")) {
+        std::fprintf(stderr, "usage: %s <adapter> <count> [reply]\n", argv[0]);
         return 2;
     }
     const int count = std::atoi(argv[2]);
+    const bool reply = argc == 4;
+    // The controller's reply: 80 bytes on the wire, beginning aa bb 0f 0e e2.
+    unsigned char replyFrame[80] = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
+    int replies = 0;
     char errbuf[PCAP_ERRBUF_SIZE] = {};
     pcap_t* capture = pcap_create(argv[1], errbuf);
     if (!capture) {
@@ -76,7 +82,8 @@ int main(int argc, char** argv)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int frames = 0;
     int payloads = 0;
-    while ((frames < count || payloads < count) && std::chrono::steady_clock::now() < deadline) {
+    while ((frames < count || payloads < count || (reply && replies == 0)) &&
+           std::chrono::steady_clock::now() < deadline) {
         pollfd fds[2] = {{pcap_get_selectable_fd(capture), POLLIN, 0}, {udp, POLLIN, 0}};
         ::poll(fds, 2, 100);
         pcap_pkthdr* header = nullptr;
@@ -84,6 +91,13 @@ int main(int argc, char** argv)
         while (pcap_next_ex(capture, &header, &data) == 1) {
             std::printf("FRAME %s\n", hex(data, header->caplen).c_str());
             ++frames;
+            // Byte 4 of the UDP payload (after the 42-byte wrapper) is the command; 0xd1 probes.
+            if (reply && header->caplen > 46 && data[46] == 0xd1) {
+                if (pcap_inject(capture, replyFrame, sizeof replyFrame) == static_cast<int>(sizeof replyFrame)) {
+                    std::printf("REPLIED\n");
+                    ++replies;
+                }
+            }
         }
         unsigned char buffer[4096];
         ssize_t got = 0;
@@ -95,5 +109,5 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     ::close(udp);
     pcap_close(capture);
-    return frames == count && payloads == count ? 0 : 1;
+    return frames >= count && payloads >= count && (!reply || replies > 0) ? 0 : 1;
 }

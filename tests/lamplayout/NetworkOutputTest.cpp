@@ -127,3 +127,124 @@ TEST(NetworkOutput, WithoutRawRightsNothingIsSent)
     captured += capture.readAllStandardOutput();
     EXPECT_TRUE(tagged(captured, "FRAME").isEmpty());
 }
+
+namespace {
+
+// Starts the capture helper in the far namespace and waits until it listens.
+bool startCapture(QProcess& capture, const NetnsPair& net, const QStringList& args, QByteArray& output)
+{
+    capture.start(QStringLiteral("ip"), NetnsPair::execIn(net.farNs(), QStringLiteral(LED_NET_CAPTURE_HELPER),
+                                                          QStringList{net.farIf()} + args));
+    while (!output.contains("READY\n")) {
+        if (!capture.waitForReadyRead(20000))
+            return false;
+        output += capture.readAllStandardOutput();
+    }
+    return true;
+}
+
+QByteArray fromHex(const QString& hex)
+{
+    return QByteArray::fromHex(hex.toLatin1());
+}
+
+int be16(const QByteArray& b, int at)
+{
+    return static_cast<std::uint8_t>(b.at(at)) << 8 | static_cast<std::uint8_t>(b.at(at + 1));
+}
+
+} // namespace
+
+// The main window drives a layout of two ports (three lamps on the first) live at 20 frames per
+// second: the far side receives whole send passes, in order, each as the protocol lays it out.
+TEST(NetworkOutput, LiveLayoutArrivesAsSendPasses)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+
+    constexpr int kPasses = 3;
+    constexpr int kFramesPerPass = 9;
+    QProcess capture;
+    ProcessGuard captureGuard{capture};
+    QByteArray captured;
+    ASSERT_TRUE(startCapture(capture, net, {QString::number(kPasses * kFramesPerPass)}, captured))
+        << capture.readAllStandardError().toStdString();
+
+    QProcess live;
+    ProcessGuard liveGuard{live};
+    live.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
+                                                       {QStringLiteral("live"), net.nearIf(), QString::number(kPasses)}));
+    ASSERT_TRUE(live.waitForFinished(60000));
+    const QByteArray said = live.readAllStandardOutput();
+    ASSERT_EQ(live.exitCode(), 0) << said.toStdString() << live.readAllStandardError().toStdString();
+    const int sent = tagged(said, "SENT").value(0).toInt();
+    EXPECT_GE(sent, kPasses * kFramesPerPass);
+    EXPECT_EQ(sent % kFramesPerPass, 0) << "a send pass was cut off";
+
+    ASSERT_TRUE(capture.waitForFinished(60000));
+    captured += capture.readAllStandardOutput();
+    EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+    const QStringList payloads = tagged(captured, "PAYLOAD");
+    ASSERT_GE(payloads.size(), kPasses * kFramesPerPass);
+
+    // Per pass: start, port table, three chunks for each port, gamma table.
+    const std::uint8_t commands[kFramesPerPass] = {0xe5, 0xa1, 0xb2, 0xb2, 0xb2, 0xb2, 0xb2, 0xb2, 0xc3};
+    const int chunkLengths[6] = {1440, 1440, 192, 1440, 1440, 192};
+    for (int i = 0; i < kPasses * kFramesPerPass; ++i) {
+        const QByteArray p = fromHex(payloads.at(i));
+        const int k = i % kFramesPerPass;
+        ASSERT_GE(p.size(), 9) << "frame " << i;
+        EXPECT_EQ(p.left(4), QByteArray::fromHex("aabb0605")) << "frame " << i;
+        EXPECT_EQ(p.right(4), QByteArray::fromHex("aabbccdd")) << "frame " << i;
+        ASSERT_EQ(static_cast<std::uint8_t>(p.at(4)), commands[k]) << "frame " << i;
+        if (k == 1) {
+            EXPECT_EQ(p.size(), 7 + 2 * 13 + 4);
+            EXPECT_EQ(be16(p, 7), 0);      // port 0
+            EXPECT_EQ(be16(p, 9), 3072);   // its data length
+            EXPECT_EQ(be16(p, 20), 1);     // port 1
+        } else if (k >= 2 && k <= 7) {
+            EXPECT_EQ(be16(p, 5), (k - 2) / 3) << "frame " << i;                // port number
+            EXPECT_EQ(be16(p, 7), chunkLengths[k - 2]) << "frame " << i;       // chunk length
+            if (k == 2) { // three red lamps, then dark (the layout is not being drawn by hand)
+                EXPECT_EQ(p.mid(9, 12), QByteArray::fromHex("ff0000ff0000ff0000000000")) << "frame " << i;
+            }
+        } else if (k == 8) {
+            EXPECT_EQ(p.size(), 523);
+            EXPECT_EQ(be16(p, 517), 8); // frames before it in the pass
+        }
+    }
+}
+
+// A fake sub-controller in the far namespace answers the device probe; the device check finds it.
+TEST(NetworkOutput, DeviceCheckFindsAnAnsweringSubController)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+
+    QProcess device;
+    ProcessGuard deviceGuard{device};
+    QByteArray heard;
+    ASSERT_TRUE(startCapture(device, net, {QStringLiteral("2"), QStringLiteral("reply")}, heard))
+        << device.readAllStandardError().toStdString();
+
+    QProcess check;
+    ProcessGuard checkGuard{check};
+    check.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
+                                                        {QStringLiteral("probe"), net.nearIf()}));
+    ASSERT_TRUE(check.waitForFinished(60000));
+    const QByteArray said = check.readAllStandardOutput();
+    ASSERT_EQ(check.exitCode(), 0) << said.toStdString() << check.readAllStandardError().toStdString();
+    EXPECT_EQ(tagged(said, "FOUND"), QStringList{QStringLiteral("1")});
+
+    ASSERT_TRUE(device.waitForFinished(60000));
+    heard += device.readAllStandardOutput();
+    const QStringList payloads = tagged(heard, "PAYLOAD");
+    ASSERT_GE(payloads.size(), 2);
+    EXPECT_EQ(fromHex(payloads.at(0)).size(), 500); // the start command
+    EXPECT_EQ(fromHex(payloads.at(0)).at(4), static_cast<char>(0xe5));
+    EXPECT_EQ(fromHex(payloads.at(1)).size(), 77); // the probe
+    EXPECT_EQ(fromHex(payloads.at(1)).at(4), static_cast<char>(0xd1));
+    EXPECT_TRUE(heard.contains("REPLIED\n"));
+}

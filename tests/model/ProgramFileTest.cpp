@@ -123,9 +123,9 @@ void expectFont(Golden& g, int base, const QString& face)
 }
 
 // The 60 item fields of distinctItem() in file order.
-void expectDistinctItem(Golden& g, int kind)
+void expectDistinctItem(Golden& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"))
 {
-    g.i32(kind, "1 nKind").str(QStringLiteral("/media/a.bmp"), "2 strPath");
+    g.i32(kind, "1 nKind").str(path, "2 strPath");
     g.i32(103, "3 bClockDate").i32(104, "4 bClockLunar").i32(105, "5 bClockWeek");
     g.i32(106, "6 bTextFromFile").i32(107, "7 nEffectParam").i32(108, "8 bTransparent");
     g.i32(0x109, "9 crBack").i32(0x110, "10 crDate").i32(0x111, "11 crHourHand");
@@ -379,13 +379,18 @@ TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredO
     second.strPath = QStringLiteral("second");
     const QByteArray bytes =
         encode(onePage(KindWeather, {distinctItem(KindWeather), second}), TimerSection::None);
+    Golden g;
+    expectOnePage(g, KindWeather, 2);
+    expectDistinctItem(g, KindWeather);
+    expectDistinctItem(g, KindWeather, QStringLiteral("second"));
+    EXPECT_TRUE(g.matches(bytes));
     ProgramFileDecoded back = decode(bytes, TimerSection::None);
     ASSERT_TRUE(back.ok);
     ASSERT_EQ(back.data.program.GetWindowCount(0), 1);
     ASSERT_EQ(back.data.program.GetItemCount(0, 0), 2);
     EXPECT_EQ(itemOf(back.data.program, 0, 0, 0).strPath, QStringLiteral("/media/a.bmp"));
     EXPECT_EQ(itemOf(back.data.program, 0, 0, 1).strPath, QStringLiteral("second"));
-    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    EXPECT_TRUE(g.matches(encode(back.data, TimerSection::None)));
 
     // No stored item: the window keeps the item a new weather window starts with.
     back = decode(encode(onePage(KindWeather, {}), TimerSection::None), TimerSection::None);
@@ -427,6 +432,32 @@ TEST(ProgramFileFormat, SavedSectionStoresEachEntryInItsFormWithoutMarker)
     EXPECT_EQ(read.bDone, 0);
     EXPECT_TRUE(read.strReserved.isEmpty());
     EXPECT_EQ(back.lastForm, TimerFormWeekdays);
+}
+
+TEST(ProgramFileFormat, SavedEntriesOfBothFormsReadBackInEitherStoredForm)
+{
+    ProgramFileData data = header();
+    data.timers.push_back(timer(0, QStringLiteral("weekly")));
+    data.timers.push_back(timer(10, kNoLimit));
+    data.timers.push_back(timer(20, QStringLiteral("weekly")));
+    const QByteArray bytes = encode(data, TimerSection::Saved);
+    for (int stored : {TimerFormWeekText, TimerFormWeekdays}) {
+        const ProgramFileDecoded back = decode(bytes, TimerSection::Saved, stored);
+        ASSERT_TRUE(back.ok) << stored;
+        ASSERT_EQ(back.data.timers.size(), 3u);
+        EXPECT_EQ(back.data.timers[0]->bWeekday[1], 1);
+        EXPECT_EQ(back.data.timers[1]->strWeekText, kNoLimit);
+        EXPECT_EQ(back.data.timers[2]->nCommand, 21);
+        EXPECT_EQ(back.lastForm, TimerFormWeekdays);
+        EXPECT_EQ(encode(back.data, TimerSection::Saved), bytes);
+    }
+
+    // A section that no choice of forms reads to the last byte is refused, rather than
+    // misread: bytes after the last entry, or a cut entry.
+    for (int stored : {TimerFormWeekText, TimerFormWeekdays}) {
+        EXPECT_FALSE(decode(bytes + QByteArray(3, 'x'), TimerSection::Saved, stored).ok) << stored;
+        EXPECT_FALSE(decode(bytes.left(bytes.size() - 1), TimerSection::Saved, stored).ok) << stored;
+    }
 }
 
 TEST(ProgramFileFormat, AutomaticSectionCarriesDoneAndTheComparisonAsMarker)
@@ -500,6 +531,15 @@ TEST(ProgramFileFormat, DamagedFilesAreRefusedWhole)
     EXPECT_TRUE(decode(good, TimerSection::Automatic).ok);
 }
 
+TEST(ProgramFileFormat, EmptyItemSlotIsLeftOutAndTheCountStaysTrue)
+{
+    ProgramFileData data = onePage(KindText, {distinctItem(KindText), distinctItem(KindText)});
+    data.program.SetItem(PlayItemRef(), 0, 0, 0);
+    const ProgramFileDecoded back = decode(encode(data, TimerSection::None), TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.data.program.GetItemCount(0, 0), 1);
+}
+
 TEST(ProgramFileFormat, ProgramPartReaderIgnoresTheTimedPlaySection)
 {
     ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
@@ -533,7 +573,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsEveryEntryInIt)
+TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsMixedEntries)
 {
     ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
     data.timers.push_back(timer(0, noLimit()));
@@ -543,21 +583,15 @@ TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsEveryEntryI
     EXPECT_EQ(markIndex, TimerFormWeekdays);
     EXPECT_EQ(storedMark(), 1u);
 
-    // Both entries are read in the weekday form: the first is misread and the file, which
-    // cannot be read whole that way, is refused with nothing kept and the form unchanged.
+    // The stored form is the second entry's; the first entry only reads in the other, and
+    // the file opens with both as they were.
     markIndex = 0;
     const ProgramFile::Load load = ProgramFile::Open(path("a.pro"), TimerSection::Saved, markIndex);
-    EXPECT_EQ(load.status, ProgramFile::Status::Failed);
-    EXPECT_EQ(load.data.program.GetPageCount(), 0);
-    EXPECT_EQ(markIndex, 0);
-
-    // With entries of one form the file reads back whole.
-    data.timers.erase(data.timers.begin());
-    ASSERT_TRUE(ProgramFile::Save(path("b.pro"), data, TimerSection::Saved, markIndex));
-    markIndex = 0;
-    const ProgramFile::Load ok = ProgramFile::Open(path("b.pro"), TimerSection::Saved, markIndex);
-    ASSERT_EQ(ok.status, ProgramFile::Status::Loaded) << ok.error.toStdString();
-    EXPECT_EQ(ok.data.timers.size(), 1u);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+    ASSERT_EQ(load.data.timers.size(), 2u);
+    EXPECT_EQ(load.data.timers[0]->strWeekText, noLimit());
+    EXPECT_EQ(load.data.timers[1]->strWeekText, QString());
+    EXPECT_EQ(load.data.timers[1]->bWeekday[3], 1);
     EXPECT_EQ(markIndex, TimerFormWeekdays);
 }
 

@@ -1,0 +1,23 @@
+#include "CMainFrameFactory.h"
+
+#include "CMainFrame.h"
+#include "FrameController.h"
+#include "ProgramFileCommands.h"
+
+std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTaviscoDoc& document,
+                                                           const QStringList& commandLine)
+{
+    auto frame = std::make_unique<CMainFrame>(app, document, m_prompter);
+    if (!frame->OnCreate())
+        return nullptr;
+    // The view's first update loads the automatic program; a program file named on the
+    // command line is then opened as File > Open would.
+    frame->controller().files().LoadAutoProgram();
+    for (const QString& argument : commandLine) {
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            frame->controller().files().OpenProgramFile(argument);
+            break;
+        }
+    }
+    return frame;
+}

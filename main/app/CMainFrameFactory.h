@@ -1,0 +1,18 @@
+#pragma once
+
+#include "MainFrameFactory.h"
+
+class Prompter;
+
+// Creates the main window, loads the automatic program and opens the program file named on
+// the command line. GUI thread only.
+class CMainFrameFactory final : public MainFrameFactory
+{
+public:
+    explicit CMainFrameFactory(Prompter& prompter) : m_prompter(prompter) {}
+    std::unique_ptr<MainFrameWindow> create(CTaviscoApp& app, CTaviscoDoc& document,
+                                            const QStringList& commandLine) override;
+
+private:
+    Prompter& m_prompter;
+};

@@ -1,0 +1,18 @@
+#include "CMessageDlg.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+CMessageDlg::CMessageDlg(QWidget* parent) : QDialog(parent), m_label(new QLabel(this))
+{
+    setWindowTitle(QStringLiteral(u"提示"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_label);
+}
+
+void CMessageDlg::SetMessage(const QString& message)
+{
+    m_strMessage = message;
+    m_label->setText(message);
+    m_label->repaint();
+}

@@ -1,0 +1,500 @@
+#include "FrameController.h"
+
+#include "CInputPasswordDlg.h"
+#include "ChannelConfig.h"
+#include "ConfigBackup.h"
+#include "FrameOutput.h"
+#include "FrameView.h"
+#include "FrameWindow.h"
+#include "InstanceServer.h"
+#include "LanguageCatalog.h"
+#include "OptionStore.h"
+#include "PowerCommands.h"
+#include "ProgramFileCommands.h"
+#include "Prompter.h"
+#include "RWRegistry.h"
+#include "RelayGuard.h"
+#include "TaviscoApp.h"
+#include "TaviscoDoc.h"
+#include "AreaConfig.h"
+#include "Clock.h"
+
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcFrame, "corvane.frame")
+
+FrameController::FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameWindow& window, FrameView& view,
+                                 PowerCommands& power, Prompter& prompter, QObject* parent)
+    : QObject(parent), m_app(app), m_document(document), m_window(window), m_view(view), m_power(power),
+      m_prompter(prompter)
+{
+    m_strPosition = GetLanguageString(QStringLiteral("IS_POSITION"));
+    m_strSendMode = GetLanguageString(QStringLiteral("IS_VIDEO_CARD_MODE"));
+    m_strSendState = GetLanguageString(QStringLiteral("IS_NETSTARTNETSEND"));
+    m_files = std::make_unique<ProgramFileCommands>(*this, app, document, view, prompter);
+}
+
+FrameController::~FrameController()
+{
+    // The application's socket outlives the frame: no message may reach it afterwards.
+    if (InstanceServer* server = m_app.instanceServer())
+        server->setRelay({}, {});
+}
+
+bool FrameController::OnCreate()
+{
+    m_window.setPaneText(0, m_strPosition);
+    createRelay();
+
+    if (!m_sending.bind(m_app.sendingLibrary())) {
+        m_prompter.message(QStringLiteral("Hextrane.DLL Load Faild"), QString(), MessageButtons::Ok,
+                           MessageIcon::Error);
+        return false;
+    }
+    if (!m_sending.missingExports().isEmpty())
+        qCWarning(lcFrame) << "sending library lacks" << m_sending.missingExports();
+
+    m_window.setPaneText(1, GetLanguageString(QStringLiteral("IS_NET_CARD_MODE")));
+    m_strSendState = GetLanguageString(QStringLiteral("IS_USBNOTCONNECTED"));
+    m_window.setPaneText(2, m_strSendState);
+
+    // Timer 10 closes the welcome box from inside its modal loop.
+    SetTimer(TimerWelcome, 3000);
+    m_window.showWelcome(GetLanguageString(QStringLiteral("IS_WELCOME")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
+
+    m_nSendMode = 1;
+    m_sending.SetSendMode(1);
+
+    SetTimer(TimerAutoStart, 1000);
+    SetTimer(TimerStatus, 1000);
+    SetTimer(TimerTimeOfDay, 1000);
+    SetTimer(TimerTray, 3000);
+
+    readOptions();
+    if (m_bShowCtrl)
+        SetTimer(TimerCompact, 100);
+    return true;
+}
+
+void FrameController::createRelay()
+{
+    InstanceServer* server = m_app.instanceServer();
+    if (!server)
+        return;
+    server->setRelay({RelayGuard::WM_PAGE_RESIZE, RelayGuard::WM_TEST_SELECTCHANNEL, RelayGuard::WM_SIMULATECLICK,
+                      RelayGuard::WM_AREARECT_CHANGED},
+                     [this](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
+                         return OnRelayedMessage(message, wParam, lParam);
+                     });
+}
+
+void FrameController::readOptions()
+{
+    // A missing value counts as 0.
+    const auto read = [](BOOL (*get)(BOOL&), BOOL& into) {
+        BOOL value = 0;
+        into = get(value) ? value : 0;
+    };
+    read(&CRWRegistry::GetAutoHidePlayWindow, m_bAutoHidePlayWindow);
+    read(&CRWRegistry::GetShowCtrl, m_bShowCtrl);
+    read(&CRWRegistry::GetAutoPlayProgram, m_bAutoPlayProgram);
+    read(&CRWRegistry::GetAutoStartNetModeSend, m_bAutoStartNetModeSend);
+    read(&CRWRegistry::GetAutoRun, m_bAutoRun);
+    read(&CRWRegistry::GetInteractiveMode, m_bInteractiveMode);
+}
+
+void FrameController::SetTimer(int id, int periodMs)
+{
+    QTimer*& timer = m_timers[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+    timer->start(periodMs);
+}
+
+void FrameController::KillTimer(int id)
+{
+    const auto it = m_timers.find(id);
+    if (it != m_timers.end() && it->second)
+        it->second->stop();
+}
+
+bool FrameController::isTimerSet(int id) const
+{
+    const auto it = m_timers.find(id);
+    return it != m_timers.end() && it->second && it->second->isActive();
+}
+
+void FrameController::OnTimer(int id)
+{
+    switch (id) {
+    case TimerAutoStart:
+        if (m_nSendMode == 1 && m_bAutoStartNetModeSend && m_sending.isLoaded())
+            m_sending.StartNetSend();
+        KillTimer(TimerAutoStart);
+        if (m_bAutoPlayProgram)
+            m_view.restartPlay();
+        break;
+    case TimerWelcome:
+        KillTimer(TimerWelcome);
+        m_window.closeWindowTitled(GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
+        break;
+    case TimerTray:
+        KillTimer(TimerTray);
+        if (m_app.bAutoMini)
+            AddTrayIcon();
+        break;
+    case TimerStatus:
+        updateStatus();
+        break;
+    case TimerTimeOfDay:
+        runTimeOfDayActions();
+        break;
+    case TimerCompact:
+        KillTimer(TimerCompact);
+        m_bCompact = m_bShowCtrl;
+        ShowFullFrame(!m_bShowCtrl);
+        break;
+    case TimerCopyChannels:
+        KillTimer(TimerCopyChannels);
+        m_sending.CopyChlList(1);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrameController::setSendingPane()
+{
+    if (m_bNetSending)
+        m_strSendState = GetLanguageString(QStringLiteral("IS_NETSENDINGANDRATE")) + QString::number(m_sending.GetNetSendFrameRate()) +
+                         GetLanguageString(QStringLiteral("IS_NETSENDFRAMEPERSECOND"));
+    else
+        m_strSendState = GetLanguageString(QStringLiteral("IS_NETSTARTNETSEND"));
+    m_window.setPaneText(2, m_strSendState);
+}
+
+void FrameController::updateStatus()
+{
+    const int mode = m_sending.GetSendMode();
+    if (mode == m_nSendMode) {
+        const BOOL sending = m_sending.GetNetIsSending();
+        if (sending == m_bNetSending)
+            return;
+        m_bNetSending = sending;
+        setSendingPane();
+        return;
+    }
+    m_nSendMode = mode;
+    if (mode == 1) {
+        m_strSendMode = GetLanguageString(QStringLiteral("IS_NET_CARD_MODE"));
+        m_window.setPaneText(1, m_strSendMode);
+        m_bNetSending = m_sending.GetNetIsSending();
+        setSendingPane();
+    } else if (mode == 0) {
+        m_strSendMode = GetLanguageString(QStringLiteral("IS_VIDEO_CARD_MODE"));
+        m_window.setPaneText(1, m_strSendMode);
+        // The library's own USB test: 0 means a card is connected.
+        m_strSendState = m_sending.TestUSBConnect() == 0 ? GetLanguageString(QStringLiteral("IS_USBCONNECTED")) : GetLanguageString(QStringLiteral("IS_USBNOTCONNECTED"));
+        m_window.setPaneText(2, m_strSendState);
+    }
+}
+
+TimeOfDayActions::Options FrameController::timeOfDayOptions() const
+{
+    TimeOfDayActions::Options options;
+    options.shutdownComputer = m_app.bAutoShutdownComputer;
+    options.shutdownTime = m_app.timeShutdownComputer;
+    options.restartComputer = m_app.bAutoRestartComputer;
+    options.restartComputerTime = m_app.timeRestartComputer;
+    options.closeSoftware = m_app.bAutoOpenAndCloseSoftware;
+    options.closeSoftwareTime = m_app.timeCloseSoftware;
+    options.restartSoftware = m_app.bAutoRestartSoftware;
+    options.restartSoftwareTime = m_app.timeRestartSoftware;
+    return options;
+}
+
+void FrameController::runTimeOfDayActions()
+{
+    using Action = TimeOfDayActions::Action;
+    const Action action = TimeOfDayActions::due(timeOfDayOptions(), Clock::instance().now());
+    if (action == Action::None)
+        return;
+    // Once an action fired, no other runs in this session.
+    KillTimer(TimerTimeOfDay);
+    QString error;
+    switch (action) {
+    case Action::ShutdownComputer:
+        qCInfo(lcFrame) << "shutting the computer down at the set time";
+        if (!m_power.shutdown(&error))
+            qCWarning(lcFrame) << "shutdown did not start:" << error;
+        break;
+    case Action::RestartComputer:
+        qCInfo(lcFrame) << "restarting the computer at the set time";
+        if (!m_power.restart(&error))
+            qCWarning(lcFrame) << "restart did not start:" << error;
+        break;
+    case Action::CloseSoftware:
+        qCInfo(lcFrame) << "closing at the set time";
+        m_sending.StopNetSend();
+        m_bNetSending = 0;
+        m_view.stopForExit();
+        m_app.m_bSelfClose = 0;
+        m_window.postClose();
+        break;
+    case Action::RestartSoftware:
+        qCInfo(lcFrame) << "closing for the set restart";
+        m_sending.StopNetSend();
+        m_view.stopForExit();
+        m_app.m_bSelfClose = 1;
+        m_window.postClose();
+        break;
+    case Action::None:
+        break;
+    }
+}
+
+void FrameController::OnHotKey(int id)
+{
+    switch (id) {
+    case HotKeyInteractive: {
+        const BOOL on = m_bInteractiveMode ? 0 : 1;
+        if (on) {
+            DWORD frame = 0;
+            CRWRegistry::GetInteractiveFrame(frame);
+            m_sending.SetInteractiveFrame(static_cast<std::int32_t>(frame));
+        }
+        m_sending.SetInteractiveMode(on);
+        m_bInteractiveMode = on;
+        CRWRegistry::SetInteractiveMode(on);
+        break;
+    }
+    case HotKeyClipCursor:
+        if (m_output) {
+            const RECT rect = m_output->screenRect();
+            if (!m_window.clipCursor(&rect))
+                qCInfo(lcFrame) << "the desktop cannot confine the pointer";
+            m_output->setFollowMouse(false);
+        }
+        break;
+    case HotKeyFreeCursor:
+        m_window.clipCursor(nullptr);
+        break;
+    default:
+        break;
+    }
+}
+
+std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+{
+    RelayGuard::Limits limits;
+    limits.pageCount = m_view.program().GetPageCount();
+    for (const ZONEINFO& zone : m_test.m_vecZones)
+        limits.channelsPerZone.push_back(static_cast<int>(zone.vecChannels.size()));
+    limits.desktop = m_window.desktopRect();
+    if (!RelayGuard::accepts(message, wParam, lParam, limits)) {
+        qCWarning(lcFrame).nospace() << "relayed message 0x" << Qt::hex << message << " refused: arguments "
+                                     << Qt::dec << wParam << ", " << lParam << " out of range";
+        return -1;
+    }
+    switch (message) {
+    case RelayGuard::WM_PAGE_RESIZE:
+        m_view.resizePage(static_cast<int>(wParam), static_cast<int>(lParam >> 16),
+                          static_cast<int>(lParam & 0xFFFF));
+        LoadChannelConfig();
+        if (m_output)
+            m_output->refresh();
+        break;
+    case RelayGuard::WM_TEST_SELECTCHANNEL:
+        m_test.m_nTestZone = static_cast<int>(wParam);
+        m_test.m_nTestChannel = static_cast<int>(lParam);
+        if (m_test.m_bShowDots && m_output)
+            m_output->refresh();
+        break;
+    case RelayGuard::WM_SIMULATECLICK:
+        if (!m_window.simulateClick(static_cast<std::int32_t>(wParam), static_cast<std::int32_t>(lParam)))
+            qCInfo(lcFrame) << "the desktop cannot simulate a click";
+        break;
+    case RelayGuard::WM_AREARECT_CHANGED:
+        OnAreaRectChanged();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void FrameController::OnAreaRectChanged()
+{
+    if (!m_output)
+        return;
+    const RECT rect = m_output->screenRect();
+    if (rect == m_rcOutput)
+        return;
+    m_rcOutput = rect;
+    // The file is replaced whole before the library is told to read it.
+    if (!m_files->SaveAreaConfig())
+        return;
+    m_sending.UpdateAreaRect();
+}
+
+void FrameController::LoadChannelConfig()
+{
+    QString error;
+    if (ChannelConfig::Load(m_app.programFolder(), m_test.m_vecZones, &error) == ChannelConfig::Status::Failed)
+        qCWarning(lcFrame) << "chl.cfg not read:" << error;
+}
+
+void FrameController::ShowFullFrame(bool full)
+{
+    m_rcFrame = m_window.frameRect();
+    m_bCompact = full ? 0 : 1;
+    m_window.showFullFrame(full);
+}
+
+void FrameController::ToggleShowDots()
+{
+    m_test.m_bShowDots = m_test.m_bShowDots ? 0 : 1;
+    if (m_test.m_bShowDots) {
+        m_test.m_bDotTest = 0;
+        LoadChannelConfig();
+    }
+    if (m_output)
+        m_output->refresh();
+}
+
+void FrameController::SetChannelTest(ChannelTest test)
+{
+    m_test.m_bShowDots = 0;
+    m_test.m_bDotTest = test == ChannelTest::SingleDot;
+    m_test.m_bAutoTest = test == ChannelTest::Automatic;
+    m_test.m_bLightCountTest = test == ChannelTest::LampCount;
+    if (test == ChannelTest::LampCount)
+        m_test.m_nTestChannel = 0;
+    if (m_output)
+        m_output->refresh();
+}
+
+void FrameController::AddTrayIcon()
+{
+    m_window.addTrayIcon(m_strSendState.left(127));
+    m_app.bDaliyMode = 1;
+}
+
+void FrameController::OnTrayRestore()
+{
+    m_window.removeTrayIcon();
+    BOOL daily = 1;
+    CRWRegistry::GetDaliyMode(daily);
+    if (daily == 0)
+        m_app.bDaliyMode = 0;
+    m_window.showNormalFrame();
+}
+
+void FrameController::storeWindowOptions()
+{
+    if (m_output) {
+        const RECT stored = m_output->storedRect();
+        int x = stored.left;
+        int y = stored.top;
+        int w = stored.right - stored.left;
+        int h = stored.bottom - stored.top;
+        if (w == 0 && h == 0) {
+            x = 0;
+            y = 0;
+            w = 300;
+            h = 200;
+        } else if (w < 0 || w > 1500 || h < 0 || h > 1300) {
+            w = 300;
+            h = 200;
+        }
+        CRWRegistry::SetWndRect(x, y, w, h);
+        CRWRegistry::SetChildTop(m_output->childTop());
+        CRWRegistry::SetChildMouseMove(m_output->childMouseMove());
+    }
+    CRWRegistry::SetShowCtrl(m_bCompact);
+}
+
+bool FrameController::OnClose()
+{
+    storeWindowOptions();
+    m_sending.CloseUsbPort();
+
+    if (!m_app.m_bSelfClose) {
+        if (m_bNetSending &&
+            m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
+                               MessageIcon::Question) != MessageAnswer::Yes)
+            return false;
+        if (!m_document.m_VPlayListData.empty() && !m_bProgramSaved) {
+            const MessageAnswer answer = m_prompter.message(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
+                                                            MessageButtons::YesNoCancel, MessageIcon::Question);
+            if (answer == MessageAnswer::Cancel)
+                return false;
+            // A save that was cancelled or failed keeps the program open.
+            if (answer == MessageAnswer::Yes && !m_files->OnProgremSave())
+                return false;
+        }
+    }
+
+    const RECT frame = m_window.frameRect();
+    int x = frame.left < 0 || frame.left > 1500 ? 100 : frame.left;
+    int y = frame.top < 0 || frame.top > 1500 ? 100 : frame.top;
+    CRWRegistry::SetMainRect(x, y);
+
+    CRWRegistry::SetManlualColse(1);
+    if (!m_app.m_bSelfClose) {
+        if (!m_app.bAutoOpenAndCloseSoftware)
+            m_app.EndCompanion();
+    } else {
+        CRWRegistry::SetManlualColse(0);
+    }
+
+    if (!m_app.bDaliyMode) {
+        m_files->SaveAutoProgram();
+        m_sending.SaveData(1);
+    }
+    return true;
+}
+
+void FrameController::OnDestroy()
+{
+    for (auto& timer : m_timers)
+        timer.second->stop();
+    m_document.m_VPlayListData.clear();
+    m_document.m_ledTimer.clear();
+    m_view.stopOnClose();
+    DeleteRtfFiles(m_app.programFolder());
+}
+
+void FrameController::OnOneKeyBackup()
+{
+    CInputPasswordDlg lock(m_prompter, OptionStore::instance());
+    if (lock.DoModal() != CInputPasswordDlg::IDOK)
+        return;
+    QString error;
+    const bool ok = ConfigBackup::backup(m_app.programFolder(), &error);
+    if (!ok)
+        qCWarning(lcFrame) << "backup failed:" << error;
+    m_prompter.message(ok ? GetLanguageString(QStringLiteral("IS_BACKUP_OK"))
+                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                       ok ? MessageIcon::Information : MessageIcon::Error);
+}
+
+void FrameController::OnOneKeyRestore()
+{
+    CInputPasswordDlg lock(m_prompter, OptionStore::instance());
+    if (lock.DoModal() != CInputPasswordDlg::IDOK)
+        return;
+    if (!ConfigBackup::restoreAvailable(m_app.programFolder())) {
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_BACKUP_FILE_NOT_EXIST")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                           MessageIcon::Warning);
+        return;
+    }
+    if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTORED_ADN_RESTART_SOFTWARE")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
+                           MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
+        return;
+    CRWRegistry::SetRestore(1);
+    m_app.m_bSelfClose = 1;
+    m_window.postClose();
+}

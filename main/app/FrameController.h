@@ -1,0 +1,147 @@
+#pragma once
+
+#include "SendingLibrary.h"
+#include "TestState.h"
+#include "TimeOfDayActions.h"
+#include "WinTypes.h"
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <map>
+
+class CTaviscoApp;
+class CTaviscoDoc;
+class FrameOutput;
+class FrameView;
+class FrameWindow;
+class PowerCommands;
+class ProgramFileCommands;
+class Prompter;
+class QTimer;
+
+Q_DECLARE_LOGGING_CATEGORY(lcFrame)
+
+// The main frame's logic without its window: creation after the bars, the frame's timers,
+// the status texts, the time-of-day actions, hot keys, the relay of outside senders, the
+// tray, the close and destroy sequences, the file commands and the one-key backup and
+// restore. GUI thread only. It refers to, and does not own, the application, the document,
+// the window, the view, the output window and the power commands; it owns its timers
+// (Qt children) and the file commands.
+class FrameController : public QObject
+{
+    Q_OBJECT
+public:
+    // Timer ids and hot-key ids of the frame.
+    enum TimerId
+    {
+        TimerAutoStart = 1,
+        TimerStatus = 3,
+        TimerTimeOfDay = 4,
+        TimerCompact = 5,
+        TimerTray = 6,
+        TimerWelcome = 10,
+        TimerCopyChannels = 20,
+    };
+    enum HotKeyId
+    {
+        HotKeyInteractive = 9999, // F11
+        HotKeyClipCursor = 7777,  // Alt+F7
+        HotKeyFreeCursor = 8888,  // Alt+F8
+    };
+    static constexpr int TrayIconId = 128;
+
+    FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameWindow& window, FrameView& view,
+                    PowerCommands& power, Prompter& prompter, QObject* parent = nullptr);
+    ~FrameController() override;
+
+    // Creation after the window's bars and hot keys: the relay, the library binding, the
+    // status texts, the welcome box, the send mode, the timers, the output window and the
+    // options. False when the sending library is missing ("Hextrane.DLL Load Faild" was
+    // shown): the window then stays without any of it.
+    bool OnCreate();
+    // The output window, once the window has created it (null: none).
+    void setOutput(FrameOutput* output) { m_output = output; }
+    FrameOutput* output() const { return m_output; }
+
+    void OnTimer(int id);
+    bool isTimerSet(int id) const;
+    void SetTimer(int id, int periodMs);
+    void KillTimer(int id);
+
+    void OnHotKey(int id);
+    // A message relayed by an outside sender; refused (-1) unless the guard lets it through.
+    std::int32_t OnRelayedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
+    void OnAreaRectChanged();
+    // A double click on the tray icon: the frame comes back.
+    void OnTrayRestore();
+    // Full frame with its status bar, or compact mode (menu and tool bar only).
+    void ShowFullFrame(bool full);
+    // The window was minimised: into the tray.
+    void AddTrayIcon();
+
+    // True when the window may close now (WM_CLOSE).
+    bool OnClose();
+    void OnDestroy();
+
+    void OnOneKeyBackup();
+    void OnOneKeyRestore();
+    void LoadChannelConfig();
+    // Shows or hides every lamp point of chl.cfg on the output window; showing reloads the file
+    // and ends the single-dot test.
+    void ToggleShowDots();
+    enum class ChannelTest
+    {
+        SingleDot,
+        Automatic,
+        LampCount,
+    };
+    // Shows one channel test, ending the others.
+    void SetChannelTest(ChannelTest test);
+
+    SendingLibrary& sending() { return m_sending; }
+    ProgramFileCommands& files() { return *m_files; }
+
+    // State the Parts name as the frame's members.
+    RECT m_rcFrame{};
+    BOOL m_bCompact = 0;
+    BOOL m_bProgramSaved = 0;
+    QString m_strPosition;
+    QString m_strSendMode;
+    QString m_strSendState;
+    int m_nSendMode = 0;
+    BOOL m_bNetSending = 0;
+    RECT m_rcOutput{};
+    TESTSTATE m_test;
+    BOOL m_bShowCtrl = 0;
+    RECT m_rcScreen{};
+
+    // Option copies read at creation.
+    BOOL m_bAutoHidePlayWindow = 0;
+    BOOL m_bAutoPlayProgram = 0;
+    BOOL m_bAutoStartNetModeSend = 0;
+    BOOL m_bAutoRun = 0;
+    BOOL m_bInteractiveMode = 0;
+
+private:
+    void createRelay();
+    void readOptions();
+    void updateStatus();
+    void setSendingPane();
+    void runTimeOfDayActions();
+    TimeOfDayActions::Options timeOfDayOptions() const;
+    void storeWindowOptions();
+
+    CTaviscoApp& m_app;
+    CTaviscoDoc& m_document;
+    FrameWindow& m_window;
+    FrameView& m_view;
+    PowerCommands& m_power;
+    Prompter& m_prompter;
+    FrameOutput* m_output = nullptr;
+    SendingLibrary m_sending;
+    std::unique_ptr<ProgramFileCommands> m_files;
+    std::map<int, QTimer*> m_timers; // children of this object
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "WinTypes.h"
+
+// What the main frame asks of the LED output window. GUI thread only.
+class FrameOutput
+{
+public:
+    virtual ~FrameOutput() = default;
+
+    // The window's rectangle on the screen now.
+    virtual RECT screenRect() const = 0;
+    // The rectangle the window keeps for the next start (left, top, right, bottom).
+    virtual RECT storedRect() const = 0;
+    // Its "ChildTop" and "ChildMouseMove" options.
+    virtual BOOL childTop() const = 0;
+    virtual BOOL childMouseMove() const = 0;
+    virtual void setFollowMouse(bool on) = 0;
+    // Before a program is discarded or opened: stops its timers 1 to 4.
+    virtual void killTimers() = 0;
+    // After a program was discarded: no tracker, the display flag set, repainted.
+    virtual void resetAfterDiscard() = 0;
+    virtual void refresh() = 0;
+};

@@ -1,0 +1,216 @@
+#include "ProgramFileCommands.h"
+
+#include "AreaConfig.h"
+#include "FrameController.h"
+#include "FrameOutput.h"
+#include "FrameView.h"
+#include "LanguageCatalog.h"
+#include "ProgramFile.h"
+#include "Prompter.h"
+#include "TaviscoApp.h"
+#include "TaviscoDoc.h"
+
+#include <QFileInfo>
+
+namespace {
+
+FileDialogRequest programFileRequest(const QString& caption)
+{
+    FileDialogRequest request;
+    request.caption = caption;
+    request.fileName = QStringLiteral("*.pro");
+    request.filter = Prompter::filterFromPairs(QStringLiteral("Program file(*.pro)|*.pro||"));
+    return request;
+}
+
+} // namespace
+
+ProgramFileCommands::ProgramFileCommands(FrameController& frame, CTaviscoApp& app, CTaviscoDoc& document,
+                                         FrameView& view, Prompter& prompter)
+    : m_frame(frame), m_app(app), m_document(document), m_view(view), m_prompter(prompter)
+{
+    m_nMarkIndex = ProgramFile::StoredMarkIndex().value_or(TimerFormWeekText);
+}
+
+bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
+{
+    const MessageAnswer answer =
+        m_prompter.message(question, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNoCancel,
+                           MessageIcon::Question);
+    if (answer == MessageAnswer::Cancel)
+        return false;
+    // A save that was cancelled or failed keeps the program: the command ends.
+    return answer != MessageAnswer::Yes || OnProgremSave();
+}
+
+void ProgramFileCommands::discardProgram()
+{
+    FrameOutput* output = m_frame.output();
+    if (output)
+        output->killTimers();
+    m_view.discardProgram();
+    m_document.m_ledTimer.clear();
+    if (output)
+        output->resetAfterDiscard();
+    m_view.showPropertyPanel(0);
+    m_frame.m_bProgramSaved = 0;
+}
+
+void ProgramFileCommands::OnProgremNew()
+{
+    if (m_view.isPlaying()) {
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")), GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
+                           MessageIcon::Information);
+        return;
+    }
+    if (m_view.program().GetPageCount() == 0)
+        return;
+    if (!askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"))))
+        return;
+    discardProgram();
+}
+
+void ProgramFileCommands::OnWizard()
+{
+    if (m_view.isPlaying()) {
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")), GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
+                           MessageIcon::Information);
+        return;
+    }
+    if (m_view.program().GetPageCount() == 0)
+        return;
+    if (!askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_WIZARD_EMPTY_DATA_IS_SAVE"))))
+        return;
+    discardProgram();
+    m_view.addPage();
+    SaveAreaConfig();
+    if (m_frame.sending().Wizard1() == 0)
+        return;
+    m_frame.sending().StartNetSend();
+    m_prompter.message(GetLanguageString(QStringLiteral("IS_EXCELOUTPUTEND")), QString::fromLatin1(CTaviscoApp::InstanceName),
+                       MessageButtons::Ok, MessageIcon::Information);
+}
+
+ProgramFileData ProgramFileCommands::currentData() const
+{
+    ProgramFileData data;
+    data.rcScreen = m_frame.m_rcScreen;
+    data.crScreenBack = m_view.screenBack();
+    data.crTrackerFrame = m_view.trackerFrame();
+    data.program = m_view.program();
+    for (const auto& timer : m_document.m_ledTimer)
+        data.timers.push_back(std::make_unique<LedTimer>(*timer));
+    return data;
+}
+
+bool ProgramFileCommands::OnProgremSave()
+{
+    std::optional<QString> path = m_prompter.saveFile(programFileRequest(QString()));
+    if (!path || path->isEmpty())
+        return false;
+    if (QFileInfo(*path).suffix().isEmpty())
+        *path += QStringLiteral(".pro"); // the dialog's default extension
+    QString error;
+    if (!ProgramFile::Save(*path, currentData(), TimerSection::Saved, m_nMarkIndex, &error)) {
+        reportFailure(error);
+        return false;
+    }
+    m_frame.m_bProgramSaved = 1;
+    return true;
+}
+
+void ProgramFileCommands::OnProgremOpen()
+{
+    if (m_view.isPlaying()) {
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTOPENPROGRAM")), GetLanguageString(QStringLiteral("IS_OPENPROGRAMFILE")), MessageButtons::Ok,
+                           MessageIcon::Information);
+        return;
+    }
+    const std::optional<QStringList> paths = m_prompter.openFiles(programFileRequest(QString()));
+    if (!paths || paths->isEmpty())
+        return;
+    OpenProgramFile(paths->first()); // of several chosen files, the first is opened
+}
+
+bool ProgramFileCommands::OpenProgramFile(const QString& path)
+{
+    ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Saved, m_nMarkIndex);
+    if (load.status == ProgramFile::Status::Failed) {
+        reportFailure(load.error);
+        return false;
+    }
+    if (load.status == ProgramFile::Status::NotFound) {
+        qCInfo(lcFrame) << "program file missing or empty, nothing opened:" << path;
+        return false;
+    }
+    if (FrameOutput* output = m_frame.output())
+        output->killTimers();
+    m_view.discardProgram();
+    m_document.m_VPlayListData.clear();
+    m_document.m_ledTimer.clear();
+    completeLoad(std::move(load.data), true, false);
+    return true;
+}
+
+bool ProgramFileCommands::SaveAutoProgram()
+{
+    int unchanged = m_nMarkIndex; // the automatic section leaves the saved form alone
+    QString error;
+    if (!ProgramFile::Save(m_app.programFolder() + QLatin1String(AutoProgramFile), currentData(),
+                           TimerSection::Automatic, unchanged, &error)) {
+        qCWarning(lcFrame) << "auto.pro not written:" << error;
+        return false;
+    }
+    return true;
+}
+
+void ProgramFileCommands::LoadAutoProgram()
+{
+    int form = m_nMarkIndex;
+    ProgramFile::Load load =
+        ProgramFile::Open(m_app.programFolder() + QLatin1String(AutoProgramFile), TimerSection::Automatic, form);
+    if (load.status == ProgramFile::Status::Failed)
+        qCWarning(lcFrame) << "auto.pro not read:" << load.error;
+    if (load.status != ProgramFile::Status::Loaded)
+        return;
+    completeLoad(std::move(load.data), true, false);
+}
+
+void ProgramFileCommands::LoadProgramFile(const QString& path)
+{
+    int form = m_nMarkIndex;
+    ProgramFile::Load load = ProgramFile::Open(path, TimerSection::None, form);
+    if (load.status == ProgramFile::Status::Failed)
+        qCWarning(lcFrame) << "scheduled program not read:" << load.error;
+    if (load.status != ProgramFile::Status::Loaded)
+        return;
+    m_view.discardProgram();
+    m_document.m_VPlayListData.clear();
+    const bool noPage = load.data.program.GetPageCount() == 0;
+    completeLoad(std::move(load.data), false, noPage);
+}
+
+void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bool noSelection)
+{
+    m_frame.m_rcScreen = data.rcScreen;
+    m_view.loadProgram(std::move(data.program), data.crScreenBack, data.crTrackerFrame, noSelection);
+    if (withTimers)
+        m_document.m_ledTimer = std::move(data.timers);
+    m_frame.m_bProgramSaved = 1;
+}
+
+bool ProgramFileCommands::SaveAreaConfig()
+{
+    QString error;
+    if (!AreaConfig::Save(m_app.programFolder(), m_frame.m_rcScreen, m_view.program(), &error)) {
+        qCWarning(lcFrame) << "area.cfg not written:" << error;
+        return false;
+    }
+    return true;
+}
+
+void ProgramFileCommands::reportFailure(const QString& error)
+{
+    qCWarning(lcFrame) << error;
+    m_prompter.message(error, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok, MessageIcon::Error);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "FrameView.h"
+
+// The frame's view until the program tree view takes its place: it holds the program and
+// its two colours, never plays, and shows nothing. GUI thread only.
+class ProgramHolderView final : public FrameView
+{
+public:
+    bool isPlaying() const override { return false; }
+    const CProgramData& program() const override { return m_program; }
+    COLORREF screenBack() const override { return m_screenBack; }
+    COLORREF trackerFrame() const override { return m_trackerFrame; }
+
+    void discardProgram() override;
+    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
+    void addPage() override;
+    void showPropertyPanel(int) override {}
+    bool resizePage(int page, int width, int height) override;
+
+    void stopForExit() override {}
+    void stopOnClose() override {}
+    void restartPlay() override {}
+
+    bool noSelection() const { return m_noSelection; }
+
+private:
+    CProgramData m_program;
+    COLORREF m_screenBack = 0x00000000;
+    COLORREF m_trackerFrame = 0x00FF0000;
+    bool m_noSelection = true;
+};

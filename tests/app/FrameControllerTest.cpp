@@ -1,0 +1,186 @@
+#include "FramePlacement.h"
+#include "FrameTestSupport.h"
+#include "OptionStore.h"
+#include "RWRegistry.h"
+
+namespace {
+
+class Frame : public FrameFixture
+{
+};
+
+TEST_F(Frame, CreationBindsTheLibrarySetsNetworkModeAndStartsItsTimers)
+{
+    start();
+    const QStringList calls = trace();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.first(), QStringLiteral("SetSendMode 1"));
+    EXPECT_EQ(m_frame->m_nSendMode, 1);
+    EXPECT_EQ(m_window.panes[0], QStringLiteral("Ready"));
+    EXPECT_EQ(m_window.panes[1], QStringLiteral("Network card mode"));
+    EXPECT_EQ(m_window.panes[2], QStringLiteral("USB card not connected"));
+    EXPECT_EQ(m_window.events.value(0), QStringLiteral("welcome Welcome to Corvane. / Corvane"));
+    for (int id : {1, 3, 4, 6, 10})
+        EXPECT_TRUE(m_frame->isTimerSet(id)) << id;
+    EXPECT_FALSE(m_frame->isTimerSet(FrameController::TimerCompact));
+
+    m_frame->OnTimer(FrameController::TimerWelcome);
+    EXPECT_FALSE(m_frame->isTimerSet(FrameController::TimerWelcome));
+    EXPECT_EQ(m_window.events.last(), QStringLiteral("close window Corvane"));
+}
+
+TEST_F(Frame, StatusTimerFollowsTheLibrarysModeAndSending)
+{
+    start();
+    m_frame->OnTimer(FrameController::TimerStatus);
+    EXPECT_EQ(m_window.panes[2], QStringLiteral("USB card not connected")) << "nothing changed yet";
+
+    m_frame->sending().StartNetSend();
+    m_frame->OnTimer(FrameController::TimerStatus);
+    EXPECT_TRUE(m_frame->m_bNetSending);
+    const QString rate = QString::number(m_frame->sending().GetNetSendFrameRate());
+    EXPECT_EQ(m_window.panes[2], QStringLiteral("Sending: ") + rate + QStringLiteral(" frames per second"));
+
+    m_frame->sending().SetSendMode(0);
+    m_frame->OnTimer(FrameController::TimerStatus);
+    EXPECT_EQ(m_window.panes[1], QStringLiteral("Video card mode"));
+    EXPECT_EQ(m_window.panes[2], QStringLiteral("USB card not connected"));
+
+    m_frame->sending().StopNetSend();
+    m_frame->sending().SetSendMode(1);
+    m_frame->OnTimer(FrameController::TimerStatus);
+    EXPECT_EQ(m_window.panes[1], QStringLiteral("Network card mode"));
+    EXPECT_EQ(m_window.panes[2], QStringLiteral("Not sending"));
+}
+
+TEST_F(Frame, AutoStartSendsOnceAndCompactModeFollowsTheStoredOption)
+{
+    CRWRegistry::SetAutoStartNetModeSend(1);
+    CRWRegistry::SetShowCtrl(1);
+    start();
+    ASSERT_TRUE(m_frame->isTimerSet(FrameController::TimerCompact));
+    m_frame->OnTimer(FrameController::TimerAutoStart);
+    m_frame->OnTimer(FrameController::TimerCompact);
+    EXPECT_EQ(trace().filter(QStringLiteral("StartNetSend")).size(), 1);
+    EXPECT_FALSE(m_frame->isTimerSet(FrameController::TimerAutoStart));
+    EXPECT_TRUE(m_frame->m_bCompact);
+    EXPECT_EQ(m_window.events.last(), QStringLiteral("compact"));
+}
+
+TEST_F(Frame, InteractiveHotKeySetsTheFrameBeforeTurningTheModeOn)
+{
+    CRWRegistry::SetInteractiveFrame(7);
+    start();
+    m_frame->OnHotKey(FrameController::HotKeyInteractive);
+    m_frame->OnHotKey(FrameController::HotKeyInteractive);
+    const QStringList calls = trace().filter(QStringLiteral("Interactive"));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("SetInteractiveFrame 7"), QStringLiteral("SetInteractiveMode 1"),
+                                  QStringLiteral("SetInteractiveMode 0")}));
+    BOOL stored = 1;
+    ASSERT_TRUE(CRWRegistry::GetInteractiveMode(stored));
+    EXPECT_EQ(stored, 0);
+}
+
+TEST_F(Frame, CloseStoresMendedRectanglesAndSavesTheAutomaticProgramBeforeSaveData)
+{
+    start();
+    m_output.stored = RECT{40, 50, 40 + 1600, 50 + 200};
+    m_window.frame = RECT{-20, 30, 575, 498};
+    ASSERT_TRUE(m_frame->OnClose());
+
+    int x = 0, y = 0, w = 0, h = 0;
+    ASSERT_TRUE(CRWRegistry::GetWndRect(x, y, w, h));
+    EXPECT_EQ((std::vector<int>{x, y, w, h}), (std::vector<int>{40, 50, 300, 200}));
+    ASSERT_TRUE(CRWRegistry::GetMainRect(x, y));
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 30);
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+    const QStringList calls = trace();
+    EXPECT_EQ(calls.last(), QStringLiteral("SaveData 1"));
+    EXPECT_GT(calls.lastIndexOf(QStringLiteral("SaveData 1")), calls.lastIndexOf(QStringLiteral("CloseUsbPort -")));
+}
+
+TEST_F(Frame, CloseAsksAboutSendingUnlessTheProgramClosesItself)
+{
+    start();
+    m_frame->m_bNetSending = 1;
+    m_prompter->answerMessage(MessageAnswer::No);
+    EXPECT_FALSE(m_frame->OnClose());
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+
+    m_app->m_bSelfClose = 1;
+    EXPECT_TRUE(m_frame->OnClose()); // no question scripted: none may come
+    EXPECT_EQ(m_prompter->shown().size(), 1u);
+}
+
+TEST_F(Frame, DailyModeKeepsTheAutomaticProgram)
+{
+    start();
+    m_app->bDaliyMode = 1;
+    ASSERT_TRUE(m_frame->OnClose());
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+    EXPECT_TRUE(trace().filter(QStringLiteral("SaveData")).isEmpty());
+}
+
+TEST_F(Frame, DestroyDeletesTheRichTextPagesOfTheProgramFolder)
+{
+    start();
+    writeFile(folder() + QStringLiteral("_1.rtf"), "{\\rtf1}");
+    writeFile(folder() + QStringLiteral("Notes.RTF"), "{\\rtf1}");
+    writeFile(folder() + QStringLiteral("keep.txt"), "text");
+    m_frame->OnDestroy();
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("_1.rtf")));
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("Notes.RTF")));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("keep.txt")));
+}
+
+TEST_F(Frame, TrayIconCarriesTheSendStateAndADoubleClickBringsTheFrameBack)
+{
+    start();
+    m_app->bAutoMini = 1;
+    m_frame->OnTimer(FrameController::TimerTray);
+    EXPECT_EQ(m_window.events.last(), QStringLiteral("tray USB card not connected"));
+    EXPECT_EQ(m_app->bDaliyMode, 1);
+    CRWRegistry::SetDaliyMode(0);
+    m_frame->OnTrayRestore();
+    EXPECT_EQ(m_app->bDaliyMode, 0);
+    EXPECT_EQ(m_window.events.last(), QStringLiteral("show normal"));
+}
+
+TEST(FramePlacement, BesideTheOutputWindow)
+{
+    const RECT frame{0, 0, 595, 468};
+    // Output reaching the right edge with its bottom near the screen's: the frame stays.
+    EXPECT_FALSE(FramePlacement::besideOutput(frame, RECT{1400, 0, 1920, 1000}, 1920, 1080));
+    const auto below = FramePlacement::besideOutput(frame, RECT{1400, 0, 1920, 300}, 1920, 1080);
+    ASSERT_TRUE(below);
+    EXPECT_EQ(below->x, 1320);
+    EXPECT_EQ(below->y, 310);
+    const auto aside = FramePlacement::besideOutput(frame, RECT{0, 0, 320, 160}, 1920, 1080);
+    ASSERT_TRUE(aside);
+    EXPECT_EQ(aside->y, 180);
+    EXPECT_FALSE(FramePlacement::besideOutput(RECT{1320, 180, 1915, 648}, RECT{0, 0, 320, 160}, 1920, 1080));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Frame, ChannelTestsAndTheLampPointsExcludeEachOther)
+{
+    start();
+    m_frame->m_test.m_nTestChannel = 5;
+    m_frame->SetChannelTest(FrameController::ChannelTest::SingleDot);
+    m_frame->ToggleShowDots();
+    EXPECT_TRUE(m_frame->m_test.m_bShowDots);
+    EXPECT_FALSE(m_frame->m_test.m_bDotTest);
+
+    m_frame->SetChannelTest(FrameController::ChannelTest::LampCount);
+    const TESTSTATE& test = m_frame->m_test;
+    EXPECT_EQ((std::vector<BOOL>{test.m_bShowDots, test.m_bDotTest, test.m_bAutoTest, test.m_bLightCountTest}),
+              (std::vector<BOOL>{0, 0, 0, 1}));
+    EXPECT_EQ(test.m_nTestChannel, 0);
+    EXPECT_EQ(m_output.refreshes, 3);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "FrameTestSupport.h"
+#include "InstanceServer.h"
+#include "RelayClient.h"
+#include "RelayGuard.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <future>
+#include <unistd.h>
+
+namespace {
+
+std::uint32_t size(std::uint32_t width, std::uint32_t height)
+{
+    return width << 16 | height;
+}
+
+TEST(RelayGuard, AcceptsOnlyTheRelayedMessagesWithArgumentsInRange)
+{
+    RelayGuard::Limits limits;
+    limits.pageCount = 2;
+    limits.channelsPerZone = {4, 1};
+    limits.desktop = RECT{-1280, 0, 1920, 1080};
+    const struct
+    {
+        const char* name;
+        std::uint32_t message, wParam, lParam;
+        bool accepted;
+    } cases[] = {
+        {"resize last page", 0x4D2, 1, size(200, 100), true},
+        {"resize missing page", 0x4D2, 2, size(200, 100), false},
+        {"resize to zero width", 0x4D2, 0, size(0, 100), false},
+        {"resize to zero height", 0x4D2, 0, size(200, 0), false},
+        {"last channel of zone 0", 0x4D3, 0, 3, true},
+        {"channel past zone 0", 0x4D3, 0, 4, false},
+        {"channel past zone 1", 0x4D3, 1, 1, false},
+        {"missing zone", 0x4D3, 2, 0, false},
+        {"click on the left screen", 0x4D5, static_cast<std::uint32_t>(-1280), 0, true},
+        {"click left of the desktop", 0x4D5, static_cast<std::uint32_t>(-1281), 0, false},
+        {"click below the desktop", 0x4D5, 10, 1080, false},
+        {"area changed", 0x608, 0, 0, true},
+        {"area changed with arguments", 0x608, 1, 0, false},
+        {"another message", 0x4D4, 0, 0, false},
+        {"quit", 0x12, 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RelayGuard::accepts(c.message, c.wParam, c.lParam, limits), c.accepted) << c.name;
+}
+
+class Relay : public FrameFixture
+{
+protected:
+    // Sends one request from another thread, as an outside sender does, while this thread
+    // serves the socket.
+    std::optional<RelayProtocol::Reply> relay(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+    {
+        const QString path = m_app->instanceServer()->socketPath();
+        auto reply = std::async(std::launch::async, [path, message, wParam, lParam] {
+            return RelayClient::send(path, {message, wParam, lParam}, std::chrono::seconds(30));
+        });
+        while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return reply.get();
+    }
+
+    void addPage()
+    {
+        m_view.addPage();
+    }
+};
+
+TEST_F(Relay, PageResizeTakesWidthFromTheHighWordAndRefusesMissingPages)
+{
+    start();
+    addPage();
+    const auto refused = relay(0x4D2, 1, size(200, 100));
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->result, -1);
+
+    const auto handled = relay(0x4D2, 0, size(200, 100));
+    ASSERT_TRUE(handled);
+    EXPECT_EQ(handled->status, RelayProtocol::Status::Handled);
+    EXPECT_EQ(handled->result, 0);
+    PAGEINFO page;
+    m_view.program().GetPage(page, 0);
+    EXPECT_EQ(page.rcPage.right - page.rcPage.left, 200);
+    EXPECT_EQ(page.rcPage.bottom - page.rcPage.top, 100);
+}
+
+TEST_F(Relay, ClicksOffTheDesktopAndOtherMessagesAreRefused)
+{
+    start();
+    EXPECT_EQ(relay(0x4D5, 5000, 10)->result, -1);
+    EXPECT_EQ(relay(0x4D5, 100, 200)->result, 0);
+    EXPECT_EQ(m_window.events.filter(QStringLiteral("click")), QStringList{QStringLiteral("click 100,200")});
+    const auto other = relay(0x10, 0, 0); // WM_CLOSE is not relayed
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->status, RelayProtocol::Status::Refused);
+}
+
+TEST_F(Relay, AreaChangeWritesAreaConfigAndTellsTheLibraryOnlyWhenTheOutputMoved)
+{
+    start();
+    addPage();
+    m_output.screen = RECT{0, 0, 320, 160};
+    EXPECT_EQ(relay(0x608, 0, 0)->result, 0);
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("area.cfg")));
+    EXPECT_EQ(trace().filter(QStringLiteral("UpdateAreaRect")).size(), 1);
+    QFile::remove(folder() + QStringLiteral("area.cfg"));
+    EXPECT_EQ(relay(0x608, 0, 0)->result, 0);
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("area.cfg")));
+    EXPECT_EQ(trace().filter(QStringLiteral("UpdateAreaRect")).size(), 1);
+}
+
+TEST_F(Relay, ChannelSelectionNeedsTheZoneAndChannelOfTheLampLayout)
+{
+    start();
+    // Without chl.cfg there is no zone to select.
+    EXPECT_EQ(relay(0x4D3, 0, 0)->result, -1);
+    ZONEINFO zone;
+    zone.vecChannels.resize(3);
+    m_frame->m_test.m_vecZones.push_back(zone);
+    EXPECT_EQ(relay(0x4D3, 0, 2)->result, 0);
+    EXPECT_EQ(m_frame->m_test.m_nTestZone, 0);
+    EXPECT_EQ(m_frame->m_test.m_nTestChannel, 2);
+    EXPECT_EQ(m_output.refreshes, 0) << "the dots are hidden: no repaint";
+}
+
+TEST_F(Relay, ASenderOfAnotherUserCannotConnect)
+{
+    start();
+    m_app->instanceServer()->setAllowedUser(::getuid() + 1);
+    EXPECT_FALSE(relay(0x608, 0, 0));
+    EXPECT_EQ(m_app->instanceServer()->refusedPeers(), 1);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// Runs inside the near network namespace: the program's main window drives the named adapter.
+//   live <adapter> <passes>  two ports, three lamps on the first; the online sub-controller at
+//                            20 frames per second; the send timer runs until <passes> send passes
+//                            are out, then the window closes. Prints "SENT <frames>".
+//   probe <adapter>          the device check of the network settings, up to five tries.
+//                            Prints "FOUND 1" when the sub-controller answered, else "FOUND 0".
+#include "AddressResolution.h"
+#include "CAdapterInfo.h"
+#include "MainWindow.h"
+#include "PelmarkPrompter.h"
+#include "myScene.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+class StderrPrompter final : public PelmarkPrompter
+{
+public:
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::No;
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    void information(QWidget*, const QString& title, const QString& text, const QString& detail) override
+    {
+        std::fprintf(stderr, "%s: %s %s\n", qPrintable(title), qPrintable(text), qPrintable(detail));
+    }
+};
+
+constexpr int kFramesPerPass = 1 + 1 + 2 * 3 + 1; // start, table, 2 ports x 3 chunks, gamma
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (mode != QLatin1String("live") && mode != QLatin1String("probe")) {
+        std::fprintf(stderr, "usage: %s live <adapter> <passes> | probe <adapter>\n", argv[0]);
+        return 2;
+    }
+    QTemporaryDir folder; // config.ini goes here, not into the build tree
+    QDir::setCurrent(folder.path());
+    MainWindow window(nullptr, std::make_unique<StderrPrompter>());
+    const QString adapter = QString::fromLocal8Bit(argv[2]);
+    int index = -1;
+    for (std::size_t i = 0; i < window.pcap().devices().size(); ++i) {
+        if (window.pcap().devices()[i].name == adapter)
+            index = static_cast<int>(i);
+    }
+    if (index < 0)
+        return 3;
+
+    if (mode == QLatin1String("probe")) {
+        bool found = false;
+        for (int attempt = 0; attempt < 5 && !found; ++attempt)
+            found = window.checkDevice(1, index);
+        std::printf("FOUND %d\n", found ? 1 : 0);
+        return 0;
+    }
+
+    const int passes = argc >= 4 ? std::atoi(argv[3]) : 3;
+    window.setControlLayout(1, 2);
+    for (int x : {0, 10, 20})
+        window.scene()->addLamp(0, QPointF(x, 0));
+    // The sub-controller's passes carry the addresses of the last resolution.
+    CAdapterInfo adapterInfo;
+    adapterInfo.loadAdapters();
+    resolveAddresses(window.pcap(), adapterInfo, index);
+    window.applyNetworkSettings(20, index, 1);
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto frames = window.pcap().sentFrames() + window.pcap().failedFrames();
+        if (frames >= static_cast<std::uint64_t>(passes * kFramesPerPass)) {
+            window.close(); // stops the timer and lets the running pass end
+            app.quit();
+        }
+    });
+    watch.start(5);
+    app.exec();
+    std::printf("SENT %llu\n", static_cast<unsigned long long>(window.pcap().sentFrames()));
+    return window.pcap().failedFrames() == 0 ? 0 : 4;
+}
