@@ -5,6 +5,8 @@
 #include "MessageIds.h"
 #include "PlaybackPlatform.h"
 #include "ShowTextDlg.h"
+#include "TVCapFilter.h"
+#include "VideoWnd.h"
 
 #include <atomic>
 
@@ -46,7 +48,11 @@ CControlObject::~CControlObject()
 
 void CControlObject::destroyWindows()
 {
+    if (m_videoWindow)
+        m_videoWindow->ReleaseResources();
+    m_videoWindow.reset();
     m_textWindow.reset();
+    m_tvWindow.reset();
 }
 
 int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOWATTRIBUTE attribute)
@@ -77,8 +83,26 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
         m_textWindow = std::move(window);
         return 1;
     }
-    case kVideoKind: // the video window comes with the media player
-    case kTvKind:    // the capture preview never reports success
+    case kVideoKind: {
+        std::unique_ptr<CVideoWnd> window = CVideoWnd::create(parent, rect);
+        if (!window)
+            return 0;
+        ++g_createdWindows;
+        window->move(rect);
+        window->SetTextBlock(attribute.textBlock);
+        window->SetThreadId(threadId);
+        m_videoWindow = std::move(window);
+        return 1;
+    }
+    case kTvKind: {
+        // The preview is made and shown, but creating it never reports success.
+        if (std::unique_ptr<TVCapFilter> window = TVCapFilter::create(parent, rect)) {
+            window->move(rect);
+            ++g_createdWindows;
+            m_tvWindow = std::move(window);
+        }
+        return 0;
+    }
     default:
         return 0;
     }
@@ -113,6 +137,18 @@ void CControlObject::InitWinAttr(WINDOWATTRIBUTE& attribute)
 
 void CControlObject::Play(WINDOWATTRIBUTE attribute)
 {
+    if (m_tvWindow)
+        return; // the preview plays through PreviewTV
+    if (m_videoWindow) {
+        const QRect rect = toQRect(attribute.rcWindow);
+        m_videoWindow->setVisible(true);
+        m_videoWindow->move(rect);
+        m_videoWindow->SetTextBlock(attribute.textBlock);
+        m_videoWindow->SetFlashRect(rect);
+        m_videoWindow->SetPlayMode(attribute.textBlock.nVideoPlayMode);
+        m_videoWindow->PlayItem();
+        return;
+    }
     if (!m_textWindow) {
         // Nothing can play this item here (its window failed or its kind has none): it ends
         // at once so the caller's list moves on.
@@ -135,18 +171,30 @@ void CControlObject::Play(WINDOWATTRIBUTE attribute)
 
 void CControlObject::Play()
 {
+    if (m_videoWindow)
+        m_videoWindow->PlayItem();
     if (m_textWindow)
         m_textWindow->StartEffect();
 }
 
 void CControlObject::Pause()
 {
+    if (m_videoWindow)
+        m_videoWindow->Pause();
     if (m_textWindow)
         m_textWindow->PauseEffect();
 }
 
 void CControlObject::Stop()
 {
+    if (m_videoWindow) {
+        m_videoWindow->Stop();
+        m_videoWindow->setVisible(false);
+    }
+    if (m_tvWindow) {
+        m_tvWindow->StopPreview();
+        m_tvWindow->setVisible(false);
+    }
     if (!m_textWindow)
         return;
     m_textWindow->StopEffect();
@@ -156,6 +204,10 @@ void CControlObject::Stop()
 void CControlObject::MovePlayWindow(PlayRect rect)
 {
     m_attribute.rcWindow = rect;
+    if (m_videoWindow)
+        m_videoWindow->move(toQRect(rect));
+    if (m_tvWindow)
+        m_tvWindow->move(toQRect(rect));
     if (m_textWindow && m_parent != 0) {
         TextWindowShell& shell = m_textWindow->shell();
         const QRect target = toQRect(rect);
@@ -169,29 +221,49 @@ void CControlObject::MovePlayWindow(PlayRect rect)
 
 HWND CControlObject::GetSafeHwnd() const
 {
-    return m_textWindow ? m_textWindow->GetSafeHwnd() : 0;
+    if (m_videoWindow)
+        return m_videoWindow->GetSafeHwnd();
+    if (m_textWindow)
+        return m_textWindow->GetSafeHwnd();
+    return m_tvWindow ? m_tvWindow->GetSafeHwnd() : 0;
 }
 
-void CControlObject::PreviewTV(int, int)
+void CControlObject::PreviewTV(int firstDevice, int secondDevice)
 {
+    if (!m_tvWindow)
+        return;
+    m_tvWindow->SetAudioDeviceIndex(firstDevice);
+    m_tvWindow->SetVideoDeviceIndex(secondDevice);
+    m_tvWindow->setVisible(true);
+    if (m_tvWindow->BuildGraph())
+        m_tvWindow->RunPreview();
 }
 
-void CControlObject::SetTVAttribute(TVATTRIBUTE)
+void CControlObject::SetTVAttribute(TVATTRIBUTE attribute)
 {
+    if (!m_tvWindow)
+        return;
+    if (attribute.nCountryCode > 0)
+        m_tvWindow->SetCountry(attribute.nCountryCode);
+    if (attribute.nChannel > 0)
+        m_tvWindow->SetChannel(attribute.nChannel);
+    m_tvWindow->SetInputType(attribute.nInputType == 0 ? 0 : 1);
 }
 
-void CControlObject::SetVolume(long)
+void CControlObject::SetVolume(long volume)
 {
+    if (m_videoWindow)
+        m_videoWindow->SetVolume(volume);
 }
 
 QStringList& CControlObject::FillAudioDevices()
 {
-    m_deviceNames.clear();
+    m_deviceNames = m_tvWindow ? *m_tvWindow->FillAudioDevices() : QStringList();
     return m_deviceNames;
 }
 
 QStringList& CControlObject::FillVideoDevices()
 {
-    m_deviceNames.clear();
+    m_deviceNames = m_tvWindow ? *m_tvWindow->FillVideoDevices() : QStringList();
     return m_deviceNames;
 }

@@ -10,6 +10,8 @@
 #define QUILLET_EXPORT __attribute__((visibility("default")))
 
 class CShowTextDlg;
+class CVideoWnd;
+class TVCapFilter;
 
 // Plays one item at a time in a playback window that it creates inside a parent window:
 // the caller creates the window once (CreateOneControl) and then plays item after item
@@ -53,7 +55,9 @@ public:
 private:
     void destroyWindows();
 
+    std::unique_ptr<CVideoWnd> m_videoWindow;
     std::unique_ptr<CShowTextDlg> m_textWindow;
+    std::unique_ptr<TVCapFilter> m_tvWindow;
     WINDOWATTRIBUTE m_attribute{};
     HWND m_parent = 0;
     std::uint32_t m_threadId = 0;

@@ -372,7 +372,6 @@ TEST_F(EngineTest, EditingAndDeletingItemsWhileTheyPlayNeitherCrashesNorTearsThe
     start(edited);
     m_log.waitForCount(0, 0, 1);
 
-    std::size_t seen = 1;
     for (int round = 2; round < 40; ++round) {
         // Speed and stay time always change together: a record read half-way would differ.
         for (int index = 0; index < edited.GetItemCount(0, 0); ++index) {
@@ -382,9 +381,23 @@ TEST_F(EngineTest, EditingAndDeletingItemsWhileTheyPlayNeitherCrashesNorTearsThe
         }
         if (round % 10 == 0 && edited.GetItemCount(0, 0) > 0)
             edited.DeleteItem(0, 0, 0); // the worker's snapshot still holds it
-        if (m_log.of(0, 0).size() == seen)
+        // An edit reaches the worker the next time it plays a changed item (the deleted ones
+        // still play from its snapshot, with what they held).
+        const std::size_t before = m_log.of(0, 0).size();
+        const auto reached = [&] {
+            const std::vector<Played> entries = m_log.of(0, 0);
+            for (std::size_t index = before; index < entries.size(); ++index) {
+                if (entries[index].attribute.effectBlock.nSpeed == round)
+                    return true;
+            }
+            return false;
+        };
+        for (int ends = 0; ends < 10 && !reached(); ++ends) {
+            const std::size_t now = m_log.of(0, 0).size();
             endItem(0, 0);
-        seen = m_log.waitForCount(0, 0, seen + 1).size();
+            m_log.waitForCount(0, 0, now + 1);
+        }
+        ASSERT_TRUE(reached()) << "round " << round;
     }
     EXPECT_EQ(edited.GetItemCount(0, 0), 1);
     for (const Played& played : m_log.of(0, 0))

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "GstSupport.h"
+#include "VideoFrameTap.h"
+
+#include "Message.h"
+
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+// The graph notification message of the main program's file preview.
+constexpr MessageId WM_GRAPHNOTIFY = 0x0400 + 20;
+
+// Plays one media file: a GStreamer playbin whose video goes to a frame receiver (the
+// caller's hosted window) and whose sound goes to the audio sink named by the environment
+// variable "LED_AUDIO_SINK" (an element factory such as "fakesink"), else the desktop's.
+// The pipeline's end and errors are queued as events and announced to a notification
+// window with a posted message; HandleEvent takes them on the owner's thread.
+// Every member runs on the thread that owns the notification window; only the frame
+// receiver runs on GStreamer's streaming threads. Flash movies have no player here: a file
+// with the extension "swf" does not render.
+class CDXGraph
+{
+public:
+    // Event codes as the callers know them.
+    static constexpr long EC_COMPLETE = 1;
+    static constexpr long EC_ERRORABORT = 3;
+
+    CDXGraph();
+    virtual ~CDXGraph();
+
+    CDXGraph(const CDXGraph&) = delete;
+    CDXGraph& operator=(const CDXGraph&) = delete;
+
+    // Makes the pipeline; false when one exists already or GStreamer cannot make one.
+    virtual bool Create();
+    // Takes the pipeline down and forgets it, with any queued events; returns 0.
+    virtual long Release();
+
+    // Prepares `path` for playing and waits (bounded) until the first frame is ready;
+    // false for a missing, unreadable, unplayable or Flash file.
+    bool RenderFile(const QString& path);
+    QString GetMediaFileName() const { return m_mediaFile; }
+
+    bool Run();
+    bool Pause();
+    bool Stop();
+    bool IsRunning() const;
+    bool IsPaused() const;
+    bool IsStopped() const;
+
+    // Takes queued events up to and including the first end of the stream (or error, which
+    // ends it too); true when one was taken. Later events stay queued.
+    bool HandleEvent();
+    // Takes every queued event and stops the pipeline when one of them ended the stream.
+    void DrainEvents();
+    // Posts `message` (wParam 0, lParam `instanceData`) to `window` whenever an event is
+    // queued; window 0 posts nothing. False without a pipeline.
+    bool SetNotifyWindow(Handle window, MessageId message = WM_GRAPHNOTIFY, LParam instanceData = 0);
+
+    // Where the video is shown, in the owner's client coordinates; frames are scaled to
+    // the rectangle's size. False without a pipeline.
+    bool SetDisplayWindow(Handle owner, const QRect& rect);
+    bool ResizeVideoWindow(long left, long top, long width, long height);
+    QRect GetDisplayRect() const { return m_displayRect; }
+    bool SetVideoVisible(bool visible);
+    bool IsVideoVisible() const { return m_videoVisible; }
+    // There is no full-screen mode of the video itself here: asking for it fails.
+    bool SetFullScreen(bool fullScreen);
+    bool GetFullScreen() const { return false; }
+    // The receiver of decoded frames (called on streaming threads; see VideoFrameReceiver).
+    void SetFrameReceiver(VideoFrameReceiver receiver);
+    // Frames keep to the clock (default), or pass as fast as they decode (measurements).
+    void SetClockSync(bool sync);
+
+    // Positions in seconds.
+    bool GetCurrentPosition(double* seconds) const;
+    bool GetDuration(double* seconds) const;
+    bool GetStopPosition(double* seconds) const;
+    // Seeks to the key frame at or before `seconds`.
+    bool SetCurrentPosition(double seconds);
+    bool SetStartStopPositions(double start, double stop);
+    // Any rate but 0.
+    bool SetPlaybackRate(double rate);
+
+    // Volume in hundredths of a decibel, -10000 (silent) to 0 (full); balance in hundredths
+    // of a decibel taken off the other side, -10000 (left only) to 10000 (right only).
+    bool SetAudioVolume(long volume);
+    long GetAudioVolume() const;
+    bool SetAudioBalance(long balance);
+    long GetAudioBalance() const;
+
+    GstElement* GetGraph() const { return m_pipeline.get(); }
+
+    // Time in seconds as 100-nanosecond units, truncated.
+    static std::int64_t secondsToMediaTime(double seconds);
+    // The amplitude factor of a volume in hundredths of a decibel (0 at -10000 and below).
+    static double volumeToAmplitude(long volume);
+    static long amplitudeToVolume(double amplitude);
+    // The share of the quieter side taken away, -1 (right silent) to 1 (left silent).
+    static double balanceToPanorama(long balance);
+
+private:
+    struct EventQueue;
+    enum class State { Stopped, Paused, Running, Unknown };
+
+    State currentState() const;
+    bool changeState(int target);
+    bool seek(std::int64_t startNs, std::int64_t stopNs, bool setStop);
+
+    GstElementPtr m_pipeline;
+    GstElement* m_panorama = nullptr; // owned by the pipeline; null when unavailable
+    std::unique_ptr<VideoFrameTap> m_tap;
+    std::shared_ptr<EventQueue> m_events;
+    QString m_mediaFile;
+    QRect m_displayRect;
+    Handle m_owner = kNoHandle;
+    bool m_videoVisible = false;
+    long m_balance = 0;
+    std::int64_t m_stopNs = -1;
+};
+
+// The text after the last "." of `path`, lower-cased; the whole path lower-cased without one.
+QString GetFileExtension(const QString& path);

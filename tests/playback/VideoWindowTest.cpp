@@ -1,0 +1,294 @@
+// The video window and the capture preview through the control object, on a worker thread
+// with a real window host: media files made for the test play to their end and the worker
+// receives the item-finished message; files that cannot play end at once.
+#include "ControlObject.h"
+#include "MediaFixtures.h"
+#include "TVCapFilter.h"
+#include "UnaidedDS.h"
+#include "VideoWnd.h"
+
+#include "MessageIds.h"
+#include "MessageTarget.h"
+#include "ThreadMessages.h"
+#include "WindowHost.h"
+#include "WorkerThread.h"
+
+#include <QDir>
+
+#include <gst/gst.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString mediaFile(const char* name)
+{
+    return QDir(MediaFixtures::sharedFolder()).filePath(QString::fromLatin1(name));
+}
+
+WINDOWATTRIBUTE videoItem(const QString& path, PlayRect rect = PlayRect{8, 4, 48, 34})
+{
+    WINDOWATTRIBUTE record{};
+    record.rcWindow = rect;
+    record.nKind = 0;
+    record.textBlock.rcContent = PlayRect{0, 0, rect.width(), rect.height()};
+    const int length = std::min(path.size(), kPlayPathLength - 1);
+    for (int i = 0; i < length; ++i)
+        record.textBlock.szFile[i] = char16_t(path.at(i).unicode());
+    return record;
+}
+
+// Runs `body` on a worker thread of its own (its windows and messages live there).
+void runOnWorker(std::function<void()> body)
+{
+    WorkerThread worker;
+    ASSERT_TRUE(worker.create(std::move(body)));
+    worker.resume();
+    ASSERT_TRUE(worker.join(60s)) << "the worker did not finish";
+}
+
+// Runs the calling thread's messages until `done` says so; false after the deadline.
+bool pumpUntil(const std::function<bool(const Message&)>& done, Timeout deadline = 30s)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<Timeout>(end - std::chrono::steady_clock::now());
+        Message message;
+        if (left <= Timeout(0) || getMessage(message, left) != GetResult::Message)
+            return false;
+        if (done(message))
+            return true;
+        dispatchMessage(message);
+    }
+}
+
+// Runs the calling thread's messages until `condition` holds; false after the deadline.
+bool pumpUntilTrue(const std::function<bool()>& condition, Timeout deadline = 30s)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        const auto left = std::chrono::duration_cast<Timeout>(end - std::chrono::steady_clock::now());
+        Message message;
+        if (left <= Timeout(0) || getMessage(message, left) != GetResult::Message)
+            return false;
+        dispatchMessage(message);
+    }
+    return true;
+}
+
+bool isItemDone(const Message& message)
+{
+    return message.window == kNoHandle && message.message == WM_PLAYITEMDONE;
+}
+
+class VideoWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_FALSE(MediaFixtures::sharedFolder().isEmpty()) << "the test media could not be made"; }
+    static QString file(const char* name) { return mediaFile(name); }
+};
+
+TEST_F(VideoWindowTest, MediaPlaysToItsEndAndTheWorkerHearsOfIt)
+{
+    for (const char* name : {"vp8-sound.webm", "theora.ogg", "still.png"}) {
+        SCOPED_TRACE(name);
+        int created = -1;
+        bool done = false;
+        std::uintptr_t doneWParam = 0;
+        HWND window = 0;
+        Handle shownAtEnd = 1;
+        runOnWorker([&] {
+            std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+            CControlObject control;
+            const WINDOWATTRIBUTE record = videoItem(file(name));
+            created = control.CreateOneControl(host->handle(), currentThreadId(), record);
+            window = control.GetSafeHwnd();
+            control.Play(record);
+            done = pumpUntil([&](const Message& message) {
+                doneWParam = message.wParam;
+                return isItemDone(message);
+            });
+            shownAtEnd = host->windowAt(QPoint(20, 20));
+        });
+        EXPECT_EQ(created, 1);
+        ASSERT_TRUE(done) << "no item-finished message";
+        EXPECT_EQ(doneWParam, std::uintptr_t(window));
+        EXPECT_EQ(shownAtEnd, kNoHandle) << "the window is hidden when its item has ended";
+    }
+}
+
+struct KindCase
+{
+    const char* file;
+    int mediaKind;
+    bool showsFrames;
+};
+
+TEST_F(VideoWindowTest, EachFileEndsOnceWithFramesOnlyWhenItPlays)
+{
+    const KindCase cases[] = {
+        {"vp8-sound.webm", 2, true}, {"still.png", 1, true},    {"movie.SWF", 3, false},
+        {"broken.webm", 2, false}, {"absent.webm", 2, false},
+    };
+    for (const KindCase& row : cases) {
+        SCOPED_TRACE(row.file);
+        int kind = -1;
+        std::uint64_t presented = 0;
+        int doneMessages = 0;
+        runOnWorker([&] {
+            std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+            std::unique_ptr<CVideoWnd> window = CVideoWnd::create(host->handle(), QRect(8, 4, 40, 30));
+            ASSERT_TRUE(window);
+            window->SetTextBlock(videoItem(file(row.file)).textBlock);
+            window->SetThreadId(currentThreadId());
+            window->PlayItem();
+            if (pumpUntil(isItemDone))
+                ++doneMessages;
+            // Nothing else arrives: a second end would skip the next item.
+            pumpUntil([&](const Message& message) {
+                doneMessages += isItemDone(message) ? 1 : 0;
+                return false;
+            }, 300ms);
+            kind = window->mediaKind();
+            presented = window->presentedFrames();
+        });
+        EXPECT_EQ(doneMessages, 1);
+        EXPECT_EQ(kind, row.mediaKind);
+        EXPECT_EQ(presented > 0, row.showsFrames) << presented << " frames";
+    }
+}
+
+TEST_F(VideoWindowTest, ClickIsPostedToTheParentInItsCoordinates)
+{
+    WParam x = 0;
+    LParam y = 0;
+    bool clicked = false;
+    runOnWorker([&] {
+        std::shared_ptr<WindowHost> host = WindowHost::create(QSize(200, 120), [&](const Message& message) -> LResult {
+            if (message.message == WM_PLAYWNDCLICK) {
+                clicked = true;
+                x = message.wParam;
+                y = message.lParam;
+            }
+            return 0;
+        });
+        CControlObject control;
+        control.CreateOneControl(host->handle(), currentThreadId(), videoItem(file("vp8-sound.webm"), {100, 50, 150, 90}));
+        postMessage(control.GetSafeHwnd(), WM_LBUTTONDOWN, 0, LParam((20 << 16) | 10));
+        pumpUntilTrue([&] { return clicked; });
+    });
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(x, 110u);
+    EXPECT_EQ(y, 70);
+}
+
+// Two capture devices that open as test pictures.
+class FakeCameras final : public DeviceProvider
+{
+public:
+    mutable std::vector<QString> opened;
+    bool available() const override { return true; }
+    std::vector<Device> devices(DeviceCategory category) const override
+    {
+        if (category == DeviceCategory::AudioInput)
+            return {Device{CDSDevice(CDSDevice::kAudioInput, QStringLiteral("Mic"), QStringLiteral("hw:0")), {}}};
+        return {camera("Cam A"), camera("Cam B")};
+    }
+
+private:
+    Device camera(const char* name) const
+    {
+        const QString friendly = QString::fromLatin1(name);
+        return Device{CDSDevice(CDSDevice::kOther, friendly, friendly), [this, friendly] {
+                          opened.push_back(friendly);
+                          GstElementPtr source = GstSupport::makeElement("videotestsrc");
+                          g_object_set(source.get(), "is-live", TRUE, nullptr);
+                          return source;
+                      }};
+    }
+};
+
+class CapturePreviewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_cameras = std::make_shared<FakeCameras>();
+        UnaidedDS::setProvider(m_cameras);
+    }
+    void TearDown() override { UnaidedDS::setProvider(nullptr); }
+    std::shared_ptr<FakeCameras> m_cameras;
+};
+
+TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
+{
+    int created = -1;
+    QStringList videoNames;
+    QStringList audioNames;
+    bool framesShown = false;
+    Handle shownAfterStop = 1;
+    runOnWorker([&] {
+        std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+        std::atomic<int> repaints{0};
+        host->setRepaintListener([&repaints] { ++repaints; });
+        CControlObject control;
+        WINDOWATTRIBUTE record{};
+        record.nKind = 2;
+        record.rcWindow = PlayRect{0, 0, 32, 24};
+        created = control.CreateOneControl(host->handle(), currentThreadId(), record);
+        videoNames = control.FillVideoDevices();
+        audioNames = control.FillAudioDevices();
+        control.PreviewTV(-1, 1);
+        // The picture is live: wait until a few frames have been shown in the window.
+        framesShown = pumpUntilTrue([&] { return repaints.load() > 5; });
+        control.Stop();
+        shownAfterStop = host->windowAt(QPoint(5, 5));
+    });
+    EXPECT_EQ(created, 0) << "creating the preview never reports success";
+    EXPECT_EQ(videoNames, (QStringList{QStringLiteral("Cam A"), QStringLiteral("Cam B")}));
+    EXPECT_EQ(audioNames, QStringList{QStringLiteral("Mic")});
+    EXPECT_TRUE(framesShown);
+    EXPECT_EQ(m_cameras->opened, std::vector<QString>{QStringLiteral("Cam B")});
+    EXPECT_EQ(shownAfterStop, kNoHandle);
+}
+
+TEST_F(CapturePreviewTest, TunerValuesAreKeptAndIndicesIgnoreNegatives)
+{
+    runOnWorker([&] {
+        std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+        std::unique_ptr<TVCapFilter> preview = TVCapFilter::create(host->handle(), QRect(0, 0, 32, 24));
+        ASSERT_TRUE(preview);
+        EXPECT_FALSE(preview->SetCountry(86)) << "no tuner took it";
+        EXPECT_FALSE(preview->SetChannel(12));
+        EXPECT_FALSE(preview->SetInputType(0));
+        EXPECT_EQ(preview->GetCountry(), 86);
+        EXPECT_EQ(preview->GetChannel(), 12);
+        EXPECT_EQ(preview->GetInputType(), 0);
+
+        preview->SetVideoDeviceIndex(1);
+        preview->SetVideoDeviceIndex(-1);
+        EXPECT_EQ(preview->videoDeviceIndex(), 1);
+        preview->SetVideoDeviceIndex(7); // no such device: a preview that shows nothing
+        EXPECT_TRUE(preview->BuildGraph());
+        EXPECT_TRUE(m_cameras->opened.empty());
+    });
+}
+
+TEST(ControlObjectMedia, MediaMembersWithoutTheirWindowDoNothing)
+{
+    CControlObject control;
+    EXPECT_TRUE(control.FillAudioDevices().isEmpty());
+    EXPECT_TRUE(control.FillVideoDevices().isEmpty());
+    control.PreviewTV(0, 0);
+    control.SetVolume(-2000);
+    control.SetTVAttribute(TVATTRIBUTE{86, 5, 0});
+    EXPECT_EQ(control.GetSafeHwnd(), 0u);
+}
+
+} // namespace
