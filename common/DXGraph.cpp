@@ -322,12 +322,6 @@ void CDXGraph::SetFrameReceiver(VideoFrameReceiver receiver)
         m_tap->setReceiver(std::move(receiver));
 }
 
-void CDXGraph::SetClockSync(bool sync)
-{
-    if (m_tap)
-        m_tap->setClockSync(sync);
-}
-
 bool CDXGraph::GetCurrentPosition(double* seconds) const
 {
     gint64 position = 0;

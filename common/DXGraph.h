@@ -75,8 +75,6 @@ public:
     bool GetFullScreen() const { return false; }
     // The receiver of decoded frames (called on streaming threads; see VideoFrameReceiver).
     void SetFrameReceiver(VideoFrameReceiver receiver);
-    // Frames keep to the clock (default), or pass as fast as they decode (measurements).
-    void SetClockSync(bool sync);
 
     // Positions in seconds.
     bool GetCurrentPosition(double* seconds) const;
