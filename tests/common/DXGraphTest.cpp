@@ -132,6 +132,24 @@ TEST_F(DXGraphTest, StillPictureShowsOneFrameAndEnds)
     EXPECT_EQ(frames.load(), 1);
 }
 
+TEST_F(DXGraphTest, HiddenVideoPlaysToTheEndWithoutFrames)
+{
+    NotifyWindow window;
+    CDXGraph graph;
+    ASSERT_TRUE(graph.Create());
+    graph.SetNotifyWindow(window.handle(), kNotify);
+    std::atomic<int> frames{0};
+    graph.SetFrameReceiver([&](const QImage&) { ++frames; });
+    ASSERT_TRUE(graph.SetAutoShow(false));
+    ASSERT_TRUE(graph.SetDisplayWindow(kNoHandle, QRect(0, 0, 16, 16))); // no owner: hidden
+    ASSERT_TRUE(graph.RenderFile(file("theora.ogg")));
+    ASSERT_TRUE(graph.Run());
+    EXPECT_FALSE(graph.IsVideoVisible());
+    ASSERT_TRUE(window.waitForNotification());
+    EXPECT_TRUE(graph.HandleEvent());
+    EXPECT_EQ(frames.load(), 0);
+}
+
 TEST_F(DXGraphTest, RefusesFilesItCannotPlayAndQueuesNoEvent)
 {
     const QString missing = file("absent.webm");
