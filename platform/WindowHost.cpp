@@ -143,7 +143,7 @@ std::uint64_t WindowHost::droppedFrames() const
     return dropped;
 }
 
-void WindowHost::compose(Surface& target)
+void WindowHost::compose(Surface& target, bool withBackground)
 {
     COLORREF background = 0;
     {
@@ -174,9 +174,11 @@ void WindowHost::compose(Surface& target)
         if (!visible.isEmpty())
             layers.push_back({std::move(*frame), to, std::move(visible)});
     }
-    target.setClip(
-        Region::combine(Region::rectangle(0, 0, target.width(), target.height()), covered, RegionOp::Diff));
-    target.fill(background);
+    if (withBackground) {
+        target.setClip(
+            Region::combine(Region::rectangle(0, 0, target.width(), target.height()), covered, RegionOp::Diff));
+        target.fill(background);
+    }
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const Surface picture(it->frame.image);
         const QRect from(QPoint(0, 0), it->to.size());

@@ -48,7 +48,8 @@ public:
     void setRepaintListener(std::function<void()> listener);
 
     // The background, then each visible window's latest frame at its rectangle, bottom first.
-    void compose(Surface& target);
+    // Without the background the frames go over what the target already shows.
+    void compose(Surface& target, bool withBackground = true);
     Surface compose();
 
     // The topmost visible hosted window containing the point, or kNoHandle.

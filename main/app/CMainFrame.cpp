@@ -2,6 +2,9 @@
 
 #include "CMyStatusBar.h"
 #include "CMyToolBar.h"
+#include "PlayTestDriver.h"
+#include "ProgramTreeWidget.h"
+#include "TaviscoDoc.h"
 #include "FrameController.h"
 #include "FrameOutput.h"
 #include "FramePlacement.h"
@@ -43,16 +46,66 @@ constexpr MenuItem kFileMenu[] = {
 } // namespace
 
 CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompter)
-    : m_prompter(prompter),
+    : m_prompter(prompter), m_output(std::make_unique<CChildWnd>()), m_view(*m_output, m_viewFrame),
       m_controller(std::make_unique<FrameController>(app, document, *this, m_view, m_power, prompter))
 {
     // No maximise button and no sizing border; the title is the company name.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
+    setCentralWidget(new ProgramTreeWidget(m_view, this));
+
+    m_viewFrame.programStart = [this](std::int32_t start) { m_controller->sending().SetProgramStart(start); };
+    m_viewFrame.channelList = [this](std::int32_t mode) { m_controller->sending().CopyChlList(mode); };
+    m_viewFrame.layout = [this](int layout) { m_controller->ShowFullFrame(layout != 0); };
+    m_viewFrame.aside = [this](int) { MoveBesideOutputWindow(true); };
+    m_viewFrame.playLists = [&document] { return int(document.m_VPlayListData.size()); };
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    // The tree shows the view's model: it goes before the view.
+    delete takeCentralWidget();
+}
+
+void CMainFrame::createOutputWindow()
+{
+    CChildWnd::Hooks hooks;
+    hooks.setProgramStart = [this](std::int32_t start) { m_controller->sending().SetProgramStart(start); };
+    hooks.areaRectChanged = [this] { m_controller->OnAreaRectChanged(); };
+    hooks.position = [this](const QString& text) {
+        m_controller->m_strPosition = text;
+        setPaneText(0, text);
+    };
+    hooks.closeRequested = [this] { m_output->hide(); };
+    m_output->setHooks(std::move(hooks));
+    m_output->setView(&m_view);
+    m_output->setTestState(&m_controller->m_test);
+    m_output->create();
+    m_controller->setOutput(m_output.get());
+    m_view.OnInitialUpdate();
+}
+
+void CMainFrame::createControlMenu()
+{
+    // The control menu's texts are not in the language files yet: English until they are.
+    const struct
+    {
+        int id;
+        const char* text;
+    } entries[] = {{CTaviscoView::ID_PLAY, "Play"}, {CTaviscoView::ID_STOP, "Stop"}, {CTaviscoView::ID_PAUSE, "Pause"}};
+    QMenu* control = menuBar()->addMenu(QStringLiteral("Control"));
+    for (const auto& entry : entries) {
+        QAction* action = control->addAction(QLatin1String(entry.text));
+        const int id = entry.id;
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { m_view.OnCommand(id); });
+    }
+    connect(control, &QMenu::aboutToShow, this, [this, control] {
+        for (QAction* action : control->actions())
+            action->setEnabled(m_view.IsCommandEnabled(action->data().toInt()));
+    });
+}
 
 bool CMainFrame::OnCreate()
 {
@@ -66,8 +119,12 @@ bool CMainFrame::OnCreate()
     auto* termination = new TerminationSignal(this);
     connect(termination, &TerminationSignal::requested, this, [this] { close(); });
 
-    if (m_controller->OnCreate())
+    createControlMenu();
+    if (m_controller->OnCreate()) {
+        createOutputWindow();
         placeFrame();
+        PlayTestDriver::startIfRequested(m_view, *m_output, [this] { close(); }, this);
+    }
     return true;
 }
 
@@ -305,6 +362,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     }
     m_destroyed = true;
     m_controller->OnDestroy();
+    m_output->hide();
     removeTrayIcon();
     event->accept();
     qCInfo(lcFrame) << "closed";

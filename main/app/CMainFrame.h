@@ -3,7 +3,9 @@
 #include "FrameWindow.h"
 #include "MainFrameFactory.h"
 #include "PowerCommands.h"
-#include "ProgramHolderView.h"
+#include "ChildWnd.h"
+#include "TaviscoView.h"
+#include "ViewFrameFunctions.h"
 
 #include <QMainWindow>
 
@@ -75,9 +77,14 @@ private:
     void createMenu();
     void registerHotKeys();
     void placeFrame();
+    void createOutputWindow();
+    void createControlMenu();
 
     Prompter& m_prompter;
-    ProgramHolderView m_view;
+    // The output window is a top-level window of its own; the view refers to it.
+    std::unique_ptr<CChildWnd> m_output;
+    ViewFrameFunctions m_viewFrame;
+    CTaviscoView m_view;
     PowerCommands m_power;
     std::unique_ptr<FrameController> m_controller; // after the view it refers to
     CMyToolBar* m_toolBar = nullptr;

@@ -30,7 +30,7 @@ struct ItemPlan
 
     Player player = Player::None;
     Start start = Start::Play;
-    // The first part of the text kinds waits this long before it starts (ms).
+    // The text kinds wait this long between filling the record and starting the player (ms).
     int delayMs = 0;
     // Video files: the volume handed to the video control after Play.
     bool setVolume = false;

@@ -27,6 +27,6 @@ add_library(corvane_frame_ui STATIC
   ${CMAKE_CURRENT_LIST_DIR}/X11Desktop.cpp
 )
 target_include_directories(corvane_frame_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(corvane_frame_ui PUBLIC corvane_frame Qt5::Widgets PRIVATE X11::X11 X11::Xtst)
+target_link_libraries(corvane_frame_ui PUBLIC corvane_frame corvane_view_ui Qt5::Widgets PRIVATE X11::X11 X11::Xtst)
 
 target_link_libraries(corvane PRIVATE corvane_frame_ui)

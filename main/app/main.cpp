@@ -2,6 +2,7 @@
 
 #include "CMainFrameFactory.h"
 #include "QtPrompter.h"
+#include "QueueDrainer.h"
 #include "TaviscoApp.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    // Messages and timers of the user-interface thread (the output window, the previews).
+    QueueDrainer drainer;
     QtPrompter prompter;
     Prompter::install(&prompter);
 

@@ -22,8 +22,9 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     ASSERT_TRUE(frame.OnCreate());
 
     const QList<QAction*> menus = frame.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 1);
+    ASSERT_EQ(menus.size(), 2); // File, and the control menu with Play, Stop and Pause
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
+    EXPECT_EQ(menus[1]->menu()->actions().size(), 3);
     const QList<QAction*> items = menus[0]->menu()->actions();
     QStringList texts;
     for (QAction* item : items) {

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "ControlTracker.h"
+#include "FrameOutput.h"
+#include "ResizeRect.h"
+#include "Surface.h"
+#include "ViewOutput.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class CTaviscoView;
+class WindowHost;
+#include "Message.h"
+struct TESTSTATE;
+
+// The borderless LED output window over the LED screen's part of the desktop. It shows the
+// program's pages (or the test points, or the background picture), hosts the playback
+// windows of the play workers and the previews (a WindowHost: their frames are composed
+// here), and lets the operator move and size the selected play window with its tracker
+// and drag the window itself. GUI thread only. The frame owns it; the view and the hooks
+// it is given must outlive it or be cleared.
+class CChildWnd : public QWidget, public ViewOutput, public FrameOutput
+{
+    Q_OBJECT
+public:
+    enum Command
+    {
+        ID_CHILD_TOP = 32825,
+        ID_CHILD_MOUSEMOVE = 32826,
+        ID_FULLSCREEN = 32872,
+    };
+    enum TimerId
+    {
+        TimerTracking = 1,
+        TimerProgramStart = 3,
+    };
+
+    // What the window tells the frame; every hook may be empty.
+    struct Hooks
+    {
+        std::function<void(std::int32_t)> setProgramStart; // the sending library
+        std::function<void()> areaRectChanged;             // the window was dragged (WM_AREARECT_CHANGED)
+        std::function<void(const QString&)> position;      // status pane 0
+        std::function<void()> closeRequested;              // the frame's TogglePlayScreen
+        std::function<void()> playCycleDone;               // after the library was told
+    };
+
+    explicit CChildWnd(QWidget* parent = nullptr);
+    ~CChildWnd() override;
+
+    // Creation: the stored rectangle and options, placed and shown.
+    void create();
+    void setView(CTaviscoView* view) { m_view = view; }
+    void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    void setTestState(const TESTSTATE* test) { m_test = test; }
+
+    void Refresh() { refresh(); }
+    void SetLineType(int type);
+    void SetRectColor(COLORREF colour);
+    void EnableTracking(bool on) { m_bEnableTracking = on; }
+    bool LoadBackImage(const QString& path);
+    void SetPictureMode(bool flag, int mode);
+    void runCommand(int id);
+
+    // The composed picture as the screen shows it now.
+    QImage grabOutput();
+    WindowHost& host() { return *m_host; }
+    CResizeRect& tracker() { return m_tracker; }
+    bool isTracking() const { return m_bTracking; }
+    bool isTimerActive(int id) const;
+
+    // A press at a point of the client area; from a playback window the drag keeps the
+    // play window inside the selected page.
+    void trackPress(QPoint point, bool fromPlayWindow);
+    void onPlayCycleDone();
+    void onProgramStartTimer();
+
+    // ViewOutput
+    Handle hostHandle() const override;
+    void setTrackerRect(const RECT& rect) override;
+    RECT trackerRect() const override { return m_tracker.m_rect; }
+    void setTrackerColor(COLORREF colour) override { SetRectColor(colour); }
+    void setBackColor(COLORREF colour) override;
+    void clearPictureFlag() override { m_bPicture = false; }
+    void resetBackground() override;
+    void refresh() override { update(); }
+    void setTopMost(bool on) override;
+    bool followMouse() const override { return m_bFollowMouse; }
+    void setFollowMouse(bool on) override { m_bFollowMouse = on; }
+    QSize clientSize() const override { return size(); }
+    void setClientSize(const QSize& size) override { resize(size); }
+    void playStopped() override;
+
+    // What the frame keeps: the window's rectangle now and the one kept for the next start.
+    RECT screenRect() const override;
+    RECT storedRect() const override { return m_rcRestore; }
+    BOOL childTop() const override { return m_bChildTop; }
+    BOOL childMouseMove() const override { return m_bChildMouseMove; }
+    void killTimers() override;
+    void resetAfterDiscard() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    LResult handleHostMessage(const Message& message);
+    void positionUpdate();
+    void afterGeometryChange();
+    void endTrack(bool cancelled, QPoint point);
+    void paintInto(Surface& surface);
+    static QImage defaultBackground();
+
+    std::shared_ptr<WindowHost> m_host;
+    CResizeRect m_tracker;
+    CControlTracker m_windowTracker;
+    CTaviscoView* m_view = nullptr; // not owned
+    const TESTSTATE* m_test = nullptr; // the frame's, not owned
+    Hooks m_hooks;
+    RECT m_rcRestore{};
+    RECT m_rcWindow{};
+    COLORREF m_crBack = 0;
+    QImage m_backImage;
+    bool m_bPicture = false;
+    int m_nPictureMode = 0;
+    int m_nHit = -2;
+    bool m_bTracking = false;
+    bool m_bFollowMouse = true;
+    bool m_bEnableTracking = true;
+    bool m_bButtonDown = false;
+    BOOL m_bChildTop = 0;
+    BOOL m_bChildMouseMove = 1;
+    Surface m_composed;
+    QTimer m_timerTracking;
+    QTimer m_timerProgramStart;
+};

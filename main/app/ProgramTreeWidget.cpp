@@ -1,0 +1,79 @@
+#include "ProgramTreeWidget.h"
+
+#include "LanguageCatalog.h"
+#include "TaviscoView.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+
+void fillMenu(QMenu& menu, const std::vector<CTaviscoView::MenuEntry>& entries, CTaviscoView& view)
+{
+    for (const CTaviscoView::MenuEntry& entry : entries) {
+        QAction* action = menu.addAction(entry.text);
+        action->setEnabled(entry.enabled);
+        const int id = entry.id;
+        QObject::connect(action, &QAction::triggered, &view, [&view, id] { view.OnCommand(id); });
+    }
+}
+
+} // namespace
+
+ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, QWidget* parent) : QWidget(parent), m_view(view)
+{
+    auto* layout = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* tools = new QHBoxLayout;
+    const struct
+    {
+        const char* key;
+        std::function<void()> run;
+    } buttons[] = {
+        {"IS_PAGE", [this] { ShowPageMenu(); }},
+        {"IS_WINDOW", [this] { ShowWindowMenu(); }},
+        {"IS_DELETE", [this] { m_view.DeleteSelected(); }},
+        {"IS_UP", [this] { m_view.MoveSelectedUp(); }},
+    };
+    for (const auto& button : buttons) {
+        auto* tool = new QToolButton(this);
+        tool->setText(GetLanguageString(QLatin1String(button.key)));
+        tool->setObjectName(QLatin1String(button.key));
+        connect(tool, &QToolButton::clicked, this, button.run);
+        tools->addWidget(tool);
+    }
+    left->addLayout(tools);
+    m_tree = new QTreeView(this);
+    m_tree->setObjectName(QStringLiteral("ProgramTree"));
+    m_tree->header()->hide();
+    m_tree->setModel(&view.tree());
+    m_tree->setSelectionModel(&view.selection());
+    connect(&view.tree(), &QStandardItemModel::rowsInserted, m_tree, [this](const QModelIndex& parent) {
+        if (parent.isValid())
+            m_tree->expand(parent);
+    });
+    left->addWidget(m_tree);
+    layout->addLayout(left);
+    m_placeholder = new QLabel(this);
+    m_placeholder->setMinimumSize(347, 324);
+    layout->addWidget(m_placeholder, 1);
+}
+
+void ProgramTreeWidget::ShowPageMenu()
+{
+    QMenu menu(this);
+    fillMenu(menu, CTaviscoView::PageMenu(), m_view);
+    menu.exec(mapToGlobal(QPoint(80, 50)));
+}
+
+void ProgramTreeWidget::ShowWindowMenu()
+{
+    QMenu menu(this);
+    fillMenu(menu, CTaviscoView::WindowMenu(), m_view);
+    menu.exec(mapToGlobal(QPoint(100, 50)));
+}

@@ -1,0 +1,746 @@
+#include "TaviscoView.h"
+
+#include "ControlObject.h"
+#include "LanguageCatalog.h"
+#include "Prompter.h"
+#include "RWRegistry.h"
+#include "ThreadMessages.h"
+#include "MessageIds.h"
+#include "MessageTarget.h"
+#include "ViewFrame.h"
+#include "ViewOutput.h"
+
+#include <algorithm>
+
+namespace {
+
+struct KindEntry
+{
+    int kind;
+    const char* labelKey; // null: the literal "VCD/DVD"
+    const char* firstItemKey;
+    bool hasFirstItem;
+};
+
+// Window kinds: the tree label and the first item a new window gets.
+constexpr KindEntry kKinds[] = {
+    {KindFile, "IS_FILE", nullptr, false},
+    {KindText, "IS_TEXT", nullptr, false},
+    {KindSingleText, "IS_SINGLETEXT", "IS_SINGLETEXT", true},
+    {KindStaticText, "IS_STATICTEXT", "IS_STATICTEXT", true},
+    {KindGrid, "IS_GRID", nullptr, false},
+    {KindCountdown, "IS_TIMER", "IS_TIMER", true},
+    {KindDateTime, "IS_DATE", "IS_DATE", true},
+    {KindVcd, nullptr, nullptr, true},
+    {KindExternal, "IS_EXTERNAL", nullptr, true},
+    {KindVideoInput, "IS_VIDEOINPUT", "IS_VIDEOINPUT", true},
+    {KindWeather, "IS_WEATHER", "IS_WEATHER", true},
+};
+
+const KindEntry* kindEntry(int kind)
+{
+    for (const KindEntry& entry : kKinds)
+        if (entry.kind == kind)
+            return &entry;
+    return nullptr;
+}
+
+QString kindLabel(int kind)
+{
+    const KindEntry* entry = kindEntry(kind);
+    if (!entry)
+        return QString();
+    return entry->labelKey ? GetLanguageString(QLatin1String(entry->labelKey)) : QStringLiteral("VCD/DVD");
+}
+
+QString firstItemText(const KindEntry& entry)
+{
+    if (entry.kind == KindVcd)
+        return QStringLiteral("VCD/DVD");
+    return entry.firstItemKey ? GetLanguageString(QLatin1String(entry.firstItemKey)) : QString();
+}
+
+bool isEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
+
+constexpr int kPageRole = Qt::UserRole + 1;
+
+} // namespace
+
+CTaviscoView::CTaviscoView(ViewOutput& output, ViewFrame& frame, QObject* parent)
+    : QObject(parent), m_output(output), m_frame(frame), m_selection(&m_tree)
+{
+    connect(&m_selection, &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex&) { onSelectionChanged(current); });
+}
+
+CTaviscoView::~CTaviscoView()
+{
+    m_engine.Stop();
+}
+
+void CTaviscoView::OnInitialUpdate()
+{
+    m_output.setBackColor(m_crBack);
+    m_output.setTrackerColor(m_crFrame);
+    ShowPropertyPanel(0);
+    CreatePreviewControls();
+}
+
+// ---- tree ----
+
+QString CTaviscoView::pageLabel(int number) const
+{
+    return GetLanguageString(QStringLiteral("IS_PAGE")) + QString::number(number);
+}
+
+void CTaviscoView::FindTreeItem(const QModelIndex& item, int& page, int& window) const
+{
+    page = -1;
+    window = -1;
+    if (!item.isValid() || item.model() != &m_tree)
+        return;
+    if (item.parent().isValid()) {
+        page = item.parent().row();
+        window = item.row();
+    } else {
+        page = item.row();
+    }
+}
+
+void CTaviscoView::SelectTreeItem(int page, int window)
+{
+    QModelIndex index;
+    if (page >= 0 && page < m_tree.rowCount())
+        index = m_tree.index(page, 0);
+    if (index.isValid() && window >= 0)
+        index = m_tree.index(window, 0, index);
+    m_selection.setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+void CTaviscoView::onSelectionChanged(const QModelIndex& current)
+{
+    FindTreeItem(current, m_nPage, m_nWindow);
+    UpdatePropertyPanel();
+}
+
+void CTaviscoView::rebuildTree()
+{
+    const QSignalBlocker block(&m_selection);
+    m_tree.clear();
+    for (int p = 0; p < m_program.GetPageCount(); ++p) {
+        auto* pageItem = new QStandardItem(pageLabel(p + 1));
+        PAGEINFO page;
+        m_program.GetPage(page, p);
+        if (!page.strName.isEmpty())
+            pageItem->setText(page.strName);
+        for (const PLAYWINDOWINFO& window : page.vecWindows)
+            pageItem->appendRow(
+                new QStandardItem(window.strName.isEmpty() ? kindLabel(window.nKind) : window.strName));
+        m_tree.appendRow(pageItem);
+    }
+}
+
+void CTaviscoView::growOutput(const RECT& r)
+{
+    QSize size = m_output.clientSize();
+    bool grow = false;
+    if (r.right >= size.width()) {
+        size.setWidth(r.right + 1);
+        grow = true;
+    }
+    if (r.bottom >= size.height()) {
+        size.setHeight(r.bottom + 1);
+        grow = true;
+    }
+    if (grow)
+        m_output.setClientSize(size);
+}
+
+void CTaviscoView::AddPage(int direction)
+{
+    const int n = m_program.GetPageCount();
+    int edge = 0;
+    for (int p = 0; p < n; ++p) {
+        PAGEINFO page;
+        m_program.GetPage(page, p);
+        edge = std::max(edge, direction == 0 ? page.rcPage.right : page.rcPage.bottom);
+    }
+    const RECT rect = direction == 0 ? RECT{edge, 0, edge + 150, 150} : RECT{0, edge, 150, edge + 150};
+    m_program.AddPage(0, rect, (n % 2) ? 0xC0C0C0 : 0x808080);
+    MovePagesAside(n);
+    m_tree.appendRow(new QStandardItem(pageLabel(m_program.GetPageCount())));
+    SelectTreeItem(m_tree.rowCount() - 1, -1);
+}
+
+void CTaviscoView::AddWindow(int kind)
+{
+    const KindEntry* entry = kindEntry(kind);
+    if (!entry)
+        return;
+    if (m_nPage < 0) {
+        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_PLEASEADDPAGE")), QString(),
+                                     MessageButtons::Ok, MessageIcon::Information);
+        return;
+    }
+    const QModelIndex current = m_selection.currentIndex();
+    if (!current.isValid())
+        return;
+    const QModelIndex pageIndex = current.parent().isValid() ? current.parent() : current;
+    const int page = pageIndex.row();
+    PAGEINFO info;
+    m_program.GetPage(info, page);
+    const RECT& pr = info.rcPage;
+    RECT rect{pr.left, pr.top, pr.left + 100, pr.top + 100};
+    if (pr.right - pr.left < 100)
+        rect.right = pr.right;
+    if (pr.bottom - pr.top < 100)
+        rect.bottom = pr.bottom;
+    m_program.AddWindow(page, kind, rect);
+    QStandardItem* pageItem = m_tree.itemFromIndex(pageIndex);
+    pageItem->appendRow(new QStandardItem(kindLabel(kind)));
+    SelectTreeItem(page, pageItem->rowCount() - 1);
+    if (entry->hasFirstItem)
+        m_program.AddItem(m_nPage, m_nWindow, kind, firstItemText(*entry));
+    UpdatePropertyPanel();
+}
+
+void CTaviscoView::DeleteSelected()
+{
+    int page = -1;
+    int window = -1;
+    FindTreeItem(m_selection.currentIndex(), page, window);
+    if (page < 0)
+        return;
+    const bool isWindow = window >= 0;
+    const QString question =
+        GetLanguageString(isWindow ? QStringLiteral("IS_ISDELETEFILE") : QStringLiteral("IS_ISDELETEAREA"));
+    if (Prompter::instance().message(question, QString(), MessageButtons::YesNo, MessageIcon::Question) !=
+        MessageAnswer::Yes)
+        return;
+    const QModelIndex item = m_selection.currentIndex();
+    if (isWindow) {
+        m_program.DeleteWindow(page, window);
+    } else {
+        m_program.DeletePage(page);
+        ShrinkOutputWindow();
+    }
+    {
+        // The selection follows the removed item's neighbour; it is shown once below.
+        const QSignalBlocker block(&m_selection);
+        m_tree.removeRow(item.row(), item.parent());
+    }
+    if (isWindow) {
+        m_nWindow = window - 1;
+    } else {
+        m_nPage = page - 1;
+        m_nWindow = -1;
+        DWORD mode = 0;
+        if (m_nPage < 1 && CRWRegistry::GetDoubleScreenMode(mode) && mode == 1) {
+            CRWRegistry::SetDoubleScreenMode(0);
+            m_frame.copyChlList(0);
+        }
+    }
+    // Keep the tree's current item on what the indices now name.
+    {
+        const QSignalBlocker block(&m_selection);
+        SelectTreeItem(m_nPage, m_nWindow);
+    }
+    FindTreeItem(m_selection.currentIndex(), m_nPage, m_nWindow);
+    UpdatePropertyPanel();
+    StopPreviews();
+}
+
+void CTaviscoView::MoveSelectedUp()
+{
+    int page = -1;
+    int window = -1;
+    FindTreeItem(m_selection.currentIndex(), page, window);
+    if (page < 0)
+        return;
+    if (window < 0) {
+        if (page == 0)
+            return;
+        m_program.MovePageUp(page);
+        rebuildTree();
+        SelectTreeItem(page - 1, -1);
+    } else {
+        if (window == 0)
+            return;
+        m_program.MoveWindowUp(page, window);
+        QStandardItem* pageItem = m_tree.item(page);
+        QStandardItem* moved = pageItem->child(window);
+        QStandardItem* previous = pageItem->child(window - 1);
+        const QString text = moved->text();
+        moved->setText(previous->text());
+        previous->setText(text);
+        SelectTreeItem(page, window - 1);
+    }
+}
+
+void CTaviscoView::horizontalPass(int p, const RECT& r)
+{
+    for (int q = 0; q < m_program.GetPageCount(); ++q) {
+        if (q == p)
+            continue;
+        PAGEINFO page;
+        m_program.GetPage(page, q);
+        RECT& qr = page.rcPage;
+        if (qr.left > r.left && qr.left < r.right && qr.top < r.bottom && qr.bottom > r.top) {
+            const int width = qr.right - qr.left;
+            qr.left = r.right + 1;
+            qr.right = qr.left + width;
+            growOutput(RECT{0, 0, qr.right, 0});
+            m_program.SetPage(page, q);
+            MovePagesAside(q);
+        }
+    }
+}
+
+void CTaviscoView::verticalPass(int p, const RECT& r)
+{
+    for (int q = 0; q < m_program.GetPageCount(); ++q) {
+        if (q == p)
+            continue;
+        PAGEINFO page;
+        m_program.GetPage(page, q);
+        RECT& qr = page.rcPage;
+        if (qr.top > r.top && qr.top < r.bottom && qr.left < r.right && qr.right > r.left) {
+            const int height = qr.bottom - qr.top;
+            qr.top = r.bottom + 1;
+            qr.bottom = qr.top + height;
+            growOutput(RECT{0, 0, 0, qr.bottom});
+            m_program.SetPage(page, q);
+            MovePagesAside(q);
+        }
+    }
+}
+
+void CTaviscoView::MovePagesAside(int p)
+{
+    if (p < 0 || p >= m_program.GetPageCount())
+        return;
+    // Pages only ever move right or down, so the pushes end; the bound guards a program
+    // whose pages could still push each other round.
+    if (m_nMoveDepth > 4 * m_program.GetPageCount() + 8)
+        return;
+    ++m_nMoveDepth;
+    PAGEINFO page;
+    m_program.GetPage(page, p);
+    const RECT r = page.rcPage;
+    growOutput(r);
+    horizontalPass(p, r);
+    verticalPass(p, r);
+    --m_nMoveDepth;
+    refreshSelectionDisplay();
+}
+
+void CTaviscoView::refreshSelectionDisplay()
+{
+    if (m_nPage < 0) {
+        m_output.clearPictureFlag();
+        m_output.resetBackground();
+        m_output.setTrackerRect(RECT{});
+    } else if (m_nWindow < 0) {
+        m_output.setTrackerRect(RECT{});
+    } else {
+        PLAYWINDOWINFO window;
+        m_program.GetWindow(window, m_nPage, m_nWindow);
+        m_output.setTrackerRect(window.rcWindow);
+    }
+    m_output.refresh();
+}
+
+bool CTaviscoView::ResizePage(int p, int width, int height)
+{
+    if (p < 0 || p >= m_program.GetPageCount() || width < 0 || height < 0)
+        return false;
+    PAGEINFO page;
+    m_program.GetPage(page, p);
+    const RECT old = page.rcPage;
+    page.rcPage.right = page.rcPage.left + width;
+    page.rcPage.bottom = page.rcPage.top + height;
+    m_program.SetPage(page, p);
+    m_output.setClientSize(QSize(page.rcPage.right + 1, page.rcPage.bottom + 1));
+    if (width > old.right - old.left)
+        horizontalPass(p, page.rcPage);
+    if (height > old.bottom - old.top)
+        verticalPass(p, page.rcPage);
+    UpdatePropertyPanel();
+    return true;
+}
+
+void CTaviscoView::ShrinkOutputWindow()
+{
+    const int n = m_program.GetPageCount();
+    if (n == 0)
+        return;
+    int right = 0;
+    int bottom = 0;
+    for (int p = 0; p < n; ++p) {
+        PAGEINFO page;
+        m_program.GetPage(page, p);
+        right = std::max<int>(right, page.rcPage.right);
+        bottom = std::max<int>(bottom, page.rcPage.bottom);
+    }
+    if (right < 1 || bottom < 1)
+        return;
+    const QSize size = m_output.clientSize();
+    if (size.width() > right + 10 || size.height() > bottom + 10)
+        m_output.setClientSize(QSize(right, bottom));
+}
+
+bool CTaviscoView::AddSecondScreenPage()
+{
+    if (m_program.GetPageCount() != 1) {
+        Prompter::instance().message(QStringLiteral("当区域数量为1时才可以开启双屏模式!"), QString(),
+                                     MessageButtons::Ok, MessageIcon::Information);
+        return false;
+    }
+    PAGEINFO first;
+    m_program.GetPage(first, 0);
+    const RECT& f = first.rcPage;
+    const RECT rect{f.right, 0, 2 * f.right - f.left, f.bottom - f.top};
+    if (isEmpty(rect))
+        return false;
+    m_program.AddPage(0, rect, 0xC0C0C0);
+    MovePagesAside(1);
+    m_tree.appendRow(new QStandardItem(pageLabel(m_program.GetPageCount())));
+    SelectTreeItem(m_tree.rowCount() - 1, -1);
+    return true;
+}
+
+void CTaviscoView::DeletePageForDoubleScreen()
+{
+    int page = -1;
+    int window = -1;
+    FindTreeItem(m_selection.currentIndex(), page, window);
+    if (page < 0 || window >= 0)
+        return;
+    m_program.DeletePage(page);
+    ShrinkOutputWindow();
+    {
+        const QSignalBlocker block(&m_selection);
+        m_tree.removeRow(page);
+        SelectTreeItem(page - 1, -1);
+    }
+    FindTreeItem(m_selection.currentIndex(), m_nPage, m_nWindow);
+    UpdatePropertyPanel();
+    StopPreviews();
+}
+
+void CTaviscoView::SyncTrackerRect()
+{
+    if (m_program.GetPageCount() > 0 && selectionExists()) {
+        PLAYWINDOWINFO window;
+        m_program.GetWindow(window, m_nPage, m_nWindow);
+        m_output.setTrackerRect(window.rcWindow);
+    }
+}
+
+void CTaviscoView::SetWindowItemText(const QString& text)
+{
+    if (QStandardItem* item = m_tree.itemFromIndex(m_selection.currentIndex()))
+        item->setText(text);
+}
+
+void CTaviscoView::SetPageItemText(const QString& text)
+{
+    SetWindowItemText(text);
+}
+
+void CTaviscoView::ApplyBackColor()
+{
+    m_output.setBackColor(m_crBack);
+    m_output.clearPictureFlag();
+    m_output.refresh();
+}
+
+void CTaviscoView::ApplyFrameColor()
+{
+    m_output.setTrackerColor(m_crFrame);
+    m_output.refresh();
+}
+
+std::vector<CTaviscoView::MenuEntry> CTaviscoView::PageMenu()
+{
+    return {{ID_ADDPAGE_NORMAL, GetLanguageString(QStringLiteral("IS_PAGENORMAL")), true},
+            {ID_ADDPAGE_SPECIAL, GetLanguageString(QStringLiteral("IS_PAGESPECIAL")), true}};
+}
+
+std::vector<CTaviscoView::MenuEntry> CTaviscoView::WindowMenu()
+{
+    static const struct
+    {
+        int id;
+        const char* key;
+    } entries[] = {
+        {32861, "IS_PROGRAM_FILE"},  {32862, "IS_PROGRAM_TEXT"},        {32863, "IS_PROGRAM_SINGLE_TEXT"},
+        {32864, "IS_PROGRAM_STATIC_TEXT"}, {32865, "IS_PROGRAM_GRID"}, {32866, "IS_PROGRAM_TIME"},
+        {32867, "IS_PROGRAM_DATE"},  {32868, "IS_PROGRAM_VCD"},         {32870, "IS_PROGRAM_VIDEO_INPUT"},
+    };
+    std::vector<MenuEntry> menu;
+    for (const auto& entry : entries) {
+        // The text and static-text windows are not offered.
+        const bool enabled = entry.id != 32862 && entry.id != 32864;
+        menu.push_back({entry.id, GetLanguageString(QLatin1String(entry.key)), enabled});
+    }
+    return menu;
+}
+
+bool CTaviscoView::OnCommand(int id)
+{
+    if (!IsCommandEnabled(id))
+        return id == ID_PLAY || id == ID_STOP || id == ID_PAUSE || (id >= ID_ADDPAGE_NORMAL && id <= ID_ADDWINDOW_LAST);
+    switch (id) {
+    case ID_PLAY: OnPlay(); return true;
+    case ID_STOP: OnStop(); return true;
+    case ID_PAUSE: OnPause(); return true;
+    case ID_ADDPAGE_NORMAL: AddPage(0); return true;
+    case ID_ADDPAGE_SPECIAL: AddPage(1); return true;
+    default: break;
+    }
+    if (id >= ID_ADDWINDOW_FIRST && id <= ID_ADDWINDOW_LAST) {
+        AddWindow(id - ID_ADDPAGE_NORMAL);
+        return true;
+    }
+    return false;
+}
+
+bool CTaviscoView::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case ID_PLAY: return !(m_bPlaying && m_bRunning);
+    case ID_STOP: return m_bPlaying || m_bRunning;
+    case ID_PAUSE: return m_bRunning != 0;
+    case 32862:
+    case 32864: return false;
+    default: return true;
+    }
+}
+
+// ---- loading ----
+
+void CTaviscoView::discardProgram()
+{
+    {
+        const QSignalBlocker block(&m_selection);
+        m_tree.clear();
+    }
+    for (int page = m_program.GetPageCount() - 1; page >= 0; --page)
+        m_program.DeletePage(page);
+    m_nPage = -1;
+    m_nWindow = -1;
+}
+
+void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection)
+{
+    m_program = std::move(program);
+    m_crBack = screenBack;
+    m_crFrame = trackerFrame;
+    rebuildTree();
+    ApplyBackColor();
+    ApplyFrameColor();
+    m_nPage = -1;
+    m_nWindow = -1;
+    if (!noSelection && m_program.GetPageCount() > 0)
+        SelectTreeItem(0, -1);
+    else
+        UpdatePropertyPanel();
+}
+
+// ---- panels ----
+
+void CTaviscoView::ShowPropertyPanel(int kind)
+{
+    if (kind < 0 || kind > KindWeather)
+        return;
+    m_nShownPanel = kind;
+    m_bNoPanel = kind == 0;
+}
+
+bool CTaviscoView::selectionExists() const
+{
+    return m_nPage >= 0 && m_nPage < m_program.GetPageCount() && m_nWindow >= 0 &&
+           m_nWindow < m_program.GetWindowCount(m_nPage);
+}
+
+void CTaviscoView::UpdatePropertyPanel()
+{
+    if (m_nPage < 0 || m_nPage >= m_program.GetPageCount()) {
+        ShowPropertyPanel(0);
+        m_output.clearPictureFlag();
+        m_bNoPanel = 1;
+        m_output.setTrackerRect(RECT{});
+        m_output.resetBackground();
+        m_output.refresh();
+        return;
+    }
+    if (m_nWindow < 0) {
+        ShowPropertyPanel(1);
+        m_output.setTrackerRect(RECT{});
+        m_output.refresh();
+        return;
+    }
+    if (!selectionExists())
+        return;
+    PLAYWINDOWINFO window;
+    m_program.GetWindow(window, m_nPage, m_nWindow);
+    m_output.setTrackerRect(window.rcWindow);
+    m_output.refresh();
+    if (window.nKind < KindFile || window.nKind > KindWeather)
+        return;
+    ShowPropertyPanel(window.nKind);
+    StopPreviews();
+}
+
+void CTaviscoView::OnWindowRectChanged(const RECT& rect)
+{
+    if (m_program.GetPageCount() < 1 || !selectionExists())
+        return;
+    PLAYWINDOWINFO window;
+    m_program.GetWindow(window, m_nPage, m_nWindow);
+    window.rcWindow = rect;
+    m_program.SetWindow(window, m_nPage, m_nWindow);
+    const PlayRect to{rect.left, rect.top, rect.right, rect.bottom};
+    for (const auto& preview : m_previews)
+        if (preview)
+            preview->MovePlayWindow(to);
+}
+
+// ---- play ----
+
+void CTaviscoView::CreatePreviewControls()
+{
+    const Handle parent = m_output.hostHandle();
+    for (int kind = 0; kind < 4; ++kind) {
+        m_previews[kind] = std::make_unique<CControlObject>();
+        m_previewAttr[kind] = WINDOWATTRIBUTE{};
+        m_previewAttr[kind].nKind = kind;
+    }
+    for (int kind = 0; kind < 4; ++kind)
+        m_previews[kind]->CreateOneControl(parent, currentThreadId(), m_previewAttr[kind]);
+}
+
+CControlObject* CTaviscoView::preview(int kind) const
+{
+    return kind >= 0 && kind < 4 ? m_previews[kind].get() : nullptr;
+}
+
+void CTaviscoView::StopPreviews()
+{
+    for (const auto& preview : m_previews)
+        if (preview)
+            preview->Stop();
+}
+
+void CTaviscoView::OnPlay()
+{
+    if (m_program.GetPageCount() == 0)
+        return;
+    OnStop();
+    StopPreviews();
+    m_output.setTrackerRect(RECT{});
+    m_output.refresh();
+    m_engine.SetProgram(m_program, m_output.hostHandle());
+    m_engine.Start();
+    m_frame.setProgramStart(1);
+    if (m_output.followMouse()) {
+        m_bSavedMouseDrag = 1;
+        m_output.setFollowMouse(false);
+    }
+    m_output.setTopMost(true);
+    m_frame.moveAside(1);
+    m_frame.playingLayout(0);
+    m_bPlaying = 1;
+    m_bRunning = 1;
+    m_output.refresh();
+}
+
+void CTaviscoView::restoreMouseDrag()
+{
+    if (m_bSavedMouseDrag) {
+        m_bSavedMouseDrag = 0;
+        m_output.setFollowMouse(true);
+    }
+}
+
+void CTaviscoView::OnStop()
+{
+    SyncTrackerRect();
+    m_engine.Stop();
+    m_output.playStopped();
+    m_frame.setProgramStart(0);
+    m_output.refresh();
+    restoreMouseDrag();
+    m_frame.playingLayout(1);
+    m_bRunning = 0;
+    m_bPlaying = 0;
+    m_output.setTopMost(false);
+    m_output.refresh();
+}
+
+void CTaviscoView::OnPause()
+{
+    if (m_frame.playListCount() == 0)
+        return;
+    // The form's media graphs are never created, so only the flag changes; the workers go on.
+    m_bRunning = 0;
+}
+
+void CTaviscoView::StopForTest()
+{
+    m_frame.setProgramStart(0);
+    OnStop();
+}
+
+void CTaviscoView::RestartPlay()
+{
+    if (m_bPlaying)
+        OnStop(); // waits for every worker, so nothing more is needed before playing again
+    OnPlay();
+    if (m_program.GetPageCount() > 0) {
+        m_bPlaying = 1;
+        m_bRunning = 1;
+    }
+}
+
+void CTaviscoView::StopOnClose()
+{
+    m_bDrawPages = 0;
+    SyncTrackerRect();
+    m_engine.Stop();
+    m_output.playStopped();
+    m_output.refresh();
+    if (m_bPlaying)
+        m_frame.playingLayout(1);
+    restoreMouseDrag();
+    m_bPlaying = 0;
+    m_bRunning = 0;
+    m_output.setTopMost(false);
+    m_output.refresh();
+    m_bDrawPages = 1;
+}
+
+void CTaviscoView::StopForExit()
+{
+    m_bDrawPages = 0;
+    OnStop();
+    m_bDrawPages = 1;
+    m_bPlaying = 0;
+    m_bRunning = 0;
+    restoreMouseDrag();
+    m_frame.playingLayout(1);
+}
+
+void CTaviscoView::InsertPlay(const QString& file)
+{
+    if (!m_bPlaying)
+        OnPlay(); // Start returns with every worker set up; no pause is needed
+    for (const auto& worker : m_engine.Workers()) {
+        worker->SetInsertPlay(1, file);
+        postThreadMessage(worker->threadId(), WM_PLAYITEMDONE, 0, 0);
+    }
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "Engine.h"
+#include "FrameView.h"
+#include "ProgramData.h"
+#include "WindowAttribute.h"
+#include "WinTypes.h"
+
+#include <QItemSelectionModel>
+#include <QObject>
+#include <QStandardItemModel>
+
+#include <array>
+#include <memory>
+
+class CControlObject;
+class ViewFrame;
+class ViewOutput;
+
+// The program view: the edited program as a tree of pages and their windows, the
+// selection, the property-panel state, and Play, Stop and Pause through the play engine.
+// It owns the program, the tree model, the engine and the four preview players; it refers
+// to, and does not own, the output window and the frame. GUI thread only.
+class CTaviscoView : public QObject, public FrameView
+{
+    Q_OBJECT
+public:
+    // Menu command ids.
+    enum Command
+    {
+        ID_PLAY = 32775,
+        ID_STOP = 32776,
+        ID_PAUSE = 32778,
+        ID_ADDPAGE_NORMAL = 32859,
+        ID_ADDPAGE_SPECIAL = 32860,
+        ID_ADDWINDOW_FIRST = 32861, // kind = command - 32859
+        ID_ADDWINDOW_LAST = 32871,
+    };
+
+    CTaviscoView(ViewOutput& output, ViewFrame& frame, QObject* parent = nullptr);
+    ~CTaviscoView() override;
+
+    // First update: the preview players and the colours of the output window.
+    void OnInitialUpdate();
+
+    // The tree: one root item per page, one child per window. The ui shows these.
+    QStandardItemModel& tree() { return m_tree; }
+    QItemSelectionModel& selection() { return m_selection; }
+    // Maps an item to page and window (-1, -1 when it is not in the tree).
+    void FindTreeItem(const QModelIndex& item, int& page, int& window) const;
+    void SelectTreeItem(int page, int window);
+
+    const CProgramData& program() const override { return m_program; }
+    int selectedPage() const { return m_nPage; }
+    int selectedWindow() const { return m_nWindow; }
+    COLORREF screenBack() const override { return m_crBack; }
+    COLORREF trackerFrame() const override { return m_crFrame; }
+
+    // Tree editing.
+    void AddPage(int direction);
+    void addPage() override { AddPage(0); }
+    void AddWindow(int kind);
+    void DeleteSelected();
+    void MoveSelectedUp();
+    bool ResizePage(int page, int width, int height);
+    bool resizePage(int page, int width, int height) override { return ResizePage(page, width, height); }
+    void MovePagesAside(int page);
+    void ShrinkOutputWindow();
+    bool AddSecondScreenPage();
+    void DeletePageForDoubleScreen();
+    void SyncTrackerRect();
+    void SetWindowItemText(const QString& text);
+    void SetPageItemText(const QString& text);
+    void ApplyBackColor();
+    void ApplyFrameColor();
+    // Runs a menu command of the view; false for one it does not know.
+    bool OnCommand(int id);
+    // Whether a command can run now (the command states of Play, Stop and Pause).
+    bool IsCommandEnabled(int id) const;
+    // The labels of the page (252) and window (255) menus: command id, text, enabled.
+    struct MenuEntry
+    {
+        int id;
+        QString text;
+        bool enabled;
+    };
+    static std::vector<MenuEntry> PageMenu();
+    static std::vector<MenuEntry> WindowMenu();
+
+    // Program loading.
+    void discardProgram() override;
+    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
+
+    // Panels: 0 none, 1 page, 2..12 window kinds.
+    void ShowPropertyPanel(int kind);
+    void showPropertyPanel(int kind) override { ShowPropertyPanel(kind); }
+    void UpdatePropertyPanel();
+    int shownPanel() const { return m_nShownPanel; }
+    bool noPanel() const { return m_bNoPanel; }
+    // The output window's tracker moved or sized the selected window.
+    void OnWindowRectChanged(const RECT& rect);
+
+    // Play.
+    void OnPlay();
+    void OnStop();
+    void OnPause();
+    void StopForTest();
+    void RestartPlay();
+    void restartPlay() override { RestartPlay(); }
+    void StopOnClose();
+    void stopOnClose() override { StopOnClose(); }
+    void StopForExit();
+    void stopForExit() override { StopForExit(); }
+    void InsertPlay(const QString& file);
+    void StopPreviews();
+    void CreatePreviewControls();
+    // The output window's end of a play cycle: ignored unless a program plays.
+    bool isPlaying() const override { return m_bPlaying != 0; }
+    bool isRunning() const { return m_bRunning != 0; }
+    // While clear the output window leaves the pages out.
+    bool drawPages() const { return m_bDrawPages != 0; }
+    CEngine& engine() { return m_engine; }
+    CControlObject* preview(int kind) const;
+
+private:
+    void onSelectionChanged(const QModelIndex& current);
+    QString pageLabel(int number) const;
+    void rebuildTree();
+    void growOutput(const RECT& rect);
+    void horizontalPass(int page, const RECT& r);
+    void verticalPass(int page, const RECT& r);
+    void refreshSelectionDisplay();
+    void restoreMouseDrag();
+    bool selectionExists() const;
+
+    ViewOutput& m_output;
+    ViewFrame& m_frame;
+    CProgramData m_program;
+    QStandardItemModel m_tree;
+    QItemSelectionModel m_selection;
+    int m_nPage = -1;
+    int m_nWindow = -1;
+    CEngine m_engine;
+    std::array<std::unique_ptr<CControlObject>, 4> m_previews;
+    std::array<WINDOWATTRIBUTE, 4> m_previewAttr{};
+    COLORREF m_crBack = 0x000000;
+    COLORREF m_crFrame = 0xFF0000;
+    BOOL m_bPlaying = 0;
+    BOOL m_bRunning = 0;
+    BOOL m_bTimerPlay = 0;
+    BOOL m_bSavedMouseDrag = 0;
+    BOOL m_bDrawPages = 1;
+    BOOL m_bNoPanel = 1;
+    int m_nShownPanel = 0;
+    int m_nMoveDepth = 0;
+};

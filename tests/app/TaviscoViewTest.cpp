@@ -1,0 +1,295 @@
+#include "TaviscoView.h"
+
+#include "LanguageCatalog.h"
+#include "ScriptedPrompter.h"
+#include "ViewFakes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+RECT pageRect(const CProgramData& program, int page)
+{
+    PAGEINFO info;
+    program.GetPage(info, page);
+    return info.rcPage;
+}
+
+COLORREF pageColour(const CProgramData& program, int page)
+{
+    PAGEINFO info;
+    program.GetPage(info, page);
+    return info.crBack;
+}
+
+RECT windowRect(const CProgramData& program, int page, int window)
+{
+    PLAYWINDOWINFO info;
+    program.GetWindow(info, page, window);
+    return info.rcWindow;
+}
+
+class ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Prompter::install(&prompter); }
+    void TearDown() override
+    {
+        view.OnStop();
+        Prompter::install(nullptr);
+        EXPECT_EQ(prompter.unansweredCount(), 0u);
+    }
+
+    // A program of the given page rectangles, with nothing selected.
+    void loadPages(std::initializer_list<RECT> pages)
+    {
+        CProgramData program;
+        for (const RECT& r : pages)
+            program.AddPage(0, r, 0x123456);
+        view.loadProgram(program, 0, 0xFF0000, true);
+    }
+
+    ScriptedPrompter prompter;
+    FakeOutput output;
+    FakeFrame frame;
+    CTaviscoView view{output, frame};
+};
+
+TEST_F(ViewTest, PagesAreAddedBesideOrBelowEverything)
+{
+    view.AddPage(0);
+    view.AddPage(0);
+    view.AddPage(1);
+    const CProgramData& p = view.program();
+    ASSERT_EQ(p.GetPageCount(), 3);
+    EXPECT_EQ(pageRect(p, 0), (RECT{0, 0, 150, 150}));
+    EXPECT_EQ(pageColour(p, 0), 0x808080u);
+    EXPECT_EQ(pageRect(p, 1), (RECT{150, 0, 300, 150}));
+    EXPECT_EQ(pageColour(p, 1), 0xC0C0C0u);
+    EXPECT_EQ(pageRect(p, 2), (RECT{0, 150, 150, 300}));
+    // The tree follows, and the new page is selected with the page panel.
+    ASSERT_EQ(view.tree().rowCount(), 3);
+    EXPECT_EQ(view.tree().item(2)->text(), GetLanguageString(QStringLiteral("IS_PAGE")) + QStringLiteral("3"));
+    EXPECT_EQ(view.selectedPage(), 2);
+    EXPECT_EQ(view.selectedWindow(), -1);
+    EXPECT_EQ(view.shownPanel(), 1);
+    // The output window grew to hold them.
+    EXPECT_EQ(output.size, QSize(400, 301));
+}
+
+TEST_F(ViewTest, WindowsTakeTheTopLeftOfTheirPageAndTheirFirstItem)
+{
+    loadPages({RECT{0, 0, 80, 60}, RECT{100, 50, 400, 250}});
+    struct Case
+    {
+        int page;
+        int kind;
+        RECT rect;
+        int items;
+        QString firstItem;
+    } cases[] = {
+        {0, KindSingleText, RECT{0, 0, 80, 60}, 1, GetLanguageString(QStringLiteral("IS_SINGLETEXT"))},
+        {1, KindFile, RECT{100, 50, 200, 150}, 0, QString()},
+        {1, KindVcd, RECT{100, 50, 200, 150}, 1, QStringLiteral("VCD/DVD")},
+        {1, KindExternal, RECT{100, 50, 200, 150}, 1, QString()},
+    };
+    for (const Case& c : cases) {
+        view.SelectTreeItem(c.page, -1);
+        view.AddWindow(c.kind);
+        const int window = view.program().GetWindowCount(c.page) - 1;
+        EXPECT_EQ(view.selectedPage(), c.page);
+        EXPECT_EQ(view.selectedWindow(), window);
+        EXPECT_EQ(windowRect(view.program(), c.page, window), c.rect) << c.kind;
+        ASSERT_EQ(view.program().GetItemCount(c.page, window), c.items) << c.kind;
+        if (c.items) {
+            PlayItemRef item;
+            view.program().GetItem(item, c.page, window, 0);
+            EXPECT_EQ(item->load()->strPath, c.firstItem) << c.kind;
+        }
+        EXPECT_EQ(output.tracker, c.rect);
+        EXPECT_EQ(view.shownPanel(), c.kind);
+    }
+    EXPECT_EQ(view.tree().item(1)->child(1)->text(), QStringLiteral("VCD/DVD"));
+}
+
+TEST_F(ViewTest, AddingAWindowWithoutAPageOnlySaysSo)
+{
+    prompter.answerMessage(MessageAnswer::Ok);
+    view.AddWindow(KindFile);
+    prompter.answerMessage(MessageAnswer::Ok);
+    view.AddPage(0);
+    view.SelectTreeItem(-1, -1);
+    view.AddWindow(KindFile);
+    EXPECT_EQ(view.program().GetWindowCount(0), 0);
+    ASSERT_EQ(prompter.shown().size(), 2u);
+}
+
+TEST_F(ViewTest, AGrownPagePushesItsNeighboursInTurn)
+{
+    // Page 1 starts inside page 0's new width; page 2 starts inside page 1's new place;
+    // page 3 starts exactly at page 0's left edge and stays.
+    loadPages({RECT{0, 0, 100, 100}, RECT{100, 0, 200, 100}, RECT{250, 0, 300, 100}, RECT{0, 100, 50, 150}});
+    ASSERT_TRUE(view.ResizePage(0, 180, 100));
+    const CProgramData& p = view.program();
+    EXPECT_EQ(pageRect(p, 0), (RECT{0, 0, 180, 100}));
+    EXPECT_EQ(pageRect(p, 1), (RECT{181, 0, 281, 100}));
+    EXPECT_EQ(pageRect(p, 2), (RECT{282, 0, 332, 100}));
+    EXPECT_EQ(pageRect(p, 3), (RECT{0, 100, 50, 150}));
+    EXPECT_GE(output.size.width(), 333);
+    EXPECT_FALSE(view.ResizePage(4, 10, 10));
+    EXPECT_FALSE(view.ResizePage(-1, 10, 10));
+}
+
+TEST_F(ViewTest, DeletingAsksFirst)
+{
+    view.AddPage(0);
+    view.AddWindow(KindFile);
+    prompter.answerMessage(MessageAnswer::No);
+    view.DeleteSelected();
+    EXPECT_EQ(view.program().GetWindowCount(0), 1);
+
+    prompter.answerMessage(MessageAnswer::Yes);
+    view.DeleteSelected();
+    EXPECT_EQ(view.program().GetWindowCount(0), 0);
+    EXPECT_EQ(view.selectedPage(), 0);
+    EXPECT_EQ(view.selectedWindow(), -1);
+    EXPECT_EQ(view.shownPanel(), 1);
+
+    prompter.answerMessage(MessageAnswer::Yes);
+    view.DeleteSelected();
+    EXPECT_EQ(view.program().GetPageCount(), 0);
+    EXPECT_EQ(view.tree().rowCount(), 0);
+    EXPECT_EQ(view.selectedPage(), -1);
+    EXPECT_EQ(view.shownPanel(), 0);
+    EXPECT_TRUE(view.noPanel());
+}
+
+TEST_F(ViewTest, MovingUpKeepsTheMovedEntrySelected)
+{
+    view.AddPage(0);
+    view.AddWindow(KindFile);
+    view.AddWindow(KindWeather);
+    view.AddPage(0);
+    view.MoveSelectedUp();
+    EXPECT_EQ(view.selectedPage(), 0);
+    EXPECT_EQ(view.tree().item(1)->rowCount(), 2); // the old first page, with its windows
+    EXPECT_EQ(pageRect(view.program(), 0), (RECT{150, 0, 300, 150}));
+
+    view.SelectTreeItem(1, 1);
+    view.MoveSelectedUp();
+    EXPECT_EQ(view.selectedWindow(), 0);
+    PLAYWINDOWINFO first;
+    view.program().GetWindow(first, 1, 0);
+    EXPECT_EQ(first.nKind, KindWeather);
+    EXPECT_EQ(view.tree().item(1)->child(0)->text(), GetLanguageString(QStringLiteral("IS_WEATHER")));
+
+    view.MoveSelectedUp(); // the first window stays
+    EXPECT_EQ(view.selectedWindow(), 0);
+}
+
+TEST_F(ViewTest, SecondScreenPageOnlyBesideASinglePage)
+{
+    loadPages({RECT{0, 0, 128, 64}});
+    EXPECT_TRUE(view.AddSecondScreenPage());
+    EXPECT_EQ(pageRect(view.program(), 1), (RECT{128, 0, 256, 64}));
+    prompter.answerMessage(MessageAnswer::Ok);
+    EXPECT_FALSE(view.AddSecondScreenPage());
+    EXPECT_EQ(prompter.shown().back().text, QStringLiteral("当区域数量为1时才可以开启双屏模式!"));
+    EXPECT_EQ(view.program().GetPageCount(), 2);
+}
+
+TEST_F(ViewTest, WindowMenuOffersNeitherTextNorStaticText)
+{
+    for (const auto& entry : CTaviscoView::WindowMenu())
+        EXPECT_EQ(entry.enabled, entry.id != 32862 && entry.id != 32864) << entry.id;
+}
+
+TEST_F(ViewTest, PlayWithoutPagesDoesNothing)
+{
+    view.OnPlay();
+    EXPECT_TRUE(frame.calls.empty());
+    EXPECT_FALSE(view.isPlaying());
+}
+
+TEST_F(ViewTest, PlayAndStopDriveEngineLibraryAndWindows)
+{
+    view.AddPage(0);
+    view.AddWindow(KindSingleText);
+    view.AddWindow(KindDateTime);
+    frame.calls.clear();
+
+    view.OnPlay();
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"start(0)", "layout(1)", "start(1)", "aside(1)", "layout(0)"}));
+    EXPECT_TRUE(view.isPlaying());
+    EXPECT_EQ(view.engine().Workers().size(), 2u);
+    EXPECT_TRUE(output.topMost);
+    EXPECT_FALSE(output.follow); // not dragged while playing
+    EXPECT_EQ(output.tracker, RECT{});
+    EXPECT_FALSE(view.IsCommandEnabled(CTaviscoView::ID_PLAY));
+    EXPECT_TRUE(view.IsCommandEnabled(CTaviscoView::ID_STOP));
+    EXPECT_TRUE(view.IsCommandEnabled(CTaviscoView::ID_PAUSE));
+
+    // Play again restarts: the library sees 0 then 1.
+    frame.calls.clear();
+    view.OnPlay();
+    EXPECT_EQ(frame.calls.front(), "start(0)");
+    EXPECT_EQ(frame.calls[2], "start(1)");
+    EXPECT_EQ(view.engine().Workers().size(), 2u);
+
+    frame.calls.clear();
+    view.OnStop();
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"start(0)", "layout(1)"}));
+    EXPECT_FALSE(view.engine().IsPlaying());
+    EXPECT_FALSE(output.topMost);
+    EXPECT_TRUE(output.follow);
+    EXPECT_EQ(output.tracker, windowRect(view.program(), 0, 1)); // the selection's frame is back
+    EXPECT_GE(output.stops, 1);
+    EXPECT_TRUE(view.IsCommandEnabled(CTaviscoView::ID_PLAY));
+    EXPECT_FALSE(view.IsCommandEnabled(CTaviscoView::ID_STOP));
+}
+
+TEST_F(ViewTest, PauseNeedsAPlayList)
+{
+    view.AddPage(0);
+    view.AddWindow(KindSingleText);
+    view.OnPlay();
+    view.OnPause();
+    EXPECT_TRUE(view.isRunning());
+    frame.playLists = 1;
+    view.OnPause();
+    EXPECT_FALSE(view.isRunning());
+    EXPECT_TRUE(view.IsCommandEnabled(CTaviscoView::ID_PLAY));
+    EXPECT_TRUE(view.engine().IsPlaying()); // the workers go on
+}
+
+TEST_F(ViewTest, StopOnCloseLeavesTheLibraryAlone)
+{
+    view.AddPage(0);
+    view.AddWindow(KindSingleText);
+    view.OnPlay();
+    frame.calls.clear();
+    view.StopOnClose();
+    EXPECT_EQ(frame.calls, (std::vector<std::string>{"layout(1)"}));
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_FALSE(view.engine().IsPlaying());
+    EXPECT_TRUE(view.drawPages());
+}
+
+TEST_F(ViewTest, LoadingShowsTheProgramInTheTree)
+{
+    CProgramData program;
+    program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+    program.AddWindow(0, KindDateTime, RECT{0, 0, 32, 32});
+    view.loadProgram(program, 0x00FF00, 0x0000FF, false);
+    EXPECT_EQ(output.back, 0x00FF00u);
+    EXPECT_EQ(output.trackerColour, 0x0000FFu);
+    ASSERT_EQ(view.tree().rowCount(), 1);
+    EXPECT_EQ(view.tree().item(0)->rowCount(), 1);
+    EXPECT_EQ(view.selectedPage(), 0);
+
+    view.discardProgram();
+    EXPECT_EQ(view.program().GetPageCount(), 0);
+    EXPECT_EQ(view.tree().rowCount(), 0);
+}
+
+} // namespace

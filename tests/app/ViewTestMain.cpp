@@ -1,0 +1,17 @@
+// The view and output window tests run widgets on the offscreen platform, with the GUI
+// thread's message queue drained from Qt's event loop as in the program.
+#include "QueueDrainer.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QueueDrainer drainer;
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

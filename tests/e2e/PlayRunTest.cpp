@@ -1,0 +1,132 @@
+// The main program plays the sample program offscreen: the output window's pictures, the
+// sending library's trace and the workers after Stop.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+class PlayRun : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!QCoreApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "e2e_play_tests";
+            static char* argv[] = {name, nullptr};
+            static QCoreApplication application(argc, argv);
+        }
+        ASSERT_TRUE(m_dir.isValid());
+        const QDir source(QStringLiteral(LED_PROGRAM_DIR));
+        QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QString target = path("bin/") + source.relativeFilePath(file);
+            QDir().mkpath(QFileInfo(target).path());
+            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
+        }
+        QFile::remove(path("bin/auto.pro"));
+        for (const char* folder : {"run", "captures"})
+            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
+        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    // Plays the sample program, takes `frames` pictures and closes; the program's output.
+    QByteArray run(int frames)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
+        environment.insert(QStringLiteral("HEXTRANE_TRACE"), path("trace"));
+        environment.insert(QStringLiteral("CORVANE_PLAY_CAPTURE"), path("captures"));
+        environment.insert(QStringLiteral("CORVANE_PLAY_FRAMES"), QString::number(frames));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.*.info=true"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // The sample's item paths are relative to the program folder.
+        process.setWorkingDirectory(path("bin"));
+        process.start(path("bin/corvane"), {QStringLiteral("resources/samples/sample.pro")});
+        EXPECT_TRUE(process.waitForStarted(30000));
+        EXPECT_TRUE(process.waitForFinished(120000)) << "the run did not end";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        return process.readAll();
+    }
+
+    // Traced calls of one function: {argument, thread}.
+    std::vector<std::pair<QString, QString>> traced(const QByteArray& function) const
+    {
+        QFile file(path("trace"));
+        std::vector<std::pair<QString, QString>> calls;
+        if (!file.open(QIODevice::ReadOnly))
+            return calls;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.split('\t');
+            if (fields.size() >= 3 && fields[0] == function)
+                calls.emplace_back(QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2]));
+        }
+        return calls;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
+{
+    constexpr int kFrames = 12; // three seconds, one picture every 250 ms
+    const QByteArray output = run(kFrames);
+    ASSERT_TRUE(output.contains("corvane.playtest: playing: true")) << output.toStdString();
+
+    // The sample: a 300 x 200 page with a text line at the top, a clock at the lower left
+    // and a picture of colour bars (red, green, blue, white) over a grey ramp at the lower right.
+    for (int i = 0; i < kFrames; ++i) {
+        const QImage picture(path("captures") + QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_EQ(picture.size(), QSize(300, 200)) << i;
+        if (i < 2)
+            continue; // the picture window starts after the worker has set up
+        EXPECT_EQ(picture.pixel(165, 80), qRgb(255, 0, 0)) << i;
+        EXPECT_EQ(picture.pixel(205, 80), qRgb(0, 255, 0)) << i;
+        EXPECT_EQ(picture.pixel(240, 80), qRgb(0, 0, 255)) << i;
+        EXPECT_EQ(picture.pixel(285, 80), qRgb(255, 255, 255)) << i;
+        // While playing the page's grey is not painted under the windows.
+        EXPECT_NE(picture.pixel(2, 198), qRgb(128, 128, 128)) << i;
+    }
+
+    // Play announces the program, every play cycle tells 0 then 1, and Stop ends with 0.
+    const auto starts = traced("SetProgramStart");
+    QStringList arguments;
+    for (const auto& call : starts)
+        arguments << call.first;
+    ASSERT_GE(arguments.size(), 5) << arguments.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(arguments[0], QStringLiteral("0")) << "Play stops first";
+    EXPECT_EQ(arguments[1], QStringLiteral("1")) << "then announces the program";
+    EXPECT_TRUE(arguments.mid(2).join(QLatin1Char(' ')).contains(QStringLiteral("0 1")))
+        << "a play cycle: " << arguments.join(QLatin1Char(' ')).toStdString();
+    // Nothing announces the program again once Stop has told 0.
+    const int lastOne = arguments.lastIndexOf(QStringLiteral("1"));
+    ASSERT_LT(lastOne, arguments.size() - 1);
+    for (const QString& argument : arguments.mid(lastOne + 1))
+        EXPECT_EQ(argument, QStringLiteral("0"));
+    // Every call comes from the user-interface thread, the one that set the send mode.
+    const auto sendMode = traced("SetSendMode");
+    ASSERT_FALSE(sendMode.empty());
+    for (const auto& call : starts)
+        EXPECT_EQ(call.second, sendMode.front().second);
+
+    // After Stop no worker runs.
+    QFile stopped(path("captures") + QStringLiteral("/stopped"));
+    ASSERT_TRUE(stopped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stopped.readAll(), QByteArray("workers=0\n"));
+}
+
+} // namespace
