@@ -41,22 +41,22 @@ QFont::Weight qtWeight(int weight)
 
 Font::Font(const LogFont& logFont) : m_logFont(logFont)
 {
-    const QStringList families = FontFaceTable::familiesFor(logFont.face(), logFont.charSet);
+    const QStringList families = FontFaceTable::familiesFor(logFont.face(), logFont.lfCharSet);
     if (!families.isEmpty())
         m_font.setFamily(families.front());
     m_font.setFamilies(families);
-    m_font.setWeight(qtWeight(logFont.weight));
-    m_font.setItalic(logFont.italic != 0);
-    m_font.setUnderline(logFont.underline != 0);
-    m_font.setStrikeOut(logFont.strikeOut != 0);
-    if (logFont.quality == LogFont::kNonAntialiasedQuality)
+    m_font.setWeight(qtWeight(logFont.lfWeight));
+    m_font.setItalic(logFont.lfItalic != 0);
+    m_font.setUnderline(logFont.lfUnderline != 0);
+    m_font.setStrikeOut(logFont.lfStrikeOut != 0);
+    if (logFont.lfQuality == LogFont::kNonAntialiasedQuality)
         m_font.setStyleStrategy(QFont::NoAntialias);
 
     // Negative heights name the character height; positive ones the whole cell, which
     // is matched by scaling from the cell that the character height gives.
-    const int requested = logFont.height == std::numeric_limits<std::int32_t>::min() ? kDefaultCharacterHeight
-                          : logFont.height == 0 ? -kDefaultCharacterHeight
-                                                : logFont.height;
+    const int requested = logFont.lfHeight == std::numeric_limits<std::int32_t>::min() ? kDefaultCharacterHeight
+                          : logFont.lfHeight == 0 ? -kDefaultCharacterHeight
+                                                : logFont.lfHeight;
     const int size = std::min(std::abs(requested), kLargestPixelSize);
     m_font.setPixelSize(size);
     if (requested > 0) {

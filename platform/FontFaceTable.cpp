@@ -116,18 +116,18 @@ QStringList familiesFor(const QString& face, int charSet)
 LogFont systemLogFont(SystemFont which)
 {
     LogFont font;
-    font.charSet = LogFont::kGb2312CharSet;
-    font.weight = 400;
+    font.lfCharSet = LogFont::kGb2312CharSet;
+    font.lfWeight = 400;
     switch (which) {
     case SystemFont::IconTitle:
     case SystemFont::Message:
     case SystemFont::DefaultGui:
-        font.height = -12;
+        font.lfHeight = -12;
         font.setFace(QStringLiteral("宋体"));
         break;
     case SystemFont::System:
-        font.height = 16;
-        font.weight = 700;
+        font.lfHeight = 16;
+        font.lfWeight = 700;
         font.setFace(QStringLiteral("System"));
         break;
     }

@@ -1,19 +1,30 @@
 #include "LogFont.h"
 
 #include <algorithm>
+#include <cstring>
 
 QString LogFont::face() const
 {
     std::size_t length = 0;
-    while (length < std::size(faceName) && faceName[length] != 0)
+    while (length < std::size(lfFaceName) && lfFaceName[length] != 0)
         ++length;
-    return QString::fromUtf16(faceName, int(length));
+    return QString::fromUtf16(lfFaceName, int(length));
 }
 
 void LogFont::setFace(const QString& face)
 {
-    std::fill(std::begin(faceName), std::end(faceName), char16_t(0));
-    const int length = std::min(face.size(), int(std::size(faceName)) - 1);
+    std::fill(std::begin(lfFaceName), std::end(lfFaceName), char16_t(0));
+    const int length = std::min(face.size(), int(std::size(lfFaceName)) - 1);
     for (int i = 0; i < length; ++i)
-        faceName[i] = face.at(i).unicode();
+        lfFaceName[i] = face.at(i).unicode();
+}
+
+bool operator==(const LogFont& a, const LogFont& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+           a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+           a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+           a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::memcmp(a.lfFaceName, b.lfFaceName, sizeof(a.lfFaceName)) == 0;
 }

@@ -1,5 +1,6 @@
 #include "ItemAttribute.h"
 
+#include "DrawingObjects.h"
 #include "ItemResources.h"
 #include "TextCodec.h"
 
@@ -33,29 +34,11 @@ void setText(WINDOWATTRIBUTE& record, const QString& text)
     TextCodec::toFixed(text, record.effectBlock.szText);
 }
 
-ItemResources::FontFields fontFields(const LOGFONTW& font)
-{
-    ItemResources::FontFields fields;
-    fields.height = font.lfHeight;
-    fields.width = font.lfWidth;
-    fields.escapement = font.lfEscapement;
-    fields.orientation = font.lfOrientation;
-    fields.weight = font.lfWeight;
-    fields.italic = font.lfItalic;
-    fields.underline = font.lfUnderline;
-    fields.strikeOut = font.lfStrikeOut;
-    fields.charSet = font.lfCharSet;
-    fields.outPrecision = font.lfOutPrecision;
-    fields.clipPrecision = font.lfClipPrecision;
-    fields.quality = font.lfQuality;
-    fields.pitchAndFamily = font.lfPitchAndFamily;
-    std::copy(std::begin(font.lfFaceName), std::end(font.lfFaceName), std::begin(fields.faceName));
-    return fields;
-}
-
 HFONT makeFont(const LOGFONTW& font, ItemPlan& plan)
 {
-    const HFONT made = ItemResources::createFont(fontFields(font));
+    LOGFONTW terminated = font;
+    terminated.lfFaceName[LF_FACESIZE - 1] = 0; // a stored face name may lack its terminator
+    const HFONT made = DrawingObjects::createFont(terminated);
     if (made)
         plan.madeObjects.push_back(made);
     return made;

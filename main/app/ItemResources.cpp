@@ -11,27 +11,6 @@
 
 namespace ItemResources {
 
-std::uint32_t createFont(const FontFields& fields)
-{
-    LogFont font;
-    font.height = fields.height;
-    font.width = fields.width;
-    font.escapement = fields.escapement;
-    font.orientation = fields.orientation;
-    font.weight = fields.weight;
-    font.italic = fields.italic;
-    font.underline = fields.underline;
-    font.strikeOut = fields.strikeOut;
-    font.charSet = fields.charSet;
-    font.outPrecision = fields.outPrecision;
-    font.clipPrecision = fields.clipPrecision;
-    font.quality = fields.quality;
-    font.pitchAndFamily = fields.pitchAndFamily;
-    std::copy(std::begin(fields.faceName), std::end(fields.faceName), std::begin(font.faceName));
-    font.faceName[31] = 0; // a stored face name may lack its terminator
-    return DrawingObjects::createFont(font);
-}
-
 std::uint32_t loadPictureOverBlack(const QString& path)
 {
     if (path.isEmpty())

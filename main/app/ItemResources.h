@@ -9,27 +9,6 @@
 // receiver of the record owns it from then on. 0 means nothing was made. Any thread.
 namespace ItemResources {
 
-// The fields of a stored font description, as plain values: the program model and the
-// drawing layer each have their own record of this layout.
-struct FontFields
-{
-    std::int32_t height = 0;
-    std::int32_t width = 0;
-    std::int32_t escapement = 0;
-    std::int32_t orientation = 0;
-    std::int32_t weight = 0;
-    std::uint8_t italic = 0;
-    std::uint8_t underline = 0;
-    std::uint8_t strikeOut = 0;
-    std::uint8_t charSet = 0;
-    std::uint8_t outPrecision = 0;
-    std::uint8_t clipPrecision = 0;
-    std::uint8_t quality = 0;
-    std::uint8_t pitchAndFamily = 0;
-    char16_t faceName[32] = {};
-};
-
-std::uint32_t createFont(const FontFields& fields);
 // The picture file at `path` drawn over opaque black (its transparent parts turn black);
 // 0 when the file cannot be read as a picture.
 std::uint32_t loadPictureOverBlack(const QString& path);

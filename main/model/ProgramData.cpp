@@ -1,7 +1,8 @@
 #include "ProgramData.h"
 
 #include "Clock.h"
-#include "FontFace.h"
+#include "FontFaceTable.h"
+#include "WinTypes.h"
 #include "LanguageCatalog.h"
 
 #include <QDateTime>
@@ -258,7 +259,7 @@ PLAYITEMINFO CProgramData::MakeItem(int kind, const QString& path)
     item.nPictureMode = 2;
     item.nSpeed = 60;
     item.nStayTime = 20;
-    item.lfFont = defaultGuiFont();
+    item.lfFont = FontFaceTable::systemLogFont(FontFaceTable::SystemFont::DefaultGui);
     item.lfDateFont = item.lfFont;
     item.lfWeekFont = item.lfFont;
     item.crText = 0x00FFFFFF;

@@ -1,7 +1,7 @@
 #include "ProgramFileReader.h"
 
 #include "ArchiveReader.h"
-#include "FontFace.h"
+#include "WinTypes.h"
 
 #include <set>
 #include <stdexcept>
@@ -245,7 +245,7 @@ LOGFONTW ProgramFileReader::readFont(ArchiveReader& in)
     font.lfCharSet = in.readUInt8();
     font.lfClipPrecision = in.readUInt8();
     font.lfEscapement = in.readInt32();
-    setFaceName(font, in.readString());
+    font.setFace(in.readString());
     font.lfHeight = in.readInt32();
     font.lfItalic = in.readUInt8();
     font.lfOrientation = in.readInt32();

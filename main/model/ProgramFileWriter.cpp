@@ -1,7 +1,7 @@
 #include "ProgramFileWriter.h"
 
 #include "ArchiveWriter.h"
-#include "FontFace.h"
+#include "WinTypes.h"
 
 #include <algorithm>
 #include <utility>
@@ -142,7 +142,7 @@ void ProgramFileWriter::writeFont(ArchiveWriter& out, const LOGFONTW& font)
     out.writeUInt8(font.lfCharSet);
     out.writeUInt8(font.lfClipPrecision);
     out.writeInt32(font.lfEscapement);
-    out.writeString(faceName(font).left(LF_FACESIZE - 1));
+    out.writeString(font.face().left(LF_FACESIZE - 1));
     out.writeInt32(font.lfHeight);
     out.writeUInt8(font.lfItalic);
     out.writeInt32(font.lfOrientation);

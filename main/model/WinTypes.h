@@ -4,6 +4,8 @@
 // Their sizes are what the program files and the records shared with the playback
 // library rely on; they are written field by field, never as raw memory.
 
+#include "LogFont.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -51,35 +53,4 @@ inline bool operator==(const SYSTEMTIME& a, const SYSTEMTIME& b)
     return a.wYear == b.wYear && a.wMonth == b.wMonth && a.wDayOfWeek == b.wDayOfWeek && a.wDay == b.wDay &&
            a.wHour == b.wHour && a.wMinute == b.wMinute && a.wSecond == b.wSecond &&
            a.wMilliseconds == b.wMilliseconds;
-}
-
-constexpr int LF_FACESIZE = 32;
-
-// A font description with a UTF-16 face name of at most 31 characters and its terminator.
-struct LOGFONTW
-{
-    std::int32_t lfHeight = 0; // negative = character height in pixels
-    std::int32_t lfWidth = 0;
-    std::int32_t lfEscapement = 0;
-    std::int32_t lfOrientation = 0;
-    std::int32_t lfWeight = 0;
-    std::uint8_t lfItalic = 0;
-    std::uint8_t lfUnderline = 0;
-    std::uint8_t lfStrikeOut = 0;
-    std::uint8_t lfCharSet = 0;
-    std::uint8_t lfOutPrecision = 0;
-    std::uint8_t lfClipPrecision = 0;
-    std::uint8_t lfQuality = 0;
-    std::uint8_t lfPitchAndFamily = 0;
-    char16_t lfFaceName[LF_FACESIZE] = {};
-};
-static_assert(sizeof(LOGFONTW) == 92, "LOGFONTW is 28 bytes of numbers and 32 UTF-16 units");
-static_assert(offsetof(LOGFONTW, lfItalic) == 20 && offsetof(LOGFONTW, lfPitchAndFamily) == 27 &&
-                  offsetof(LOGFONTW, lfFaceName) == 28,
-              "LOGFONTW field offsets");
-
-bool operator==(const LOGFONTW& a, const LOGFONTW& b);
-inline bool operator!=(const LOGFONTW& a, const LOGFONTW& b)
-{
-    return !(a == b);
 }

@@ -14,7 +14,7 @@ QString fontFace(std::uint32_t font)
 std::int32_t fontHeight(std::uint32_t font)
 {
     const std::optional<LogFont> logFont = DrawingObjects::logFontOf(font);
-    return logFont ? logFont->height : 0;
+    return logFont ? logFont->lfHeight : 0;
 }
 
 QImage bitmapImage(std::uint32_t bitmap)

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-// Looks at the fonts and bitmaps behind handles in a record (the drawing layer's font
-// record cannot share a translation unit with the program model's).
+// Looks at the fonts and bitmaps behind the handles of a record.
 namespace ResourceProbe {
 QString fontFace(std::uint32_t font);
 std::int32_t fontHeight(std::uint32_t font);

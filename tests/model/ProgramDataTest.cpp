@@ -1,6 +1,6 @@
 #include "ProgramData.h"
 #include "Clock.h"
-#include "FontFace.h"
+#include "WinTypes.h"
 #include "LanguageCatalog.h"
 
 #include <gtest/gtest.h>
@@ -349,7 +349,7 @@ TEST(ProgramDataAdd, ItemDefaults)
     EXPECT_EQ(item.nStayTime, 20);
     EXPECT_EQ(item.crText, 0x00FFFFFFu);
     EXPECT_EQ(item.crBack, 0u);
-    EXPECT_EQ(faceName(item.lfFont), QStringLiteral(u"宋体"));
+    EXPECT_EQ(item.lfFont.face(), QStringLiteral(u"宋体"));
     EXPECT_EQ(item.lfDateFont, item.lfFont);
     EXPECT_EQ(item.lfWeekFont, item.lfFont);
     EXPECT_EQ(item.bShowDay + item.bShowHour + item.bShowMinute + item.bShowSecond, 4);

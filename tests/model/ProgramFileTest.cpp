@@ -1,6 +1,6 @@
 #include "GoldenBytes.h"
 
-#include "FontFace.h"
+#include "WinTypes.h"
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
@@ -33,7 +33,7 @@ LOGFONTW font(int base, const QString& face)
     f.lfClipPrecision = static_cast<std::uint8_t>(base + 11);
     f.lfQuality = static_cast<std::uint8_t>(base + 12);
     f.lfPitchAndFamily = static_cast<std::uint8_t>(base + 13);
-    setFaceName(f, face);
+    f.setFace(face);
     return f;
 }
 
@@ -342,7 +342,7 @@ TEST(ProgramFileFormat, FaceNameOf31UnitsSurvivesAndLongerIsCut)
 {
     PLAYITEMINFO item = distinctItem(KindText);
     const QString face31 = QString(31, QLatin1Char('F'));
-    setFaceName(item.lfFont, face31);
+    item.lfFont.setFace(face31);
     // A record filled to all 32 units (no terminator) is stored with its first 31.
     for (char16_t& unit : item.lfDateFont.lfFaceName)
         unit = u'D';
@@ -350,8 +350,8 @@ TEST(ProgramFileFormat, FaceNameOf31UnitsSurvivesAndLongerIsCut)
         decode(encode(onePage(KindText, {item}), TimerSection::None), TimerSection::None);
     ASSERT_TRUE(back.ok);
     const PLAYITEMINFO read = itemOf(back.data.program, 0, 0, 0);
-    EXPECT_EQ(faceName(read.lfFont), face31);
-    EXPECT_EQ(faceName(read.lfDateFont), QString(31, QLatin1Char('D')));
+    EXPECT_EQ(read.lfFont.face(), face31);
+    EXPECT_EQ(read.lfDateFont.face(), QString(31, QLatin1Char('D')));
     EXPECT_EQ(read.lfDateFont.lfFaceName[31], u'\0');
 }
 

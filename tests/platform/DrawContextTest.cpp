@@ -113,7 +113,7 @@ TEST(DrawContext, OpaqueTextFillsItsCellTransparentTextDoesNot)
         Surface s = blank(200, 60);
         DrawContext dc(s);
         LogFont lf;
-        lf.height = -24;
+        lf.lfHeight = -24;
         lf.setFace(QStringLiteral("Arial"));
         dc.selectFont(std::make_shared<Font>(lf));
         dc.setBackgroundMode(mode);
@@ -134,7 +134,7 @@ TEST(DrawContext, CentredTextLiesInTheMiddleOfItsRectangle)
     Surface s = blank(200, 100);
     DrawContext dc(s);
     LogFont lf;
-    lf.height = -20;
+    lf.lfHeight = -20;
     lf.setFace(QStringLiteral("宋体"));
     dc.selectFont(std::make_shared<Font>(lf));
     dc.setBackgroundMode(DrawContext::BackgroundMode::Transparent);

@@ -27,9 +27,9 @@ std::pair<int, int> inkRows(const Surface& s)
 LogFont songTi(int height)
 {
     LogFont lf;
-    lf.height = height;
-    lf.weight = 400;
-    lf.charSet = LogFont::kGb2312CharSet;
+    lf.lfHeight = height;
+    lf.lfWeight = 400;
+    lf.lfCharSet = LogFont::kGb2312CharSet;
     lf.setFace(QStringLiteral("宋体"));
     return lf;
 }
@@ -75,9 +75,9 @@ TEST(Font, PositiveHeightIsTheCellHeight)
 TEST(Font, WeightItalicAndUnderlineReachTheFont)
 {
     LogFont lf = songTi(-16);
-    lf.weight = 700;
-    lf.italic = 1;
-    lf.underline = 1;
+    lf.lfWeight = 700;
+    lf.lfItalic = 1;
+    lf.lfUnderline = 1;
     const Font font(lf);
     EXPECT_EQ(font.qfont().weight(), QFont::Bold);
     EXPECT_TRUE(font.qfont().italic());
@@ -103,7 +103,7 @@ TEST(FontFaceTable, IconTitleFontIsAChineseFaceOfTwelvePixels)
 {
     const LogFont lf = FontFaceTable::systemLogFont(FontFaceTable::SystemFont::IconTitle);
     EXPECT_EQ(lf.face(), QStringLiteral("宋体"));
-    EXPECT_EQ(lf.height, -12);
+    EXPECT_EQ(lf.lfHeight, -12);
 }
 
 TEST(LogFont, FaceNameKeepsThirtyOneCharactersAndItsTerminator)
@@ -111,10 +111,10 @@ TEST(LogFont, FaceNameKeepsThirtyOneCharactersAndItsTerminator)
     LogFont lf;
     lf.setFace(QString(40, QLatin1Char('x')));
     EXPECT_EQ(lf.face().size(), 31);
-    EXPECT_EQ(lf.faceName[31], 0);
+    EXPECT_EQ(lf.lfFaceName[31], 0);
     lf.setFace(QStringLiteral("宋体"));
-    EXPECT_EQ(lf.faceName[0], 0x5B8B);
-    EXPECT_EQ(lf.faceName[2], 0);
+    EXPECT_EQ(lf.lfFaceName[0], 0x5B8B);
+    EXPECT_EQ(lf.lfFaceName[2], 0);
 }
 
 TEST(DrawingObjects, FontsAndBitmapsLiveByHandleUntilDeleted)
