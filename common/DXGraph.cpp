@@ -129,6 +129,9 @@ bool CDXGraph::Create()
     m_panorama = panorama.get();
     m_pipeline = std::move(pipeline);
     m_tap = std::move(tap);
+    m_tap->setEnabled(false);
+    m_videoVisible = false;
+    m_autoShow = true;
     m_balance = 0;
     m_stopNs = -1;
     return true;
@@ -215,7 +218,8 @@ bool CDXGraph::Run()
         return true;
     if (!changeState(GST_STATE_PLAYING))
         return false;
-    m_videoVisible = true;
+    if (m_autoShow)
+        SetVideoVisible(true);
     return true;
 }
 
@@ -290,7 +294,7 @@ bool CDXGraph::SetDisplayWindow(Handle owner, const QRect& rect)
     m_owner = owner;
     m_displayRect = rect;
     m_tap->setOutputSize(rect.size());
-    m_videoVisible = owner != kNoHandle;
+    SetVideoVisible(owner != kNoHandle);
     return true;
 }
 
@@ -308,6 +312,15 @@ bool CDXGraph::SetVideoVisible(bool visible)
     if (!m_tap)
         return false;
     m_videoVisible = visible;
+    m_tap->setEnabled(visible);
+    return true;
+}
+
+bool CDXGraph::SetAutoShow(bool autoShow)
+{
+    if (!m_tap)
+        return false;
+    m_autoShow = autoShow;
     return true;
 }
 
@@ -320,12 +333,6 @@ void CDXGraph::SetFrameReceiver(VideoFrameReceiver receiver)
 {
     if (m_tap)
         m_tap->setReceiver(std::move(receiver));
-}
-
-void CDXGraph::SetClockSync(bool sync)
-{
-    if (m_tap)
-        m_tap->setClockSync(sync);
 }
 
 bool CDXGraph::GetCurrentPosition(double* seconds) const

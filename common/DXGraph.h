@@ -64,19 +64,21 @@ public:
     bool SetNotifyWindow(Handle window, MessageId message = WM_GRAPHNOTIFY, LParam instanceData = 0);
 
     // Where the video is shown, in the owner's client coordinates; frames are scaled to
-    // the rectangle's size. False without a pipeline.
+    // the rectangle's size. The video is shown when there is an owner, else hidden.
+    // False without a pipeline.
     bool SetDisplayWindow(Handle owner, const QRect& rect);
     bool ResizeVideoWindow(long left, long top, long width, long height);
     QRect GetDisplayRect() const { return m_displayRect; }
+    // Hidden video decodes on, but no frame reaches the receiver.
     bool SetVideoVisible(bool visible);
     bool IsVideoVisible() const { return m_videoVisible; }
+    // Whether Run shows the video (the default).
+    bool SetAutoShow(bool autoShow);
     // There is no full-screen mode of the video itself here: asking for it fails.
     bool SetFullScreen(bool fullScreen);
     bool GetFullScreen() const { return false; }
     // The receiver of decoded frames (called on streaming threads; see VideoFrameReceiver).
     void SetFrameReceiver(VideoFrameReceiver receiver);
-    // Frames keep to the clock (default), or pass as fast as they decode (measurements).
-    void SetClockSync(bool sync);
 
     // Positions in seconds.
     bool GetCurrentPosition(double* seconds) const;
@@ -121,6 +123,7 @@ private:
     QRect m_displayRect;
     Handle m_owner = kNoHandle;
     bool m_videoVisible = false;
+    bool m_autoShow = true;
     long m_balance = 0;
     std::int64_t m_stopNs = -1;
 };

@@ -91,6 +91,8 @@ void VideoFrameTap::setClockSync(bool sync)
 
 void VideoFrameTap::deliver(const QImage& frame)
 {
+    if (!m_enabled)
+        return;
     ++m_delivered;
     std::lock_guard<std::mutex> lock(m_receiverMutex);
     if (m_receiver)

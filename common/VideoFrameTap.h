@@ -38,6 +38,8 @@ public:
     // Whether frames wait for their time on the pipeline's clock (true) or pass as fast
     // as they are decoded (false, for throughput measurements).
     void setClockSync(bool sync);
+    // A disabled tap decodes on but hands no frame to the receiver.
+    void setEnabled(bool enabled) { m_enabled = enabled; }
 
     std::uint64_t deliveredFrames() const { return m_delivered.load(); }
 
@@ -51,5 +53,6 @@ private:
     GstElement* m_sink = nullptr;       // owned by the bin
     std::mutex m_receiverMutex;
     VideoFrameReceiver m_receiver;
+    std::atomic<bool> m_enabled{true};
     std::atomic<std::uint64_t> m_delivered{0};
 };

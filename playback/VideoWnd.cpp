@@ -85,6 +85,9 @@ void CVideoWnd::PlayItem()
         notifyItemDone();
         return;
     }
+    // Black until the item's first frame, as an erased window is.
+    m_surface->window().surface().fill(0);
+    m_surface->window().present();
     setVisible(true);
     if (m_player.mediaKind() == CVideoPlayer::kGraphMedia)
         m_player.SetVolume(m_textBlock.nStartVolume);

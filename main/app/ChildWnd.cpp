@@ -413,7 +413,7 @@ void CChildWnd::runCommand(int id)
 
 // ---- painting ----
 
-void CChildWnd::paintInto(Surface& surface)
+void CChildWnd::composeInto(Surface& surface)
 {
     OutputScene scene;
     if (m_view) {
@@ -437,7 +437,7 @@ void CChildWnd::paintInto(Surface& surface)
 QImage CChildWnd::grabOutput()
 {
     Surface surface(std::max(1, width()), std::max(1, height()));
-    paintInto(surface);
+    composeInto(surface);
     return surface.image();
 }
 
@@ -445,7 +445,7 @@ void CChildWnd::paintEvent(QPaintEvent*)
 {
     if (m_composed.width() != width() || m_composed.height() != height())
         m_composed = Surface(width(), height());
-    paintInto(m_composed);
+    composeInto(m_composed);
     QPainter painter(this);
     painter.drawImage(0, 0, m_composed.image());
 }

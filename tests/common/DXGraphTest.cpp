@@ -117,19 +117,34 @@ INSTANTIATE_TEST_SUITE_P(Clips, DXGraphPlayTest,
                          ::testing::Values(PlayCase{"vp8-sound.webm", 1.0}, PlayCase{"vp8.webm", 2.0},
                                            PlayCase{"theora-sound.ogg", 1.0}, PlayCase{"theora.ogg", 1.0}));
 
-TEST_F(DXGraphTest, StillPictureShowsOneFrameAndEnds)
+// A still picture is one frame; hidden video plays to its end without handing out frames.
+TEST_F(DXGraphTest, FramesHandedOutUntilTheEnd)
 {
-    NotifyWindow window;
-    CDXGraph graph;
-    ASSERT_TRUE(graph.Create());
-    graph.SetNotifyWindow(window.handle(), kNotify);
-    std::atomic<int> frames{0};
-    graph.SetFrameReceiver([&](const QImage&) { ++frames; });
-    ASSERT_TRUE(graph.RenderFile(file("still.png")));
-    ASSERT_TRUE(graph.Run());
-    ASSERT_TRUE(window.waitForNotification());
-    EXPECT_TRUE(graph.HandleEvent());
-    EXPECT_EQ(frames.load(), 1);
+    const struct
+    {
+        const char* file;
+        bool hidden;
+        int frames;
+    } rows[] = {{"still.png", false, 1}, {"theora.ogg", true, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        NotifyWindow window;
+        CDXGraph graph;
+        ASSERT_TRUE(graph.Create());
+        graph.SetNotifyWindow(window.handle(), kNotify);
+        std::atomic<int> frames{0};
+        graph.SetFrameReceiver([&](const QImage&) { ++frames; });
+        if (row.hidden) {
+            ASSERT_TRUE(graph.SetAutoShow(false));
+            ASSERT_TRUE(graph.SetDisplayWindow(kNoHandle, QRect(0, 0, 16, 16))); // no owner: hidden
+        }
+        ASSERT_TRUE(graph.RenderFile(file(row.file)));
+        ASSERT_TRUE(graph.Run());
+        EXPECT_EQ(graph.IsVideoVisible(), !row.hidden);
+        ASSERT_TRUE(window.waitForNotification());
+        EXPECT_TRUE(graph.HandleEvent());
+        EXPECT_EQ(frames.load(), row.frames);
+    }
 }
 
 TEST_F(DXGraphTest, RefusesFilesItCannotPlayAndQueuesNoEvent)

@@ -5,6 +5,7 @@
 #include "MediaFixtures.h"
 #include "TVCapFilter.h"
 #include "UnaidedDS.h"
+#include "VideoSurfaceWindow.h"
 #include "VideoWnd.h"
 
 #include "MessageIds.h"
@@ -162,6 +163,28 @@ TEST_F(VideoWindowTest, EachFileEndsOnceWithFramesOnlyWhenItPlays)
         EXPECT_EQ(kind, row.mediaKind);
         EXPECT_EQ(presented > 0, row.showsFrames) << presented << " frames";
     }
+}
+
+TEST_F(VideoWindowTest, OnlyGraphMediaTakeAVolume)
+{
+    runOnWorker([&] {
+        std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+        std::unique_ptr<VideoSurfaceWindow> surface = VideoSurfaceWindow::create(host->handle(), QRect(0, 0, 32, 24), {});
+        ASSERT_TRUE(surface);
+        const struct
+        {
+            const char* file;
+            long volumeAfter;
+        } rows[] = {{"vp8-sound.webm", -2000}, {"still.png", 0}};
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.file);
+            CVideoPlayer player;
+            player.SetOwner(*surface);
+            ASSERT_TRUE(player.Load(file(row.file)));
+            player.SetVolume(-2000);
+            EXPECT_EQ(player.graph().GetAudioVolume(), row.volumeAfter);
+        }
+    });
 }
 
 TEST_F(VideoWindowTest, ClickIsPostedToTheParentInItsCoordinates)
