@@ -1,12 +1,12 @@
 #include "ProgramTreeWidget.h"
 
-#include "LanguageCatalog.h"
 #include "TaviscoView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -30,20 +30,22 @@ ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, QWidget* parent) : QWid
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     auto* tools = new QHBoxLayout;
+    // The tool frame's image buttons: page menu, window menu, delete, up.
     const struct
     {
-        const char* key;
+        const char* name;
+        QStyle::StandardPixmap icon;
         std::function<void()> run;
     } buttons[] = {
-        {"IS_PAGE", [this] { ShowPageMenu(); }},
-        {"IS_WINDOW", [this] { ShowWindowMenu(); }},
-        {"IS_DELETE", [this] { m_view.DeleteSelected(); }},
-        {"IS_UP", [this] { m_view.MoveSelectedUp(); }},
+        {"PageButton", QStyle::SP_FileDialogNewFolder, [this] { ShowPageMenu(); }},
+        {"WindowButton", QStyle::SP_FileIcon, [this] { ShowWindowMenu(); }},
+        {"DeleteButton", QStyle::SP_TrashIcon, [this] { m_view.DeleteSelected(); }},
+        {"UpButton", QStyle::SP_ArrowUp, [this] { m_view.MoveSelectedUp(); }},
     };
     for (const auto& button : buttons) {
         auto* tool = new QToolButton(this);
-        tool->setText(GetLanguageString(QLatin1String(button.key)));
-        tool->setObjectName(QLatin1String(button.key));
+        tool->setIcon(style()->standardIcon(button.icon));
+        tool->setObjectName(QLatin1String(button.name));
         connect(tool, &QToolButton::clicked, this, button.run);
         tools->addWidget(tool);
     }
