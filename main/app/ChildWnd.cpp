@@ -330,6 +330,13 @@ void CChildWnd::mouseMoveEvent(QMouseEvent* event)
         update();
     } else if (m_windowTracker.IsTracking()) {
         m_windowTracker.TrackMove(mapFromGlobal(event->globalPos()));
+    } else {
+        // The tracker's cursor over its handles and inside, the default elsewhere.
+        QCursor cursor;
+        if (m_tracker.SetCursor(event->pos(), &cursor))
+            setCursor(cursor);
+        else
+            unsetCursor();
     }
     const QString text = GetLanguageString(QStringLiteral("IS_POSITION")) +
                          QStringLiteral("(%1,%2)").arg(event->pos().x()).arg(event->pos().y());
