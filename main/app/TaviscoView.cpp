@@ -523,6 +523,12 @@ bool CTaviscoView::IsCommandEnabled(int id) const
 
 // ---- loading ----
 
+void CTaviscoView::AfterAutoProgramLoad()
+{
+    if (m_program.GetPageCount() != 2)
+        CRWRegistry::SetDoubleScreenMode(0);
+}
+
 void CTaviscoView::discardProgram()
 {
     {
