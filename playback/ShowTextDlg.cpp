@@ -45,11 +45,8 @@ CShowTextDlg::~CShowTextDlg()
 
 void CShowTextDlg::SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect)
 {
-    // The window owns the picture and font of its item; a replaced item's go with it.
-    if (m_effect.hPicture != 0 && m_effect.hPicture != effect.hPicture)
-        DrawingObjects::deleteObject(m_effect.hPicture);
-    if (m_effect.hFont != 0 && m_effect.hFont != effect.hFont)
-        DrawingObjects::deleteObject(m_effect.hFont);
+    // The window owns the picture and fonts of its item; a replaced item's go with it.
+    releaseItemObjects(&effect);
     m_effect = effect;
     m_rcWindow = rect;
     // A new item starts from the beginning, whatever the previous one had reached when it
@@ -111,14 +108,18 @@ void CShowTextDlg::OnSize()
     DrawContent(m_effect.nPictureMode);
 }
 
-void CShowTextDlg::releaseItemObjects()
+void CShowTextDlg::releaseItemObjects(const WINDOWEFFECTBLOCK* next)
 {
-    if (m_effect.hPicture != 0)
-        DrawingObjects::deleteObject(m_effect.hPicture);
-    if (m_effect.hFont != 0)
-        DrawingObjects::deleteObject(m_effect.hFont);
-    m_effect.hPicture = 0;
-    m_effect.hFont = 0;
+    // Objects the next item hands over again stay alive.
+    const auto release = [next](std::uint32_t& held, std::uint32_t WINDOWEFFECTBLOCK::*field) {
+        if (held != 0 && (!next || held != next->*field))
+            DrawingObjects::deleteObject(held);
+        held = 0;
+    };
+    release(m_effect.hPicture, &WINDOWEFFECTBLOCK::hPicture);
+    release(m_effect.hFont, &WINDOWEFFECTBLOCK::hFont);
+    release(m_effect.hDateFont, &WINDOWEFFECTBLOCK::hDateFont);
+    release(m_effect.hWeekFont, &WINDOWEFFECTBLOCK::hWeekFont);
 }
 
 void CShowTextDlg::fillFrameWithBackground()

@@ -104,7 +104,8 @@ public:
 private:
     CShowTextDlg() = default;
 
-    void releaseItemObjects();
+    // Deletes the item's picture and fonts, except those `next` hands over again.
+    void releaseItemObjects(const WINDOWEFFECTBLOCK* next = nullptr);
     void endItemAfterExit();
     void notifyItemDone();
     void retryNotify();

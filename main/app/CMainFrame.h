@@ -46,6 +46,7 @@ public:
     // Creation in its fixed order; false only when the tool bar or status bar failed.
     bool OnCreate();
     FrameController& controller() { return *m_controller; }
+    CTaviscoView& view() { return m_view; }
     // Moves the frame beside the output window when there is one (at creation and at Play).
     void MoveBesideOutputWindow(bool refreshDesktop);
     void runCommand(int id);

@@ -13,6 +13,7 @@ std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTa
     // The view's first update loads the automatic program; a program file named on the
     // command line is then opened as File > Open would.
     frame->controller().files().LoadAutoProgram();
+    frame->view().AfterAutoProgramLoad();
     for (const QString& argument : commandLine) {
         if (!argument.startsWith(QLatin1Char('-'))) {
             frame->controller().files().OpenProgramFile(argument);

@@ -330,6 +330,13 @@ void CChildWnd::mouseMoveEvent(QMouseEvent* event)
         update();
     } else if (m_windowTracker.IsTracking()) {
         m_windowTracker.TrackMove(mapFromGlobal(event->globalPos()));
+    } else {
+        // The tracker's cursor over its handles and inside, the default elsewhere.
+        QCursor cursor;
+        if (m_tracker.SetCursor(event->pos(), &cursor))
+            setCursor(cursor);
+        else
+            unsetCursor();
     }
     const QString text = GetLanguageString(QStringLiteral("IS_POSITION")) +
                          QStringLiteral("(%1,%2)").arg(event->pos().x()).arg(event->pos().y());
@@ -413,7 +420,7 @@ void CChildWnd::runCommand(int id)
 
 // ---- painting ----
 
-void CChildWnd::paintInto(Surface& surface)
+void CChildWnd::composeInto(Surface& surface)
 {
     OutputScene scene;
     if (m_view) {
@@ -437,7 +444,7 @@ void CChildWnd::paintInto(Surface& surface)
 QImage CChildWnd::grabOutput()
 {
     Surface surface(std::max(1, width()), std::max(1, height()));
-    paintInto(surface);
+    composeInto(surface);
     return surface.image();
 }
 
@@ -445,7 +452,7 @@ void CChildWnd::paintEvent(QPaintEvent*)
 {
     if (m_composed.width() != width() || m_composed.height() != height())
         m_composed = Surface(width(), height());
-    paintInto(m_composed);
+    composeInto(m_composed);
     QPainter painter(this);
     painter.drawImage(0, 0, m_composed.image());
 }

@@ -69,6 +69,8 @@ public:
 
     // The composed picture as the screen shows it now.
     QImage grabOutput();
+    // The same into a surface of the client size (the painter's own path).
+    void composeInto(Surface& surface);
     WindowHost& host() { return *m_host; }
     CResizeRect& tracker() { return m_tracker; }
     bool isTracking() const { return m_bTracking; }
@@ -120,7 +122,6 @@ private:
     void positionUpdate();
     void afterGeometryChange();
     void endTrack(bool cancelled, QPoint point);
-    void paintInto(Surface& surface);
     static QImage defaultBackground();
 
     std::shared_ptr<WindowHost> m_host;

@@ -523,6 +523,12 @@ bool CTaviscoView::IsCommandEnabled(int id) const
 
 // ---- loading ----
 
+void CTaviscoView::AfterAutoProgramLoad()
+{
+    if (m_program.GetPageCount() != 2)
+        CRWRegistry::SetDoubleScreenMode(0);
+}
+
 void CTaviscoView::discardProgram()
 {
     {
@@ -604,7 +610,7 @@ void CTaviscoView::OnWindowRectChanged(const RECT& rect)
     m_program.GetWindow(window, m_nPage, m_nWindow);
     window.rcWindow = rect;
     m_program.SetWindow(window, m_nPage, m_nWindow);
-    const PlayRect to{rect.left, rect.top, rect.right, rect.bottom};
+    const RECT to{rect.left, rect.top, rect.right, rect.bottom};
     for (const auto& preview : m_previews)
         if (preview)
             preview->MovePlayWindow(to);

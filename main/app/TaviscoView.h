@@ -88,6 +88,9 @@ public:
     static std::vector<MenuEntry> WindowMenu();
 
     // Program loading.
+    // After the automatic program was loaded at start-up: double-screen mode stays only
+    // with exactly two pages.
+    void AfterAutoProgramLoad();
     void discardProgram() override;
     void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
 

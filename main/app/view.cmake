@@ -4,6 +4,7 @@ add_library(corvane_view STATIC
   ${CMAKE_CURRENT_LIST_DIR}/OutputPainter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResizeRect.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TaviscoView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TimeText.cpp
 )
 target_include_directories(corvane_view PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(corvane_view PUBLIC corvane_engine corvane_frame corvane_model quillet platform Qt5::Core Qt5::Gui)

@@ -9,6 +9,7 @@
 #include "RWRegistry.h"
 #include "ScriptedPrompter.h"
 #include "TaviscoView.h"
+#include "TestState.h"
 #include "ViewFakes.h"
 
 #include <QApplication>
@@ -230,6 +231,80 @@ TEST(OutputPainter, NothingSelectedTilesTheBackgroundPicture)
     OutputPainter::paintScene(target, scene);
     EXPECT_EQ(target.pixel(30, 20), qRgb(255, 255, 0)); // fourth column, third row of tiles
     EXPECT_EQ(target.pixel(31, 21), qRgb(0, 0, 255));
+}
+
+// Channel tests paint the lamp points of the page's zone: a fixture of one 20 x 10 page
+// at 10, 10 whose zone has two channels of four points each.
+class TestPoints : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        program.AddPage(0, RECT{10, 10, 30, 20}, 0x404040);
+        ZONEINFO zone;
+        for (int c = 0; c < 2; ++c) {
+            CHANNELINFO channel;
+            for (int i = 0; i < 4; ++i)
+                channel.vecPoints.push_back(POINT{i * 2, c * 4});
+            zone.vecChannels.push_back(channel);
+        }
+        test.m_vecZones.push_back(zone);
+        scene.program = &program;
+        scene.noPanel = false;
+        scene.test = &test;
+        scene.back = 0x102030;
+    }
+
+    // The colours of channel 0's four points, then channel 1's first point.
+    std::vector<QRgb> points()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        OutputPainter::paintScene(image, scene);
+        return {image.pixel(10, 10), image.pixel(12, 10), image.pixel(14, 10), image.pixel(16, 10), image.pixel(10, 14)};
+    }
+
+    CProgramData program;
+    TESTSTATE test;
+    OutputScene scene;
+};
+
+TEST_F(TestPoints, EachTestModeColoursTheSelectedChannel)
+{
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+
+    test.m_bShowDots = 1;
+    EXPECT_EQ(points(), (std::vector<QRgb>{red, red, red, red, black}));
+    test.m_bShowDots = 0;
+
+    test.m_bDotTest = 1; // points 0, 1 and 2 take the three test colours
+    test.m_nTestPoint[0] = 3;
+    test.m_nTestPoint[1] = 0;
+    test.m_nTestPoint[2] = 9;
+    EXPECT_EQ(points(), (std::vector<QRgb>{green, black, black, red, black}));
+    test.m_bDotTest = 0;
+
+    test.m_bAutoTest = 1;
+    test.m_nCurPoint = 1;
+    test.m_clrAutoTest = 0xFF0000; // blue
+    EXPECT_EQ(points(), (std::vector<QRgb>{blue, blue, black, black, black}));
+    test.m_bAutoTest = 0;
+
+    test.m_bLightCountTest = 1;
+    test.m_nLightCount = 2;
+    EXPECT_EQ(points(), (std::vector<QRgb>{red, red, green, green, black}));
+}
+
+TEST_F(TestPoints, LampCountOfZeroDrawsNeitherPagesNorPoints)
+{
+    test.m_bLightCountTest = 1;
+    test.m_nLightCount = 0;
+    QImage image(40, 30, QImage::Format_RGB32);
+    OutputPainter::paintScene(image, scene);
+    for (const QPoint p : {QPoint(10, 10), QPoint(25, 18), QPoint(0, 0)})
+        EXPECT_EQ(image.pixel(p), qRgb(0x30, 0x20, 0x10)) << p.x() << "," << p.y();
 }
 
 } // namespace

@@ -1,10 +1,18 @@
 #include "TaviscoView.h"
 
 #include "LanguageCatalog.h"
+#include "OptionStore.h"
+#include "RWRegistry.h"
 #include "ScriptedPrompter.h"
 #include "ViewFakes.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace {
 
@@ -290,6 +298,41 @@ TEST_F(ViewTest, LoadingShowsTheProgramInTheTree)
     view.discardProgram();
     EXPECT_EQ(view.program().GetPageCount(), 0);
     EXPECT_EQ(view.tree().rowCount(), 0);
+}
+
+TEST_F(ViewTest, InsertPlayWhileIdleStartsPlayThenSwitchesEveryWindow)
+{
+    view.AddPage(0);
+    view.AddWindow(KindSingleText);
+    view.AddWindow(KindFile); // no items of its own
+    std::atomic<unsigned> inserted{0}; // bit per window that played the insert file
+    view.engine().SetItemObserver([&inserted](const CEngineItem::PlayedItem& item) {
+        if (item.insert)
+            inserted |= 1u << item.window;
+    });
+    view.InsertPlay(QStringLiteral("/none/insert.eff"));
+    EXPECT_TRUE(view.isPlaying());
+    QDeadlineTimer deadline(20000);
+    while (inserted.load() != 3u && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(inserted.load(), 3u) << "both windows play the insert file";
+}
+
+TEST_F(ViewTest, DoubleScreenModeStaysOnlyWithTwoPages)
+{
+    QTemporaryDir options;
+    OptionStore::setFolder(options.path());
+    for (int pages : {1, 2, 3}) {
+        CRWRegistry::SetDoubleScreenMode(1);
+        view.discardProgram();
+        for (int p = 0; p < pages; ++p)
+            view.AddPage(0);
+        view.AfterAutoProgramLoad();
+        DWORD mode = 0;
+        CRWRegistry::GetDoubleScreenMode(mode);
+        EXPECT_EQ(mode, pages == 2 ? 1u : 0u) << pages;
+    }
+    OptionStore::setFolder(QString());
 }
 
 } // namespace

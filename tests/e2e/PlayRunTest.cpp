@@ -1,5 +1,7 @@
 // The main program plays the sample program offscreen: the output window's pictures, the
 // sending library's trace and the workers after Stop.
+#include "ProgramFile.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -40,8 +42,26 @@ protected:
 
     QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
 
-    // Plays the sample program, takes `frames` pictures and closes; the program's output.
-    QByteArray run(int frames)
+    // The sample program with its text line moving at the fastest speed, so that the text
+    // comes in within the run; saved beside the program folder.
+    QString fastSample()
+    {
+        int mark = 0;
+        ProgramFile::Load load =
+            ProgramFile::Open(path("bin/resources/samples/sample.pro"), TimerSection::Saved, mark);
+        EXPECT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+        PlayItemRef text;
+        load.data.program.GetItem(text, 0, 0, 0);
+        EXPECT_TRUE(text);
+        if (text)
+            text->edit([](PLAYITEMINFO& item) { item.nSpeed = 1; });
+        const QString file = path("sample-fast.pro");
+        EXPECT_TRUE(ProgramFile::Save(file, load.data, TimerSection::Saved, mark));
+        return file;
+    }
+
+    // Plays `program`, takes `frames` pictures and closes; the program's output.
+    QByteArray run(const QString& program, int frames)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -56,7 +76,7 @@ protected:
         process.setProcessChannelMode(QProcess::MergedChannels);
         // The sample's item paths are relative to the program folder.
         process.setWorkingDirectory(path("bin"));
-        process.start(path("bin/corvane"), {QStringLiteral("resources/samples/sample.pro")});
+        process.start(path("bin/corvane"), {program});
         EXPECT_TRUE(process.waitForStarted(30000));
         EXPECT_TRUE(process.waitForFinished(120000)) << "the run did not end";
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
@@ -84,14 +104,16 @@ protected:
 TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
 {
     constexpr int kFrames = 12; // three seconds, one picture every 250 ms
-    const QByteArray output = run(kFrames);
+    const QByteArray output = run(fastSample(), kFrames);
     ASSERT_TRUE(output.contains("corvane.playtest: playing: true")) << output.toStdString();
 
     // The sample: a 300 x 200 page with a text line at the top, a clock at the lower left
     // and a picture of colour bars (red, green, blue, white) over a grey ramp at the lower right.
+    std::vector<QImage> textLines;
     for (int i = 0; i < kFrames; ++i) {
         const QImage picture(path("captures") + QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_EQ(picture.size(), QSize(300, 200)) << i;
+        textLines.push_back(picture.copy(0, 0, 300, 40));
         if (i < 2)
             continue; // the picture window starts after the worker has set up
         EXPECT_EQ(picture.pixel(165, 80), qRgb(255, 0, 0)) << i;
@@ -101,6 +123,22 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
         // While playing the page's grey is not painted under the windows.
         EXPECT_NE(picture.pixel(2, 198), qRgb(128, 128, 128)) << i;
     }
+
+    // The text moves in: its line shows yellow text somewhere, and not the same in every picture.
+    int withText = 0;
+    int changes = 0;
+    for (std::size_t i = 0; i < textLines.size(); ++i) {
+        bool yellow = false;
+        for (int y = 0; y < 40 && !yellow; ++y)
+            for (int x = 0; x < 300 && !yellow; ++x)
+                yellow = qRed(textLines[i].pixel(x, y)) > 200 && qGreen(textLines[i].pixel(x, y)) > 200 &&
+                         qBlue(textLines[i].pixel(x, y)) < 60;
+        withText += yellow ? 1 : 0;
+        if (i > 0 && textLines[i] != textLines[i - 1])
+            ++changes;
+    }
+    EXPECT_GT(withText, 0) << "no picture shows the text";
+    EXPECT_GT(changes, 0) << "the text line never moved";
 
     // Play announces the program, every play cycle tells 0 then 1, and Stop ends with 0.
     const auto starts = traced("SetProgramStart");

@@ -283,17 +283,35 @@ TEST(TextWindow, ANewItemAfterAStopStartsAfreshWithoutAStaleNotification)
     EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), QRect(0, 0, 1, 32), QPoint(0, 0)));
 }
 
-TEST(TextWindow, StopFreesTheItemsPictureAndFont)
+TEST(TextWindow, StopFreesTheItemsPictureAndFonts)
 {
     EffectDriver driver(QSize(16, 16));
     WINDOWEFFECTBLOCK effect = textItem(4000, "x");
     effect.hPicture = CoordinatePicture::make(4, 4);
     effect.hFont = DrawingObjects::createFont(LogFont{});
+    effect.hDateFont = DrawingObjects::createFont(LogFont{});
+    effect.hWeekFont = DrawingObjects::createFont(LogFont{});
     driver.play(effect);
     driver.window().StopEffect();
     EXPECT_EQ(DrawingObjects::bitmap(effect.hPicture), nullptr);
     EXPECT_EQ(DrawingObjects::font(effect.hFont), nullptr);
+    EXPECT_EQ(DrawingObjects::font(effect.hDateFont), nullptr);
+    EXPECT_EQ(DrawingObjects::font(effect.hWeekFont), nullptr);
     EXPECT_EQ(driver.shell().timerPeriod(CShowTextDlg::kFrameTimer), 0);
+}
+
+TEST(TextWindow, ANewItemKeepsOnlyTheObjectsItHandsOverAgain)
+{
+    EffectDriver driver(QSize(16, 16));
+    WINDOWEFFECTBLOCK first = textItem(4000, "x");
+    first.hFont = DrawingObjects::createFont(LogFont{});
+    first.hDateFont = DrawingObjects::createFont(LogFont{});
+    driver.play(first);
+    WINDOWEFFECTBLOCK second = textItem(4000, "y");
+    second.hFont = first.hFont; // handed over again
+    driver.play(second);
+    EXPECT_NE(DrawingObjects::font(first.hFont), nullptr);
+    EXPECT_EQ(DrawingObjects::font(first.hDateFont), nullptr);
 }
 
 } // namespace

@@ -34,12 +34,12 @@ QString mediaFile(const char* name)
     return QDir(MediaFixtures::sharedFolder()).filePath(QString::fromLatin1(name));
 }
 
-WINDOWATTRIBUTE videoItem(const QString& path, PlayRect rect = PlayRect{8, 4, 48, 34})
+WINDOWATTRIBUTE videoItem(const QString& path, RECT rect = RECT{8, 4, 48, 34})
 {
     WINDOWATTRIBUTE record{};
     record.rcWindow = rect;
     record.nKind = 0;
-    record.textBlock.rcContent = PlayRect{0, 0, rect.width(), rect.height()};
+    record.textBlock.rcContent = RECT{0, 0, rect.width(), rect.height()};
     const int length = std::min(path.size(), kPlayPathLength - 1);
     for (int i = 0; i < length; ++i)
         record.textBlock.szFile[i] = char16_t(path.at(i).unicode());
@@ -307,7 +307,7 @@ TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
         CControlObject control;
         WINDOWATTRIBUTE record{};
         record.nKind = 2;
-        record.rcWindow = PlayRect{0, 0, 32, 24};
+        record.rcWindow = RECT{0, 0, 32, 24};
         created = control.CreateOneControl(host->handle(), currentThreadId(), record);
         videoNames = control.FillVideoDevices();
         audioNames = control.FillAudioDevices();
