@@ -24,7 +24,7 @@ enum Kind
 // control id 2024 plus the count before it.
 std::atomic<int> g_createdWindows{0};
 
-QRect toQRect(const PlayRect& rect)
+QRect toQRect(const RECT& rect)
 {
     return QRect(rect.left, rect.top, rect.width(), rect.height());
 }
@@ -110,7 +110,7 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
 
 void CControlObject::InitWinAttr(WINDOWATTRIBUTE& attribute)
 {
-    attribute.rcWindow = PlayRect{0, 0, 100, 100};
+    attribute.rcWindow = RECT{0, 0, 100, 100};
     attribute.nKind = 0;
     WINDOWTEXTBLOCK& text = attribute.textBlock;
     text.rcContent = attribute.rcWindow;
@@ -201,7 +201,7 @@ void CControlObject::Stop()
     m_textWindow->shell().setVisible(false);
 }
 
-void CControlObject::MovePlayWindow(PlayRect rect)
+void CControlObject::MovePlayWindow(RECT rect)
 {
     m_attribute.rcWindow = rect;
     if (m_videoWindow)

@@ -91,7 +91,7 @@ void CVideoWnd::PlayItem()
     setVisible(true);
     if (m_player.mediaKind() == CVideoPlayer::kGraphMedia)
         m_player.SetVolume(m_textBlock.nStartVolume);
-    const PlayRect& content = m_textBlock.rcContent;
+    const RECT& content = m_textBlock.rcContent;
     QRect placement(content.left, content.top, content.width(), content.height());
     if (placement.isEmpty())
         placement = QRect(QPoint(0, 0), m_surface->window().rect().size());

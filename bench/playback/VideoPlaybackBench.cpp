@@ -52,7 +52,7 @@ Run playOnce(const QString& path)
         std::shared_ptr<WindowHost> host = WindowHost::create(QSize(kWidth, kHeight));
         std::unique_ptr<CVideoWnd> window = CVideoWnd::create(host->handle(), QRect(0, 0, kWidth, kHeight));
         WINDOWTEXTBLOCK block{};
-        block.rcContent = PlayRect{0, 0, kWidth, kHeight};
+        block.rcContent = RECT{0, 0, kWidth, kHeight};
         for (int i = 0; i < path.size() && i < kPlayPathLength - 1; ++i)
             block.szFile[i] = char16_t(path.at(i).unicode());
         window->SetTextBlock(block);

@@ -14,8 +14,8 @@ namespace {
 
 void setGeometry(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window)
 {
-    record.rcWindow = PlayRect::from(window.rcWindow);
-    record.textBlock.rcContent = PlayRect{0, 0, record.rcWindow.width(), record.rcWindow.height()};
+    record.rcWindow = window.rcWindow;
+    record.textBlock.rcContent = RECT{0, 0, record.rcWindow.width(), record.rcWindow.height()};
 }
 
 // A path that does not fit the record is left out whole: a cut path would name another file.
@@ -177,7 +177,7 @@ void setCountdownFlags(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item)
 
 void setTarget(WINDOWEFFECTBLOCK& effect, const SYSTEMTIME& time)
 {
-    effect.stTarget = PlayTime{time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
+    effect.stTarget = SYSTEMTIME{time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
                                time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
 }
 
@@ -242,7 +242,7 @@ ItemPlan fillExternal(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, con
     setGeometry(record, window);
     setPath(record, item.strPath);
     // The part of the program's window that shows comes from the window's first item.
-    record.textBlock.rcContent = PlayRect{firstItem.nHourMarkWidth, firstItem.nHourMarkHeight,
+    record.textBlock.rcContent = RECT{firstItem.nHourMarkWidth, firstItem.nHourMarkHeight,
                                           firstItem.nMinuteMarkWidth, firstItem.nMinuteMarkHeight};
     return textPlan();
 }

@@ -610,7 +610,7 @@ void CTaviscoView::OnWindowRectChanged(const RECT& rect)
     m_program.GetWindow(window, m_nPage, m_nWindow);
     window.rcWindow = rect;
     m_program.SetWindow(window, m_nPage, m_nWindow);
-    const PlayRect to{rect.left, rect.top, rect.right, rect.bottom};
+    const RECT to{rect.left, rect.top, rect.right, rect.bottom};
     for (const auto& preview : m_previews)
         if (preview)
             preview->MovePlayWindow(to);

@@ -40,7 +40,7 @@ public:
     void Pause();
     // Stops and hides the window without destroying it.
     void Stop();
-    void MovePlayWindow(PlayRect rect);
+    void MovePlayWindow(RECT rect);
     // The window's handle; 0 when the object holds none.
     HWND GetSafeHwnd() const;
 

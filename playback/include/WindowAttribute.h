@@ -6,63 +6,14 @@
 // fields, 4-byte packing) and crosses by value. Handles (HWND, HBITMAP, HFONT) are the
 // platform layer's 32-bit handle values; strings are UTF-16 with a terminating zero.
 
+#include "WinTypes.h"
+
 #include <cstddef>
 #include <cstdint>
 
-using HWND = std::uint32_t;
-using HBITMAP = std::uint32_t;
-using HFONT = std::uint32_t;
-using COLORREF = std::uint32_t; // 0x00BBGGRR
-
-// A rectangle as the record stores it: left, top, right, bottom. Named apart from the
-// main program's RECT so that both headers can be included together; convert with from()
-// and to().
-struct PlayRect
-{
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-
-    std::int32_t width() const { return right - left; }
-    std::int32_t height() const { return bottom - top; }
-
-    // From any rectangle record with left, top, right and bottom members.
-    template <typename Rect>
-    static PlayRect from(const Rect& rect)
-    {
-        return PlayRect{std::int32_t(rect.left), std::int32_t(rect.top), std::int32_t(rect.right),
-                        std::int32_t(rect.bottom)};
-    }
-    template <typename Rect>
-    Rect to() const
-    {
-        Rect rect{};
-        rect.left = left;
-        rect.top = top;
-        rect.right = right;
-        rect.bottom = bottom;
-        return rect;
-    }
-};
-static_assert(sizeof(PlayRect) == 16, "a rectangle is four int32");
-static_assert(offsetof(PlayRect, top) == 4 && offsetof(PlayRect, right) == 8 && offsetof(PlayRect, bottom) == 12,
-              "rectangle field offsets");
-
-// A date and time as the record stores it: eight 16-bit numbers (day of week 0 = Sunday).
-struct PlayTime
-{
-    std::uint16_t wYear = 0;
-    std::uint16_t wMonth = 0;
-    std::uint16_t wDayOfWeek = 0;
-    std::uint16_t wDay = 0;
-    std::uint16_t wHour = 0;
-    std::uint16_t wMinute = 0;
-    std::uint16_t wSecond = 0;
-    std::uint16_t wMilliseconds = 0;
-};
-static_assert(sizeof(PlayTime) == 16, "a date and time is eight 16-bit numbers");
-static_assert(offsetof(PlayTime, wDay) == 6 && offsetof(PlayTime, wMilliseconds) == 14, "date and time offsets");
+// Names the playback code used before the records moved to the platform layer.
+using PlayRect = RECT;
+using PlayTime = SYSTEMTIME;
 
 constexpr int kPlayPathLength = 260;
 constexpr int kPlayTextLength = 256; // at most 255 characters and the terminator
@@ -70,7 +21,7 @@ constexpr int kPlayTextLength = 256; // at most 255 characters and the terminato
 // Bytes 24 to 1123 of WINDOWATTRIBUTE.
 struct WINDOWTEXTBLOCK
 {
-    PlayRect rcContent;               // video and text: 0, 0, width, height; kind 3: margins cut off the hosted window
+    RECT rcContent;               // video and text: 0, 0, width, height; kind 3: margins cut off the hosted window
     HBITMAP hGdiObject = 0;           // owned and deleted by the video window; the main program leaves it 0
     std::int32_t anReserved[4] = {};  // 0; not read
     char16_t szFile[kPlayPathLength] = {}; // video file, .eff file, or command line of an external program
@@ -101,7 +52,7 @@ struct WINDOWEFFECTBLOCK
     std::int32_t nStay = 0;           // how long a finished picture is held
     std::int32_t nTextKind = 0;       // 3 single-line, 1 static, 2 weather, 0 otherwise
     std::int32_t bTransparent = 0;    // transparent background
-    PlayTime stTarget;                // countdown target; clock date-time setting
+    SYSTEMTIME stTarget;                // countdown target; clock date-time setting
     std::int32_t anCountdownShow[6] = {}; // days, hours, minutes, seconds, multi-line, no minus sign
     std::int32_t anDateShow[11] = {};     // date and time display switches
     COLORREF acrClockColors[5] = {};      // clock part colours
@@ -112,7 +63,7 @@ struct WINDOWEFFECTBLOCK
 
 struct WINDOWATTRIBUTE
 {
-    PlayRect rcWindow;                // play window in the parent's client coordinates
+    RECT rcWindow;                // play window in the parent's client coordinates
     std::int32_t nKind = 0;           // 0 video/Flash, 1 text and effect, 2 TV/capture preview, 3 external program
     std::int32_t nReserved = 0;       // zeroed by the main program; never read
     WINDOWTEXTBLOCK textBlock;

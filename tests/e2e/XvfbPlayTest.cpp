@@ -30,6 +30,13 @@ struct DisplayCloser
     void operator()(Display* display) const { XCloseDisplay(display); }
 };
 
+// Windows of the program under test come and go while the test looks at them; a query
+// about one that has just gone is an expected answer, not a reason to end the test.
+int ignoreVanishedWindows(Display*, XErrorEvent* error)
+{
+    return error->error_code == BadWindow ? 0 : 1;
+}
+
 // A window of the screen at exactly the LED rectangle, mapped, or 0.
 Window windowAtLedRect(Display* display)
 {
@@ -132,6 +139,7 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
     const QString display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     std::unique_ptr<Display, DisplayCloser> x(XOpenDisplay(display.toLatin1().constData()));
     ASSERT_TRUE(x) << display.toStdString();
+    XSetErrorHandler(ignoreVanishedWindows);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));

@@ -12,7 +12,7 @@ namespace {
 constexpr HWND kParent = 0x10000001;
 constexpr std::uint32_t kThread = 42;
 
-WINDOWATTRIBUTE textRecord(PlayRect rect = PlayRect{10, 20, 74, 52})
+WINDOWATTRIBUTE textRecord(RECT rect = RECT{10, 20, 74, 52})
 {
     WINDOWATTRIBUTE attribute{};
     attribute.rcWindow = rect;
@@ -83,7 +83,7 @@ TEST_F(ControlObject, CreationResultsByKind)
 TEST_F(ControlObject, PlayShowsMovesAndStartsTheFrameTimerStopAndPauseHalt)
 {
     ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
-    control.Play(textRecord(PlayRect{0, 0, 32, 16}));
+    control.Play(textRecord(RECT{0, 0, 32, 16}));
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->rect(), QRect(0, 0, 32, 16));
@@ -101,19 +101,19 @@ TEST_F(ControlObject, PlayShowsMovesAndStartsTheFrameTimerStopAndPauseHalt)
     EXPECT_FALSE(window()->isVisible());
     EXPECT_EQ(window()->timerPeriod(CShowTextDlg::kFrameTimer), 0);
 
-    control.MovePlayWindow(PlayRect{5, 6, 15, 26});
+    control.MovePlayWindow(RECT{5, 6, 15, 26});
     EXPECT_EQ(window()->rect(), QRect(5, 6, 10, 20));
 }
 
 TEST_F(ControlObject, ResizingAPlayingWindowKeepsItsContent)
 {
     ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
-    WINDOWATTRIBUTE record = textRecord(PlayRect{0, 0, 32, 16});
+    WINDOWATTRIBUTE record = textRecord(RECT{0, 0, 32, 16});
     record.effectBlock.nEffect = 4000;
     record.effectBlock.nPictureMode = 2;
     record.effectBlock.crBack = 0x0000FF;
     control.Play(record);
-    control.MovePlayWindow(PlayRect{0, 0, 16, 8});
+    control.MovePlayWindow(RECT{0, 0, 16, 8});
     ASSERT_TRUE(window()->fireTimer(CShowTextDlg::kFrameTimer));
     EXPECT_EQ(colourRefFromPixel(window()->lastFrame().pixel(0, 0)), 0x0000FFu) << "content lost on resize";
 }
@@ -121,7 +121,7 @@ TEST_F(ControlObject, ResizingAPlayingWindowKeepsItsContent)
 TEST_F(ControlObject, PlayedItemEndsWithTheWindowHandleToTheCreatorsThread)
 {
     ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
-    WINDOWATTRIBUTE record = textRecord(PlayRect{0, 0, 4, 4});
+    WINDOWATTRIBUTE record = textRecord(RECT{0, 0, 4, 4});
     record.effectBlock.nPictureMode = 2;
     record.effectBlock.nEffect = 4006; // a text scan ends after its hold
     record.effectBlock.nStay = 0;

@@ -2,6 +2,7 @@
 // with a real window host: media files made for the test play to their end and the worker
 // receives the item-finished message; files that cannot play end at once.
 #include "ControlObject.h"
+#include "HeadlessPlatform.h"
 #include "MediaFixtures.h"
 #include "TVCapFilter.h"
 #include "UnaidedDS.h"
@@ -33,12 +34,12 @@ QString mediaFile(const char* name)
     return QDir(MediaFixtures::sharedFolder()).filePath(QString::fromLatin1(name));
 }
 
-WINDOWATTRIBUTE videoItem(const QString& path, PlayRect rect = PlayRect{8, 4, 48, 34})
+WINDOWATTRIBUTE videoItem(const QString& path, RECT rect = RECT{8, 4, 48, 34})
 {
     WINDOWATTRIBUTE record{};
     record.rcWindow = rect;
     record.nKind = 0;
-    record.textBlock.rcContent = PlayRect{0, 0, rect.width(), rect.height()};
+    record.textBlock.rcContent = RECT{0, 0, rect.width(), rect.height()};
     const int length = std::min(path.size(), kPlayPathLength - 1);
     for (int i = 0; i < length; ++i)
         record.textBlock.szFile[i] = char16_t(path.at(i).unicode());
@@ -165,6 +166,49 @@ TEST_F(VideoWindowTest, EachFileEndsOnceWithFramesOnlyWhenItPlays)
     }
 }
 
+// The end notice is tried again every 50 ms while the caller's queue refuses it, on this
+// thread's timer, and given up once the caller's thread is gone.
+TEST_F(VideoWindowTest, RefusedEndNoticeIsRetriedUntilTakenOrTheThreadIsGone)
+{
+    using Outcome = PlaybackPlatform::PostOutcome;
+    const struct
+    {
+        std::vector<Outcome> script;
+        int attempts;
+        std::size_t posted;
+    } rows[] = {{{Outcome::Refused, Outcome::Refused}, 3, 1}, {{Outcome::ThreadGone}, 1, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.attempts);
+        int attempts = 0;
+        std::size_t posted = 0;
+        HWND handle = 0;
+        std::uintptr_t postedWParam = 0;
+        runOnWorker([&] {
+            HeadlessPlatform platform; // records the notices instead of delivering them
+            platform.scriptPostOutcomes(row.script);
+            std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+            std::unique_ptr<CVideoWnd> window = CVideoWnd::create(host->handle(), QRect(0, 0, 32, 24));
+            ASSERT_TRUE(window);
+            handle = window->GetSafeHwnd();
+            window->SetTextBlock(videoItem(file("movie.SWF")).textBlock); // ends at once
+            window->SetThreadId(77);
+            window->PlayItem();
+            pumpUntilTrue([&] { return platform.postAttempts() >= row.attempts; });
+            // No attempt follows the last one.
+            pumpUntilTrue([] { return false; }, 200ms);
+            attempts = platform.postAttempts();
+            posted = platform.posts().size();
+            if (!platform.posts().empty())
+                postedWParam = platform.posts().front().wParam;
+        });
+        EXPECT_EQ(attempts, row.attempts);
+        EXPECT_EQ(posted, row.posted);
+        if (row.posted == 1) {
+            EXPECT_EQ(postedWParam, std::uintptr_t(handle));
+        }
+    }
+}
+
 TEST_F(VideoWindowTest, OnlyGraphMediaTakeAVolume)
 {
     runOnWorker([&] {
@@ -263,7 +307,7 @@ TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
         CControlObject control;
         WINDOWATTRIBUTE record{};
         record.nKind = 2;
-        record.rcWindow = PlayRect{0, 0, 32, 24};
+        record.rcWindow = RECT{0, 0, 32, 24};
         created = control.CreateOneControl(host->handle(), currentThreadId(), record);
         videoNames = control.FillVideoDevices();
         audioNames = control.FillAudioDevices();

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 WINDOWATTRIBUTE quickTextItem()
 {
     WINDOWATTRIBUTE record{};
-    record.rcWindow = PlayRect{10, 10, 18, 18};
+    record.rcWindow = RECT{10, 10, 18, 18};
     record.nKind = 1;
     record.effectBlock.nEffect = 4006; // a scan of text content ends when its hold does
     record.effectBlock.nPictureMode = 2;

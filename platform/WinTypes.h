@@ -1,17 +1,21 @@
 #pragma once
 
-// Plain records of the desktop platform that the program model and its files carry.
-// Their sizes are what the program files and the records shared with the playback
-// library rely on; they are written field by field, never as raw memory.
+// Plain records of the desktop platform that the program model, its files and the
+// records shared with the playback library carry. Their sizes and offsets are fixed;
+// files write them field by field, never as raw memory.
 
+#include "Colour.h"
+#include "Handle.h"
 #include "LogFont.h"
 
 #include <cstddef>
 #include <cstdint>
 
 using BOOL = std::int32_t;
-using COLORREF = std::uint32_t; // 0x00BBGGRR
-using HBITMAP = std::uint32_t;  // handle value; 0 = none
+// Handle values of the platform layer's tables; 0 = none.
+using HWND = Handle;
+using HBITMAP = Handle;
+using HFONT = Handle;
 
 struct RECT
 {
@@ -19,6 +23,9 @@ struct RECT
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
+
+    std::int32_t width() const { return right - left; }
+    std::int32_t height() const { return bottom - top; }
 };
 static_assert(sizeof(RECT) == 16, "RECT is four 32-bit numbers");
 static_assert(offsetof(RECT, top) == 4 && offsetof(RECT, right) == 8 && offsetof(RECT, bottom) == 12,
