@@ -216,10 +216,14 @@ bool CDXGraph::Run()
         return false;
     if (currentState() == State::Running)
         return true;
-    if (!changeState(GST_STATE_PLAYING))
-        return false;
+    // Shown before the change: the one frame of a picture can arrive before it returns.
+    const bool wasVisible = m_videoVisible;
     if (m_autoShow)
         SetVideoVisible(true);
+    if (!changeState(GST_STATE_PLAYING)) {
+        SetVideoVisible(wasVisible);
+        return false;
+    }
     return true;
 }
 

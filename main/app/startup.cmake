@@ -10,6 +10,8 @@ add_executable(corvane
   ${CMAKE_CURRENT_LIST_DIR}/main.cpp
 )
 target_link_libraries(corvane PRIVATE corvane_startup platform_widgets Qt5::Widgets)
+# The program exports its classes (the trackers) as a library would.
+set_target_properties(corvane PROPERTIES ENABLE_EXPORTS ON)
 # The program needs its sending library and its language files beside it.
 foreach(dependency hextrane corvane_resources)
   if(TARGET ${dependency})
