@@ -1,5 +1,6 @@
 #include "TextEffectTable.h"
 
+#include "ClockEffects.h"
 #include "MoveScanEffects.h"
 
 #include <array>
@@ -19,6 +20,12 @@ const std::vector<TextEffect> kEffects = {
     {4006, "IS_SCAN_RIGHT", &MoveScanEffects::scanRight},
     {4007, "IS_SCAN_DOWN", &MoveScanEffects::scanDown},
     {4008, "IS_SCAN_UP", &MoveScanEffects::scanUp},
+    // Clock, date and countdown windows: the effect list has no entry for them.
+    {4100, "", &ClockEffects::countdown},
+    {4101, "", &ClockEffects::dateYearFirst},
+    {4102, "", &ClockEffects::dateDayFirst},
+    {4103, "", &ClockEffects::dateChinese},
+    {4104, "", &ClockEffects::analogClock},
 };
 
 // Dispatch by id - 4000 over the whole id range, built once from the rows.

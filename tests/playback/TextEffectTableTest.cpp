@@ -92,8 +92,11 @@ TEST_F(TextEffectTable, EveryEffectIdHasARowAndEveryRowAnEffect)
         rowIds.insert(row.id);
         EXPECT_NE(findTextEffect(row.id), nullptr) << row.id;
     }
-    for (const TextEffect& effect : textEffects())
+    for (const TextEffect& effect : textEffects()) {
+        if (effect.id >= 4100 && effect.id <= 4104)
+            continue; // clocks, dates and countdowns never end: ClockEffectsTest plays them
         EXPECT_EQ(rowIds.count(effect.id), 1u) << "effect " << effect.id << " has no row";
+    }
 }
 
 TEST_F(TextEffectTable, FirstFrameShowsOnePixelOfContentAtTheEnteringEdge)

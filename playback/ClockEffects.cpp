@@ -1,0 +1,263 @@
+#include "ClockEffects.h"
+
+#include "Clock.h"
+#include "ClockText.h"
+#include "DrawContext.h"
+#include "DrawingObjects.h"
+#include "Lunar.h"
+#include "ShowTextDlg.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Mark half-sizes come from the record; beyond this they only overflow the arithmetic.
+constexpr int kMaxMarkHalfSize = 4096;
+
+std::int64_t now()
+{
+    return Clock::instance().now().toSecsSinceEpoch();
+}
+
+// Shows the picture that nPictureMode names: the rectangle of the window from the page
+// or the strip; any other mode shows nothing new.
+void present(CShowTextDlg& window)
+{
+    window.m_nPos = 0;
+    const Surface* source = window.sourcePicture();
+    if (source && window.clientWidth() > 0 && window.clientHeight() > 0)
+        window.copyToFrame(QPoint(0, 0), QSize(window.clientWidth(), window.clientHeight()), *source, QPoint(0, 0));
+}
+
+// The fixed text followed by `text`, cut to fit the text field with its terminator.
+void showText(CShowTextDlg& window, const QString& text)
+{
+    char16_t* field = window.m_effect.szText;
+    const int start = std::clamp(window.m_nFixedTextLen, 0, kPlayTextLength - 1);
+    const int length = std::min<int>(text.size(), kPlayTextLength - 1 - start);
+    std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, field + start);
+    field[start + length] = 0;
+    window.DrawContent(window.m_effect.nPictureMode);
+    present(window);
+}
+
+void dateText(CShowTextDlg& window, int effectId)
+{
+    showText(window, ClockText::dateTime(effectId, window.m_effect, now()));
+}
+
+QString fieldText(const WINDOWEFFECTBLOCK& effect)
+{
+    const char16_t* end = std::find(effect.szText, effect.szText + kPlayTextLength, u'\0');
+    return QString::fromUtf16(effect.szText, int(end - effect.szText));
+}
+
+// Left, top, right, bottom of the dial square.
+struct Dial
+{
+    int left, top, right, bottom;
+    int cx, cy;
+    int side() const { return right - left; }
+    int half() const { return (bottom - top) / 2; }
+};
+
+Dial dialOf(const QRect& client)
+{
+    const int W = client.width();
+    const int H = client.height();
+    Dial dial{};
+    dial.cx = client.left() + W / 2;
+    dial.cy = client.top() + H / 2;
+    if (W > H) {
+        dial.left = dial.cx - H / 2;
+        dial.top = client.top();
+        dial.right = dial.cx + H / 2;
+        dial.bottom = dial.cy + H / 2;
+    } else {
+        dial.left = client.left();
+        dial.top = dial.cy - W / 2;
+        dial.right = dial.cx + W / 2;
+        dial.bottom = dial.cy + W / 2;
+    }
+    return dial;
+}
+
+QRect box(int left, int top, int right, int bottom)
+{
+    return QRect(left, top, right - left, bottom - top);
+}
+
+void drawMark(DrawContext& context, int shape, int x, int y, int hw, int hh)
+{
+    switch (shape) {
+    case 0:
+        context.ellipse(x - hw, y - hh, x + hw, y + hh);
+        break;
+    case 1:
+        context.roundRect(x - hw, y - hh, x + hw, y + hh, 17, 17);
+        break;
+    case 2:
+        context.rectangle(x - hw, y - hh, x + hw, y + hh);
+        break;
+    default:
+        break; // an unknown shape draws no marks
+    }
+}
+
+void drawMarks(DrawContext& context, const WINDOWEFFECTBLOCK& effect, const Dial& dial)
+{
+    const double R = dial.side() * 0.45;
+    const auto halfSize = [](int value) { return std::clamp(value, 0, kMaxMarkHalfSize); };
+    const auto at = [&](double a, int shape, int hw, int hh) {
+        const int x = dial.cx + int(std::sin(a) * R);
+        const int y = dial.cy - int(std::cos(a) * R);
+        drawMark(context, shape, x, y, hw, hh);
+    };
+    context.selectBrush(Brush::solid(effect.acrClockColors[0]));
+    for (int i = 0; i < 120; i += 10)
+        at(i * 3.141592653 / 60, effect.anClockOptions[5], halfSize(effect.anClockOptions[3]),
+           halfSize(effect.anClockOptions[4]));
+    context.selectBrush(Brush::solid(effect.acrClockColors[1]));
+    for (int c = 0; c < 60; ++c)
+        if (c % 5 != 0)
+            at(2 * c * 3.141592653 / 60, effect.anClockOptions[8], halfSize(effect.anClockOptions[6]),
+               halfSize(effect.anClockOptions[7]));
+    context.selectBrush(Brush());
+}
+
+void drawHand(DrawContext& context, const Dial& dial, float angle, double length, int width, COLORREF colour)
+{
+    context.selectPen(Pen::solid(colour, width));
+    context.moveTo(dial.cx, dial.cy);
+    context.lineTo(dial.cx + int(std::sin(double(angle)) * length), dial.cy - int(std::cos(double(angle)) * length));
+}
+
+struct LowerLine
+{
+    QString text;
+    std::shared_ptr<const Font> font;
+    COLORREF colour;
+    int height;
+    int extraAdvance; // pixels below the line
+    bool drawn;
+};
+
+void drawLowerLines(DrawContext& context, const WINDOWEFFECTBLOCK& effect, const Dial& dial,
+                    const ClockText::LocalTime& t, const QDate& date)
+{
+    const std::shared_ptr<const Font> dateFont = DrawingObjects::font(effect.hDateFont);
+    const std::shared_ptr<const Font> weekFont = DrawingObjects::font(effect.hWeekFont);
+    const COLORREF dateColour = COLORREF(effect.anClockOptions[0]);
+    const COLORREF weekColour = COLORREF(effect.anClockOptions[1]);
+    const auto lineHeight = [&context](const std::shared_ptr<const Font>& font) {
+        context.selectFont(font);
+        return context.textExtent(QString::fromUtf16(u"日")).height();
+    };
+
+    std::vector<LowerLine> lines;
+    if (effect.anClockOptions[9] && dateFont)
+        lines.push_back({ClockText::clockDateLine(t), dateFont, dateColour, lineHeight(dateFont), 0, true});
+    if (effect.anClockOptions[10] && dateFont) {
+        CLunar lunar;
+        lunar.Calculate(date);
+        const QString text = lunar.HasLunarDate() ? CLunar::LunarMonthName(lunar.m_nMonth) +
+                                                        QString::fromUtf16(u"月") + CLunar::LunarDayName(lunar.m_nDay)
+                                                  : QString();
+        lines.push_back({text, dateFont, dateColour, lineHeight(dateFont), 1, true});
+    } else if (effect.anClockOptions[10]) {
+        // Without its font the lunar line takes no room, but still moves what follows by a pixel.
+        lines.push_back({QString(), nullptr, dateColour, 0, 1, false});
+    }
+    if (effect.anClockOptions[11] && weekFont)
+        lines.push_back({ClockText::weekdayName(t.weekday), weekFont, weekColour, lineHeight(weekFont), 0, true});
+
+    int total = 0;
+    bool any = false;
+    for (const LowerLine& line : lines) {
+        total += line.height;
+        any = any || line.drawn;
+    }
+    if (!any)
+        return;
+    const int half = dial.half();
+    int y = total <= half ? dial.top + half + (half - total) / 2 : dial.top + half;
+    context.setBackgroundMode(DrawContext::BackgroundMode::Transparent);
+    for (const LowerLine& line : lines) {
+        if (line.drawn) {
+            context.selectFont(line.font);
+            context.setTextColour(line.colour);
+            context.drawText(box(dial.left, y, dial.right, y + line.height), line.text,
+                             DrawContext::AlignHCenter | DrawContext::AlignVCenter | DrawContext::WordBreak);
+        }
+        y += line.height + line.extraAdvance;
+    }
+}
+
+} // namespace
+
+namespace ClockEffects {
+
+void countdown(CShowTextDlg& window)
+{
+    showText(window, ClockText::countdown(window.m_effect, now()));
+}
+
+void dateYearFirst(CShowTextDlg& window)
+{
+    dateText(window, ClockText::kDateYearFirstId);
+}
+
+void dateDayFirst(CShowTextDlg& window)
+{
+    dateText(window, ClockText::kDateDayFirstId);
+}
+
+void dateChinese(CShowTextDlg& window)
+{
+    dateText(window, ClockText::kDateChineseId);
+}
+
+void analogClock(CShowTextDlg& window)
+{
+    const WINDOWEFFECTBLOCK& effect = window.m_effect;
+    window.DrawContent(effect.nPictureMode);
+    if (window.clientWidth() <= 0 || window.clientHeight() <= 0 || window.m_dcPage.isNull()) {
+        present(window);
+        return;
+    }
+    const std::int64_t shown = ClockText::shiftedTime(effect, now());
+    const ClockText::LocalTime t = ClockText::localTime(shown);
+    const QDate date = QDate(t.year, t.month, t.day);
+
+    const float secondAngle = float(t.second) * 0.10471975803375244f;
+    const float minuteAngle = float(t.minute) * 0.10471975803375244f;
+    const float hourAngle = float((t.hour + t.minute / 60.0) * 0.5235987755);
+
+    const Dial dial = dialOf(window.m_rcClient);
+    DrawContext context(window.m_dcPage);
+
+    if (const std::shared_ptr<const Font> font = DrawingObjects::font(effect.hFont)) {
+        context.selectFont(font);
+        context.setTextColour(effect.crText);
+        context.setBackgroundMode(DrawContext::BackgroundMode::Transparent);
+        context.drawText(box(dial.left, dial.top, dial.right, dial.top + dial.half()), fieldText(effect),
+                         DrawContext::AlignHCenter | DrawContext::AlignVCenter | DrawContext::SingleLine |
+                             DrawContext::WordBreak);
+    }
+    drawLowerLines(context, effect, dial, t, date);
+    drawMarks(context, effect, dial);
+
+    context.selectPen(Pen::solid(0));
+    context.selectBrush(Brush::solid(0x646464) /* grey 100, 100, 100 */);
+    context.ellipse(dial.cx - 5, dial.cy - 5, dial.cx + 5, dial.cy + 5);
+
+    const double side = dial.side();
+    drawHand(context, dial, secondAngle, side * 0.38, 1, effect.acrClockColors[4]);
+    drawHand(context, dial, minuteAngle, side * 0.3, 3, effect.acrClockColors[3]);
+    drawHand(context, dial, hourAngle, side * 0.2, 4, effect.acrClockColors[2]);
+
+    present(window);
+}
+
+} // namespace ClockEffects

@@ -1,0 +1,255 @@
+#include "Lunar.h"
+
+#include <QDateTime>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr int kFirstYear = 1900;
+constexpr int kYears = 200; // 1900 .. 2099
+
+// Month lengths and leap months, one row per Gregorian year from 1900: bit 16 - m set when
+// lunar month m has 30 days, bits 0-3 the leap month. Bit 16 (kept only here) marks a
+// 30-day leap month; the stored table moves that mark into the next year's low four bits
+// (15), which is where the calculation reads it.
+constexpr std::uint32_t kMonthRows[kYears] = {
+    0x04bd8, 0x04ae0, 0x0a570, 0x054d5, 0x0d260, 0x0d950, 0x16554, 0x056a0, 0x09ad0, 0x055d2, // 1900
+    0x04ae0, 0x0a5b6, 0x0a4d0, 0x0d250, 0x1d255, 0x0b540, 0x0d6a0, 0x0ada2, 0x095b0, 0x14977, // 1910
+    0x04970, 0x0a4b0, 0x0b4b5, 0x06a50, 0x06d40, 0x1ab54, 0x02b60, 0x09570, 0x052f2, 0x04970, // 1920
+    0x06566, 0x0d4a0, 0x0ea50, 0x16a95, 0x05ad0, 0x02b60, 0x186e3, 0x092e0, 0x1c8d7, 0x0c950, // 1930
+    0x0d4a0, 0x1d8a6, 0x0b550, 0x056a0, 0x1a5b4, 0x025d0, 0x092d0, 0x0d2b2, 0x0a950, 0x0b557, // 1940
+    0x06ca0, 0x0b550, 0x15355, 0x04da0, 0x0a5b0, 0x14573, 0x052b0, 0x0a9a8, 0x0e950, 0x06aa0, // 1950
+    0x0aea6, 0x0ab50, 0x04b60, 0x0aae4, 0x0a570, 0x05260, 0x0f263, 0x0d950, 0x05b57, 0x056a0, // 1960
+    0x096d0, 0x04dd5, 0x04ad0, 0x0a4d0, 0x0d4d4, 0x0d250, 0x0d558, 0x0b540, 0x0b6a0, 0x195a6, // 1970
+    0x095b0, 0x049b0, 0x0a974, 0x0a4b0, 0x0b27a, 0x06a50, 0x06d40, 0x0af46, 0x0ab60, 0x09570, // 1980
+    0x04af5, 0x04970, 0x064b0, 0x074a3, 0x0ea50, 0x06b58, 0x05ac0, 0x0ab60, 0x096d5, 0x092e0, // 1990
+    0x0c960, 0x0d954, 0x0d4a0, 0x0da50, 0x07552, 0x056a0, 0x0abb7, 0x025d0, 0x092d0, 0x0cab5, // 2000
+    0x0a950, 0x0b4a0, 0x0baa4, 0x0ad50, 0x055d9, 0x04ba0, 0x0a5b0, 0x15176, 0x052b0, 0x0a930, // 2010
+    0x07954, 0x06aa0, 0x0ad50, 0x05b52, 0x04b60, 0x0a6e6, 0x0a4e0, 0x0d260, 0x0ea65, 0x0d530, // 2020
+    0x05aa0, 0x076a3, 0x096d0, 0x04afb, 0x04ad0, 0x0a4d0, 0x1d0b6, 0x0d250, 0x0d520, 0x0dd45, // 2030
+    0x0b5a0, 0x056d0, 0x055b2, 0x049b0, 0x0a577, 0x0a4b0, 0x0aa50, 0x1b255, 0x06d20, 0x0ada0, // 2040
+    0x14b63, 0x09370, 0x049f8, 0x04970, 0x064b0, 0x168a6, 0x0ea50, 0x06b20, 0x1a6c4, 0x0aae0, // 2050
+    0x0a2e0, 0x0d2e3, 0x0c960, 0x0d557, 0x0d4a0, 0x0da50, 0x05d55, 0x056a0, 0x0a6d0, 0x055d4, // 2060
+    0x052d0, 0x0a9b8, 0x0a950, 0x0b4a0, 0x0b6a6, 0x0ad50, 0x055a0, 0x0aba4, 0x0a5b0, 0x052b0, // 2070
+    0x0b273, 0x06930, 0x07337, 0x06aa0, 0x0ad50, 0x14b55, 0x04b60, 0x0a570, 0x054e4, 0x0d160, // 2080
+    0x0e968, 0x0d520, 0x0daa0, 0x16aa6, 0x056d0, 0x04ae0, 0x0a9d4, 0x0a2d0, 0x0d150, 0x0d520, // 2090
+};
+
+constexpr std::array<std::uint16_t, kYears> buildTable()
+{
+    std::array<std::uint16_t, kYears> table{};
+    for (int i = 0; i < kYears; ++i) {
+        std::uint32_t row = kMonthRows[i] & 0xFFFF;
+        if (i > 0 && (kMonthRows[i - 1] & 0x10000) != 0)
+            row |= 0xF;
+        table[std::size_t(i)] = std::uint16_t(row);
+    }
+    return table;
+}
+
+constexpr std::array<std::uint16_t, kYears> kTable = buildTable();
+
+// Entry of `year`, or nothing outside the table.
+bool entry(int year, std::uint16_t& value)
+{
+    if (year < kFirstYear || year >= kFirstYear + kYears)
+        return false;
+    value = kTable[std::size_t(year - kFirstYear)];
+    return true;
+}
+
+const char16_t* const kStems[10] = {u"甲", u"乙", u"丙", u"丁", u"戊", u"己", u"庚", u"辛", u"壬", u"癸"};
+const char16_t* const kBranches[12] = {u"子", u"丑", u"寅", u"卯", u"辰", u"巳",
+                                       u"午", u"未", u"申", u"酉", u"戌", u"亥"};
+const char16_t* const kAnimals[12] = {u"鼠", u"牛", u"虎", u"兔", u"龙", u"蛇",
+                                      u"马", u"羊", u"猴", u"鸡", u"狗", u"猪"};
+const char16_t* const kSolarTerms[24] = {u"小寒", u"大寒", u"立春", u"雨水", u"惊蛰", u"春分", u"清明", u"谷雨",
+                                         u"立夏", u"小满", u"芒种", u"夏至", u"小暑", u"大暑", u"立秋", u"处暑",
+                                         u"白露", u"秋分", u"寒露", u"霜降", u"立冬", u"小雪", u"大雪", u"冬至"};
+constexpr std::int64_t kSolarTermMinutes[24] = {0,      21208,  42467,  63836,  85337,  107014, 128867, 150921,
+                                                173149, 195551, 218072, 240693, 263343, 285989, 308563, 331033,
+                                                353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758};
+const char16_t* const kMonthNames[12] = {u"一", u"二", u"三", u"四", u"五",   u"六",
+                                         u"七", u"八", u"九", u"十", u"十一", u"十二"};
+const char16_t* const kDayNames[30] = {
+    u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七", u"初八", u"初九", u"初十",
+    u"十一", u"十二", u"十三", u"十四", u"十五", u"十六", u"十七", u"十八", u"十九", u"二十",
+    u"廿一", u"廿二", u"廿三", u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十"};
+
+int positiveMod(std::int64_t n, int m)
+{
+    const int r = int(n % m);
+    return r < 0 ? r + m : r;
+}
+
+QString ganZhi(std::int64_t n)
+{
+    return QString::fromUtf16(kStems[positiveMod(n, 10)]) + QString::fromUtf16(kBranches[positiveMod(n, 12)]);
+}
+
+QString eraYear(int year)
+{
+    const auto named = [](const char16_t* era, int number) {
+        const QString n = number == 1 ? QString::fromUtf16(u"元") : QString::number(number);
+        return QString::fromUtf16(era) + n + QString::fromUtf16(u"年");
+    };
+    if (year >= 1875 && year <= 1908)
+        return named(u"光绪", year - 1874);
+    if (year >= 1909 && year <= 1911)
+        return named(u"宣统", year - 1908);
+    if (year >= 1912 && year <= 1949)
+        return named(u"民国", year - 1911);
+    if (year > 1949)
+        return named(u"共和国", year - 1949);
+    return QString::fromUtf16(u"公元") + QString::number(year) + QString::fromUtf16(u"年");
+}
+
+// Day of month (UTC) of solar term `k` of Gregorian year `year`.
+int solarTermDay(int year, int k)
+{
+    // 100-nanosecond counts since 1601-01-01 UTC: 1900-01-06 02:05 plus whole tropical years.
+    const std::int64_t ticks = 94359243000000000LL + std::int64_t(year - 1900) * 315569259747000LL +
+                               kSolarTermMinutes[k] * 600000000LL;
+    const QDateTime epoch(QDate(1601, 1, 1), QTime(0, 0), Qt::UTC);
+    return epoch.addMSecs(ticks / 10000).date().day();
+}
+
+} // namespace
+
+int CLunar::LeapMonth(int year)
+{
+    std::uint16_t value = 0;
+    if (!entry(year, value))
+        return 0;
+    const int leap = value & 0xF;
+    return leap >= 1 && leap <= 12 ? leap : 0;
+}
+
+int CLunar::LeapMonthDays(int year)
+{
+    if (LeapMonth(year) == 0)
+        return 0;
+    std::uint16_t next = 0;
+    // The last year's leap size would lie past the table: it counts as a short month.
+    if (!entry(year + 1, next))
+        return 29;
+    return (next & 0xF) == 0xF ? 30 : 29;
+}
+
+int CLunar::MonthDays(int year, int month)
+{
+    std::uint16_t value = 0;
+    if (month < 1 || month > 12 || !entry(year, value))
+        return 0;
+    return (value & (1u << (16 - month))) != 0 ? 30 : 29;
+}
+
+int CLunar::YearDays(int year)
+{
+    std::uint16_t value = 0;
+    if (!entry(year, value))
+        return 0;
+    int days = 348;
+    for (int m = 1; m <= 12; ++m)
+        if ((value & (1u << (16 - m))) != 0)
+            ++days;
+    return days + LeapMonthDays(year);
+}
+
+QString CLunar::LunarDayName(int day)
+{
+    return day >= 1 && day <= 30 ? QString::fromUtf16(kDayNames[day - 1]) : QString();
+}
+
+QString CLunar::LunarMonthName(int month)
+{
+    return month >= 1 && month <= 12 ? QString::fromUtf16(kMonthNames[month - 1]) : QString();
+}
+
+void CLunar::clearLunar()
+{
+    m_nYear = m_nMonth = m_nDay = 0;
+    m_bLeap = 0;
+    m_strDayName.clear();
+    m_strMonthSize.clear();
+    m_strYearGanZhi.clear();
+    m_strMonthGanZhi.clear();
+    m_strDayGanZhi.clear();
+    m_strAnimal.clear();
+}
+
+void CLunar::Calculate(const QDate& date)
+{
+    m_date = date;
+    clearLunar();
+    m_strEraYear.clear();
+    m_strSolarTerm.clear();
+    if (!date.isValid())
+        return;
+    const int y = date.year();
+    m_strEraYear = eraYear(y);
+    for (int k = 2 * (date.month() - 1); k <= 2 * (date.month() - 1) + 1; ++k)
+        if (solarTermDay(y, k) == date.day())
+            m_strSolarTerm = QString::fromUtf16(kSolarTerms[k]);
+
+    std::int64_t offset = QDate(1900, 1, 31).daysTo(date);
+    if (offset < 0)
+        return; // before the table
+
+    int year = kFirstYear;
+    int days = 0;
+    for (; year < kFirstYear + kYears && offset >= 1; ++year) {
+        days = YearDays(year);
+        offset -= days;
+    }
+    if (offset < 0) {
+        offset += days;
+        --year;
+    }
+    if (year >= kFirstYear + kYears)
+        return; // past the table's last lunar year
+
+    const int leap = LeapMonth(year);
+    int leapTaken = 0;
+    int month = 1;
+    for (; month < 13 && offset >= 1; ++month) {
+        if (leap != 0 && month == leap + 1 && leapTaken == 0) {
+            --month;
+            leapTaken = 1;
+            days = LeapMonthDays(year);
+        } else {
+            days = MonthDays(year, month);
+        }
+        if (leapTaken == 1 && month == leap + 1)
+            leapTaken = 0;
+        offset -= days;
+    }
+    if (offset == 0 && leap != 0 && month == leap + 1) {
+        if (leapTaken == 1) {
+            leapTaken = 0;
+        } else {
+            leapTaken = 1;
+            --month;
+        }
+    }
+    if (offset < 0) {
+        offset += days;
+        --month;
+    }
+    if (month < 1 || month > 12 || offset < 0 || offset > 29)
+        return;
+
+    m_nYear = year;
+    m_nMonth = month;
+    m_nDay = int(offset) + 1;
+    m_bLeap = leapTaken;
+    m_strDayName = LunarDayName(m_nDay);
+    const int monthDays = m_bLeap ? LeapMonthDays(year) : MonthDays(year, month);
+    m_strMonthSize = QString::fromUtf16(monthDays == 30 ? u"大" : u"小");
+    m_strAnimal = QString::fromUtf16(kAnimals[positiveMod(m_nYear - 4, 12)]);
+    m_strYearGanZhi = ganZhi(m_nYear - 1864);
+    m_strMonthGanZhi = ganZhi(std::int64_t(m_nYear) * 12 + m_nMonth - 22787);
+    m_strDayGanZhi = ganZhi(QDate(1970, 1, 1).daysTo(date) + 25577);
+}

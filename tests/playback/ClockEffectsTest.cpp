@@ -1,0 +1,256 @@
+// Clock, date and countdown items played in a headless text window with a simulated clock.
+#include "Clock.h"
+#include "DrawingObjects.h"
+#include "EffectDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+constexpr COLORREF kBack = 0x000000;
+constexpr COLORREF kText = 0x00FFFF; // yellow
+constexpr COLORREF kHourHand = 0x0000FF;   // red
+constexpr COLORREF kMinuteHand = 0x00FF00; // green
+constexpr COLORREF kSecondHand = 0xFF0000; // blue
+constexpr COLORREF kHourMark = 0xFFFFFF;
+
+class ClockEffects : public ::testing::Test
+{
+protected:
+    void SetUp() override { Clock::install(&m_clock); }
+    void TearDown() override { Clock::install(nullptr); }
+
+    void setTime(int h, int m, int s) { m_clock.setNow(QDateTime(QDate(2011, 10, 15), QTime(h, m, s))); }
+
+    static QString shownText(CShowTextDlg& window)
+    {
+        const char16_t* text = window.m_effect.szText;
+        int n = 0;
+        while (n < kPlayTextLength && text[n] != 0)
+            ++n;
+        EXPECT_LT(n, kPlayTextLength) << "text field not terminated";
+        return QString::fromUtf16(text, n);
+    }
+
+    static WINDOWEFFECTBLOCK textClock(int id, const char16_t* fixed)
+    {
+        WINDOWEFFECTBLOCK effect{};
+        effect.nEffect = id;
+        effect.nPictureMode = 2;
+        effect.crBack = kBack;
+        effect.crText = kText;
+        effect.nSpeed = 1;
+        effect.nStay = 1;
+        effect.hFont = DrawingObjects::createFont(LogFont{});
+        for (int i = 0; fixed[i] != 0; ++i)
+            effect.szText[i] = fixed[i];
+        for (int& on : effect.anCountdownShow)
+            on = 1;
+        effect.anCountdownShow[4] = 0;
+        effect.anCountdownShow[5] = 0;
+        effect.anDateShow[1] = 1; // 24-hour
+        effect.anDateShow[3] = 1;
+        effect.anDateShow[4] = 1;
+        return effect;
+    }
+
+    // An analogue clock without marks or lower lines: only the hands and the centre dot.
+    static WINDOWEFFECTBLOCK analogue()
+    {
+        WINDOWEFFECTBLOCK effect{};
+        effect.nEffect = 4104;
+        effect.nPictureMode = 1;
+        effect.crBack = kBack;
+        effect.acrClockColors[0] = kHourMark;
+        effect.acrClockColors[2] = kHourHand;
+        effect.acrClockColors[3] = kMinuteHand;
+        effect.acrClockColors[4] = kSecondHand;
+        effect.anClockOptions[5] = 3; // no hour marks
+        effect.anClockOptions[8] = 3; // no minute marks
+        return effect;
+    }
+
+    static int pixelsOf(const Surface& frame, COLORREF colour)
+    {
+        int count = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                count += frame.colourAt(x, y) == colour ? 1 : 0;
+        return count;
+    }
+
+    SimulatedClock m_clock;
+};
+
+TEST_F(ClockEffects, DateTextFollowsTheClockEveryTickAfterTheFixedText)
+{
+    setTime(8, 5, 9);
+    EffectDriver driver(QSize(200, 24));
+    driver.play(textClock(4101, u"T "));
+    EXPECT_EQ(shownText(driver.window()), QStringLiteral("T 2011-10-15  08:05:09 "));
+    ASSERT_TRUE(driver.tick());
+    const QImage first = driver.frame();
+    EXPECT_GT(pixelsOf(driver.window().m_dcFrame, kText), 0) << "the text is drawn";
+
+    m_clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(driver.tick());
+    EXPECT_EQ(shownText(driver.window()), QStringLiteral("T 2011-10-15  08:05:10 "));
+    EXPECT_NE(driver.frame(), first) << "the picture shows the new second";
+    EXPECT_EQ(driver.window().m_nPos, 0);
+}
+
+TEST_F(ClockEffects, EveryStyleShowsItsTextInTheWindow)
+{
+    setTime(8, 5, 9);
+    const std::pair<int, const char16_t*> cases[] = {
+        {4101, u"2011-10-15  08:05:09 "},
+        {4102, u"15/10/2011  08:05:09 "},
+        {4103, u"2011年10月15日  08:05:09"},
+    };
+    for (const auto& [id, expected] : cases) {
+        EffectDriver driver(QSize(200, 24));
+        driver.play(textClock(id, u""));
+        driver.tick();
+        EXPECT_EQ(shownText(driver.window()), QString::fromUtf16(expected)) << id;
+    }
+}
+
+TEST_F(ClockEffects, CountdownShowsItsPartsAndNeverEndsTheItem)
+{
+    setTime(8, 5, 9);
+    WINDOWEFFECTBLOCK effect = textClock(4100, u"");
+    effect.stTarget = SYSTEMTIME{2011, 10, 0, 16, 10, 8, 13, 0}; // 1 day 2:03:04 ahead
+    EffectDriver driver(QSize(200, 24));
+    driver.play(effect);
+    driver.tick();
+    EXPECT_EQ(shownText(driver.window()), QString::fromUtf16(u"1天2小时3分钟4秒"));
+    // Past the target it counts on, and the item stays until the caller replaces it.
+    m_clock.setNow(QDateTime(QDate(2011, 10, 16), QTime(10, 8, 23)));
+    EXPECT_EQ(driver.runUntilEnd(500), -1);
+    EXPECT_EQ(shownText(driver.window()), QString::fromUtf16(u"0天0小时0分钟-10秒"));
+}
+
+TEST_F(ClockEffects, LongFixedTextIsCutToTheTextField)
+{
+    setTime(8, 5, 9);
+    std::u16string fixed(250, u'x');
+    EffectDriver driver(QSize(100, 24));
+    driver.play(textClock(4101, fixed.c_str()));
+    driver.tick();
+    const QString shown = shownText(driver.window());
+    EXPECT_EQ(shown.size(), kPlayTextLength - 1);
+    EXPECT_EQ(shown.mid(250), QStringLiteral("2011-"));
+}
+
+struct HandProbe
+{
+    int h, m, s;
+    QPoint point;
+    COLORREF colour;
+    const char* what;
+};
+
+TEST_F(ClockEffects, AnalogueHandsPointAlongTheTime)
+{
+    // 100 x 100 dial centred at (50, 50): hour hand 20 px, minute 30 px, second 38 px.
+    const HandProbe probes[] = {
+        {3, 0, 0, {62, 50}, kHourHand, "3:00 hour hand points right"},
+        {3, 0, 0, {50, 35}, kMinuteHand, "3:00 minute hand points up"},
+        {3, 0, 0, {50, 15}, kSecondHand, "3:00 second hand reaches past the minute hand"},
+        {3, 0, 0, {38, 50}, kBack, "3:00 nothing points left"},
+        {3, 0, 0, {50, 65}, kBack, "3:00 nothing points down"},
+        {9, 30, 0, {38, 47}, kHourHand, "9:30 hour hand halfway between 9 and 10"},
+        {9, 30, 0, {50, 68}, kMinuteHand, "9:30 minute hand points down"},
+        {9, 30, 0, {50, 25}, kSecondHand, "9:30 second hand points up"},
+        {9, 30, 0, {62, 50}, kBack, "9:30 nothing points right"},
+        {9, 30, 15, {72, 50}, kSecondHand, "9:30:15 second hand points right"},
+    };
+    for (const HandProbe& probe : probes) {
+        setTime(probe.h, probe.m, probe.s);
+        EffectDriver driver(QSize(100, 100));
+        driver.play(analogue());
+        driver.tick();
+        EXPECT_EQ(driver.window().m_dcFrame.colourAt(probe.point.x(), probe.point.y()), probe.colour) << probe.what;
+        EXPECT_EQ(driver.window().m_dcFrame.colourAt(47, 53), 0x646464u) << "centre dot below left of the hands";
+    }
+}
+
+TEST_F(ClockEffects, DialIsTheSquareOfTheShorterSideCentredInTheWindow)
+{
+    setTime(3, 0, 0);
+    WINDOWEFFECTBLOCK effect = analogue();
+    effect.anClockOptions[5] = 2; // square hour marks, 3 px half size
+    effect.anClockOptions[3] = 3;
+    effect.anClockOptions[4] = 3;
+    // side 100: marks at radius 45 from the centre; twelve o'clock above, three to the right
+    const std::pair<QSize, std::pair<QPoint, QPoint>> cases[] = {
+        {QSize(200, 100), {QPoint(100, 5), QPoint(145, 50)}},
+        {QSize(100, 200), {QPoint(50, 55), QPoint(95, 100)}},
+    };
+    for (const auto& [size, marks] : cases) {
+        EffectDriver driver(size);
+        driver.play(effect);
+        driver.tick();
+        EXPECT_EQ(driver.window().m_dcFrame.colourAt(marks.first.x(), marks.first.y()), kHourMark)
+            << size.width() << "x" << size.height() << " twelve";
+        EXPECT_EQ(driver.window().m_dcFrame.colourAt(marks.second.x(), marks.second.y()), kHourMark)
+            << size.width() << "x" << size.height() << " three";
+    }
+}
+
+TEST_F(ClockEffects, LowerLinesDrawInTheLowerHalfOnly)
+{
+    setTime(3, 0, 0);
+    constexpr COLORREF kDateColour = 0x00FF00FF;
+    WINDOWEFFECTBLOCK effect = analogue();
+    effect.hDateFont = DrawingObjects::createFont(LogFont{});
+    effect.hWeekFont = DrawingObjects::createFont(LogFont{});
+    effect.anClockOptions[0] = std::int32_t(kDateColour);
+    effect.anClockOptions[1] = std::int32_t(kDateColour);
+    effect.anClockOptions[9] = 1;
+    effect.anClockOptions[10] = 1;
+    effect.anClockOptions[11] = 1;
+    EffectDriver driver(QSize(160, 160));
+    driver.play(effect);
+    driver.tick();
+    const Surface& frame = driver.window().m_dcFrame;
+    int upper = 0;
+    int lower = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 160; ++x)
+            if (frame.colourAt(x, y) == kDateColour)
+                ++(y < 80 ? upper : lower);
+    EXPECT_EQ(upper, 0);
+    EXPECT_GT(lower, 0);
+}
+
+TEST_F(ClockEffects, BadRecordsDrawWhatTheyCanWithoutFailing)
+{
+    setTime(9, 30, 0);
+    WINDOWEFFECTBLOCK bad = analogue();
+    bad.hFont = 0x7654321;     // stale handles: no text
+    bad.hDateFont = 0x7654322;
+    bad.hWeekFont = 0;
+    for (int& option : bad.anClockOptions)
+        option = INT_MAX;
+    bad.anClockOptions[5] = 1;
+    bad.anClockOptions[8] = -7;
+    bad.anDateShow[10] = INT_MAX;
+    bad.anDateShow[0] = 1;
+    bad.stTarget = SYSTEMTIME{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+    for (int id = 4100; id <= 4104; ++id) {
+        for (const QSize& size : {QSize(0, 0), QSize(1, 1), QSize(0, 50), QSize(40, 30)}) {
+            WINDOWEFFECTBLOCK effect = bad;
+            effect.nEffect = id;
+            effect.nPictureMode = id == 4104 ? 1 : 2;
+            EffectDriver driver(size);
+            driver.play(effect);
+            EXPECT_EQ(driver.runUntilEnd(3), -1) << id;
+            EXPECT_EQ(driver.window().m_nPos, 0);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,106 @@
+// Lunar dates of known days, taken from the published Chinese calendar.
+#include "Lunar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct KnownDay
+{
+    QDate date;
+    int year, month, day, leap;
+    const char16_t* dayName;
+};
+
+const KnownDay kKnownDays[] = {
+    {QDate(1900, 1, 31), 1900, 1, 1, 0, u"初一"},    // first day of the table
+    {QDate(1949, 10, 1), 1949, 8, 10, 0, u"初十"},   // eighth month, tenth day
+    {QDate(2000, 2, 5), 2000, 1, 1, 0, u"初一"},     // spring festival 2000
+    {QDate(2011, 9, 12), 2011, 8, 15, 0, u"十五"},   // mid-autumn 2011
+    {QDate(2011, 10, 15), 2011, 9, 19, 0, u"十九"},
+    {QDate(2012, 1, 23), 2012, 1, 1, 0, u"初一"},
+    {QDate(2020, 5, 23), 2020, 4, 1, 1, u"初一"},    // first day of leap fourth month
+    {QDate(2020, 6, 21), 2020, 5, 1, 0, u"初一"},    // fifth month after the leap month
+    {QDate(2020, 10, 1), 2020, 8, 15, 0, u"十五"},   // mid-autumn 2020
+    {QDate(2023, 3, 22), 2023, 2, 1, 1, u"初一"},    // leap second month
+    {QDate(2024, 2, 9), 2023, 12, 30, 0, u"三十"},   // new year's eve, long twelfth month
+    {QDate(2024, 2, 10), 2024, 1, 1, 0, u"初一"},
+    {QDate(2025, 1, 28), 2024, 12, 29, 0, u"廿九"},  // new year's eve, short twelfth month
+    {QDate(2025, 1, 29), 2025, 1, 1, 0, u"初一"},
+};
+
+TEST(Lunar, KnownDaysGiveTheirLunarDates)
+{
+    for (const KnownDay& known : kKnownDays) {
+        CLunar lunar;
+        lunar.Calculate(known.date);
+        const std::string at = known.date.toString(Qt::ISODate).toStdString();
+        EXPECT_TRUE(lunar.HasLunarDate()) << at;
+        EXPECT_EQ(lunar.m_nYear, known.year) << at;
+        EXPECT_EQ(lunar.m_nMonth, known.month) << at;
+        EXPECT_EQ(lunar.m_nDay, known.day) << at;
+        EXPECT_EQ(lunar.m_bLeap, known.leap) << at;
+        EXPECT_EQ(lunar.m_strDayName, QString::fromUtf16(known.dayName)) << at;
+    }
+}
+
+TEST(Lunar, NamesOfTheFirstDayAndOfItsYear)
+{
+    CLunar lunar;
+    lunar.Calculate(QDate(1900, 1, 31));
+    EXPECT_EQ(lunar.m_strYearGanZhi, QString::fromUtf16(u"庚子"));
+    EXPECT_EQ(lunar.m_strAnimal, QString::fromUtf16(u"鼠"));
+    lunar.Calculate(QDate(2024, 2, 10));
+    EXPECT_EQ(lunar.m_strYearGanZhi, QString::fromUtf16(u"甲辰"));
+    EXPECT_EQ(lunar.m_strAnimal, QString::fromUtf16(u"龙"));
+    EXPECT_EQ(lunar.m_strMonthSize, QString::fromUtf16(u"小")); // first month of 2024: 29 days
+    lunar.Calculate(QDate(2024, 2, 9));
+    EXPECT_EQ(lunar.m_strMonthSize, QString::fromUtf16(u"大"));
+}
+
+TEST(Lunar, EraYearNames)
+{
+    const std::pair<int, const char16_t*> cases[] = {
+        {1911, u"宣统3年"}, {1912, u"民国元年"}, {1950, u"共和国元年"}, {2011, u"共和国62年"}, {1800, u"公元1800年"}};
+    for (const auto& [year, name] : cases) {
+        CLunar lunar;
+        lunar.Calculate(QDate(year, 6, 1));
+        EXPECT_EQ(lunar.m_strEraYear, QString::fromUtf16(name)) << year;
+    }
+}
+
+TEST(Lunar, DatesOutsideTheTableGiveNoLunarDate)
+{
+    for (const QDate& date : {QDate(1900, 1, 30), QDate(1800, 5, 5), QDate(2100, 12, 31), QDate(9999, 1, 1), QDate()}) {
+        CLunar lunar;
+        lunar.Calculate(date);
+        EXPECT_FALSE(lunar.HasLunarDate()) << date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(lunar.m_nDay, 0);
+        EXPECT_TRUE(lunar.m_strDayName.isEmpty());
+        EXPECT_TRUE(lunar.m_strAnimal.isEmpty());
+    }
+}
+
+TEST(Lunar, DayAndMonthNamesAndTheirLimits)
+{
+    EXPECT_EQ(CLunar::LunarDayName(10), QString::fromUtf16(u"初十"));
+    EXPECT_EQ(CLunar::LunarDayName(20), QString::fromUtf16(u"二十"));
+    EXPECT_EQ(CLunar::LunarDayName(21), QString::fromUtf16(u"廿一"));
+    EXPECT_EQ(CLunar::LunarDayName(30), QString::fromUtf16(u"三十"));
+    EXPECT_EQ(CLunar::LunarMonthName(11), QString::fromUtf16(u"十一"));
+    for (int outside : {0, -1, 31, 1000})
+        EXPECT_TRUE(CLunar::LunarDayName(outside).isEmpty()) << outside;
+    for (int outside : {0, 13, -5})
+        EXPECT_TRUE(CLunar::LunarMonthName(outside).isEmpty()) << outside;
+}
+
+TEST(Lunar, SolarTermOnItsDay)
+{
+    CLunar lunar;
+    lunar.Calculate(QDate(2011, 12, 22)); // winter solstice 2011
+    EXPECT_EQ(lunar.m_strSolarTerm, QString::fromUtf16(u"冬至"));
+    lunar.Calculate(QDate(2011, 12, 23));
+    EXPECT_TRUE(lunar.m_strSolarTerm.isEmpty());
+}
+
+} // namespace
