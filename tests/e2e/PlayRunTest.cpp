@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -42,8 +44,35 @@ protected:
 
     QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
 
-    // The sample program with its text line moving at the fastest speed, so that the text
-    // comes in within the run; saved beside the program folder.
+    // The rectangle and text colour of the sample's date and time window.
+    struct ClockWindow
+    {
+        QRect rect;
+        QRgb text = 0;
+    };
+    ClockWindow sampleClock()
+    {
+        int mark = 0;
+        ProgramFile::Load load =
+            ProgramFile::Open(path("bin/resources/samples/sample.pro"), TimerSection::Saved, mark);
+        ClockWindow clock;
+        for (int w = 0; w < load.data.program.GetWindowCount(0); ++w) {
+            PLAYWINDOWINFO window;
+            load.data.program.GetWindow(window, 0, w);
+            PlayItemRef item;
+            load.data.program.GetItem(item, 0, w, 0);
+            if (window.nKind != KindDateTime || !item)
+                continue;
+            const RECT& r = window.rcWindow;
+            clock.rect = QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+            const COLORREF colour = item->value().crText;
+            clock.text = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+        }
+        return clock;
+    }
+
+    // The sample program with its text line scanned in at the fastest speed and held for no
+    // time, so that the text comes and goes within the run; saved beside the program folder.
     QString fastSample()
     {
         int mark = 0;
@@ -54,7 +83,14 @@ protected:
         load.data.program.GetItem(text, 0, 0, 0);
         EXPECT_TRUE(text);
         if (text)
-            text->edit([](PLAYITEMINFO& item) { item.nSpeed = 1; });
+            text->edit([](PLAYITEMINFO& item) {
+                item.nSpeed = 1;
+                // The clock window never ends its item: the text line, scanned in down its
+                // 40 rows, held for no time and leaving downward, ends the play cycles.
+                item.nEffect = 7;  // scan down
+                item.nExitEffect = 3; // exit: move down
+                item.nStayTime = 0;
+            });
         const QString file = path("sample-fast.pro");
         EXPECT_TRUE(ProgramFile::Save(file, load.data, TimerSection::Saved, mark));
         return file;
@@ -110,10 +146,14 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
     // The sample: a 300 x 200 page with a text line at the top, a clock at the lower left
     // and a picture of colour bars (red, green, blue, white) over a grey ramp at the lower right.
     std::vector<QImage> textLines;
+    const ClockWindow clock = sampleClock();
+    ASSERT_FALSE(clock.rect.isEmpty()) << "the sample has a date and time window";
+    std::vector<QImage> clockPictures;
     for (int i = 0; i < kFrames; ++i) {
         const QImage picture(path("captures") + QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_EQ(picture.size(), QSize(300, 200)) << i;
         textLines.push_back(picture.copy(0, 0, 300, 40));
+        clockPictures.push_back(picture.copy(clock.rect));
         if (i < 2)
             continue; // the picture window starts after the worker has set up
         EXPECT_EQ(picture.pixel(165, 80), qRgb(255, 0, 0)) << i;
@@ -139,6 +179,24 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
     }
     EXPECT_GT(withText, 0) << "no picture shows the text";
     EXPECT_GT(changes, 0) << "the text line never moved";
+
+    // The clock window shows its text (the date and the running time) in its text colour,
+    // and over three seconds the seconds move on.
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
+               std::abs(qBlue(a) - qBlue(b)) < 40;
+    };
+    int clockChanges = 0;
+    for (std::size_t i = 2; i < clockPictures.size(); ++i) {
+        int textPixels = 0;
+        for (int y = 0; y < clockPictures[i].height(); ++y)
+            for (int x = 0; x < clockPictures[i].width(); ++x)
+                textPixels += near(clockPictures[i].pixel(x, y), clock.text) ? 1 : 0;
+        EXPECT_GT(textPixels, 20) << "no clock text in picture " << i;
+        if (i > 2 && clockPictures[i] != clockPictures[i - 1])
+            ++clockChanges;
+    }
+    EXPECT_GT(clockChanges, 0) << "the clock never moved on";
 
     // Play announces the program, every play cycle tells 0 then 1, and Stop ends with 0.
     const auto starts = traced("SetProgramStart");
