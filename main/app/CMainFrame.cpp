@@ -88,15 +88,17 @@ void CMainFrame::createOutputWindow()
 
 void CMainFrame::createControlMenu()
 {
-    // The control menu's texts are not in the language files yet: English until they are.
+    // Item texts are the language files' texts of the command names.
     const struct
     {
         int id;
-        const char* text;
-    } entries[] = {{CTaviscoView::ID_PLAY, "Play"}, {CTaviscoView::ID_STOP, "Stop"}, {CTaviscoView::ID_PAUSE, "Pause"}};
-    QMenu* control = menuBar()->addMenu(QStringLiteral("Control"));
+        const char* key;
+    } entries[] = {{CTaviscoView::ID_PLAY, "ID_STARTPLAY"},
+                   {CTaviscoView::ID_PAUSE, "ID_PAUSEPLAY"},
+                   {CTaviscoView::ID_STOP, "ID_STOPPLAYER"}};
+    QMenu* control = menuBar()->addMenu(GetLanguageString(QStringLiteral("CONTROL")));
     for (const auto& entry : entries) {
-        QAction* action = control->addAction(QLatin1String(entry.text));
+        QAction* action = control->addAction(GetLanguageString(QLatin1String(entry.key)));
         const int id = entry.id;
         action->setData(id);
         connect(action, &QAction::triggered, this, [this, id] { m_view.OnCommand(id); });

@@ -56,30 +56,26 @@ void ProgramFileCommands::discardProgram()
     m_frame.m_bProgramSaved = 0;
 }
 
-void ProgramFileCommands::OnProgremNew()
+bool ProgramFileCommands::mayDiscardProgram(const QString& question)
 {
     if (m_view.isPlaying()) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")), GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")),
+                           GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
                            MessageIcon::Information);
-        return;
+        return false;
     }
-    if (m_view.program().GetPageCount() == 0)
-        return;
-    if (!askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"))))
-        return;
-    discardProgram();
+    return m_view.program().GetPageCount() != 0 && askSaveBeforeDiscard(question);
+}
+
+void ProgramFileCommands::OnProgremNew()
+{
+    if (mayDiscardProgram(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"))))
+        discardProgram();
 }
 
 void ProgramFileCommands::OnWizard()
 {
-    if (m_view.isPlaying()) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")), GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
-                           MessageIcon::Information);
-        return;
-    }
-    if (m_view.program().GetPageCount() == 0)
-        return;
-    if (!askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_WIZARD_EMPTY_DATA_IS_SAVE"))))
+    if (!mayDiscardProgram(GetLanguageString(QStringLiteral("IS_WIZARD_EMPTY_DATA_IS_SAVE"))))
         return;
     discardProgram();
     m_view.addPage();

@@ -43,6 +43,9 @@ public:
 private:
     // Asks whether to save before the program is discarded; false when the command ends here.
     bool askSaveBeforeDiscard(const QString& question);
+    // New and the wizard: refused while playing, nothing to do without pages, else the
+    // save question; true when the program may be discarded.
+    bool mayDiscardProgram(const QString& question);
     void discardProgram();
     ProgramFileData currentData() const;
     void completeLoad(ProgramFileData data, bool withTimers, bool noSelection);

@@ -280,38 +280,29 @@ void CTaviscoView::MoveSelectedUp()
     }
 }
 
-void CTaviscoView::horizontalPass(int p, const RECT& r)
+void CTaviscoView::pushPass(int p, const RECT& r, Qt::Orientation along)
 {
+    // The edges along the push and across it: a page whose leading edge lies inside `r`
+    // and which overlaps it across moves to just past `r`'s trailing edge.
+    const bool horizontal = along == Qt::Horizontal;
+    std::int32_t RECT::*const lead = horizontal ? &RECT::left : &RECT::top;
+    std::int32_t RECT::*const trail = horizontal ? &RECT::right : &RECT::bottom;
+    std::int32_t RECT::*const crossLead = horizontal ? &RECT::top : &RECT::left;
+    std::int32_t RECT::*const crossTrail = horizontal ? &RECT::bottom : &RECT::right;
     for (int q = 0; q < m_program.GetPageCount(); ++q) {
         if (q == p)
             continue;
         PAGEINFO page;
         m_program.GetPage(page, q);
         RECT& qr = page.rcPage;
-        if (qr.left > r.left && qr.left < r.right && qr.top < r.bottom && qr.bottom > r.top) {
-            const int width = qr.right - qr.left;
-            qr.left = r.right + 1;
-            qr.right = qr.left + width;
-            growOutput(RECT{0, 0, qr.right, 0});
-            m_program.SetPage(page, q);
-            MovePagesAside(q);
-        }
-    }
-}
-
-void CTaviscoView::verticalPass(int p, const RECT& r)
-{
-    for (int q = 0; q < m_program.GetPageCount(); ++q) {
-        if (q == p)
-            continue;
-        PAGEINFO page;
-        m_program.GetPage(page, q);
-        RECT& qr = page.rcPage;
-        if (qr.top > r.top && qr.top < r.bottom && qr.left < r.right && qr.right > r.left) {
-            const int height = qr.bottom - qr.top;
-            qr.top = r.bottom + 1;
-            qr.bottom = qr.top + height;
-            growOutput(RECT{0, 0, 0, qr.bottom});
+        if (qr.*lead > r.*lead && qr.*lead < r.*trail && qr.*crossLead < r.*crossTrail &&
+            qr.*crossTrail > r.*crossLead) {
+            const int length = qr.*trail - qr.*lead;
+            qr.*lead = r.*trail + 1;
+            qr.*trail = qr.*lead + length;
+            RECT grown{};
+            grown.*trail = qr.*trail;
+            growOutput(grown);
             m_program.SetPage(page, q);
             MovePagesAside(q);
         }
@@ -331,8 +322,8 @@ void CTaviscoView::MovePagesAside(int p)
     m_program.GetPage(page, p);
     const RECT r = page.rcPage;
     growOutput(r);
-    horizontalPass(p, r);
-    verticalPass(p, r);
+    pushPass(p, r, Qt::Horizontal);
+    pushPass(p, r, Qt::Vertical);
     --m_nMoveDepth;
     refreshSelectionDisplay();
 }
@@ -365,9 +356,9 @@ bool CTaviscoView::ResizePage(int p, int width, int height)
     m_program.SetPage(page, p);
     m_output.setClientSize(QSize(page.rcPage.right + 1, page.rcPage.bottom + 1));
     if (width > old.right - old.left)
-        horizontalPass(p, page.rcPage);
+        pushPass(p, page.rcPage, Qt::Horizontal);
     if (height > old.bottom - old.top)
-        verticalPass(p, page.rcPage);
+        pushPass(p, page.rcPage, Qt::Vertical);
     UpdatePropertyPanel();
     return true;
 }

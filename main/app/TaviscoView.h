@@ -130,8 +130,8 @@ private:
     QString pageLabel(int number) const;
     void rebuildTree();
     void growOutput(const RECT& rect);
-    void horizontalPass(int page, const RECT& r);
-    void verticalPass(int page, const RECT& r);
+    // Moves the pages that `r` (page `page`'s rectangle) overlaps out of its way, along one axis.
+    void pushPass(int page, const RECT& r, Qt::Orientation along);
     void refreshSelectionDisplay();
     void restoreMouseDrag();
     bool selectionExists() const;

@@ -11,10 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Names the playback code used before the records moved to the platform layer.
-using PlayRect = RECT;
-using PlayTime = SYSTEMTIME;
-
 constexpr int kPlayPathLength = 260;
 constexpr int kPlayTextLength = 256; // at most 255 characters and the terminator
 

@@ -148,6 +148,18 @@ TEST_F(ViewTest, AGrownPagePushesItsNeighboursInTurn)
     EXPECT_FALSE(view.ResizePage(-1, 10, 10));
 }
 
+TEST_F(ViewTest, ATallerPagePushesThePagesBelowIt)
+{
+    // Page 1 starts inside page 0's new height; page 2 lies beside page 0 and stays.
+    loadPages({RECT{0, 0, 100, 100}, RECT{0, 100, 100, 150}, RECT{120, 50, 170, 90}});
+    ASSERT_TRUE(view.ResizePage(0, 100, 160));
+    const CProgramData& p = view.program();
+    EXPECT_EQ(pageRect(p, 0), (RECT{0, 0, 100, 160}));
+    EXPECT_EQ(pageRect(p, 1), (RECT{0, 161, 100, 211}));
+    EXPECT_EQ(pageRect(p, 2), (RECT{120, 50, 170, 90}));
+    EXPECT_GE(output.size.height(), 212);
+}
+
 TEST_F(ViewTest, DeletingAsksFirst)
 {
     view.AddPage(0);
