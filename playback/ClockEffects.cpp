@@ -27,7 +27,8 @@ void present(CShowTextDlg& window)
     window.m_nPos = 0;
     const Surface* source = window.sourcePicture();
     if (source && window.clientWidth() > 0 && window.clientHeight() > 0)
-        window.copyToFrame(QPoint(0, 0), QSize(window.clientWidth(), window.clientHeight()), *source, QPoint(0, 0));
+        window.copyToFrame(QPoint(0, 0), QSize(window.clientWidth(), window.clientHeight()), *source,
+                           QPoint(0, 0));
 }
 
 // The fixed text followed by `text`, cut to fit the text field with its terminator.
@@ -130,7 +131,8 @@ void drawHand(DrawContext& context, const Dial& dial, float angle, double length
 {
     context.selectPen(Pen::solid(colour, width));
     context.moveTo(dial.cx, dial.cy);
-    context.lineTo(dial.cx + int(std::sin(double(angle)) * length), dial.cy - int(std::cos(double(angle)) * length));
+    context.lineTo(dial.cx + int(std::sin(double(angle)) * length),
+                   dial.cy - int(std::cos(double(angle)) * length));
 }
 
 struct LowerLine
@@ -161,16 +163,18 @@ void drawLowerLines(DrawContext& context, const WINDOWEFFECTBLOCK& effect, const
     if (effect.anClockOptions[10] && dateFont) {
         CLunar lunar;
         lunar.Calculate(date);
-        const QString text = lunar.HasLunarDate() ? CLunar::LunarMonthName(lunar.m_nMonth) +
-                                                        QString::fromUtf16(u"月") + CLunar::LunarDayName(lunar.m_nDay)
-                                                  : QString();
+        const QString text = lunar.HasLunarDate()
+                                 ? CLunar::LunarMonthName(lunar.m_nMonth) + QString::fromUtf16(u"月") +
+                                       CLunar::LunarDayName(lunar.m_nDay)
+                                 : QString();
         lines.push_back({text, dateFont, dateColour, lineHeight(dateFont), 1, true});
     } else if (effect.anClockOptions[10]) {
         // Without its font the lunar line takes no room, but still moves what follows by a pixel.
         lines.push_back({QString(), nullptr, dateColour, 0, 1, false});
     }
     if (effect.anClockOptions[11] && weekFont)
-        lines.push_back({ClockText::weekdayName(t.weekday), weekFont, weekColour, lineHeight(weekFont), 0, true});
+        lines.push_back(
+            {ClockText::weekdayName(t.weekday), weekFont, weekColour, lineHeight(weekFont), 0, true});
 
     int total = 0;
     bool any = false;

@@ -18,8 +18,9 @@ QString str(const char16_t* text)
 QString number(std::int64_t value, int width)
 {
     // printf's "%02d": zero-padded to the width, a minus sign counting towards it.
-    return value < 0 ? QStringLiteral("-") + QString::number(-value).rightJustified(width - 1, QLatin1Char('0'))
-                     : QString::number(value).rightJustified(width, QLatin1Char('0'));
+    return value < 0
+               ? QStringLiteral("-") + QString::number(-value).rightJustified(width - 1, QLatin1Char('0'))
+               : QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
 } // namespace
@@ -96,12 +97,17 @@ QString dateTime(int effectId, const WINDOWEFFECTBLOCK& effect, std::int64_t now
     const int* show = effect.anCountdownShow;
     const bool twoDigitYear = date[2] != 0;
 
-    const char16_t* yearSign = effectId == kDateYearFirstId ? u"-" : effectId == kDateDayFirstId ? u"" : u"年";
-    const char16_t* monthSign = effectId == kDateYearFirstId ? u"-" : effectId == kDateDayFirstId ? u"/" : u"月";
+    const char16_t* yearSign = effectId == kDateYearFirstId  ? u"-"
+                               : effectId == kDateDayFirstId ? u""
+                                                             : u"年";
+    const char16_t* monthSign = effectId == kDateYearFirstId  ? u"-"
+                                : effectId == kDateDayFirstId ? u"/"
+                                                              : u"月";
     const char16_t* daySign = effectId == kDateYearFirstId ? u"" : effectId == kDateDayFirstId ? u"/" : u"日";
 
-    const QString year = date[3] ? number(twoDigitYear ? t.year % 100 : t.year, twoDigitYear ? 2 : 4) + str(yearSign)
-                                 : QString();
+    const QString year =
+        date[3] ? number(twoDigitYear ? t.year % 100 : t.year, twoDigitYear ? 2 : 4) + str(yearSign)
+                : QString();
     const QString month = date[4] ? number(t.month, 2) + str(monthSign) : QString();
     const QString day = show[0] ? number(t.day, 2) + str(daySign) : QString();
     const int hourValue = date[1] == 0 && t.hour > 12 ? t.hour - 12 : t.hour;
@@ -109,7 +115,8 @@ QString dateTime(int effectId, const WINDOWEFFECTBLOCK& effect, std::int64_t now
     const QString minute = show[2] ? number(t.minute, 2) + QStringLiteral(":") : QString();
     const QString second = show[3] ? number(t.second, 2) : QString();
     const QString weekday = date[5] ? weekdayName(t.weekday) : QString();
-    const QString halfDay = date[6] ? QString(t.hour >= 12 ? QStringLiteral("PM") : QStringLiteral("AM")) : QString();
+    const QString halfDay =
+        date[6] ? QString(t.hour >= 12 ? QStringLiteral("PM") : QStringLiteral("AM")) : QString();
     const QString space = QStringLiteral(" ");
 
     switch (effectId) {

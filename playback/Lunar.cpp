@@ -65,18 +65,82 @@ const char16_t* const kBranches[12] = {u"子", u"丑", u"寅", u"卯", u"辰", u
                                        u"午", u"未", u"申", u"酉", u"戌", u"亥"};
 const char16_t* const kAnimals[12] = {u"鼠", u"牛", u"虎", u"兔", u"龙", u"蛇",
                                       u"马", u"羊", u"猴", u"鸡", u"狗", u"猪"};
-const char16_t* const kSolarTerms[24] = {u"小寒", u"大寒", u"立春", u"雨水", u"惊蛰", u"春分", u"清明", u"谷雨",
-                                         u"立夏", u"小满", u"芒种", u"夏至", u"小暑", u"大暑", u"立秋", u"处暑",
-                                         u"白露", u"秋分", u"寒露", u"霜降", u"立冬", u"小雪", u"大雪", u"冬至"};
-constexpr std::int64_t kSolarTermMinutes[24] = {0,      21208,  42467,  63836,  85337,  107014, 128867, 150921,
-                                                173149, 195551, 218072, 240693, 263343, 285989, 308563, 331033,
-                                                353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758};
+const char16_t* const kSolarTerms[24] = {u"小寒", u"大寒", u"立春", u"雨水", u"惊蛰", u"春分",
+                                         u"清明", u"谷雨", u"立夏", u"小满", u"芒种", u"夏至",
+                                         u"小暑", u"大暑", u"立秋", u"处暑", u"白露", u"秋分",
+                                         u"寒露", u"霜降", u"立冬", u"小雪", u"大雪", u"冬至"};
+constexpr std::int64_t kSolarTermMinutes[24] = {
+    0,      21208,  42467,  63836,  85337,  107014, 128867, 150921, 173149, 195551, 218072, 240693,
+    263343, 285989, 308563, 331033, 353350, 375494, 397447, 419210, 440795, 462224, 483532, 504758};
 const char16_t* const kMonthNames[12] = {u"一", u"二", u"三", u"四", u"五",   u"六",
                                          u"七", u"八", u"九", u"十", u"十一", u"十二"};
-const char16_t* const kDayNames[30] = {
-    u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七", u"初八", u"初九", u"初十",
-    u"十一", u"十二", u"十三", u"十四", u"十五", u"十六", u"十七", u"十八", u"十九", u"二十",
-    u"廿一", u"廿二", u"廿三", u"廿四", u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十"};
+const char16_t* const kDayNames[30] = {u"初一", u"初二", u"初三", u"初四", u"初五", u"初六", u"初七", u"初八",
+                                       u"初九", u"初十", u"十一", u"十二", u"十三", u"十四", u"十五", u"十六",
+                                       u"十七", u"十八", u"十九", u"二十", u"廿一", u"廿二", u"廿三", u"廿四",
+                                       u"廿五", u"廿六", u"廿七", u"廿八", u"廿九", u"三十"};
+
+// Festival entries: four digits, a mark ('*' a holiday, ' ' none) and the name.
+// Lunar festivals by lunar month and day (day 00: the last day of the month).
+const char16_t* const kLunarFestivals[] = {
+    u"0101*春节",   u"0115 元宵节",         u"0202 龙抬头节", u"0323 妈祖生辰 (天上圣母诞辰)",
+    u"0505 端午节", u"0707 七七中国情人节", u"0815 中秋节",   u"0909 重阳节",
+    u"1208 腊八节", u"1224 小年",           u"1200*除夕"};
+// By month, week of the month (1..5) and weekday (0 Sunday .. 6).
+const char16_t* const kWeekFestivals[] = {u"0110 黑人日",
+                                          u"0150 世界麻风日",
+                                          u"0520 国际母亲节",
+                                          u"0530 全国助残日",
+                                          u"0630 父亲节",
+                                          u"0911 劳动节",
+                                          u"0932 国际和平日",
+                                          u"0940 国际聋人节 世界儿童日",
+                                          u"0950 世界海事日",
+                                          u"1011 国际住房日",
+                                          u"1013 国际减轻自然灾害日(减灾日)",
+                                          u"1144 感恩节"};
+// By Gregorian month and day.
+const char16_t* const kDateFestivals[] = {u"0101*新年元旦",
+                                          u"0214 情人节",
+                                          u"0308 国际妇女节",
+                                          u"0501 国际劳动节",
+                                          u"0601 国际儿童节",
+                                          u"0910 教师节",
+                                          u"1001*国庆节 世界音乐日 国际老人节",
+                                          u"1224 平安夜",
+                                          u"1225 圣诞节"};
+
+struct Festival
+{
+    int first = 0;  // month
+    int second = 0; // day, or week and weekday
+    int holiday = 0;
+    QString name;
+};
+
+// Parses "MMxx" + mark + name; a malformed entry gives month 0, which matches nothing.
+Festival parseFestival(const char16_t* entry)
+{
+    const QString text = QString::fromUtf16(entry).trimmed();
+    Festival festival;
+    bool monthOk = false;
+    bool restOk = false;
+    if (text.size() < 5)
+        return festival;
+    festival.first = text.left(2).toInt(&monthOk);
+    festival.second = text.mid(2, 2).toInt(&restOk);
+    if (!monthOk || !restOk)
+        return Festival{};
+    festival.holiday = text.at(4) == QLatin1Char('*') ? 1 : 0;
+    festival.name = text.mid(5);
+    return festival;
+}
+
+void appendName(QString& text, const QString& name)
+{
+    if (!text.isEmpty())
+        text += QLatin1Char(' ');
+    text += name;
+}
 
 int positiveMod(std::int64_t n, int m)
 {
@@ -178,6 +242,49 @@ void CLunar::clearLunar()
     m_strMonthGanZhi.clear();
     m_strDayGanZhi.clear();
     m_strAnimal.clear();
+    m_strLunarFestival.clear();
+}
+
+void CLunar::findSolarFestivals(const QDate& date)
+{
+    for (const char16_t* entry : kDateFestivals) {
+        const Festival festival = parseFestival(entry);
+        if (festival.first == date.month() && festival.second == date.day()) {
+            appendName(m_strSolarFestival, festival.name);
+            m_bHoliday = festival.holiday;
+        }
+    }
+    const int weekday = date.dayOfWeek() % 7; // 0 Sunday .. 6
+    // The n-th such weekday of the month: the 2nd Sunday of May is the 2nd whatever
+    // weekday the month begins on.
+    const int week = (date.day() - 1) / 7 + 1;
+    for (const char16_t* entry : kWeekFestivals) {
+        const Festival festival = parseFestival(entry);
+        if (festival.first == date.month() && festival.second % 10 == weekday &&
+            festival.second / 10 == week) {
+            appendName(m_strSolarFestival, festival.name);
+            m_bHoliday = m_bHoliday ? 1 : festival.holiday;
+        }
+    }
+    if (date.day() == 13 && weekday == 5) {
+        if (!m_strSolarFestival.isEmpty())
+            m_strSolarFestival += QLatin1Char(' ');
+        m_strSolarFestival += QString::fromUtf16(u" 黑色星期五");
+    }
+}
+
+void CLunar::findLunarFestival()
+{
+    const int monthDays = m_bLeap ? LeapMonthDays(m_nYear) : MonthDays(m_nYear, m_nMonth);
+    for (const char16_t* entry : kLunarFestivals) {
+        const Festival festival = parseFestival(entry);
+        if (festival.first != m_nMonth)
+            continue;
+        if (festival.second == m_nDay || (festival.second == 0 && m_nDay == monthDays)) {
+            m_strLunarFestival = festival.name;
+            m_bHoliday = m_bHoliday ? 1 : festival.holiday;
+        }
+    }
 }
 
 void CLunar::Calculate(const QDate& date)
@@ -186,10 +293,13 @@ void CLunar::Calculate(const QDate& date)
     clearLunar();
     m_strEraYear.clear();
     m_strSolarTerm.clear();
+    m_strSolarFestival.clear();
+    m_bHoliday = 0;
     if (!date.isValid())
         return;
     const int y = date.year();
     m_strEraYear = eraYear(y);
+    findSolarFestivals(date);
     for (int k = 2 * (date.month() - 1); k <= 2 * (date.month() - 1) + 1; ++k)
         if (solarTermDay(y, k) == date.day())
             m_strSolarTerm = QString::fromUtf16(kSolarTerms[k]);
@@ -252,4 +362,5 @@ void CLunar::Calculate(const QDate& date)
     m_strYearGanZhi = ganZhi(m_nYear - 1864);
     m_strMonthGanZhi = ganZhi(std::int64_t(m_nYear) * 12 + m_nMonth - 22787);
     m_strDayGanZhi = ganZhi(QDate(1970, 1, 1).daysTo(date) + 25577);
+    findLunarFestival();
 }

@@ -4,7 +4,8 @@
 #include <QString>
 
 // The Chinese lunar date of a Gregorian date, with its names: lunar year, month and day,
-// the leap-month mark, the stem-branch names, the zodiac animal and the era year name.
+// the leap-month mark, the stem-branch names, the zodiac animal, the era year name, the
+// solar term of the day and the festivals of the date with their holiday mark.
 // The table covers lunar years 1900 to 2099 (1900-01-31 to the end of lunar 2099); for a
 // date outside it, or an invalid date, the lunar numbers are 0 and every name is empty.
 // Plain value object; any thread.
@@ -39,9 +40,14 @@ public:
     QString m_strMonthGanZhi;
     QString m_strDayGanZhi;
     QString m_strAnimal;
+    QString m_strLunarFestival;
+    QString m_strSolarFestival; // names joined by single spaces
     QString m_strSolarTerm;
+    int m_bHoliday = 0;
     QDate m_date;
 
 private:
     void clearLunar();
+    void findSolarFestivals(const QDate& date);
+    void findLunarFestival();
 };

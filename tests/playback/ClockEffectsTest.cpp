@@ -10,7 +10,7 @@
 namespace {
 
 constexpr COLORREF kBack = 0x000000;
-constexpr COLORREF kText = 0x00FFFF; // yellow
+constexpr COLORREF kText = 0x00FFFF;       // yellow
 constexpr COLORREF kHourHand = 0x0000FF;   // red
 constexpr COLORREF kMinuteHand = 0x00FF00; // green
 constexpr COLORREF kSecondHand = 0xFF0000; // blue
@@ -172,8 +172,10 @@ TEST_F(ClockEffects, AnalogueHandsPointAlongTheTime)
         EffectDriver driver(QSize(100, 100));
         driver.play(analogue());
         driver.tick();
-        EXPECT_EQ(driver.window().m_dcFrame.colourAt(probe.point.x(), probe.point.y()), probe.colour) << probe.what;
-        EXPECT_EQ(driver.window().m_dcFrame.colourAt(47, 53), 0x646464u) << "centre dot below left of the hands";
+        EXPECT_EQ(driver.window().m_dcFrame.colourAt(probe.point.x(), probe.point.y()), probe.colour)
+            << probe.what;
+        EXPECT_EQ(driver.window().m_dcFrame.colourAt(47, 53), 0x646464u)
+            << "centre dot below left of the hands";
     }
 }
 
@@ -230,7 +232,7 @@ TEST_F(ClockEffects, BadRecordsDrawWhatTheyCanWithoutFailing)
 {
     setTime(9, 30, 0);
     WINDOWEFFECTBLOCK bad = analogue();
-    bad.hFont = 0x7654321;     // stale handles: no text
+    bad.hFont = 0x7654321; // stale handles: no text
     bad.hDateFont = 0x7654322;
     bad.hWeekFont = 0;
     for (int& option : bad.anClockOptions)

@@ -77,9 +77,9 @@ TEST(ClockText, OffsetMovesTheShownTimeAheadOrBehind)
 {
     const std::int64_t now = at(2011, 10, 15, 8, 5, 9);
     WINDOWEFFECTBLOCK effect = dateItem(kDateAndTime);
-    effect.anDateShow[10] = 1;     // one day
-    effect.stTarget.wHour = 1;     // and one hour
-    effect.anDateShow[0] = 0;      // behind
+    effect.anDateShow[10] = 1; // one day
+    effect.stTarget.wHour = 1; // and one hour
+    effect.anDateShow[0] = 0;  // behind
     EXPECT_EQ(ClockText::dateTime(4101, effect, now), QStringLiteral("2011-10-14  07:05:09 "));
     effect.anDateShow[0] = 1; // ahead
     EXPECT_EQ(ClockText::dateTime(4101, effect, now), QStringLiteral("2011-10-16  09:05:09 "));
@@ -111,9 +111,14 @@ TEST(ClockText, CountdownAtChosenDistances)
         const int show[6] = {c.days, c.hours, c.minutes, c.seconds, 0, c.noMinus};
         std::copy(std::begin(show), std::end(show), std::begin(effect.anCountdownShow));
         const QDateTime target = QDateTime::fromSecsSinceEpoch(now + c.targetMinusNow, Qt::LocalTime);
-        effect.stTarget = SYSTEMTIME{std::uint16_t(target.date().year()), std::uint16_t(target.date().month()), 0,
-                                     std::uint16_t(target.date().day()), std::uint16_t(target.time().hour()),
-                                     std::uint16_t(target.time().minute()), std::uint16_t(target.time().second()), 0};
+        effect.stTarget = SYSTEMTIME{std::uint16_t(target.date().year()),
+                                     std::uint16_t(target.date().month()),
+                                     0,
+                                     std::uint16_t(target.date().day()),
+                                     std::uint16_t(target.time().hour()),
+                                     std::uint16_t(target.time().minute()),
+                                     std::uint16_t(target.time().second()),
+                                     0};
         EXPECT_EQ(ClockText::countdown(effect, now), QString::fromUtf16(c.expected)) << c.name;
     }
 }
@@ -126,8 +131,9 @@ TEST(ClockText, CountdownTargetBefore1900CountsFrom1970AndBadTargetsShowNothing)
     effect.anCountdownShow[3] = 1;
     effect.stTarget = SYSTEMTIME{1800, 1, 0, 1, 0, 0, 0, 0};
     EXPECT_EQ(ClockText::countdown(effect, now), QString::fromUtf16(u"-15000天-5秒"));
-    for (const SYSTEMTIME& bad : {SYSTEMTIME{2011, 13, 0, 1, 0, 0, 0, 0}, SYSTEMTIME{2011, 2, 0, 30, 0, 0, 0, 0},
-                                  SYSTEMTIME{2011, 1, 0, 1, 24, 0, 0, 0}, SYSTEMTIME{2011, 1, 0, 1, 0, 60, 0, 0}}) {
+    for (const SYSTEMTIME& bad :
+         {SYSTEMTIME{2011, 13, 0, 1, 0, 0, 0, 0}, SYSTEMTIME{2011, 2, 0, 30, 0, 0, 0, 0},
+          SYSTEMTIME{2011, 1, 0, 1, 24, 0, 0, 0}, SYSTEMTIME{2011, 1, 0, 1, 0, 60, 0, 0}}) {
         effect.stTarget = bad;
         EXPECT_TRUE(ClockText::countdown(effect, now).isEmpty()) << bad.wMonth << "/" << bad.wDay;
     }

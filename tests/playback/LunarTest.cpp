@@ -13,19 +13,19 @@ struct KnownDay
 };
 
 const KnownDay kKnownDays[] = {
-    {QDate(1900, 1, 31), 1900, 1, 1, 0, u"初一"},    // first day of the table
-    {QDate(1949, 10, 1), 1949, 8, 10, 0, u"初十"},   // eighth month, tenth day
-    {QDate(2000, 2, 5), 2000, 1, 1, 0, u"初一"},     // spring festival 2000
-    {QDate(2011, 9, 12), 2011, 8, 15, 0, u"十五"},   // mid-autumn 2011
+    {QDate(1900, 1, 31), 1900, 1, 1, 0, u"初一"},  // first day of the table
+    {QDate(1949, 10, 1), 1949, 8, 10, 0, u"初十"}, // eighth month, tenth day
+    {QDate(2000, 2, 5), 2000, 1, 1, 0, u"初一"},   // spring festival 2000
+    {QDate(2011, 9, 12), 2011, 8, 15, 0, u"十五"}, // mid-autumn 2011
     {QDate(2011, 10, 15), 2011, 9, 19, 0, u"十九"},
     {QDate(2012, 1, 23), 2012, 1, 1, 0, u"初一"},
-    {QDate(2020, 5, 23), 2020, 4, 1, 1, u"初一"},    // first day of leap fourth month
-    {QDate(2020, 6, 21), 2020, 5, 1, 0, u"初一"},    // fifth month after the leap month
-    {QDate(2020, 10, 1), 2020, 8, 15, 0, u"十五"},   // mid-autumn 2020
-    {QDate(2023, 3, 22), 2023, 2, 1, 1, u"初一"},    // leap second month
-    {QDate(2024, 2, 9), 2023, 12, 30, 0, u"三十"},   // new year's eve, long twelfth month
+    {QDate(2020, 5, 23), 2020, 4, 1, 1, u"初一"},  // first day of leap fourth month
+    {QDate(2020, 6, 21), 2020, 5, 1, 0, u"初一"},  // fifth month after the leap month
+    {QDate(2020, 10, 1), 2020, 8, 15, 0, u"十五"}, // mid-autumn 2020
+    {QDate(2023, 3, 22), 2023, 2, 1, 1, u"初一"},  // leap second month
+    {QDate(2024, 2, 9), 2023, 12, 30, 0, u"三十"}, // new year's eve, long twelfth month
     {QDate(2024, 2, 10), 2024, 1, 1, 0, u"初一"},
-    {QDate(2025, 1, 28), 2024, 12, 29, 0, u"廿九"},  // new year's eve, short twelfth month
+    {QDate(2025, 1, 28), 2024, 12, 29, 0, u"廿九"}, // new year's eve, short twelfth month
     {QDate(2025, 1, 29), 2025, 1, 1, 0, u"初一"},
 };
 
@@ -60,8 +60,11 @@ TEST(Lunar, NamesOfTheFirstDayAndOfItsYear)
 
 TEST(Lunar, EraYearNames)
 {
-    const std::pair<int, const char16_t*> cases[] = {
-        {1911, u"宣统3年"}, {1912, u"民国元年"}, {1950, u"共和国元年"}, {2011, u"共和国62年"}, {1800, u"公元1800年"}};
+    const std::pair<int, const char16_t*> cases[] = {{1911, u"宣统3年"},
+                                                     {1912, u"民国元年"},
+                                                     {1950, u"共和国元年"},
+                                                     {2011, u"共和国62年"},
+                                                     {1800, u"公元1800年"}};
     for (const auto& [year, name] : cases) {
         CLunar lunar;
         lunar.Calculate(QDate(year, 6, 1));
@@ -71,7 +74,8 @@ TEST(Lunar, EraYearNames)
 
 TEST(Lunar, DatesOutsideTheTableGiveNoLunarDate)
 {
-    for (const QDate& date : {QDate(1900, 1, 30), QDate(1800, 5, 5), QDate(2100, 12, 31), QDate(9999, 1, 1), QDate()}) {
+    for (const QDate& date :
+         {QDate(1900, 1, 30), QDate(1800, 5, 5), QDate(2100, 12, 31), QDate(9999, 1, 1), QDate()}) {
         CLunar lunar;
         lunar.Calculate(date);
         EXPECT_FALSE(lunar.HasLunarDate()) << date.toString(Qt::ISODate).toStdString();
@@ -101,6 +105,42 @@ TEST(Lunar, SolarTermOnItsDay)
     EXPECT_EQ(lunar.m_strSolarTerm, QString::fromUtf16(u"冬至"));
     lunar.Calculate(QDate(2011, 12, 23));
     EXPECT_TRUE(lunar.m_strSolarTerm.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+struct FestivalCase
+{
+    QDate date;
+    const char16_t* solar;
+    const char16_t* lunar;
+    int holiday;
+};
+
+TEST(Lunar, FestivalsOfTheDate)
+{
+    const FestivalCase cases[] = {
+        {QDate(2008, 1, 1), u"新年元旦", u"", 1},
+        {QDate(2024, 2, 9), u"", u"除夕", 1},  // last day of a 30-day twelfth month
+        {QDate(2025, 1, 28), u"", u"除夕", 1}, // last day of a 29-day twelfth month
+        {QDate(2011, 9, 12), u"", u"中秋节", 0},
+        {QDate(2012, 5, 13), u"国际母亲节", u"", 0}, // second Sunday of May, a month starting on Tuesday
+        {QDate(2012, 5, 6), u"", u"", 0},            // first Sunday: no festival
+        {QDate(2013, 11, 28), u"感恩节", u"", 0},    // fourth Thursday of November
+        {QDate(2011, 10, 1), u"国庆节 世界音乐日 国际老人节", u"", 1},
+        {QDate(2011, 5, 13), u" 黑色星期五", u"", 0},
+        {QDate(2011, 10, 14), u"", u"", 0},
+    };
+    for (const FestivalCase& c : cases) {
+        CLunar lunar;
+        lunar.Calculate(c.date);
+        const std::string at = c.date.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(lunar.m_strSolarFestival, QString::fromUtf16(c.solar)) << at;
+        EXPECT_EQ(lunar.m_strLunarFestival, QString::fromUtf16(c.lunar)) << at;
+        EXPECT_EQ(lunar.m_bHoliday, c.holiday) << at;
+    }
 }
 
 } // namespace
