@@ -24,3 +24,11 @@ constexpr MessageId WM_USER = 0x0400;
 constexpr MessageId WM_PLAYITEMDONE = 1124;    // a playback window finished its item (to the worker's thread)
 constexpr MessageId WM_PLAYCYCLEDONE = 0x04D4; // a worker finished its window's list (to the output window)
 constexpr MessageId WM_PLAYWNDCLICK = 2025;    // left click in a playback window (to its parent)
+
+// Test-pattern requests of the LED test dialogs and the effect designer (to the main frame).
+constexpr MessageId WM_EFFECT_PREVIEW = 0x006B;   // TESTPARAM pointer, kind 5
+constexpr MessageId WM_TEST_SINGLECOLOR = 0x0469; // COLORREF; 0xFFFFFFFF stops
+constexpr MessageId WM_TEST_POSITION = 0x046A;    // TESTPARAM pointer
+constexpr MessageId WM_TEST_GRAY = 0x0479;        // TESTPARAM pointer
+constexpr MessageId WM_TEST_GRID = 0x047A;        // TESTPARAM pointer
+constexpr MessageId WM_TEST_GRAYSCALE = 0x047B;   // TESTPARAM pointer

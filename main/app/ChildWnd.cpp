@@ -439,6 +439,11 @@ void CChildWnd::composeInto(Surface& surface)
     OutputPainter::paintScene(surface.image(), scene);
     m_host->compose(surface, false);
     OutputPainter::paintTracker(surface.image(), scene);
+    // The test-pattern control lies above the pages and the playback windows.
+    if (m_testStc.isVisible()) {
+        const QRect place = m_testStc.geometry();
+        surface.copyFrom(place.x(), place.y(), place.width(), place.height(), m_testStc.backBuffer(), 0, 0);
+    }
 }
 
 QImage CChildWnd::grabOutput()

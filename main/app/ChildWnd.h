@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CLedTestStc.h"
 #include "ControlTracker.h"
 #include "FrameOutput.h"
 #include "ResizeRect.h"
@@ -105,6 +106,7 @@ public:
     BOOL childMouseMove() const override { return m_bChildMouseMove; }
     void killTimers() override;
     void resetAfterDiscard() override;
+    CLedTestStc* testControl() override { return &m_testStc; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -144,6 +146,7 @@ private:
     BOOL m_bChildTop = 0;
     BOOL m_bChildMouseMove = 1;
     Surface m_composed;
+    CLedTestStc m_testStc; // covers the window while a test pattern runs
     QTimer m_timerTracking;
     QTimer m_timerProgramStart;
 };

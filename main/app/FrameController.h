@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Message.h"
 #include "SendingLibrary.h"
+#include "TESTPARAM.h"
 #include "TestState.h"
 #include "TimeOfDayActions.h"
 #include "WinTypes.h"
@@ -101,6 +103,15 @@ public:
     // Shows one channel test, ending the others.
     void SetChannelTest(ChannelTest test);
 
+    // A test-pattern request of the test dialogs or the effect designer (WM_TEST_SINGLECOLOR,
+    // WM_TEST_POSITION, WM_TEST_GRAY, WM_TEST_GRID, WM_TEST_GRAYSCALE, WM_EFFECT_PREVIEW). The
+    // record behind a pointer is copied before use, so the sender may reuse it at once.
+    // -1 for another message or a null record.
+    std::int32_t OnTestMessage(MessageId message, WParam wParam);
+    // Runs a test pattern on the output window's test control; a first colour of
+    // TESTPARAM::kStopColour stops the test and hides the control.
+    void StartTestPattern(TESTPARAM param);
+
     SendingLibrary& sending() { return m_sending; }
     ProgramFileCommands& files() { return *m_files; }
 
@@ -116,6 +127,9 @@ public:
     RECT m_rcOutput{};
     TESTSTATE m_test;
     BOOL m_bShowCtrl = 0;
+    BOOL m_bSendTestFrame = 0; // the fade cycle also sends each colour step to the library
+    BOOL m_bNetWasSending = 0; // network sending ran when the grey test paused it
+    int m_nEffectPeriod = 0;   // ms, written by the effect designer
     RECT m_rcScreen{};
 
     // Option copies read at creation.

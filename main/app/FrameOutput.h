@@ -2,6 +2,8 @@
 
 #include "WinTypes.h"
 
+class CLedTestStc;
+
 // What the main frame asks of the LED output window. GUI thread only.
 class FrameOutput
 {
@@ -21,4 +23,6 @@ public:
     // After a program was discarded: no tracker, the display flag set, repainted.
     virtual void resetAfterDiscard() = 0;
     virtual void refresh() = 0;
+    // The test-pattern control that covers the window during a test (null: none).
+    virtual CLedTestStc* testControl() { return nullptr; }
 };

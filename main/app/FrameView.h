@@ -36,4 +36,6 @@ public:
     virtual void stopOnClose() = 0;
     // Stops when playing, then plays.
     virtual void restartPlay() = 0;
+    // Stops playing before a test pattern covers the output window.
+    virtual void stopForTest() = 0;
 };

@@ -21,6 +21,7 @@ public:
     void stopForExit() override {}
     void stopOnClose() override {}
     void restartPlay() override {}
+    void stopForTest() override {}
 
     bool noSelection() const { return m_noSelection; }
 

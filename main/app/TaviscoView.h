@@ -112,6 +112,7 @@ public:
     void restartPlay() override { RestartPlay(); }
     void StopOnClose();
     void stopOnClose() override { StopOnClose(); }
+    void stopForTest() override { StopForTest(); }
     void StopForExit();
     void stopForExit() override { StopForExit(); }
     void InsertPlay(const QString& file);

@@ -6,6 +6,7 @@ add_library(corvane_frame STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ConfigBackup.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FrameController.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FramePlacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FrameTestPatterns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PowerCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramFileCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramHolderView.cpp
@@ -13,7 +14,7 @@ add_library(corvane_frame STATIC
   ${CMAKE_CURRENT_LIST_DIR}/TimeOfDayActions.cpp
 )
 target_include_directories(corvane_frame PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(corvane_frame PUBLIC corvane_startup corvane_sendlib corvane_model platform Qt5::Core)
+target_link_libraries(corvane_frame PUBLIC corvane_startup corvane_sendlib corvane_model corvane_ledtests platform Qt5::Core)
 
 find_package(X11 REQUIRED)
 add_library(corvane_frame_ui STATIC
