@@ -8,6 +8,8 @@
 #include "FrameView.h"
 #include "MessageIds.h"
 
+#include <algorithm>
+
 std::int32_t FrameController::OnTestMessage(MessageId message, WParam wParam)
 {
     switch (message) {
@@ -84,8 +86,8 @@ void FrameController::StartTestPattern(TESTPARAM param)
         control->DrawGrayScale(param.clr[0], param.nCount);
         break;
     case TESTPARAM::KindEffectPreview:
-        // The preview's drawing is not built yet: the control keeps the request and stays black.
-        control->SetEffectParam(param);
+        control->StartEffectPreview(param, QSize(output.right - output.left, output.bottom - output.top),
+                                    static_cast<std::uint32_t>(std::max(0, m_nEffectPeriod)));
         break;
     default:
         break; // other kinds only show the control

@@ -1,5 +1,6 @@
 #include "CLedTestStc.h"
 
+#include "EffectRenderer.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "Timers.h"
@@ -298,6 +299,23 @@ void CLedTestStc::DrawGrayScale(DWORD /*value*/, int mode)
     invalidate();
 }
 
+void CLedTestStc::StartEffectPreview(const TESTPARAM& param, const QSize& screen, std::uint32_t periodMs)
+{
+    SetEffectParam(param);
+    m_bmpEffect = Surface(std::max(1, screen.width()), std::max(1, screen.height()));
+    m_bmpEffect.fill(0);
+    SetTimer(TimerEffect, periodMs);
+}
+
+void CLedTestStc::effectTick()
+{
+    // The count goes on across previews, so a new one continues where the last stopped.
+    m_nEffectTick = m_nEffectTick == INT_MAX ? 0 : m_nEffectTick + 1;
+    EffectRenderer::drawFrame(m_bmpEffect, m_testParam.effect, static_cast<std::uint32_t>(m_nEffectTick));
+    m_bmpBack.copyFrom(0, 0, m_bmpBack.width(), m_bmpBack.height(), m_bmpEffect, 0, 0);
+    invalidate();
+}
+
 void CLedTestStc::OnTimer(int id)
 {
     switch (id) {
@@ -311,8 +329,7 @@ void CLedTestStc::OnTimer(int id)
         gridTick();
         break;
     case TimerEffect:
-        // The effect designer's preview is not drawn here yet: the tick is counted only.
-        ++m_nEffectTick;
+        effectTick();
         break;
     default:
         break;

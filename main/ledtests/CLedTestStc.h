@@ -77,6 +77,10 @@ public:
     // Keeps a copy of an effect-preview request.
     void SetEffectParam(const TESTPARAM& param) { m_testParam = param; }
     const TESTPARAM& effectParam() const { return m_testParam; }
+    // Plays the designer's effect of `param` on timer 5: the effect buffer gets `screen`'s
+    // size and each tick draws one frame there and shows its top-left part.
+    void StartEffectPreview(const TESTPARAM& param, const QSize& screen, std::uint32_t periodMs);
+    int effectTick() const { return m_nEffectTick; }
 
     // The timer's tick (WM_TIMER with the timer id).
     void OnTimer(int id);
@@ -91,6 +95,7 @@ private:
     void fadeTick();
     void lineScanTick();
     void gridTick();
+    void effectTick();
     void drawCanvas(Surface& surface, int spacing, COLORREF colour, int offset, std::uint8_t flags) const;
     static void horizontalLine(Surface& surface, int y, COLORREF colour);
     static void verticalLine(Surface& surface, int x, COLORREF colour);
@@ -115,4 +120,5 @@ private:
     TESTPARAM m_testParam;
     int m_nEffectTick = 0;
     Surface m_bmpBack;
+    Surface m_bmpEffect; // the effect preview's frame, the LED screen's size
 };

@@ -100,15 +100,26 @@ TEST_F(FrameTestPattern, EveryTestMessageRunsACopyOfItsRecord)
     EXPECT_EQ(at(0, 0), 0x00FF00u);
 }
 
-TEST_F(FrameTestPattern, EffectPreviewKeepsItsOwnCopy)
+TEST_F(FrameTestPattern, EffectPreviewPlaysItsOwnCopyAtTheDesignersPeriod)
 {
+    m_frame->m_nEffectPeriod = 40; // the designer's 25 frames per second
     TESTPARAM request;
     request.nKind = TESTPARAM::KindEffectPreview;
+    request.effect.nEffectKind = 5001; // flash
+    request.effect.nStep = 1;
     request.effect.vecKeyColors = {0x0000FF, 0x00FF00};
     ASSERT_EQ(send(WM_EFFECT_PREVIEW, request), 0);
-    request.effect.vecKeyColors.push_back(0xFF0000);
+    request.effect.vecKeyColors = {0xFF0000};
     EXPECT_EQ(control().effectParam().effect.vecKeyColors, (std::vector<COLORREF>{0x0000FF, 0x00FF00}));
     EXPECT_TRUE(control().isVisible());
+    EXPECT_TRUE(control().isTimerActive(CLedTestStc::TimerEffect));
+
+    advance(39ms);
+    EXPECT_EQ(at(0, 0), 0u) << "nothing before the first frame";
+    advance(1ms);
+    EXPECT_EQ(at(63, 31), 0x00FF00u) << "tick 1 of a flash with step 1 shows the second key colour";
+    advance(40ms);
+    EXPECT_EQ(at(63, 31), 0x0000FFu);
 }
 
 TEST_F(FrameTestPattern, EachKindStartsItsPattern)

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "MessageTarget.h"
+#include "TestColours.h"
 #include "ThreadMessages.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr COLORREF kRed = 0x0000FF;
-constexpr COLORREF kGreen = 0x00FF00;
-constexpr COLORREF kBlue = 0xFF0000;
-constexpr COLORREF kWhite = 0xFFFFFF;
-constexpr COLORREF kBlack = 0x000000;
+using namespace TestColours;
 
 // A control of a chosen size whose timers run on a simulated clock; ticks are handed to it
 // by draining this thread's queue.
