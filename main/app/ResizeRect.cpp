@@ -271,29 +271,22 @@ void CResizeRect::AdjustRect(int hit, RECT* rect)
     const bool movesRight = hit == hitTopRight || hit == hitBottomRight || hit == hitRight;
     const bool movesTop = hit == hitTopLeft || hit == hitTopRight || hit == hitTop;
     const bool movesBottom = hit == hitBottomLeft || hit == hitBottomRight || hit == hitBottom;
-    if (movesLeft || movesRight) {
-        const int width = rect->right - rect->left;
-        const int w = m_bAllowInvert ? std::abs(width) : width;
-        if (w < m_sizeMinX) {
-            // The direction of the drag: a rectangle turned over keeps growing that way.
-            const int sign = (m_bAllowInvert && width < 0) ? -1 : 1;
-            if (movesLeft)
-                rect->left = rect->right - sign * m_sizeMinX;
-            else
-                rect->right = rect->left + sign * m_sizeMinX;
-        }
-    }
-    if (movesTop || movesBottom) {
-        const int height = rect->bottom - rect->top;
-        const int h = m_bAllowInvert ? std::abs(height) : height;
-        if (h < m_sizeMinY) {
-            const int sign = (m_bAllowInvert && height < 0) ? -1 : 1;
-            if (movesTop)
-                rect->top = rect->bottom - sign * m_sizeMinY;
-            else
-                rect->bottom = rect->top + sign * m_sizeMinY;
-        }
-    }
+    // Keeps one axis at least `minimum` long by moving the edge the drag moves; a rectangle
+    // turned over keeps growing the way it was dragged.
+    const auto keepMinimum = [this](auto& low, auto& high, bool movesLow, int minimum) {
+        const int length = high - low;
+        if ((m_bAllowInvert ? std::abs(length) : length) >= minimum)
+            return;
+        const int sign = (m_bAllowInvert && length < 0) ? -1 : 1;
+        if (movesLow)
+            low = high - sign * minimum;
+        else
+            high = low + sign * minimum;
+    };
+    if (movesLeft || movesRight)
+        keepMinimum(rect->left, rect->right, movesLeft, m_sizeMinX);
+    if (movesTop || movesBottom)
+        keepMinimum(rect->top, rect->bottom, movesTop, m_sizeMinY);
 }
 
 void CResizeRect::GetModifyPointers(int hit, std::int32_t** x, std::int32_t** y, int* offsetX, int* offsetY)
