@@ -25,15 +25,20 @@ function(led_add_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
 endfunction()
 
-# led_add_benchmark(<name> SOURCES ... LIBS ...)
-# Google Benchmark executables; built with the tree, never run as tests.
+# led_add_benchmark(<name> [GUI] SOURCES ... LIBS ...)
+# Google Benchmark executables; built with the tree, never run as tests. GUI gives
+# them a main that makes a Qt GUI application first.
 function(led_add_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
   if(NOT LED_BENCH)
     return()
   endif()
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/GuiBenchmarkMain.cpp)
+    target_link_libraries(${name} PRIVATE Qt5::Gui)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()

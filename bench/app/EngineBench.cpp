@@ -3,7 +3,6 @@
 #include "Engine.h"
 #include "Reaper.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -111,14 +110,3 @@ void BM_EngineStop200Workers(benchmark::State& state)
 BENCHMARK(BM_EngineStop200Workers)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

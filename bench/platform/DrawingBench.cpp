@@ -6,7 +6,6 @@
 #include "Surface.h"
 #include "WindowHost.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -149,12 +148,3 @@ BENCHMARK(perPixelAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeFullSizeOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeFullSizeKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeTiledOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

@@ -5,7 +5,6 @@
 #include "EffectDriver.h"
 #include "TextEffectTable.h"
 
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -70,14 +69,3 @@ void effectArguments(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(effectTick)->Apply(effectArguments);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
