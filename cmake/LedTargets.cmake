@@ -26,13 +26,10 @@ function(led_add_test name)
 endfunction()
 
 # led_add_benchmark(<name> [GUI] SOURCES ... LIBS ...)
-# Google Benchmark executables; built with the tree, never run as tests. GUI gives
-# them a main that makes a Qt GUI application first.
+# Google Benchmark executables, called from bench/<folder>/ (built when LED_BENCH is on),
+# never run as tests. GUI gives them a main that makes a Qt GUI application first.
 function(led_add_benchmark name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT LED_BENCH)
-    return()
-  endif()
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
@@ -44,12 +41,9 @@ function(led_add_benchmark name)
 endfunction()
 
 # led_add_fuzzer(<name> SOURCES ... LIBS ...)
-# libFuzzer targets, only in the fuzz preset (clang); called from fuzz/<folder>/.
+# libFuzzer targets, called from fuzz/<folder>/ (built only in the fuzz preset, clang).
 function(led_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT LED_FUZZ)
-    return()
-  endif()
   add_executable(${name} ${ARG_SOURCES})
   add_dependencies(led_fuzzers ${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -58,11 +52,3 @@ function(led_add_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
 endfunction()
 
-# Sub-folder lists: add every listed sub-folder that has a CMakeLists.txt.
-function(led_add_existing_subdirectories)
-  foreach(folder IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
-      add_subdirectory(${folder})
-    endif()
-  endforeach()
-endfunction()
