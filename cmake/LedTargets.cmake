@@ -1,3 +1,14 @@
+# The folder of the QtWidgets headers, which core targets must not include
+# (led_check_core_without_widgets below).
+foreach(dir IN LISTS Qt5Widgets_INCLUDE_DIRS)
+  if(dir MATCHES "/QtWidgets$")
+    set(LED_QTWIDGETS_INCLUDE_DIR ${dir})
+  endif()
+endforeach()
+if(NOT LED_QTWIDGETS_INCLUDE_DIR)
+  message(FATAL_ERROR "The QtWidgets include folder was not found")
+endif()
+
 # Tests of concurrent code carry the label "threads"; CI also runs them under
 # the thread sanitizer, building only them (target led_threads_tests).
 add_custom_target(led_threads_tests)
@@ -52,3 +63,58 @@ function(led_add_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
 endfunction()
 
+# led_check_core_without_widgets()
+# Called once, at the end of the top-level CMakeLists.txt. Adds the build step
+# led_core_without_widgets (part of every build), which fails when a core target includes
+# a QtWidgets header. The rule:
+#   - every library target is a core target, except those whose name ends in _ui or
+#     _widgets (the widget side of a folder) and ravendo, the lamp-type plug-in, a
+#     deliverable whose exports open dialogs;
+#   - executables are not checked;
+#   - each source a core target lists is scanned, and beside each .cpp its own .h.
+# cmake/CheckNoWidgets.cmake does the scan and says which header counts as QtWidgets.
+function(led_check_core_without_widgets)
+  set(pending ${PROJECT_SOURCE_DIR})
+  set(lines)
+  set(files)
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
+         OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(c|cc|cpp|h|hpp)$")
+          continue()
+        endif()
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+        string(REGEX REPLACE "\\.(c|cc|cpp)$" ".h" header ${path})
+        foreach(file IN ITEMS ${path} ${header})
+          if(EXISTS ${file} AND NOT "${target}|${file}" IN_LIST lines)
+            list(APPEND lines "${target}|${file}")
+            list(APPEND files ${file})
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endwhile()
+
+  list(JOIN lines "\n" text)
+  set(list_file ${CMAKE_BINARY_DIR}/core-sources.txt)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${text}\n" @ONLY)
+  set(stamp ${CMAKE_BINARY_DIR}/core-without-widgets.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DWIDGETS_DIR=${LED_QTWIDGETS_INCLUDE_DIR} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake
+    DEPENDS ${list_file} ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake
+    COMMENT "Checking that core targets include no QtWidgets header"
+    VERBATIM)
+  add_custom_target(led_core_without_widgets ALL DEPENDS ${stamp})
+endfunction()
