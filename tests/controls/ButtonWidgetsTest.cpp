@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 
 namespace {
@@ -125,6 +126,38 @@ TEST(CFontComboBox, ListsEachInstalledFamilyOnceAndFindsStoredFaces)
     ASSERT_GE(song, 0);
     EXPECT_TRUE(
         QFontDatabase().writingSystems(fonts.itemText(song)).contains(QFontDatabase::SimplifiedChinese));
+}
+
+TEST(CFontComboBox, ItemsShowTheTrueTypeMarkAndTheNameInItsOwnFace)
+{
+    CFontComboBox fonts;
+    int item = -1;
+    for (int i = 0; i < fonts.count() && item < 0; ++i)
+        if (fonts.fontStruct(fonts.itemText(i))->fontType & FontStruct::kTrueType)
+            item = i;
+    ASSERT_GE(item, 0) << "no scalable font installed";
+
+    QImage image(240, 24, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        fonts.DrawItem(painter, image.rect(), item, false);
+    }
+    const QRgb ground = fonts.palette().color(QPalette::Base).rgb();
+    const QImage mark = ControlIcons::trueTypeMark();
+    int markPixels = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x)
+            if (qAlpha(mark.pixel(x, y)) > 128 && image.pixel(x, y) != ground)
+                ++markPixels;
+    EXPECT_GT(markPixels, 5);
+    // The name starts 17 pixels in: ink right of that, only ground between the mark and it.
+    int ink = 0;
+    for (int y = 0; y < 24; ++y) {
+        EXPECT_EQ(image.pixel(16, y), ground) << y;
+        for (int x = 17; x < 240; ++x)
+            ink += image.pixel(x, y) != ground ? 1 : 0;
+    }
+    EXPECT_GT(ink, 20);
 }
 
 TEST(CDockStatic, PlacesTheToolFrameBesideItselfInItsParent)
