@@ -8,4 +8,4 @@ add_library(corvane_engine STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ItemResources.cpp
 )
 target_include_directories(corvane_engine PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(corvane_engine PUBLIC corvane_model quillet platform Qt5::Core Qt5::Gui)
+target_link_libraries(corvane_engine PUBLIC corvane_model quillet corvane_bitmaps platform Qt5::Core Qt5::Gui)
