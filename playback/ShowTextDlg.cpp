@@ -3,6 +3,7 @@
 #include "DrawContext.h"
 #include "DrawingObjects.h"
 #include "EffectSpeed.h"
+#include "PictureFit.h"
 #include "PlaybackPlatform.h"
 #include "TextEffectTable.h"
 
@@ -78,9 +79,7 @@ void CShowTextDlg::StartEffect()
     m_nPos = 0;
     m_nHoldCount = 0;
     m_bStopped = 0;
-    // A notification of an item the caller has already replaced is not delivered late.
-    m_notifyPending = false;
-    m_shell->killTimer(kNotifyRetryTimer);
+    m_notice.cancel(*m_shell);
     m_shell->killTimer(kFrameTimer);
     if (!m_bExternalProgram)
         m_shell->setTimer(kFrameTimer, m_nInterval);
@@ -184,47 +183,12 @@ void CShowTextDlg::placePicture(Surface& target, bool keyed)
     const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture);
     if (!picture || picture->isNull())
         return;
-    const int W = clientWidth();
-    const int H = clientHeight();
-    const int w = picture->width();
-    const int h = picture->height();
-    const QRect whole(0, 0, w, h);
-    auto put = [&](const QRect& to) {
-        if (keyed)
-            target.keyedCopyFrom(to, *picture, whole, m_effect.crBack);
-        else
-            target.stretchFrom(to, *picture, whole);
-    };
-    switch (m_effect.nPictureFit) {
-    case 0:
-        put(QRect((W - w) / 2, (H - h) / 2, w, h));
-        break;
-    case 1:
-        if (W <= 0 || H <= 0)
-            break;
-        if (double(w) / W > double(h) / H) {
-            const int fitted = int(double(h) * W / w);
-            put(QRect(0, (H - fitted) / 2, W, fitted));
-        } else {
-            const int fitted = int(double(w) * H / h);
-            put(QRect((W - fitted) / 2, 0, fitted, H));
-        }
-        break;
-    case 2:
-        put(QRect(0, 0, W, H));
-        break;
-    case 3:
-        for (int y = 0; y <= H; y += h)
-            for (int x = 0; x <= W; x += w)
-                put(QRect(x, y, w, h));
-        break;
-    case kTextPageFit:
+    if (m_effect.nPictureFit == kTextPageFit) {
         if (!keyed)
-            target.copyFrom(0, 0, w, h, *picture, 0, 0);
-        break;
-    default:
-        break;
+            target.copyFrom(0, 0, picture->width(), picture->height(), *picture, 0, 0);
+        return;
     }
+    PictureFit::place(target, *picture, m_effect.nPictureFit, m_rcClient.size(), keyed ? &m_effect.crBack : nullptr);
 }
 
 void CShowTextDlg::DrawContent(int source)
@@ -421,26 +385,7 @@ void CShowTextDlg::endItemAfterExit()
 
 void CShowTextDlg::notifyItemDone()
 {
-    m_notifyPending = true;
-    retryNotify();
-}
-
-// The caller's queue may refuse the message for a while; the retry timer tries again every
-// 50 ms on this thread's queue, and gives up once the caller's thread has ended.
-void CShowTextDlg::retryNotify()
-{
-    if (!m_notifyPending) {
-        m_shell->killTimer(kNotifyRetryTimer);
-        return;
-    }
-    const PlaybackPlatform::PostOutcome outcome = PlaybackPlatform::instance().postThreadMessage(
-        m_dwThreadId, WM_PLAYITEMDONE, std::uintptr_t(m_shell->handle()), 0);
-    if (outcome == PlaybackPlatform::PostOutcome::Refused) {
-        m_shell->setTimer(kNotifyRetryTimer, kNotifyRetryMs);
-        return;
-    }
-    m_notifyPending = false;
-    m_shell->killTimer(kNotifyRetryTimer);
+    m_notice.post(*m_shell, m_dwThreadId);
 }
 
 TextWindowShell::Output CShowTextDlg::outputMode() const
@@ -465,7 +410,7 @@ void CShowTextDlg::PresentFrame()
 void CShowTextDlg::onTimer(int timerId)
 {
     if (timerId == kNotifyRetryTimer) {
-        retryNotify();
+        m_notice.retry(*m_shell);
         return;
     }
     if (timerId != kFrameTimer || m_bStopped)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemDoneNotice.h"
 #include "MessageIds.h"
 #include "Surface.h"
 #include "TextWindowShell.h"
@@ -21,7 +22,6 @@ class CShowTextDlg final : public TextWindowShell::Listener
 public:
     static constexpr int kFrameTimer = 1;
     static constexpr int kNotifyRetryTimer = 2;
-    static constexpr int kNotifyRetryMs = 50;
 
     // Creates the hidden window inside `parent` at `rect` (parent client coordinates);
     // null when the platform gives no window there.
@@ -108,7 +108,6 @@ private:
     void releaseItemObjects(const WINDOWEFFECTBLOCK* next = nullptr);
     void endItemAfterExit();
     void notifyItemDone();
-    void retryNotify();
     void placePicture(Surface& target, bool keyed);
     void drawText(Surface& target);
     QSize measureText() const;
@@ -119,5 +118,5 @@ private:
     Surface m_backRow; // one row of the background colour, the source of background fills
     bool m_bExternalProgram = false;
     QString m_strProgram;
-    bool m_notifyPending = false;
+    ItemDoneNotice m_notice{kNotifyRetryTimer};
 };
