@@ -3,6 +3,7 @@
 #include "DrawContext.h"
 #include "DrawingObjects.h"
 #include "EffectSpeed.h"
+#include "ExternalProgram.h"
 #include "PictureFit.h"
 #include "PlaybackPlatform.h"
 #include "TextEffectTable.h"
@@ -32,11 +33,13 @@ std::unique_ptr<CShowTextDlg> CShowTextDlg::create(HWND parent, const QRect& rec
     window->m_shell = PlaybackPlatform::instance().createWindow(parent, rect, *window);
     if (!window->m_shell)
         return nullptr;
+    window->m_pParent = parent;
     return window;
 }
 
 CShowTextDlg::~CShowTextDlg()
 {
+    m_program.reset(); // ends the program while the shell still runs its timer
     if (m_shell) {
         m_shell->killTimer(kFrameTimer);
         m_shell->killTimer(kNotifyRetryTimer);
@@ -57,8 +60,10 @@ void CShowTextDlg::SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect)
     m_bExitPhase = 0;
 
     if (m_effect.nEffect != kEffectFileId) {
-        if (m_bExternalProgram)
-            return; // the hosted program keeps its own picture
+        if (m_bExternalProgram) {
+            StartProgram(); // the hosted program keeps its own picture
+            return;
+        }
         m_bContentChanged = 1;
         m_nFixedTextLen = textOf(m_effect).size();
         m_nStripWidth = 0;
@@ -85,10 +90,44 @@ void CShowTextDlg::StartEffect()
         m_shell->setTimer(kFrameTimer, m_nInterval);
 }
 
+void CShowTextDlg::SetExternalProgramMode(bool on)
+{
+    m_bExternalProgram = on;
+    if (on && !m_program)
+        m_program = std::make_unique<ExternalProgram>(m_pParent, *m_shell, kProgramSearchTimer);
+}
+
+void CShowTextDlg::SetProgram(const QString& path)
+{
+    if (m_program)
+        m_program->setProgram(path);
+}
+
+void CShowTextDlg::SetProgramMargins(const RECT& margins)
+{
+    if (m_program)
+        m_program->setMargins(margins);
+}
+
+void CShowTextDlg::StartProgram()
+{
+    if (m_program)
+        m_program->start(m_rcWindow);
+}
+
+void CShowTextDlg::PlaceProgram(const QRect& rect)
+{
+    m_rcWindow = rect;
+    if (m_program)
+        m_program->place(rect);
+}
+
 void CShowTextDlg::StopEffect()
 {
     m_bStopped = 1;
     m_shell->killTimer(kFrameTimer);
+    if (m_program)
+        m_program->end();
     releaseItemObjects();
     fillFrameWithBackground();
 }
@@ -411,6 +450,11 @@ void CShowTextDlg::onTimer(int timerId)
 {
     if (timerId == kNotifyRetryTimer) {
         m_notice.retry(*m_shell);
+        return;
+    }
+    if (timerId == kProgramSearchTimer) {
+        if (m_program)
+            m_program->onSearchTimer();
         return;
     }
     if (timerId != kFrameTimer || m_bStopped)
