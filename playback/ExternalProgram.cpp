@@ -58,11 +58,13 @@ QString ExternalProgram::refusal(const QString& path)
 
 bool ExternalProgram::canEmbed()
 {
-    if (m_embedder)
-        return true;
     const std::shared_ptr<WindowHost> host = WindowHost::find(m_parent);
+    const std::uint64_t native = host ? host->nativeWindow() : 0;
+    // The output window may have been given a new X11 window since the last program.
+    if (m_embedder && m_embedder->hostWindow() == native)
+        return true;
     QString why;
-    m_embedder = X11ProgramEmbedder::connect(host ? host->nativeWindow() : 0, &why);
+    m_embedder = X11ProgramEmbedder::connect(native, &why);
     if (m_embedder)
         return true;
     if (!g_unavailableTold.exchange(true))

@@ -83,6 +83,11 @@ X11ProgramEmbedder::~X11ProgramEmbedder()
     release();
 }
 
+std::uint64_t X11ProgramEmbedder::hostWindow() const
+{
+    return m_connection->host;
+}
+
 // Errors of requests nobody waits for arrive as events; they are of no use here and must
 // not pile up on a connection that lives as long as the window.
 void X11ProgramEmbedder::drainEvents()

@@ -36,6 +36,7 @@ public:
     void release();
 
     std::uint32_t frameWindow() const { return m_frame; }
+    std::uint64_t hostWindow() const;
 
 private:
     struct Connection;
