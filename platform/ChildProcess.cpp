@@ -74,7 +74,7 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
-ChildProcess::ChildProcess(int pidfd) : m_pidfd(pidfd) {}
+ChildProcess::ChildProcess(int pidfd, qint64 pid) : m_pidfd(pidfd), m_pid(pid) {}
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const QStringList& arguments,
                                                   const Options& options, QString* error)
@@ -130,7 +130,7 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
         return nullptr;
     }
     ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
-    return std::unique_ptr<ChildProcess>(new ChildProcess(pidfd));
+    return std::unique_ptr<ChildProcess>(new ChildProcess(pidfd, pid));
 }
 
 ChildProcess::~ChildProcess()

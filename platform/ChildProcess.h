@@ -57,13 +57,18 @@ public:
     // (a socket notifier) that must not block in waitForExit.
     int exitNotifier() const { return m_pidfd; }
 
+    // The program's process number, for matching what the program reports about itself
+    // (the windows it opens); never used to signal or wait, which go through the handle.
+    qint64 processId() const { return m_pid; }
+
 private:
-    explicit ChildProcess(int pidfd);
+    ChildProcess(int pidfd, qint64 pid);
     bool sendSignal(int signal);
     // Collects the exit status when the program has ended; never blocks.
     bool reap();
 
     int m_pidfd = -1;
+    qint64 m_pid = 0;
     std::optional<int> m_exitCode;
     int m_exitSignal = 0;
 };

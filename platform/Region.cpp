@@ -233,6 +233,30 @@ Region Region::combine(const Region& first, const Region& second, RegionOp op)
     return region;
 }
 
+Region Region::fromRows(int top, const std::vector<std::vector<Span>>& rows)
+{
+    // Rows beyond the limit lie outside every surface, as for the other shapes.
+    const long long first = std::max<long long>(top, -kRowLimit);
+    const long long end = std::min<long long>((long long)top + (long long)rows.size(), kRowLimit);
+    Region region;
+    if (first >= end)
+        return region;
+    region.m_top = int(first);
+    region.m_rowStart.push_back(0);
+    std::vector<Span> sorted;
+    std::vector<Span> row;
+    for (long long y = first; y < end; ++y) {
+        sorted = rows[std::size_t(y - top)];
+        std::sort(sorted.begin(), sorted.end(), [](const Span& l, const Span& r) { return l.x0 < r.x0; });
+        row.clear();
+        for (const Span& span : sorted)
+            addSpan(row, span.x0, span.x1);
+        region.appendRow(row);
+    }
+    region.trim();
+    return region;
+}
+
 void Region::appendRow(const std::vector<Span>& spans)
 {
     m_spans.insert(m_spans.end(), spans.begin(), spans.end());

@@ -43,6 +43,9 @@ public:
     static Region ellipse(int left, int top, int right, int bottom);
     static Region polygon(const std::vector<QPoint>& points, FillRule rule);
     static Region combine(const Region& first, const Region& second, RegionOp op);
+    // Row `top + i` holds the pixels of rows[i]; spans of a row may come in any order and
+    // may touch or overlap.
+    static Region fromRows(int top, const std::vector<std::vector<Span>>& rows);
 
     bool isEmpty() const { return m_spans.empty(); }
     // The smallest rectangle holding every pixel (empty for an empty region).

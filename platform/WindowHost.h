@@ -9,6 +9,7 @@
 #include <QSize>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,12 @@ public:
 
     QSize size() const;
     void resize(const QSize& size);
+
+    // The window system's own window that shows this host on the desktop (an X11 window
+    // id), 0 while there is none (offscreen, Wayland). Windows of other programs can be
+    // placed inside it. Set by whoever shows the host; read from any thread.
+    void setNativeWindow(std::uint64_t window) { m_nativeWindow = window; }
+    std::uint64_t nativeWindow() const { return m_nativeWindow; }
     void setBackground(COLORREF colour);
 
     // Called on the changing thread after every presented frame and every move, show, hide
@@ -87,6 +94,7 @@ private:
     const Handler m_handler;
     Handle m_handle = kNoHandle;
     std::atomic<std::uint64_t> m_nextZ{0};
+    std::atomic<std::uint64_t> m_nativeWindow{0};
 
     mutable std::mutex m_mutex;
     QSize m_size;

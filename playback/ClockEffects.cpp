@@ -127,12 +127,11 @@ void drawMarks(DrawContext& context, const WINDOWEFFECTBLOCK& effect, const Dial
     context.selectBrush(Brush());
 }
 
-void drawHand(DrawContext& context, const Dial& dial, float angle, double length, int width, COLORREF colour)
+void drawHand(DrawContext& context, const Dial& dial, double angle, double length, int width, COLORREF colour)
 {
     context.selectPen(Pen::solid(colour, width));
     context.moveTo(dial.cx, dial.cy);
-    context.lineTo(dial.cx + int(std::sin(double(angle)) * length),
-                   dial.cy - int(std::cos(double(angle)) * length));
+    context.lineTo(dial.cx + int(std::sin(angle) * length), dial.cy - int(std::cos(angle) * length));
 }
 
 struct LowerLine
@@ -230,16 +229,27 @@ void analogClock(CShowTextDlg& window)
         present(window);
         return;
     }
-    const std::int64_t shown = ClockText::shiftedTime(effect, now());
-    const ClockText::LocalTime t = ClockText::localTime(shown);
+    const ClockText::LocalTime t = ClockText::localTime(ClockText::shiftedTime(effect, now()));
+    // The text window turns the hands in single precision.
+    HandAngles hands;
+    hands.second = double(float(t.second) * 0.10471975803375244f);
+    hands.minute = double(float(t.minute) * 0.10471975803375244f);
+    hands.hour = hourAngle(t);
+    drawAnalogClock(window.m_dcPage, window.m_rcClient, effect, t, hands);
+    present(window);
+}
+
+double hourAngle(const ClockText::LocalTime& time)
+{
+    return double(float((time.hour + time.minute / 60.0) * 0.5235987755));
+}
+
+void drawAnalogClock(Surface& page, const QRect& client, const WINDOWEFFECTBLOCK& effect,
+                     const ClockText::LocalTime& t, const HandAngles& hands)
+{
     const QDate date = QDate(t.year, t.month, t.day);
-
-    const float secondAngle = float(t.second) * 0.10471975803375244f;
-    const float minuteAngle = float(t.minute) * 0.10471975803375244f;
-    const float hourAngle = float((t.hour + t.minute / 60.0) * 0.5235987755);
-
-    const Dial dial = dialOf(window.m_rcClient);
-    DrawContext context(window.m_dcPage);
+    const Dial dial = dialOf(client);
+    DrawContext context(page);
 
     if (const std::shared_ptr<const Font> font = DrawingObjects::font(effect.hFont)) {
         context.selectFont(font);
@@ -257,11 +267,9 @@ void analogClock(CShowTextDlg& window)
     context.ellipse(dial.cx - 5, dial.cy - 5, dial.cx + 5, dial.cy + 5);
 
     const double side = dial.side();
-    drawHand(context, dial, secondAngle, side * 0.38, 1, effect.acrClockColors[4]);
-    drawHand(context, dial, minuteAngle, side * 0.3, 3, effect.acrClockColors[3]);
-    drawHand(context, dial, hourAngle, side * 0.2, 4, effect.acrClockColors[2]);
-
-    present(window);
+    drawHand(context, dial, hands.second, side * 0.38, 1, effect.acrClockColors[4]);
+    drawHand(context, dial, hands.minute, side * 0.3, 3, effect.acrClockColors[3]);
+    drawHand(context, dial, hands.hour, side * 0.2, 4, effect.acrClockColors[2]);
 }
 
 } // namespace ClockEffects

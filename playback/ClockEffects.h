@@ -1,6 +1,11 @@
 #pragma once
 
+#include "ClockText.h"
+
+#include <QRect>
+
 class CShowTextDlg;
+class Surface;
 
 // The countdown (4100), the three date and time texts (4101 to 4103) and the analogue clock
 // (4104). Each call reads the clock and builds the whole picture again; nothing is kept
@@ -12,5 +17,20 @@ void dateYearFirst(CShowTextDlg& window);
 void dateDayFirst(CShowTextDlg& window);
 void dateChinese(CShowTextDlg& window);
 void analogClock(CShowTextDlg& window);
+
+// Angles of the clock hands in radians, clockwise from twelve o'clock.
+struct HandAngles
+{
+    double second = 0;
+    double minute = 0;
+    double hour = 0;
+};
+// The hour hand's angle at `time`, the same for every clock.
+double hourAngle(const ClockText::LocalTime& time);
+// The analogue clock of `effect` at `time` drawn over `page`: the dial is the largest
+// square in the middle of `client`, with the item's text above the centre, the date, lunar
+// and weekday lines below it, the marks and the hands.
+void drawAnalogClock(Surface& page, const QRect& client, const WINDOWEFFECTBLOCK& effect,
+                     const ClockText::LocalTime& time, const HandAngles& hands);
 
 } // namespace ClockEffects

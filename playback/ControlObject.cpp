@@ -161,9 +161,10 @@ void CControlObject::Play(WINDOWATTRIBUTE attribute)
     window.shell().setVisible(true);
     window.SetStopped(0);
     window.shell().move(rect);
-    if (attribute.nKind == kProgramKind)
+    if (attribute.nKind == kProgramKind) {
         window.SetProgram(pathOf(attribute.textBlock.szFile));
-    else
+        window.SetProgramMargins(attribute.textBlock.rcContent);
+    } else
         window.SetFileName(pathOf(attribute.textBlock.szFile));
     window.SetEffect(rect, attribute.effectBlock);
     window.StartEffect();
@@ -214,7 +215,9 @@ void CControlObject::MovePlayWindow(RECT rect)
         const bool resized = shell.rect().size() != target.size();
         shell.raise();
         shell.move(target);
-        if (resized)
+        if (m_textWindow->IsExternalProgramMode())
+            m_textWindow->PlaceProgram(target);
+        else if (resized)
             m_textWindow->OnSize();
     }
 }

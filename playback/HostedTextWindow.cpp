@@ -92,6 +92,17 @@ void HostedTextWindow::killTimer(int timerId)
 
 void HostedTextWindow::present(const Surface& frame, Output output, COLORREF key)
 {
+    if (m_shape) {
+        // Outside its shape the window is see-through: the frame goes on a transparent
+        // picture through the shape as clip.
+        Surface shaped(frame.width(), frame.height(), Surface::Format::PremultipliedArgb);
+        shaped.setClip(*m_shape);
+        shaped.copyFrom(0, 0, frame.width(), frame.height(), frame, 0, 0);
+        shaped.clearClip();
+        m_window->surface() = shaped;
+        m_window->present(PresentMode::PerPixelAlpha, key);
+        return;
+    }
     // The window takes a share of the frame's pixels, not a copy: the text window's next
     // drawing copies them first, so the presented frame stays as it was.
     m_window->surface() = frame;

@@ -25,10 +25,12 @@ public:
     void setTimer(int timerId, int periodMs) override;
     void killTimer(int timerId) override;
     void present(const Surface& frame, Output output, COLORREF key) override;
+    void setShape(const std::optional<Region>& shape) override { m_shape = shape; }
     void postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
     explicit HostedTextWindow(std::unique_ptr<HostedWindow> window);
 
     std::unique_ptr<HostedWindow> m_window;
+    std::optional<Region> m_shape;
 };

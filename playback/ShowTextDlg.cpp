@@ -3,6 +3,8 @@
 #include "DrawContext.h"
 #include "DrawingObjects.h"
 #include "EffectSpeed.h"
+#include "ExternalProgram.h"
+#include "PictureFit.h"
 #include "PlaybackPlatform.h"
 #include "TextEffectTable.h"
 
@@ -31,11 +33,13 @@ std::unique_ptr<CShowTextDlg> CShowTextDlg::create(HWND parent, const QRect& rec
     window->m_shell = PlaybackPlatform::instance().createWindow(parent, rect, *window);
     if (!window->m_shell)
         return nullptr;
+    window->m_pParent = parent;
     return window;
 }
 
 CShowTextDlg::~CShowTextDlg()
 {
+    m_program.reset(); // ends the program while the shell still runs its timer
     if (m_shell) {
         m_shell->killTimer(kFrameTimer);
         m_shell->killTimer(kNotifyRetryTimer);
@@ -56,8 +60,10 @@ void CShowTextDlg::SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect)
     m_bExitPhase = 0;
 
     if (m_effect.nEffect != kEffectFileId) {
-        if (m_bExternalProgram)
-            return; // the hosted program keeps its own picture
+        if (m_bExternalProgram) {
+            StartProgram(); // the hosted program keeps its own picture
+            return;
+        }
         m_bContentChanged = 1;
         m_nFixedTextLen = textOf(m_effect).size();
         m_nStripWidth = 0;
@@ -78,18 +84,50 @@ void CShowTextDlg::StartEffect()
     m_nPos = 0;
     m_nHoldCount = 0;
     m_bStopped = 0;
-    // A notification of an item the caller has already replaced is not delivered late.
-    m_notifyPending = false;
-    m_shell->killTimer(kNotifyRetryTimer);
+    m_notice.cancel(*m_shell);
     m_shell->killTimer(kFrameTimer);
     if (!m_bExternalProgram)
         m_shell->setTimer(kFrameTimer, m_nInterval);
+}
+
+void CShowTextDlg::SetExternalProgramMode(bool on)
+{
+    m_bExternalProgram = on;
+    if (on && !m_program)
+        m_program = std::make_unique<ExternalProgram>(m_pParent, *m_shell, kProgramSearchTimer);
+}
+
+void CShowTextDlg::SetProgram(const QString& path)
+{
+    if (m_program)
+        m_program->setProgram(path);
+}
+
+void CShowTextDlg::SetProgramMargins(const RECT& margins)
+{
+    if (m_program)
+        m_program->setMargins(margins);
+}
+
+void CShowTextDlg::StartProgram()
+{
+    if (m_program)
+        m_program->start(m_rcWindow);
+}
+
+void CShowTextDlg::PlaceProgram(const QRect& rect)
+{
+    m_rcWindow = rect;
+    if (m_program)
+        m_program->place(rect);
 }
 
 void CShowTextDlg::StopEffect()
 {
     m_bStopped = 1;
     m_shell->killTimer(kFrameTimer);
+    if (m_program)
+        m_program->end();
     releaseItemObjects();
     fillFrameWithBackground();
 }
@@ -184,47 +222,12 @@ void CShowTextDlg::placePicture(Surface& target, bool keyed)
     const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture);
     if (!picture || picture->isNull())
         return;
-    const int W = clientWidth();
-    const int H = clientHeight();
-    const int w = picture->width();
-    const int h = picture->height();
-    const QRect whole(0, 0, w, h);
-    auto put = [&](const QRect& to) {
-        if (keyed)
-            target.keyedCopyFrom(to, *picture, whole, m_effect.crBack);
-        else
-            target.stretchFrom(to, *picture, whole);
-    };
-    switch (m_effect.nPictureFit) {
-    case 0:
-        put(QRect((W - w) / 2, (H - h) / 2, w, h));
-        break;
-    case 1:
-        if (W <= 0 || H <= 0)
-            break;
-        if (double(w) / W > double(h) / H) {
-            const int fitted = int(double(h) * W / w);
-            put(QRect(0, (H - fitted) / 2, W, fitted));
-        } else {
-            const int fitted = int(double(w) * H / h);
-            put(QRect((W - fitted) / 2, 0, fitted, H));
-        }
-        break;
-    case 2:
-        put(QRect(0, 0, W, H));
-        break;
-    case 3:
-        for (int y = 0; y <= H; y += h)
-            for (int x = 0; x <= W; x += w)
-                put(QRect(x, y, w, h));
-        break;
-    case kTextPageFit:
+    if (m_effect.nPictureFit == kTextPageFit) {
         if (!keyed)
-            target.copyFrom(0, 0, w, h, *picture, 0, 0);
-        break;
-    default:
-        break;
+            target.copyFrom(0, 0, picture->width(), picture->height(), *picture, 0, 0);
+        return;
     }
+    PictureFit::place(target, *picture, m_effect.nPictureFit, m_rcClient.size(), keyed ? &m_effect.crBack : nullptr);
 }
 
 void CShowTextDlg::DrawContent(int source)
@@ -421,26 +424,7 @@ void CShowTextDlg::endItemAfterExit()
 
 void CShowTextDlg::notifyItemDone()
 {
-    m_notifyPending = true;
-    retryNotify();
-}
-
-// The caller's queue may refuse the message for a while; the retry timer tries again every
-// 50 ms on this thread's queue, and gives up once the caller's thread has ended.
-void CShowTextDlg::retryNotify()
-{
-    if (!m_notifyPending) {
-        m_shell->killTimer(kNotifyRetryTimer);
-        return;
-    }
-    const PlaybackPlatform::PostOutcome outcome = PlaybackPlatform::instance().postThreadMessage(
-        m_dwThreadId, WM_PLAYITEMDONE, std::uintptr_t(m_shell->handle()), 0);
-    if (outcome == PlaybackPlatform::PostOutcome::Refused) {
-        m_shell->setTimer(kNotifyRetryTimer, kNotifyRetryMs);
-        return;
-    }
-    m_notifyPending = false;
-    m_shell->killTimer(kNotifyRetryTimer);
+    m_notice.post(*m_shell, m_dwThreadId);
 }
 
 TextWindowShell::Output CShowTextDlg::outputMode() const
@@ -465,7 +449,12 @@ void CShowTextDlg::PresentFrame()
 void CShowTextDlg::onTimer(int timerId)
 {
     if (timerId == kNotifyRetryTimer) {
-        retryNotify();
+        m_notice.retry(*m_shell);
+        return;
+    }
+    if (timerId == kProgramSearchTimer) {
+        if (m_program)
+            m_program->onSearchTimer();
         return;
     }
     if (timerId != kFrameTimer || m_bStopped)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemDoneNotice.h"
 #include "MessageIds.h"
 #include "Surface.h"
 #include "TextWindowShell.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 #include <memory>
 
+class ExternalProgram;
+
 // The text window: plays one text or picture item at a time with a transition effect.
 // Each tick of its frame timer advances the effect, draws one step into the frame picture
 // and presents it; when the effect (and its exit step) is over it posts the item-finished
@@ -21,7 +24,7 @@ class CShowTextDlg final : public TextWindowShell::Listener
 public:
     static constexpr int kFrameTimer = 1;
     static constexpr int kNotifyRetryTimer = 2;
-    static constexpr int kNotifyRetryMs = 50;
+    static constexpr int kProgramSearchTimer = 3;
 
     // Creates the hidden window inside `parent` at `rect` (parent client coordinates);
     // null when the platform gives no window there.
@@ -37,9 +40,20 @@ public:
     // Takes a new item: `rect` is where it shows (parent client coordinates).
     void SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect);
     void SetFileName(const QString& file) { m_strFile = file; }
-    void SetProgram(const QString& commandLine) { m_strProgram = commandLine; }
-    void SetExternalProgramMode(bool on) { m_bExternalProgram = on; }
+    // External-program mode (fixed once set): the window shows another program's window
+    // instead of an item (ExternalProgram), and runs no frame timer.
+    void SetExternalProgramMode(bool on);
     bool IsExternalProgramMode() const { return m_bExternalProgram; }
+    // The program (an absolute path) and the margins cut off its window.
+    void SetProgram(const QString& path);
+    void SetProgramMargins(const RECT& margins);
+    // Starts the program, or keeps it when it already runs, and places its window at the
+    // window's rectangle.
+    void StartProgram();
+    // The window moved or changed size: the program's window follows.
+    void PlaceProgram(const QRect& rect);
+    // Null outside external-program mode.
+    const ExternalProgram* program() const { return m_program.get(); }
     void SetThreadId(std::uint32_t threadId) { m_dwThreadId = threadId; }
     void SetStopped(int stopped) { m_bStopped = stopped; }
     void StartEffect();
@@ -108,7 +122,6 @@ private:
     void releaseItemObjects(const WINDOWEFFECTBLOCK* next = nullptr);
     void endItemAfterExit();
     void notifyItemDone();
-    void retryNotify();
     void placePicture(Surface& target, bool keyed);
     void drawText(Surface& target);
     QSize measureText() const;
@@ -117,7 +130,8 @@ private:
 
     std::unique_ptr<TextWindowShell> m_shell;
     Surface m_backRow; // one row of the background colour, the source of background fills
+    HWND m_pParent = 0;
     bool m_bExternalProgram = false;
-    QString m_strProgram;
-    bool m_notifyPending = false;
+    ItemDoneNotice m_notice{kNotifyRetryTimer};
+    std::unique_ptr<ExternalProgram> m_program; // after the shell: it goes first
 };

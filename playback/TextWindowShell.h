@@ -1,11 +1,14 @@
 #pragma once
 
 #include "Colour.h"
+#include "Region.h"
 #include "WindowAttribute.h"
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 class Surface;
 
@@ -52,6 +55,9 @@ public:
 
     // Shows the frame's pixels (copied; the caller draws on).
     virtual void present(const Surface& frame, Output output, COLORREF key) = 0;
+    // The window's shape in its client coordinates: later frames show only the pixels
+    // inside it (nullopt: the whole rectangle again).
+    virtual void setShape(const std::optional<Region>& shape) = 0;
     // Posts a message to the parent window (click notifications).
     virtual void postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
 };

@@ -3,6 +3,7 @@
 // "x_memcpy"). Targets: plain copy within 1.5x, blends within 4x, composition of 16
 // full-size windows under 8 ms.
 #include "HostedWindow.h"
+#include "MemcpyRatio.h"
 #include "Surface.h"
 #include "WindowHost.h"
 
@@ -26,30 +27,6 @@ Surface pattern(int width, int height, Surface::Format format = Surface::Format:
         for (int x = 0; x < width; ++x)
             s.setPixel(x, y, 0xFF000000u | std::uint32_t((x * 7) ^ (y * 13)) * 0x010101u);
     return s;
-}
-
-// Times `operation` and a memcpy of `bytes` alternately, so both see the same machine load.
-void measureAgainstMemcpy(benchmark::State& state, std::size_t bytes, const std::function<void()>& operation)
-{
-    std::vector<char> from(bytes, 1);
-    std::vector<char> to(bytes, 0);
-    using Clock = std::chrono::steady_clock;
-    double operationSeconds = 0;
-    double memcpySeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), bytes);
-        benchmark::ClobberMemory();
-        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        operation();
-        benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        operationSeconds += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["x_memcpy"] = memcpySeconds > 0 ? operationSeconds / memcpySeconds : 0;
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
 }
 
 constexpr std::size_t kFrameBytes = std::size_t(kWidth) * kHeight * 4;

@@ -3,6 +3,7 @@
 #include "DrawingObjects.h"
 #include "ItemResources.h"
 #include "TextCodec.h"
+#include "UnaidedObject.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ ItemPlan fillRenderedPage(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window,
     ItemPlan plan = textPlan(item.nKind == KindText ? kTextDelayMs : 0);
     record.nKind = 1;
     setGeometry(record, window);
-    effect.hPicture = item.hBitmap ? ItemResources::CopyBitmap(item.hBitmap) : 0;
+    effect.hPicture = item.hBitmap ? CopyBitmap(item.hBitmap) : 0;
     if (effect.hPicture)
         plan.madeObjects.push_back(effect.hPicture);
     effect.nPictureFit = 4;

@@ -27,15 +27,6 @@ std::uint32_t loadPictureOverBlack(const QString& path)
     return DrawingObjects::adoptBitmap(std::make_shared<Surface>(opaque));
 }
 
-std::uint32_t CopyBitmap(std::uint32_t source)
-{
-    const std::shared_ptr<Surface> original = DrawingObjects::bitmap(source);
-    if (!original || original->isNull())
-        return kNoHandle;
-    // QImage::copy detaches, so the copy keeps its pixels while the owner draws on.
-    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(original->image().copy()));
-}
-
 void release(std::uint32_t object)
 {
     DrawingObjects::deleteObject(object);

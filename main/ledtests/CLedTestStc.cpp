@@ -4,6 +4,7 @@
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "Timers.h"
+#include "UnaidedObject.h"
 
 #include <algorithm>
 #include <climits>
@@ -210,40 +211,13 @@ void CLedTestStc::gridTick()
     if (m_nColorCount == 0)
         return;
     m_bmpBack.fill(m_clrBackground);
-    drawCanvas(m_bmpBack, m_nSpacing, m_clrColors[m_nColorIndex], m_nGridOffset, m_byFlags);
+    CUnaidedObject::DrawCanvas(m_bmpBack, m_nSpacing, m_clrColors[m_nColorIndex], m_nGridOffset, m_byFlags);
     ++m_nColorIndex;
     // Only the offset modulo the spacing is drawn: fold it long before it could overflow.
     if (m_nGridOffset >= INT_MAX / 2)
         m_nGridOffset = positiveMod(m_nGridOffset, m_nSpacing > 0 ? m_nSpacing : kDefaultSpacing);
     ++m_nGridOffset;
     invalidate();
-}
-
-void CLedTestStc::drawCanvas(Surface& surface, int spacing, COLORREF colour, int offset,
-                             std::uint8_t flags) const
-{
-    if (spacing <= 0)
-        spacing = kDefaultSpacing;
-    const int width = surface.width();
-    const int height = surface.height();
-    const std::uint32_t pixel = pixelFromColourRef(colour);
-    const int first = positiveMod(offset, spacing);
-    for (int k = 0; static_cast<long long>(k) * spacing < static_cast<long long>(width) + height; ++k) {
-        const int d = first + k * spacing;
-        if (flags & TESTPARAM::FlagHorizontal)
-            horizontalLine(surface, d, colour);
-        if (flags & TESTPARAM::FlagVertical)
-            verticalLine(surface, d, colour);
-        // Diagonals at 45 degrees; like any line, without its end point on the left edge.
-        if (flags & TESTPARAM::FlagLeftDiagonal) {
-            for (int t = std::max(0, d - width + 1); t < std::min(d, height); ++t)
-                surface.setPixel(d - t, t, pixel);
-        }
-        if (flags & TESTPARAM::FlagRightDiagonal) {
-            for (int t = std::max(0, d - width + 1); t < std::min(d, height + 1); ++t)
-                surface.setPixel(d - t, height - t, pixel);
-        }
-    }
 }
 
 void CLedTestStc::DrawGrayScale(DWORD /*value*/, int mode)

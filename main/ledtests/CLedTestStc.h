@@ -96,7 +96,6 @@ private:
     void lineScanTick();
     void gridTick();
     void effectTick();
-    void drawCanvas(Surface& surface, int spacing, COLORREF colour, int offset, std::uint8_t flags) const;
     static void horizontalLine(Surface& surface, int y, COLORREF colour);
     static void verticalLine(Surface& surface, int x, COLORREF colour);
 

@@ -1,6 +1,7 @@
 #include "EffectRenderer.h"
 
 #include "Surface.h"
+#include "UnaidedObject.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -140,7 +141,7 @@ void EffectRenderer::drawStack(Surface& surface, const EFFECTPARAM& effect, std:
     const int s = effect.nStep;
     const int width = surface.width();
     const std::uint32_t rows = static_cast<std::uint32_t>(surface.height() / s + 1);
-    const std::uint32_t perPile = rows * (rows + 1) / 2;
+    const auto perPile = static_cast<std::uint32_t>(CUnaidedObject::GetSumCount(static_cast<int>(rows)));
     const std::uint32_t piles = tick / perPile;
     std::uint32_t p = tick % perPile;
     const std::vector<COLORREF>& list = bandColours(effect);

@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -81,6 +83,9 @@ TEST(ChildProcess, EndedThroughItsOwnHandle)
     ASSERT_TRUE(child);
     EXPECT_FALSE(child->waitForExit(0ms));
     EXPECT_TRUE(child->isRunning());
+    // Its process number is the one whose parent is this process.
+    const QString status = readText(QStringLiteral("/proc/%1/status").arg(child->processId()));
+    EXPECT_TRUE(status.contains(QStringLiteral("\nPPid:\t%1\n").arg(::getpid()))) << status.toStdString();
 
     ASSERT_TRUE(child->terminate());
     ASSERT_TRUE(child->waitForExit(kDeadline));

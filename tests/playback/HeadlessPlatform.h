@@ -67,6 +67,7 @@ public:
     void setTimer(int timerId, int periodMs) override { m_timers[timerId] = periodMs; }
     void killTimer(int timerId) override { m_timers.erase(timerId); }
     void present(const Surface& frame, Output output, COLORREF key) override;
+    void setShape(const std::optional<Region>& shape) override { m_shape = shape; }
     void postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
     // Timer period in milliseconds, 0 when the timer is not running.
@@ -79,6 +80,7 @@ public:
     bool isVisible() const { return m_visible; }
     int raisedCount() const { return m_raised; }
     const QImage& lastFrame() const { return m_frame; }
+    const std::optional<Region>& shape() const { return m_shape; }
     Output lastOutput() const { return m_output; }
     int presentedFrames() const { return m_presented; }
     const std::vector<Post>& parentPosts() const { return m_parentPosts; }
@@ -93,6 +95,7 @@ private:
     int m_raised = 0;
     std::map<int, int> m_timers;
     QImage m_frame;
+    std::optional<Region> m_shape;
     Output m_output = Output::Opaque;
     int m_presented = 0;
     std::vector<Post> m_parentPosts;

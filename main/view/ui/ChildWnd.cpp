@@ -70,9 +70,23 @@ void CChildWnd::create()
                 m_rcRestore.bottom - m_rcRestore.top);
     setTopMost(m_bChildTop != 0);
     show();
+    publishNativeWindow();
     m_bFollowMouse = m_bChildMouseMove != 0;
     m_windowTracker.ResetToClient();
     resetBackground();
+}
+
+void CChildWnd::publishNativeWindow()
+{
+    const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    m_host->setNativeWindow(x11 && testAttribute(Qt::WA_WState_Created) ? std::uint64_t(winId()) : 0);
+}
+
+bool CChildWnd::event(QEvent* event)
+{
+    if (event->type() == QEvent::WinIdChange && m_host)
+        publishNativeWindow();
+    return QWidget::event(event);
 }
 
 Handle CChildWnd::hostHandle() const

@@ -109,6 +109,7 @@ public:
     CLedTestStc* testControl() override { return &m_testStc; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -121,6 +122,9 @@ protected:
 
 private:
     LResult handleHostMessage(const Message& message);
+    // Tells the host the X11 window that shows it, where playback windows place the
+    // windows of external programs (none off X11).
+    void publishNativeWindow();
     void positionUpdate();
     void afterGeometryChange();
     void endTrack(bool cancelled, QPoint point);

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "WinTypes.h"
+
+#include <QRect>
+#include <QString>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+class ChildProcess;
+class TextWindowShell;
+class X11ProgramEmbedder;
+
+// The external-program part of a text window: starts the program named for the item (a
+// regular executable given by absolute path, no arguments, no shell), finds its top-level
+// window and shows it inside the text window's rectangle with the margins cut off. The
+// same program played again keeps running; another one replaces it; end() and destruction
+// end it through its process handle. Where the output window has no X11 window
+// (offscreen, Wayland) nothing is started and the window stays empty.
+// The search for the window runs on the text window's timer `searchTimer`; the owner
+// passes its ticks to onSearchTimer(). Owner thread of the text window only.
+class ExternalProgram
+{
+public:
+    ExternalProgram(HWND parent, TextWindowShell& shell, int searchTimer);
+    ~ExternalProgram();
+
+    ExternalProgram(const ExternalProgram&) = delete;
+    ExternalProgram& operator=(const ExternalProgram&) = delete;
+
+    void setProgram(const QString& path) { m_strProgram = path; }
+    // Left, top, right and bottom margins cut off the program's window.
+    void setMargins(const RECT& margins) { m_rcMargins = margins; }
+    // Starts the program unless it already runs, and shows its window at `rect` (parent
+    // client coordinates) once it is found.
+    void start(const QRect& rect);
+    // Places the shown window at `rect`.
+    void place(const QRect& rect);
+    // Ends the running program, if any, and takes its window away.
+    void end();
+    void onSearchTimer();
+
+    bool isShown() const { return m_bProgramShown; }
+    bool isSearching() const { return m_searching; }
+    // The running program's process number; 0 when none runs.
+    qint64 processId() const;
+
+private:
+    // Why `path` must not be started; empty when it may.
+    static QString refusal(const QString& path);
+    bool canEmbed();
+    void searchOnce();
+    void stopSearch();
+    QRect placement() const;
+
+    const HWND m_parent;
+    TextWindowShell& m_shell;
+    const int m_searchTimer;
+    QString m_strProgram;
+    QString m_strRunningProgram;
+    bool m_bProgramShown = false;
+    bool m_searching = false;
+    RECT m_rcMargins{};
+    QRect m_rect;
+    std::chrono::steady_clock::time_point m_searchDeadline;
+    std::unique_ptr<ChildProcess> m_process;
+    std::unique_ptr<X11ProgramEmbedder> m_embedder;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// Log category of the playback windows.
+Q_DECLARE_LOGGING_CATEGORY(lcPlayback)

@@ -1,0 +1,230 @@
+#include "X11ProgramEmbedder.h"
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Top-level windows lie right under the root without a window manager, and one or two
+// levels deeper under one that frames its clients without keeping the client list.
+constexpr int kSearchDepth = 3;
+
+template <typename Reply> struct FreeReply
+{
+    void operator()(Reply* reply) const { std::free(reply); }
+};
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+std::uint32_t clampSize(int value)
+{
+    return std::uint32_t(std::clamp(value, 1, 32767));
+}
+
+} // namespace
+
+struct X11ProgramEmbedder::Connection
+{
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = 0;
+    xcb_window_t host = 0;
+    xcb_atom_t clientList = XCB_ATOM_NONE;
+    xcb_atom_t windowPid = XCB_ATOM_NONE;
+
+    ~Connection()
+    {
+        if (connection)
+            xcb_disconnect(connection);
+    }
+};
+
+std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(std::uint64_t host, QString* why)
+{
+    const auto fail = [why](const QString& text) {
+        if (why)
+            *why = text;
+        return nullptr;
+    };
+    if (host == 0 || host > 0xFFFFFFFFu)
+        return fail(QStringLiteral("the output window has no X11 window (offscreen or Wayland)"));
+    auto connection = std::make_unique<Connection>();
+    int screen = 0;
+    connection->connection = xcb_connect(nullptr, &screen);
+    if (xcb_connection_has_error(connection->connection))
+        return fail(QStringLiteral("cannot connect to the X11 display \"%1\"").arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
+    xcb_connection_t* c = connection->connection;
+    connection->host = xcb_window_t(host);
+    ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, connection->host), nullptr));
+    if (!geometry)
+        return fail(QStringLiteral("the output window's X11 window 0x%1 is not on this display").arg(host, 0, 16));
+    connection->root = geometry->root;
+    connection->clientList = internAtom(c, "_NET_CLIENT_LIST");
+    connection->windowPid = internAtom(c, "_NET_WM_PID");
+    return std::unique_ptr<X11ProgramEmbedder>(new X11ProgramEmbedder(std::move(connection)));
+}
+
+X11ProgramEmbedder::X11ProgramEmbedder(std::unique_ptr<Connection> connection) : m_connection(std::move(connection))
+{
+}
+
+X11ProgramEmbedder::~X11ProgramEmbedder()
+{
+    release();
+}
+
+std::uint64_t X11ProgramEmbedder::hostWindow() const
+{
+    return m_connection->host;
+}
+
+// Errors of requests nobody waits for arrive as events; they are of no use here and must
+// not pile up on a connection that lives as long as the window.
+void X11ProgramEmbedder::drainEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->connection))
+        std::free(event);
+}
+
+std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
+{
+    xcb_connection_t* c = m_connection->connection;
+    drainEvents();
+    if (pid <= 0 || m_connection->windowPid == XCB_ATOM_NONE)
+        return 0;
+
+    // Asks for all windows of one level at once, then reads the answers.
+    const auto match = [&](const std::vector<xcb_window_t>& windows) -> xcb_window_t {
+        std::vector<xcb_get_property_cookie_t> pids;
+        std::vector<xcb_get_window_attributes_cookie_t> attributes;
+        for (xcb_window_t window : windows) {
+            pids.push_back(xcb_get_property(c, 0, window, m_connection->windowPid, XCB_ATOM_CARDINAL, 0, 1));
+            attributes.push_back(xcb_get_window_attributes(c, window));
+        }
+        xcb_window_t found = 0;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            ReplyPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(c, pids[i], nullptr));
+            ReplyPtr<xcb_get_window_attributes_reply_t> state(
+                xcb_get_window_attributes_reply(c, attributes[i], nullptr));
+            if (found || !property || !state || property->format != 32 ||
+                xcb_get_property_value_length(property.get()) < 4)
+                continue;
+            const std::uint32_t owner = *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+            // Menus and tooltips (override-redirect) and hidden helper windows are not the
+            // program's window.
+            if (qint64(owner) == pid && state->map_state == XCB_MAP_STATE_VIEWABLE && !state->override_redirect &&
+                state->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+                found = windows[i];
+        }
+        return found;
+    };
+
+    if (m_connection->clientList != XCB_ATOM_NONE) {
+        ReplyPtr<xcb_get_property_reply_t> list(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, m_connection->root, m_connection->clientList, XCB_ATOM_WINDOW, 0, 65536),
+            nullptr));
+        if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
+            const auto* begin = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+            const int count = xcb_get_property_value_length(list.get()) / 4;
+            return match(std::vector<xcb_window_t>(begin, begin + count));
+        }
+    }
+    // No window manager keeps a client list: search the screen's window tree.
+    std::vector<xcb_window_t> level{m_connection->root};
+    for (int depth = 0; depth < kSearchDepth && !level.empty(); ++depth) {
+        std::vector<xcb_query_tree_cookie_t> trees;
+        for (xcb_window_t window : level)
+            trees.push_back(xcb_query_tree(c, window));
+        std::vector<xcb_window_t> children;
+        for (xcb_query_tree_cookie_t cookie : trees) {
+            ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
+            if (!tree)
+                continue;
+            const xcb_window_t* first = xcb_query_tree_children(tree.get());
+            children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
+        }
+        // Our own frames hold windows already placed; they are not searched again.
+        children.erase(std::remove(children.begin(), children.end(), m_connection->host), children.end());
+        if (const xcb_window_t found = match(children))
+            return found;
+        level = std::move(children);
+    }
+    return 0;
+}
+
+bool X11ProgramEmbedder::embed(std::uint32_t window, const QRect& frame, const QRect& placement)
+{
+    release();
+    xcb_connection_t* c = m_connection->connection;
+    const xcb_window_t id = xcb_generate_id(c);
+    const std::uint32_t black = 0;
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, id, m_connection->host, std::int16_t(frame.x()),
+                                     std::int16_t(frame.y()), std::uint16_t(clampSize(frame.width())),
+                                     std::uint16_t(clampSize(frame.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                     XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &black));
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    m_frame = id;
+    // Should this process go away first, the server gives the window back to the desktop
+    // instead of destroying it with the frame.
+    xcb_change_save_set(c, XCB_SET_MODE_INSERT, window);
+    error = xcb_request_check(c, xcb_reparent_window_checked(c, window, id, std::int16_t(placement.x()),
+                                                             std::int16_t(placement.y())));
+    if (error) {
+        std::free(error);
+        release();
+        return false;
+    }
+    m_window = window;
+    place(frame, placement);
+    xcb_map_window(c, window);
+    xcb_map_window(c, id);
+    const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    return true;
+}
+
+void X11ProgramEmbedder::place(const QRect& frame, const QRect& placement)
+{
+    if (!m_frame)
+        return;
+    xcb_connection_t* c = m_connection->connection;
+    const std::uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                               XCB_CONFIG_WINDOW_HEIGHT;
+    const std::uint32_t frameValues[] = {std::uint32_t(frame.x()), std::uint32_t(frame.y()), clampSize(frame.width()),
+                                         clampSize(frame.height())};
+    xcb_configure_window(c, m_frame, mask, frameValues);
+    if (m_window) {
+        const std::uint32_t windowValues[] = {std::uint32_t(placement.x()), std::uint32_t(placement.y()),
+                                              clampSize(placement.width()), clampSize(placement.height())};
+        xcb_configure_window(c, m_window, mask, windowValues);
+    }
+    xcb_flush(c);
+    drainEvents();
+}
+
+void X11ProgramEmbedder::release()
+{
+    if (!m_frame)
+        return;
+    xcb_connection_t* c = m_connection->connection;
+    xcb_destroy_window(c, m_frame);
+    xcb_flush(c);
+    m_frame = 0;
+    m_window = 0;
+    drainEvents();
+}
