@@ -16,7 +16,7 @@
 #include <new>
 #include <numeric>
 
-Q_LOGGING_CATEGORY(lcGrid, "corvane.controls.grid", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcGrid, "corvane.grid")
 
 namespace {
 
@@ -464,7 +464,8 @@ int GridCore::InsertRow(const QString& heading, int row)
     const int at = row == -1 ? m_nRows : row;
     try {
         m_arRowHeights.insert(m_arRowHeights.begin() + at, 0);
-        m_arRowOrder.push_back(m_nRows);
+        // The new row's place shows the row the owner knows by the next number.
+        m_arRowOrder.insert(m_arRowOrder.begin() + at, m_nRows);
         if (!m_bVirtualMode) {
             GridRow cells(static_cast<std::size_t>(m_nCols));
             for (int c = 0; c < m_nCols; ++c)

@@ -32,9 +32,14 @@ void GridInput::updateHoverMode(QPoint point)
         m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
         if (window)
             window->setCursorShape(GridCursor::SizeNS);
-    } else if (m_MouseMode != MOUSE_NOTHING) {
+    } else {
         m_MouseMode = MOUSE_NOTHING;
-        if (window)
+        // Off the dividers the cell under the pointer chooses the cursor.
+        const CCellID id = m_grid.GetCellFromPt(point);
+        CGridCellBase* cell = m_grid.GetVirtualMode() ? nullptr : m_grid.GetCell(id.row, id.col);
+        if (cell)
+            cell->SetCursorShape();
+        else if (window)
             window->setCursorShape(GridCursor::Arrow);
     }
 }

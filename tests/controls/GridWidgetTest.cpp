@@ -161,6 +161,10 @@ TEST_F(GridWidget, AClickFocusesAndTypingEditsTheCell)
     EXPECT_EQ(log.count(GVN_ENDLABELEDIT), 1);
     EXPECT_EQ(grid->GetInPlaceEditor(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), grid);
+    // The edited cell is painted again with its grid lines.
+    const QImage image = painted();
+    EXPECT_EQ(image.pixel(cell(2, 2).right(), cell(2, 2).center().y()), rgb(kLine));
+    EXPECT_EQ(image.pixel(cell(2, 2).center().x(), cell(2, 2).bottom()), rgb(kLine));
 }
 
 TEST_F(GridWidget, EscapeRestoresTheTextAndStillReportsTheEnd)
@@ -257,6 +261,48 @@ TEST_F(GridWidget, AClickOnTheTitleTipReachesTheCellBelow)
     QApplication::processEvents();
     EXPECT_FALSE(tip->isVisible());
     EXPECT_EQ(grid->GetFocusCell(), CCellID(2, 2));
+}
+
+// A window that records the mouse presses it receives.
+class PressRecorder : public QWidget
+{
+public:
+    std::vector<std::pair<QEvent::Type, QPoint>> presses;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { presses.emplace_back(event->type(), event->pos()); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { presses.emplace_back(event->type(), event->pos()); }
+};
+
+TEST(TitleTip, ClicksGoToTheWindowBelowAndTwoQuickOnesAsADoubleClick)
+{
+    PressRecorder parent;
+    parent.resize(300, 100);
+    parent.show();
+    QApplication::setActiveWindow(&parent);
+    parent.setFocus();
+    const int interval = QApplication::doubleClickInterval();
+    QApplication::setDoubleClickInterval(60000); // no test machine is that slow
+    CTitleTip tip(&parent);
+    QApplication::setDoubleClickInterval(interval);
+
+    const QString text = QStringLiteral("a text much wider than its forty pixels");
+    tip.ShowTip(QRect(10, 10, 40, 20), text);
+    ASSERT_TRUE(tip.isVisible());
+    EXPECT_EQ(tip.pos(), parent.mapToGlobal(QPoint(10, 10)));
+    QTest::mouseClick(&tip, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+    QApplication::processEvents();
+    EXPECT_FALSE(tip.isVisible());
+    tip.ShowTip(QRect(10, 10, 40, 20), text);
+    QTest::mouseClick(&tip, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    QApplication::processEvents();
+    ASSERT_EQ(parent.presses.size(), 2u);
+    EXPECT_EQ(parent.presses[0], std::make_pair(QEvent::MouseButtonPress, QPoint(13, 13)));
+    EXPECT_EQ(parent.presses[1], std::make_pair(QEvent::MouseButtonDblClick, QPoint(14, 14)));
+
+    // A text that fits shows no tip.
+    tip.ShowTip(QRect(10, 10, 200, 20), QStringLiteral("fits"));
+    EXPECT_FALSE(tip.isVisible());
 }
 
 TEST_F(GridWidget, ScrollBarsFollowTheContentAndTheWheelScrollsLines)
