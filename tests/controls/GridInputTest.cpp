@@ -372,3 +372,51 @@ TEST_F(GridInputFixture, AHeaderDraggedOntoAnotherMovesItsColumn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridInputFixture, HeaderPressesSortWhenAsked)
+{
+    grid.SetHeaderSort(1);
+    grid.SetItemText(1, 2, QStringLiteral("b"));
+    grid.SetItemText(2, 2, QStringLiteral("c"));
+    grid.SetItemText(4, 2, QStringLiteral("a"));
+    grid.SetItemText(5, 2, QStringLiteral("d"));
+    grid.SetRowHeight(3, 20);
+    grid.SetItemText(3, 2, QStringLiteral("e"));
+    click(at(0, 2));
+    EXPECT_EQ(grid.GetSortColumn(), 2);
+    EXPECT_TRUE(grid.GetSortAscending());
+    EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("a"));
+    EXPECT_EQ(grid.GetItemText(5, 2), QStringLiteral("e"));
+    click(at(0, 2));
+    EXPECT_FALSE(grid.GetSortAscending());
+    EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("e"));
+}
+
+TEST_F(GridInputFixture, ADropMovesThePressedRowInTheRowOrder)
+{
+    grid.EnableDragAndDrop(1);
+    grid.Input().OnLButtonDown(at(1, 1), Qt::NoModifier);
+    grid.Input().OnLButtonUp(at(1, 1), Qt::NoModifier);
+    const QString text = QStringLiteral("x");
+    EXPECT_TRUE(grid.Input().OnDrop(&text, at(4, 1)));
+    EXPECT_EQ(grid.GetRowOrder(), (std::vector<int>{0, 2, 3, 4, 1, 5}));
+    // Row reordering takes the drop: no text is pasted.
+    EXPECT_EQ(grid.GetItemText(4, 1), QStringLiteral("4:1"));
+}
+
+TEST_F(GridInputFixture, ScrollPositionsAreKeptWithinTheBars)
+{
+    grid.SetRowCount(60);
+    for (int r = 6; r < 60; ++r)
+        grid.SetRowHeight(r, 20);
+    grid.SetScrollPosition(SB_VERT, 100000);
+    EXPECT_EQ(grid.Viewport().GetScrollPos(SB_VERT), grid.Viewport().GetScrollLimit(SB_VERT));
+    EXPECT_EQ(window.scrollPosition.y(), grid.Viewport().GetScrollLimit(SB_VERT));
+    grid.SetScrollPosition(SB_VERT, -5);
+    EXPECT_EQ(grid.Viewport().GetScrollPos(SB_VERT), 0);
+    EXPECT_EQ(grid.Viewport().GetTopleftNonFixedCell().row, 1);
+}
+
+} // namespace

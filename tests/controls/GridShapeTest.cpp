@@ -2,6 +2,13 @@
 #include "GridTestSupport.h"
 #include "SystemColours.h"
 
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,6 +256,140 @@ TEST(GridShape, VirtualModeAsksTheOwnerForEveryCell)
     EXPECT_EQ(asked, 2);
     // Nothing is stored in virtual mode.
     EXPECT_FALSE(grid.SetItemText(5, 5, QStringLiteral("x")));
+}
+
+} // namespace
+
+namespace {
+
+// A cell that takes no text with a digit in it.
+class NoDigitsCell : public CGridCell
+{
+public:
+    BOOL AcceptEditText(const QString& text) override
+    {
+        return !std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    }
+};
+
+TEST(GridShape, TheCellTypeDecidesWhichEditsAreTaken)
+{
+    GridCore grid;
+    grid.SetDefaultCellType([]() -> std::unique_ptr<CGridCellBase> { return std::make_unique<NoDigitsCell>(); });
+    grid.SetRowCount(2);
+    grid.SetColumnCount(2);
+    ASSERT_NE(dynamic_cast<NoDigitsCell*>(grid.GetCell(1, 1)), nullptr);
+    grid.SetItemText(1, 1, QStringLiteral("old"));
+    grid.CommitCellEdit(1, 1, QStringLiteral("new"));
+    EXPECT_EQ(grid.GetItemText(1, 1), QStringLiteral("new"));
+    EXPECT_FALSE(grid.CheckCellEdit(1, 1, QStringLiteral("n3w")));
+    grid.CommitCellEdit(1, 1, QStringLiteral("n3w"));
+    EXPECT_EQ(grid.GetItemText(1, 1), QStringLiteral("new"));
+    // No cell: nothing to refuse.
+    EXPECT_TRUE(grid.CheckCellEdit(5, 5, QStringLiteral("1")));
+}
+
+TEST(GridShape, VirtualModeCallbackAndCacheHints)
+{
+    GridCore grid;
+    grid.SetVirtualMode(1);
+    grid.SetRowCount(10);
+    grid.SetColumnCount(4);
+    static int calls = 0;
+    grid.SetCallbackFunc(
+        [](GV_DISPINFO* record, LParam data) -> BOOL {
+            ++calls;
+            record->strText = QStringLiteral("%1/%2/%3").arg(record->iRow).arg(record->iColumn).arg(data);
+            return 1;
+        },
+        7);
+    std::vector<CCellRange> hints;
+    grid.SetCacheHintHandler([&](const GV_CACHEHINT& hint) { hints.push_back(hint.range); });
+    EXPECT_EQ(grid.GetItemText(2, 3), QStringLiteral("2/3/7"));
+    grid.SelectCellRange(1, 1, 2, 2);
+    EXPECT_EQ(grid.CopyTextFromGrid(), QStringLiteral("1/1/7\t1/2/7\r\n2/1/7\t2/2/7"));
+    EXPECT_EQ(hints, (std::vector<CCellRange>{CCellRange(1, 1, 2, 2), CCellRange()}));
+    // A row inserted in the middle shows the owner's next row there.
+    EXPECT_EQ(grid.InsertRow(QString(), 3), 3);
+    EXPECT_EQ(grid.GetItemText(3, 1), QStringLiteral("10/1/7"));
+    EXPECT_EQ(grid.GetItemText(4, 1), QStringLiteral("3/1/7"));
+    EXPECT_GT(calls, 0);
+}
+
+TEST(GridShape, ImagesDrawBeforeTheTextAndWidenTheCell)
+{
+    GridCore grid(2, 2);
+    const int plain = grid.GetCell(1, 1)->MeasureCell(nullptr).width();
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    grid.SetImageList({red});
+    ASSERT_TRUE(grid.SetItemImage(1, 1, 0));
+    EXPECT_EQ(grid.GetCell(1, 1)->MeasureCell(nullptr).width(), plain + 8);
+    QRect area(0, 0, 100, 20);
+    grid.GetCell(1, 1)->GetTextArea(&area);
+    EXPECT_EQ(area.left(), int(grid.GetCell(1, 1)->GetMargin()) + 8 + 1);
+
+    grid.SetColumnWidth(1, 60);
+    grid.SetRowHeight(1, 30);
+    RecordingWindow window(grid, QSize(300, 200));
+    QImage image(300, 200, QImage::Format_RGB32);
+    QPainter painter(&image);
+    grid.OnDraw(painter, image.rect());
+    painter.end();
+    QRect cell;
+    grid.GetCellRect(1, 1, &cell);
+    const int margin = int(grid.GetCell(1, 1)->GetMargin());
+    EXPECT_EQ(image.pixel(cell.left() + margin + 2, cell.top() + margin + 2), qRgb(255, 0, 0));
+    EXPECT_TRUE(grid.SetItemData(1, 1, 99));
+    EXPECT_EQ(grid.GetItemData(1, 1), 99);
+}
+
+TEST(GridShape, FontAndDesktopColourChangesReachTheDefaultCells)
+{
+    GridCore grid(2, 2, 1, 1);
+    LOGFONTW big = *grid.GetDefaultCell(0, 0)->GetFont();
+    big.lfHeight = -30;
+    const int height = grid.GetDefaultCell(1, 1)->GetHeight();
+    grid.OnSetFont(big);
+    for (const auto& fixed : {std::make_pair(0, 0), std::make_pair(0, 1), std::make_pair(1, 0), std::make_pair(1, 1)}) {
+        EXPECT_EQ(grid.GetDefaultCell(fixed.first, fixed.second)->GetFont()->lfHeight, -30);
+        EXPECT_GT(grid.GetDefaultCell(fixed.first, fixed.second)->GetHeight(), height);
+    }
+
+    grid.GetDefaultCell(1, 0)->SetBackColour(0x123456);
+    const QPalette old = QGuiApplication::palette();
+    QPalette changed = old;
+    changed.setColor(QPalette::Base, QColor(1, 2, 3));
+    changed.setColor(QPalette::Button, QColor(4, 5, 6));
+    QGuiApplication::setPalette(changed);
+    grid.OnSysColorChange();
+    QGuiApplication::setPalette(old);
+    EXPECT_EQ(grid.GetDefaultCell(0, 0)->GetBackColour(), makeColourRef(1, 2, 3));
+    EXPECT_EQ(grid.GetDefaultCell(0, 1)->GetBackColour(), makeColourRef(4, 5, 6));
+    // A colour the caller chose stays.
+    EXPECT_EQ(grid.GetDefaultCell(1, 0)->GetBackColour(), 0x123456u);
+}
+
+TEST(GridShape, NothingIsPaintedOrInvalidatedWhileDrawingIsOff)
+{
+    GridCore grid(3, 3);
+    RecordingWindow window(grid);
+    grid.SetRedraw(0);
+    window.invalidated.clear();
+    window.fullRepaints = 0;
+    grid.SetItemText(1, 1, QStringLiteral("x"));
+    grid.RedrawCell(1, 1);
+    grid.Refresh();
+    QImage image(50, 50, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    grid.OnDraw(painter, image.rect());
+    painter.end();
+    EXPECT_TRUE(window.invalidated.empty());
+    EXPECT_EQ(window.fullRepaints, 0);
+    EXPECT_EQ(image.pixel(10, 10), qRgb(0, 0, 0));
+    grid.SetRedraw(1);
+    EXPECT_EQ(window.fullRepaints, 1);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -334,6 +335,40 @@ TEST_F(GridWidget, ScrollBarsFollowTheContentAndTheWheelScrollsLines)
     EXPECT_FALSE(bar->isVisible());
     const QImage empty = painted();
     EXPECT_EQ(empty.pixel(view()->width() - 1, view()->height() - 1), rgb(grid->GetGridBkColor()));
+}
+
+TEST_F(GridWidget, ARegisteredDropTargetPastesDroppedText)
+{
+    CGridDropTarget& target = grid->GetDropTarget();
+    EXPECT_FALSE(view()->acceptDrops());
+    ASSERT_TRUE(target.Register(grid));
+    EXPECT_TRUE(view()->acceptDrops());
+    grid->EnableDragAndDrop(1);
+    grid->EnableDragRowMode(0);
+
+    QMimeData data;
+    data.setText(QStringLiteral("dropped\tbeside"));
+    const QPoint point = cell(5, 2).center();
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_EQ(enter.dropAction(), Qt::MoveAction);
+    EXPECT_TRUE(grid->GetCell(5, 2)->IsDropTarget());
+    QDropEvent drop(point, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view(), &drop);
+    EXPECT_EQ(grid->GetItemText(5, 2), QStringLiteral("dropped"));
+    EXPECT_EQ(grid->GetItemText(5, 3), QStringLiteral("beside"));
+    EXPECT_FALSE(grid->GetCell(5, 2)->IsDropTarget());
+
+    // Events for another window, and any once revoked, are refused.
+    QWidget other;
+    EXPECT_EQ(target.OnDragScroll(&other, Qt::NoModifier), DROPEFFECT_NONE);
+    EXPECT_EQ(target.OnDragScroll(grid, Qt::ControlModifier), DROPEFFECT_COPY);
+    QDragEnterEvent elsewhere(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    EXPECT_EQ(target.OnDragEnter(&other, &elsewhere), DROPEFFECT_NONE);
+    target.Revoke();
+    EXPECT_FALSE(view()->acceptDrops());
+    EXPECT_FALSE(target.IsRegistered());
 }
 
 TEST_F(GridWidget, DraggingAHeaderDividerSizesTheColumn)
