@@ -71,7 +71,7 @@ unsigned GridCore::ReadWheelScrollLines()
         else if (ok && value >= 0 && value <= 0xFFFFFFFFLL)
             lines = unsigned(value);
         else
-            qCWarning(lcGrid) << "WheelScrollLines is not a number:" << text;
+            qCWarning(lcGrid, "WheelScrollLines is not a number: %s", qUtf8Printable(text));
     }
     return lines;
 }
@@ -273,7 +273,7 @@ BOOL GridCore::SetRowCount(int rows)
             }
         }
     } catch (const std::bad_alloc&) {
-        qCWarning(lcGrid) << "out of memory growing the grid to" << rows << "rows";
+        qCWarning(lcGrid, "out of memory growing the grid to %d rows", rows);
         m_RowData.resize(std::min(m_RowData.size(), std::size_t(old)));
         m_arRowHeights.resize(std::size_t(old));
         m_arRowOrder.resize(std::size_t(old));
@@ -322,7 +322,7 @@ BOOL GridCore::SetColumnCount(int cols)
             }
         }
     } catch (const std::bad_alloc&) {
-        qCWarning(lcGrid) << "out of memory growing the grid to" << cols << "columns";
+        qCWarning(lcGrid, "out of memory growing the grid to %d columns", cols);
         for (GridRow& cells : m_RowData)
             cells.resize(std::min(cells.size(), std::size_t(old)));
         m_arColWidths.resize(std::size_t(old));
@@ -433,7 +433,7 @@ int GridCore::InsertColumn(const QString& heading, std::uint32_t format, int col
             for (std::size_t r = 0; r < m_RowData.size(); ++r)
                 m_RowData[r].insert(m_RowData[r].begin() + at, CreateCell(int(r), at));
     } catch (const std::bad_alloc&) {
-        qCWarning(lcGrid) << "out of memory inserting a column";
+        qCWarning(lcGrid, "out of memory inserting a column");
         return -1;
     }
     ++m_nCols;
@@ -473,7 +473,7 @@ int GridCore::InsertRow(const QString& heading, int row)
             m_RowData.insert(m_RowData.begin() + at, std::move(cells));
         }
     } catch (const std::bad_alloc&) {
-        qCWarning(lcGrid) << "out of memory inserting a row";
+        qCWarning(lcGrid, "out of memory inserting a row");
         return -1;
     }
     ++m_nRows;

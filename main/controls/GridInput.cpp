@@ -65,14 +65,11 @@ void GridInput::OnMouseMove(QPoint point, Qt::MouseButtons buttons, Qt::Keyboard
                                          m_grid.GetTitleTipTextClr(), m_grid.GetTitleTipBackClr());
             }
         }
-        m_LastMousePoint = point;
         return;
     }
 
-    if (!m_grid.IsValid(m_LeftClickDownCell)) {
-        m_LastMousePoint = point;
+    if (!m_grid.IsValid(m_LeftClickDownCell))
         return;
-    }
     switch (m_MouseMode) {
     case MOUSE_SELECT_COL:
     case MOUSE_SELECT_ROW:
@@ -102,7 +99,6 @@ void GridInput::OnMouseMove(QPoint point, Qt::MouseButtons buttons, Qt::Keyboard
     default:
         break;
     }
-    m_LastMousePoint = point;
 }
 
 int GridInput::columnToSize(QPoint point) const
@@ -157,8 +153,6 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
     if (window)
         window->takeKeyboardFocus();
     m_LeftClickDownPoint = point;
-    m_LastMousePoint = point;
-    m_bLMouseButtonDown = true;
     m_CurCol = -1;
     m_LeftClickDownCell = m_grid.GetCellFromPt(point);
     if (!m_grid.IsValid(m_LeftClickDownCell))
@@ -320,7 +314,6 @@ void GridInput::OnSelecting(const CCellID& cell)
 void GridInput::OnLButtonUp(QPoint point, Qt::KeyboardModifiers)
 {
     GridWindow* window = m_grid.GetWindow();
-    m_bLMouseButtonDown = false;
     if (window)
         window->stopAutoScrollTimer();
     const CCellID focus = m_grid.GetFocusCell();
@@ -747,7 +740,6 @@ void GridInput::OnBeginDrag()
     const CCellID topLeft = m_grid.GetSelectedCellRange().GetTopLeft();
     m_grid.SendMessageToParent(topLeft.row, topLeft.col, GVN_BEGINDRAG);
     m_MouseMode = MOUSE_DRAGGING;
-    m_bLMouseButtonDown = false;
     GridWindow* window = m_grid.GetWindow();
     const int effect = window ? window->doDragDrop(text) : DROPEFFECT_NONE;
     if (effect == DROPEFFECT_MOVE && !columnDrag)
