@@ -147,8 +147,15 @@ void CGridCtrl::followClientSize()
     if (m_inLayout)
         return;
     m_inLayout = true;
-    Viewport().SetClientSize(viewport()->size());
-    ResetScrollBars();
+    // A bar that appears or goes changes the client area; a second pass lays the bars out
+    // for the area they leave.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize client = viewport()->size();
+        Viewport().SetClientSize(client);
+        ResetScrollBars();
+        if (viewport()->size() == client)
+            break;
+    }
     m_inLayout = false;
 }
 
