@@ -101,50 +101,31 @@ void GridInput::OnMouseMove(QPoint point, Qt::MouseButtons buttons, Qt::Keyboard
     }
 }
 
-int GridInput::columnToSize(QPoint point) const
+int GridInput::toSize(bool vertical, QPoint point) const
 {
     const CCellID cell = m_grid.GetCellFromPt(point);
     QRect rect;
     if (!m_grid.GetCellRect(cell.row, cell.col, &rect))
         return -1;
+    const auto extent = [&](int index) { return vertical ? m_grid.GetRowHeight(index) : m_grid.GetColumnWidth(index); };
     const int range = m_grid.GetResizeCaptureRange();
-    const int last = m_grid.GetColumnCount() - 1;
-    int col = cell.col;
-    if (point.x() - rect.left() <= range && col != 0 && !(col == last && m_grid.GetColumnWidth(col) < range))
-        --col;
-    if (m_grid.GetColumnWidth(last) < range) {
+    const int last = (vertical ? m_grid.GetRowCount() : m_grid.GetColumnCount()) - 1;
+    const int position = vertical ? point.y() : point.x();
+    int index = vertical ? cell.row : cell.col;
+    // Near the cell's start the divider is the one of the cell before it.
+    if (position - (vertical ? rect.top() : rect.left()) <= range && index != 0 &&
+        !(index == last && extent(index) < range))
+        --index;
+    if (extent(last) < range) {
         QRect visible;
         m_grid.Viewport().GetVisibleNonFixedCellRange(&visible);
-        if (std::abs(point.x() - visible.width()) <= range)
-            col = last;
+        if (std::abs(position - (vertical ? visible.height() : visible.width())) <= range)
+            index = last;
     }
-    if (!m_grid.GetHiddenColUnhide())
-        while (col > 0 && m_grid.GetColumnWidth(col) == 0)
-            --col;
-    return col;
-}
-
-int GridInput::rowToSize(QPoint point) const
-{
-    const CCellID cell = m_grid.GetCellFromPt(point);
-    QRect rect;
-    if (!m_grid.GetCellRect(cell.row, cell.col, &rect))
-        return -1;
-    const int range = m_grid.GetResizeCaptureRange();
-    const int last = m_grid.GetRowCount() - 1;
-    int row = cell.row;
-    if (point.y() - rect.top() <= range && row != 0 && !(row == last && m_grid.GetRowHeight(row) < range))
-        --row;
-    if (m_grid.GetRowHeight(last) < range) {
-        QRect visible;
-        m_grid.Viewport().GetVisibleNonFixedCellRange(&visible);
-        if (std::abs(point.y() - visible.height()) <= range)
-            row = last;
-    }
-    if (!m_grid.GetHiddenRowUnhide())
-        while (row > 0 && m_grid.GetRowHeight(row) == 0)
-            --row;
-    return row;
+    if (!(vertical ? m_grid.GetHiddenRowUnhide() : m_grid.GetHiddenColUnhide()))
+        while (index > 0 && extent(index) == 0)
+            --index;
+    return index;
 }
 
 void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
@@ -203,7 +184,7 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
         updateHoverMode(point);
 
     if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
-        m_sizingIndex = columnToSize(point);
+        m_sizingIndex = toSize(false, point);
         QPoint origin;
         if (m_sizingIndex < 0 || !m_grid.Viewport().GetCellOrigin(0, m_sizingIndex, &origin)) {
             m_MouseMode = MOUSE_NOTHING;
@@ -216,7 +197,7 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
         return;
     }
     if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
-        m_sizingIndex = rowToSize(point);
+        m_sizingIndex = toSize(true, point);
         QPoint origin;
         if (m_sizingIndex < 0 || !m_grid.Viewport().GetCellOrigin(m_sizingIndex, 0, &origin)) {
             m_MouseMode = MOUSE_NOTHING;
@@ -380,7 +361,7 @@ void GridInput::finishSizing(QPoint point)
 void GridInput::OnLButtonDblClk(QPoint point, Qt::KeyboardModifiers)
 {
     if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
-        const int col = columnToSize(point);
+        const int col = toSize(false, point);
         if (col >= 0) {
             m_grid.AutoSizeColumn(col);
             m_grid.Refresh();
@@ -388,7 +369,7 @@ void GridInput::OnLButtonDblClk(QPoint point, Qt::KeyboardModifiers)
         return;
     }
     if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
-        const int row = rowToSize(point);
+        const int row = toSize(true, point);
         if (row >= 0) {
             m_grid.AutoSizeRow(row);
             m_grid.Refresh();

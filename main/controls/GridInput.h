@@ -55,9 +55,8 @@ public:
 private:
     // Sets the divider mode and cursor for a pointer with no button held.
     void updateHoverMode(QPoint point);
-    // The column (row) whose right (bottom) edge a press at `point` would move.
-    int columnToSize(QPoint point) const;
-    int rowToSize(QPoint point) const;
+    // The row (vertical) or column whose bottom or right edge a press at `point` would move.
+    int toSize(bool vertical, QPoint point) const;
     void finishSizing(QPoint point);
     // The next row (column) of height (width) above 0 from `row` in `step` direction outside
     // the fixed ones, or -1.

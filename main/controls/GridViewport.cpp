@@ -79,36 +79,54 @@ CCellRange GridViewport::GetVisibleNonFixedCellRange(QRect* rect) const
     return CCellRange(topLeft.row, topLeft.col, std::min(row, rows - 1), std::min(col, cols - 1));
 }
 
+int GridViewport::count(bool vertical) const
+{
+    return vertical ? m_grid.GetRowCount() : m_grid.GetColumnCount();
+}
+
+int GridViewport::fixedCount(bool vertical) const
+{
+    return vertical ? m_grid.GetFixedRowCount() : m_grid.GetFixedColumnCount();
+}
+
+int GridViewport::extent(bool vertical, int index) const
+{
+    return vertical ? m_grid.GetRowHeight(index) : m_grid.GetColumnWidth(index);
+}
+
+long long GridViewport::sumOf(bool vertical, int first, int end) const
+{
+    long long total = 0;
+    for (int index = first; index < end; ++index)
+        total += extent(vertical, index);
+    return total;
+}
+
 int GridViewport::GetFixedRowHeight() const
 {
-    int height = 0;
-    for (int r = 0; r < m_grid.GetFixedRowCount(); ++r)
-        height += m_grid.GetRowHeight(r);
-    return height;
+    return int(sumOf(true, 0, fixedCount(true)));
 }
 
 int GridViewport::GetFixedColumnWidth() const
 {
-    int width = 0;
-    for (int c = 0; c < m_grid.GetFixedColumnCount(); ++c)
-        width += m_grid.GetColumnWidth(c);
-    return width;
+    return int(sumOf(false, 0, fixedCount(false)));
 }
 
 long long GridViewport::GetVirtualWidth() const
 {
-    long long width = 0;
-    for (int c = 0; c < m_grid.GetColumnCount(); ++c)
-        width += m_grid.GetColumnWidth(c);
-    return width;
+    return sumOf(false, 0, count(false));
 }
 
 long long GridViewport::GetVirtualHeight() const
 {
-    long long height = 0;
-    for (int r = 0; r < m_grid.GetRowCount(); ++r)
-        height += m_grid.GetRowHeight(r);
-    return height;
+    return sumOf(true, 0, count(true));
+}
+
+int GridViewport::originAlong(bool vertical, int index, int firstScrolling) const
+{
+    if (index < fixedCount(vertical))
+        return int(sumOf(vertical, 0, index));
+    return int(sumOf(vertical, 0, fixedCount(vertical)) + sumOf(vertical, firstScrolling, index));
 }
 
 BOOL GridViewport::GetCellOrigin(int row, int col, QPoint* origin) const
@@ -116,29 +134,9 @@ BOOL GridViewport::GetCellOrigin(int row, int col, QPoint* origin) const
     if (!m_grid.IsValid(row, col) || !origin)
         return 0;
     const CCellID topLeft = GetTopleftNonFixedCell();
-    const int fixedCols = m_grid.GetFixedColumnCount();
-    const int fixedRows = m_grid.GetFixedRowCount();
-    if ((col >= fixedCols && col < topLeft.col) || (row >= fixedRows && row < topLeft.row))
+    if ((col >= fixedCount(false) && col < topLeft.col) || (row >= fixedCount(true) && row < topLeft.row))
         return 0;
-    int x = 0;
-    if (col < fixedCols) {
-        for (int c = 0; c < col; ++c)
-            x += m_grid.GetColumnWidth(c);
-    } else {
-        x = GetFixedColumnWidth();
-        for (int c = topLeft.col; c < col; ++c)
-            x += m_grid.GetColumnWidth(c);
-    }
-    int y = 0;
-    if (row < fixedRows) {
-        for (int r = 0; r < row; ++r)
-            y += m_grid.GetRowHeight(r);
-    } else {
-        y = GetFixedRowHeight();
-        for (int r = topLeft.row; r < row; ++r)
-            y += m_grid.GetRowHeight(r);
-    }
-    *origin = QPoint(x, y);
+    *origin = QPoint(originAlong(false, col, topLeft.col), originAlong(true, row, topLeft.row));
     return 1;
 }
 
@@ -151,57 +149,28 @@ BOOL GridViewport::GetCellRect(int row, int col, QRect* rect) const
     return 1;
 }
 
+int GridViewport::indexAt(bool vertical, int position, bool allowFixed, int firstScrolling) const
+{
+    const int fixedEnd = int(sumOf(vertical, 0, fixedCount(vertical)));
+    if (position < 0 || (!allowFixed && position < fixedEnd))
+        return -1;
+    // Fixed cells from the edge, then the scrolling ones from the first shown.
+    const bool inFixed = position < fixedEnd;
+    const int last = inFixed ? fixedCount(vertical) : count(vertical);
+    int edge = inFixed ? 0 : fixedEnd;
+    for (int index = inFixed ? 0 : firstScrolling; index < last; ++index) {
+        edge += extent(vertical, index);
+        if (edge > position)
+            return index;
+    }
+    return -1;
+}
+
 CCellID GridViewport::GetCellFromPt(QPoint point, BOOL allowFixedCells) const
 {
     const CCellID topLeft = GetTopleftNonFixedCell();
-    CCellID cell;
-
-    const int fixedWidth = GetFixedColumnWidth();
-    if (point.x() < 0 || (!allowFixedCells && point.x() < fixedWidth)) {
-        cell.col = -1;
-    } else if (point.x() < fixedWidth) {
-        int x = 0;
-        int col = 0;
-        for (; col < m_grid.GetFixedColumnCount(); ++col) {
-            x += m_grid.GetColumnWidth(col);
-            if (x > point.x())
-                break;
-        }
-        cell.col = col < m_grid.GetFixedColumnCount() ? col : -1;
-    } else {
-        int x = fixedWidth;
-        int col = topLeft.col;
-        for (; col < m_grid.GetColumnCount(); ++col) {
-            x += m_grid.GetColumnWidth(col);
-            if (x > point.x())
-                break;
-        }
-        cell.col = col < m_grid.GetColumnCount() ? col : -1;
-    }
-
-    const int fixedHeight = GetFixedRowHeight();
-    if (point.y() < 0 || (!allowFixedCells && point.y() < fixedHeight)) {
-        cell.row = -1;
-    } else if (point.y() < fixedHeight) {
-        int y = 0;
-        int row = 0;
-        for (; row < m_grid.GetFixedRowCount(); ++row) {
-            y += m_grid.GetRowHeight(row);
-            if (y > point.y())
-                break;
-        }
-        cell.row = row < m_grid.GetFixedRowCount() ? row : -1;
-    } else {
-        int y = fixedHeight;
-        int row = topLeft.row;
-        for (; row < m_grid.GetRowCount(); ++row) {
-            y += m_grid.GetRowHeight(row);
-            if (y > point.y())
-                break;
-        }
-        cell.row = row < m_grid.GetRowCount() ? row : -1;
-    }
-    return cell;
+    return CCellID(indexAt(true, point.y(), allowFixedCells != 0, topLeft.row),
+                   indexAt(false, point.x(), allowFixedCells != 0, topLeft.col));
 }
 
 BOOL GridViewport::IsCellVisible(int row, int col) const
@@ -272,9 +241,9 @@ bool GridViewport::scroll(int bar, int code, int trackPos)
     const int limit = GetScrollLimit(bar);
     const CCellID topLeft = GetTopleftNonFixedCell();
     const int first = vertical ? topLeft.row : topLeft.col;
-    const int fixed = vertical ? m_grid.GetFixedRowCount() : m_grid.GetFixedColumnCount();
-    const int count = vertical ? m_grid.GetRowCount() : m_grid.GetColumnCount();
-    const auto size = [&](int index) { return vertical ? m_grid.GetRowHeight(index) : m_grid.GetColumnWidth(index); };
+    const int fixed = fixedCount(vertical);
+    const int total = count(vertical);
+    const auto size = [&](int index) { return extent(vertical, index); };
     const int page = std::max(0, vertical ? m_clientSize.height() - GetFixedRowHeight()
                                           : m_clientSize.width() - GetFixedColumnWidth());
     int position = old;
@@ -282,9 +251,9 @@ bool GridViewport::scroll(int bar, int code, int trackPos)
     case SB_LINEDOWN:
         if (old < limit) {
             int index = first;
-            while (index < count && size(index) == 0)
+            while (index < total && size(index) == 0)
                 ++index;
-            if (index < count)
+            if (index < total)
                 position = std::min(old + size(index), limit);
         }
         break;
@@ -370,32 +339,31 @@ void GridViewport::EnsureVisible(int row, int col)
     }
 }
 
-bool GridViewport::IsOverColumnDivider(QPoint point) const
+bool GridViewport::isOverDivider(bool vertical, QPoint point) const
 {
-    if (point.y() >= GetFixedRowHeight())
+    // Dividers of columns are found in the fixed rows, those of rows in the fixed columns.
+    const int across = vertical ? point.x() : point.y();
+    if (across >= int(sumOf(!vertical, 0, fixedCount(!vertical))))
         return false;
     const CCellID cell = GetCellFromPt(point);
     QRect rect;
     if (!m_grid.IsValid(cell) || !GetCellRect(cell.row, cell.col, &rect))
         return false;
     const int range = m_grid.GetResizeCaptureRange();
-    const int rightEdge = rect.left() + rect.width();
-    if (rightEdge - point.x() <= range)
+    const int position = vertical ? point.y() : point.x();
+    const int start = vertical ? rect.top() : rect.left();
+    const int end = start + (vertical ? rect.height() : rect.width());
+    if (end - position <= range)
         return true;
-    return cell.col != 0 && point.x() - rect.left() <= range;
+    return (vertical ? cell.row : cell.col) != 0 && position - start <= range;
+}
+
+bool GridViewport::IsOverColumnDivider(QPoint point) const
+{
+    return isOverDivider(false, point);
 }
 
 bool GridViewport::IsOverRowDivider(QPoint point) const
 {
-    if (point.x() >= GetFixedColumnWidth())
-        return false;
-    const CCellID cell = GetCellFromPt(point);
-    QRect rect;
-    if (!m_grid.IsValid(cell) || !GetCellRect(cell.row, cell.col, &rect))
-        return false;
-    const int range = m_grid.GetResizeCaptureRange();
-    const int bottomEdge = rect.top() + rect.height();
-    if (bottomEdge - point.y() <= range)
-        return true;
-    return cell.row != 0 && point.y() - rect.top() <= range;
+    return isOverDivider(true, point);
 }

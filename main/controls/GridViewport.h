@@ -63,6 +63,14 @@ public:
 
 private:
     bool scroll(int bar, int code, int trackPos);
+    // Along one axis (rows when `vertical`, else columns): counts, sizes and positions.
+    int count(bool vertical) const;
+    int fixedCount(bool vertical) const;
+    int extent(bool vertical, int index) const;
+    long long sumOf(bool vertical, int first, int end) const;
+    int originAlong(bool vertical, int index, int firstScrolling) const;
+    int indexAt(bool vertical, int position, bool allowFixed, int firstScrolling) const;
+    bool isOverDivider(bool vertical, QPoint point) const;
 
     GridCore& m_grid;
     QSize m_clientSize;

@@ -7,15 +7,7 @@ void RecordingWindow::Editor::finish(unsigned key)
     if (finished)
         return;
     finished = true;
-    GRIDCELLNOTIFY record;
-    record.hdr.idFrom = IDC_INPLACE_EDIT;
-    record.hdr.code = GVN_ENDLABELEDIT;
-    record.iRow = row;
-    record.iColumn = col;
-    record.mask = GVIF_TEXT | GVIF_PARAM;
-    record.strText = text;
-    record.lParam = LParam(key);
-    m_grid.OnEndInPlaceEdit(record);
+    m_grid.OnEndInPlaceEdit(EndRecord(IDC_INPLACE_EDIT, row, col, text, key));
 }
 
 RecordingWindow::RecordingWindow(GridCore& grid, QSize client) : grid(grid)

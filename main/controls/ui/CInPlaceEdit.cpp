@@ -167,14 +167,7 @@ void CInPlaceEdit::EndEdit()
     if (s_bEnding)
         return;
     s_bEnding = true;
-    GRIDCELLNOTIFY record;
-    record.hdr.idFrom = m_id;
-    record.hdr.code = GVN_ENDLABELEDIT;
-    record.iRow = m_nRow;
-    record.iColumn = m_nColumn;
-    record.mask = GVIF_TEXT | GVIF_PARAM;
-    record.strText = text();
-    record.lParam = LParam(m_nLastChar);
+    const GRIDCELLNOTIFY record = EndRecord(m_id, m_nRow, m_nColumn, text(), m_nLastChar);
     QPointer<CInPlaceEdit> self(this);
     if (m_grid)
         m_grid->OnEndInPlaceEdit(record);
