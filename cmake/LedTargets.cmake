@@ -1,3 +1,14 @@
+# The folder of the QtWidgets headers, which core targets must not include
+# (led_check_core_without_widgets below).
+foreach(dir IN LISTS Qt5Widgets_INCLUDE_DIRS)
+  if(dir MATCHES "/QtWidgets$")
+    set(LED_QTWIDGETS_INCLUDE_DIR ${dir})
+  endif()
+endforeach()
+if(NOT LED_QTWIDGETS_INCLUDE_DIR)
+  message(FATAL_ERROR "The QtWidgets include folder was not found")
+endif()
+
 # Tests of concurrent code carry the label "threads"; CI also runs them under
 # the thread sanitizer, building only them (target led_threads_tests).
 add_custom_target(led_threads_tests)
@@ -26,13 +37,10 @@ function(led_add_test name)
 endfunction()
 
 # led_add_benchmark(<name> [GUI] SOURCES ... LIBS ...)
-# Google Benchmark executables; built with the tree, never run as tests. GUI gives
-# them a main that makes a Qt GUI application first.
+# Google Benchmark executables, called from bench/<folder>/ (built when LED_BENCH is on),
+# never run as tests. GUI gives them a main that makes a Qt GUI application first.
 function(led_add_benchmark name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT LED_BENCH)
-    return()
-  endif()
   find_package(benchmark REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
@@ -44,12 +52,9 @@ function(led_add_benchmark name)
 endfunction()
 
 # led_add_fuzzer(<name> SOURCES ... LIBS ...)
-# libFuzzer targets, only in the fuzz preset (clang); called from fuzz/<folder>/.
+# libFuzzer targets, called from fuzz/<folder>/ (built only in the fuzz preset, clang).
 function(led_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT LED_FUZZ)
-    return()
-  endif()
   add_executable(${name} ${ARG_SOURCES})
   add_dependencies(led_fuzzers ${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
@@ -58,11 +63,58 @@ function(led_add_fuzzer name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
 endfunction()
 
-# Sub-folder lists: add every listed sub-folder that has a CMakeLists.txt.
-function(led_add_existing_subdirectories)
-  foreach(folder IN LISTS ARGN)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
-      add_subdirectory(${folder})
-    endif()
-  endforeach()
+# led_check_core_without_widgets()
+# Called once, at the end of the top-level CMakeLists.txt. Adds the build step
+# led_core_without_widgets (part of every build), which fails when a core target includes
+# a QtWidgets header. The rule:
+#   - every library target is a core target, except those whose name ends in _ui or
+#     _widgets (the widget side of a folder) and ravendo, the lamp-type plug-in, a
+#     deliverable whose exports open dialogs;
+#   - executables are not checked;
+#   - each source a core target lists is scanned, and beside each .cpp its own .h.
+# cmake/CheckNoWidgets.cmake does the scan and says which header counts as QtWidgets.
+function(led_check_core_without_widgets)
+  set(pending ${PROJECT_SOURCE_DIR})
+  set(lines)
+  set(files)
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
+         OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo")
+        continue()
+      endif()
+      get_target_property(sources ${target} SOURCES)
+      get_target_property(source_dir ${target} SOURCE_DIR)
+      foreach(source IN LISTS sources)
+        if(source MATCHES "\\$<" OR NOT source MATCHES "\\.(c|cc|cpp|h|hpp)$")
+          continue()
+        endif()
+        get_filename_component(path ${source} ABSOLUTE BASE_DIR ${source_dir})
+        string(REGEX REPLACE "\\.(c|cc|cpp)$" ".h" header ${path})
+        foreach(file IN ITEMS ${path} ${header})
+          if(EXISTS ${file} AND NOT "${target}|${file}" IN_LIST lines)
+            list(APPEND lines "${target}|${file}")
+            list(APPEND files ${file})
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+  endwhile()
+
+  list(JOIN lines "\n" text)
+  set(list_file ${CMAKE_BINARY_DIR}/core-sources.txt)
+  file(CONFIGURE OUTPUT ${list_file} CONTENT "${text}\n" @ONLY)
+  set(stamp ${CMAKE_BINARY_DIR}/core-without-widgets.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DWIDGETS_DIR=${LED_QTWIDGETS_INCLUDE_DIR} -DSTAMP=${stamp}
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake
+    DEPENDS ${list_file} ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake
+    COMMENT "Checking that core targets include no QtWidgets header"
+    VERBATIM)
+  add_custom_target(led_core_without_widgets ALL DEPENDS ${stamp})
 endfunction()

@@ -27,3 +27,5 @@ target_sources(corvane_controls_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ui/CInPlaceEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/CTitleTip.cpp
 )
+target_include_directories(corvane_controls_ui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/ui)
+target_link_libraries(corvane_controls_ui PUBLIC corvane_model_ui)
