@@ -226,8 +226,15 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
     if (dotsEnd > available)
         return ProgramError::BadPortTable;
     out.portDots.reserve(ports);
-    for (std::uint32_t i = 0; i < ports; ++i)
+    std::uint64_t wiredDots = 0;
+    for (std::uint32_t i = 0; i < ports; ++i) {
         out.portDots.push_back(le16(head, 18 + 2ull * i));
+        wiredDots += out.portDots.back();
+    }
+    // The ports take their dots from the frame one after the other: wiring more dots
+    // than a frame holds would make the output of a small file many times its size.
+    if (wiredDots > out.dots)
+        return ProgramError::BadPortTable;
 
     const std::uint64_t lampCountAt = 18ull + 4ull * ports;
     if (lampCountAt + 2 > available)
