@@ -11,13 +11,14 @@ led_add_test(platform_core_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/TextCodecTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ArchiveTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/OptionStoreTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProfileFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrompterTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ChildProcessTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SharedModuleTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SingleInstanceTest.cpp
-  LIBS platform)
+  LIBS platform led_test_support)
 add_dependencies(platform_core_tests platform_core_helper platform_core_testmodule)
 target_compile_definitions(platform_core_tests PRIVATE
   CORE_HELPER="$<TARGET_FILE:platform_core_helper>"
