@@ -134,6 +134,13 @@ TEST(Lunar, FestivalsOfTheDate)
         {QDate(2011, 10, 1), u"国庆节 世界音乐日 国际老人节 世界素食日", u"", 1},
         {QDate(2011, 5, 13), u" 黑色星期五", u"", 0},
         {QDate(2011, 10, 11), u"", u"", 0},
+        // Dates of several entries show them in the table's order; the holiday stays.
+        {QDate(2021, 3, 12), u"植树节 孙中山逝世纪念日", u"", 0},
+        {QDate(2021, 3, 15), u"消费者权益日", u"", 0},
+        {QDate(2021, 3, 21), u"世界森林日 消除种族歧视国际日 世界儿歌日", u"", 0},
+        {QDate(2021, 7, 1), u"建党节 香港回归纪念日 世界建筑日", u"", 0},
+        {QDate(2021, 8, 1), u"建军节", u"", 0},
+        {QDate(2021, 10, 8), u"全国高血压日 世界视觉日", u"", 0},
     };
     for (const FestivalCase& c : cases) {
         CLunar lunar;
@@ -160,7 +167,7 @@ TEST(Lunar, EveryGregorianFestivalDateOfTheTable)
     ASSERT_EQ(std::size(keys), 95u);
     for (const char* key : keys) {
         const QString text = QString::fromLatin1(key);
-        // 2021 has no Friday the 13th on any key and no week festival on one.
+        // No key falls on a Friday the 13th in 2021.
         const QDate date(2021, text.left(2).toInt(), text.mid(2, 2).toInt());
         CLunar lunar;
         lunar.Calculate(date);
@@ -168,23 +175,6 @@ TEST(Lunar, EveryGregorianFestivalDateOfTheTable)
         // Only New Year's Day and National Day are holidays, whichever entry of the date.
         EXPECT_EQ(lunar.m_bHoliday, text.startsWith(QLatin1String("0101")) || text.startsWith(QLatin1String("1001")))
             << key;
-    }
-    // Dates of several entries show them in the table's order; the holiday stays.
-    const FestivalCase named[] = {
-        {QDate(2021, 3, 12), u"植树节 孙中山逝世纪念日", u"", 0},
-        {QDate(2021, 3, 15), u"消费者权益日", u"", 0},
-        {QDate(2021, 3, 21), u"世界森林日 消除种族歧视国际日 世界儿歌日", u"", 0},
-        {QDate(2021, 7, 1), u"建党节 香港回归纪念日 世界建筑日", u"", 0},
-        {QDate(2021, 8, 1), u"建军节", u"", 0},
-        {QDate(2021, 10, 1), u"国庆节 世界音乐日 国际老人节 世界素食日", u"", 1},
-        {QDate(2021, 10, 8), u"全国高血压日 世界视觉日", u"", 0},
-    };
-    for (const FestivalCase& c : named) {
-        CLunar lunar;
-        lunar.Calculate(c.date);
-        const std::string at = c.date.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(lunar.m_strSolarFestival, QString::fromUtf16(c.solar)) << at;
-        EXPECT_EQ(lunar.m_bHoliday, c.holiday) << at;
     }
 }
 
