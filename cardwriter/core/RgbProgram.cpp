@@ -108,7 +108,8 @@ struct PortConverter
             const std::uint64_t inside = portStart < frameBytes ? (frameBytes - portStart) / geometry.sourceBytesPerLamp : 0;
             j = static_cast<std::uint32_t>(std::min<std::uint64_t>(lamps, inside));
             const std::size_t bytes = std::size_t(j) * geometry.sourceBytesPerLamp;
-            std::memcpy(out, frame + portStart, bytes);
+            if (bytes != 0) // an output of no bytes may have no buffer at all
+                std::memcpy(out, frame + portStart, bytes);
             out += bytes;
         }
         for (; j < lamps; ++j) {
