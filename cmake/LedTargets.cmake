@@ -53,13 +53,14 @@ function(led_add_benchmark name)
 endfunction()
 
 # led_add_fuzzer(<name> SOURCES ... LIBS ...)
-# libFuzzer targets, called from fuzz/<folder>/ (built only in the fuzz preset, clang).
+# libFuzzer targets, only in the fuzz preset (clang); called from fuzz/<folder>/. The
+# libraries they link are instrumented too (cmake/Sanitizers.cmake).
 function(led_add_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   add_dependencies(led_fuzzers ${name})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
 endfunction()

@@ -2,9 +2,20 @@ if(LED_SANITIZE_ADDRESS AND LED_SANITIZE_THREAD)
   message(FATAL_ERROR "address and thread sanitizers cannot be combined")
 endif()
 
+# GCC's "undefined" leaves out float-to-integer conversions out of range; they are named.
 if(LED_SANITIZE_ADDRESS)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
+
+# The fuzz preset builds every library a fuzz target links with coverage and the
+# sanitizers (the archive reader, the text codec and the readers themselves), not only
+# the targets' own files; led_add_fuzzer adds libFuzzer's main to the targets.
+if(LED_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 if(LED_SANITIZE_THREAD)

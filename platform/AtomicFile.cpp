@@ -1,12 +1,167 @@
 #include "AtomicFile.h"
 
-#include <QSaveFile>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Temporary files are named ".<name>.saving-<random>" beside the file. The saving
+// process holds an exclusive lock on its temporary file for the whole save, so a
+// file of that name nobody holds was left by a killed save.
+QString temporaryPrefix(const QString& fileName)
 {
-    QSaveFile file(path);
-    const bool ok = file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commit();
-    if (!ok && error)
-        *error = file.errorString();
-    return ok;
+    return QLatin1Char('.') + fileName + QStringLiteral(".saving-");
+}
+
+QString describe(const char* step, const QString& path, int code)
+{
+    return QStringLiteral("%1 %2: %3").arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(code)));
+}
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now and reports what close says (a network file system reports late errors here).
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+void removeLeftovers(const QString& folder, const QString& prefix)
+{
+    const QStringList names =
+        QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QByteArray native = QFile::encodeName(folder + QLatin1Char('/') + name);
+        Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        // Unlinked while locked, so a save that creates it anew sees it gone (see create()).
+        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlink(native.constData());
+    }
+}
+
+// Creates and locks a new temporary file; -1 with errno set when that fails.
+int createTemporary(const QString& folder, const QString& prefix, mode_t mode, QByteArray* native)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *native = QFile::encodeName(folder + QLatin1Char('/') + prefix +
+                                    QString::number(QRandomGenerator::global()->generate64(), 36));
+        const int fd = ::open(native->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return -1;
+        struct stat info {};
+        // Another save's clean-up may have taken the file between its creation and the lock.
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+            return fd;
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int writeAll(int fd, const QByteArray& data)
+{
+    const char* next = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t done = ::write(fd, next, static_cast<size_t>(left));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return errno;
+        if (done == 0)
+            return EIO;
+        next += done;
+        left -= done;
+    }
+    return 0;
+}
+
+int syncFolder(const QString& folder)
+{
+    Descriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0)
+        return errno;
+    // Some file systems cannot sync a folder; they keep their entries anyway.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return fd.close();
+}
+
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, FileAccess access)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    QFileInfo info(path);
+    const QString target = info.isSymLink() && !info.symLinkTarget().isEmpty() ? info.symLinkTarget() : path;
+    info = QFileInfo(target);
+    const QString folder = info.absolutePath();
+    const QString prefix = temporaryPrefix(info.fileName());
+    removeLeftovers(folder, prefix);
+
+    struct stat existing {};
+    const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    const mode_t mode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
+    QByteArray temporary;
+    Descriptor fd(createTemporary(folder, prefix, mode, &temporary));
+    if (fd.get() < 0)
+        return fail(describe("cannot create a temporary file in", folder, errno));
+    const auto discard = [&](const QString& reason) {
+        ::unlink(temporary.constData());
+        return fail(reason);
+    };
+    if (exists) {
+        // The umask narrowed the creation mode; the operator's own permissions (and owner,
+        // where the system lets us) carry over to the new file.
+        ::fchmod(fd.get(), mode);
+        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
+            (void)::fchown(fd.get(), existing.st_uid, existing.st_gid);
+    }
+    if (const int code = writeAll(fd.get(), data))
+        return discard(describe("cannot write", target, code));
+    if (::fsync(fd.get()) != 0)
+        return discard(describe("cannot sync", target, errno));
+    // A second descriptor keeps the lock while the first one's close reports its errors.
+    const Descriptor lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (lock.get() < 0)
+        return discard(describe("cannot keep the lock on", target, errno));
+    if (const int code = fd.close())
+        return discard(describe("cannot close", target, code));
+    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+        return discard(describe("cannot replace", target, errno));
+    if (const int code = syncFolder(folder))
+        return fail(describe("cannot sync the folder of", target, code));
+    return true;
 }

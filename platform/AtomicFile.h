@@ -3,8 +3,17 @@
 #include <QByteArray>
 #include <QString>
 
-// Writes `data` to a temporary file beside `path` and renames it over `path`, so
-// a crash or a full disk never leaves a half-written file. Returns false (and the
-// reason in `error` when given) when any step fails; the old file is then intact.
+// Who may read a file that does not exist yet: everyone the user's umask allows, or
+// the user alone (files holding secrets, such as password digests). A file that
+// exists keeps the permissions it has.
+enum class FileAccess { Shared, Private };
+
+// Writes `data` to a temporary file beside `path`, syncs it to the disk and renames it
+// over `path`, then syncs the folder, so a crash or a full disk never leaves a
+// half-written file. Returns false (and the reason in `error` when given) when any
+// write, sync, close or rename fails; the old file is then intact and the temporary
+// file gone. A temporary file that a killed save of `path` left behind is removed by
+// the next save of `path`. A link at `path` is followed: its target is replaced.
 // May be called from any thread; two writers of one path must not overlap.
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
+                         FileAccess access = FileAccess::Shared);

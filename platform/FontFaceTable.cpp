@@ -1,7 +1,12 @@
 #include "FontFaceTable.h"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QSet>
+#include <QThread>
+
+#include <atomic>
 
 #include <iterator>
 
@@ -73,9 +78,12 @@ QStringList candidates(Kind kind)
     return {};
 }
 
+std::atomic<const QThread*> g_tableThread{nullptr};
+
 const QSet<QString>& installedFamilies()
 {
     static const QSet<QString> families = [] {
+        g_tableThread = QThread::currentThread();
         const QStringList list = QFontDatabase().families();
         return QSet<QString>(list.begin(), list.end());
     }();
@@ -93,6 +101,31 @@ void appendInstalled(QStringList& out, Kind kind)
 } // namespace
 
 namespace FontFaceTable {
+
+void prepare()
+{
+    static const bool prepared = [] {
+        installedFamilies();
+        // Matching a family and its fallbacks for Latin and Chinese text runs fontconfig's
+        // own first set-up here, not in the first worker that draws text.
+        for (Kind kind : {Kind::Chinese, Kind::Sans, Kind::Serif, Kind::Mono}) {
+            QStringList families;
+            appendInstalled(families, kind);
+            for (const QString& family : families) {
+                QFont font(family);
+                font.setPixelSize(12);
+                QFontMetrics(font).horizontalAdvance(QStringLiteral("Aa\u4E2D\u6587"));
+            }
+        }
+        return true;
+    }();
+    (void)prepared;
+}
+
+const QThread* tableThread()
+{
+    return g_tableThread;
+}
 
 QStringList familiesFor(const QString& face, int charSet)
 {

@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <cmath>
+
 namespace {
 
 std::mutex g_instanceMutex;
@@ -118,7 +120,15 @@ void OptionStore::load()
             value.type = typeFromName(stored.value(QStringLiteral("type")).toString());
             const QJsonValue data = stored.value(QStringLiteral("data"));
             switch (value.type) {
-            case ValueType::DWord: value.dword = static_cast<quint32>(data.toDouble()); break;
+            case ValueType::DWord: {
+                // Only a whole number a DWORD holds is one; anything else (-1e300, 1.5) is
+                // skipped rather than converted out of range.
+                const double number = data.toDouble(-1.0);
+                if (!data.isDouble() || !(number >= 0.0 && number <= 4294967295.0) || std::floor(number) != number)
+                    continue;
+                value.dword = static_cast<quint32>(number);
+                break;
+            }
             case ValueType::String: value.text = data.toString(); break;
             case ValueType::Binary: value.binary = QByteArray::fromBase64(data.toString().toLatin1()); break;
             case ValueType::None: continue; // an unknown type is skipped, not guessed at
@@ -163,7 +173,8 @@ bool OptionStore::commit(Keys changed)
         return false;
     }
     QString error;
-    if (!writeFileAtomically(m_filePath, serialise(changed), &error)) {
+    // The store holds password digests: a new file is for the user alone.
+    if (!writeFileAtomically(m_filePath, serialise(changed), &error, FileAccess::Private)) {
         qWarning().noquote() << "option store" << m_filePath << "cannot be written:" << error;
         return false;
     }

@@ -39,24 +39,39 @@ QString unquote(const QString& value)
 
 ProfileFile ProfileFile::load(const QString& path)
 {
-    ProfileFile profile;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return profile;
+        return ProfileFile();
+    return fromBytes(file.readAll());
+}
+
+ProfileFile ProfileFile::fromBytes(const QByteArray& contents)
+{
+    ProfileFile profile;
     profile.m_existed = true;
-    const QByteArray bytes = file.readAll();
-    QString text;
+    QByteArray bytes = contents;
     if (bytes.startsWith("\xFF\xFE")) {
         profile.m_encoding = Encoding::Utf16Le;
-        text = TextCodec::fromUtf16Le(bytes.mid(2));
-    } else {
-        text = TextCodec::fromCodePage(bytes);
+        QString text = TextCodec::fromUtf16Le(bytes.mid(2));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        profile.m_lines = text.split(QLatin1Char('\n'));
+        if (!profile.m_lines.isEmpty() && profile.m_lines.back().isEmpty())
+            profile.m_lines.removeLast(); // the line break that ends the last line
+        return profile;
     }
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    profile.m_lines = text.split(QLatin1Char('\n'));
-    if (!profile.m_lines.isEmpty() && profile.m_lines.back().isEmpty())
-        profile.m_lines.removeLast(); // the line break that ends the last line
+    // Line breaks are never part of a GBK character, so the bytes split into lines as
+    // the text does; each line keeps its bytes, also those no GBK character reads.
+    bytes.replace("\r\n", "\n");
+    bytes.replace('\r', '\n');
+    profile.m_rawLines = bytes.split('\n');
+    if (!profile.m_rawLines.isEmpty() && profile.m_rawLines.back().isEmpty())
+        profile.m_rawLines.removeLast();
+    for (QByteArray& raw : profile.m_rawLines) {
+        profile.m_lines.append(TextCodec::fromCodePage(raw));
+        if (raw.isNull())
+            raw = QByteArray("", 0); // an empty line read from the file is not a changed line
+    }
     return profile;
 }
 
@@ -112,11 +127,15 @@ void ProfileFile::setValue(const QString& section, const QString& key, const QSt
     const int sectionLine = findSection(section);
     if (sectionLine < 0) {
         m_lines << QLatin1Char('[') + section + QLatin1Char(']') << line;
+        if (m_encoding == Encoding::CodePage)
+            m_rawLines << QByteArray() << QByteArray();
         return;
     }
     const int keyLine = findKey(sectionLine, key);
     if (keyLine >= 0) {
         m_lines[keyLine] = line;
+        if (m_encoding == Encoding::CodePage)
+            m_rawLines[keyLine] = QByteArray();
         return;
     }
     // After the section's last non-blank line, so blank separator lines stay between sections.
@@ -124,19 +143,32 @@ void ProfileFile::setValue(const QString& section, const QString& key, const QSt
     while (insertAt - 1 > sectionLine && m_lines.at(insertAt - 1).trimmed().isEmpty())
         --insertAt;
     m_lines.insert(insertAt, line);
+    if (m_encoding == Encoding::CodePage)
+        m_rawLines.insert(insertAt, QByteArray());
 }
 
 bool ProfileFile::save(const QString& path, QString* error) const
 {
+    return writeFileAtomically(path, toBytes(), error);
+}
+
+QByteArray ProfileFile::toBytes() const
+{
+    if (m_encoding == Encoding::CodePage) {
+        QByteArray bytes;
+        bool fits = true;
+        for (int i = 0; i < m_lines.size() && fits; ++i) {
+            const QByteArray& raw = m_rawLines.at(i);
+            fits = !raw.isNull() || TextCodec::canEncodeInCodePage(m_lines.at(i));
+            bytes += (raw.isNull() ? TextCodec::toCodePage(m_lines.at(i)) : raw) + "\r\n";
+        }
+        if (fits)
+            return bytes;
+    }
     QString text = m_lines.join(QStringLiteral("\r\n"));
     if (!m_lines.isEmpty())
         text += QStringLiteral("\r\n");
-    QByteArray bytes;
-    if (m_encoding == Encoding::Utf16Le)
-        bytes = QByteArray("\xFF\xFE", 2) + TextCodec::toUtf16Le(text);
-    else
-        bytes = TextCodec::toCodePage(text);
-    return writeFileAtomically(path, bytes, error);
+    return QByteArray("\xFF\xFE", 2) + TextCodec::toUtf16Le(text);
 }
 
 QString ProfileFile::read(const QString& path, const QString& section, const QString& key,
@@ -155,6 +187,9 @@ bool ProfileFile::write(const QString& path, const QString& section, const QStri
             *error = QStringLiteral("%1 cannot be read").arg(path);
         return false;
     }
+    // Rewriting a file to store what it holds already would only put it at risk.
+    if (profile.contains(section, key) && profile.value(section, key) == value)
+        return true;
     profile.setValue(section, key, value);
     return profile.save(path, error);
 }

@@ -9,8 +9,9 @@
 // quotes taken off values, the first of duplicate sections or keys winning.
 // The file is UTF-16LE when it starts with the byte-order mark FF FE, otherwise
 // 8-bit text of the code page (GBK). Saving keeps the file's encoding and every
-// line it did not change; a new file is 8-bit. Not thread-safe: one object
-// belongs to one thread at a time.
+// line it did not change, byte for byte; a new file is 8-bit. A value the code page
+// cannot hold turns the file into UTF-16LE with its mark rather than losing
+// characters. Not thread-safe: one object belongs to one thread at a time.
 class ProfileFile
 {
 public:
@@ -18,6 +19,8 @@ public:
 
     // The file's contents; a missing or unreadable file is an empty profile.
     static ProfileFile load(const QString& path);
+    // A profile read from the bytes of a file.
+    static ProfileFile fromBytes(const QByteArray& bytes);
 
     bool existed() const { return m_existed; }
     Encoding encoding() const { return m_encoding; }
@@ -29,10 +32,14 @@ public:
     // section, or adds the section at the end of the file.
     void setValue(const QString& section, const QString& key, const QString& value);
 
-    // Writes the profile to `path` through a temporary file and a rename.
+    // The bytes of the file: its encoding, or UTF-16LE with its mark when a changed
+    // line holds a character the code page cannot.
+    QByteArray toBytes() const;
+    // Writes toBytes() to `path` through a temporary file and a rename.
     bool save(const QString& path, QString* error = nullptr) const;
 
-    // One-call forms: read a value from a file; set a value in a file and save it.
+    // One-call forms: read a value from a file; set a value in a file and save it
+    // (a file that holds the value already is left as it is).
     static QString read(const QString& path, const QString& section, const QString& key,
                         const QString& defaultValue = QString());
     static bool write(const QString& path, const QString& section, const QString& key, const QString& value,
@@ -47,6 +54,8 @@ private:
     int sectionEnd(int sectionLine) const;
 
     QStringList m_lines;
+    // The bytes each line of an 8-bit file was read from; null for a line set since.
+    QList<QByteArray> m_rawLines;
     Encoding m_encoding = Encoding::CodePage;
     bool m_existed = false;
 };

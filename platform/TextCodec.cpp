@@ -43,6 +43,11 @@ QByteArray toCodePage(const QString& text)
     return gbk()->fromUnicode(text);
 }
 
+bool canEncodeInCodePage(const QString& text)
+{
+    return gbk()->canEncode(text);
+}
+
 QString fromUtf16Le(const QByteArray& bytes)
 {
     const int units = bytes.size() / 2;

@@ -17,6 +17,8 @@ QString fromCodePage(const char* bytes, int length);
 
 // UTF-16 to 8-bit code-page text; characters GBK cannot hold become '?'.
 QByteArray toCodePage(const QString& text);
+// True when GBK holds every character of `text`.
+bool canEncodeInCodePage(const QString& text);
 
 // UTF-16LE bytes (no byte-order mark) to text and back; an odd trailing byte is dropped.
 QString fromUtf16Le(const QByteArray& bytes);

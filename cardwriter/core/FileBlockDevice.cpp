@@ -1,5 +1,7 @@
 #include "FileBlockDevice.h"
 
+#include "RemovableDevices.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 FileBlockDevice::FileBlockDevice(int fd, std::uint64_t size, bool blockDevice, bool exclusive)
@@ -21,46 +24,76 @@ FileBlockDevice::~FileBlockDevice()
         ::close(m_fd);
 }
 
-std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind kind, QString* error)
+namespace {
+
+QString systemError(int code)
 {
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Opens without following a final symbolic link when `noFollow`, and without waiting on
+// a node that would block (a FIFO); block devices are tried exclusively first.
+int openOnce(const QByteArray& native, bool noFollow, bool tryExclusive, bool* exclusive)
+{
+    const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0);
+    *exclusive = false;
+    if (tryExclusive) {
+        // O_EXCL without O_CREAT claims a block device; the system ignores it elsewhere.
+        const int fd = ::open(native.constData(), flags | O_EXCL);
+        if (fd >= 0 || errno != EBUSY) {
+            *exclusive = fd >= 0;
+            return fd;
+        }
+    }
+    return ::open(native.constData(), flags);
+}
+
+}  // namespace
+
+std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind kind, QString* error,
+                                                       const QString& sysDevBlock)
+{
+    const auto refuse = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    const bool wantDevice = kind != Kind::Image;
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return nullptr;
-    }
-    const bool blockDevice = S_ISBLK(info.st_mode);
-    const bool expected = kind == Kind::Device ? blockDevice : S_ISREG(info.st_mode);
-    if (!expected) {
-        if (error)
-            *error = kind == Kind::Device ? QStringLiteral("not a block device") : QStringLiteral("not an image file");
-        return nullptr;
-    }
     bool exclusive = false;
-    int fd = -1;
-    if (blockDevice) {
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_EXCL);
-        exclusive = fd >= 0;
-    }
-    if (fd < 0)
-        fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    const int fd = openOnce(native, wantDevice, wantDevice, &exclusive);
     if (fd < 0) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        return nullptr;
+        if (wantDevice && errno == ELOOP)
+            return refuse(QStringLiteral("是符号链接，不是磁盘设备"));
+        return refuse(systemError(errno));
     }
+    struct Closer {
+        int fd;
+        ~Closer() { if (fd >= 0) ::close(fd); }
+    } closer{fd};
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return refuse(systemError(errno));
+    const bool blockDevice = S_ISBLK(info.st_mode);
+    if (wantDevice && !blockDevice)
+        return refuse(QStringLiteral("不是磁盘设备"));
+    if (!wantDevice && !S_ISREG(info.st_mode))
+        return refuse(QStringLiteral("不是映像文件"));
+    if (kind == Kind::RemovableDisk && !isRemovableDisk(major(info.st_rdev), minor(info.st_rdev), sysDevBlock))
+        return refuse(QStringLiteral("不是可移动磁盘"));
+    // Reads and writes wait for the medium as usual.
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        return refuse(systemError(errno));
+
     std::uint64_t size = 0;
     if (blockDevice) {
-        if (::ioctl(fd, BLKGETSIZE64, &size) != 0) {
-            if (error)
-                *error = QString::fromLocal8Bit(std::strerror(errno));
-            ::close(fd);
-            return nullptr;
-        }
+        if (::ioctl(fd, BLKGETSIZE64, &size) != 0)
+            return refuse(systemError(errno));
     } else {
         size = static_cast<std::uint64_t>(info.st_size);
     }
+    closer.fd = -1;
     return std::unique_ptr<FileBlockDevice>(new FileBlockDevice(fd, size, blockDevice, exclusive));
 }
 

@@ -11,13 +11,19 @@ class FileBlockDevice final : public BlockDevice
 public:
     ~FileBlockDevice() override;
 
-    enum class Kind { Device, Image };
+    // Device: any block device node; RemovableDisk: a whole disk the system reports
+    // removable; Image: a regular file.
+    enum class Kind { Device, RemovableDisk, Image };
 
-    // Opens `path` for reading and writing when it is of `kind`: a block device node, or
-    // a regular image file. A block device is opened exclusively when the system allows
-    // it (nothing else has it open or mounted); when it does not, it is opened shared,
-    // as the card tool has always written to cards in use.
-    static std::unique_ptr<FileBlockDevice> open(const QString& path, Kind kind, QString* error = nullptr);
+    // Opens `path` once for reading and writing and checks what was opened (never the
+    // name again) against `kind`; on refusal `error` says why. Device nodes come from the
+    // system's list, so a symbolic link in their place is refused; an image is the file
+    // the operator chose, links included. A block device is opened exclusively when the
+    // system allows it (nothing else has it open or mounted); when it does not, it is
+    // opened shared, as the card tool has always written to cards in use. `sysDevBlock`
+    // is where the kernel lists block devices by number (tests hand in a fixture).
+    static std::unique_ptr<FileBlockDevice> open(const QString& path, Kind kind, QString* error = nullptr,
+                                                 const QString& sysDevBlock = QStringLiteral("/sys/dev/block"));
 
     std::uint64_t size() const override { return m_size; }
     bool read(std::uint64_t offset, char* data, std::size_t length) override;

@@ -65,11 +65,10 @@ std::vector<RemovableDevice> listRemovableDevices(const QString& sysBlock, const
     return devices;
 }
 
-bool isRemovableDevice(const QString& devicePath)
+bool isRemovableDisk(unsigned major, unsigned minor, const QString& sysDevBlock)
 {
-    for (const RemovableDevice& device : listRemovableDevices()) {
-        if (device.devicePath == devicePath)
-            return true;
-    }
-    return false;
+    // The kernel's folder of the disk with this number; a partition has no "removable" of
+    // its own, and a card is always written whole.
+    return readLine(QStringLiteral("%1/%2:%3/removable").arg(sysDevBlock).arg(major).arg(minor))
+           == QLatin1String("1");
 }

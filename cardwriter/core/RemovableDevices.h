@@ -23,5 +23,6 @@ struct RemovableDevice
 std::vector<RemovableDevice> listRemovableDevices(const QString& sysBlock = QStringLiteral("/sys/block"),
                                                   const QString& devFolder = QStringLiteral("/dev"));
 
-// True when `devicePath` is one of the removable disks listed now.
-bool isRemovableDevice(const QString& devicePath);
+// True when the block device numbered `major`:`minor` is a whole disk the system
+// reports removable; `sysDevBlock` is the kernel's folder of block devices by number.
+bool isRemovableDisk(unsigned major, unsigned minor, const QString& sysDevBlock = QStringLiteral("/sys/dev/block"));

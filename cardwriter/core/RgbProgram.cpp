@@ -108,7 +108,8 @@ struct PortConverter
             const std::uint64_t inside = portStart < frameBytes ? (frameBytes - portStart) / geometry.sourceBytesPerLamp : 0;
             j = static_cast<std::uint32_t>(std::min<std::uint64_t>(lamps, inside));
             const std::size_t bytes = std::size_t(j) * geometry.sourceBytesPerLamp;
-            std::memcpy(out, frame + portStart, bytes);
+            if (bytes != 0) // an output of no bytes may have no buffer at all
+                std::memcpy(out, frame + portStart, bytes);
             out += bytes;
         }
         for (; j < lamps; ++j) {
@@ -226,8 +227,15 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
     if (dotsEnd > available)
         return ProgramError::BadPortTable;
     out.portDots.reserve(ports);
-    for (std::uint32_t i = 0; i < ports; ++i)
+    std::uint64_t wiredDots = 0;
+    for (std::uint32_t i = 0; i < ports; ++i) {
         out.portDots.push_back(le16(head, 18 + 2ull * i));
+        wiredDots += out.portDots.back();
+    }
+    // The ports take their dots from the frame one after the other: wiring more dots
+    // than a frame holds would make the output of a small file many times its size.
+    if (wiredDots > out.dots)
+        return ProgramError::BadPortTable;
 
     const std::uint64_t lampCountAt = 18ull + 4ull * ports;
     if (lampCountAt + 2 > available)

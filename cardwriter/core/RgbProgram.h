@@ -41,7 +41,8 @@ enum class ProgramKind { Missing = -1, Plain = 0, Compressed = 1 };
 enum class ProgramError {
     None,
     CannotOpen,       // missing or unreadable file
-    BadPortTable,     // no ports, too many ports, or the table runs past the end
+    BadPortTable,     // no ports, too many ports, more dots wired than a frame holds,
+                      // or the table runs past the end
     BadLampTypes,     // lamp records missing, damaged, or a port names no record
 };
 

@@ -124,6 +124,12 @@ bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffse
         entry.end = task.end;
         entry.startAddress = static_cast<std::uint32_t>(counter * CardLayout::SectorSize);
         planned.kind = RgbProgram::checkProgramKind(task.path);
+        // A program that cannot be read (missing, unreadable, not a program) stops the
+        // run here, before the first byte reaches the card.
+        if (planned.kind == ProgramKind::Missing) {
+            error(invalidProgramText());
+            return false;
+        }
         if (planned.kind == ProgramKind::Plain) {
             // A plain program that cannot be read whole stops the run before any write.
             if (RgbProgram::readLayout(task.path, planned.layout) != ProgramError::None) {
@@ -174,10 +180,6 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     if (planned.kind == ProgramKind::Compressed) {
         // No decompressor: the entry records no data, so none is written.
         error(QStringLiteral("不支持压缩节目，未写入数据：%1").arg(QFileInfo(path).fileName()));
-        return true;
-    }
-    if (planned.kind != ProgramKind::Plain) {
-        error(invalidProgramText());
         return true;
     }
     const RgbProgramLayout& layout = planned.layout;

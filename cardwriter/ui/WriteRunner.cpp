@@ -19,18 +19,16 @@ bool WriteRunner::start(const CardTarget& target, std::vector<TaskRecord> tasks,
         return false;
     const CardTarget card = target;
     m_watcher.setFuture(QtConcurrent::run([card, tasks = std::move(tasks), options]() {
-        // A device is written only while the system still reports it removable.
+        // A device is written only while the system reports what was opened removable.
         std::unique_ptr<FileBlockDevice> device;
-        QString reason;
-        if (card.isImage)
-            device = FileBlockDevice::open(card.path, FileBlockDevice::Kind::Image, &reason);
-        else if (card.valid() && isRemovableDevice(card.path))
-            device = FileBlockDevice::open(card.path, FileBlockDevice::Kind::Device, &reason);
+        QString reason = QStringLiteral("未选择存储卡");
+        if (card.valid())
+            device = FileBlockDevice::open(card.path, card.isImage ? FileBlockDevice::Kind::Image
+                                                                   : FileBlockDevice::Kind::RemovableDisk, &reason);
         if (!device) {
-            // Say why a card that is there could not be opened (often: no write access to it).
+            // Say why the card was refused (not removable, no write access, ...).
             QString text = QStringLiteral("所选分区不存在!");
-            if (!reason.isEmpty())
-                text += QStringLiteral("\n%1: %2").arg(card.path, reason);
+            text += card.valid() ? QStringLiteral("\n%1: %2").arg(card.path, reason) : QStringLiteral("\n") + reason;
             WriteRunResult result;
             result.messages.push_back({text, QString(), RunMessage::Icon::Information});
             return result;

@@ -324,7 +324,7 @@ TEST_F(DialogTest, QuickListAddsModifiesDeletesAndWrites)
     dialog.write();  // no card in the list
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
-    EXPECT_EQ(messages().last(), QStringLiteral("所选分区不存在!"));
+    EXPECT_EQ(messages().last(), QStringLiteral("所选分区不存在!\n未选择存储卡")) << "the reason follows";
 
     const QString image = cardImage();
     m_prompter.answerOpenFile(image);

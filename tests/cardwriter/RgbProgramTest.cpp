@@ -85,6 +85,8 @@ TEST(RgbProgram, RefusesDamagedFiles)
              TestProgram p; p.dots = 1;
              p.portDots.assign(315, 1); p.portTypes.assign(315, 0); p.lamps = {plainLamp({1})};
              return p.bytes(); }(), ProgramError::BadPortTable},
+        {"ports wire more dots than a frame holds", [&] {
+             TestProgram p = good; p.portDots = {2}; return p.bytes(); }(), ProgramError::BadPortTable},
         {"lamp records past the end", good.bytes().left(20 + 4 + 40), ProgramError::BadLampTypes},
         {"port names a missing lamp record", [&] { TestProgram p = good; p.portTypes = {1}; return p.bytes(); }(),
          ProgramError::BadLampTypes},

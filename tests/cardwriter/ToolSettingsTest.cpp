@@ -1,4 +1,5 @@
 #include "CardFormatter.h"
+#include "FullFileSystem.h"
 #include "LampLibrary.h"
 #include "LightDatCodec.h"
 #include "OptionStore.h"
@@ -128,4 +129,21 @@ TEST(CardFormatter, FormatsAVolumeAsFat32)
     const CardFormatter::Result failed = CardFormatter::format(program, dir.filePath("none/volume.img"));
     EXPECT_FALSE(failed.ok);
     EXPECT_FALSE(failed.message.isEmpty());
+}
+
+TEST(LampLibrary, AFullDiskIsReportedAndTheFileKept)
+{
+    FullFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.filePath(QStringLiteral("Light.dat"));
+    const QByteArray written = LightDatCodec::encode(defaultLights());
+    writeFile(path, written);
+    LampLibrary library(path);
+    ASSERT_TRUE(library.load());
+    for (int i = 0; i < 200; ++i)
+        library.lights().push_back(library.lights().front()); // more than the disk has room for
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(library.saveIfChanged().isEmpty());
+    EXPECT_EQ(readFile(path), written);
 }

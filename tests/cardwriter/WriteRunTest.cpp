@@ -1,17 +1,21 @@
 #include "ByteMatch.h"
 #include "CardLayout.h"
 #include "FileBlockDevice.h"
+#include "RemovableDevices.h"
 #include "TestSupport.h"
 #include "WriteRun.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -253,12 +257,22 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
     TestProgram huge = onePort(1, QByteArray(3 * 100000, '\1'));  // more data than the card holds
     huge.lamps = {lamp(std::vector<std::uint8_t>(64, 1))};  // 64 output bytes per 3 source bytes
     const QString tooLarge = huge.save(m_dir.filePath("huge.rgb"));
+    // A small file whose one port wires 65535 dots of 64 output bytes each into frames of
+    // one dot: converted as declared it would ask for far more than the file holds.
+    TestProgram overWired = onePort(1, QByteArray(60, '\1'));
+    overWired.portDots = {65535};
+    overWired.lamps = {lamp(std::vector<std::uint8_t>(64, 1))};
+    const QString inflated = overWired.save(m_dir.filePath("inflated.rgb"));
     std::vector<TaskRecord> tooMany = tasks({});
     for (int i = 0; i < 128; ++i)
         tooMany.push_back(tasks({{m_alpha, 0}}).front());
 
     const struct { const char* what; std::vector<TaskRecord> list; QString message; } cases[] = {
         {"program without ports", tasks({{m_alpha, 0}, {invalid, 0}}), QStringLiteral("不是有效档案 ")},
+        {"missing program after a good one", tasks({{m_alpha, 0}, {m_dir.filePath("gone.rgb"), 0}}),
+         QStringLiteral("不是有效档案 ")},
+        {"a folder named as program", tasks({{m_alpha, 0}, {m_dir.path(), 0}}), QStringLiteral("不是有效档案 ")},
+        {"program wiring more dots than its frames hold", tasks({{inflated, 0}}), QStringLiteral("不是有效档案 ")},
         {"more entries than the header holds", tooMany, QString()},
         {"program larger than the card", tasks({{tooLarge, 0}}), QStringLiteral("存储卡容量不足，无法写入")},
     };
@@ -308,13 +322,56 @@ TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
     }
 }
 
-TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKind)
+TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)
 {
+    const QString link = m_dir.filePath("link.img");
+    ASSERT_TRUE(QFile::link(m_image, link));
+    const QString fifo = m_dir.filePath("fifo.img");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     EXPECT_TRUE(FileBlockDevice::open(m_image, FileBlockDevice::Kind::Image));
-    EXPECT_FALSE(FileBlockDevice::open(m_image, FileBlockDevice::Kind::Device)) << "an image is no device";
-    EXPECT_FALSE(FileBlockDevice::open("/dev/null", FileBlockDevice::Kind::Image)) << "nor is a device node an image";
-    EXPECT_FALSE(FileBlockDevice::open(m_dir.path(), FileBlockDevice::Kind::Image));
-    EXPECT_FALSE(FileBlockDevice::open(m_dir.filePath("none.img"), FileBlockDevice::Kind::Image));
+    EXPECT_TRUE(FileBlockDevice::open(link, FileBlockDevice::Kind::Image)) << "an image link the operator chose";
+    const struct { const char* what; QString path; FileBlockDevice::Kind kind; QString reason; } refused[] = {
+        {"image as device", m_image, FileBlockDevice::Kind::Device, QStringLiteral("不是磁盘设备")},
+        {"image as removable disk", m_image, FileBlockDevice::Kind::RemovableDisk, QStringLiteral("不是磁盘设备")},
+        {"link in a device's place", link, FileBlockDevice::Kind::RemovableDisk,
+         QStringLiteral("是符号链接，不是磁盘设备")},
+        {"device node as image", QStringLiteral("/dev/null"), FileBlockDevice::Kind::Image,
+         QStringLiteral("不是映像文件")},
+        {"character device as disk", QStringLiteral("/dev/null"), FileBlockDevice::Kind::Device,
+         QStringLiteral("不是磁盘设备")},
+        {"FIFO as image, without waiting for a writer", fifo, FileBlockDevice::Kind::Image,
+         QStringLiteral("不是映像文件")},
+        {"folder as image", m_dir.path(), FileBlockDevice::Kind::Image, QString()},
+        {"missing image", m_dir.filePath("none.img"), FileBlockDevice::Kind::Image, QString()},
+    };
+    for (const auto& c : refused) {
+        QString reason;
+        EXPECT_FALSE(FileBlockDevice::open(c.path, c.kind, &reason)) << c.what;
+        EXPECT_FALSE(reason.isEmpty()) << c.what;
+        if (!c.reason.isEmpty()) {
+            EXPECT_EQ(reason, c.reason) << c.what;
+        }
+    }
+}
+
+TEST_F(WriteRunTest, RemovableDisksByDeviceNumber)
+{
+    // The kernel's folders by number: a removable disk, its partition, a fixed disk.
+    const auto put = [this](const QString& file, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(m_dir.filePath(file)).path());
+        QFile f(m_dir.filePath(file));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    put("block/8:16/removable", "1\n");
+    put("block/8:17/partition", "1\n");
+    put("block/8:0/removable", "0\n");
+    const QString sys = m_dir.filePath("block");
+    EXPECT_TRUE(isRemovableDisk(8, 16, sys));
+    EXPECT_FALSE(isRemovableDisk(8, 17, sys)) << "a partition is never written as a card";
+    EXPECT_FALSE(isRemovableDisk(8, 0, sys));
+    EXPECT_FALSE(isRemovableDisk(9, 0, sys)) << "unknown device";
 }
 
 TEST_F(WriteRunTest, UnreadableCardIsReported)
@@ -341,6 +398,11 @@ TEST_F(WriteRunTest, LoopDevice)
         QString device;
         ~Detach() { QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("--detach"), device}); }
     } detach{loop};
+
+    QString reason;
+    EXPECT_FALSE(FileBlockDevice::open(loop, FileBlockDevice::Kind::RemovableDisk, &reason))
+        << "the system reports loop devices fixed";
+    EXPECT_EQ(reason, QStringLiteral("不是可移动磁盘"));
 
     const QByteArray before = readImage(m_image);
     QString error;

@@ -1,3 +1,4 @@
+#include "ChildRun.h"
 #include "ProgramFile.h"
 
 #include <gtest/gtest.h>
@@ -113,7 +114,7 @@ TEST_F(CorvaneRun, OpensTheProgramGivenAndSavesItAsTheAutomaticProgramAtClose)
     m_process.terminate(); // closes through the main window's close sequence
     ASSERT_TRUE(m_process.waitForFinished(60000));
     m_output += m_process.readAll();
-    EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit) << m_output.toStdString();
+    EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
     EXPECT_TRUE(m_output.contains("corvane.frame: closed")) << m_output.toStdString();
 
     const QStringList calls = trace();

@@ -1,5 +1,6 @@
 // The main program plays the sample program offscreen: the output window's pictures, the
 // sending library's trace and the workers after Stop.
+#include "ChildRun.h"
 #include "ProgramFile.h"
 
 #include <gtest/gtest.h>
@@ -115,8 +116,9 @@ protected:
         process.start(path("bin/corvane"), {program});
         EXPECT_TRUE(process.waitForStarted(30000));
         EXPECT_TRUE(process.waitForFinished(120000)) << "the run did not end";
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        return process.readAll();
+        const QByteArray output = process.readAll();
+        EXPECT_EQ(childRunProblems(process, output), QString()) << output.toStdString();
+        return output;
     }
 
     // Traced calls of one function: {argument, thread}.

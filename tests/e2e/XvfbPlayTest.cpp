@@ -1,5 +1,7 @@
 // The main program on a real X server (Xvfb): the output window lies at the LED screen's
 // rectangle without a frame, and a grab of the screen there shows what plays.
+#include "ChildRun.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -183,6 +185,8 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
 
     corvane.terminate(); // the main window's close sequence
     EXPECT_TRUE(corvane.waitForFinished(60000));
+    log += corvane.readAll();
+    EXPECT_EQ(childRunProblems(corvane, log), QString()) << log.toStdString();
     x.reset();
     xvfb.terminate();
     xvfb.waitForFinished(30000);

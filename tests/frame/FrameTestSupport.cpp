@@ -1,5 +1,6 @@
 #include "FrameTestSupport.h"
 
+#include "FontFaceTable.h"
 #include "OptionStore.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ void ensureApplication()
     static char name[] = "app_frame_tests";
     static char* argv[] = {name, nullptr};
     static QApplication application(argc, argv);
+    FontFaceTable::prepare();
 }
 
 } // namespace

@@ -156,5 +156,8 @@ TEST_F(MainWindowLampTypes, LampSettingsEditsThePluginsTypesAndReadsThemAgain)
     });
     EXPECT_EQ(typeNames(*window), QStringList{QString::fromUtf8("灯具")});
     EXPECT_EQ(comboNames(*window), QStringList{QString::fromUtf8("灯具")});
+    // The live send timer runs from the start; on a slow run it has tried the test's
+    // adapter, which never opens, while the dialog was up. That notice is not the dialog's.
+    m_information.removeAll(QStringLiteral("打开网卡出错!"));
     EXPECT_TRUE(m_information.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "LightDatCodec.h"
+#include "FullFileSystem.h"
 #include "GoldenBytes.h"
 #include "IcNames.h"
 #include "LightDatFile.h"
@@ -303,4 +304,24 @@ TEST(LightDatFile, FailedWriteIsReportedAndLeavesTheOldFile)
 
     const auto damaged = LightDatFile::read(dir.filePath("Light.dat"));
     EXPECT_NE(damaged.state, LightDatFile::ReadState::Read);
+}
+
+TEST(LightDatFile, AFullDiskIsReportedAndTheFileKept)
+{
+    FullFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString path = disk.filePath(QStringLiteral("Light.dat"));
+    std::vector<LightInfo> lights = defaultLights();
+    ASSERT_TRUE(LightDatFile::write(path, lights).isEmpty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    for (int i = 0; i < 200; ++i)
+        lights.push_back(lights.front());
+    ASSERT_TRUE(disk.fill());
+    EXPECT_FALSE(LightDatFile::write(path, lights).isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }

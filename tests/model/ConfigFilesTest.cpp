@@ -2,7 +2,9 @@
 
 #include "AreaConfig.h"
 #include "ChannelConfig.h"
+#include "FullFileSystem.h"
 #include "PageResize.h"
+#include "ProgramFile.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,40 @@ TEST(AreaConfig, SaveReplacesTheFileWholeAndReportsFailure)
     EXPECT_FALSE(
         AreaConfig::Save(folder + QStringLiteral("no-such-folder/"), RECT{0, 0, 1, 1}, program, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Program files and area.cfg on a disk with no room left: both saves report it and the
+// files keep what they held.
+TEST(AreaConfig, AFullDiskIsReportedForAreaConfigAndProgramFiles)
+{
+    FullFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString folder = disk.path() + QLatin1Char('/');
+    ProgramFileData data;
+    data.rcScreen = RECT{0, 0, 64, 32};
+    data.program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(folder + QStringLiteral("auto.pro"), data, TimerSection::Automatic, form));
+    ASSERT_TRUE(AreaConfig::Save(folder, data.rcScreen, data.program));
+    const auto bytes = [&](const char* name) {
+        QFile file(folder + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray program = bytes("auto.pro");
+    const QByteArray area = bytes("area.cfg");
+    for (int i = 0; i < 200; ++i)
+        data.program.AddPage(0, RECT{0, 0, 64, 32}, 0); // larger than before
+    ASSERT_TRUE(disk.fill());
+
+    QString error;
+    EXPECT_FALSE(ProgramFile::Save(folder + QStringLiteral("auto.pro"), data, TimerSection::Automatic, form, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(bytes("auto.pro"), program);
+    error.clear();
+    EXPECT_FALSE(AreaConfig::Save(folder, data.rcScreen, data.program, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(bytes("area.cfg"), area);
 }
 
 // A chl.cfg of two zones: the first with one channel of three points, (0, 0) among them;

@@ -8,6 +8,9 @@
 //                                         exits 10 first, 11 second, 12 failed
 //   send <socket> <file> <msg> <a> <b>    relays one message and writes
 //                                         "<status> <result>" or "unreachable"
+//   save <file> <text> shared|private     saves the text atomically; exits 0, or
+//                                         20 with the reason on standard error
+#include "AtomicFile.h"
 #include "RelayClient.h"
 #include "SingleInstance.h"
 
@@ -16,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +67,14 @@ int main(int argc, char** argv)
         const QString text = reply ? QStringLiteral("%1 %2").arg(static_cast<int>(reply->status)).arg(reply->result)
                                    : QStringLiteral("unreachable");
         return writeText(args.at(2), text) ? 0 : 101;
+    }
+    if (command == QLatin1String("save") && args.size() == 4) {
+        QString error;
+        const FileAccess access = args.at(3) == QLatin1String("private") ? FileAccess::Private : FileAccess::Shared;
+        if (writeFileAtomically(args.at(1), args.at(2).toUtf8(), &error, access))
+            return 0;
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return 20;
     }
     return 100;
 }

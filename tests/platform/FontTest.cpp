@@ -4,9 +4,12 @@
 #include "FontFaceTable.h"
 #include "Surface.h"
 
+#include <QCoreApplication>
 #include <QRawFont>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -97,6 +100,16 @@ TEST(FontFaceTable, FacesMapToInstalledFamilies)
     EXPECT_EQ(serif.back(), chinese) << "Chinese text in a Latin face still finds glyphs";
     EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("DejaVu Serif"), 0).front(), "DejaVu Serif")
         << "an installed family is used as it is";
+}
+
+TEST(FontFaceTable, TheGuiThreadBuiltTheTablesBeforeAnyWorker)
+{
+    // The test main prepared the tables right after making its application, as the
+    // programs do; a worker making the next font finds them built.
+    ASSERT_EQ(FontFaceTable::tableThread(), QCoreApplication::instance()->thread());
+    std::thread worker([] { Font font(songTi(-16)); });
+    worker.join();
+    EXPECT_EQ(FontFaceTable::tableThread(), QCoreApplication::instance()->thread());
 }
 
 TEST(FontFaceTable, IconTitleFontIsAChineseFaceOfTwelvePixels)

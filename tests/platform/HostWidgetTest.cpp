@@ -1,3 +1,4 @@
+#include "FontFaceTable.h"
 #include "HostWidget.h"
 #include "HostedWindow.h"
 #include "MessageIds.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    FontFaceTable::prepare();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

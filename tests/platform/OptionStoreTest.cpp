@@ -106,6 +106,24 @@ TEST_F(OptionStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten)
     }
 }
 
+TEST_F(OptionStoreTest, NumbersNoDWordHoldsAreSkipped)
+{
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"keys": {"Software\\Tavisco\\Option": {
+            "huge": {"type": "dword", "data": -1e300}, "over": {"type": "dword", "data": 4294967296},
+            "half": {"type": "dword", "data": 1.5}, "text": {"type": "dword", "data": "7"},
+            "top": {"type": "dword", "data": 4294967295}, "zero": {"type": "dword", "data": 0}}}})");
+    }
+    OptionStore store(path());
+    ASSERT_TRUE(store.keyExists(kOption));
+    for (const char* skipped : {"huge", "over", "half", "text"})
+        EXPECT_FALSE(store.valueExists(kOption, QLatin1String(skipped))) << skipped;
+    EXPECT_EQ(store.readDWord(kOption, QStringLiteral("top")), 0xFFFFFFFFu);
+    EXPECT_EQ(store.readDWord(kOption, QStringLiteral("zero")), 0u);
+}
+
 TEST_F(OptionStoreTest, AFailedSaveChangesNothing)
 {
     // The store's folder is a file, so nothing can be saved there.

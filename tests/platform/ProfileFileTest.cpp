@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -19,6 +21,12 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 } // namespace
@@ -106,4 +114,37 @@ TEST(ProfileFile, MissingFileGivesDefaultsAndFailedWriteKeepsTheOld)
     QString error;
     EXPECT_FALSE(ProfileFile::write(folder, "Setting", "Language", "English", &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ProfileFile, AnUnchangedValueLeavesTheFileAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setting.ini"));
+    // UTF-8 text an operator typed into the 8-bit file: no GBK text reads it whole.
+    const QByteArray original("; \xE2\x9C\x93 done\r\n[Setting]\r\nLanguage=English\r\n");
+    writeAll(path, original);
+    const ino_t inode = inodeOf(path);
+    ASSERT_TRUE(ProfileFile::write(path, "setting", "LANGUAGE", "English"));
+    EXPECT_EQ(readAll(path), original);
+    EXPECT_EQ(inodeOf(path), inode) << "a save would have put a new file in its place";
+}
+
+TEST(ProfileFile, ChangedValuesKeepEveryOtherByteAndNeverLoseCharacters)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("setting.ini"));
+    writeAll(path, "; \xE2\x9C\x93 done\r\n[Setting]\r\nLanguage=English\r\n");
+
+    // A value GBK holds keeps the file 8-bit, the other lines byte for byte.
+    ASSERT_TRUE(ProfileFile::write(path, "Setting", "Language", QStringLiteral("中文")));
+    EXPECT_EQ(readAll(path), QByteArray("; \xE2\x9C\x93 done\r\n[Setting]\r\nLanguage=\xD6\xD0\xCE\xC4\r\n"));
+
+    // One it does not hold (U+2713, U+00E9 in a word) turns the file into UTF-16 with its mark.
+    const QString wide = QStringLiteral("\u2713 caf\u00E9");
+    ASSERT_TRUE(ProfileFile::write(path, "Setting", "Note", wide));
+    const QByteArray saved = readAll(path);
+    ASSERT_TRUE(saved.startsWith("\xFF\xFE"));
+    EXPECT_EQ(ProfileFile::load(path).encoding(), ProfileFile::Encoding::Utf16Le);
+    EXPECT_EQ(ProfileFile::read(path, "Setting", "Note"), wide);
+    EXPECT_EQ(ProfileFile::read(path, "Setting", "Language"), QStringLiteral("中文"));
 }

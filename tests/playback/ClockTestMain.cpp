@@ -1,5 +1,7 @@
 // The clock tests pin local times: they run in UTC whatever the machine's zone, so that
 // daylight saving never moves an expected text.
+#include "FontFaceTable.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    FontFaceTable::prepare();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

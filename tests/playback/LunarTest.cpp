@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace {
 
 struct KnownDay
@@ -129,9 +131,16 @@ TEST(Lunar, FestivalsOfTheDate)
         {QDate(2012, 5, 13), u"国际母亲节", u"", 0}, // second Sunday of May, a month starting on Tuesday
         {QDate(2012, 5, 6), u"", u"", 0},            // first Sunday: no festival
         {QDate(2013, 11, 28), u"感恩节", u"", 0},    // fourth Thursday of November
-        {QDate(2011, 10, 1), u"国庆节 世界音乐日 国际老人节", u"", 1},
+        {QDate(2011, 10, 1), u"国庆节 世界音乐日 国际老人节 世界素食日", u"", 1},
         {QDate(2011, 5, 13), u" 黑色星期五", u"", 0},
-        {QDate(2011, 10, 14), u"", u"", 0},
+        {QDate(2011, 10, 11), u"", u"", 0},
+        // Dates of several entries show them in the table's order; the holiday stays.
+        {QDate(2021, 3, 12), u"植树节 孙中山逝世纪念日", u"", 0},
+        {QDate(2021, 3, 15), u"消费者权益日", u"", 0},
+        {QDate(2021, 3, 21), u"世界森林日 消除种族歧视国际日 世界儿歌日", u"", 0},
+        {QDate(2021, 7, 1), u"建党节 香港回归纪念日 世界建筑日", u"", 0},
+        {QDate(2021, 8, 1), u"建军节", u"", 0},
+        {QDate(2021, 10, 8), u"全国高血压日 世界视觉日", u"", 0},
     };
     for (const FestivalCase& c : cases) {
         CLunar lunar;
@@ -140,6 +149,32 @@ TEST(Lunar, FestivalsOfTheDate)
         EXPECT_EQ(lunar.m_strSolarFestival, QString::fromUtf16(c.solar)) << at;
         EXPECT_EQ(lunar.m_strLunarFestival, QString::fromUtf16(c.lunar)) << at;
         EXPECT_EQ(lunar.m_bHoliday, c.holiday) << at;
+    }
+}
+
+TEST(Lunar, EveryGregorianFestivalDateOfTheTable)
+{
+    // The table's keys in order; the two holidays carry the mark.
+    const char* const keys[] = {
+        "0101*", "0202", "0207", "0210", "0214", "0301", "0303", "0308", "0312", "0314", "0315", "0317",
+        "0321", "0321", "0322", "0323", "0324", "0325", "0330", "0401", "0407", "0422", "0423", "0424",
+        "0501", "0504", "0505", "0508", "0512", "0515", "0517", "0518", "0520", "0523", "0531", "0601",
+        "0605", "0606", "0617", "0623", "0625", "0626", "0701", "0702", "0707", "0711", "0730", "0801",
+        "0808", "0815", "0908", "0910", "0914", "0916", "0918", "0920", "0927", "1001*", "1001", "1002",
+        "1004", "1008", "1008", "1009", "1010", "1013", "1014", "1015", "1016", "1017", "1022", "1024",
+        "1031", "1107", "1108", "1109", "1110", "1111", "1112", "1114", "1117", "1121", "1129", "1201",
+        "1203", "1205", "1208", "1209", "1210", "1212", "1213", "1221", "1224", "1225", "1229"};
+    ASSERT_EQ(std::size(keys), 95u);
+    for (const char* key : keys) {
+        const QString text = QString::fromLatin1(key);
+        // No key falls on a Friday the 13th in 2021.
+        const QDate date(2021, text.left(2).toInt(), text.mid(2, 2).toInt());
+        CLunar lunar;
+        lunar.Calculate(date);
+        EXPECT_FALSE(lunar.m_strSolarFestival.isEmpty()) << key;
+        // Only New Year's Day and National Day are holidays, whichever entry of the date.
+        EXPECT_EQ(lunar.m_bHoliday, text.startsWith(QLatin1String("0101")) || text.startsWith(QLatin1String("1001")))
+            << key;
     }
 }
 

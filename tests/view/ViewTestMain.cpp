@@ -1,5 +1,6 @@
 // The view and output window tests run widgets on the offscreen platform, with the GUI
 // thread's message queue drained from Qt's event loop as in the program.
+#include "FontFaceTable.h"
 #include "QueueDrainer.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    FontFaceTable::prepare();
     QueueDrainer drainer;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

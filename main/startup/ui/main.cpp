@@ -1,6 +1,7 @@
 // Corvane, the main program.
 
 #include "CMainFrameFactory.h"
+#include "FontFaceTable.h"
 #include "QtPrompter.h"
 #include "QueueDrainer.h"
 #include "TaviscoApp.h"
@@ -10,6 +11,7 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    FontFaceTable::prepare(); // before any play worker makes the first font
     // Messages and timers of the user-interface thread (the output window, the previews).
     QueueDrainer drainer;
     QtPrompter prompter;

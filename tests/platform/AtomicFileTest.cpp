@@ -1,0 +1,187 @@
+#include "AtomicFile.h"
+#include "FullFileSystem.h"
+#include "OptionStore.h"
+#include "ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kHelper = QStringLiteral(CORE_HELPER);
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+mode_t permissions(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Everything in the folder but the named file.
+QStringList others(const QString& folder, const QString& name)
+{
+    QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    all.removeAll(name);
+    return all;
+}
+
+class AtomicFileTest : public ::testing::Test
+{
+protected:
+    QString path(const QString& name = QStringLiteral("program.pro")) const { return m_dir.filePath(name); }
+
+    // Saves through the helper with one file call made to fail; returns its exit code.
+    int saveWithFault(const QString& fault, const QByteArray& text, int error = ENOSPC)
+    {
+        QProcess helper;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LED_FAULT_INJECTOR));
+        env.insert(QStringLiteral("LED_FAULT"), fault);
+        env.insert(QStringLiteral("LED_FAULT_PATH"), m_dir.path());
+        env.insert(QStringLiteral("LED_FAULT_ERRNO"), QString::number(error));
+        // The injector comes before the sanitizer runtime in sanitizer builds.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        helper.setProcessEnvironment(env);
+        helper.start(kHelper, {QStringLiteral("save"), path(), QString::fromUtf8(text), QStringLiteral("shared")});
+        if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit)
+            return -1;
+        m_lastError = QString::fromLocal8Bit(helper.readAllStandardError());
+        return helper.exitCode();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_lastError;
+};
+
+} // namespace
+
+TEST_F(AtomicFileTest, EveryFailedStepKeepsTheOldFileAndReportsIt)
+{
+    const struct
+    {
+        const char* fault;
+        int error;
+        const char* says;
+    } cases[] = {
+        {"write", ENOSPC, "cannot write"},
+        {"short-write", ENOSPC, "cannot write"},
+        {"fsync", EIO, "cannot sync"},
+        {"close", EIO, "cannot close"},
+        {"rename", EXDEV, "cannot replace"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(put(path(), "the good program"));
+        EXPECT_EQ(saveWithFault(QString::fromLatin1(c.fault), "a new program", c.error), 20) << c.fault;
+        EXPECT_TRUE(m_lastError.contains(QLatin1String(c.says))) << c.fault << ": " << m_lastError.toStdString();
+        EXPECT_EQ(contents(path()), QByteArray("the good program")) << c.fault;
+        EXPECT_EQ(others(m_dir.path(), QStringLiteral("program.pro")), QStringList()) << c.fault << ": no temporary";
+    }
+    // Without a fault the same helper saves.
+    EXPECT_EQ(saveWithFault(QStringLiteral("none"), "a new program"), 0) << m_lastError.toStdString();
+    EXPECT_EQ(contents(path()), QByteArray("a new program"));
+}
+
+TEST_F(AtomicFileTest, AFolderThatCannotBeSyncedIsReported)
+{
+    ASSERT_TRUE(put(path(), "old"));
+    EXPECT_EQ(saveWithFault(QStringLiteral("folder-fsync"), "new", EIO), 20);
+    EXPECT_TRUE(m_lastError.contains(QLatin1String("cannot sync the folder"))) << m_lastError.toStdString();
+    EXPECT_EQ(others(m_dir.path(), QStringLiteral("program.pro")), QStringList());
+}
+
+TEST_F(AtomicFileTest, SecretsAreCreatedForTheUserAloneAndOldFilesKeepTheirPermissions)
+{
+    const mode_t mask = ::umask(022);
+    EXPECT_TRUE(writeFileAtomically(path("options.json"), "{}", nullptr, FileAccess::Private));
+    EXPECT_EQ(permissions(path("options.json")), mode_t(0600));
+    EXPECT_TRUE(writeFileAtomically(path("area.cfg"), "x"));
+    EXPECT_EQ(permissions(path("area.cfg")), mode_t(0644)) << "others follow the umask";
+
+    // The operator's own choices stay, whichever way the file is saved.
+    ASSERT_EQ(::chmod(QFile::encodeName(path("options.json")).constData(), 0640), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path("area.cfg")).constData(), 0600), 0);
+    EXPECT_TRUE(writeFileAtomically(path("options.json"), "{1}", nullptr, FileAccess::Private));
+    EXPECT_TRUE(writeFileAtomically(path("area.cfg"), "y"));
+    EXPECT_EQ(permissions(path("options.json")), mode_t(0640));
+    EXPECT_EQ(permissions(path("area.cfg")), mode_t(0600));
+    ::umask(mask);
+}
+
+TEST_F(AtomicFileTest, ATemporaryFileOfAKilledSaveGoesAtTheNextSave)
+{
+    // What a save killed before its rename leaves, and one that a running save holds.
+    ASSERT_TRUE(put(path(".program.pro.saving-killed"), "half"));
+    ASSERT_TRUE(put(path(".program.pro.saving-running"), "busy"));
+    ASSERT_TRUE(put(path(".other.pro.saving-killed"), "not ours"));
+    const int running = ::open(QFile::encodeName(path(".program.pro.saving-running")).constData(), O_RDONLY);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    EXPECT_TRUE(writeFileAtomically(path(), "saved"));
+    EXPECT_EQ(contents(path()), QByteArray("saved"));
+    QStringList left = others(m_dir.path(), QStringLiteral("program.pro"));
+    left.sort();
+    EXPECT_EQ(left, (QStringList{".other.pro.saving-killed", ".program.pro.saving-running"}));
+    ::close(running);
+}
+
+TEST_F(AtomicFileTest, ALinkIsFollowed)
+{
+    ASSERT_TRUE(put(path("real.ini"), "old"));
+    ASSERT_TRUE(QFile::link(path("real.ini"), path("setting.ini")));
+    EXPECT_TRUE(writeFileAtomically(path("setting.ini"), "new"));
+    EXPECT_TRUE(QFileInfo(path("setting.ini")).isSymLink());
+    EXPECT_EQ(contents(path("real.ini")), QByteArray("new"));
+}
+
+// The platform's own writers on a disk with no room left: each reports the failure and
+// the file keeps what it held.
+TEST(AtomicFileFullDisk, PlatformWritersReportAFullDiskAndKeepTheOldFile)
+{
+    FullFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString options = disk.filePath(QStringLiteral("options.json"));
+    const QString setting = disk.filePath(QStringLiteral("setting.ini"));
+    OptionStore store(options);
+    ASSERT_TRUE(store.createKey(QStringLiteral("Software\\Tavisco\\Option")));
+    ASSERT_TRUE(store.writeDWord(QStringLiteral("Software\\Tavisco\\Option"), QStringLiteral("Kept"), 1));
+    ASSERT_TRUE(ProfileFile::write(setting, QStringLiteral("Setting"), QStringLiteral("Language"),
+                                   QStringLiteral("English")));
+    const QByteArray optionsBefore = contents(options);
+    const QByteArray settingBefore = contents(setting);
+    ASSERT_TRUE(disk.fill());
+
+    EXPECT_FALSE(writeFileAtomically(disk.filePath(QStringLiteral("new.pro")), QByteArray(4096, 'x')));
+    EXPECT_FALSE(QFile::exists(disk.filePath(QStringLiteral("new.pro"))));
+    EXPECT_FALSE(store.writeString(QStringLiteral("Software\\Tavisco\\Option"), QStringLiteral("Long"),
+                                   QString(4096, QLatin1Char('y'))));
+    EXPECT_FALSE(store.valueExists(QStringLiteral("Software\\Tavisco\\Option"), QStringLiteral("Long")));
+    EXPECT_EQ(contents(options), optionsBefore);
+    EXPECT_FALSE(ProfileFile::write(setting, QStringLiteral("Setting"), QStringLiteral("Language"),
+                                    QString(4096, QLatin1Char('z'))));
+    EXPECT_EQ(contents(setting), settingBefore);
+    EXPECT_EQ(others(disk.path(), QStringLiteral(".filler")).size(), 2) << "no temporary file is left";
+}
