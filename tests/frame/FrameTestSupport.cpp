@@ -26,16 +26,6 @@ public:
     }
 };
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "app_frame_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
-
 } // namespace
 
 std::int64_t secondsAt(const QTime& time)
@@ -45,7 +35,6 @@ std::int64_t secondsAt(const QTime& time)
 
 void FrameFixture::SetUp()
 {
-    ensureApplication();
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
     ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("bin/Language")));
