@@ -14,14 +14,15 @@ public:
 
     void discardProgram() override;
     void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
-    void addPage() override;
-    void showPropertyPanel(int) override {}
-    bool resizePage(int page, int width, int height) override;
+    // The holder shows no pages: every page it adds starts at the origin.
+    void AddPage(int direction) override;
+    void ShowPropertyPanel(int) override {}
+    bool ResizePage(int page, int width, int height) override;
 
-    void stopForExit() override {}
-    void stopOnClose() override {}
-    void restartPlay() override {}
-    void stopForTest() override {}
+    void StopForExit() override {}
+    void StopOnClose() override {}
+    void RestartPlay() override {}
+    void StopForTest() override {}
 
     bool noSelection() const { return m_noSelection; }
 
