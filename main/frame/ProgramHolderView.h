@@ -2,8 +2,9 @@
 
 #include "FrameView.h"
 
-// The frame's view until the program tree view takes its place: it holds the program and
-// its two colours, never plays, and shows nothing. GUI thread only.
+// A frame view without tree or play engine: it holds the program and its two colours,
+// never plays, and shows nothing, so the frame's logic runs without the program view.
+// GUI thread only.
 class ProgramHolderView final : public FrameView
 {
 public:
