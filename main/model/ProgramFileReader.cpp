@@ -227,22 +227,6 @@ bool ProgramFileReader::readSavedEntries(const QByteArray& bytes, qint64 offset,
     return true;
 }
 
-SYSTEMTIME ProgramFileReader::readTime(ArchiveReader& in)
-{
-    SYSTEMTIME time;
-    ProgramFieldReader fields(in);
-    visitTimeFields(fields, time);
-    return time;
-}
-
-LOGFONTW ProgramFileReader::readFont(ArchiveReader& in)
-{
-    LOGFONTW font;
-    ProgramFieldReader fields(in);
-    visitFontFields(fields, font);
-    return font;
-}
-
 PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)
 {
     PLAYITEMINFO item;

@@ -127,18 +127,6 @@ void ProgramFileWriter::writeTimer(ArchiveWriter& out, const LedTimer& timer, Ti
     }
 }
 
-void ProgramFileWriter::writeTime(ArchiveWriter& out, const SYSTEMTIME& time)
-{
-    ProgramFieldWriter fields(out);
-    visitTimeFields(fields, time);
-}
-
-void ProgramFileWriter::writeFont(ArchiveWriter& out, const LOGFONTW& font)
-{
-    ProgramFieldWriter fields(out);
-    visitFontFields(fields, font);
-}
-
 void ProgramFileWriter::writeItem(ArchiveWriter& out, const PLAYITEMINFO& item)
 {
     ProgramFieldWriter fields(out);
