@@ -13,16 +13,35 @@ endif()
 # the thread sanitizer, building only them (target led_threads_tests).
 add_custom_target(led_threads_tests)
 
-# led_add_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# led_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [QT_MAIN CORE|GUI|WIDGETS])
 # One GoogleTest executable, discovered by CTest. Test executables live in
 # build/tests so the program folder holds only the deliverables.
+# QT_MAIN gives the executable the shared main of tests/support/QtTestMain.cpp, which
+# makes a QCoreApplication (CORE), QGuiApplication (GUI) or QApplication (WIDGETS) on
+# the offscreen platform before the first test. Without it GoogleTest's own main runs,
+# unless the test brings a main of its own. Every test can include the header-only
+# helpers of tests/support (GoldenBytes.h).
 function(led_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "QT_MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
     target_sources(${name} PRIVATE ${LED_SANITIZER_DEFAULTS})
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  if(ARG_QT_MAIN)
+    set(qt_library_CORE Qt5::Core)
+    set(qt_library_GUI Qt5::Gui)
+    set(qt_library_WIDGETS Qt5::Widgets)
+    if(NOT DEFINED qt_library_${ARG_QT_MAIN})
+      message(FATAL_ERROR "led_add_test(${name}): QT_MAIN is CORE, GUI or WIDGETS, not ${ARG_QT_MAIN}")
+    endif()
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    target_compile_definitions(${name} PRIVATE LED_QT_MAIN_${ARG_QT_MAIN})
+    target_link_libraries(${name} PRIVATE ${qt_library_${ARG_QT_MAIN}})
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     LED_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"

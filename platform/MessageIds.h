@@ -3,7 +3,7 @@
 #include "Message.h"
 
 // Message numbers as the programs use them; the values are fixed because records, peers
-// and the Parts' own private messages rely on them. Add a caller's message here.
+// and the programs' own private messages rely on them. Add a caller's message here.
 constexpr MessageId WM_NULL = 0x0000;
 constexpr MessageId WM_CREATE = 0x0001;
 constexpr MessageId WM_DESTROY = 0x0002;

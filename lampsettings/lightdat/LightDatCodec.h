@@ -8,7 +8,7 @@
 #include <vector>
 
 // Light.dat in memory: a signed 32-bit record count, then the records back to back, all
-// numbers little-endian. A record is a name, 13 int32 values, 4 spare bytes, a pin count
+// numbers little-endian, read and written with the platform's archive reader and writer. A record is a name, 13 int32 values, 4 spare bytes, a pin count
 // and 16-bit pins. Files written without the spare bytes are read too (told apart by the
 // file size); writing always includes them. Pure functions, any thread.
 namespace LightDatCodec {
@@ -37,9 +37,5 @@ DecodeResult decode(const QByteArray& bytes);
 
 // Writes the library in the layout with spare bytes, names always as UTF-16.
 QByteArray encode(const std::vector<LightInfo>& lights);
-
-// The length prefix of a name: one byte below 255, FF and 16 bits below 65534,
-// else FF FF FF and 32 bits. Exposed for the card tool, which writes the same strings.
-void appendStringLength(QByteArray& out, uint32_t length);
 
 } // namespace LightDatCodec

@@ -12,6 +12,8 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <exception>
+#include <memory>
 
 #define RAVENDO_EXPORT __attribute__((visibility("default")))
 
@@ -26,44 +28,67 @@ QString GetModuleDirectory()
     return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QLatin1Char('/');
 }
 
-// The library is ready as soon as the host's load call returns, and lives until unload.
-struct RavendoInstance
+// The plug-in's state, made on the first call of an export rather than by a global
+// constructor: the host's loader runs no file work, and a failure is reported by the call
+// that met it. A failed start-up is tried again on the next call.
+CRavendoApp& theApp()
 {
-    CRavendoApp app{GetModuleDirectory()};
-    RavendoInstance()
-    {
-        app.InitIcNames();
-        app.LoadLights();
-    }
-};
+    static const std::unique_ptr<CRavendoApp> app = [] {
+        auto made = std::make_unique<CRavendoApp>(GetModuleDirectory());
+        made->InitIcNames();
+        made->LoadLights();
+        return made;
+    }();
+    return *app;
+}
 
-RavendoInstance theApp;
+// No exception crosses the C boundary: it is logged and the export reports failure.
+void logFailure(const char* exportName)
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        qCWarning(lcRavendo) << exportName << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcRavendo) << exportName << "failed";
+    }
+}
 
 } // namespace
 
-extern "C" RAVENDO_EXPORT char* getJsonLights(void)
+extern "C" RAVENDO_EXPORT char* getJsonLights(void) noexcept
 {
-    const std::string text = LightsJson::BuildLightsJson(theApp.app.lights());
-    if (text.empty())
+    try {
+        const std::string text = LightsJson::BuildLightsJson(theApp().lights());
+        if (text.empty())
+            return nullptr;
+        char* buffer = new char[text.size() + 1];
+        std::memcpy(buffer, text.c_str(), text.size() + 1);
+        return buffer;
+    } catch (...) {
+        logFailure("getJsonLights");
         return nullptr;
-    char* buffer = new char[text.size() + 1];
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return buffer;
+    }
 }
 
-extern "C" RAVENDO_EXPORT void freeJsonLights(char* json)
+extern "C" RAVENDO_EXPORT void freeJsonLights(char* json) noexcept
 {
     delete[] json;
 }
 
-extern "C" RAVENDO_EXPORT int showSetLightDlg(void)
+extern "C" RAVENDO_EXPORT int showSetLightDlg(void) noexcept
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qCWarning(lcRavendo) << "showSetLightDlg needs a Qt widget application in the host";
+    try {
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            qCWarning(lcRavendo) << "showSetLightDlg needs a Qt widget application in the host";
+            return 0;
+        }
+        static QtPrompter prompter;
+        CSetLightDlg dialog(theApp(), prompter, QApplication::activeWindow());
+        dialog.exec();
+        return 1;
+    } catch (...) {
+        logFailure("showSetLightDlg");
         return 0;
     }
-    static QtPrompter prompter;
-    CSetLightDlg dialog(theApp.app, prompter, QApplication::activeWindow());
-    dialog.exec();
-    return 1;
 }

@@ -134,7 +134,7 @@ void FrameController::OnTimer(int id)
             m_sending.StartNetSend();
         KillTimer(TimerAutoStart);
         if (m_bAutoPlayProgram)
-            m_view.restartPlay();
+            m_view.RestartPlay();
         break;
     case TimerWelcome:
         KillTimer(TimerWelcome);
@@ -239,14 +239,14 @@ void FrameController::runTimeOfDayActions()
         qCInfo(lcFrame) << "closing at the set time";
         m_sending.StopNetSend();
         m_bNetSending = 0;
-        m_view.stopForExit();
+        m_view.StopForExit();
         m_app.m_bSelfClose = 0;
         m_window.postClose();
         break;
     case Action::RestartSoftware:
         qCInfo(lcFrame) << "closing for the set restart";
         m_sending.StopNetSend();
-        m_view.stopForExit();
+        m_view.StopForExit();
         m_app.m_bSelfClose = 1;
         m_window.postClose();
         break;
@@ -300,7 +300,7 @@ std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint3
     }
     switch (message) {
     case RelayGuard::WM_PAGE_RESIZE:
-        m_view.resizePage(static_cast<int>(wParam), static_cast<int>(lParam >> 16),
+        m_view.ResizePage(static_cast<int>(wParam), static_cast<int>(lParam >> 16),
                           static_cast<int>(lParam & 0xFFFF));
         LoadChannelConfig();
         if (m_output)
@@ -463,7 +463,7 @@ void FrameController::OnDestroy()
         timer.second->stop();
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
-    m_view.stopOnClose();
+    m_view.StopOnClose();
     DeleteRtfFiles(m_app.programFolder());
 }
 

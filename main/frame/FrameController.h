@@ -115,7 +115,52 @@ public:
     SendingLibrary& sending() { return m_sending; }
     ProgramFileCommands& files() { return *m_files; }
 
-    // State the Parts name as the frame's members.
+    // The frame's state, read by its window, the file commands and the tests; each changes
+    // only through the operations above and the setters below.
+    const RECT& frameRect() const { return m_rcFrame; }
+    // The window's rectangle before it turned compact or full.
+    void setFrameRect(const RECT& rect) { m_rcFrame = rect; }
+    bool isCompact() const { return m_bCompact != 0; }
+    bool programSaved() const { return m_bProgramSaved != 0; }
+    void setProgramSaved(bool saved) { m_bProgramSaved = saved ? 1 : 0; }
+    // The status bar's position pane: the cursor position over the output window.
+    const QString& positionText() const { return m_strPosition; }
+    void setPositionText(const QString& text) { m_strPosition = text; }
+    const QString& sendModeText() const { return m_strSendMode; }
+    const QString& sendStateText() const { return m_strSendState; }
+    // The sending library's mode and network sending as the status timer last saw them.
+    int sendMode() const { return m_nSendMode; }
+    bool isNetSending() const { return m_bNetSending != 0; }
+    // The channel tests, the lamp points and the test pattern; the output window draws them.
+    const TESTSTATE& testState() const { return m_test; }
+    // The fade cycle also sends each colour step to the library (the test dialog's choice).
+    void setSendTestFrame(bool send) { m_bSendTestFrame = send ? 1 : 0; }
+    // The effect designer's frame period, in ms.
+    void setEffectPeriod(int ms) { m_nEffectPeriod = ms; }
+    // The LED screen rectangle that program files and area.cfg keep.
+    const RECT& screenRect() const { return m_rcScreen; }
+    void setScreenRect(const RECT& rect) { m_rcScreen = rect; }
+
+private:
+    void createRelay();
+    void readOptions();
+    void updateStatus();
+    void setSendingPane();
+    void runTimeOfDayActions();
+    TimeOfDayActions::Options timeOfDayOptions() const;
+    void storeWindowOptions();
+
+    CTaviscoApp& m_app;
+    CTaviscoDoc& m_document;
+    FrameWindow& m_window;
+    FrameView& m_view;
+    PowerCommands& m_power;
+    Prompter& m_prompter;
+    FrameOutput* m_output = nullptr;
+    SendingLibrary m_sending;
+    std::unique_ptr<ProgramFileCommands> m_files;
+    std::map<int, QTimer*> m_timers; // children of this object
+
     RECT m_rcFrame{};
     BOOL m_bCompact = 0;
     BOOL m_bProgramSaved = 0;
@@ -138,24 +183,4 @@ public:
     BOOL m_bAutoStartNetModeSend = 0;
     BOOL m_bAutoRun = 0;
     BOOL m_bInteractiveMode = 0;
-
-private:
-    void createRelay();
-    void readOptions();
-    void updateStatus();
-    void setSendingPane();
-    void runTimeOfDayActions();
-    TimeOfDayActions::Options timeOfDayOptions() const;
-    void storeWindowOptions();
-
-    CTaviscoApp& m_app;
-    CTaviscoDoc& m_document;
-    FrameWindow& m_window;
-    FrameView& m_view;
-    PowerCommands& m_power;
-    Prompter& m_prompter;
-    FrameOutput* m_output = nullptr;
-    SendingLibrary m_sending;
-    std::unique_ptr<ProgramFileCommands> m_files;
-    std::map<int, QTimer*> m_timers; // children of this object
 };

@@ -59,7 +59,7 @@ void FrameController::StartTestPattern(TESTPARAM param)
         return;
     }
 
-    m_view.stopForTest();
+    m_view.StopForTest();
     const RECT output = m_output->screenRect();
     control->MoveWindow(QRect(0, 0, output.right - output.left, output.bottom - output.top));
     control->ResizeBuffer();

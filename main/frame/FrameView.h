@@ -23,19 +23,19 @@ public:
     // page 0 is selected. `noSelection` is the view's no-selection flag after the load.
     virtual void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame,
                              bool noSelection) = 0;
-    // Appends an ordinary page (AddPage(0)).
-    virtual void addPage() = 0;
+    // Appends an ordinary page; `direction` 0 places it right of the others, 1 below them.
+    virtual void AddPage(int direction) = 0;
     // Shows the property panel of the selection, or hides every panel (0).
-    virtual void showPropertyPanel(int show) = 0;
+    virtual void ShowPropertyPanel(int show) = 0;
     // Gives the page that width and height, keeping its top-left corner; false for a bad page.
-    virtual bool resizePage(int page, int width, int height) = 0;
+    virtual bool ResizePage(int page, int width, int height) = 0;
 
     // Stops playing before the program closes itself at a set time.
-    virtual void stopForExit() = 0;
+    virtual void StopForExit() = 0;
     // Stops playing as the frame is destroyed, without telling the sending library.
-    virtual void stopOnClose() = 0;
+    virtual void StopOnClose() = 0;
     // Stops when playing, then plays.
-    virtual void restartPlay() = 0;
+    virtual void RestartPlay() = 0;
     // Stops playing before a test pattern covers the output window.
-    virtual void stopForTest() = 0;
+    virtual void StopForTest() = 0;
 };

@@ -52,8 +52,8 @@ void ProgramFileCommands::discardProgram()
     m_document.m_ledTimer.clear();
     if (output)
         output->resetAfterDiscard();
-    m_view.showPropertyPanel(0);
-    m_frame.m_bProgramSaved = 0;
+    m_view.ShowPropertyPanel(0);
+    m_frame.setProgramSaved(false);
 }
 
 bool ProgramFileCommands::mayDiscardProgram(const QString& question)
@@ -78,7 +78,7 @@ void ProgramFileCommands::OnWizard()
     if (!mayDiscardProgram(GetLanguageString(QStringLiteral("IS_WIZARD_EMPTY_DATA_IS_SAVE"))))
         return;
     discardProgram();
-    m_view.addPage();
+    m_view.AddPage(0);
     SaveAreaConfig();
     if (m_frame.sending().Wizard1() == 0)
         return;
@@ -90,7 +90,7 @@ void ProgramFileCommands::OnWizard()
 ProgramFileData ProgramFileCommands::currentData() const
 {
     ProgramFileData data;
-    data.rcScreen = m_frame.m_rcScreen;
+    data.rcScreen = m_frame.screenRect();
     data.crScreenBack = m_view.screenBack();
     data.crTrackerFrame = m_view.trackerFrame();
     data.program = m_view.program();
@@ -111,7 +111,7 @@ bool ProgramFileCommands::OnProgremSave()
         reportFailure(error);
         return false;
     }
-    m_frame.m_bProgramSaved = 1;
+    m_frame.setProgramSaved(true);
     return true;
 }
 
@@ -188,17 +188,17 @@ void ProgramFileCommands::LoadProgramFile(const QString& path)
 
 void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bool noSelection)
 {
-    m_frame.m_rcScreen = data.rcScreen;
+    m_frame.setScreenRect(data.rcScreen);
     m_view.loadProgram(std::move(data.program), data.crScreenBack, data.crTrackerFrame, noSelection);
     if (withTimers)
         m_document.m_ledTimer = std::move(data.timers);
-    m_frame.m_bProgramSaved = 1;
+    m_frame.setProgramSaved(true);
 }
 
 bool ProgramFileCommands::SaveAreaConfig()
 {
     QString error;
-    if (!AreaConfig::Save(m_app.programFolder(), m_frame.m_rcScreen, m_view.program(), &error)) {
+    if (!AreaConfig::Save(m_app.programFolder(), m_frame.screenRect(), m_view.program(), &error)) {
         qCWarning(lcFrame) << "area.cfg not written:" << error;
         return false;
     }

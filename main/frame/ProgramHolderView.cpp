@@ -15,12 +15,12 @@ void ProgramHolderView::loadProgram(CProgramData program, COLORREF screenBack, C
     m_noSelection = noSelection;
 }
 
-void ProgramHolderView::addPage()
+void ProgramHolderView::AddPage(int)
 {
     m_program.AddPage(0, RECT{0, 0, 128, 64}, m_screenBack);
 }
 
-bool ProgramHolderView::resizePage(int page, int width, int height)
+bool ProgramHolderView::ResizePage(int page, int width, int height)
 {
     if (page < 0 || page >= m_program.GetPageCount())
         return false;

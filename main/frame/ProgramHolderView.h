@@ -2,8 +2,9 @@
 
 #include "FrameView.h"
 
-// The frame's view until the program tree view takes its place: it holds the program and
-// its two colours, never plays, and shows nothing. GUI thread only.
+// A frame view without tree or play engine: it holds the program and its two colours,
+// never plays, and shows nothing, so the frame's logic runs without the program view.
+// GUI thread only.
 class ProgramHolderView final : public FrameView
 {
 public:
@@ -14,14 +15,15 @@ public:
 
     void discardProgram() override;
     void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
-    void addPage() override;
-    void showPropertyPanel(int) override {}
-    bool resizePage(int page, int width, int height) override;
+    // The holder shows no pages: every page it adds starts at the origin.
+    void AddPage(int direction) override;
+    void ShowPropertyPanel(int) override {}
+    bool ResizePage(int page, int width, int height) override;
 
-    void stopForExit() override {}
-    void stopOnClose() override {}
-    void restartPlay() override {}
-    void stopForTest() override {}
+    void StopForExit() override {}
+    void StopOnClose() override {}
+    void RestartPlay() override {}
+    void StopForTest() override {}
 
     bool noSelection() const { return m_noSelection; }
 

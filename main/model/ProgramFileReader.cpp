@@ -1,6 +1,8 @@
 #include "ProgramFileReader.h"
 
 #include "ArchiveReader.h"
+#include "ProgramFieldReader.h"
+#include "ProgramFileFields.h"
 #include "WinTypes.h"
 
 #include <set>
@@ -225,102 +227,10 @@ bool ProgramFileReader::readSavedEntries(const QByteArray& bytes, qint64 offset,
     return true;
 }
 
-SYSTEMTIME ProgramFileReader::readTime(ArchiveReader& in)
-{
-    SYSTEMTIME time;
-    time.wDay = in.readUInt16();
-    time.wDayOfWeek = in.readUInt16();
-    time.wHour = in.readUInt16();
-    time.wMilliseconds = in.readUInt16();
-    time.wMinute = in.readUInt16();
-    time.wMonth = in.readUInt16();
-    time.wSecond = in.readUInt16();
-    time.wYear = in.readUInt16();
-    return time;
-}
-
-LOGFONTW ProgramFileReader::readFont(ArchiveReader& in)
-{
-    LOGFONTW font;
-    font.lfCharSet = in.readUInt8();
-    font.lfClipPrecision = in.readUInt8();
-    font.lfEscapement = in.readInt32();
-    font.setFace(in.readString());
-    font.lfHeight = in.readInt32();
-    font.lfItalic = in.readUInt8();
-    font.lfOrientation = in.readInt32();
-    font.lfOutPrecision = in.readUInt8();
-    font.lfPitchAndFamily = in.readUInt8();
-    font.lfQuality = in.readUInt8();
-    font.lfStrikeOut = in.readUInt8();
-    font.lfUnderline = in.readUInt8();
-    font.lfWeight = in.readInt32();
-    font.lfWidth = in.readInt32();
-    return font;
-}
-
 PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)
 {
     PLAYITEMINFO item;
-    item.nKind = in.readInt32();
-    item.strPath = in.readString();
-    item.bClockDate = in.readInt32();
-    item.bClockLunar = in.readInt32();
-    item.bClockWeek = in.readInt32();
-    item.bTextFromFile = in.readInt32();
-    item.nEffectParam = in.readInt32();
-    item.bTransparent = in.readInt32();
-    item.crBack = in.readUInt32();
-    item.crDate = in.readUInt32();
-    item.crHourHand = in.readUInt32();
-    item.crMinuteHand = in.readUInt32();
-    item.crSecondHand = in.readUInt32();
-    item.crHourMark = in.readUInt32();
-    item.crMinuteMark = in.readUInt32();
-    item.crText = in.readUInt32();
-    item.crWeek = in.readUInt32();
-    item.nVideoDevice = in.readInt32();
-    item.nClockEffect = in.readInt32();
-    item.nFileType = in.readInt32();
-    item.nEffect = in.readInt32();
-    item.nExitEffect = in.readInt32();
-    item.nPictureMode = in.readInt32();
-    item.nSpeed = in.readInt32();
-    item.nStayTime = in.readInt32();
-    item.nAudioDevice = in.readInt32();
-    item.strBackPicture = in.readString();
-    item.strTextFile = in.readString();
-    item.strText = in.readString();
-    item.nClockShape = in.readInt32();
-    item.nHourMarkShape = in.readInt32();
-    item.nHourMarkWidth = in.readInt32();
-    item.nHourMarkHeight = in.readInt32();
-    item.nMinuteMarkShape = in.readInt32();
-    item.nMinuteMarkWidth = in.readInt32();
-    item.nMinuteMarkHeight = in.readInt32();
-    item.bAnalogClock = in.readInt32();
-    item.nVolume = in.readInt32();
-    item.bShowDay = in.readInt32();
-    item.nOffsetDirection = in.readInt32();
-    item.bShowHalfDay = in.readInt32();
-    item.bShowHour = in.readInt32();
-    item.nHourStyle = in.readInt32();
-    item.bShowLunarDay = in.readInt32();
-    item.bShowLunarMonth = in.readInt32();
-    item.bShowLunarYear = in.readInt32();
-    item.bShowMinute = in.readInt32();
-    item.bShowMonth = in.readInt32();
-    item.bMultiLine = in.readInt32();
-    item.bNoMinusSign = in.readInt32();
-    item.bShowSecond = in.readInt32();
-    item.bShowWeekday = in.readInt32();
-    item.bShowYear = in.readInt32();
-    item.nYearStyle = in.readInt32();
-    item.nDayOffset = in.readInt32();
-    item.strReserved = in.readString();
-    item.stTarget = readTime(in);
-    item.lfFont = readFont(in);
-    item.lfDateFont = readFont(in);
-    item.lfWeekFont = readFont(in);
+    ProgramFieldReader fields(in);
+    visitItemFields(fields, item);
     return item;
 }

@@ -33,8 +33,6 @@ public:
     ProgramFileDecoded decode(const QByteArray& bytes, TimerSection section) const;
 
     static PLAYITEMINFO readItem(ArchiveReader& in);
-    static SYSTEMTIME readTime(ArchiveReader& in);
-    static LOGFONTW readFont(ArchiveReader& in);
 
 private:
     void readProgram(ArchiveReader& in, ProgramFileData& data) const;

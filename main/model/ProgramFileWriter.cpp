@@ -1,6 +1,8 @@
 #include "ProgramFileWriter.h"
 
 #include "ArchiveWriter.h"
+#include "ProgramFieldWriter.h"
+#include "ProgramFileFields.h"
 #include "WinTypes.h"
 
 #include <algorithm>
@@ -125,96 +127,8 @@ void ProgramFileWriter::writeTimer(ArchiveWriter& out, const LedTimer& timer, Ti
     }
 }
 
-void ProgramFileWriter::writeTime(ArchiveWriter& out, const SYSTEMTIME& time)
-{
-    out.writeUInt16(time.wDay);
-    out.writeUInt16(time.wDayOfWeek);
-    out.writeUInt16(time.wHour);
-    out.writeUInt16(time.wMilliseconds);
-    out.writeUInt16(time.wMinute);
-    out.writeUInt16(time.wMonth);
-    out.writeUInt16(time.wSecond);
-    out.writeUInt16(time.wYear);
-}
-
-void ProgramFileWriter::writeFont(ArchiveWriter& out, const LOGFONTW& font)
-{
-    out.writeUInt8(font.lfCharSet);
-    out.writeUInt8(font.lfClipPrecision);
-    out.writeInt32(font.lfEscapement);
-    out.writeString(font.face().left(LF_FACESIZE - 1));
-    out.writeInt32(font.lfHeight);
-    out.writeUInt8(font.lfItalic);
-    out.writeInt32(font.lfOrientation);
-    out.writeUInt8(font.lfOutPrecision);
-    out.writeUInt8(font.lfPitchAndFamily);
-    out.writeUInt8(font.lfQuality);
-    out.writeUInt8(font.lfStrikeOut);
-    out.writeUInt8(font.lfUnderline);
-    out.writeInt32(font.lfWeight);
-    out.writeInt32(font.lfWidth);
-}
-
 void ProgramFileWriter::writeItem(ArchiveWriter& out, const PLAYITEMINFO& item)
 {
-    out.writeInt32(item.nKind);
-    out.writeString(item.strPath);
-    out.writeInt32(item.bClockDate);
-    out.writeInt32(item.bClockLunar);
-    out.writeInt32(item.bClockWeek);
-    out.writeInt32(item.bTextFromFile);
-    out.writeInt32(item.nEffectParam);
-    out.writeInt32(item.bTransparent);
-    out.writeUInt32(item.crBack);
-    out.writeUInt32(item.crDate);
-    out.writeUInt32(item.crHourHand);
-    out.writeUInt32(item.crMinuteHand);
-    out.writeUInt32(item.crSecondHand);
-    out.writeUInt32(item.crHourMark);
-    out.writeUInt32(item.crMinuteMark);
-    out.writeUInt32(item.crText);
-    out.writeUInt32(item.crWeek);
-    out.writeInt32(item.nVideoDevice);
-    out.writeInt32(item.nClockEffect);
-    out.writeInt32(item.nFileType);
-    out.writeInt32(item.nEffect);
-    out.writeInt32(item.nExitEffect);
-    out.writeInt32(item.nPictureMode);
-    out.writeInt32(item.nSpeed);
-    out.writeInt32(item.nStayTime);
-    out.writeInt32(item.nAudioDevice);
-    out.writeString(item.strBackPicture);
-    out.writeString(item.strTextFile);
-    out.writeString(item.strText);
-    out.writeInt32(item.nClockShape);
-    out.writeInt32(item.nHourMarkShape);
-    out.writeInt32(item.nHourMarkWidth);
-    out.writeInt32(item.nHourMarkHeight);
-    out.writeInt32(item.nMinuteMarkShape);
-    out.writeInt32(item.nMinuteMarkWidth);
-    out.writeInt32(item.nMinuteMarkHeight);
-    out.writeInt32(item.bAnalogClock);
-    out.writeInt32(item.nVolume);
-    out.writeInt32(item.bShowDay);
-    out.writeInt32(item.nOffsetDirection);
-    out.writeInt32(item.bShowHalfDay);
-    out.writeInt32(item.bShowHour);
-    out.writeInt32(item.nHourStyle);
-    out.writeInt32(item.bShowLunarDay);
-    out.writeInt32(item.bShowLunarMonth);
-    out.writeInt32(item.bShowLunarYear);
-    out.writeInt32(item.bShowMinute);
-    out.writeInt32(item.bShowMonth);
-    out.writeInt32(item.bMultiLine);
-    out.writeInt32(item.bNoMinusSign);
-    out.writeInt32(item.bShowSecond);
-    out.writeInt32(item.bShowWeekday);
-    out.writeInt32(item.bShowYear);
-    out.writeInt32(item.nYearStyle);
-    out.writeInt32(item.nDayOffset);
-    out.writeString(item.strReserved);
-    writeTime(out, item.stTarget);
-    writeFont(out, item.lfFont);
-    writeFont(out, item.lfDateFont);
-    writeFont(out, item.lfWeekFont);
+    ProgramFieldWriter fields(out);
+    visitItemFields(fields, item);
 }

@@ -27,8 +27,6 @@ public:
     static int compareWeekText(const QString& weekText, const QString& noWeekLimitText);
 
     static void writeItem(ArchiveWriter& out, const PLAYITEMINFO& item);
-    static void writeTime(ArchiveWriter& out, const SYSTEMTIME& time);
-    static void writeFont(ArchiveWriter& out, const LOGFONTW& font);
 
 private:
     void writeTimer(ArchiveWriter& out, const LedTimer& timer, TimerSection section);

@@ -503,9 +503,9 @@ bool CTaviscoView::OnCommand(int id)
 bool CTaviscoView::IsCommandEnabled(int id) const
 {
     switch (id) {
-    case ID_PLAY: return !(m_bPlaying && m_bRunning);
-    case ID_STOP: return m_bPlaying || m_bRunning;
-    case ID_PAUSE: return m_bRunning != 0;
+    case ID_PLAY: return m_playState != PlayState::Playing;
+    case ID_STOP: return m_playState != PlayState::Stopped;
+    case ID_PAUSE: return m_playState == PlayState::Playing;
     case 32862:
     case 32864: return false;
     default: return true;
@@ -651,8 +651,7 @@ void CTaviscoView::OnPlay()
     m_output.setTopMost(true);
     m_frame.moveAside(1);
     m_frame.playingLayout(0);
-    m_bPlaying = 1;
-    m_bRunning = 1;
+    m_playState = PlayState::Playing;
     m_output.refresh();
 }
 
@@ -664,77 +663,75 @@ void CTaviscoView::restoreMouseDrag()
     }
 }
 
-void CTaviscoView::OnStop()
+void CTaviscoView::stopPlay(const StopOptions& options)
 {
+    const bool played = isPlaying();
+    if (options.tellLibraryFirst)
+        m_frame.setProgramStart(0);
+    if (options.hidePages)
+        m_drawPages = false;
     SyncTrackerRect();
     m_engine.Stop();
     m_output.playStopped();
-    m_frame.setProgramStart(0);
+    if (options.tellLibrary)
+        m_frame.setProgramStart(0);
     m_output.refresh();
     restoreMouseDrag();
-    m_frame.playingLayout(1);
-    m_bRunning = 0;
-    m_bPlaying = 0;
+    if (played || !options.layoutOnlyWhenPlaying)
+        m_frame.playingLayout(1);
+    m_playState = PlayState::Stopped;
     m_output.setTopMost(false);
     m_output.refresh();
+    m_drawPages = true;
+}
+
+void CTaviscoView::OnStop()
+{
+    stopPlay(StopOptions());
 }
 
 void CTaviscoView::OnPause()
 {
     if (m_frame.playListCount() == 0)
         return;
-    // The form's media graphs are never created, so only the flag changes; the workers go on.
-    m_bRunning = 0;
+    // The form's media graphs are never created, so only the state changes; the workers go on.
+    if (m_playState == PlayState::Playing)
+        m_playState = PlayState::Paused;
 }
 
 void CTaviscoView::StopForTest()
 {
-    m_frame.setProgramStart(0);
-    OnStop();
+    StopOptions options;
+    options.tellLibraryFirst = true;
+    stopPlay(options);
 }
 
 void CTaviscoView::RestartPlay()
 {
-    if (m_bPlaying)
+    if (isPlaying())
         OnStop(); // waits for every worker, so nothing more is needed before playing again
     OnPlay();
-    if (m_program.GetPageCount() > 0) {
-        m_bPlaying = 1;
-        m_bRunning = 1;
-    }
 }
 
 void CTaviscoView::StopOnClose()
 {
-    m_bDrawPages = 0;
-    SyncTrackerRect();
-    m_engine.Stop();
-    m_output.playStopped();
-    m_output.refresh();
-    if (m_bPlaying)
-        m_frame.playingLayout(1);
-    restoreMouseDrag();
-    m_bPlaying = 0;
-    m_bRunning = 0;
-    m_output.setTopMost(false);
-    m_output.refresh();
-    m_bDrawPages = 1;
+    StopOptions options;
+    options.tellLibrary = false;
+    options.hidePages = true;
+    options.layoutOnlyWhenPlaying = true;
+    stopPlay(options);
 }
 
 void CTaviscoView::StopForExit()
 {
-    m_bDrawPages = 0;
-    OnStop();
-    m_bDrawPages = 1;
-    m_bPlaying = 0;
-    m_bRunning = 0;
-    restoreMouseDrag();
-    m_frame.playingLayout(1);
+    StopOptions options;
+    options.hidePages = true;
+    stopPlay(options);
 }
 
 void CTaviscoView::InsertPlay(const QString& file)
 {
-    if (!m_bPlaying)
+    if (!isPlaying())
         OnPlay(); // Start returns with every worker set up; no pause is needed
     for (const auto& worker : m_engine.Workers()) {
         worker->SetInsertPlay(1, file);

@@ -57,13 +57,11 @@ public:
     COLORREF trackerFrame() const override { return m_crFrame; }
 
     // Tree editing.
-    void AddPage(int direction);
-    void addPage() override { AddPage(0); }
+    void AddPage(int direction) override;
     void AddWindow(int kind);
     void DeleteSelected();
     void MoveSelectedUp();
-    bool ResizePage(int page, int width, int height);
-    bool resizePage(int page, int width, int height) override { return ResizePage(page, width, height); }
+    bool ResizePage(int page, int width, int height) override;
     void MovePagesAside(int page);
     void ShrinkOutputWindow();
     bool AddSecondScreenPage();
@@ -95,38 +93,56 @@ public:
     void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
 
     // Panels: 0 none, 1 page, 2..12 window kinds.
-    void ShowPropertyPanel(int kind);
-    void showPropertyPanel(int kind) override { ShowPropertyPanel(kind); }
+    void ShowPropertyPanel(int kind) override;
     void UpdatePropertyPanel();
     int shownPanel() const { return m_nShownPanel; }
     bool noPanel() const { return m_bNoPanel; }
     // The output window's tracker moved or sized the selected window.
     void OnWindowRectChanged(const RECT& rect);
 
-    // Play.
+    // Play. A program is stopped, playing, or paused (Pause keeps the workers going).
+    enum class PlayState
+    {
+        Stopped,
+        Playing,
+        Paused,
+    };
     void OnPlay();
+    // The Stop command; the other stops below differ from it by their StopOptions.
     void OnStop();
     void OnPause();
-    void StopForTest();
-    void RestartPlay();
-    void restartPlay() override { RestartPlay(); }
-    void StopOnClose();
-    void stopOnClose() override { StopOnClose(); }
-    void stopForTest() override { StopForTest(); }
-    void StopForExit();
-    void stopForExit() override { StopForExit(); }
+    void StopForTest() override;
+    void RestartPlay() override;
+    void StopOnClose() override;
+    void StopForExit() override;
     void InsertPlay(const QString& file);
     void StopPreviews();
     void CreatePreviewControls();
+    PlayState playState() const { return m_playState; }
     // The output window's end of a play cycle: ignored unless a program plays.
-    bool isPlaying() const override { return m_bPlaying != 0; }
-    bool isRunning() const { return m_bRunning != 0; }
+    bool isPlaying() const override { return m_playState != PlayState::Stopped; }
+    bool isRunning() const { return m_playState == PlayState::Playing; }
     // While clear the output window leaves the pages out.
-    bool drawPages() const { return m_bDrawPages != 0; }
+    bool drawPages() const { return m_drawPages; }
     CEngine& engine() { return m_engine; }
     CControlObject* preview(int kind) const;
 
 private:
+    // How a stop differs by its caller; the defaults are the Stop command's.
+    struct StopOptions
+    {
+        // Tell the sending library that the program stopped (not as the frame closes).
+        bool tellLibrary = true;
+        // Tell it before the workers stop too: a test pattern takes the output next.
+        bool tellLibraryFirst = false;
+        // The output window leaves the pages out while the workers stop (closing, exiting).
+        bool hidePages = false;
+        // The frame's stopped layout comes back only when a program played (closing).
+        bool layoutOnlyWhenPlaying = false;
+    };
+    // The one stop sequence: the workers end, the output window and the frame show the
+    // stopped state, and the mouse drag that play suspended comes back.
+    void stopPlay(const StopOptions& options);
     void onSelectionChanged(const QModelIndex& current);
     QString pageLabel(int number) const;
     void rebuildTree();
@@ -149,11 +165,10 @@ private:
     std::array<WINDOWATTRIBUTE, 4> m_previewAttr{};
     COLORREF m_crBack = 0x000000;
     COLORREF m_crFrame = 0xFF0000;
-    BOOL m_bPlaying = 0;
-    BOOL m_bRunning = 0;
+    PlayState m_playState = PlayState::Stopped;
     BOOL m_bTimerPlay = 0;
     BOOL m_bSavedMouseDrag = 0;
-    BOOL m_bDrawPages = 1;
+    bool m_drawPages = true;
     BOOL m_bNoPanel = 1;
     int m_nShownPanel = 0;
     int m_nMoveDepth = 0;

@@ -26,21 +26,11 @@
 
 namespace {
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "cardwriter_ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 class DialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        application();
         Prompter::install(&m_prompter);
         ASSERT_TRUE(m_dir.isValid());
     }

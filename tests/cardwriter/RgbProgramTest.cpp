@@ -1,4 +1,4 @@
-#include "ByteMatch.h"
+#include "GoldenBytes.h"
 #include "RgbProgram.h"
 #include "TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "ByteMatch.h"
+#include "GoldenBytes.h"
 #include "CardLayout.h"
 #include "FileBlockDevice.h"
 #include "RemovableDevices.h"

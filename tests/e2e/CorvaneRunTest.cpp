@@ -21,12 +21,6 @@ class CorvaneRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "e2e_corvane_tests";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication application(argc, argv);
-        }
         ASSERT_TRUE(m_dir.isValid());
         const QString source = QStringLiteral(LED_PROGRAM_DIR);
         QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);

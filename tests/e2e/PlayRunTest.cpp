@@ -22,12 +22,6 @@ class PlayRun : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "e2e_play_tests";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication application(argc, argv);
-        }
         ASSERT_TRUE(m_dir.isValid());
         const QDir source(QStringLiteral(LED_PROGRAM_DIR));
         QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);

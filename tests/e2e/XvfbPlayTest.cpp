@@ -98,12 +98,6 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
 {
     if (!QFile::exists(QLatin1String(kXvfb)))
         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs it): the X11 run is skipped";
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "e2e_xvfb_tests";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication application(argc, argv);
-    }
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const auto path = [&dir](const QString& name) { return dir.path() + QLatin1Char('/') + name; };

@@ -15,7 +15,7 @@ TEST_F(Frame, CreationBindsTheLibrarySetsNetworkModeAndStartsItsTimers)
     const QStringList calls = trace();
     ASSERT_FALSE(calls.isEmpty());
     EXPECT_EQ(calls.first(), QStringLiteral("SetSendMode 1"));
-    EXPECT_EQ(m_frame->m_nSendMode, 1);
+    EXPECT_EQ(m_frame->sendMode(), 1);
     EXPECT_EQ(m_window.panes[0], QStringLiteral("Ready"));
     EXPECT_EQ(m_window.panes[1], QStringLiteral("Network card mode"));
     EXPECT_EQ(m_window.panes[2], QStringLiteral("USB card not connected"));
@@ -37,7 +37,7 @@ TEST_F(Frame, StatusTimerFollowsTheLibrarysModeAndSending)
 
     m_frame->sending().StartNetSend();
     m_frame->OnTimer(FrameController::TimerStatus);
-    EXPECT_TRUE(m_frame->m_bNetSending);
+    EXPECT_TRUE(m_frame->isNetSending());
     const QString rate = QString::number(m_frame->sending().GetNetSendFrameRate());
     EXPECT_EQ(m_window.panes[2], QStringLiteral("Sending: ") + rate + QStringLiteral(" frames per second"));
 
@@ -63,7 +63,7 @@ TEST_F(Frame, AutoStartSendsOnceAndCompactModeFollowsTheStoredOption)
     m_frame->OnTimer(FrameController::TimerCompact);
     EXPECT_EQ(trace().filter(QStringLiteral("StartNetSend")).size(), 1);
     EXPECT_FALSE(m_frame->isTimerSet(FrameController::TimerAutoStart));
-    EXPECT_TRUE(m_frame->m_bCompact);
+    EXPECT_TRUE(m_frame->isCompact());
     EXPECT_EQ(m_window.events.last(), QStringLiteral("compact"));
 }
 
@@ -103,7 +103,9 @@ TEST_F(Frame, CloseStoresMendedRectanglesAndSavesTheAutomaticProgramBeforeSaveDa
 TEST_F(Frame, CloseAsksAboutSendingUnlessTheProgramClosesItself)
 {
     start();
-    m_frame->m_bNetSending = 1;
+    m_frame->sending().StartNetSend();
+    m_frame->OnTimer(FrameController::TimerStatus);
+    ASSERT_TRUE(m_frame->isNetSending());
     m_prompter->answerMessage(MessageAnswer::No);
     EXPECT_FALSE(m_frame->OnClose());
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro")));
@@ -169,14 +171,15 @@ namespace {
 TEST_F(Frame, ChannelTestsAndTheLampPointsExcludeEachOther)
 {
     start();
-    m_frame->m_test.m_nTestChannel = 5;
+    loadChannels(6);
+    ASSERT_EQ(m_frame->OnRelayedMessage(0x4D3, 0, 5), 0); // selects channel 5
     m_frame->SetChannelTest(FrameController::ChannelTest::SingleDot);
     m_frame->ToggleShowDots();
-    EXPECT_TRUE(m_frame->m_test.m_bShowDots);
-    EXPECT_FALSE(m_frame->m_test.m_bDotTest);
+    EXPECT_TRUE(m_frame->testState().m_bShowDots);
+    EXPECT_FALSE(m_frame->testState().m_bDotTest);
 
     m_frame->SetChannelTest(FrameController::ChannelTest::LampCount);
-    const TESTSTATE& test = m_frame->m_test;
+    const TESTSTATE& test = m_frame->testState();
     EXPECT_EQ((std::vector<BOOL>{test.m_bShowDots, test.m_bDotTest, test.m_bAutoTest, test.m_bLightCountTest}),
               (std::vector<BOOL>{0, 0, 0, 1}));
     EXPECT_EQ(test.m_nTestChannel, 0);

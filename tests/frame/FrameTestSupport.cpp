@@ -1,6 +1,6 @@
 #include "FrameTestSupport.h"
 
-#include "FontFaceTable.h"
+#include "GoldenBytes.h"
 #include "OptionStore.h"
 
 #include <QApplication>
@@ -27,17 +27,6 @@ public:
     }
 };
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "app_frame_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    FontFaceTable::prepare();
-}
-
 } // namespace
 
 std::int64_t secondsAt(const QTime& time)
@@ -47,7 +36,6 @@ std::int64_t secondsAt(const QTime& time)
 
 void FrameFixture::SetUp()
 {
-    ensureApplication();
     m_dir = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_dir->isValid());
     ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("bin/Language")));
@@ -121,6 +109,24 @@ void FrameFixture::writeFile(const QString& path, const QByteArray& contents) co
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     file.write(contents);
+}
+
+void FrameFixture::loadChannels(int channels)
+{
+    GoldenBytes g;
+    for (int i = 0; i < 6; ++i)
+        g.i32(0, "header value");
+    g.u8({0, 0, 0, 0}, "header bytes").i32(1, "zone count");
+    g.i32(1, "zone id").str(QStringLiteral("Zone"), "zone name");
+    g.i32(0, "zone field 3").i32(0, "zone field 4").i32(0, "zone field 5").i32(0, "zone field 6");
+    g.str(QString(), "zone second text").i32(channels, "channel count");
+    for (int c = 0; c < channels; ++c) {
+        g.i32(c, "channel field 1").i32(0, "channel field 2").u8({0, 0, 0, 0}, "fields 3..6");
+        g.i32(0, "field 8").f32(0.0f, "field 7").i32(0, "field 10").i32(0, "field 9");
+        g.str(QString(), "field 11").i32(0, "point count");
+    }
+    writeFile(folder() + QStringLiteral("chl.cfg"), g.bytes());
+    m_frame->LoadChannelConfig();
 }
 
 QByteArray FrameFixture::readFile(const QString& path) const

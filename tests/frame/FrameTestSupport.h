@@ -105,6 +105,8 @@ protected:
     // The library calls traced so far as "function argument" (argument "-" when none).
     QStringList trace() const;
     void writeFile(const QString& path, const QByteArray& contents) const;
+    // Writes chl.cfg with one zone of `channels` channels without points, and has the frame load it.
+    void loadChannels(int channels);
     QByteArray readFile(const QString& path) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -18,8 +18,8 @@ protected:
     // Gives the program two pages and the schedule one entry.
     void fillProgram()
     {
-        m_view.addPage();
-        m_view.addPage();
+        m_view.AddPage(0);
+        m_view.AddPage(0);
         auto timer = std::make_unique<LedTimer>();
         timer->strFile = QStringLiteral("/tmp/x.pro");
         m_app->document()->m_ledTimer.push_back(std::move(timer));
@@ -53,7 +53,7 @@ TEST_F(FileCommands, NewDiscardsOnlyWhenTheProgramWasSavedOrNotWanted)
     files().OnProgremNew();
     EXPECT_EQ(pages(), 0);
     EXPECT_TRUE(m_app->document()->m_ledTimer.empty());
-    EXPECT_EQ(m_frame->m_bProgramSaved, 0);
+    EXPECT_FALSE(m_frame->programSaved());
     EXPECT_EQ(m_output.resets, 1);
 }
 
@@ -63,7 +63,7 @@ TEST_F(FileCommands, SaveThenOpenBringsTheProgramAndScheduleBack)
     const QString path = m_dir->path() + QStringLiteral("/show.pro");
     m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/show")); // the extension is added
     ASSERT_TRUE(files().OnProgremSave());
-    EXPECT_EQ(m_frame->m_bProgramSaved, 1);
+    EXPECT_TRUE(m_frame->programSaved());
 
     m_prompter->answerMessage(MessageAnswer::No);
     files().OnProgremNew();
@@ -74,7 +74,7 @@ TEST_F(FileCommands, SaveThenOpenBringsTheProgramAndScheduleBack)
     EXPECT_EQ(pages(), 2);
     ASSERT_EQ(m_app->document()->m_ledTimer.size(), 1u);
     EXPECT_EQ(m_app->document()->m_ledTimer[0]->strFile, QStringLiteral("/tmp/x.pro"));
-    EXPECT_EQ(m_frame->m_bProgramSaved, 1);
+    EXPECT_TRUE(m_frame->programSaved());
 }
 
 TEST_F(FileCommands, OpenThatFailsOrIsCancelledKeepsTheOpenProgram)
@@ -110,7 +110,7 @@ TEST_F(FileCommands, AutomaticProgramKeepsTheScheduleAcrossRuns)
     fillProgram();
     m_app->document()->m_ledTimer[0]->bDone = 1;
     ASSERT_TRUE(files().SaveAutoProgram());
-    EXPECT_EQ(m_frame->m_bProgramSaved, 0) << "writing auto.pro is not a save";
+    EXPECT_FALSE(m_frame->programSaved()) << "writing auto.pro is not a save";
     stop();
     ProgramHolderView fresh;
     start(false);
@@ -118,7 +118,7 @@ TEST_F(FileCommands, AutomaticProgramKeepsTheScheduleAcrossRuns)
     frame.files().LoadAutoProgram();
     EXPECT_EQ(fresh.program().GetPageCount(), 2);
     ASSERT_EQ(m_app->document()->m_ledTimer.size(), 1u);
-    EXPECT_EQ(frame.m_bProgramSaved, 1);
+    EXPECT_TRUE(frame.programSaved());
 }
 
 TEST_F(FileCommands, ScheduledLoadReplacesOnlyTheProgram)

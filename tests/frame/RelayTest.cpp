@@ -66,7 +66,7 @@ protected:
 
     void addPage()
     {
-        m_view.addPage();
+        m_view.AddPage(0);
     }
 };
 
@@ -118,12 +118,10 @@ TEST_F(Relay, ChannelSelectionNeedsTheZoneAndChannelOfTheLampLayout)
     start();
     // Without chl.cfg there is no zone to select.
     EXPECT_EQ(relay(0x4D3, 0, 0)->result, -1);
-    ZONEINFO zone;
-    zone.vecChannels.resize(3);
-    m_frame->m_test.m_vecZones.push_back(zone);
+    loadChannels(3);
     EXPECT_EQ(relay(0x4D3, 0, 2)->result, 0);
-    EXPECT_EQ(m_frame->m_test.m_nTestZone, 0);
-    EXPECT_EQ(m_frame->m_test.m_nTestChannel, 2);
+    EXPECT_EQ(m_frame->testState().m_nTestZone, 0);
+    EXPECT_EQ(m_frame->testState().m_nTestChannel, 2);
     EXPECT_EQ(m_output.refreshes, 0) << "the dots are hidden: no repaint";
 }
 

@@ -102,7 +102,7 @@ TEST_F(FrameTestPattern, EveryTestMessageRunsACopyOfItsRecord)
 
 TEST_F(FrameTestPattern, EffectPreviewPlaysItsOwnCopyAtTheDesignersPeriod)
 {
-    m_frame->m_nEffectPeriod = 40; // the designer's 25 frames per second
+    m_frame->setEffectPeriod(40); // the designer's 25 frames per second
     TESTPARAM request;
     request.nKind = TESTPARAM::KindEffectPreview;
     request.effect.nEffectKind = 5001; // flash
@@ -170,7 +170,7 @@ TEST_F(FrameTestPattern, FadeSendsFramesOnlyWhileTheFrameAsks)
     EXPECT_EQ(at(0, 0), 0x000001u) << "the window is painted";
     EXPECT_TRUE(sentFrames().isEmpty());
 
-    m_frame->m_bSendTestFrame = 1;
+    m_frame->setSendTestFrame(true);
     send(WM_TEST_GRAY, fade);
     advance(25ms);
     advance(25ms);

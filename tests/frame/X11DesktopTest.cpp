@@ -79,19 +79,8 @@ protected:
     Display* m_sender = nullptr;
 };
 
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "app_frame_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-}
-
 TEST_F(VirtualDisplay, HotKeysArriveFromTheWholeDesktop)
 {
-    ensureApplication();
     X11Desktop desktop(m_name, nullptr);
     ASSERT_TRUE(desktop.isAvailable());
     std::vector<int> received;
@@ -115,7 +104,6 @@ TEST_F(VirtualDisplay, HotKeysArriveFromTheWholeDesktop)
 
 TEST(X11DesktopOffscreen, ReportsItselfUnavailable)
 {
-    ensureApplication();
     X11Desktop desktop;
     EXPECT_FALSE(desktop.isAvailable());
     EXPECT_FALSE(desktop.registerHotKey(9999, X11Desktop::NoModifier, X11Desktop::KeyF11));

@@ -13,9 +13,11 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Byte by byte: GCC 12 at -O3 takes inserting the list for an overflow (-Wstringop-overflow).
 void append(Bytes& out, std::initializer_list<std::uint8_t> bytes)
 {
-    out.insert(out.end(), bytes);
+    for (std::uint8_t b : bytes)
+        out.push_back(b);
 }
 
 // The header with a screen rectangle of 0,0,128,64 and `count` pages.

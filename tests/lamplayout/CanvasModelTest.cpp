@@ -3,7 +3,6 @@
 #include "LampGroup.h"
 #include "Link.h"
 #include "PortText.h"
-#include "QtTestApp.h"
 #include "myScene.h"
 
 #include <QImage>
@@ -15,8 +14,6 @@ namespace {
 
 class CanvasModelTest : public ::testing::Test
 {
-protected:
-    void SetUp() override { qtTestApp(); }
 };
 
 // Renders `rect` of the scene at `scale` view pixels per scene unit.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GoldenBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -28,15 +30,5 @@ inline std::string wrapperFieldAt(std::size_t offset)
 inline ::testing::AssertionResult framesEqual(const std::vector<std::uint8_t>& expected,
                                               const std::vector<std::uint8_t>& actual)
 {
-    const std::size_t common = std::min(expected.size(), actual.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (expected[i] != actual[i]) {
-            return ::testing::AssertionFailure()
-                   << "offset " << i << " (" << wrapperFieldAt(i) << "): expected 0x" << std::hex
-                   << int(expected[i]) << ", got 0x" << int(actual[i]);
-        }
-    }
-    if (expected.size() != actual.size())
-        return ::testing::AssertionFailure() << "size: expected " << expected.size() << ", got " << actual.size();
-    return ::testing::AssertionSuccess();
+    return sameBytes(actual, expected, [](int offset) { return wrapperFieldAt(static_cast<std::size_t>(offset)); });
 }

@@ -1,10 +1,10 @@
 #include "LightDatCodec.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
-#include "QtTestApp.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -89,7 +89,6 @@ class MainWindowLampTypes : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qtTestApp();
         ASSERT_TRUE(m_dir.isValid());
         m_oldCwd = QDir::currentPath();
         QDir::setCurrent(m_dir.path()); // config.ini goes here

@@ -2,7 +2,6 @@
 #include "Lamp.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
-#include "QtTestApp.h"
 #include "RavendoPlugin.h"
 #include "myScene.h"
 
@@ -95,7 +94,6 @@ class MainWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        qtTestApp();
         m_oldCwd = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());

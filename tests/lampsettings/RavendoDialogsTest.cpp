@@ -20,15 +20,6 @@
 
 namespace {
 
-QApplication& guiApp()
-{
-    static int argc = 1;
-    static char name[] = "ravendo_dialog_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 const QString kBadPinCount = QString::fromUtf8("请输入一个介于 0 和 64 之间的整数。");
 
 template <typename T> T* child(QObject& parent, const char* name)
@@ -68,7 +59,6 @@ class RavendoDialogs : public ::testing::Test
 protected:
     void SetUp() override
     {
-        guiApp();
         ASSERT_TRUE(m_dir.isValid());
         m_app = std::make_unique<CRavendoApp>(m_dir.path());
         m_app->InitIcNames();

@@ -104,6 +104,19 @@ TEST_F(RavendoPlugin, ReadsItsOwnFolder)
     EXPECT_NE(text.find("\"count\" : 1"), std::string::npos);
 }
 
+// Loading does no file work: the first call reads the Light.dat that is there by then.
+TEST_F(RavendoPlugin, ReadsLightDatOnTheFirstCallNotAtLoad)
+{
+    LoadedPlugin plugin(m_dir.path());
+    ASSERT_TRUE(plugin.ok());
+    LightInfo lamp;
+    lamp.name = QStringLiteral("Late");
+    writeFileBytes(lightDat(), LightDatCodec::encode({lamp}));
+    const std::string text = plugin.json();
+    EXPECT_NE(text.find("\"light-name\" : \"Late\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"count\" : 1"), std::string::npos);
+}
+
 TEST_F(RavendoPlugin, EmptyLibraryGivesANullPointer)
 {
     writeFileBytes(lightDat(), GoldenBytes().i32(0).bytes());

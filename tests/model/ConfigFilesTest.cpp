@@ -28,7 +28,7 @@ TEST(AreaConfig, ScreenRectangleThenEachPageNameAndSize)
     page.strName = QStringLiteral(u"页");
     program.SetPage(page, 1);
 
-    Golden g;
+    GoldenBytes g;
     g.i32(100, "screen left").i32(50, "screen top").i32(900, "screen right").i32(650, "screen bottom");
     g.i32(2, "page count");
     g.u8(0xFF, "name tag").u16(0xFFFE, "UTF-16 marker").u8(1, "length").u16('A', "text");
@@ -95,9 +95,9 @@ TEST(AreaConfig, AFullDiskIsReportedForAreaConfigAndProgramFiles)
 
 // A chl.cfg of two zones: the first with one channel of three points, (0, 0) among them;
 // the second with no channel.
-Golden channelFile()
+GoldenBytes channelFile()
 {
-    Golden g;
+    GoldenBytes g;
     for (int i = 0; i < 6; ++i)
         g.i32(1000 + i, "skipped header value");
     g.u8(1, "skipped byte").u8(2, "skipped byte").u8(3, "skipped byte").u8(4, "skipped byte");
@@ -151,7 +151,7 @@ TEST(ChannelConfig, ZonesChannelsAndPointsAsStored)
 TEST(ChannelConfig, ZoneCountZeroOrBelowEmptiesTheList)
 {
     for (int count : {0, -3}) {
-        Golden g;
+        GoldenBytes g;
         for (int i = 0; i < 6; ++i)
             g.i32(0, "skipped header value");
         g.i32(0, "four skipped bytes").i32(count, "zone count");

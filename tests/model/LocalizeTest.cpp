@@ -21,12 +21,6 @@ class Localize : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "model_ui_tests";
-            static char* argv[] = {name, nullptr};
-            static QApplication application(argc, argv);
-        }
         ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Language")));
         const QString text =
             QStringLiteral("[Setting]\r\nLanguage=English\r\n[String]\r\n"

@@ -113,7 +113,7 @@ PLAYITEMINFO distinctItem(int kind)
     return it;
 }
 
-void expectFont(Golden& g, int base, const QString& face)
+void expectFont(GoldenBytes& g, int base, const QString& face)
 {
     g.u8(base + 9, "lfCharSet").u8(base + 11, "lfClipPrecision").i32(base + 3, "lfEscapement");
     g.str(face, "lfFaceName").i32(base + 1, "lfHeight").u8(base + 6, "lfItalic");
@@ -123,7 +123,7 @@ void expectFont(Golden& g, int base, const QString& face)
 }
 
 // The 60 item fields of distinctItem() in file order.
-void expectDistinctItem(Golden& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"))
+void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"))
 {
     g.i32(kind, "1 nKind").str(path, "2 strPath");
     g.i32(103, "3 bClockDate").i32(104, "4 bClockLunar").i32(105, "5 bClockWeek");
@@ -153,7 +153,7 @@ void expectDistinctItem(Golden& g, int kind, const QString& path = QStringLitera
     expectFont(g, 40, QStringLiteral("Week")); // 60 lfWeekFont
 }
 
-void expectHeader(Golden& g, int pages)
+void expectHeader(GoldenBytes& g, int pages)
 {
     g.i32(10, "rcScreen.left").i32(20, "rcScreen.top").i32(330, "rcScreen.right").i32(260, "rcScreen.bottom");
     g.i32(0x00102030, "crScreenBack").i32(0x00FF0000, "crTrackerFrame").i32(pages, "page count");
@@ -195,7 +195,7 @@ ProgramFileData onePage(int kind, const std::vector<PLAYITEMINFO>& items)
     return data;
 }
 
-void expectOnePage(Golden& g, int kind, int items)
+void expectOnePage(GoldenBytes& g, int kind, int items)
 {
     expectHeader(g, 1);
     g.i32(0, "page nReserved").str(QStringLiteral("P"), "page strName");
@@ -246,7 +246,7 @@ std::unique_ptr<LedTimer> timer(int base, const QString& weekText)
     return t;
 }
 
-void expectTimerHead(Golden& g, int base)
+void expectTimerHead(GoldenBytes& g, int base)
 {
     g.i32(base + 1, "nCommand").i32(base + 2, "nMode");
     g.str(QStringLiteral("f%1.pro").arg(base), "strFile").str(QStringLiteral("g%1").arg(base), "strFile2");
@@ -254,7 +254,7 @@ void expectTimerHead(Golden& g, int base)
     g.str(QStringLiteral("08:00"), "strTimeFrom").str(QStringLiteral("09:30"), "strTimeTo");
 }
 
-void expectWeekdays(Golden& g)
+void expectWeekdays(GoldenBytes& g)
 {
     for (int d = 0; d < 7; ++d)
         g.i32(d % 2, "bWeekday (Monday first)");
@@ -263,7 +263,7 @@ void expectWeekdays(Golden& g)
 TEST(ProgramFileFormat, EmptyProgramIs32BytesInEitherSection)
 {
     for (TimerSection section : {TimerSection::Saved, TimerSection::Automatic}) {
-        Golden g;
+        GoldenBytes g;
         expectHeader(g, 0);
         g.i32(0, "entry count");
         const QByteArray bytes = encode(header(), section);
@@ -283,7 +283,7 @@ TEST(ProgramFileFormat, EmptyProgramIs32BytesInEitherSection)
 TEST(ProgramFileFormat, OnePageWindowAndItemFieldByField)
 {
     const ProgramFileData data = onePage(KindDateTime, {distinctItem(KindDateTime)});
-    Golden g;
+    GoldenBytes g;
     expectOnePage(g, KindDateTime, 1);
     expectDistinctItem(g, KindDateTime);
     const QByteArray bytes = encode(data, TimerSection::None);
@@ -357,7 +357,7 @@ TEST(ProgramFileFormat, FaceNameOf31UnitsSurvivesAndLongerIsCut)
 
 TEST(ProgramFileFormat, ReaderAcceptsTheEightBitStringForm)
 {
-    Golden g;
+    GoldenBytes g;
     expectHeader(g, 1);
     g.i32(0, "page nReserved");
     g.raw(QByteArray::fromHex("04c4e3bac3"), "strName, 8-bit form: length 4, GBK text"); // 你好
@@ -379,7 +379,7 @@ TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredO
     second.strPath = QStringLiteral("second");
     const QByteArray bytes =
         encode(onePage(KindWeather, {distinctItem(KindWeather), second}), TimerSection::None);
-    Golden g;
+    GoldenBytes g;
     expectOnePage(g, KindWeather, 2);
     expectDistinctItem(g, KindWeather);
     expectDistinctItem(g, KindWeather, QStringLiteral("second"));
@@ -406,7 +406,7 @@ TEST(ProgramFileFormat, SavedSectionStoresEachEntryInItsFormWithoutMarker)
     ProgramFileData data = header();
     data.timers.push_back(timer(0, kNoLimit));
     data.timers.push_back(timer(10, QStringLiteral("weekly")));
-    Golden g;
+    GoldenBytes g;
     expectHeader(g, 0);
     g.i32(2, "entry count");
     expectTimerHead(g, 0);
@@ -475,7 +475,7 @@ TEST(ProgramFileFormat, AutomaticSectionCarriesDoneAndTheComparisonAsMarker)
     for (const Case& c : cases) {
         ProgramFileData data = header();
         data.timers.push_back(timer(0, c.weekText));
-        Golden g;
+        GoldenBytes g;
         expectHeader(g, 0);
         g.i32(1, "entry count");
         expectTimerHead(g, 0);

@@ -1,38 +1,12 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
+#include "GoldenBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace {
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(static_cast<char>(v));
-    return out;
-}
-
-// Reports the first differing offset, which names the field that went wrong.
-::testing::AssertionResult sameBytes(const QByteArray& actual, const QByteArray& expected)
-{
-    const int common = std::min(actual.size(), expected.size());
-    for (int i = 0; i < common; ++i) {
-        if (actual[i] != expected[i])
-            return ::testing::AssertionFailure()
-                   << "first difference at offset " << i << ": got 0x" << std::hex
-                   << (actual[i] & 0xFF) << ", expected 0x" << (expected[i] & 0xFF);
-    }
-    if (actual.size() != expected.size())
-        return ::testing::AssertionFailure()
-               << "sizes differ: got " << actual.size() << ", expected " << expected.size();
-    return ::testing::AssertionSuccess();
-}
-
-} // namespace
 
 TEST(ArchiveWriter, NumbersAreLittleEndianWithoutPadding)
 {

@@ -44,12 +44,3 @@ TEST(HostWidget, PaintsTheCompositionAndRoutesAClick)
     EXPECT_EQ(received[0].lParam >> 16, 20);
     host->close();
 }
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    FontFaceTable::prepare();
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

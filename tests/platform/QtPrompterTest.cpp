@@ -9,15 +9,6 @@
 
 namespace {
 
-QApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "platform_widgets_core_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Presses `button` in the message box as soon as it is shown.
 void pressWhenShown(QMessageBox::StandardButton button)
 {
@@ -32,7 +23,6 @@ void pressWhenShown(QMessageBox::StandardButton button)
 
 TEST(QtPrompter, MessageBoxButtonsGiveTheirAnswers)
 {
-    application();
     QtPrompter prompter;
     struct
     {

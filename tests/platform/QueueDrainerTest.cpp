@@ -20,12 +20,7 @@ namespace {
 class QtLoop : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance())
-            m_app = std::make_unique<QCoreApplication>(m_argc, m_argv);
-        m_loop = std::make_unique<QEventLoop>();
-    }
+    void SetUp() override { m_loop = std::make_unique<QEventLoop>(); }
     void TearDown() override { m_loop.reset(); }
     // True when quit() ended the loop, false when the deadline did.
     bool runUntilQuit()
@@ -43,12 +38,6 @@ protected:
     }
 
     std::unique_ptr<QEventLoop> m_loop;
-
-private:
-    int m_argc = 1;
-    char m_name[8] = "test";
-    char* m_argv[2] = {m_name, nullptr};
-    std::unique_ptr<QCoreApplication> m_app;
 };
 
 } // namespace

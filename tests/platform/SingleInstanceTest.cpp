@@ -22,15 +22,6 @@ namespace {
 
 const QString kHelper = QStringLiteral(CORE_HELPER);
 
-QCoreApplication& application()
-{
-    static int argc = 1;
-    static char name[] = "platform_core_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    return app;
-}
-
 // Runs the helper while this thread's event loop serves the instance socket;
 // returns its exit code, or -1 when it has not ended by a generous deadline.
 int runHelperServing(const QStringList& arguments)
@@ -60,7 +51,6 @@ class SingleInstanceTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        application();
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0700), 0);
     }

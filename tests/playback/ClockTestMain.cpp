@@ -1,5 +1,6 @@
 // The clock tests pin local times: they run in UTC whatever the machine's zone, so that
-// daylight saving never moves an expected text.
+// daylight saving never moves an expected text. The zone is set before Qt starts, which
+// is why they have a main of their own instead of led_add_test's QT_MAIN.
 #include "FontFaceTable.h"
 
 #include <QGuiApplication>

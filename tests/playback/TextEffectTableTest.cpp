@@ -1,5 +1,4 @@
-// Every text effect played in a headless window, one table row per effect id. Later
-// effect families add rows here.
+// Every text effect played in a headless window, one table row per effect id.
 #include "CoordinatePicture.h"
 #include "DrawingObjects.h"
 #include "EffectDriver.h"

@@ -64,12 +64,6 @@ class Startup : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "model_startup_tests";
-            static char* argv[] = {name, nullptr};
-            static QCoreApplication application(argc, argv);
-        }
         m_oldConfig = qgetenv("XDG_CONFIG_HOME");
         fresh();
     }

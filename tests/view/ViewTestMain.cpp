@@ -1,5 +1,6 @@
 // The view and output window tests run widgets on the offscreen platform, with the GUI
-// thread's message queue drained from Qt's event loop as in the program.
+// thread's message queue drained from Qt's event loop as in the program: the drainer is
+// why they have a main of their own instead of led_add_test's QT_MAIN.
 #include "FontFaceTable.h"
 #include "QueueDrainer.h"
 

@@ -74,13 +74,13 @@ void CMainFrame::createOutputWindow()
     hooks.setProgramStart = [this](std::int32_t start) { m_controller->sending().SetProgramStart(start); };
     hooks.areaRectChanged = [this] { m_controller->OnAreaRectChanged(); };
     hooks.position = [this](const QString& text) {
-        m_controller->m_strPosition = text;
+        m_controller->setPositionText(text);
         setPaneText(0, text);
     };
     hooks.closeRequested = [this] { m_output->hide(); };
     m_output->setHooks(std::move(hooks));
     m_output->setView(&m_view);
-    m_output->setTestState(&m_controller->m_test);
+    m_output->setTestState(&m_controller->testState());
     m_output->create();
     m_controller->setOutput(m_output.get());
     m_view.OnInitialUpdate();
@@ -218,7 +218,7 @@ void CMainFrame::placeFrame()
     move(x, y);
     setFixedSize(FramePlacement::kFullWidth, FramePlacement::kFullHeight);
     MoveBesideOutputWindow(false);
-    m_controller->m_rcFrame = frameRect();
+    m_controller->setFrameRect(frameRect());
 }
 
 void CMainFrame::MoveBesideOutputWindow(bool refreshDesktop)
