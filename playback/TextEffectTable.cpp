@@ -7,6 +7,13 @@
 
 namespace {
 
+// Effects that only draw: the item never ends by itself.
+template <void (*draw)(TextEffectState&)> EffectNext drawOnly(TextEffectState& state)
+{
+    draw(state);
+    return EffectNext::GoOn;
+}
+
 constexpr int kFirstId = 4000;
 constexpr int kLastId = 4200;
 
@@ -21,11 +28,11 @@ const std::vector<TextEffect> kEffects = {
     {4007, "IS_SCAN_DOWN", &MoveScanEffects::scanDown},
     {4008, "IS_SCAN_UP", &MoveScanEffects::scanUp},
     // Clock, date and countdown windows: the effect list has no entry for them.
-    {4100, "", &ClockEffects::countdown},
-    {4101, "", &ClockEffects::dateYearFirst},
-    {4102, "", &ClockEffects::dateDayFirst},
-    {4103, "", &ClockEffects::dateChinese},
-    {4104, "", &ClockEffects::analogClock},
+    {4100, "", &drawOnly<&ClockEffects::countdown>},
+    {4101, "", &drawOnly<&ClockEffects::dateYearFirst>},
+    {4102, "", &drawOnly<&ClockEffects::dateDayFirst>},
+    {4103, "", &drawOnly<&ClockEffects::dateChinese>},
+    {4104, "", &drawOnly<&ClockEffects::analogClock>},
 };
 
 // Dispatch by id - 4000 over the whole id range, built once from the rows.

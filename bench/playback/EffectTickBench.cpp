@@ -34,7 +34,7 @@ void effectTick(benchmark::State& state)
     // Midway through the entry, so every tick draws a moving step.
     const int midway = std::min(width, height) / 2;
 
-    const Surface source(driver.window().m_dcPage.image().copy());
+    const Surface source(driver.window().state().m_dcPage.image().copy());
     Surface target(width, height);
 
     using Clock = std::chrono::steady_clock;
@@ -46,7 +46,7 @@ void effectTick(benchmark::State& state)
         benchmark::ClobberMemory();
         copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
 
-        window.m_nPos = midway - 1;
+        window.state().m_nPos = midway - 1;
         start = Clock::now();
         window.onTimer(CShowTextDlg::kFrameTimer);
         benchmark::ClobberMemory();

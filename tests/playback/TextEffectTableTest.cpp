@@ -151,7 +151,7 @@ TEST_F(TextEffectTable, FinishedPictureEqualsTheStaticContentThroughTheHold)
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "last entry step";
         tickTo(row.holdStartTick + kHoldTicks - 1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "end of hold";
-        EXPECT_EQ(driver.window().m_bExitPhase, 1);
+        EXPECT_EQ(driver.window().state().m_bExitPhase, 1);
     }
 }
 
@@ -162,7 +162,7 @@ TEST_F(TextEffectTable, ExitPhaseStartsAfterTheHoldAndTheItemEndsOnItsTick)
         driver.play(item(row.id, Content::Picture));
         if (row.endTick == kNever) {
             EXPECT_EQ(driver.runUntilEnd(1000), -1);
-            EXPECT_EQ(driver.window().m_bExitPhase, 0);
+            EXPECT_EQ(driver.window().state().m_bExitPhase, 0);
             continue;
         }
         tickTo(row.holdStartTick + kHoldTicks);
@@ -201,7 +201,7 @@ TEST_F(TextEffectTable, OtherPictureModesDrawNothingButStillReachTheExitPhase)
         effect.nPictureMode = 3;
         driver.play(effect);
         tickTo(row.holdStartTick + kHoldTicks);
-        EXPECT_EQ(driver.window().m_bExitPhase, 1);
+        EXPECT_EQ(driver.window().state().m_bExitPhase, 1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), QRect(), QPoint()));
         // The exit step with no source draws nothing and still ends on its tick.
         EXPECT_EQ(driver.runUntilEnd(1000), row.endTick);
