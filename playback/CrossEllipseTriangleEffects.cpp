@@ -1,0 +1,169 @@
+#include "CrossEllipseTriangleEffects.h"
+
+#include "RevealSteps.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace RevealSteps;
+
+namespace {
+
+// The cross completes over half the shorter side; the tall layout needs one pixel more.
+bool crossComplete(const TextEffectState& state, const EffectArea& a)
+{
+    return a.wide ? pastBy(state, a.cy, 0) : pastBy(state, a.cx, 1);
+}
+
+// The hold of a shape that drew through a clip it kept: the clip goes when the hold ends.
+EffectNext holdThenClearClip(TextEffectState& state)
+{
+    const EffectNext next = state.hold(HoldEnd::FinishTextElseExit);
+    if (next == EffectNext::Finish || state.m_bExitPhase)
+        state.m_dcFrame.clearClip();
+    return next;
+}
+
+void copyInPlace(TextEffectState& state, const QRect& rect, const Surface& source)
+{
+    state.copyToFrame(rect.topLeft(), rect.size(), source, rect.topLeft());
+}
+
+} // namespace
+
+namespace CrossEllipseTriangleEffects {
+
+EffectNext crossInToOut(TextEffectState& state)
+{
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const EffectArea a = EffectArea::of(state);
+    if (crossComplete(state, a))
+        return state.hold(HoldEnd::FinishTextElseExit);
+    const Surface* source = state.sourcePicture();
+    if (!source || a.empty())
+        return EffectNext::GoOn;
+    const int n = std::min(state.m_nPos, a.shortHalf());
+    // A vertical and a horizontal bar through the centre, each growing to both sides.
+    for (const QRect& bar : {QRect(a.cx - n, 0, n, a.H), QRect(a.cx, 0, n, a.H), QRect(0, a.cy - n, a.W, n),
+                             QRect(0, a.cy, a.W, n)})
+        copyInPlace(state, bar, *source);
+    return EffectNext::GoOn;
+}
+
+EffectNext crossOutToIn(TextEffectState& state)
+{
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const EffectArea a = EffectArea::of(state);
+    if (crossComplete(state, a))
+        return state.hold(HoldEnd::FinishTextElseExit);
+    const Surface* source = state.sourcePicture();
+    if (!source || a.empty())
+        return EffectNext::GoOn;
+    const int n = std::min(state.m_nPos, a.shortHalf());
+    // The arms of the cross grow thinner until nothing is left; the source's background
+    // pixels are not copied.
+    const QRect vertical = a.wide ? QRect(truncated(n * a.r), 0, truncated(a.W - 2 * n * a.r), a.H)
+                                  : QRect(n, 0, a.W - 2 * n, a.H);
+    const QRect horizontal = a.wide ? QRect(0, n, a.W, a.H - 2 * n)
+                                    : QRect(0, truncated(n * a.r), a.W, truncated(a.H - 2 * n * a.r));
+    state.fillFrameWithBackground();
+    const QRect bands[] = {a.wide ? vertical : horizontal, a.wide ? horizontal : vertical};
+    for (const QRect& band : bands)
+        state.m_dcFrame.keyedCopyFrom(band, *source, band, state.m_effect.crBack);
+    return EffectNext::GoOn;
+}
+
+EffectNext ellipseInToOut(TextEffectState& state)
+{
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const EffectArea a = EffectArea::of(state);
+    const int P = state.m_nPos;
+    // Complete once the ellipse has covered the corners.
+    const double D = std::sqrt(double(a.cy) * a.cy + double(a.cx) * a.cx);
+    if (P > D + 1 && P - D > state.m_nStep)
+        return holdThenClearClip(state);
+    const Surface* source = pageWhenShown(state);
+    if (!source || a.empty())
+        return EffectNext::GoOn;
+    const Region ellipse =
+        a.wide ? Region::ellipse(truncated(a.cx - P * a.r), a.cy - P, truncated(a.cx + P * a.r), a.cy + P)
+               : Region::ellipse(a.cx - P, truncated(a.cy - P * a.r), a.cx + P, truncated(a.cy + P * a.r));
+    copyThrough(state, ellipse, *source);
+    return EffectNext::GoOn;
+}
+
+EffectNext ellipseOutToIn(TextEffectState& state)
+{
+    // Through the clip the previous step left.
+    state.copyWholeToFrame(state.m_dcPage);
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const EffectArea a = EffectArea::of(state);
+    const int P = state.m_nPos;
+    if (pastBy(state, a.shortHalf(), 1))
+        return holdThenClearClip(state);
+    const Surface* source = shrinkingSource(state);
+    if (!source || a.empty())
+        return EffectNext::GoOn;
+    // The ellipse inscribed in the area, shrinking toward the centre.
+    const Region ellipse =
+        a.wide ? Region::ellipse(truncated(P * a.r), P, truncated(2 * a.cx - P * a.r), 2 * a.cy - P)
+               : Region::ellipse(P, truncated(P * a.r), 2 * a.cx - P, truncated(2 * a.cy - P * a.r));
+    copyThrough(state, ellipse, *source);
+    return EffectNext::GoOn;
+}
+
+EffectNext triangleInToOut(TextEffectState& state)
+{
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const EffectArea a = EffectArea::of(state);
+    const int P = state.m_nPos;
+    if (pastBy(state, a.cx + a.cy, 1))
+        return state.hold(HoldEnd::FinishTextElseExit);
+    const Surface* source = pageWhenShown(state);
+    if (!source || a.empty())
+        return EffectNext::GoOn;
+    const std::vector<QPoint> points =
+        a.wide ? std::vector<QPoint>{{a.cx, a.cy - P},
+                                     {truncated(a.cx + P * a.r), a.cy + P},
+                                     {truncated(a.cx - P * a.r), a.cy + P}}
+               : std::vector<QPoint>{{a.cx, truncated(a.cy - P * a.r)},
+                                     {a.cx + P, truncated(a.cy + P * a.r)},
+                                     {a.cx - P, truncated(a.cy + P * a.r)}};
+    // The clip stays on the frame, also through the exit phase.
+    copyThrough(state, Region::polygon(points, FillRule::Alternate), *source);
+    return EffectNext::GoOn;
+}
+
+EffectNext triangleOutToIn(TextEffectState& state)
+{
+    // Through the clip the previous step left.
+    state.copyWholeToFrame(state.m_dcPage);
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const EffectArea a = EffectArea::of(state);
+    const int E = a.shortHalf();
+    if (pastBy(state, E, 0))
+        return holdThenClearClip(state);
+    const Surface* source = shrinkingSource(state);
+    if (!source || a.empty())
+        return EffectNext::GoOn;
+    const int n = std::min(state.m_nPos, E);
+    // The largest upward triangle of the area (apex at the middle of the top edge, base on
+    // the bottom edge), shrinking toward the centre.
+    const std::vector<QPoint> points =
+        a.wide ? std::vector<QPoint>{{a.cx, n},
+                                     {truncated(2 * a.cx - n * a.r), 2 * a.cy - n},
+                                     {truncated(n * a.r), 2 * a.cy - n}}
+               : std::vector<QPoint>{{a.cx, truncated(n * a.r)},
+                                     {2 * a.cx - n, truncated(2 * a.cy - n * a.r)},
+                                     {n, truncated(2 * a.cy - n * a.r)}};
+    copyThrough(state, Region::polygon(points, shrinkingRule(state)), *source);
+    return EffectNext::GoOn;
+}
+
+} // namespace CrossEllipseTriangleEffects
