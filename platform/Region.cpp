@@ -114,6 +114,42 @@ Region Region::rectangle(int left, int top, int right, int bottom)
     return region;
 }
 
+Region Region::rectangles(const std::vector<QRect>& rects)
+{
+    // Rows between two consecutive top or bottom edges share their spans.
+    std::vector<int> edges;
+    for (const QRect& r : rects) {
+        if (r.width() <= 0 || r.height() <= 0)
+            continue;
+        edges.push_back(limitRow(r.y()));
+        edges.push_back(limitRow(r.y() + r.height()));
+    }
+    Region region;
+    if (edges.empty())
+        return region;
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    region.m_top = edges.front();
+    region.m_rowStart.push_back(0);
+    std::vector<Span> pieces;
+    std::vector<Span> row;
+    for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+        pieces.clear();
+        for (const QRect& r : rects)
+            if (r.width() > 0 && r.height() > 0 && limitRow(r.y()) <= edges[band] &&
+                limitRow(r.y() + r.height()) > edges[band])
+                pieces.push_back({r.x(), r.x() + r.width()});
+        std::sort(pieces.begin(), pieces.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        row.clear();
+        for (const Span& piece : pieces)
+            addSpan(row, piece.x0, piece.x1);
+        for (int y = edges[band]; y < edges[band + 1]; ++y)
+            region.appendRow(row);
+    }
+    region.trim();
+    return region;
+}
+
 Region Region::ellipse(int left, int top, int right, int bottom)
 {
     Region region;

@@ -28,10 +28,10 @@ EffectNext run(TextEffectState& state, bool horizontal)
     const int n = std::min(P, kSlat);
     // count + 1 slats: the last one reaches past the edge when the side is not a multiple of 16.
     const int count = (horizontal ? H : W) / kSlat;
-    for (int i = 0; i <= count; ++i) {
-        const QRect slat = horizontal ? QRect(0, kSlat * i, W, n) : QRect(kSlat * i, 0, n, H);
-        state.copyToFrame(slat.topLeft(), slat.size(), *source, slat.topLeft());
-    }
+    std::vector<QRect> slats;
+    for (int i = 0; i <= count; ++i)
+        slats.push_back(horizontal ? QRect(0, kSlat * i, W, n) : QRect(kSlat * i, 0, n, H));
+    state.copyRectsInPlace(slats, *source);
     return EffectNext::GoOn;
 }
 

@@ -24,11 +24,6 @@ EffectNext holdThenClearClip(TextEffectState& state)
     return next;
 }
 
-void copyInPlace(TextEffectState& state, const QRect& rect, const Surface& source)
-{
-    state.copyToFrame(rect.topLeft(), rect.size(), source, rect.topLeft());
-}
-
 } // namespace
 
 namespace CrossEllipseTriangleEffects {
@@ -45,9 +40,9 @@ EffectNext crossInToOut(TextEffectState& state)
         return EffectNext::GoOn;
     const int n = std::min(state.m_nPos, a.shortHalf());
     // A vertical and a horizontal bar through the centre, each growing to both sides.
-    for (const QRect& bar : {QRect(a.cx - n, 0, n, a.H), QRect(a.cx, 0, n, a.H), QRect(0, a.cy - n, a.W, n),
-                             QRect(0, a.cy, a.W, n)})
-        copyInPlace(state, bar, *source);
+    state.copyRectsInPlace({QRect(a.cx - n, 0, n, a.H), QRect(a.cx, 0, n, a.H), QRect(0, a.cy - n, a.W, n),
+                            QRect(0, a.cy, a.W, n)},
+                           *source);
     return EffectNext::GoOn;
 }
 
@@ -69,9 +64,8 @@ EffectNext crossOutToIn(TextEffectState& state)
     const QRect horizontal = a.wide ? QRect(0, n, a.W, a.H - 2 * n)
                                     : QRect(0, truncated(n * a.r), a.W, truncated(a.H - 2 * n * a.r));
     state.fillFrameWithBackground();
-    const QRect bands[] = {a.wide ? vertical : horizontal, a.wide ? horizontal : vertical};
-    for (const QRect& band : bands)
-        state.m_dcFrame.keyedCopyFrom(band, *source, band, state.m_effect.crBack);
+    // Both bands come from the same point of one source: their order changes nothing.
+    state.copyRectsInPlace({vertical, horizontal}, *source, TextEffectState::Copy::Keyed);
     return EffectNext::GoOn;
 }
 
@@ -88,10 +82,10 @@ EffectNext ellipseInToOut(TextEffectState& state)
     const Surface* source = pageWhenShown(state);
     if (!source || a.empty())
         return EffectNext::GoOn;
-    const Region ellipse =
+    Region ellipse =
         a.wide ? Region::ellipse(truncated(a.cx - P * a.r), a.cy - P, truncated(a.cx + P * a.r), a.cy + P)
                : Region::ellipse(a.cx - P, truncated(a.cy - P * a.r), a.cx + P, truncated(a.cy + P * a.r));
-    copyThrough(state, ellipse, *source);
+    copyThrough(state, std::move(ellipse), *source);
     return EffectNext::GoOn;
 }
 
@@ -109,10 +103,10 @@ EffectNext ellipseOutToIn(TextEffectState& state)
     if (!source || a.empty())
         return EffectNext::GoOn;
     // The ellipse inscribed in the area, shrinking toward the centre.
-    const Region ellipse =
+    Region ellipse =
         a.wide ? Region::ellipse(truncated(P * a.r), P, truncated(2 * a.cx - P * a.r), 2 * a.cy - P)
                : Region::ellipse(P, truncated(P * a.r), 2 * a.cx - P, truncated(2 * a.cy - P * a.r));
-    copyThrough(state, ellipse, *source);
+    copyThrough(state, std::move(ellipse), *source);
     return EffectNext::GoOn;
 }
 
@@ -127,13 +121,12 @@ EffectNext triangleInToOut(TextEffectState& state)
     const Surface* source = pageWhenShown(state);
     if (!source || a.empty())
         return EffectNext::GoOn;
-    const std::vector<QPoint> points =
-        a.wide ? std::vector<QPoint>{{a.cx, a.cy - P},
-                                     {truncated(a.cx + P * a.r), a.cy + P},
-                                     {truncated(a.cx - P * a.r), a.cy + P}}
-               : std::vector<QPoint>{{a.cx, truncated(a.cy - P * a.r)},
-                                     {a.cx + P, truncated(a.cy + P * a.r)},
-                                     {a.cx - P, truncated(a.cy + P * a.r)}};
+    const std::vector<QPoint> points = a.wide ? std::vector<QPoint>{{a.cx, a.cy - P},
+                                                                    {truncated(a.cx + P * a.r), a.cy + P},
+                                                                    {truncated(a.cx - P * a.r), a.cy + P}}
+                                              : std::vector<QPoint>{{a.cx, truncated(a.cy - P * a.r)},
+                                                                    {a.cx + P, truncated(a.cy + P * a.r)},
+                                                                    {a.cx - P, truncated(a.cy + P * a.r)}};
     // The clip stays on the frame, also through the exit phase.
     copyThrough(state, Region::polygon(points, FillRule::Alternate), *source);
     return EffectNext::GoOn;

@@ -29,7 +29,8 @@ EffectNext run(TextEffectState& state, const Diagonal& diagonal)
     const int E = area.wide ? area.H : area.W;
     const int P = state.m_nPos;
     const int margin = P - E;
-    const bool complete = P > E && (diagonal.marginAtLeastStep ? margin >= state.m_nStep : margin > state.m_nStep);
+    const bool complete =
+        P > E && (diagonal.marginAtLeastStep ? margin >= state.m_nStep : margin > state.m_nStep);
     if (complete) {
         const HoldEnd end = area.wide ? diagonal.wideEnd : diagonal.tallEnd;
         const int scale = !area.wide && diagonal.tallHoldScale ? diagonal.tallHoldScale : state.m_nHoldScale;
@@ -50,35 +51,31 @@ namespace DiagonalMoveEffects {
 
 EffectNext fromTopLeft(TextEffectState& state)
 {
-    return run(state,
-               {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), a.H - n); },
-                [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(a.H - n * a.r)); }, true,
-                HoldEnd::ExitPhase, HoldEnd::FinishTextElseExit, 0});
+    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), a.H - n); },
+                       [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(a.H - n * a.r)); },
+                       true, HoldEnd::ExitPhase, HoldEnd::FinishTextElseExit, 0});
 }
 
 EffectNext fromTopRight(TextEffectState& state)
 {
     // Held in a tall area by a fixed scale of 300 in place of the speed's.
-    return run(state,
-               {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), a.H - n); },
-                [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(a.H - n * a.r)); }, true,
-                HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 300});
+    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), a.H - n); },
+                       [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(a.H - n * a.r)); },
+                       true, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 300});
 }
 
 EffectNext fromBottomLeft(TextEffectState& state)
 {
-    return run(state,
-               {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), n - a.H); },
-                [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(n * a.r - a.H)); }, false,
-                HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
+    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), n - a.H); },
+                       [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(n * a.r - a.H)); },
+                       false, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
 }
 
 EffectNext fromBottomRight(TextEffectState& state)
 {
-    return run(state,
-               {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), n - a.H); },
-                [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(n * a.r - a.H)); }, false,
-                HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
+    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), n - a.H); },
+                       [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(n * a.r - a.H)); },
+                       false, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
 }
 
 } // namespace DiagonalMoveEffects

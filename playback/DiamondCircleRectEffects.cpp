@@ -42,15 +42,14 @@ EffectNext diamondOutToIn(TextEffectState& state)
     if (!source || a.empty())
         return EffectNext::GoOn;
     const int n = std::min(state.m_nPos, E);
-    const std::vector<QPoint> points =
-        a.wide ? std::vector<QPoint>{{a.cx, n},
-                                     {truncated(2 * a.cx - n * a.r), a.cy},
-                                     {a.cx, 2 * a.cy - n},
-                                     {truncated(n * a.r), a.cy}}
-               : std::vector<QPoint>{{a.cx, truncated(n * a.r)},
-                                     {2 * a.cx - n, a.cy},
-                                     {a.cx, truncated(2 * a.cy - n * a.r)},
-                                     {n, a.cy}};
+    const std::vector<QPoint> points = a.wide ? std::vector<QPoint>{{a.cx, n},
+                                                                    {truncated(2 * a.cx - n * a.r), a.cy},
+                                                                    {a.cx, 2 * a.cy - n},
+                                                                    {truncated(n * a.r), a.cy}}
+                                              : std::vector<QPoint>{{a.cx, truncated(n * a.r)},
+                                                                    {2 * a.cx - n, a.cy},
+                                                                    {a.cx, truncated(2 * a.cy - n * a.r)},
+                                                                    {n, a.cy}};
     copyThrough(state, Region::polygon(points, shrinkingRule(state)), *source);
     state.m_dcFrame.clearClip();
     return EffectNext::GoOn;
@@ -93,9 +92,10 @@ EffectNext circleOutToIn(TextEffectState& state)
     if (!source || a.empty())
         return EffectNext::GoOn;
     // A circle of radius (short side / 2) - P around the centre.
-    const Region circle = a.wide ? Region::ellipse(a.cx - a.cy + P, P, a.cx + a.cy - P, 2 * a.cy - P)
-                                 : Region::ellipse(P, a.cy - a.cx + P, 2 * a.cx - P, a.cx + a.cy - P);
-    copyThrough(state, circle, *source);
+    copyThrough(state,
+                a.wide ? Region::ellipse(a.cx - a.cy + P, P, a.cx + a.cy - P, 2 * a.cy - P)
+                       : Region::ellipse(P, a.cy - a.cx + P, 2 * a.cx - P, a.cx + a.cy - P),
+                *source);
     state.m_dcFrame.clearClip();
     return EffectNext::GoOn;
 }

@@ -56,50 +56,72 @@ EffectNext moveLeft(TextEffectState& state)
     // A move to the left always leaves by moving on to the left.
     state.m_effect.nExitEffect = 4001;
     return run(state, {state.m_rcWindow.width(), false,
-                       [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {n - w, 0}}; }, HoldEnd::ExitPhase});
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {n - w, 0}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
 EffectNext moveRight(TextEffectState& state)
 {
     return run(state, {state.clientWidth(), true,
-                       [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {w - n, 0}}; }, HoldEnd::ExitPhase});
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {w - n, 0}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
 EffectNext moveDown(TextEffectState& state)
 {
     return run(state, {state.clientHeight(), true,
-                       [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {0, h - n}}; }, HoldEnd::ExitPhase});
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {0, h - n}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
 EffectNext moveUp(TextEffectState& state)
 {
     return run(state, {state.clientHeight(), true,
-                       [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {0, n - h}}; }, HoldEnd::ExitPhase});
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {0, n - h}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
 EffectNext scanLeft(TextEffectState& state)
 {
     return run(state, {state.clientWidth(), true,
-                       [](int n, int w, int h) { return Step{{w - n, 0}, {n, h}, {w - n, 0}}; },
+                       [](int n, int w, int h) {
+                           return Step{{w - n, 0}, {n, h}, {w - n, 0}};
+                       },
                        HoldEnd::FinishTextElseExit});
 }
 
 EffectNext scanRight(TextEffectState& state)
 {
-    return run(state, {state.clientWidth(), true, [](int n, int, int h) { return Step{{0, 0}, {n, h}, {0, 0}}; },
+    return run(state, {state.clientWidth(), true,
+                       [](int n, int, int h) {
+                           return Step{{0, 0}, {n, h}, {0, 0}};
+                       },
                        HoldEnd::FinishTextElseExit});
 }
 
 EffectNext scanDown(TextEffectState& state)
 {
-    return run(state, {state.clientHeight(), true, [](int n, int w, int) { return Step{{0, 0}, {w, n}, {0, 0}}; },
+    return run(state, {state.clientHeight(), true,
+                       [](int n, int w, int) {
+                           return Step{{0, 0}, {w, n}, {0, 0}};
+                       },
                        HoldEnd::FinishTextElseExit});
 }
 
 EffectNext scanUp(TextEffectState& state)
 {
     return run(state, {state.clientHeight(), true,
-                       [](int n, int w, int h) { return Step{{0, h - n}, {w, n}, {0, h - n}}; },
+                       [](int n, int w, int h) {
+                           return Step{{0, h - n}, {w, n}, {0, h - n}};
+                       },
                        HoldEnd::FinishTextElseExit});
 }
 

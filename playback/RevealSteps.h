@@ -3,6 +3,8 @@
 #include "EffectArea.h"
 #include "Region.h"
 
+#include <utility>
+
 // Steps the shaped reveals share. Owner thread of the window.
 namespace RevealSteps {
 
@@ -34,9 +36,9 @@ inline FillRule shrinkingRule(const TextEffectState& state)
 
 // Copies the effect area of `source` whole into the frame through `shape`, which stays
 // the frame's clip.
-inline void copyThrough(TextEffectState& state, const Region& shape, const Surface& source)
+inline void copyThrough(TextEffectState& state, Region&& shape, const Surface& source)
 {
-    state.m_dcFrame.setClip(shape);
+    state.m_dcFrame.setClip(std::move(shape));
     state.copyWholeToFrame(source);
 }
 

@@ -117,7 +117,7 @@ void CShowTextDlg::releaseItemObjects(const WINDOWEFFECTBLOCK* next)
 Surface::Format CShowTextDlg::bufferFormat() const
 {
     return outputMode() == TextWindowShell::Output::PerPixelAlpha ? Surface::Format::PremultipliedArgb
-                                                                   : Surface::Format::Opaque;
+                                                                  : Surface::Format::Opaque;
 }
 
 void CShowTextDlg::CreateBuffers()
@@ -212,7 +212,7 @@ TextWindowShell::Output CShowTextDlg::outputMode() const
     if (m_state.m_effect.nPictureFit != kTextPageFit)
         return TextWindowShell::Output::ColourKey;
     return m_state.m_effect.anClockOptions[kPerPixelAlphaOption] == 1 ? TextWindowShell::Output::PerPixelAlpha
-                                                               : TextWindowShell::Output::Opaque;
+                                                                      : TextWindowShell::Output::Opaque;
 }
 
 void CShowTextDlg::PresentFrame()

@@ -156,7 +156,8 @@ void TextEffectState::fillFrame(const QRect& area)
     m_dcFrame.stretchFrom(r, m_backRow, QRect(r.left(), 0, r.width(), 1));
 }
 
-void TextEffectState::copyToFrame(const QPoint& to, const QSize& size, const Surface& source, const QPoint& from)
+void TextEffectState::copyToFrame(const QPoint& to, const QSize& size, const Surface& source,
+                                  const QPoint& from)
 {
     const QRect target = QRect(to, size).intersected(QRect(QPoint(0, 0), m_rcClient.size()));
     if (target.isEmpty())
@@ -180,6 +181,20 @@ void TextEffectState::copyToFrame(const QPoint& to, const QSize& size, const Sur
 void TextEffectState::copyWholeToFrame(const Surface& source)
 {
     copyToFrame(QPoint(0, 0), m_rcClient.size(), source, QPoint(0, 0));
+}
+
+// One clipped copy in place of one copy per band: many thin bands (the slats of a blind)
+// cost one walk over the rows.
+void TextEffectState::copyRectsInPlace(const std::vector<QRect>& rects, const Surface& source, Copy copy)
+{
+    m_dcFrame.setClip(Region::rectangles(rects));
+    if (copy == Copy::Keyed) {
+        const QRect area(QPoint(0, 0), m_rcClient.size());
+        m_dcFrame.keyedCopyFrom(area, source, area, m_effect.crBack);
+    } else {
+        copyWholeToFrame(source);
+    }
+    m_dcFrame.clearClip();
 }
 
 bool TextEffectState::holdTick(int scale)

@@ -5,7 +5,9 @@
 
 #include <QRect>
 #include <QString>
+
 #include <QSize>
+#include <vector>
 
 // What an effect step tells the text window to do next.
 enum class EffectNext
@@ -33,10 +35,10 @@ enum class HoldEnd
 struct TextEffectState
 {
     WINDOWEFFECTBLOCK m_effect{};
-    int m_nPos = 0;        // progress in pixels; 0 at start and after each phase change
-    int m_nStep = 1;       // pixels added to m_nPos per tick
-    int m_bExitPhase = 1;  // 1 once the hold is over and the exit effect runs
-    int m_nHoldCount = 0;  // ticks the finished picture has been held
+    int m_nPos = 0;       // progress in pixels; 0 at start and after each phase change
+    int m_nStep = 1;      // pixels added to m_nPos per tick
+    int m_bExitPhase = 1; // 1 once the hold is over and the exit effect runs
+    int m_nHoldCount = 0; // ticks the finished picture has been held
     int m_nHoldScale = 200;
     QRect m_rcClient;      // the effect area: (0, 0) .. (W, H) of the frame
     QRect m_rcWindow;      // sizes the frame and the page
@@ -68,6 +70,15 @@ struct TextEffectState
     void copyToFrame(const QPoint& to, const QSize& size, const Surface& source, const QPoint& from);
     // Copies the effect area of `source` whole into the frame.
     void copyWholeToFrame(const Surface& source);
+    // Copies `rects` of `source` to the same place in the frame, in one pass through a clip
+    // (the frame's clip is none afterwards). `key`: source pixels of the background colour
+    // are not copied.
+    enum class Copy
+    {
+        Plain,
+        Keyed,
+    };
+    void copyRectsInPlace(const std::vector<QRect>& rects, const Surface& source, Copy copy = Copy::Plain);
     void fillFrameWithBackground();
     // Fills `area` of the frame with the background colour.
     void fillFrame(const QRect& area);

@@ -30,8 +30,8 @@ struct Zoom
 {
     Placement wide;
     Placement tall;
-    bool centred;          // runs over half the shorter side, else over the whole of it
-    bool shrinks;          // n stops at W / 2 and the area is background outside the rectangle
+    bool centred; // runs over half the shorter side, else over the whole of it
+    bool shrinks; // n stops at W / 2 and the area is background outside the rectangle
     TextStep textStep;
     TextExit textExit;
     bool wideHoldShowsPage; // every held step in a wide area copies the page whole
@@ -139,8 +139,8 @@ EffectNext outToIn(TextEffectState& state)
 EffectNext fromTopLeft(TextEffectState& state)
 {
     return run(state, {[](const EffectArea& a, int n) { return QRect(0, 0, truncated(n * a.r), n); },
-                       [](const EffectArea& a, int n) { return QRect(0, 0, n, truncated(n * a.r)); }, false, false,
-                       TextStep::PageThenScaledCopy, TextExit::Nothing, false});
+                       [](const EffectArea& a, int n) { return QRect(0, 0, n, truncated(n * a.r)); }, false,
+                       false, TextStep::PageThenScaledCopy, TextExit::Nothing, false});
 }
 
 EffectNext fromTopRight(TextEffectState& state)
@@ -148,8 +148,8 @@ EffectNext fromTopRight(TextEffectState& state)
     return run(state, {[](const EffectArea& a, int n) {
                            return QRect(truncated(a.W - n * a.r), 0, truncated(n * a.r), n);
                        },
-                       [](const EffectArea& a, int n) { return QRect(a.W - n, 0, n, truncated(n * a.r)); }, false,
-                       false, TextStep::ScaledCopy, TextExit::ExitEffect, true});
+                       [](const EffectArea& a, int n) { return QRect(a.W - n, 0, n, truncated(n * a.r)); },
+                       false, false, TextStep::ScaledCopy, TextExit::ExitEffect, true});
 }
 
 EffectNext fromBottomLeft(TextEffectState& state)

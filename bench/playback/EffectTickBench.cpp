@@ -31,8 +31,9 @@ void effectTick(benchmark::State& state)
     effect.nStay = 3;
     driver.play(effect);
     CShowTextDlg& window = driver.window();
-    // Midway through the entry, so every tick draws a moving step.
-    const int midway = std::min(width, height) / 2;
+    // Partway through the entry, so every tick draws a moving step: a quarter of the
+    // shorter side is midway for the effects that run over half of it.
+    const int midway = std::min(width, height) / 4;
 
     const Surface source(driver.window().state().m_dcPage.image().copy());
     Surface target(width, height);

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <tuple>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -164,12 +164,12 @@ Expect outside(const Shape& inner, const Shape& outer = {})
             }
             const QRgb pixel = frame.pixel(x, y);
             if (wanted && CoordinatePicture::decode(pixel) != wanted)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") should show picture ("
-                                                     << wanted->x() << ", " << wanted->y() << "), has 0x" << std::hex
-                                                     << pixel;
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") should show picture (" << wanted->x() << ", "
+                       << wanted->y() << "), has 0x" << std::hex << pixel;
             if (!wanted && colourRefFromPixel(pixel) != kBack)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") should be background, has 0x"
-                                                     << std::hex << pixel;
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y
+                                                     << ") should be background, has 0x" << std::hex << pixel;
         }
     }
     return ::testing::AssertionSuccess();
@@ -246,12 +246,22 @@ const std::vector<GeometryRow> kGeometryRows = {
 
     // Closes and opens: E = W / 2 or H / 2; complete at P = E + 2. Odd sizes leave the middle
     // column (row) uncovered by the closes and the last one by the opens.
-    {4019, kWideOdd, 1, {{5, inPlace({{40, 0, 5, 21}, {0, 0, 5, 21}})}, {22, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})},
-                         {30, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})}},
-     24, End::Exit},
+    {4019,
+     kWideOdd,
+     1,
+     {{5, inPlace({{40, 0, 5, 21}, {0, 0, 5, 21}})},
+      {22, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})},
+      {30, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})}},
+     24,
+     End::Exit},
     {4019, kWideOdd, 2, {{22, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})}}, 24, End::Finish},
     {4020, kWideOdd, 1, {{10, inPlace({{0, 11, 45, 10}, {0, 0, 45, 10}})}}, 12, End::Exit},
-    {4021, kWideOdd, 1, {{5, inPlace({{17, 0, 5, 21}, {22, 0, 5, 21}})}, {22, inPlace({{0, 0, 44, 21}})}}, 24, End::Exit},
+    {4021,
+     kWideOdd,
+     1,
+     {{5, inPlace({{17, 0, 5, 21}, {22, 0, 5, 21}})}, {22, inPlace({{0, 0, 44, 21}})}},
+     24,
+     End::Exit},
     {4021, kTall, 2, {{10, inPlace({{0, 0, 20, 45}})}}, 12, End::Finish},
     {4022, kWideOdd, 2, {{4, inPlace({{0, 6, 45, 8}})}, {10, inPlace({{0, 0, 45, 20}})}}, 12, End::Finish},
 
@@ -298,16 +308,39 @@ const std::vector<GeometryRow> kGeometryRows = {
     {4033, kSquare, 1, {{101, inside(points({{50, -51}, {151, 151}, {-51, 151}}))}}, 102, End::Exit},
     {4033, kWide, 1, {{10, inside(points({{32, 6}, {52, 26}, {12, 26}}))}}, 50, End::Exit},
     {4033, kWide, 2, {{10, kNothing}}, 50, End::Finish},
-    {4034, kWide, 1, {{6, outside(points({{32, 6}, {52, 26}, {12, 26}}), points({{32, 0}, {64, 32}, {0, 32}}))}},
-     18, End::Exit},
+    {4034,
+     kWide,
+     1,
+     {{6, outside(points({{32, 6}, {52, 26}, {12, 26}}), points({{32, 0}, {64, 32}, {0, 32}}))}},
+     18,
+     End::Exit},
     {4034, kTall, 2, {{4, kNothing}}, 12, End::Finish},
 
     // Blinds: slats of 16 pixels, count + 1 of them; complete at P = 18 whatever the size.
-    {4035, QSize(45, 40), 1, {{5, inPlace({{0, 0, 45, 5}, {0, 16, 45, 5}, {0, 32, 45, 5}})}, {16, whole({45, 40})}},
-     18, End::Exit},
-    {4035, QSize(45, 40), 2, {{5, inPlace({{0, 0, 45, 5}, {0, 16, 45, 5}, {0, 32, 45, 5}})}}, 18, End::Finish},
-    {4036, QSize(40, 21), 2, {{5, inPlace({{0, 0, 5, 21}, {16, 0, 5, 21}, {32, 0, 5, 21}})}}, 18, End::Finish},
-    {4036, QSize(40, 21), 1, {{12, inPlace({{0, 0, 12, 21}, {16, 0, 12, 21}, {32, 0, 8, 21}})}}, 18, End::Exit},
+    {4035,
+     QSize(45, 40),
+     1,
+     {{5, inPlace({{0, 0, 45, 5}, {0, 16, 45, 5}, {0, 32, 45, 5}})}, {16, whole({45, 40})}},
+     18,
+     End::Exit},
+    {4035,
+     QSize(45, 40),
+     2,
+     {{5, inPlace({{0, 0, 45, 5}, {0, 16, 45, 5}, {0, 32, 45, 5}})}},
+     18,
+     End::Finish},
+    {4036,
+     QSize(40, 21),
+     2,
+     {{5, inPlace({{0, 0, 5, 21}, {16, 0, 5, 21}, {32, 0, 5, 21}})}},
+     18,
+     End::Finish},
+    {4036,
+     QSize(40, 21),
+     1,
+     {{12, inPlace({{0, 0, 12, 21}, {16, 0, 12, 21}, {32, 0, 8, 21}})}},
+     18,
+     End::Exit},
 };
 
 WINDOWEFFECTBLOCK item(int id, const QSize& size, int mode)
@@ -433,8 +466,7 @@ TEST(TextEffectGeometry, TriangleHoldsWithTheTopCornersHidden)
 // (100 x 3 >= 300 x 1) and 10 in a wide one.
 TEST(TextEffectGeometry, TopRightDiagonalHoldsByAFixedScaleWhenTall)
 {
-    for (const auto& [size, holdStart, holdTicks] :
-         {std::tuple{kTall, 22, 3}, std::tuple{kWide, 33, 10}}) {
+    for (const auto& [size, holdStart, holdTicks] : {std::tuple{kTall, 22, 3}, std::tuple{kWide, 33, 10}}) {
         EffectDriver driver(size);
         WINDOWEFFECTBLOCK effect = item(4010, size, 2);
         effect.nStay = 1;
@@ -466,10 +498,12 @@ TEST(TextEffectGeometry, AnEffectStepRunsOnTheStateAloneAndSaysWhatComesNext)
         // picture content goes to the exit phase, whose first step runs the exit effect;
         // text content finishes.
         const std::vector<EffectNext> wanted =
-            mode == 1 ? std::vector<EffectNext>{EffectNext::GoOn, EffectNext::GoOn, EffectNext::GoOn, EffectNext::GoOn,
-                                                EffectNext::GoOn, EffectNext::Hold, EffectNext::Exit}
-                      : std::vector<EffectNext>{EffectNext::GoOn, EffectNext::GoOn, EffectNext::GoOn, EffectNext::GoOn,
-                                                EffectNext::GoOn, EffectNext::Finish, EffectNext::Finish};
+            mode == 1 ? std::vector<EffectNext>{EffectNext::GoOn, EffectNext::GoOn, EffectNext::GoOn,
+                                                EffectNext::GoOn, EffectNext::GoOn, EffectNext::Hold,
+                                                EffectNext::Exit}
+                      : std::vector<EffectNext>{EffectNext::GoOn,  EffectNext::GoOn, EffectNext::GoOn,
+                                                EffectNext::GoOn,  EffectNext::GoOn, EffectNext::Finish,
+                                                EffectNext::Finish};
         EXPECT_EQ(steps, wanted) << "mode " << mode;
     }
 }
