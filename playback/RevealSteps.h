@@ -48,4 +48,33 @@ inline bool pastBy(const TextEffectState& state, int extent, int beyond)
     return state.m_nPos > extent + beyond && state.m_nPos - extent > state.m_nStep;
 }
 
+// When a shaped step's motion is complete and how its hold ends; a shape that kept its
+// clip on the frame may drop it when the hold ends.
+struct Reveal
+{
+    bool complete;
+    HoldEnd end;
+    bool clearClipAtHoldEnd = false;
+};
+
+// The parts every shaped step shares: the exit phase, the hold once the motion is
+// complete, nothing to draw without a source or an area; otherwise draw(source, area).
+template <typename Draw>
+EffectNext revealStep(TextEffectState& state, const Reveal& reveal, const Surface* source, Draw&& draw)
+{
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    if (reveal.complete) {
+        const EffectNext next = state.hold(reveal.end);
+        if (reveal.clearClipAtHoldEnd && (next == EffectNext::Finish || state.m_bExitPhase))
+            state.m_dcFrame.clearClip();
+        return next;
+    }
+    const EffectArea area = EffectArea::of(state);
+    if (!source || area.empty())
+        return EffectNext::GoOn;
+    draw(*source, area);
+    return EffectNext::GoOn;
+}
+
 } // namespace RevealSteps
