@@ -40,16 +40,23 @@ void addWindow(CProgramData& program, int kind, const RECT& rect, const QString&
     program.SetWindow(window, 0, index);
 }
 
-// One 300 x 200 page with a scrolling text line, a clock and a picture.
-ProgramFileData sampleProgram()
+// A program of one grey 300 x 200 page named `name`, on a screen of the same size.
+ProgramFileData onePage(const QString& name)
 {
     ProgramFileData data;
     data.rcScreen = RECT{100, 100, 400, 300};
     data.program.AddPage(0, RECT{0, 0, 300, 200}, 0x808080);
     PAGEINFO page;
     data.program.GetPage(page, 0);
-    page.strName = QStringLiteral("Page1");
+    page.strName = name;
     data.program.SetPage(page, 0);
+    return data;
+}
+
+// One 300 x 200 page with a scrolling text line, a clock and a picture.
+ProgramFileData sampleProgram()
+{
+    ProgramFileData data = onePage(QStringLiteral("Page1"));
 
     PLAYITEMINFO text = CProgramData::MakeItem(KindSingleText, QString());
     text.strText = QStringLiteral("Welcome to Corvane");
@@ -84,13 +91,7 @@ ProgramFileData effectsProgram()
     constexpr int kFirstEffect = 9;
     constexpr int kLastEffect = 36;
     constexpr int kColumns = 7;
-    ProgramFileData data;
-    data.rcScreen = RECT{100, 100, 400, 300};
-    data.program.AddPage(0, RECT{0, 0, 300, 200}, 0x808080);
-    PAGEINFO page;
-    data.program.GetPage(page, 0);
-    page.strName = QStringLiteral("Effects");
-    data.program.SetPage(page, 0);
+    ProgramFileData data = onePage(QStringLiteral("Effects"));
     for (int effect = kFirstEffect; effect <= kLastEffect; ++effect) {
         const int index = effect - kFirstEffect;
         const int row = index / kColumns;
