@@ -62,6 +62,8 @@ public:
     bool operator!=(const Region& other) const { return !(*this == other); }
 
 private:
+    // Starts the row list, with room for `rows` rows.
+    void reserveRows(int rows, int spansPerRow);
     void appendRow(const std::vector<Span>& spans);
     void trim();
 
