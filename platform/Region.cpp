@@ -107,10 +107,46 @@ Region Region::rectangle(int left, int top, int right, int bottom)
     if (!normaliseBox(left, top, right, bottom))
         return region;
     region.m_top = limitRow(top);
-    region.m_rowStart.push_back(0);
+    region.reserveRows(limitRow(bottom) - limitRow(top), 1);
     const std::vector<Span> row{{left, right}};
     for (int y = limitRow(top); y < limitRow(bottom); ++y)
         region.appendRow(row);
+    return region;
+}
+
+Region Region::rectangles(const std::vector<QRect>& rects)
+{
+    // Rows between two consecutive top or bottom edges share their spans.
+    std::vector<int> edges;
+    for (const QRect& r : rects) {
+        if (r.width() <= 0 || r.height() <= 0)
+            continue;
+        edges.push_back(limitRow(r.y()));
+        edges.push_back(limitRow(r.y() + r.height()));
+    }
+    Region region;
+    if (edges.empty())
+        return region;
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    region.m_top = edges.front();
+    region.reserveRows(edges.back() - edges.front(), 2);
+    std::vector<Span> pieces;
+    std::vector<Span> row;
+    for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
+        pieces.clear();
+        for (const QRect& r : rects)
+            if (r.width() > 0 && r.height() > 0 && limitRow(r.y()) <= edges[band] &&
+                limitRow(r.y() + r.height()) > edges[band])
+                pieces.push_back({r.x(), r.x() + r.width()});
+        std::sort(pieces.begin(), pieces.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        row.clear();
+        for (const Span& piece : pieces)
+            addSpan(row, piece.x0, piece.x1);
+        for (int y = edges[band]; y < edges[band + 1]; ++y)
+            region.appendRow(row);
+    }
+    region.trim();
     return region;
 }
 
@@ -124,7 +160,7 @@ Region Region::ellipse(int left, int top, int right, int bottom)
     const double rx = (double(right) - left) / 2.0;
     const double ry = (double(bottom) - top) / 2.0;
     region.m_top = limitRow(top);
-    region.m_rowStart.push_back(0);
+    region.reserveRows(limitRow(bottom) - limitRow(top), 1);
     std::vector<Span> row;
     for (int y = limitRow(top); y < limitRow(bottom); ++y) {
         row.clear();
@@ -158,9 +194,10 @@ Region Region::polygon(const std::vector<QPoint>& points, FillRule rule)
         int direction;
     };
     std::vector<Crossing> crossings;
+    crossings.reserve(points.size());
     std::vector<Span> row;
     region.m_top = minY;
-    region.m_rowStart.push_back(0);
+    region.reserveRows(maxY - minY, 1);
     for (int y = minY; y < maxY; ++y) {
         const double yc = y + 0.5;
         crossings.clear();
@@ -264,12 +301,22 @@ void Region::appendRow(const std::vector<Span>& spans)
 }
 
 // Drops empty rows at both ends, so that bounds() and equality see only pixels.
+void Region::reserveRows(int rows, int spansPerRow)
+{
+    m_rowStart.reserve(std::size_t(std::max(rows, 0)) + 1);
+    m_rowStart.push_back(0);
+    m_spans.reserve(std::size_t(std::max(rows, 0)) * std::size_t(spansPerRow));
+}
+
 void Region::trim()
 {
     if (m_spans.empty()) {
         *this = Region();
         return;
     }
+    if (m_rowStart[1] != m_rowStart[0] &&
+        m_rowStart[m_rowStart.size() - 1] != m_rowStart[m_rowStart.size() - 2])
+        return; // no empty row at either end
     std::size_t first = 0;
     while (m_rowStart[first + 1] == m_rowStart[first])
         ++first;

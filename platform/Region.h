@@ -41,6 +41,9 @@ public:
 
     static Region rectangle(int left, int top, int right, int bottom);
     static Region ellipse(int left, int top, int right, int bottom);
+    // The union of rectangles (x, y, width, height; empty ones add nothing), built as spans
+    // in one pass: for drawing many bands at once through a clip.
+    static Region rectangles(const std::vector<QRect>& rects);
     static Region polygon(const std::vector<QPoint>& points, FillRule rule);
     static Region combine(const Region& first, const Region& second, RegionOp op);
     // Row `top + i` holds the pixels of rows[i]; spans of a row may come in any order and
@@ -62,6 +65,8 @@ public:
     bool operator!=(const Region& other) const { return !(*this == other); }
 
 private:
+    // Starts the row list, with room for `rows` rows.
+    void reserveRows(int rows, int spansPerRow);
     void appendRow(const std::vector<Span>& spans);
     void trim();
 

@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define LED_SURFACE_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -149,8 +154,8 @@ void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, s
     }
 }
 
-void keyedCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
-                  std::uint32_t opaque)
+void keyedCopyRunPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
+                          std::uint32_t opaque)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -170,6 +175,104 @@ void keyedCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::
         if ((src[i] & 0x00FFFFFFu) != keyRgb)
             dst[i] = src[i] | opaque;
     }
+}
+
+#if defined(LED_SURFACE_AVX2)
+// Eight pixels at a time where the processor has AVX2: a colour-keyed copy then runs at
+// about the speed of a plain copy.
+__attribute__((target("avx2"))) void keyedCopyRunAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                                      std::uint32_t keyRgb, std::uint32_t opaque)
+{
+    int i = 0;
+    const __m256i key = _mm256_set1_epi32(int(keyRgb));
+    const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i isKey = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_blendv_epi8(_mm256_or_si256(s, opaqueBits), d, isKey));
+    }
+    keyedCopyRunPortable(dst + i, src + i, count - i, keyRgb, opaque);
+}
+#endif
+
+// The scaled form: destination pixel i takes source pixel columns[i] of the row (columns
+// ascend and lie within the row's `rowLength` pixels).
+void keyedGatherRunPortable(std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count,
+                            int /*rowLength*/, std::uint32_t keyRgb, std::uint32_t opaque)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::uint32_t pixel = sourceRow[columns[i]];
+        if ((pixel & 0x00FFFFFFu) != keyRgb)
+            dst[i] = pixel | opaque;
+    }
+}
+
+#if defined(LED_SURFACE_AVX2)
+// Eight destination pixels whose source columns lie within sixteen neighbours (any scale
+// down to one half, and every enlargement) are picked from two loads by permutes, which
+// is much faster than one load per pixel or a gather instruction.
+__attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, const std::uint32_t* sourceRow,
+                                                        const int* columns, int count, int rowLength,
+                                                        std::uint32_t keyRgb, std::uint32_t opaque)
+{
+    const __m256i key = _mm256_set1_epi32(int(keyRgb));
+    const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
+    const __m256i seven = _mm256_set1_epi32(7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const int base = columns[i];
+        if (columns[i + 7] - base >= 16 || base + 16 > rowLength) {
+            keyedGatherRunPortable(dst + i, sourceRow, columns + i, 8, rowLength, keyRgb, opaque);
+            continue;
+        }
+        const __m256i offsets = _mm256_sub_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)), _mm256_set1_epi32(base));
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base + 8));
+        const __m256i s = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets),
+                                             _mm256_permutevar8x32_epi32(high, offsets),
+                                             _mm256_cmpgt_epi32(offsets, seven));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i isKey = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_blendv_epi8(_mm256_or_si256(s, opaqueBits), d, isKey));
+    }
+    keyedGatherRunPortable(dst + i, sourceRow, columns + i, count - i, rowLength, keyRgb, opaque);
+}
+#endif
+
+using KeyedGatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t,
+                                std::uint32_t);
+
+KeyedGatherRun chooseKeyedGatherRun()
+{
+#if defined(LED_SURFACE_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        return &keyedGatherRunAvx2;
+#endif
+    return &keyedGatherRunPortable;
+}
+
+using KeyedRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
+
+KeyedRun chooseKeyedRun()
+{
+#if defined(LED_SURFACE_AVX2)
+    if (__builtin_cpu_supports("avx2"))
+        return &keyedCopyRunAvx2;
+#endif
+    return &keyedCopyRunPortable;
+}
+
+void keyedCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
+                  std::uint32_t opaque)
+{
+    static const KeyedRun run = chooseKeyedRun();
+    run(dst, src, count, keyRgb, opaque);
 }
 
 } // namespace
@@ -219,6 +322,11 @@ void Surface::setClip(const Region& clip)
     m_clip = clip;
 }
 
+void Surface::setClip(Region&& clip)
+{
+    m_clip = std::move(clip);
+}
+
 void Surface::clearClip()
 {
     m_clip.reset();
@@ -252,16 +360,18 @@ template <typename Kernel> void Surface::forEachClippedRun(int y, int x0, int x1
 // The one walk behind every copy: maps each destination pixel of `target` to the source
 // pixel under its centre in `from`, clips both sides, and calls
 // kernel(destination pixels, matching source pixels, count) for each run.
-template <typename Kernel>
-void Surface::forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel)
+template <typename Kernel, typename GatherKernel>
+void Surface::forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel,
+                         GatherKernel&& gatherKernel)
 {
+    constexpr bool hasGatherKernel = !std::is_same_v<std::decay_t<GatherKernel>, std::nullptr_t>;
     if (isNull() || source.isNull() || target.width() <= 0 || target.height() <= 0 || from.width() <= 0 ||
         from.height() <= 0)
         return;
     if (&source == this) {
         // Overlapping copies within one surface read a snapshot of the source.
         const Surface snapshot(m_image.copy());
-        forEachRow(target, snapshot, from, kernel);
+        forEachRow(target, snapshot, from, kernel, gatherKernel);
         return;
     }
     const int top = std::max(target.top(), 0);
@@ -284,13 +394,24 @@ void Surface::forEachRow(const QRect& target, const Surface& source, const QRect
         columnMap.resize(std::size_t(right - left));
         int validFirst = right;
         int validEnd = left;
+        // The source column under each destination centre, (2 i + 1) * S / (2 T) rounded
+        // down, stepped without a division per column.
+        const long long sourceSize = from.width();
+        const long long twiceTarget = 2LL * target.width();
+        long long numerator = (2LL * (left - target.left()) + 1) * sourceSize;
+        long long quotient = numerator / twiceTarget;
+        long long remainder = numerator % twiceTarget;
         for (int x = left; x < right; ++x) {
-            const long long column =
-                from.left() + nearestSource(x - target.left(), target.width(), from.width());
+            const long long column = from.left() + quotient;
             columnMap[std::size_t(x - left)] = int(std::clamp<long long>(column, -1, source.width()));
             if (column >= 0 && column < source.width()) {
                 validFirst = std::min(validFirst, x);
                 validEnd = std::max(validEnd, x + 1);
+            }
+            remainder += 2 * sourceSize;
+            while (remainder >= twiceTarget) {
+                remainder -= twiceTarget;
+                ++quotient;
             }
         }
         first = validFirst;
@@ -299,22 +420,75 @@ void Surface::forEachRow(const QRect& target, const Surface& source, const QRect
     if (first >= end)
         return;
 
-    m_image.bits(); // detach once, before the row pointers are taken
-    std::vector<std::uint32_t> gathered(sameWidth ? 0 : std::size_t(end - first));
+    // A scaled row is a series of runs of consecutive source columns. Near equal sizes the
+    // runs are long and are copied straight from the source row; otherwise the row goes to
+    // the gather kernel, or is gathered first, once for each source row.
+    constexpr std::size_t kShortestRun = 16; // average run length worth copying run by run
+    struct ColumnRun
+    {
+        int x0, x1; // destination columns
+        int column; // source column of x0
+    };
+    std::vector<ColumnRun> runs;
+    if (!sameWidth) {
+        std::size_t breaks = 1;
+        for (int x = first + 1; x < end; ++x)
+            breaks += columnMap[std::size_t(x - left)] != columnMap[std::size_t(x - 1 - left)] + 1 ? 1 : 0;
+        if (std::size_t(end - first) >= kShortestRun * breaks) {
+            runs.reserve(breaks);
+            for (int x = first; x < end; ++x) {
+                const int column = columnMap[std::size_t(x - left)];
+                if (!runs.empty() && runs.back().column + (x - runs.back().x0) == column)
+                    runs.back().x1 = x + 1;
+                else
+                    runs.push_back({x, x + 1, column});
+            }
+        }
+    }
+    const bool gather = !sameWidth && runs.empty() && !hasGatherKernel;
+
+    // Detach once; rows are addressed from the first line (scanLine would check each time).
+    auto* const firstRow = m_image.bits();
+    const auto bytesPerLine = std::size_t(m_image.bytesPerLine());
+    const uchar* const sourceFirstRow = source.m_image.constBits();
+    const auto sourceBytesPerLine = std::size_t(source.m_image.bytesPerLine());
+    std::vector<std::uint32_t> gathered(gather ? std::size_t(end - first) : 0);
+    long long gatheredRow = -1;
+    const bool sameHeight = target.height() == from.height();
     for (int y = top; y < bottom; ++y) {
         const long long sourceRow =
-            from.top() + nearestSource(y - target.top(), target.height(), from.height());
+            sameHeight ? from.top() + (y - target.top())
+                       : from.top() + nearestSource(y - target.top(), target.height(), from.height());
         if (sourceRow < 0 || sourceRow >= source.height())
             continue;
-        const auto* sourcePixels =
-            reinterpret_cast<const std::uint32_t*>(source.m_image.constScanLine(int(sourceRow)));
-        auto* row = reinterpret_cast<std::uint32_t*>(m_image.scanLine(y));
+        const auto* sourcePixels = reinterpret_cast<const std::uint32_t*>(
+            sourceFirstRow + std::size_t(sourceRow) * sourceBytesPerLine);
+        auto* row = reinterpret_cast<std::uint32_t*>(firstRow + std::size_t(y) * bytesPerLine);
+        if constexpr (hasGatherKernel) {
+            if (!sameWidth && runs.empty()) {
+                const int* columns = columnMap.data() - left;
+                forEachClippedRun(y, first, end, [&](int a, int b) {
+                    gatherKernel(row + a, sourcePixels, columns + a, b - a);
+                });
+                continue;
+            }
+        }
+        if (!sameWidth && !gather) {
+            for (const ColumnRun& run : runs)
+                forEachClippedRun(y, run.x0, run.x1, [&](int a, int b) {
+                    kernel(row + a, sourcePixels + run.column + (a - run.x0), b - a);
+                });
+            continue;
+        }
         const std::uint32_t* aligned = nullptr; // source pixel for destination column `first`
         if (sameWidth) {
             aligned = sourcePixels + (first + from.left() - target.left());
         } else {
-            for (int x = first; x < end; ++x)
-                gathered[std::size_t(x - first)] = sourcePixels[columnMap[std::size_t(x - left)]];
+            if (sourceRow != gatheredRow) {
+                for (int x = first; x < end; ++x)
+                    gathered[std::size_t(x - first)] = sourcePixels[columnMap[std::size_t(x - left)]];
+                gatheredRow = sourceRow;
+            }
             aligned = gathered.data();
         }
         forEachClippedRun(y, first, end,
@@ -363,11 +537,18 @@ void Surface::stretchFrom(const QRect& target, const Surface& source, const QRec
 
 void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QRect& from, COLORREF key)
 {
+    static const KeyedGatherRun gatherRun = chooseKeyedGatherRun();
     const std::uint32_t keyRgb = pixelFromColourRef(key) & 0x00FFFFFFu;
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
-    forEachRow(target, source, from, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
-        keyedCopyRun(dst, src, count, keyRgb, opaque);
-    });
+    const int rowLength = source.width();
+    forEachRow(
+        target, source, from,
+        [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+            keyedCopyRun(dst, src, count, keyRgb, opaque);
+        },
+        [&](std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count) {
+            gatherRun(dst, sourceRow, columns, count, rowLength, keyRgb, opaque);
+        });
 }
 
 void Surface::blendFrom(const QRect& target, const Surface& source, const QRect& from, BlendFunction blend)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -56,6 +57,7 @@ public:
     // The clip stays set until it is replaced or cleared; it applies to copies and fills
     // and to what a DrawContext draws here.
     void setClip(const Region& clip);
+    void setClip(Region&& clip);
     void clearClip();
     const std::optional<Region>& clip() const { return m_clip; }
 
@@ -75,8 +77,11 @@ public:
     void blendFrom(const QRect& target, const Surface& source, const QRect& from, BlendFunction blend);
 
 private:
-    template <typename Kernel>
-    void forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel);
+    // `gatherKernel`, where given, takes scaled rows straight from the source row through
+    // their column indices: gatherKernel(destination pixels, source row, columns, count).
+    template <typename Kernel, typename GatherKernel = std::nullptr_t>
+    void forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel,
+                    GatherKernel&& gatherKernel = nullptr);
     template <typename Kernel> void forEachClippedRun(int y, int x0, int x1, Kernel&& kernel) const;
     void forceOpaque(std::uint32_t* row, int count) const;
 

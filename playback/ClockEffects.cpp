@@ -5,7 +5,7 @@
 #include "DrawContext.h"
 #include "DrawingObjects.h"
 #include "Lunar.h"
-#include "ShowTextDlg.h"
+#include "TextEffectState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +22,7 @@ std::int64_t now()
 
 // Shows the picture that nPictureMode names: the rectangle of the window from the page
 // or the strip; any other mode shows nothing new.
-void present(CShowTextDlg& window)
+void present(TextEffectState& window)
 {
     window.m_nPos = 0;
     const Surface* source = window.sourcePicture();
@@ -32,7 +32,7 @@ void present(CShowTextDlg& window)
 }
 
 // The fixed text followed by `text`, cut to fit the text field with its terminator.
-void showText(CShowTextDlg& window, const QString& text)
+void showText(TextEffectState& window, const QString& text)
 {
     char16_t* field = window.m_effect.szText;
     const int start = std::clamp(window.m_nFixedTextLen, 0, kPlayTextLength - 1);
@@ -43,7 +43,7 @@ void showText(CShowTextDlg& window, const QString& text)
     present(window);
 }
 
-void dateText(CShowTextDlg& window, int effectId)
+void dateText(TextEffectState& window, int effectId)
 {
     showText(window, ClockText::dateTime(effectId, window.m_effect, now()));
 }
@@ -201,27 +201,27 @@ void drawLowerLines(DrawContext& context, const WINDOWEFFECTBLOCK& effect, const
 
 namespace ClockEffects {
 
-void countdown(CShowTextDlg& window)
+void countdown(TextEffectState& window)
 {
     showText(window, ClockText::countdown(window.m_effect, now()));
 }
 
-void dateYearFirst(CShowTextDlg& window)
+void dateYearFirst(TextEffectState& window)
 {
     dateText(window, ClockText::kDateYearFirstId);
 }
 
-void dateDayFirst(CShowTextDlg& window)
+void dateDayFirst(TextEffectState& window)
 {
     dateText(window, ClockText::kDateDayFirstId);
 }
 
-void dateChinese(CShowTextDlg& window)
+void dateChinese(TextEffectState& window)
 {
     dateText(window, ClockText::kDateChineseId);
 }
 
-void analogClock(CShowTextDlg& window)
+void analogClock(TextEffectState& window)
 {
     const WINDOWEFFECTBLOCK& effect = window.m_effect;
     window.DrawContent(effect.nPictureMode);

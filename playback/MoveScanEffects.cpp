@@ -1,7 +1,5 @@
 #include "MoveScanEffects.h"
 
-#include "ShowTextDlg.h"
-
 #include <algorithm>
 
 namespace {
@@ -16,114 +14,115 @@ struct Step
 };
 using Placement = Step (*)(int n, int w, int h);
 
-enum class AfterHold
-{
-    ExitPhase,
-    FinishTextElseExit, // the content-size picture has shown itself whole: finish
-};
-
 struct Motion
 {
     int extent;
     bool needsMargin; // complete only once the progress is a full step past the extent
     Placement place;
-    AfterHold afterHold;
+    HoldEnd holdEnd;
 };
 
-void run(CShowTextDlg& window, const Motion& motion)
+EffectNext run(TextEffectState& state, const Motion& motion)
 {
-    if (window.m_bExitPhase) {
-        window.fillFrameWithBackground();
-        window.RenderExitStep(window.m_effect.nExitEffect);
-        return;
-    }
-    const int pos = window.m_nPos;
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const int pos = state.m_nPos;
     const bool complete =
-        motion.needsMargin ? pos > motion.extent && pos - motion.extent > window.m_nStep : pos > motion.extent;
-    if (complete) {
-        if (!window.holdTick())
-            return;
-        if (motion.afterHold == AfterHold::FinishTextElseExit && window.m_effect.nPictureMode == 2)
-            window.finishItem();
-        else
-            window.enterExitPhase();
-        return;
-    }
-    const Surface* source = window.sourcePicture();
+        motion.needsMargin ? pos > motion.extent && pos - motion.extent > state.m_nStep : pos > motion.extent;
+    if (complete)
+        return state.hold(motion.holdEnd);
+    const Surface* source = state.sourcePicture();
     if (!source)
-        return;
+        return EffectNext::GoOn;
     const int n = std::min(pos, motion.extent);
-    const Step step = motion.place(n, window.clientWidth(), window.clientHeight());
-    window.copyToFrame(step.to, step.size, *source, step.from);
-}
-
-int width(const CShowTextDlg& window)
-{
-    return window.clientWidth();
-}
-int height(const CShowTextDlg& window)
-{
-    return window.clientHeight();
+    const Step step = motion.place(n, state.clientWidth(), state.clientHeight());
+    state.copyToFrame(step.to, step.size, *source, step.from);
+    return EffectNext::GoOn;
 }
 
 } // namespace
 
 namespace MoveScanEffects {
 
-void showStatic(CShowTextDlg& window)
+EffectNext showStatic(TextEffectState& state)
 {
-    if (const Surface* source = window.sourcePicture())
-        window.copyToFrame(QPoint(0, 0), window.m_rcWindow.size(), *source, QPoint(0, 0));
+    if (const Surface* source = state.sourcePicture())
+        state.copyToFrame(QPoint(0, 0), state.m_rcWindow.size(), *source, QPoint(0, 0));
+    return EffectNext::GoOn;
 }
 
-void moveLeft(CShowTextDlg& window)
+EffectNext moveLeft(TextEffectState& state)
 {
     // A move to the left always leaves by moving on to the left.
-    window.m_effect.nExitEffect = 4001;
-    run(window, {window.m_rcWindow.width(), false,
-                 [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {n - w, 0}}; }, AfterHold::ExitPhase});
+    state.m_effect.nExitEffect = 4001;
+    return run(state, {state.m_rcWindow.width(), false,
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {n - w, 0}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
-void moveRight(CShowTextDlg& window)
+EffectNext moveRight(TextEffectState& state)
 {
-    run(window, {width(window), true, [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {w - n, 0}}; },
-                 AfterHold::ExitPhase});
+    return run(state, {state.clientWidth(), true,
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {w - n, 0}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
-void moveDown(CShowTextDlg& window)
+EffectNext moveDown(TextEffectState& state)
 {
-    run(window, {height(window), true, [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {0, h - n}}; },
-                 AfterHold::ExitPhase});
+    return run(state, {state.clientHeight(), true,
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {0, h - n}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
-void moveUp(CShowTextDlg& window)
+EffectNext moveUp(TextEffectState& state)
 {
-    run(window, {height(window), true, [](int n, int w, int h) { return Step{{0, 0}, {w, h}, {0, n - h}}; },
-                 AfterHold::ExitPhase});
+    return run(state, {state.clientHeight(), true,
+                       [](int n, int w, int h) {
+                           return Step{{0, 0}, {w, h}, {0, n - h}};
+                       },
+                       HoldEnd::ExitPhase});
 }
 
-void scanLeft(CShowTextDlg& window)
+EffectNext scanLeft(TextEffectState& state)
 {
-    run(window, {width(window), true, [](int n, int w, int h) { return Step{{w - n, 0}, {n, h}, {w - n, 0}}; },
-                 AfterHold::FinishTextElseExit});
+    return run(state, {state.clientWidth(), true,
+                       [](int n, int w, int h) {
+                           return Step{{w - n, 0}, {n, h}, {w - n, 0}};
+                       },
+                       HoldEnd::FinishTextElseExit});
 }
 
-void scanRight(CShowTextDlg& window)
+EffectNext scanRight(TextEffectState& state)
 {
-    run(window, {width(window), true, [](int n, int, int h) { return Step{{0, 0}, {n, h}, {0, 0}}; },
-                 AfterHold::FinishTextElseExit});
+    return run(state, {state.clientWidth(), true,
+                       [](int n, int, int h) {
+                           return Step{{0, 0}, {n, h}, {0, 0}};
+                       },
+                       HoldEnd::FinishTextElseExit});
 }
 
-void scanDown(CShowTextDlg& window)
+EffectNext scanDown(TextEffectState& state)
 {
-    run(window, {height(window), true, [](int n, int w, int) { return Step{{0, 0}, {w, n}, {0, 0}}; },
-                 AfterHold::FinishTextElseExit});
+    return run(state, {state.clientHeight(), true,
+                       [](int n, int w, int) {
+                           return Step{{0, 0}, {w, n}, {0, 0}};
+                       },
+                       HoldEnd::FinishTextElseExit});
 }
 
-void scanUp(CShowTextDlg& window)
+EffectNext scanUp(TextEffectState& state)
 {
-    run(window, {height(window), true, [](int n, int w, int h) { return Step{{0, h - n}, {w, n}, {0, h - n}}; },
-                 AfterHold::FinishTextElseExit});
+    return run(state, {state.clientHeight(), true,
+                       [](int n, int w, int h) {
+                           return Step{{0, h - n}, {w, n}, {0, h - n}};
+                       },
+                       HoldEnd::FinishTextElseExit});
 }
 
 } // namespace MoveScanEffects

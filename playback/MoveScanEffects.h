@@ -1,18 +1,18 @@
 #pragma once
 
-class CShowTextDlg;
+#include "TextEffectState.h"
 
 // The static display (4000), the moves (4001 to 4004) and the scans (4005 to 4008).
 namespace MoveScanEffects {
 
-void showStatic(CShowTextDlg& window);
-void moveLeft(CShowTextDlg& window);
-void moveRight(CShowTextDlg& window);
-void moveDown(CShowTextDlg& window);
-void moveUp(CShowTextDlg& window);
-void scanLeft(CShowTextDlg& window);
-void scanRight(CShowTextDlg& window);
-void scanDown(CShowTextDlg& window);
-void scanUp(CShowTextDlg& window);
+EffectNext showStatic(TextEffectState& state);
+EffectNext moveLeft(TextEffectState& state);
+EffectNext moveRight(TextEffectState& state);
+EffectNext moveDown(TextEffectState& state);
+EffectNext moveUp(TextEffectState& state);
+EffectNext scanLeft(TextEffectState& state);
+EffectNext scanRight(TextEffectState& state);
+EffectNext scanDown(TextEffectState& state);
+EffectNext scanUp(TextEffectState& state);
 
 } // namespace MoveScanEffects

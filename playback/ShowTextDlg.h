@@ -2,7 +2,7 @@
 
 #include "ItemDoneNotice.h"
 #include "MessageIds.h"
-#include "Surface.h"
+#include "TextEffectState.h"
 #include "TextWindowShell.h"
 #include "WindowAttribute.h"
 
@@ -75,61 +75,29 @@ public:
     void onTimer(int timerId) override;
     void onLeftButtonDown(const QPoint& clientPoint) override;
 
-    // --- State shared with the effect functions (owner thread only) ---
-
-    // Width and height of the effect area.
-    int clientWidth() const { return m_rcClient.width(); }
-    int clientHeight() const { return m_rcClient.height(); }
-    // The effect's source picture: the page for picture mode 1, the strip for 2, else null.
-    const Surface* sourcePicture() const;
-    // Copies `size` of `source` at `from` to `to` of the frame; the part of the target whose
-    // source lies outside the source picture is filled with the background colour.
-    void copyToFrame(const QPoint& to, const QSize& size, const Surface& source, const QPoint& from);
-    // One call of the hold of a finished picture; true when the hold has just ended
-    // (m_nPos is 0 again and the effect chooses how the item goes on).
-    bool holdTick();
-    void enterExitPhase();
-    // Ends the item without an exit effect.
-    void finishItem();
-    void fillFrameWithBackground();
-    // Fills `area` of the frame with the background colour.
-    void fillFrame(const QRect& area);
-
-    int m_bExitPhase = 1;
-    int m_nStep = 1;
-    WINDOWEFFECTBLOCK m_effect{};
-    QRect m_rcClient;
-    int m_nStripWidth = 0;
-    int m_nStripHeight = 0;
-    Surface m_dcPage;
-    Surface m_dcFrame;
-    Surface m_dcStrip;
-    int m_nPos = 0;
-    int m_bContentChanged = 1;
-    int m_nFixedTextLen = 0;
-    std::uint32_t m_dwThreadId = 0;
-    int m_nHoldCount = 0;
-    int m_bStopped = 0;
-    QRect m_rcWindow;
-    QString m_strFile;
-    int m_nInterval = 60;
-    int m_nHoldScale = 200;
+    // The state the effects share (owner thread only).
+    TextEffectState& state() { return m_state; }
+    const TextEffectState& state() const { return m_state; }
 
 private:
     CShowTextDlg() = default;
 
     // Deletes the item's picture and fonts, except those `next` hands over again.
     void releaseItemObjects(const WINDOWEFFECTBLOCK* next = nullptr);
+    // Ends the item without an exit effect.
+    void finishItem();
     void endItemAfterExit();
     void notifyItemDone();
-    void placePicture(Surface& target, bool keyed);
-    void drawText(Surface& target);
-    QSize measureText() const;
     Surface::Format bufferFormat() const;
     TextWindowShell::Output outputMode() const;
 
     std::unique_ptr<TextWindowShell> m_shell;
-    Surface m_backRow; // one row of the background colour, the source of background fills
+    TextEffectState m_state;
+    int m_bContentChanged = 1;
+    std::uint32_t m_dwThreadId = 0;
+    int m_bStopped = 0;
+    QString m_strFile;
+    int m_nInterval = 60;
     HWND m_pParent = 0;
     bool m_bExternalProgram = false;
     ItemDoneNotice m_notice{kNotifyRetryTimer};

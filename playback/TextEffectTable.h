@@ -1,13 +1,14 @@
 #pragma once
 
+#include "TextEffectState.h"
+
 #include <vector>
 
-class CShowTextDlg;
-
 // The text window's effects by id: each row names the effect (its language key, where the
-// effect list has one) and the function that draws one step of it. Effect families add
-// rows to the table in TextEffectTable.cpp. Pure data; any thread.
-using TextEffectFunction = void (*)(CShowTextDlg& window);
+// effect list has one) and the function that draws one step of it. An effect family is one
+// file pair of functions over the shared state, and its rows in TextEffectTable.cpp.
+// Pure data; any thread.
+using TextEffectFunction = EffectNext (*)(TextEffectState& state);
 
 struct TextEffect
 {

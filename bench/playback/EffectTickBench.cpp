@@ -31,10 +31,11 @@ void effectTick(benchmark::State& state)
     effect.nStay = 3;
     driver.play(effect);
     CShowTextDlg& window = driver.window();
-    // Midway through the entry, so every tick draws a moving step.
-    const int midway = std::min(width, height) / 2;
+    // Partway through the entry, so every tick draws a moving step: a quarter of the
+    // shorter side is midway for the effects that run over half of it.
+    const int midway = std::min(width, height) / 4;
 
-    const Surface source(driver.window().m_dcPage.image().copy());
+    const Surface source(driver.window().state().m_dcPage.image().copy());
     Surface target(width, height);
 
     using Clock = std::chrono::steady_clock;
@@ -46,7 +47,7 @@ void effectTick(benchmark::State& state)
         benchmark::ClobberMemory();
         copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
 
-        window.m_nPos = midway - 1;
+        window.state().m_nPos = midway - 1;
         start = Clock::now();
         window.onTimer(CShowTextDlg::kFrameTimer);
         benchmark::ClobberMemory();

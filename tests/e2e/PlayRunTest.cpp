@@ -1,11 +1,12 @@
-// The main program plays the sample program offscreen: the output window's pictures, the
-// sending library's trace and the workers after Stop.
+// The main program plays the sample programs offscreen: the output window's pictures, the
+// sending library's trace, the items each window started and the workers after Stop.
 #include "ChildRun.h"
 #include "ProgramFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -216,6 +217,58 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
         EXPECT_EQ(call.second, sendMode.front().second);
 
     // After Stop no worker runs.
+    QFile stopped(path("captures") + QStringLiteral("/stopped"));
+    ASSERT_TRUE(stopped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stopped.readAll(), QByteArray("workers=0\n"));
+}
+
+// One window per text effect from 4009 to 4036 (resources/samples/effects.pro): every
+// window's item ends and its list starts it again, and the picture windows show the picture.
+TEST_F(PlayRun, EffectsSamplePlaysEveryEffectAndEveryWindowMovesOn)
+{
+    constexpr int kFrames = 16; // four seconds; each item ends within about one
+    const QByteArray output = run(path("bin/resources/samples/effects.pro"), kFrames);
+    ASSERT_TRUE(output.contains("corvane.playtest: playing: true")) << output.toStdString();
+
+    int mark = 0;
+    const ProgramFile::Load load =
+        ProgramFile::Open(path("bin/resources/samples/effects.pro"), TimerSection::Saved, mark);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+    const int windows = load.data.program.GetWindowCount(0);
+    ASSERT_EQ(windows, 28);
+
+    // Items started per window: a second start means the first item ended and the list moved on.
+    QFile file(path("captures") + QStringLiteral("/items"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "no item counts were written";
+    std::map<int, int> started;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() == 3 && fields[0] == "0")
+            started[fields[1].toInt()] = fields[2].toInt();
+    }
+    for (int w = 0; w < windows; ++w) {
+        PLAYWINDOWINFO window;
+        load.data.program.GetWindow(window, 0, w);
+        EXPECT_GE(started[w], 2) << window.strName.toStdString() << " never moved on";
+    }
+
+    // The picture windows (every other one) show their colour bars in some picture.
+    for (int w = 0; w < windows; w += 2) {
+        PLAYWINDOWINFO window;
+        load.data.program.GetWindow(window, 0, w);
+        const RECT& r = window.rcWindow;
+        bool shown = false;
+        for (int i = 0; i < kFrames && !shown; ++i) {
+            const QImage picture(path("captures") +
+                                 QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
+            ASSERT_EQ(picture.size(), QSize(300, 200)) << i;
+            for (int y = r.top; y < r.bottom && !shown; ++y)
+                for (int x = r.left; x < r.right && !shown; ++x)
+                    shown = picture.pixel(x, y) == qRgb(255, 0, 0);
+        }
+        EXPECT_TRUE(shown) << window.strName.toStdString() << " never showed its picture";
+    }
+
     QFile stopped(path("captures") + QStringLiteral("/stopped"));
     ASSERT_TRUE(stopped.open(QIODevice::ReadOnly));
     EXPECT_EQ(stopped.readAll(), QByteArray("workers=0\n"));

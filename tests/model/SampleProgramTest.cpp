@@ -8,7 +8,7 @@
 #include <QImage>
 
 // The sample programs under resources/samples/ are made by the program file writer from the
-// description below. Run this test once with LED_WRITE_SAMPLES=1 to write them again (and the
+// descriptions below. Run this test once with LED_WRITE_SAMPLES=1 to write them again (and the
 // fuzzers' seed files); otherwise it checks that the shipped files are still what it makes.
 
 namespace {
@@ -40,16 +40,23 @@ void addWindow(CProgramData& program, int kind, const RECT& rect, const QString&
     program.SetWindow(window, 0, index);
 }
 
-// One 300 x 200 page with a scrolling text line, a clock and a picture.
-ProgramFileData sampleProgram()
+// A program of one grey 300 x 200 page named `name`, on a screen of the same size.
+ProgramFileData onePage(const QString& name)
 {
     ProgramFileData data;
     data.rcScreen = RECT{100, 100, 400, 300};
     data.program.AddPage(0, RECT{0, 0, 300, 200}, 0x808080);
     PAGEINFO page;
     data.program.GetPage(page, 0);
-    page.strName = QStringLiteral("Page1");
+    page.strName = name;
     data.program.SetPage(page, 0);
+    return data;
+}
+
+// One 300 x 200 page with a scrolling text line, a clock and a picture.
+ProgramFileData sampleProgram()
+{
+    ProgramFileData data = onePage(QStringLiteral("Page1"));
 
     PLAYITEMINFO text = CProgramData::MakeItem(KindSingleText, QString());
     text.strText = QStringLiteral("Welcome to Corvane");
@@ -71,6 +78,44 @@ ProgramFileData sampleProgram()
     picture.nStayTime = 50;
     picture.stTarget = midnight();
     addWindow(data.program, KindFile, RECT{150, 40, 300, 200}, QStringLiteral("Picture"), picture);
+    return data;
+}
+
+// One 300 x 200 page with a window for each text effect from 4009 to 4036, seven to a row:
+// two rows of wide windows (40 x 28), then two rows of tall ones (28 x 44). Windows take
+// the picture and a text line in turn; every item moves at the fastest speed, holds for no
+// time and leaves downward (the text items leave at once), so that each list moves on
+// within a second or two.
+ProgramFileData effectsProgram()
+{
+    constexpr int kFirstEffect = 9;
+    constexpr int kLastEffect = 36;
+    constexpr int kColumns = 7;
+    ProgramFileData data = onePage(QStringLiteral("Effects"));
+    for (int effect = kFirstEffect; effect <= kLastEffect; ++effect) {
+        const int index = effect - kFirstEffect;
+        const int row = index / kColumns;
+        const int column = index % kColumns;
+        const bool wide = row < 2;
+        const int left = column * 42 + (wide ? 0 : 6);
+        const int top = wide ? row * 30 : 60 + (row - 2) * 48;
+        const RECT rect{left, top, left + (wide ? 40 : 28), top + (wide ? 28 : 44)};
+        const QString name = QStringLiteral("Effect %1").arg(4000 + effect);
+        PLAYITEMINFO item = index % 2 == 0 ? CProgramData::MakeItem(KindFile, kPicturePath)
+                                           : CProgramData::MakeItem(KindSingleText, QString());
+        if (index % 2 != 0) {
+            item.strText = QString::number(4000 + effect);
+            item.crText = 0x0000FFFF;
+        } else {
+            item.strText = QString();
+        }
+        item.nEffect = effect;
+        item.nExitEffect = 3; // move down
+        item.nSpeed = 1;
+        item.nStayTime = 0;
+        item.stTarget = midnight();
+        addWindow(data.program, index % 2 == 0 ? KindFile : KindSingleText, rect, name, item);
+    }
     return data;
 }
 
@@ -102,6 +147,8 @@ void writeSamplesAndSeeds()
 {
     const QByteArray sample = ProgramFileWriter(kNoLimit).encode(sampleProgram(), TimerSection::Saved);
     writeFile(kSamples + QStringLiteral("sample.pro"), sample);
+    writeFile(kSamples + QStringLiteral("effects.pro"),
+              ProgramFileWriter(kNoLimit).encode(effectsProgram(), TimerSection::Saved));
     ASSERT_TRUE(samplePicture().save(kSamples + QStringLiteral("sample.bmp"), "BMP"));
 
     // Seeds: the first byte picks the section (0 none, 1 saved, 2 automatic; bit 2 the saved form).
@@ -147,6 +194,23 @@ TEST(SamplePrograms, ShippedSampleIsWhatTheWriterMakesAndReadsBack)
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->value().nFileType, FileTypePicture);
     EXPECT_FALSE(QImage(QStringLiteral(LED_SOURCE_DIR "/") + picture->value().strPath).isNull());
+}
+
+TEST(SamplePrograms, ShippedEffectsSampleHasAWindowForEachEffect)
+{
+    const QByteArray shipped = readFile(kSamples + QStringLiteral("effects.pro"));
+    EXPECT_EQ(shipped, ProgramFileWriter(kNoLimit).encode(effectsProgram(), TimerSection::Saved));
+
+    const ProgramFileDecoded read =
+        ProgramFileReader(TimerFormWeekText, QString()).decode(shipped, TimerSection::Saved);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    ASSERT_EQ(read.data.program.GetWindowCount(0), 28);
+    for (int w = 0; w < 28; ++w) {
+        PlayItemRef item;
+        read.data.program.GetItem(item, 0, w, 0);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->value().nEffect, 9 + w);
+    }
 }
 
 } // namespace

@@ -79,6 +79,23 @@ TEST(Region, EllipseIsInscribedInItsBox)
             EXPECT_EQ(r.contains(x, y), r.contains(19 - x, 9 - y)) << x << "," << y;
 }
 
+TEST(Region, RectanglesMakeTheUnionOfTheirPixels)
+{
+    const std::vector<QRect> rects = {{0, 0, 4, 3}, {2, 1, 5, 1}, {10, 2, 2, 4}, {3, 8, 0, 5}, {12, 5, 1, 1}};
+    const Region region = Region::rectangles(rects);
+    Region expected;
+    for (const QRect& r : rects)
+        expected = Region::combine(
+            expected, Region::rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()),
+            RegionOp::Or);
+    EXPECT_EQ(region, expected);
+    EXPECT_TRUE(region.contains(6, 1)); // the second rectangle reaches past the first
+    EXPECT_FALSE(region.contains(6, 0));
+    EXPECT_TRUE(region.contains(12, 5)); // touching pieces join
+    EXPECT_FALSE(region.contains(3, 8)); // an empty rectangle adds nothing
+    EXPECT_TRUE(Region::rectangles({}).isEmpty());
+}
+
 TEST(Region, CombineOperations)
 {
     const Region a = Region::rectangle(0, 0, 4, 4);

@@ -154,6 +154,31 @@ TEST(SurfaceKeyedCopy, PixelsOfTheKeyColourAreNotCopied)
     EXPECT_EQ(wide.pixel(6, 0), origin(3, 0));
 }
 
+// Near equal sizes a scaled row is copied in long runs of consecutive source columns, far
+// from them it is gathered pixel by pixel; both give every pixel the source pixel under
+// its centre, leave key pixels and respect the clip.
+TEST(SurfaceKeyedCopy, ScaledRowsFollowTheCentreRuleInRunsAndGathered)
+{
+    const COLORREF key = makeColourRef(0x11, 0x22, 0x33);
+    Surface source = numbered(100, 6);
+    for (int x = 0; x < 100; x += 7)
+        source.setPixel(x, 3, 0xFF112233u);
+    for (const int width : {97, 100, 60, 30, 180, 7}) {
+        SCOPED_TRACE(width);
+        Surface target = filled(200, 3, kSentinel);
+        target.setClip(Region::rectangle(5, 0, 190, 3));
+        target.keyedCopyFrom(QRect(0, 0, width, 3), source, QRect(0, 0, 100, 6), key);
+        for (int y = 0; y < 3; ++y) {
+            const int row = 2 * y + 1; // (2 y + 1) * 6 / (2 * 3)
+            for (int x = 0; x < 200; ++x) {
+                const int column = (2 * x + 1) * 100 / (2 * width);
+                const bool copied = x >= 5 && x < 190 && x < width && !(row == 3 && column % 7 == 0);
+                ASSERT_EQ(target.pixel(x, y), copied ? origin(column, row) : kSentinel) << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(SurfaceBlend, ConstantAlphaRoundsToNearest)
 {
     // Expected: round(s * a / 255 + d * (255 - a) / 255) per channel.

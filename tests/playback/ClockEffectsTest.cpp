@@ -26,7 +26,7 @@ protected:
 
     static QString shownText(CShowTextDlg& window)
     {
-        const char16_t* text = window.m_effect.szText;
+        const char16_t* text = window.state().m_effect.szText;
         int n = 0;
         while (n < kPlayTextLength && text[n] != 0)
             ++n;
@@ -92,13 +92,13 @@ TEST_F(ClockEffects, DateTextFollowsTheClockEveryTickAfterTheFixedText)
     EXPECT_EQ(shownText(driver.window()), QStringLiteral("T 2011-10-15  08:05:09 "));
     ASSERT_TRUE(driver.tick());
     const QImage first = driver.frame();
-    EXPECT_GT(pixelsOf(driver.window().m_dcFrame, kText), 0) << "the text is drawn";
+    EXPECT_GT(pixelsOf(driver.window().state().m_dcFrame, kText), 0) << "the text is drawn";
 
     m_clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(driver.tick());
     EXPECT_EQ(shownText(driver.window()), QStringLiteral("T 2011-10-15  08:05:10 "));
     EXPECT_NE(driver.frame(), first) << "the picture shows the new second";
-    EXPECT_EQ(driver.window().m_nPos, 0);
+    EXPECT_EQ(driver.window().state().m_nPos, 0);
 }
 
 TEST_F(ClockEffects, EveryStyleShowsItsTextInTheWindow)
@@ -172,9 +172,9 @@ TEST_F(ClockEffects, AnalogueHandsPointAlongTheTime)
         EffectDriver driver(QSize(100, 100));
         driver.play(analogue());
         driver.tick();
-        EXPECT_EQ(driver.window().m_dcFrame.colourAt(probe.point.x(), probe.point.y()), probe.colour)
+        EXPECT_EQ(driver.window().state().m_dcFrame.colourAt(probe.point.x(), probe.point.y()), probe.colour)
             << probe.what;
-        EXPECT_EQ(driver.window().m_dcFrame.colourAt(47, 53), 0x646464u)
+        EXPECT_EQ(driver.window().state().m_dcFrame.colourAt(47, 53), 0x646464u)
             << "centre dot below left of the hands";
     }
 }
@@ -195,9 +195,9 @@ TEST_F(ClockEffects, DialIsTheSquareOfTheShorterSideCentredInTheWindow)
         EffectDriver driver(size);
         driver.play(effect);
         driver.tick();
-        EXPECT_EQ(driver.window().m_dcFrame.colourAt(marks.first.x(), marks.first.y()), kHourMark)
+        EXPECT_EQ(driver.window().state().m_dcFrame.colourAt(marks.first.x(), marks.first.y()), kHourMark)
             << size.width() << "x" << size.height() << " twelve";
-        EXPECT_EQ(driver.window().m_dcFrame.colourAt(marks.second.x(), marks.second.y()), kHourMark)
+        EXPECT_EQ(driver.window().state().m_dcFrame.colourAt(marks.second.x(), marks.second.y()), kHourMark)
             << size.width() << "x" << size.height() << " three";
     }
 }
@@ -217,7 +217,7 @@ TEST_F(ClockEffects, LowerLinesDrawInTheLowerHalfOnly)
     EffectDriver driver(QSize(160, 160));
     driver.play(effect);
     driver.tick();
-    const Surface& frame = driver.window().m_dcFrame;
+    const Surface& frame = driver.window().state().m_dcFrame;
     int upper = 0;
     int lower = 0;
     for (int y = 0; y < 160; ++y)
@@ -250,7 +250,7 @@ TEST_F(ClockEffects, BadRecordsDrawWhatTheyCanWithoutFailing)
             EffectDriver driver(size);
             driver.play(effect);
             EXPECT_EQ(driver.runUntilEnd(3), -1) << id;
-            EXPECT_EQ(driver.window().m_nPos, 0);
+            EXPECT_EQ(driver.window().state().m_nPos, 0);
         }
     }
 }

@@ -1,4 +1,5 @@
-// Every text effect played in a headless window, one table row per effect id.
+// Every text effect played in a headless window, one table row per effect id: the static
+// display, moves and scans here; the shaped effects in TextEffectGeometryTest.cpp.
 #include "CoordinatePicture.h"
 #include "DrawingObjects.h"
 #include "EffectDriver.h"
@@ -9,6 +10,9 @@
 #include <map>
 #include <optional>
 #include <set>
+
+// The ids of the geometry table (TextEffectGeometryTest.cpp).
+std::set<int> geometryRowIds();
 
 namespace {
 
@@ -86,11 +90,11 @@ protected:
 
 TEST_F(TextEffectTable, EveryEffectIdHasARowAndEveryRowAnEffect)
 {
-    std::set<int> rowIds;
-    for (const EffectRow& row : kRows) {
+    std::set<int> rowIds = geometryRowIds();
+    for (const EffectRow& row : kRows)
         rowIds.insert(row.id);
-        EXPECT_NE(findTextEffect(row.id), nullptr) << row.id;
-    }
+    for (int id : rowIds)
+        EXPECT_NE(findTextEffect(id), nullptr) << id;
     for (const TextEffect& effect : textEffects()) {
         if (effect.id >= 4100 && effect.id <= 4104)
             continue; // clocks, dates and countdowns never end: ClockEffectsTest plays them
@@ -150,7 +154,7 @@ TEST_F(TextEffectTable, FinishedPictureEqualsTheStaticContentThroughTheHold)
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "last entry step";
         tickTo(row.holdStartTick + kHoldTicks - 1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "end of hold";
-        EXPECT_EQ(driver.window().m_bExitPhase, 1);
+        EXPECT_EQ(driver.window().state().m_bExitPhase, 1);
     }
 }
 
@@ -161,7 +165,7 @@ TEST_F(TextEffectTable, ExitPhaseStartsAfterTheHoldAndTheItemEndsOnItsTick)
         driver.play(item(row.id, Content::Picture));
         if (row.endTick == kNever) {
             EXPECT_EQ(driver.runUntilEnd(1000), -1);
-            EXPECT_EQ(driver.window().m_bExitPhase, 0);
+            EXPECT_EQ(driver.window().state().m_bExitPhase, 0);
             continue;
         }
         tickTo(row.holdStartTick + kHoldTicks);
@@ -200,7 +204,7 @@ TEST_F(TextEffectTable, OtherPictureModesDrawNothingButStillReachTheExitPhase)
         effect.nPictureMode = 3;
         driver.play(effect);
         tickTo(row.holdStartTick + kHoldTicks);
-        EXPECT_EQ(driver.window().m_bExitPhase, 1);
+        EXPECT_EQ(driver.window().state().m_bExitPhase, 1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), QRect(), QPoint()));
         // The exit step with no source draws nothing and still ends on its tick.
         EXPECT_EQ(driver.runUntilEnd(1000), row.endTick);

@@ -59,9 +59,9 @@ TEST(TextWindow, SpeedSetsPixelsPerTickAndHoldScale)
         driver.play(effect);
         ASSERT_TRUE(driver.tick());
         ASSERT_TRUE(driver.tick());
-        EXPECT_EQ(driver.window().m_nStep, row.step);
-        EXPECT_EQ(driver.window().m_nPos, 2 * row.step);
-        EXPECT_EQ(driver.window().m_nHoldScale, row.holdScale);
+        EXPECT_EQ(driver.window().state().m_nStep, row.step);
+        EXPECT_EQ(driver.window().state().m_nPos, 2 * row.step);
+        EXPECT_EQ(driver.window().state().m_nHoldScale, row.holdScale);
     }
 }
 
@@ -73,10 +73,10 @@ TEST(TextWindow, StayOfZeroEndsTheHoldOnItsFirstTick)
     driver.play(effect);
     while (driver.ticks() < 65)
         driver.tick();
-    EXPECT_EQ(driver.window().m_bExitPhase, 0);
+    EXPECT_EQ(driver.window().state().m_bExitPhase, 0);
     driver.tick(); // 66: motion complete, first hold tick
-    EXPECT_EQ(driver.window().m_bExitPhase, 1);
-    EXPECT_EQ(driver.window().m_nPos, 0);
+    EXPECT_EQ(driver.window().state().m_bExitPhase, 1);
+    EXPECT_EQ(driver.window().state().m_nPos, 0);
 }
 
 TEST(TextWindow, AStoppedWindowChangesNothing)
@@ -86,14 +86,14 @@ TEST(TextWindow, AStoppedWindowChangesNothing)
     driver.tick();
     CShowTextDlg& window = driver.window();
     window.SetStopped(1);
-    window.m_effect.nSpeed = 1;
-    const int scale = window.m_nHoldScale;
-    const QImage before = window.m_dcFrame.image().copy();
+    window.state().m_effect.nSpeed = 1;
+    const int scale = window.state().m_nHoldScale;
+    const QImage before = window.state().m_dcFrame.image().copy();
     window.RenderEffectStep(4002);
     window.onTimer(CShowTextDlg::kFrameTimer);
-    EXPECT_EQ(window.m_nHoldScale, scale);
-    EXPECT_EQ(window.m_nPos, 1);
-    EXPECT_EQ(window.m_dcFrame.image(), before);
+    EXPECT_EQ(window.state().m_nHoldScale, scale);
+    EXPECT_EQ(window.state().m_nPos, 1);
+    EXPECT_EQ(window.state().m_dcFrame.image(), before);
 }
 
 TEST(TextWindow, ClickIsPostedToTheParentInItsClientCoordinates)
@@ -178,10 +178,10 @@ TEST(TextWindow, TextIsDrawnOnAStripAsWideAsTheTextPlusMargin)
     driver.play(textItem(4000, text));
     driver.tick();
     CShowTextDlg& window = driver.window();
-    EXPECT_GT(window.m_nStripWidth, 64 + 16);
-    EXPECT_EQ(window.m_dcStrip.width(), window.m_nStripWidth);
-    EXPECT_EQ(window.m_nStripHeight, 32); // raised to the window height
-    EXPECT_EQ(window.m_nFixedTextLen, text.size());
+    EXPECT_GT(window.state().m_nStripWidth, 64 + 16);
+    EXPECT_EQ(window.state().m_dcStrip.width(), window.state().m_nStripWidth);
+    EXPECT_EQ(window.state().m_nStripHeight, 32); // raised to the window height
+    EXPECT_EQ(window.state().m_nFixedTextLen, text.size());
     int lit = 0;
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 64; ++x)
@@ -273,7 +273,7 @@ TEST(TextWindow, ANewItemAfterAStopStartsAfreshWithoutAStaleNotification)
     driver.play(pictureItem(4002, 64, 32));
     while (driver.ticks() < 100)
         driver.tick(); // in the exit phase
-    ASSERT_EQ(driver.window().m_bExitPhase, 1);
+    ASSERT_EQ(driver.window().state().m_bExitPhase, 1);
     driver.window().StopEffect();
     WINDOWEFFECTBLOCK next = pictureItem(4006, 64, 32);
     next.nExitEffect = 0;

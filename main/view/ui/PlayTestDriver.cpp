@@ -38,6 +38,10 @@ PlayTestDriver::PlayTestDriver(CTaviscoView& view, CChildWnd& output, QString fo
 
 void PlayTestDriver::play()
 {
+    m_view.engine().SetItemObserver([items = m_items](const CEngineItem::PlayedItem& item) {
+        const std::lock_guard<std::mutex> lock(items->mutex);
+        ++items->started[{item.page, item.window}];
+    });
     m_view.OnPlay();
     qCInfo(lcPlayTest) << "playing:" << m_view.isPlaying();
     if (m_frames > 0)
@@ -51,6 +55,7 @@ void PlayTestDriver::capture()
     if (++m_taken < m_frames)
         return;
     m_timer.stop();
+    writeItemCounts();
     m_view.OnStop();
     QFile stopped(m_folder + QStringLiteral("/stopped"));
     if (stopped.open(QIODevice::WriteOnly))
@@ -58,4 +63,15 @@ void PlayTestDriver::capture()
     qCInfo(lcPlayTest) << "stopped";
     if (m_close)
         m_close();
+}
+
+void PlayTestDriver::writeItemCounts() const
+{
+    QFile file(m_folder + QStringLiteral("/items"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const std::lock_guard<std::mutex> lock(m_items->mutex);
+    for (const auto& [window, count] : m_items->started)
+        file.write(QByteArray::number(window.first) + ' ' + QByteArray::number(window.second) + ' ' +
+                   QByteArray::number(count) + '\n');
 }

@@ -1,0 +1,199 @@
+#include "TextEffectState.h"
+
+#include "DrawContext.h"
+#include "DrawingObjects.h"
+#include "PictureFit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kTextPageFit = 4;
+
+} // namespace
+
+QString TextEffectState::text() const
+{
+    int length = 0;
+    while (length < kPlayTextLength && m_effect.szText[length] != 0)
+        ++length;
+    return QString::fromUtf16(m_effect.szText, length);
+}
+
+const Surface* TextEffectState::sourcePicture() const
+{
+    switch (m_effect.nPictureMode) {
+    case 1:
+        return &m_dcPage;
+    case 2:
+        return &m_dcStrip;
+    default:
+        return nullptr;
+    }
+}
+
+void TextEffectState::CreateBuffers(const QSize& client, Surface::Format format)
+{
+    m_rcClient = QRect(QPoint(0, 0), client);
+    const int width = std::max(m_rcWindow.width(), 0);
+    const int height = std::max(m_rcWindow.height(), 0);
+    m_dcFrame = Surface(width, height, format);
+    m_dcPage = Surface(width, height, format);
+    if (m_nStripWidth == 0 && m_nStripHeight == 0)
+        m_dcStrip = Surface(width, height, format);
+    else
+        m_dcStrip = Surface(m_nStripWidth, m_nStripHeight, format);
+}
+
+QSize TextEffectState::measureText() const
+{
+    Surface scratch;
+    DrawContext context(scratch);
+    context.selectFont(DrawingObjects::font(m_effect.hFont));
+    return context.textExtent(text());
+}
+
+void TextEffectState::drawText(Surface& target)
+{
+    DrawContext context(target);
+    context.selectFont(DrawingObjects::font(m_effect.hFont));
+    context.setTextColour(m_effect.crText);
+    context.setBackgroundMode(DrawContext::BackgroundMode::Transparent);
+    context.drawText(target.rect(), text(),
+                     DrawContext::AlignHCenter | DrawContext::AlignVCenter | DrawContext::SingleLine);
+}
+
+void TextEffectState::placePicture(Surface& target, bool keyed)
+{
+    const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture);
+    if (!picture || picture->isNull())
+        return;
+    if (m_effect.nPictureFit == kTextPageFit) {
+        if (!keyed)
+            target.copyFrom(0, 0, picture->width(), picture->height(), *picture, 0, 0);
+        return;
+    }
+    PictureFit::place(target, *picture, m_effect.nPictureFit, m_rcClient.size(), keyed ? &m_effect.crBack : nullptr);
+}
+
+void TextEffectState::DrawContent(int source)
+{
+    const bool withPicture = m_effect.bBackPicture != 0;
+    switch (source) {
+    case 1:
+        if (withPicture) {
+            m_dcPage.fill(m_effect.crBack);
+            placePicture(m_dcPage, false);
+        } else if (!m_effect.bTransparent) {
+            m_dcPage.fill(m_effect.crBack);
+        }
+        break;
+    case 2:
+        m_dcStrip.fill(m_effect.crBack);
+        if (withPicture)
+            placePicture(m_dcStrip, true);
+        drawText(m_dcStrip);
+        break;
+    case 0:
+        if (!withPicture)
+            drawText(m_dcFrame);
+        break;
+    default:
+        break;
+    }
+}
+
+void TextEffectState::fillFrameWithBackground()
+{
+    fillFrame(QRect(QPoint(0, 0), m_rcClient.size()));
+}
+
+// Row copies from a background row run at memory speed where a pixel-by-pixel fill does
+// not; every tick of a move fills most of the frame.
+void TextEffectState::fillFrame(const QRect& area)
+{
+    const QRect r = area.intersected(m_dcFrame.rect());
+    if (r.isEmpty())
+        return;
+    if (m_backRow.width() < m_dcFrame.width() || m_backRow.colourAt(0, 0) != (m_effect.crBack & 0xFFFFFF)) {
+        m_backRow = Surface(m_dcFrame.width(), 1, m_dcFrame.format());
+        m_backRow.fill(m_effect.crBack);
+    }
+    m_dcFrame.stretchFrom(r, m_backRow, QRect(r.left(), 0, r.width(), 1));
+}
+
+void TextEffectState::copyToFrame(const QPoint& to, const QSize& size, const Surface& source,
+                                  const QPoint& from)
+{
+    const QRect target = QRect(to, size).intersected(QRect(QPoint(0, 0), m_rcClient.size()));
+    if (target.isEmpty())
+        return;
+    // The part of the target that the source picture covers.
+    const QRect covered = source.rect().translated(to - from).intersected(target);
+    if (covered.isEmpty()) {
+        fillFrame(target);
+        return;
+    }
+    // Background above, below, left and right of the covered part.
+    fillFrame(QRect(target.left(), target.top(), target.width(), covered.top() - target.top()));
+    fillFrame(QRect(target.left(), covered.bottom() + 1, target.width(), target.bottom() - covered.bottom()));
+    fillFrame(QRect(target.left(), covered.top(), covered.left() - target.left(), covered.height()));
+    fillFrame(QRect(covered.right() + 1, covered.top(), target.right() - covered.right(), covered.height()));
+    const QPoint sourcePoint = covered.topLeft() - to + from;
+    m_dcFrame.copyFrom(covered.x(), covered.y(), covered.width(), covered.height(), source, sourcePoint.x(),
+                       sourcePoint.y());
+}
+
+void TextEffectState::copyWholeToFrame(const Surface& source)
+{
+    copyToFrame(QPoint(0, 0), m_rcClient.size(), source, QPoint(0, 0));
+}
+
+// One clipped copy in place of one copy per band: many thin bands (the slats of a blind)
+// cost one walk over the rows.
+void TextEffectState::copyRectsInPlace(const std::vector<QRect>& rects, const Surface& source, Copy copy)
+{
+    m_dcFrame.setClip(Region::rectangles(rects));
+    if (copy == Copy::Keyed) {
+        const QRect area(QPoint(0, 0), m_rcClient.size());
+        m_dcFrame.keyedCopyFrom(area, source, area, m_effect.crBack);
+    } else {
+        copyWholeToFrame(source);
+    }
+    m_dcFrame.clearClip();
+}
+
+bool TextEffectState::holdTick(int scale)
+{
+    ++m_nHoldCount;
+    // 64-bit products: a long hold must not wrap round into an early end. A speed of 0 or
+    // less counts as 1, so that such an item still ends.
+    const long long elapsed = (long long)std::max(m_effect.nSpeed, 1) * m_nHoldCount;
+    const long long wanted = (long long)scale * m_effect.nStay;
+    if (elapsed < wanted)
+        return false;
+    m_nPos = 0;
+    return true;
+}
+
+void TextEffectState::enterExitPhase()
+{
+    m_bExitPhase = 1;
+    m_nHoldCount = 0;
+}
+
+EffectNext TextEffectState::hold(HoldEnd end, int scale)
+{
+    if (!holdTick(scale))
+        return EffectNext::Hold;
+    if (end == HoldEnd::FinishTextElseExit && m_effect.nPictureMode == 2)
+        return EffectNext::Finish;
+    enterExitPhase();
+    return EffectNext::Hold;
+}
+
+EffectNext TextEffectState::exitPhase()
+{
+    fillFrameWithBackground();
+    return EffectNext::Exit;
+}
