@@ -551,20 +551,23 @@ TEST_F(MainWindowTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
 {
     FakeWire wire;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-    window->scene()->addLamp(0, QPointF(0, 0));
+    window->setControlLayout(2, 12);
+    window->scene()->addLamp(13, QPointF(0, 0)); // control 2 port 2 is current
     window->onSendFrame(); // opens the adapter
     ASSERT_TRUE(window->waitForSendTask(20000));
+    ASSERT_EQ(wire.sent.size(), 1u);
+    EXPECT_EQ(payloadOf(wire.sent[0])[9], 1); // lit: the port within its control
     wire.sent.clear();
 
-    EXPECT_FALSE(window->blankPortBeforeChange(0)); // the same port: nothing
+    EXPECT_FALSE(window->blankPortBeforeChange(13)); // the same port: nothing
     EXPECT_TRUE(window->sendTimerActive());
     EXPECT_TRUE(window->blankPortBeforeChange(3));
     EXPECT_FALSE(window->sendTimerActive());
     ASSERT_EQ(wire.sent.size(), 2u);
     for (const Bytes& f : wire.sent) {
         const Bytes p = payloadOf(f);
-        EXPECT_EQ(p[9], 0);  // port 0
-        EXPECT_EQ(p[12], 0); // no bit set
+        EXPECT_EQ(p[8] << 8 | p[9], 13); // blanking: the global index of the old port
+        EXPECT_EQ(p[12], 0);             // no bit set
     }
     window->scene()->setCurrentPort(3);
     window->restartSendTimer();
