@@ -7,6 +7,7 @@
 #include "LiveSender.h"
 #include "LiveTick.h"
 #include "OnlineFrames.h"
+#include "PelmarkLog.h"
 #include "PelmarkPrompter.h"
 #include "ProjectSaveName.h"
 #include "SoftwareSettingDialog.h"
@@ -18,7 +19,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -112,7 +112,7 @@ MainWindow::~MainWindow()
 {
     m_sendTimer->stop();
     if (!waitForSendTask(kSendTaskWaitMs))
-        qDebug() << "send task still running at close; it ends on its own";
+        qCInfo(lcPelmarkLive) << "send task still running at close; it ends on its own";
 }
 
 void MainWindow::disableCommandsNotYetAvailable()
@@ -133,7 +133,7 @@ void MainWindow::disableCommandsNotYetAvailable()
 void MainWindow::reportOutputFailure(const QString& title, const QString& text, const QString& detail)
 {
     if (m_bQuietOpenFailure) {
-        qDebug() << text << detail;
+        qCDebug(lcPelmarkOutput) << text << detail;
         return;
     }
     // The send task meets failures on a pool thread; boxes are shown on the GUI thread only.
@@ -164,7 +164,7 @@ void MainWindow::writeConfig()
     config.sendOneControlData = m_bSendOneControlData;
     config.ipIndex = m_nIPIndex;
     if (!config.write(PelmarkConfig::filePath(QDir::currentPath())))
-        qDebug() << "config.ini could not be written in" << QDir::currentPath();
+        qCWarning(lcPelmarkWindow) << "config.ini could not be written in" << QDir::currentPath();
 }
 
 void MainWindow::initMembers()
@@ -212,7 +212,7 @@ void MainWindow::portFromTreeSelection(int& control, int& port)
         if (parentText.contains(controlWord)) {
             control = QString(parentText).remove(controlWord).toInt();
             port = QString(text).remove(portWord).toInt();
-            qDebug() << control << port;
+            qCDebug(lcPelmarkWindow) << control << port;
         }
     }
 }
@@ -264,7 +264,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     writeConfig();
     // The task reads nothing of the window, but it should not be cut off mid-pass.
     waitForSendTask(kSendTaskWaitMs);
-    qDebug() << "stop timer";
+    qCDebug(lcPelmarkWindow) << "stop timer";
 }
 
 int MainWindow::sendInterval() const
@@ -338,7 +338,7 @@ bool MainWindow::openChosenDevice(int index)
 void MainWindow::onSendFrame()
 {
     if (m_sendTask.isRunning()) {
-        qDebug() << "----- is run and return;";
+        qCDebug(lcPelmarkLive) << "----- is run and return;";
         ++m_nSkippedTicks;
         return;
     }
@@ -359,7 +359,7 @@ void MainWindow::onSendFrame()
         });
     }
     if (LiveTick::advance(m_nTickCount, m_nFlashTicks, m_nTestColor, m_nLastPhase))
-        qDebug() << "test colour" << m_nTestColor;
+        qCDebug(lcPelmarkLive) << "test colour" << m_nTestColor;
 }
 
 bool MainWindow::waitForSendTask(int milliseconds)

@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
 #include <QDir>
@@ -595,4 +596,75 @@ TEST_F(MainWindowTest, ClosingWhileATaskSendsLeavesTheTaskItsSender)
     }
     gate.release();
     EXPECT_TRUE(wire.waitForSent(1));
+}
+
+namespace {
+
+// Collects every message Qt delivers while it lives: category, then text.
+class CapturedLog
+{
+public:
+    CapturedLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&CapturedLog::handle);
+    }
+    ~CapturedLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    // Debug and information lines, as "category: text".
+    QStringList chatter() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_chatter;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (!s_current || (type != QtDebugMsg && type != QtInfoMsg))
+            return;
+        std::lock_guard<std::mutex> lock(s_current->m_mutex);
+        s_current->m_chatter.append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+    }
+
+    static CapturedLog* s_current;
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QStringList m_chatter;
+};
+
+CapturedLog* CapturedLog::s_current = nullptr;
+
+} // namespace
+
+// Twelve ticks of live output at 10 frames per second pass a change of test colour; none of
+// it is written anywhere until a logging rule asks for the program's categories.
+TEST_F(MainWindowTest, DiagnosticsAreQuietByDefaultAndSwitchedOnByRules)
+{
+    FakeWire wire;
+    const auto twelveTicks = [&](MainWindow& window) {
+        for (int i = 0; i < 12; ++i) {
+            window.onSendFrame();
+            ASSERT_TRUE(window.waitForSendTask(20000));
+        }
+    };
+    {
+        CapturedLog log;
+        auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+        window->scene()->addLamp(0, QPointF(0, 0));
+        twelveTicks(*window);
+        EXPECT_TRUE(log.chatter().isEmpty()) << log.chatter().join(QLatin1Char('\n')).toStdString();
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("pelmark.*.debug=true"));
+    CapturedLog log;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    window->scene()->addLamp(0, QPointF(0, 0));
+    twelveTicks(*window);
+    QLoggingCategory::setFilterRules(QString());
+    const QStringList lines = log.chatter();
+    EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.live: test colour 1"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.output: init adapterinfo finish!")));
 }
