@@ -16,9 +16,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QGraphicsView>
@@ -243,28 +246,65 @@ void MainWindow::on_actionshow_only_select_triggered(bool checked)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (m_writeProject && m_scene->hasLamps()) {
-        const QMessageBox::StandardButton answer =
-            m_prompter->question(this, QStringLiteral("保存"), QStringLiteral("是否保存当前工程?"),
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Yes) {
-            const QString chosen = m_prompter->saveFileName(this, QStringLiteral("保存"), m_defaultPath,
-                                                            QStringLiteral("dotj(*.dotj)"));
-            if (!chosen.isEmpty()) {
-                m_defaultPath = QFileInfo(chosen).absolutePath();
-                // A layout that could not be written is not thrown away: the window stays.
-                if (!m_writeProject(projectSavePath(chosen)))
-                    event->ignore();
-            }
-        } else if (answer != QMessageBox::No) {
-            event->ignore();
-        }
-    }
+    if (m_bClosingBySignal)
+        keepLayoutWithoutAsking();
+    else if (m_writeProject && m_scene->hasLamps())
+        askToSaveOnClose(event);
     m_sendTimer->stop();
     writeConfig();
     // The task reads nothing of the window, but it should not be cut off mid-pass.
     waitForSendTask(kSendTaskWaitMs);
     qCDebug(lcPelmarkWindow) << "stop timer";
+}
+
+void MainWindow::askToSaveOnClose(QCloseEvent* event)
+{
+    const QMessageBox::StandardButton answer =
+        m_prompter->question(this, QStringLiteral("保存"), QStringLiteral("是否保存当前工程?"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        const QString chosen = m_prompter->saveFileName(this, QStringLiteral("保存"), m_defaultPath,
+                                                        QStringLiteral("dotj(*.dotj)"));
+        if (!chosen.isEmpty()) {
+            m_defaultPath = QFileInfo(chosen).absolutePath();
+            // A layout that could not be written is not thrown away: the window stays.
+            if (!m_writeProject(projectSavePath(chosen)))
+                event->ignore();
+        }
+    } else if (answer != QMessageBox::No) {
+        event->ignore();
+    }
+}
+
+void MainWindow::keepLayoutWithoutAsking()
+{
+    if (!m_writeProject || !m_scene->hasLamps())
+        return;
+    // Nobody is there to answer: the layout goes where projects are saved, under a name
+    // that says it was not saved by the operator.
+    const QString folder = !m_defaultPath.isEmpty() && QDir(m_defaultPath).exists() ? m_defaultPath
+                                                                                      : QDir::currentPath();
+    const QString path = unsavedProjectPath(folder, QDateTime::currentDateTime());
+    if (m_writeProject(path))
+        qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout was written to" << path;
+    else
+        qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout could not be written to" << path;
+}
+
+void MainWindow::closeBySignal()
+{
+    m_bClosingBySignal = true;
+    // Whatever waits for an answer gets none: menus close, dialogs and boxes are dismissed
+    // (which keeps what they would change), and the window closes once their loops returned.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (!dialog->isVisible())
+            break;
+        dialog->done(QDialog::Rejected);
+    }
+    // The program ends when its window has closed (the last window).
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 int MainWindow::sendInterval() const

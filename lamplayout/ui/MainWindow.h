@@ -96,6 +96,10 @@ protected:
 
 public slots:
     void onSendFrame();
+    // A close asked for by the system (SIGTERM, SIGINT): open dialogs are dismissed, nothing is
+    // asked, a layout with lamps is written beside the projects (when a project writer is
+    // installed), and the window closes.
+    void closeBySignal();
 
 private slots:
     void on_actionshow_only_select_triggered(bool checked);
@@ -111,6 +115,8 @@ private:
     // the operator chooses an adapter again.
     bool ensureSenderOpen();
     bool openChosenDevice(int index);
+    void askToSaveOnClose(QCloseEvent* event);
+    void keepLayoutWithoutAsking();
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -167,4 +173,5 @@ private:
     QLabel* m_posLabel = nullptr;   // child of the status bar
 
     ProjectWriter m_writeProject;
+    bool m_bClosingBySignal = false;
 };

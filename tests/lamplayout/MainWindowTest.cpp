@@ -16,7 +16,9 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -667,4 +669,47 @@ TEST_F(MainWindowTest, DiagnosticsAreQuietByDefaultAndSwitchedOnByRules)
     const QStringList lines = log.chatter();
     EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.live: test colour 1"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.output: init adapterinfo finish!")));
+}
+
+// The system asks the program to end while it sends and a dialog is open: nothing is asked,
+// the dialog goes without its changes, the layout is written beside the projects and the
+// settings are kept.
+TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
+{
+    const QString projects = m_dir.filePath(QStringLiteral("projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    QSettings(configFile(), QSettings::IniFormat).setValue(QStringLiteral("main/defaultPath"), projects);
+    FakeWire wire;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    QStringList written;
+    window->setProjectWriter([&](const QString& path) {
+        written.append(path);
+        return true;
+    });
+    window->scene()->addLamp(0, QPointF(0, 0));
+    ASSERT_TRUE(window->sendTimerActive());
+
+    bool dialogWasOpen = false;
+    whenDialogOpens([&](QDialog& d) {
+        dialogWasOpen = true;
+        d.findChild<QCheckBox*>(QStringLiteral("checkBoxFlashCurDot"))->setChecked(true);
+        window->closeBySignal();
+        EXPECT_FALSE(d.isVisible());
+    });
+    window->findChild<QAction*>(QStringLiteral("actionsoftware_setting"))->trigger();
+    EXPECT_TRUE(dialogWasOpen);
+    const QDeadlineTimer deadline(20000);
+    while (window->sendTimerActive() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_FALSE(window->sendTimerActive());
+    EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1/unsaved-\\d{8}-\\d{6}\\.dotj$")
+                                       .arg(QRegularExpression::escape(projects)))
+                    .match(written.first())
+                    .hasMatch())
+        << written.first().toStdString();
+    EXPECT_FALSE(window->flashCurrentDot());
+    EXPECT_TRUE(QFile::exists(configFile()));
 }

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 // Pelmark started from a folder that holds the plug-in and a Light.dat lists the
@@ -52,4 +54,55 @@ TEST(PelmarkStart, TakesTheLampTypesOfThePluginBesideIt)
     EXPECT_TRUE(output.contains(firstName)) << output.toStdString();
     EXPECT_TRUE(output.contains(secondName)) << output.toStdString();
     EXPECT_LT(output.indexOf(firstName), output.indexOf(secondName));
+}
+
+namespace {
+
+// True once the process's main thread blocks SIGTERM, which the program does first thing to
+// read close requests from a signalfd.
+bool blocksSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigBlk:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+// The session ends while the program runs and sends: SIGTERM closes it through its window,
+// which writes config.ini, and it exits normally instead of dying by the signal.
+TEST(PelmarkStart, EndsCleanlyOnSigterm)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess pelmark;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("QT_LOGGING_RULES");
+    pelmark.setProcessEnvironment(env);
+    pelmark.setWorkingDirectory(dir.path());
+    pelmark.setProcessChannelMode(QProcess::MergedChannels);
+    pelmark.start(LED_PROGRAM_DIR "/pelmark", QStringList());
+    ASSERT_TRUE(pelmark.waitForStarted(60000));
+    const QDeadlineTimer deadline(120000);
+    while (!blocksSigterm(pelmark.processId()) && !deadline.hasExpired() && pelmark.state() == QProcess::Running)
+        pelmark.waitForReadyRead(20);
+    ASSERT_TRUE(blocksSigterm(pelmark.processId()));
+
+    pelmark.terminate(); // SIGTERM
+    const bool ended = pelmark.waitForFinished(60000);
+    if (!ended) {
+        pelmark.kill();
+        pelmark.waitForFinished(60000);
+    }
+    const QByteArray output = pelmark.readAll();
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(pelmark.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
 }
