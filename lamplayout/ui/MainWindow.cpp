@@ -150,7 +150,11 @@ void MainWindow::reportOutputFailure(const QString& title, const QString& text, 
 
 void MainWindow::readConfig()
 {
-    const PelmarkConfig config = PelmarkConfig::read(PelmarkConfig::filePath(QDir::currentPath()));
+    const QString file = PelmarkConfig::filePath(QDir::currentPath());
+    PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
+    const PelmarkConfig config = PelmarkConfig::read(file, &source);
+    if (source == PelmarkConfig::Source::Unreadable)
+        keepUnreadableConfigAside(file);
     m_bShowCursorPos = config.showCursorPos;
     m_bFlashCurrentDot = config.flashCurrentDot;
     m_defaultPath = config.defaultPath;
@@ -158,8 +162,28 @@ void MainWindow::readConfig()
     m_nIPIndex = config.ipIndex;
 }
 
+void MainWindow::keepUnreadableConfigAside(const QString& file)
+{
+    // What could not be read is the operator's; it is moved out of the way before the
+    // settings are written again, or, when it cannot be moved, never written over.
+    const QString aside = PelmarkConfig::keepAside(file, QDateTime::currentDateTime());
+    m_bConfigWritable = !aside.isEmpty();
+    const QString detail =
+        m_bConfigWritable
+            ? tr("%1 could not be read. It was kept as %2; the settings start from their defaults.").arg(file, aside)
+            : tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not saved "
+                 "until the file is removed or repaired.")
+                  .arg(file);
+    qCWarning(lcPelmarkWindow).noquote() << detail;
+    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"), detail);
+}
+
 void MainWindow::writeConfig()
 {
+    if (!m_bConfigWritable) {
+        qCWarning(lcPelmarkWindow) << "config.ini is not written: the unreadable file there is kept";
+        return;
+    }
     PelmarkConfig config;
     config.showCursorPos = m_bShowCursorPos;
     config.flashCurrentDot = m_bFlashCurrentDot;

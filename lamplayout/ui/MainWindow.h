@@ -116,6 +116,7 @@ private:
     bool ensureSenderOpen();
     bool openChosenDevice(int index);
     void askToSaveOnClose(QCloseEvent* event);
+    void keepUnreadableConfigAside(const QString& file);
     void keepLayoutWithoutAsking();
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 
@@ -174,4 +175,5 @@ private:
 
     ProjectWriter m_writeProject;
     bool m_bClosingBySignal = false;
+    bool m_bConfigWritable = true; // false while an unreadable config.ini could not be moved aside
 };

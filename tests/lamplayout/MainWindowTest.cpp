@@ -159,6 +159,35 @@ TEST_F(MainWindowTest, ConfiguredDeviceIndexOutsideTheListBecomesZero)
     }
 }
 
+// A config.ini the program cannot read is moved aside, byte for byte, and the operator is told
+// before a new one is written with the defaults.
+TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
+{
+    const QByteArray garbage("\x89PNG\r\n\x1a\n\0\0[main\nnIPIndex=2\n\xff\xfe", 24);
+    {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    auto window = makeWindow();
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("配置文件config.ini无法读取!")});
+    EXPECT_EQ(window->ipIndex(), 0);
+    const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(m_dir.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+    EXPECT_FALSE(QFile::exists(configFile()));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/nIPIndex")).toInt(), 0);
+    // A readable file is read as it stands, and nothing is set aside.
+    script = Script();
+    auto again = makeWindow();
+    EXPECT_TRUE(script.information.isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")}).size(), 1);
+}
+
 TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
 {
     struct Case
