@@ -86,6 +86,12 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     m_delayTimer->setInterval(10);
     m_sendTimer = new QTimer(this);
     connect(m_sendTimer, &QTimer::timeout, this, &MainWindow::onSendFrame);
+    m_blankRepeatTimer = new QTimer(this);
+    m_blankRepeatTimer->setSingleShot(true);
+    connect(m_blankRepeatTimer, &QTimer::timeout, this, [this] {
+        LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
+        restartSendTimer();
+    });
 
     setControlLayout(1, 12);
 
@@ -94,6 +100,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     ui->graphicsView->centerOn(0, 0);
     ui->graphicsView->viewport()->update();
 
+    connectCommands();
     disableCommandsNotYetAvailable();
     m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
 }
@@ -103,9 +110,9 @@ namespace {
 // How long closing waits for a running send task: one pass plus an address resolution.
 constexpr int kSendTaskWaitMs = 3000;
 // Between the two blanking frames of a port change, so the box takes the second one apart.
-constexpr unsigned long kBlankRepeatMs = 50;
+constexpr int kBlankRepeatMs = 50;
 // Between the start command and the probe of the device check.
-constexpr unsigned long kProbePauseMs = 100;
+constexpr int kProbePauseMs = 100;
 
 } // namespace
 
@@ -116,6 +123,14 @@ MainWindow::~MainWindow()
     m_sendTimer->stop();
     if (!waitForSendTask(kSendTaskWaitMs))
         qCInfo(lcPelmarkLive) << "send task still running at close; it ends on its own";
+}
+
+void MainWindow::connectCommands()
+{
+    connect(ui->actionshow_only_select, &QAction::triggered, this, &MainWindow::on_actionshow_only_select_triggered);
+    connect(ui->actionframerateSetting, &QAction::triggered, this, &MainWindow::on_actionframerateSetting_triggered);
+    connect(ui->actionsoftware_setting, &QAction::triggered, this, &MainWindow::on_actionsoftware_setting_triggered);
+    connect(ui->actionlightSetting, &QAction::triggered, this, &MainWindow::on_actionlightSetting_triggered);
 }
 
 void MainWindow::disableCommandsNotYetAvailable()
@@ -275,6 +290,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     else if (m_writeProject && m_scene->hasLamps())
         askToSaveOnClose(event);
     m_sendTimer->stop();
+    finishPortBlanking(false);
     writeConfig();
     // The task reads nothing of the window, but it should not be cut off mid-pass.
     waitForSendTask(kSendTaskWaitMs);
@@ -458,10 +474,12 @@ void MainWindow::applyNetworkSettings(int frameRate, int adapterIndex, int devic
     restartSendTimer();
 }
 
-bool MainWindow::checkDevice(int deviceType, int deviceIndex)
+void MainWindow::checkDevice(int deviceType, int deviceIndex, std::function<void(bool)> done)
 {
-    if (deviceType != 1 || !validDeviceIndex(deviceIndex))
-        return false;
+    if (deviceType != 1 || !validDeviceIndex(deviceIndex)) {
+        done(false);
+        return;
+    }
     waitForSendTask(kSendTaskWaitMs);
     if (deviceIndex != m_nIPIndex || !m_pcap->isOpen()) {
         const bool otherAdapter = deviceIndex != m_nIPIndex;
@@ -469,14 +487,17 @@ bool MainWindow::checkDevice(int deviceType, int deviceIndex)
         // The addresses of the adapter used before would not reach this one's network.
         if (otherAdapter)
             resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
-        if (!openChosenDevice(m_nIPIndex))
-            return false;
+        if (!openChosenDevice(m_nIPIndex)) {
+            done(false);
+            return;
+        }
     }
     LiveSender::sendStartCommand(*m_pcap, *m_adapterInfo, m_nIPIndex);
-    QThread::msleep(kProbePauseMs);
-    // The probe runs on this thread, so no send pass can start before it ends; the device type
-    // the operator chose stays as it is until the dialog is accepted.
-    return LiveSender::probeDevice(*m_pcap);
+    // The device needs a moment after the start command before it answers a probe. The probe
+    // runs on this thread; the device type the operator chose stays as it is until the dialog
+    // is accepted.
+    const std::shared_ptr<CWinPcap> pcap = m_pcap;
+    QTimer::singleShot(kProbePauseMs, this, [pcap, done] { done(LiveSender::probeDevice(*pcap)); });
 }
 
 bool MainWindow::blankPortBeforeChange(int newPort)
@@ -484,12 +505,29 @@ bool MainWindow::blankPortBeforeChange(int newPort)
     if (m_nDeviceType != 0 || newPort == m_scene->nCurPort)
         return false;
     m_sendTimer->stop();
+    finishPortBlanking(false);
     waitForSendTask(kSendTaskWaitMs);
-    const LiveSnapshot snapshot = takeSendSnapshot();
-    LiveSender::sendBlankPort(*m_pcap, snapshot, snapshot.currentPort);
-    QThread::msleep(kBlankRepeatMs);
-    LiveSender::sendBlankPort(*m_pcap, snapshot, snapshot.currentPort);
+    m_blankSnapshot = takeSendSnapshot();
+    LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
+    // The box takes the second frame apart from the first only after a pause; the timer
+    // sends it and then lets the send timer run again.
+    m_blankRepeatTimer->start(kBlankRepeatMs);
     return true;
+}
+
+void MainWindow::finishPortBlanking(bool restartSending)
+{
+    if (!m_blankRepeatTimer->isActive())
+        return;
+    m_blankRepeatTimer->stop();
+    LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
+    if (restartSending)
+        restartSendTimer();
+}
+
+bool MainWindow::portBlankingPending() const
+{
+    return m_blankRepeatTimer->isActive();
 }
 
 void MainWindow::on_actionframerateSetting_triggered()
@@ -504,7 +542,9 @@ void MainWindow::on_actionframerateSetting_triggered()
         dialog.setAdapterIndex(m_nIPIndex);
         dialog.setDeviceType(m_nDeviceType);
     }
-    dialog.setDeviceChecker([this](int type, int index) { return checkDevice(type, index); });
+    dialog.setDeviceChecker([this](int type, int index, std::function<void(bool)> done) {
+        checkDevice(type, index, std::move(done));
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
     applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());

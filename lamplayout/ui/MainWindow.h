@@ -71,12 +71,15 @@ public:
     // resolved) and device type; restarts the send timer.
     void applyNetworkSettings(int frameRate, int adapterIndex, int deviceType);
     // The device check of the network settings dialog: opens the adapter when needed, sends the
-    // start command and probes; true when the online sub-controller answered. Blocks for a
-    // moment (a short pause and up to 200 ms of reply wait).
-    bool checkDevice(int deviceType, int deviceIndex);
-    // Before a command makes `newPort` current with the Wi-Fi debug box: stops the send timer and
-    // blanks the current port twice. False (nothing done) with the other device type or the same port.
+    // start command and, a moment later from the event loop, probes; `done` gets true when the
+    // online sub-controller answered (the probe waits up to 200 ms for the reply).
+    void checkDevice(int deviceType, int deviceIndex, std::function<void(bool found)> done);
+    // Before a command makes `newPort` current with the Wi-Fi debug box: stops the send timer,
+    // blanks the current port now and once more 50 ms later, then restarts the send timer.
+    // False (nothing done) with the other device type or the same port.
     bool blankPortBeforeChange(int newPort);
+    // True between the two blanking frames of a port change.
+    bool portBlankingPending() const;
     // Restarts the send timer at the frame rate with a fresh flash phase length.
     void restartSendTimer();
     // Waits at most `milliseconds` for a running send task; true when none runs.
@@ -108,6 +111,7 @@ private slots:
     void on_actionlightSetting_triggered();
 
 private:
+    void connectCommands();
     void disableCommandsNotYetAvailable();
     void fillLampCombo();
     bool validDeviceIndex(int index) const;
@@ -116,6 +120,8 @@ private:
     bool ensureSenderOpen();
     bool openChosenDevice(int index);
     void askToSaveOnClose(QCloseEvent* event);
+    // Sends a pending second blanking frame at once (and restarts the send timer when asked).
+    void finishPortBlanking(bool restartSending);
     void keepUnreadableConfigAside(const QString& file);
     void keepLayoutWithoutAsking();
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
@@ -152,6 +158,8 @@ private:
     int m_nLastPhase = 0;
     std::array<std::uint16_t, 256> m_gammaTable{};
     QTimer* m_sendTimer = nullptr;  // child of this window
+    QTimer* m_blankRepeatTimer = nullptr; // child; the second blanking frame of a port change
+    LiveSnapshot m_blankSnapshot;         // the layout as the port change found it
     PoolTask m_sendTask; // the send task on the global thread pool, one at a time
     int m_nSkippedTicks = 0;
     bool m_bSendTaskOverstayed = false;

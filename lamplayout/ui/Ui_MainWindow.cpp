@@ -173,7 +173,6 @@ void MainWindow::setupUi(QMainWindow* window)
     toolBar->addAction(actionlockBackPicture);
 
     retranslateUi(window);
-    QMetaObject::connectSlotsByName(window);
 }
 
 void MainWindow::retranslateUi(QMainWindow* window)

@@ -19,7 +19,8 @@ class QWidget;
 
 namespace Ui {
 
-// The main window's form: widgets, menus, tool bar and actions, built in code.
+// The main window's form: widgets, menus, tool bar and actions, built in code. It connects
+// nothing: the window connects each action to its command.
 // Every widget is owned by the window it is set up on (Qt parents).
 class MainWindow
 {

@@ -517,22 +517,39 @@ TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
         auto* check = d.findChild<QPushButton*>(QStringLiteral("pushButtonCheckDevices"));
         auto* status = d.findChild<QLabel*>(QStringLiteral("label_device_status"));
         type->setCurrentIndex(1);
-        check->click(); // the scripted reply answers
-        statuses.append(status->text());
-        check->click(); // nothing answers any more
-        statuses.append(status->text());
+        // Each check answers from the event loop; the button waits for it.
+        for (int i = 0; i < 2; ++i) { // the scripted reply answers, then nothing answers any more
+            status->clear();
+            check->click();
+            EXPECT_FALSE(check->isEnabled());
+            const QDeadlineTimer deadline(20000);
+            while (status->text().isEmpty() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            statuses.append(status->text());
+            EXPECT_TRUE(check->isEnabled());
+        }
         d.reject();
     });
     window->findChild<QAction*>(QStringLiteral("actionframerateSetting"))->trigger();
     Clock::install(nullptr);
 
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("已连接"), QStringLiteral("未连接")}));
-    // Each check: the start command, then the probe.
-    ASSERT_EQ(wire.sent.size(), 4u);
-    EXPECT_EQ(payloadOf(wire.sent[0]).size(), 500u);
-    EXPECT_EQ(payloadOf(wire.sent[0])[4], 0xe5);
-    EXPECT_EQ(payloadOf(wire.sent[1]).size(), 77u);
-    EXPECT_EQ(payloadOf(wire.sent[1])[4], 0xd1);
+    // Each check: the start command, then the probe (the debug box's frames of the send timer,
+    // which runs on meanwhile, aside).
+    ASSERT_TRUE(window->waitForSendTask(20000));
+    std::vector<Bytes> commands;
+    for (const Bytes& frame : wire.sent) {
+        const Bytes p = payloadOf(frame);
+        if (p.size() > 4 && p[0] == 0xaa && p[1] == 0xbb && p[2] == 0x06 && p[3] == 0x05)
+            commands.push_back(p);
+    }
+    ASSERT_EQ(commands.size(), 4u);
+    for (std::size_t i = 0; i < 4; i += 2) {
+        EXPECT_EQ(commands[i].size(), 500u);
+        EXPECT_EQ(commands[i][4], 0xe5);
+        EXPECT_EQ(commands[i + 1].size(), 77u);
+        EXPECT_EQ(commands[i + 1][4], 0xd1);
+    }
     // Cancelled: the device type stays what it was.
     EXPECT_EQ(window->deviceType(), 0);
 }
@@ -594,21 +611,30 @@ TEST_F(MainWindowTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
     EXPECT_FALSE(window->blankPortBeforeChange(13)); // the same port: nothing
     EXPECT_TRUE(window->sendTimerActive());
     EXPECT_TRUE(window->blankPortBeforeChange(3));
+    window->scene()->setCurrentPort(3);
+    // The first blank goes at once; the second from the event loop, and only then does the
+    // send timer run again.
     EXPECT_FALSE(window->sendTimerActive());
-    ASSERT_EQ(wire.sent.size(), 2u);
-    for (const Bytes& f : wire.sent) {
-        const Bytes p = payloadOf(f);
+    EXPECT_EQ(wire.sent.size(), 1u);
+    const QDeadlineTimer deadline(20000);
+    while (window->portBlankingPending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(window->sendTimerActive());
+    EXPECT_EQ(window->sendInterval(), 100);
+    ASSERT_GE(wire.sent.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Bytes p = payloadOf(wire.sent[i]);
         EXPECT_EQ(p[8] << 8 | p[9], 13); // blanking: the global index of the old port
         EXPECT_EQ(p[12], 0);             // no bit set
     }
-    window->scene()->setCurrentPort(3);
-    window->restartSendTimer();
-    EXPECT_TRUE(window->sendTimerActive());
-    EXPECT_EQ(window->sendInterval(), 100);
+    window->onSendFrame();
+    ASSERT_TRUE(window->waitForSendTask(20000));
+    EXPECT_EQ(payloadOf(wire.sent.back())[9], 3); // then the new port is lit
+    wire.sent.clear();
 
     window->applyNetworkSettings(10, 0, 1); // the sub-controller: nothing is blanked
     EXPECT_FALSE(window->blankPortBeforeChange(5));
-    EXPECT_EQ(wire.sent.size(), 2u);
+    EXPECT_TRUE(wire.sent.empty());
 }
 
 // A window closed while its send task still sends waits a bounded time and goes; the task

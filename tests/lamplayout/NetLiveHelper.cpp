@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -65,8 +66,14 @@ int main(int argc, char** argv)
 
     if (mode == QLatin1String("probe")) {
         bool found = false;
-        for (int attempt = 0; attempt < 5 && !found; ++attempt)
-            found = window.checkDevice(1, index);
+        for (int attempt = 0; attempt < 5 && !found; ++attempt) {
+            QEventLoop loop;
+            window.checkDevice(1, index, [&](bool answered) {
+                found = answered;
+                loop.quit();
+            });
+            loop.exec();
+        }
         std::printf("FOUND %d\n", found ? 1 : 0);
         return 0;
     }

@@ -240,11 +240,17 @@ TEST(NetworkOutput, DeviceCheckFindsAnAnsweringSubController)
 
     ASSERT_TRUE(device.waitForFinished(60000));
     heard += device.readAllStandardOutput();
-    const QStringList payloads = tagged(heard, "PAYLOAD");
-    ASSERT_GE(payloads.size(), 2);
-    EXPECT_EQ(fromHex(payloads.at(0)).size(), 500); // the start command
-    EXPECT_EQ(fromHex(payloads.at(0)).at(4), static_cast<char>(0xe5));
-    EXPECT_EQ(fromHex(payloads.at(1)).size(), 77); // the probe
-    EXPECT_EQ(fromHex(payloads.at(1)).at(4), static_cast<char>(0xd1));
+    // The sub-controller's commands, in order; the send timer's debug box frames go on meanwhile.
+    QList<QByteArray> commands;
+    for (const QString& payload : tagged(heard, "PAYLOAD")) {
+        const QByteArray p = fromHex(payload);
+        if (p.startsWith(QByteArray::fromHex("aabb0605")))
+            commands.append(p);
+    }
+    ASSERT_GE(commands.size(), 2);
+    EXPECT_EQ(commands.at(0).size(), 500); // the start command
+    EXPECT_EQ(commands.at(0).at(4), static_cast<char>(0xe5));
+    EXPECT_EQ(commands.at(1).size(), 77); // the probe
+    EXPECT_EQ(commands.at(1).at(4), static_cast<char>(0xd1));
     EXPECT_TRUE(heard.contains("REPLIED\n"));
 }
