@@ -4,6 +4,11 @@
 
 namespace CanvasResize {
 
+int boundedCells(unsigned int cells)
+{
+    return static_cast<int>(std::min<unsigned int>(cells, kMaxCells));
+}
+
 CanvasArea resized(const CanvasArea& canvas, bool horizontal, int side, int action, int count)
 {
     CanvasArea out = canvas;
@@ -19,9 +24,10 @@ CanvasArea resized(const CanvasArea& canvas, bool horizontal, int side, int acti
         if (side != After)
             start += 10 * n;
     } else if (action == Add) {
-        dots += sides * count;
+        const int n = std::min(count, std::max(0, (kMaxCells - dots) / sides));
+        dots += sides * n;
         if (side != After)
-            start -= 10 * count;
+            start -= 10 * n;
     }
     return out;
 }

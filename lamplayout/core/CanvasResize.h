@@ -12,11 +12,19 @@ struct CanvasArea
 
 namespace CanvasResize {
 
+// The most cells a canvas has on either axis; more would overflow the scene rectangle (40
+// scene units per cell) and mean nothing on a screen.
+constexpr int kMaxCells = 100000;
+
+// A cell count the operator typed, within 0 .. kMaxCells.
+int boundedCells(unsigned int cells);
+
 enum Side { Before = 0, After = 1, Both = 2 }; // left/top, right/bottom, both sides
 enum Action { Add = 0, Remove = 1 };
 
 // Adds or removes `count` columns (horizontal) or rows on the given side. A removal never
-// leaves less than one cell: it is cut to what the canvas has. Lamps are not moved.
+// leaves less than one cell and an addition never more than kMaxCells: the count is cut to fit.
+// Lamps are not moved.
 CanvasArea resized(const CanvasArea& canvas, bool horizontal, int side, int action, int count);
 
 } // namespace CanvasResize

@@ -1,7 +1,9 @@
 #include "Lamp.h"
 
 #include "CanvasGeometry.h"
+#include "myScene.h"
 
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
@@ -54,4 +56,29 @@ void Lamp::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
         painter->setBrush(Qt::red);
         painter->drawText(QRectF(1, 1, 7, 4), Qt::AlignCenter, QString::number(m_number));
     }
+}
+
+void Lamp::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsItem::mousePressEvent(event);
+    update();
+}
+
+void Lamp::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (event->modifiers() & Qt::ShiftModifier) {
+        update();
+        return;
+    }
+    QGraphicsItem::mouseMoveEvent(event);
+}
+
+void Lamp::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (isSelected()) {
+        if (auto* canvas = qobject_cast<myScene*>(scene()))
+            canvas->snapSelectedLamps();
+    }
+    update();
+    QGraphicsItem::mouseReleaseEvent(event);
 }

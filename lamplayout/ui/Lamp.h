@@ -3,7 +3,8 @@
 #include <QColor>
 #include <QGraphicsItem>
 
-// One lamp on the canvas: a 10 x 10 cell at its position. Owned by the scene; GUI thread only.
+// One lamp on the canvas: a 10 x 10 cell at its position, dragged with the other selected
+// lamps. Owned by the scene; GUI thread only.
 class Lamp : public QGraphicsItem
 {
 public:
@@ -22,6 +23,13 @@ public:
     int status() const { return m_status; }
     bool showNumber() const { return m_showNumber; }
     QColor colour() const { return m_colour; }
+
+protected:
+    // Qt selects and drags the selected lamps; Shift holds them still (it draws a straight
+    // run instead), and a release snaps every selected lamp to its cell.
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
     QColor m_colour;

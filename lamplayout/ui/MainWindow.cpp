@@ -12,9 +12,11 @@
 #include "ProjectSaveName.h"
 #include "SoftwareSettingDialog.h"
 #include "Ui_MainWindow.h"
+#include "myGraphicsView.h"
+#include "myGraphicsViewPrev.h"
 #include "myScene.h"
+#include "myTreeView.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,14 +26,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QGraphicsView>
+#include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -64,13 +65,17 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     }
 
     m_scene = new myScene(this);
+    m_scene->setPrompter(m_prompter.get());
+    m_scene->setPictureDeleteHandler([this] { onDelBkPicTigger(); });
     ui->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsView->setScene(m_scene);
+    ui->graphicsView->applyZoom();
     ui->graphicsViewPrev->setScene(m_scene);
     ui->graphicsViewPrev->setSceneRect(QRectF(ui->graphicsViewPrev->viewport()->rect()));
     ui->graphicsViewPrev->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsViewPrev->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->graphicsViewPrev->refit();
 
     setWindowTitle(tr("Pelmark V2.37"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -82,8 +87,9 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     ui->treeView->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_delayTimer = new QTimer(this);
+    m_delayTimer->setObjectName(QStringLiteral("delayTimer"));
     m_delayTimer->setSingleShot(true);
-    m_delayTimer->setInterval(10);
+    connect(m_delayTimer, &QTimer::timeout, this, &MainWindow::onDelayTriggered);
     m_sendTimer = new QTimer(this);
     connect(m_sendTimer, &QTimer::timeout, this, &MainWindow::onSendFrame);
     m_blankRepeatTimer = new QTimer(this);
@@ -93,15 +99,18 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
         restartSendTimer();
     });
 
+    connectTreeAndScene();
     setControlLayout(1, 12);
 
     m_scene->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
     m_scene->setSceneRect(-20 * m_nCanvasH, -20 * m_nCanvasV, 40 * m_nCanvasH, 40 * m_nCanvasV);
     ui->graphicsView->centerOn(0, 0);
-    ui->graphicsView->viewport()->update();
+    repaintView();
 
     connectCommands();
-    disableCommandsNotYetAvailable();
+    disableFileCommands();
+    // The new-project dialog opens once the window is shown and the event loop runs.
+    m_delayTimer->start(10);
     m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
 }
 
@@ -127,24 +136,56 @@ MainWindow::~MainWindow()
 
 void MainWindow::connectCommands()
 {
+    struct Command
+    {
+        QAction* action;
+        void (MainWindow::*slot)();
+    };
+    const Command commands[] = {
+        {ui->actionframerateSetting, &MainWindow::on_actionframerateSetting_triggered},
+        {ui->actionsoftware_setting, &MainWindow::on_actionsoftware_setting_triggered},
+        {ui->actionlightSetting, &MainWindow::on_actionlightSetting_triggered},
+        {ui->actionactionNewProject, &MainWindow::on_actionactionNewProject_triggered},
+        {ui->actionactionactionCopySelected, &MainWindow::on_actionactionactionCopySelected_triggered},
+        {ui->actionactionactionRotate90, &MainWindow::on_actionactionactionRotate90_triggered},
+        {ui->actionactionactionMirrorH, &MainWindow::on_actionactionactionMirrorH_triggered},
+        {ui->actionactionactionMirrorV, &MainWindow::on_actionactionactionMirrorV_triggered},
+        {ui->actionactionZoomIn, &MainWindow::on_actionactionZoomIn_triggered},
+        {ui->actionactionZoomOut, &MainWindow::on_actionactionZoomOut_triggered},
+        {ui->actionactionRestroeZoom, &MainWindow::on_actionactionRestroeZoom_triggered},
+        {ui->actionshowOrHideNum, &MainWindow::on_actionshowOrHideNum_triggered},
+        {ui->actionbackPicture, &MainWindow::on_actionbackPicture_triggered},
+        {ui->actionlockBackPicture, &MainWindow::on_actionlockBackPicture_triggered},
+        {ui->actionCanvasResize, &MainWindow::on_actionCanvasResize_triggered},
+    };
+    for (const Command& c : commands)
+        connect(c.action, &QAction::triggered, this, c.slot);
     connect(ui->actionshow_only_select, &QAction::triggered, this, &MainWindow::on_actionshow_only_select_triggered);
-    connect(ui->actionframerateSetting, &QAction::triggered, this, &MainWindow::on_actionframerateSetting_triggered);
-    connect(ui->actionsoftware_setting, &QAction::triggered, this, &MainWindow::on_actionsoftware_setting_triggered);
-    connect(ui->actionlightSetting, &QAction::triggered, this, &MainWindow::on_actionlightSetting_triggered);
 }
 
-void MainWindow::disableCommandsNotYetAvailable()
+void MainWindow::connectTreeAndScene()
 {
-    // Commands whose work this build does not have yet stay visible but cannot be chosen.
-    QAction* const unavailable[] = {
-        ui->actionactionNewProject, ui->actionactionOpenProject, ui->actionactionSaveProject,
-        ui->actionImportDXF, ui->actionExportDXF, ui->actionExportCsv, ui->actionExit,
-        ui->actionactionZoomIn, ui->actionactionZoomOut, ui->actionactionRestroeZoom,
-        ui->actionbackPicture, ui->actionlockBackPicture, ui->actionCanvasResize, ui->actionshowOrHideNum,
-        ui->actionactionactionCopySelected, ui->actionactionactionRotate90, ui->actionactionactionMirrorH,
-        ui->actionactionactionMirrorV, ui->actionactionExportDot,
+    connect(ui->treeView, &QWidget::customContextMenuRequested, this, &MainWindow::onTreeviewMenuRequested);
+    connect(ui->treeView, &QAbstractItemView::doubleClicked, this, &MainWindow::onTreeviewDoubleClick);
+    connect(ui->treeView, &QAbstractItemView::clicked, this, &MainWindow::on_treeView_clicked);
+    connect(m_scene, &myScene::copyTigger, this, &MainWindow::onCopyTigger);
+    connect(m_scene, &myScene::menuFinish, this, &MainWindow::onMenuFinish);
+    connect(m_scene, &myScene::updateDots, this, &MainWindow::onUpdateDots);
+    connect(m_scene, &myScene::curPosChanged, this, &MainWindow::onCurPosChanged);
+    connect(ui->graphicsViewPrev, &myGraphicsViewPrev::sendPressPosition, this, &MainWindow::onRecvPressPosition);
+    // The tree keeps one model, so its selection model is the same for the window's life.
+    connect(ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::onTreeviewCurrentRowChanged);
+}
+
+void MainWindow::disableFileCommands()
+{
+    // The project files, their exports and the exit command have no handler in this window.
+    QAction* const fileCommands[] = {
+        ui->actionactionOpenProject, ui->actionactionSaveProject, ui->actionImportDXF, ui->actionExportDXF,
+        ui->actionExportCsv, ui->actionExit, ui->actionactionExportDot,
     };
-    for (QAction* action : unavailable)
+    for (QAction* action : fileCommands)
         action->setEnabled(false);
 }
 
@@ -234,6 +275,7 @@ void MainWindow::setControlLayout(int controls, int portsPerControl)
     m_nPortsPerControl = portsPerControl;
     m_nCurControl = 0;
     m_nCurPort = 0;
+    ui->treeView->buildTree(controls, portsPerControl);
     m_scene->newLayout(controls, portsPerControl);
     ui->graphicsView->centerOn(0, 0);
 }
@@ -261,15 +303,7 @@ void MainWindow::portFromTreeSelection(int& control, int& port)
 
 void MainWindow::showToast(const QString& text, const QString& toolTip, int milliseconds)
 {
-    QMessageBox box(this);
-    box.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    box.setStyleSheet(QStringLiteral("font-size:35px;background-color: #87CEEB;"));
-    box.setText(text);
-    box.setToolTip(toolTip);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->hide();
-    QTimer::singleShot(milliseconds, &box, &QMessageBox::accept);
-    box.exec();
+    m_prompter->toast(this, text, toolTip, milliseconds);
 }
 
 bool MainWindow::sendTimerActive() const
@@ -289,6 +323,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         keepLayoutWithoutAsking();
     else if (m_writeProject && m_scene->hasLamps())
         askToSaveOnClose(event);
+    m_delayTimer->stop();
     m_sendTimer->stop();
     finishPortBlanking(false);
     writeConfig();

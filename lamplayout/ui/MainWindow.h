@@ -17,8 +17,12 @@
 #include <memory>
 
 class QLabel;
+class QModelIndex;
 class QTimer;
+class myGraphicsView;
+class myGraphicsViewPrev;
 class myScene;
+class myTreeView;
 
 namespace Ui {
 class MainWindow;
@@ -47,11 +51,24 @@ public:
     void portFromTreeSelection(int& control, int& port);
     // A frameless information toast that closes itself after `milliseconds`; returns when it closed.
     void showToast(const QString& text, const QString& toolTip, int milliseconds);
+    // The current tree row's global port index (0-based), from the last reading of the tree.
+    int currentTreePort() const { return (m_nCurControl - 1) * m_nPortsPerControl + m_nCurPort - 1; }
 
     // Closing asks to save a non-empty layout only when a project writer is installed.
     void setProjectWriter(ProjectWriter writer) { m_writeProject = std::move(writer); }
 
     myScene* scene() const { return m_scene; }
+    myGraphicsView* mainView() const;
+    myGraphicsViewPrev* previewView() const;
+    myTreeView* treeView() const;
+    int drawMode() const { return m_nDrawMode; }
+    int portsPerControl() const { return m_nPortsPerControl; }
+    int currentControl() const { return m_nCurControl; }
+    int currentPort() const { return m_nCurPort; }
+    int canvasH() const { return m_nCanvasH; }
+    int canvasV() const { return m_nCanvasV; }
+    QString lampType() const { return m_lampType; }
+    bool startupProjectPending() const;
     CWinPcap& pcap() { return *m_pcap; }
     int ipIndex() const { return m_nIPIndex; }
     int frameRate() const { return m_nFrameRate; }
@@ -99,6 +116,48 @@ protected:
 
 public slots:
     void onSendFrame();
+
+    // Controller tree and drawing commands.
+    void onDelBkPicTigger();
+    void onCopyTigger();
+    void onChangeFrameRate(int nFrame);
+    void onTreeviewDoubleClick(const QModelIndex& index);
+    void onTreeviewMenuRequested(const QPoint& pos);
+    void onGraphicsviewMenuRequested(const QPoint& pos);
+    void onTreeviewCurrentRowChanged();
+    void onShowDrawMenu(const QModelIndex& index);
+    void onMenuDrawManual();
+    void onMenuDrawAuto();
+    void onMenuDrawDelDots();
+    void onMenuDrawDelPortDots();
+    void onMenuAddControl();
+    void onMenuFinish();
+    void onMenuPortSelect();
+    void onMenuPortCopy();
+    void onMenuPaste();
+    void onMoveToPort();
+    void onMenuControlCopy();
+    void onMenuControlPause();
+    void onMenuControlPause2();
+    void onUpdateDots(int nPortNum, int nDotCount);
+    void onCurPosChanged(int nX, int nY);
+    void onRecvPressPosition(const QPointF& point);
+    void onDelayTriggered();
+    void on_actionCanvasResize_triggered();
+
+    // The new-project, edit and view commands.
+    void on_actionactionNewProject_triggered();
+    void on_actionactionactionCopySelected_triggered();
+    void on_actionactionactionRotate90_triggered();
+    void on_actionactionactionMirrorH_triggered();
+    void on_actionactionactionMirrorV_triggered();
+    void on_actionactionZoomIn_triggered();
+    void on_actionactionZoomOut_triggered();
+    void on_actionactionRestroeZoom_triggered();
+    void on_actionshowOrHideNum_triggered();
+    void on_actionbackPicture_triggered();
+    void on_actionlockBackPicture_triggered();
+    void on_treeView_clicked(const QModelIndex& index);
     // A close asked for by the system (SIGTERM, SIGINT): open dialogs are dismissed, nothing is
     // asked, a layout with lamps is written beside the projects (when a project writer is
     // installed), and the window closes.
@@ -112,7 +171,22 @@ private slots:
 
 private:
     void connectCommands();
-    void disableCommandsNotYetAvailable();
+    void connectTreeAndScene();
+    void disableFileCommands();
+    bool treeIndexValid() const;
+    bool numbersShown() const;
+    void repaintView();
+    // Blanks the debug box's current port before a command makes port `p` current instead.
+    void blankIfPortChanges(int p);
+    // Idle again, putting moved lamps back when a move was under way.
+    void returnToIdle();
+    // Reads the tree's row after a selection or click; when it names another port in idle mode,
+    // that port becomes current and is marked.
+    void followTreeSelection();
+    // A fresh layout of controls x portsPerControl ports on a canvas of h x v cells whose
+    // top-left corner is at `canvasStart` cells times the size.
+    void startProject(int controls, int portsPerControl, int h, int v, int canvasStartFactor);
+    bool toastAndMove(const QString& notice, int drawMode);
     void fillLampCombo();
     bool validDeviceIndex(int index) const;
     // Opens the adapter at m_nIPIndex when the sender is closed; a failure is told once until

@@ -4,7 +4,6 @@
 
 class QAction;
 class QComboBox;
-class QGraphicsView;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -13,9 +12,11 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
-class QTreeView;
 class QVBoxLayout;
 class QWidget;
+class myGraphicsView;
+class myGraphicsViewPrev;
+class myTreeView;
 
 namespace Ui {
 
@@ -58,12 +59,12 @@ public:
     QWidget* centralwidget = nullptr;
     QGridLayout* gridLayout = nullptr;
     QVBoxLayout* verticalLayout = nullptr;
-    QGraphicsView* graphicsViewPrev = nullptr;
+    myGraphicsViewPrev* graphicsViewPrev = nullptr;
     QHBoxLayout* horizontalLayout = nullptr;
     QLabel* label = nullptr;
     QComboBox* comboBoxLamp = nullptr;
-    QTreeView* treeView = nullptr;
-    QGraphicsView* graphicsView = nullptr;
+    myTreeView* treeView = nullptr;
+    myGraphicsView* graphicsView = nullptr;
     QMenuBar* menubar = nullptr;
     QMenu* menuFile = nullptr;
     QMenu* menuImport = nullptr;

@@ -1,16 +1,22 @@
 #include "myScene.h"
 
 #include "CanvasGeometry.h"
+#include "CellRules.h"
 #include "Lamp.h"
 #include "LampGroup.h"
 #include "Link.h"
+#include "PelmarkPrompter.h"
 #include "PortText.h"
+#include "UICanvasImageItem.h"
 
 #include <QGraphicsEllipseItem>
 #include <QPainter>
 
-myScene::myScene(QObject* parent) : QGraphicsScene(parent)
+#include <unordered_set>
+
+myScene::myScene(QObject* parent) : QGraphicsScene(parent), m_ownPrompter(std::make_unique<DialogPrompter>())
 {
+    m_prompter = m_ownPrompter.get();
     gridTile = QPixmap(10, 10);
     gridTile.fill(Qt::black);
     {
@@ -48,6 +54,7 @@ void myScene::destroyItem(QGraphicsItem* item)
 
 void myScene::clearAllPorts()
 {
+    clearPending();
     for (QList<Lamp*>& lamps : lampLists) {
         for (Lamp* lamp : lamps)
             destroyItem(lamp);
@@ -69,6 +76,7 @@ void myScene::appendEmptyPort(int labelPortsPerControl)
     auto* label = new PortText(portColor(p), CanvasGeometry::portLabelText(p, labelPortsPerControl));
     label->setPos(CanvasGeometry::kHiddenLabelPos);
     label->hide();
+    label->setFlag(QGraphicsItem::ItemIsMovable, nDrawMode == Idle);
     addItem(label);
     portTexts.append(label);
     lampLists.append(QList<Lamp*>());
@@ -104,7 +112,7 @@ void myScene::addLamp(int p, const QPointF& pos)
     if (!isValidPort(p))
         return;
     const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
-    addLampWithStatus(p, cell, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal);
+    appendLamp(p, cell, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal);
 }
 
 void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
@@ -112,7 +120,11 @@ void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
     nCurPort = p;
     if (!isValidPort(p))
         return;
-    const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+    appendLamp(p, QPointF(static_cast<int>(pos.x()), static_cast<int>(pos.y())), status);
+}
+
+Lamp* myScene::appendLamp(int p, const QPointF& cell, int status)
+{
     QList<Lamp*>& lamps = lampLists[p];
     QList<Link*>& links = linkLists[p];
 
@@ -132,6 +144,36 @@ void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
         links.append(addLink(QLineF(from, CanvasGeometry::lampCentre(cell))));
     }
     emit updateDots(p, lamps.size());
+    return lamp;
+}
+
+namespace {
+
+qint64 cellKey(const QPointF& cell)
+{
+    return (static_cast<qint64>(static_cast<int>(cell.x())) << 32) ^
+           static_cast<quint32>(static_cast<int>(cell.y()));
+}
+
+} // namespace
+
+// Placed lamps stand on whole positions, so many lamps are checked against one set of
+// their cells instead of against every lamp each.
+void myScene::addLampsChecked(int p, const QList<QPointF>& cells)
+{
+    nCurPort = p;
+    if (!isValidPort(p))
+        return;
+    std::unordered_set<qint64> occupied;
+    for (const QList<Lamp*>& lamps : lampLists) {
+        for (const Lamp* lamp : lamps)
+            occupied.insert(cellKey(lamp->pos()));
+    }
+    for (const QPointF& pos : cells) {
+        const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+        const bool taken = !occupied.insert(cellKey(cell)).second;
+        appendLamp(p, cell, taken ? Lamp::Duplicate : Lamp::Normal);
+    }
 }
 
 bool myScene::isOccupied(const QPointF& pos) const
@@ -184,6 +226,7 @@ void myScene::setCanvas(int startX, int startY, int hDots, int vDots)
     canvasStartY = startY;
     canvasHDots = hDots;
     canvasVDots = vDots;
+    update();
 }
 
 void myScene::setPortTextsMovable(bool b)
@@ -199,4 +242,44 @@ void myScene::drawBackground(QPainter* painter, const QRectF& rect)
     if (zoomScale >= 1.2)
         painter->drawTiledPixmap(canvas, gridTile, QPointF(0, 0));
     QGraphicsScene::drawBackground(painter, rect);
+}
+
+UICanvasImageItem* myScene::addBackgroundPicture(const QString& path)
+{
+    auto* picture = new UICanvasImageItem();
+    picture->setImage(path);
+    addItem(picture);
+    bkPictures.append(picture);
+    // Queued: the handler deletes pictures, and the press that asked for it is still being
+    // delivered to this one.
+    connect(
+        picture, &UICanvasItemBase::delBkPicTigger, this,
+        [this] {
+            if (m_pictureDeleteHandler)
+                m_pictureDeleteHandler();
+        },
+        Qt::QueuedConnection);
+    return picture;
+}
+
+void myScene::setBackgroundPicturesEditable(bool b)
+{
+    for (UICanvasImageItem* picture : bkPictures) {
+        picture->setFlag(QGraphicsItem::ItemIsSelectable, b);
+        picture->setFlag(QGraphicsItem::ItemSendsGeometryChanges, b);
+        picture->setResizable(b);
+        picture->setKeepRatio(b);
+    }
+}
+
+void myScene::deleteSelectedBackgroundPictures()
+{
+    QList<UICanvasImageItem*> kept;
+    for (UICanvasImageItem* picture : bkPictures) {
+        if (picture->isSelected())
+            destroyItem(picture);
+        else
+            kept.append(picture);
+    }
+    bkPictures = kept;
 }

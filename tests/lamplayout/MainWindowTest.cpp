@@ -41,6 +41,7 @@ struct Script
     std::deque<QString> fileNames;
     QStringList asked;       // titles of questions and file dialogs, in order
     QStringList information; // fixed texts of information boxes
+    QStringList toasts;      // texts of self-closing notices
 };
 
 class ScriptedPrompter final : public PelmarkPrompter
@@ -66,10 +67,15 @@ public:
         m_script.fileNames.pop_front();
         return name;
     }
+    QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    {
+        return saveFileName(parent, title, folder, filter);
+    }
     void information(QWidget*, const QString&, const QString& text, const QString&) override
     {
         m_script.information.append(text);
     }
+    void toast(QWidget*, const QString& text, const QString&, int) override { m_script.toasts.append(text); }
 
 private:
     Script& m_script;
@@ -105,9 +111,12 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(m_oldCwd); }
 
+    // A window whose start-up project dialog does not open.
     std::unique_ptr<MainWindow> makeWindow(std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>())
     {
-        return std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script), std::move(backend));
+        auto window = std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script), std::move(backend));
+        window->findChild<QTimer*>(QStringLiteral("delayTimer"))->stop();
+        return window;
     }
     QString configFile() const { return m_dir.filePath(QStringLiteral("config.ini")); }
 
@@ -299,7 +308,9 @@ TEST_F(MainWindowTest, ToastClosesItself)
 {
     auto window = makeWindow();
     window->showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1);
-    SUCCEED(); // returning at all is the behaviour: the box accepted itself on its timer
+    EXPECT_EQ(script.toasts, QStringList{QStringLiteral("已复制!")});
+    // The real notice returns once it accepted itself on its timer.
+    DialogPrompter().toast(window.get(), QStringLiteral("已复制!"), QStringLiteral("提示"), 1);
 }
 
 TEST(RavendoPluginLoading, MissingLibraryLeavesTheFunctionsNull)

@@ -32,6 +32,11 @@ public:
     {
         return QString();
     }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    void toast(QWidget*, const QString&, const QString&, int) override {}
     void information(QWidget*, const QString& title, const QString& text, const QString& detail) override
     {
         std::fprintf(stderr, "%s: %s %s\n", qPrintable(title), qPrintable(text), qPrintable(detail));
@@ -55,6 +60,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder; // config.ini goes here, not into the build tree
     QDir::setCurrent(folder.path());
     MainWindow window(nullptr, std::make_unique<StderrPrompter>());
+    window.findChild<QTimer*>(QStringLiteral("delayTimer"))->stop(); // no new-project dialog
     const QString adapter = QString::fromLocal8Bit(argv[2]);
     int index = -1;
     for (std::size_t i = 0; i < window.pcap().devices().size(); ++i) {

@@ -74,8 +74,9 @@ bool blocksSigterm(qint64 pid)
 
 } // namespace
 
-// The session ends while the program runs and sends: SIGTERM closes it through its window,
-// which writes config.ini, and it exits normally instead of dying by the signal.
+// The session ends while the program runs, sends and shows its start-up project dialog:
+// SIGTERM dismisses the dialog and closes the window, which writes config.ini, and the program
+// exits normally instead of dying by the signal.
 TEST(PelmarkStart, EndsCleanlyOnSigterm)
 {
     QTemporaryDir dir;
@@ -83,15 +84,19 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
     QProcess pelmark;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.remove("QT_LOGGING_RULES");
+    env.insert("QT_LOGGING_RULES", "pelmark.window.debug=true");
     pelmark.setProcessEnvironment(env);
     pelmark.setWorkingDirectory(dir.path());
     pelmark.setProcessChannelMode(QProcess::MergedChannels);
     pelmark.start(LED_PROGRAM_DIR "/pelmark", QStringList());
     ASSERT_TRUE(pelmark.waitForStarted(60000));
+    QByteArray output;
     const QDeadlineTimer deadline(120000);
-    while (!blocksSigterm(pelmark.processId()) && !deadline.hasExpired() && pelmark.state() == QProcess::Running)
-        pelmark.waitForReadyRead(20);
+    while (!output.contains("new project dialog") && !deadline.hasExpired() && pelmark.state() == QProcess::Running) {
+        pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        output += pelmark.readAll();
+    }
+    ASSERT_TRUE(output.contains("new project dialog")) << output.toStdString();
     ASSERT_TRUE(blocksSigterm(pelmark.processId()));
 
     pelmark.terminate(); // SIGTERM
@@ -100,7 +105,7 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
         pelmark.kill();
         pelmark.waitForFinished(60000);
     }
-    const QByteArray output = pelmark.readAll();
+    output += pelmark.readAll();
     ASSERT_TRUE(ended) << output.toStdString();
     EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(pelmark.exitCode(), 0);
