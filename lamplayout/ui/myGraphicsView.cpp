@@ -95,7 +95,9 @@ void myGraphicsView::wheelEvent(QWheelEvent* event)
     applyZoom();
 }
 
-void myGraphicsView::resizeEvent(QResizeEvent*)
+void myGraphicsView::resizeEvent(QResizeEvent* event)
 {
+    // The base keeps the scroll range in step with the viewport, which centring relies on.
+    QGraphicsView::resizeEvent(event);
     centerOn(0, 0);
 }

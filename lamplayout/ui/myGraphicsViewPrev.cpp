@@ -27,7 +27,8 @@ void myGraphicsViewPrev::refit()
     setTransform(QTransform::fromScale(s, s));
 }
 
-void myGraphicsViewPrev::resizeEvent(QResizeEvent*)
+void myGraphicsViewPrev::resizeEvent(QResizeEvent* event)
 {
+    QGraphicsView::resizeEvent(event);
     refit();
 }
