@@ -160,7 +160,10 @@ void myScene::pasteGroupToControl(const QPointF& pos)
     if (sources.size() != points.size() || sources.isEmpty())
         return;
     const int base = nCurPort;
-    const int first = sources.first().first;
+    // Offsets count from the first port of the copied control, not from its first port that
+    // had lamps: each lamp lands on its own port number in the target control.
+    const int per = nPortsPerControl > 0 ? nPortsPerControl : 1;
+    const int first = sources.first().first - sources.first().first % per;
     // Consecutive points of one target port go in one batch.
     QList<QPointF> batch;
     int batchPort = -1;

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
 #include "QtTestApp.h"
+#include "WindowScript.h"
 #include "RavendoPlugin.h"
 #include "myScene.h"
 
@@ -35,95 +36,7 @@
 
 namespace {
 
-struct Script
-{
-    std::deque<QMessageBox::StandardButton> answers;
-    std::deque<QString> fileNames;
-    QStringList asked;       // titles of questions and file dialogs, in order
-    QStringList information; // fixed texts of information boxes
-    QStringList toasts;      // texts of self-closing notices
-};
-
-class ScriptedPrompter final : public PelmarkPrompter
-{
-public:
-    explicit ScriptedPrompter(Script& script) : m_script(script) {}
-    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons) override
-    {
-        m_script.asked.append(title + QLatin1Char('|') + text);
-        if (m_script.answers.empty())
-            return QMessageBox::Cancel;
-        const QMessageBox::StandardButton answer = m_script.answers.front();
-        m_script.answers.pop_front();
-        return answer;
-    }
-    QString saveFileName(QWidget*, const QString& title, const QString&, const QString& filter) override
-    {
-        m_script.asked.append(title + QLatin1Char('|') + filter);
-        if (m_script.fileNames.empty())
-            return QString();
-        const QString name = m_script.fileNames.front();
-        m_script.fileNames.pop_front();
-        return name;
-    }
-    QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
-    {
-        return saveFileName(parent, title, folder, filter);
-    }
-    void information(QWidget*, const QString&, const QString& text, const QString&) override
-    {
-        m_script.information.append(text);
-    }
-    void toast(QWidget*, const QString& text, const QString&, int) override { m_script.toasts.append(text); }
-
-private:
-    Script& m_script;
-};
-
-class ThreeAdapters final : public CaptureBackend
-{
-public:
-    bool findAllDevices(QList<CaptureDeviceInfo>& devices, QString&) override
-    {
-        for (const char* name : {"eth0", "eth1", "eth2"})
-            devices.append(CaptureDeviceInfo{QString::fromLatin1(name), QString(), false, {}});
-        return true;
-    }
-    std::unique_ptr<CaptureHandle> open(const QString&, const CaptureOpenOptions&, CaptureOpenError& failure,
-                                        QString&) override
-    {
-        failure = CaptureOpenError::Failed;
-        return nullptr;
-    }
-};
-
-// Each test runs in its own working folder, where config.ini lives.
-class MainWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        qtTestApp();
-        m_oldCwd = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
-    void TearDown() override { QDir::setCurrent(m_oldCwd); }
-
-    // A window whose start-up project dialog does not open.
-    std::unique_ptr<MainWindow> makeWindow(std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>())
-    {
-        auto window = std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script), std::move(backend));
-        window->findChild<QTimer*>(QStringLiteral("delayTimer"))->stop();
-        return window;
-    }
-    QString configFile() const { return m_dir.filePath(QStringLiteral("config.ini")); }
-
-    Script script;
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-};
+using MainWindowTest = WindowTestBase;
 
 } // namespace
 
@@ -356,23 +269,6 @@ struct Gate
         changed.notify_all();
     }
 };
-
-// Runs `drive` on the next modal dialog once its event loop runs; the dialog is rejected
-// afterwards unless `drive` closed it.
-void whenDialogOpens(std::function<void(QDialog&)> drive, int triesLeft = 200)
-{
-    QTimer::singleShot(5, [drive, triesLeft] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (triesLeft > 0)
-                whenDialogOpens(drive, triesLeft - 1);
-            return;
-        }
-        drive(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 QList<CaptureDeviceInfo> twoAdapters()
 {

@@ -1,11 +1,11 @@
 #include "Lamp.h"
 #include "LampGroup.h"
 #include "Link.h"
-#include "PelmarkPrompter.h"
 #include "PortText.h"
 #include "QtTestApp.h"
 #include "UICanvasImageItem.h"
 #include "ViewInput.h"
+#include "WindowScript.h"
 #include "myGraphicsView.h"
 #include "myScene.h"
 
@@ -19,35 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 
 using Points = QList<QPointF>;
 using ViewInput::click;
 
 namespace {
-
-// Answers the scene's one question from a script and records that it was asked.
-class QuestionScript final : public PelmarkPrompter
-{
-public:
-    std::deque<QMessageBox::StandardButton> answers;
-    QStringList asked;
-
-    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons) override
-    {
-        asked.append(title + QLatin1Char('|') + text);
-        if (answers.empty())
-            return QMessageBox::No;
-        const QMessageBox::StandardButton answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    void information(QWidget*, const QString&, const QString&, const QString&) override {}
-    void toast(QWidget*, const QString&, const QString&, int) override {}
-};
 
 // Two controls of eight ports in an editing view at zoom 2, centred on the origin.
 class SceneEditingTest : public ::testing::Test
@@ -101,7 +77,8 @@ protected:
     }
 
     QApplication& app = qtTestApp(); // before the scene and the view
-    QuestionScript prompter;
+    Script script;
+    ScriptedPrompter prompter{script};
     myScene scene;
     myGraphicsView view;
     int finished = 0;
@@ -214,15 +191,15 @@ TEST_F(SceneEditingTest, DeletingSelectedLampsAsksThenRenumbersAndRelinks)
     placeRow(0, {{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}});
     placeRow(1, {{0, 50}, {10, 50}});
     ViewInput::key(view, Qt::Key_Delete); // nothing selected: nothing asked
-    EXPECT_TRUE(prompter.asked.isEmpty());
+    EXPECT_TRUE(script.asked.isEmpty());
 
     scene.lampLists.at(0).at(2)->setSelected(true);
-    prompter.answers = {QMessageBox::No};
+    script.answers = {QMessageBox::No};
     ViewInput::key(view, Qt::Key_Delete);
-    EXPECT_EQ(prompter.asked, QStringList{QStringLiteral("删除点|删除后不可撤销，确定要删除选择的点?")});
+    EXPECT_EQ(script.asked, QStringList{QStringLiteral("删除点|删除后不可撤销，确定要删除选择的点?")});
     EXPECT_EQ(positions(0).size(), 5);
 
-    prompter.answers = {QMessageBox::Yes};
+    script.answers = {QMessageBox::Yes};
     dots.clear();
     ViewInput::key(view, Qt::Key_Delete);
     EXPECT_EQ(positions(0), (Points{{0, 0}, {10, 0}, {30, 0}, {40, 0}}));
@@ -232,7 +209,7 @@ TEST_F(SceneEditingTest, DeletingSelectedLampsAsksThenRenumbersAndRelinks)
 
     // A whole port deleted hides its label; the other port's lamps stay.
     selectAll(1);
-    prompter.answers = {QMessageBox::Yes};
+    script.answers = {QMessageBox::Yes};
     ViewInput::key(view, Qt::Key_Delete);
     EXPECT_TRUE(scene.lampLists.at(1).isEmpty());
     EXPECT_TRUE(scene.linkLists.at(1).isEmpty());
@@ -330,7 +307,8 @@ TEST_F(SceneEditingTest, MovingThroughTheGroupRotatesMirrorsOrPutsBack)
     EXPECT_EQ(positions(1), (Points{{220, 310}, {210, 310}, {200, 300}}));
 }
 
-TEST_F(SceneEditingTest, PastingToAControlKeepsThePortOffsets)
+// Control 1's first port is empty: each lamp still lands on its own port number.
+TEST_F(SceneEditingTest, PastingToAControlKeepsThePortNumbers)
 {
     placeRow(1, {{0, 0}, {10, 0}});
     placeRow(2, {{0, 20}});
@@ -343,8 +321,9 @@ TEST_F(SceneEditingTest, PastingToAControlKeepsThePortOffsets)
     EXPECT_EQ(scene.nDrawMode, myScene::PasteToControl);
     EXPECT_EQ(finished, 0);
     click(view, QPointF(303, 304));
-    EXPECT_EQ(positions(8), (Points{{300, 300}, {310, 300}}));
-    EXPECT_EQ(positions(9), Points{QPointF(300, 320)});
+    EXPECT_TRUE(positions(8).isEmpty());
+    EXPECT_EQ(positions(9), (Points{{300, 300}, {310, 300}}));
+    EXPECT_EQ(positions(10), Points{QPointF(300, 320)});
     EXPECT_EQ(positions(1).size(), 2); // the copy stays
     EXPECT_EQ(finished, 1);
 }
