@@ -9,7 +9,7 @@ namespace AutoDrawPattern {
 namespace {
 
 // Two lines from `tip` back 5 along `direction` (a unit vector) and 5 to either side.
-QList<QLineF> arrowheadAt(const QPointF& tip, const QPointF& direction)
+QVector<QLineF> arrowheadAt(const QPointF& tip, const QPointF& direction)
 {
     const QPointF normal(-direction.y(), direction.x());
     const QPointF back = tip - 5 * direction;

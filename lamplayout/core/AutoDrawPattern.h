@@ -23,7 +23,7 @@ int cornerOf(int flags);
 struct Stroke
 {
     QLineF line;
-    QList<QLineF> arrowhead;
+    QVector<QLineF> arrowhead;
 };
 
 // The four strokes of the 200 x 200 preview, in wiring order.

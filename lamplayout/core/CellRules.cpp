@@ -61,10 +61,10 @@ QPoint runStep(int direction)
     return direction >= 0 && direction < 8 ? steps[direction] : QPoint();
 }
 
-QList<QPointF> runPositions(const QPointF& last, int direction, int count)
+QVector<QPointF> runPositions(const QPointF& last, int direction, int count)
 {
     const QPointF step = QPointF(runStep(direction)) * CanvasGeometry::kCellSize;
-    QList<QPointF> out;
+    QVector<QPointF> out;
     out.reserve(std::max(0, count));
     QPointF at = last;
     for (int i = 0; i < count; ++i) {
@@ -74,7 +74,7 @@ QList<QPointF> runPositions(const QPointF& last, int direction, int count)
     return out;
 }
 
-QList<QPointF> straightRunCells(const QPointF& lastLamp, const QPointF& cursor)
+QVector<QPointF> straightRunCells(const QPointF& lastLamp, const QPointF& cursor)
 {
     const QPointF a = CanvasGeometry::lampCentre(lastLamp);
     const auto centreOf = [](double v) { return truncated(v / 10) * 10 + (v < 0 ? -5 : 5); };
@@ -92,7 +92,7 @@ QList<QPointF> straightRunCells(const QPointF& lastLamp, const QPointF& cursor)
     // miss its end.
     const int columns = std::abs(lastColumn - firstColumn) / 10 + 1;
     const int rows = std::abs(lastRow - firstRow) / 10 + 1;
-    QList<QPointF> out;
+    QVector<QPointF> out;
     for (int i = 0; i < columns; ++i) {
         const int x = firstColumn + i * dx;
         // Only cells whose centres the band's box reaches can be inside the band.
@@ -108,7 +108,7 @@ QList<QPointF> straightRunCells(const QPointF& lastLamp, const QPointF& cursor)
     return out;
 }
 
-QList<QPointF> gridPattern(int xCount, int yCount, int xStep, int yStep, int flags)
+QVector<QPointF> gridPattern(int xCount, int yCount, int xStep, int yStep, int flags)
 {
     const bool serpentine = (flags & 1) != 0;
     const bool firstAscending = (flags & 2) != 0;
@@ -118,7 +118,7 @@ QList<QPointF> gridPattern(int xCount, int yCount, int xStep, int yStep, int fla
     const int perLine = columns ? yCount : xCount;
     const double lineStep = 10.0 * (columns ? xStep : yStep);
     const double pointStep = 10.0 * (columns ? yStep : xStep);
-    QList<QPointF> out;
+    QVector<QPointF> out;
     if (lines <= 0 || perLine <= 0)
         return out;
     out.reserve(lines * perLine);
@@ -136,9 +136,9 @@ QList<QPointF> gridPattern(int xCount, int yCount, int xStep, int yStep, int fla
     return out;
 }
 
-QList<QLineF> chainLinks(const QList<QPointF>& lamps)
+QVector<QLineF> chainLinks(const QVector<QPointF>& lamps)
 {
-    QList<QLineF> out;
+    QVector<QLineF> out;
     out.reserve(lamps.size());
     QPointF previous;
     for (int i = 0; i < lamps.size(); ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QLineF>
-#include <QList>
+#include <QVector>
 #include <QPoint>
 #include <QPointF>
 
@@ -23,21 +23,21 @@ int snapDrag(double v);
 // 4 down-left, 5 down-right, 6 up-left, 7 up-right. (0, 0) for any other number.
 QPoint runStep(int direction);
 // The `count` cells stepped from `last` in `direction`, in order.
-QList<QPointF> runPositions(const QPointF& last, int direction, int count);
+QVector<QPointF> runPositions(const QPointF& last, int direction, int count);
 
 // The straight run of manual drawing: the cells between the port's last lamp at `lastLamp`
 // and the cursor at `cursor`, in wiring order (column by column, then row by row, both from
 // the last lamp's side). The last lamp's own cell is never part of it.
-QList<QPointF> straightRunCells(const QPointF& lastLamp, const QPointF& cursor);
+QVector<QPointF> straightRunCells(const QPointF& lastLamp, const QPointF& cursor);
 
 // Points of a rectangular grid wired in the order `flags` gives: bit 1 serpentine, bit 2 the
 // first line ascending, bit 4 lines follow in ascending order, bit 8 the lines are columns.
 // Steps are in cells.
-QList<QPointF> gridPattern(int xCount, int yCount, int xStep, int yStep, int flags);
+QVector<QPointF> gridPattern(int xCount, int yCount, int xStep, int yStep, int flags);
 
 // The links of a port whose lamps stand at `lamps` (wiring order), from the positions'
 // integer parts: the stub from the label's corner to the first lamp's centre, then one link
 // between each two consecutive centres.
-QList<QLineF> chainLinks(const QList<QPointF>& lamps);
+QVector<QLineF> chainLinks(const QVector<QPointF>& lamps);
 
 } // namespace CellRules

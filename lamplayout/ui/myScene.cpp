@@ -159,7 +159,7 @@ qint64 cellKey(const QPointF& cell)
 
 // Placed lamps stand on whole positions, so many lamps are checked against one set of
 // their cells instead of against every lamp each.
-void myScene::addLampsChecked(int p, const QList<QPointF>& cells)
+void myScene::addLampsChecked(int p, const QVector<QPointF>& cells)
 {
     nCurPort = p;
     if (!isValidPort(p))

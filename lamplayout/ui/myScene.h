@@ -141,7 +141,7 @@ private:
     // Appends a lamp to port p (valid) and links it from the port's last link, or gives the
     // port its label and stub when it is the first.
     Lamp* appendLamp(int p, const QPointF& cell, int status);
-    void addLampsChecked(int p, const QList<QPointF>& cells);
+    void addLampsChecked(int p, const QVector<QPointF>& cells);
     void placeGroup(const QPointF& pos);
     void moveGroupSources(const QPointF& pos);
     void pasteGroupToControl(const QPointF& pos);

@@ -120,7 +120,7 @@ void myScene::sceneMousePress(const QPointF& pos)
 
 void myScene::placeGroup(const QPointF& pos)
 {
-    QList<QPointF> cells;
+    QVector<QPointF> cells;
     cells.reserve(floatGroup->points().size());
     for (const QPointF& q : floatGroup->points())
         cells.append(groupTargetOf(q, pos));
@@ -129,8 +129,8 @@ void myScene::placeGroup(const QPointF& pos)
 
 void myScene::moveGroupSources(const QPointF& pos)
 {
-    const QList<QPointF>& points = floatGroup->points();
-    const QList<LampGroup::Source>& sources = floatGroup->sources();
+    const QVector<QPointF>& points = floatGroup->points();
+    const QVector<LampGroup::Source>& sources = floatGroup->sources();
     if (sources.size() != points.size())
         return;
     for (int i = 0; i < sources.size(); ++i) {
@@ -155,8 +155,8 @@ void myScene::moveGroupSources(const QPointF& pos)
 
 void myScene::pasteGroupToControl(const QPointF& pos)
 {
-    const QList<QPointF>& points = floatGroup->points();
-    const QList<LampGroup::Source>& sources = floatGroup->sources();
+    const QVector<QPointF>& points = floatGroup->points();
+    const QVector<LampGroup::Source>& sources = floatGroup->sources();
     if (sources.size() != points.size() || sources.isEmpty())
         return;
     const int base = nCurPort;
@@ -165,7 +165,7 @@ void myScene::pasteGroupToControl(const QPointF& pos)
     const int per = nPortsPerControl > 0 ? nPortsPerControl : 1;
     const int first = sources.first().first - sources.first().first % per;
     // Consecutive points of one target port go in one batch.
-    QList<QPointF> batch;
+    QVector<QPointF> batch;
     int batchPort = -1;
     for (int i = 0; i < sources.size(); ++i) {
         const int target = sources.at(i).first + base - first;
@@ -271,7 +271,7 @@ void myScene::addRun(int direction, int count)
     if (!isValidPort(nCurPort) || lampLists.at(nCurPort).isEmpty())
         return;
     const int p = nCurPort;
-    const QList<QPointF> cells = CellRules::runPositions(lampLists.at(p).last()->pos(), direction, count);
+    const QVector<QPointF> cells = CellRules::runPositions(lampLists.at(p).last()->pos(), direction, count);
     for (const QPointF& cell : cells) {
         QList<Lamp*>& lamps = lampLists[p];
         const QPointF from = CanvasGeometry::lampCentre(lamps.last()->pos());
@@ -365,7 +365,7 @@ void myScene::rebuildLinks(int p)
         portTexts.at(p)->hide();
         return;
     }
-    QList<QPointF> positions;
+    QVector<QPointF> positions;
     positions.reserve(lamps.size());
     for (const Lamp* lamp : lamps)
         positions.append(lamp->pos());
@@ -414,7 +414,7 @@ void myScene::previewStraightRun()
         return;
     }
     const int p = nCurPort;
-    const QList<QPointF> cells = CellRules::straightRunCells(lamps.last()->pos(), lastPos);
+    const QVector<QPointF> cells = CellRules::straightRunCells(lamps.last()->pos(), lastPos);
     for (const QPointF& cell : cells) {
         auto* lamp = new Lamp(portColor(p), lamps.size() + pendingLamps.size() + 1,
                               isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal, true);
@@ -456,8 +456,8 @@ void myScene::finishDrawing()
 
 bool myScene::collectSelected(bool withSources, bool hide)
 {
-    QList<QPointF> points;
-    QList<LampGroup::Source> sources;
+    QVector<QPointF> points;
+    QVector<LampGroup::Source> sources;
     for (int p = 0; p < lampLists.size(); ++p) {
         const QList<Lamp*>& lamps = lampLists.at(p);
         for (int j = 0; j < lamps.size(); ++j) {

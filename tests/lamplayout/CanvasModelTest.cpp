@@ -222,24 +222,24 @@ TEST(LampGroupPoints, RectNormaliseRotateMirror)
 {
     EXPECT_EQ(CanvasGeometry::groupRect({}), QRectF(-5, -5, 10, 10));
 
-    const QList<QPointF> normalised = CanvasGeometry::normalisePoints({QPointF(30, 20), QPointF(50, 40)});
-    EXPECT_EQ(normalised, (QList<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
+    const QVector<QPointF> normalised = CanvasGeometry::normalisePoints({QPointF(30, 20), QPointF(50, 40)});
+    EXPECT_EQ(normalised, (QVector<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
     EXPECT_EQ(CanvasGeometry::groupRect(normalised), QRectF(0, 0, 30, 30));
 
     // A horizontal run of three turned by 90 stands vertical, first point on top (clockwise, y down).
-    const QList<QPointF> row = {QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)};
-    EXPECT_EQ(CanvasGeometry::rotatePoints(row, 90), (QList<QPointF>{QPointF(0, 0), QPointF(0, 10), QPointF(0, 20)}));
+    const QVector<QPointF> row = {QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)};
+    EXPECT_EQ(CanvasGeometry::rotatePoints(row, 90), (QVector<QPointF>{QPointF(0, 0), QPointF(0, 10), QPointF(0, 20)}));
     // An L: (0,0) (10,0) (10,10) turned clockwise.
-    const QList<QPointF> ell = {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
-    EXPECT_EQ(CanvasGeometry::rotatePoints(ell, 90), (QList<QPointF>{QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}));
+    const QVector<QPointF> ell = {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
+    EXPECT_EQ(CanvasGeometry::rotatePoints(ell, 90), (QVector<QPointF>{QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}));
     // Four turns give the shape back.
-    QList<QPointF> turned = ell;
+    QVector<QPointF> turned = ell;
     for (int i = 0; i < 4; ++i)
         turned = CanvasGeometry::rotatePoints(turned, 90);
     EXPECT_EQ(turned, ell);
 
-    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, true), (QList<QPointF>{QPointF(0, 10), QPointF(10, 10), QPointF(10, 0)}));
-    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, false), (QList<QPointF>{QPointF(10, 0), QPointF(0, 0), QPointF(0, 10)}));
+    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, true), (QVector<QPointF>{QPointF(0, 10), QPointF(10, 10), QPointF(10, 0)}));
+    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, false), (QVector<QPointF>{QPointF(10, 0), QPointF(0, 0), QPointF(0, 10)}));
 }
 
 TEST_F(CanvasModelTest, FloatGroupKeepsSourcesOnlyWhenGiven)
@@ -249,7 +249,7 @@ TEST_F(CanvasModelTest, FloatGroupKeepsSourcesOnlyWhenGiven)
     EXPECT_FALSE(scene.floatGroup->isVisible());
     EXPECT_EQ(scene.floatGroup->boundingRect(), QRectF(0, 0, 20, 20));
     scene.floatGroup->setGroupPointsWithSources({QPointF(30, 20), QPointF(50, 40)}, {{1, 0}, {1, 1}});
-    EXPECT_EQ(scene.floatGroup->points(), (QList<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
+    EXPECT_EQ(scene.floatGroup->points(), (QVector<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
     EXPECT_EQ(scene.floatGroup->sources().size(), 2);
     scene.floatGroup->setGroupPointsNormalised({QPointF(30, 20)});
     EXPECT_TRUE(scene.floatGroup->sources().isEmpty());

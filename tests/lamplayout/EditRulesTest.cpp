@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using Points = QList<QPointF>;
+using Points = QVector<QPointF>;
 
 TEST(CellRules, CellsTargetsAndSnapping)
 {
@@ -74,8 +74,8 @@ TEST(CellRules, GridPatternsFollowTheFlags)
 
 TEST(CellRules, ChainLinksJoinTheCentres)
 {
-    const QList<QLineF> links = CellRules::chainLinks({{100, 50}, {110.7, 50}, {110, 60}});
-    EXPECT_EQ(links, (QList<QLineF>{{95, 45, 105, 55}, {105, 55, 115, 55}, {115, 55, 115, 65}}));
+    const QVector<QLineF> links = CellRules::chainLinks({{100, 50}, {110.7, 50}, {110, 60}});
+    EXPECT_EQ(links, (QVector<QLineF>{{95, 45, 105, 55}, {105, 55, 115, 55}, {115, 55, 115, 65}}));
     EXPECT_TRUE(CellRules::chainLinks({}).isEmpty());
 }
 
@@ -127,11 +127,11 @@ TEST(AutoDrawPattern, PreviewStrokesAndArrowheads)
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].line, QLineF(60, 30, 120, 30));
     EXPECT_EQ(rows[3].line, QLineF(60, 90, 120, 90));
-    EXPECT_EQ(rows[0].arrowhead, (QList<QLineF>{{120, 30, 115, 35}, {120, 30, 115, 25}}));
+    EXPECT_EQ(rows[0].arrowhead, (QVector<QLineF>{{120, 30, 115, 35}, {120, 30, 115, 25}}));
     EXPECT_EQ(startSquare(6), QRectF(55, 25, 10, 10));
     // Cross wiring: the second and fourth strokes point back at their start.
     const QList<Stroke> cross = previewStrokes(7);
-    EXPECT_EQ(cross[1].arrowhead, (QList<QLineF>{{60, 50, 65, 45}, {60, 50, 65, 55}}));
+    EXPECT_EQ(cross[1].arrowhead, (QVector<QLineF>{{60, 50, 65, 45}, {60, 50, 65, 55}}));
     EXPECT_EQ(cross[2].arrowhead, rows[2].arrowhead);
     // Right bottom columns: from x 120 leftwards, each from the bottom up.
     const QList<Stroke> columns = previewStrokes(8);

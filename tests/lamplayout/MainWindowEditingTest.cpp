@@ -27,7 +27,7 @@
 #include <QStandardItemModel>
 #include <QStatusBar>
 
-using Points = QList<QPointF>;
+using Points = QVector<QPointF>;
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include <cmath>
 
-using Points = QList<QPointF>;
+using Points = QVector<QPointF>;
 using ViewInput::click;
 
 namespace {
@@ -58,9 +58,9 @@ protected:
             out.append(lamp->number());
         return out;
     }
-    QList<QLineF> links(int p) const
+    QVector<QLineF> links(int p) const
     {
-        QList<QLineF> out;
+        QVector<QLineF> out;
         for (const Link* link : scene.linkLists.at(p))
             out.append(link->line());
         return out;
@@ -98,7 +98,7 @@ TEST_F(SceneEditingTest, ManualDrawingByClicksAndKeys)
     EXPECT_EQ(positions(0), Points{QPointF(0, 0)});
     EXPECT_TRUE(scene.portTexts.at(0)->isVisible());
     EXPECT_EQ(scene.portTexts.at(0)->pos(), QPointF(-10, -10));
-    EXPECT_EQ(links(0), QList<QLineF>{QLineF(-5, -5, 5, 5)});
+    EXPECT_EQ(links(0), QVector<QLineF>{QLineF(-5, -5, 5, 5)});
 
     for (int i = 0; i < 3; ++i)
         ViewInput::key(view, Qt::Key_Right);
@@ -204,7 +204,7 @@ TEST_F(SceneEditingTest, DeletingSelectedLampsAsksThenRenumbersAndRelinks)
     ViewInput::key(view, Qt::Key_Delete);
     EXPECT_EQ(positions(0), (Points{{0, 0}, {10, 0}, {30, 0}, {40, 0}}));
     EXPECT_EQ(numbers(0), (QList<int>{1, 2, 3, 4}));
-    EXPECT_EQ(links(0), (QList<QLineF>{{-5, -5, 5, 5}, {5, 5, 15, 5}, {15, 5, 35, 5}, {35, 5, 45, 5}}));
+    EXPECT_EQ(links(0), (QVector<QLineF>{{-5, -5, 5, 5}, {5, 5, 15, 5}, {15, 5, 35, 5}, {35, 5, 45, 5}}));
     EXPECT_EQ(dots, (QList<QPair<int, int>>{{0, 4}}));
 
     // A whole port deleted hides its label; the other port's lamps stay.
@@ -273,7 +273,7 @@ TEST_F(SceneEditingTest, MovingThroughTheGroupRotatesMirrorsOrPutsBack)
     EXPECT_EQ(positions(0), (Points{{100, 100}, {100, 110}, {100, 120}}));
     EXPECT_EQ(numbers(0), (QList<int>{1, 2, 3}));
     EXPECT_TRUE(scene.lampLists.at(0).at(1)->isVisible());
-    EXPECT_EQ(links(0), (QList<QLineF>{{-5, -5, 105, 105}, {105, 105, 105, 115}, {105, 115, 105, 125}}));
+    EXPECT_EQ(links(0), (QVector<QLineF>{{-5, -5, 105, 105}, {105, 105, 105, 115}, {105, 115, 105, 125}}));
     EXPECT_EQ(scene.nDrawMode, myScene::Idle);
     EXPECT_EQ(finished, 1);
 
