@@ -6,6 +6,7 @@
 #include "LampGroup.h"
 #include "Link.h"
 #include "PelmarkPrompter.h"
+#include "PortLayer.h"
 #include "PortText.h"
 #include "UICanvasImageItem.h"
 
@@ -44,27 +45,32 @@ myScene::myScene(QObject* parent) : QGraphicsScene(parent), m_ownPrompter(std::m
 // QGraphicsScene deletes the items still in it, which is every item this scene made.
 myScene::~myScene() = default;
 
+// Deleting an item takes it out of the scene, its port's layer and Qt's index.
 void myScene::destroyItem(QGraphicsItem* item)
 {
-    if (!item)
-        return;
-    removeItem(item);
     delete item;
+}
+
+void myScene::bringIndexUpToDate()
+{
+    // Qt indexes new and moved items on the next query; taking many items out of the index
+    // before that costs a search of every unindexed item each.
+    items(QPointF(0, 0));
 }
 
 void myScene::clearAllPorts()
 {
     clearPending();
-    for (QList<Lamp*>& lamps : lampLists) {
-        for (Lamp* lamp : lamps)
-            destroyItem(lamp);
-    }
-    for (QList<Link*>& links : linkLists) {
-        for (Link* link : links)
-            destroyItem(link);
-    }
+    bringIndexUpToDate();
+    // A layer takes its lamps or links with it.
+    for (PortLayer* layer : lampLayers)
+        destroyItem(layer);
+    for (PortLayer* layer : linkLayers)
+        destroyItem(layer);
     for (PortText* label : portTexts)
         destroyItem(label);
+    lampLayers.clear();
+    linkLayers.clear();
     lampLists.clear();
     linkLists.clear();
     portTexts.clear();
@@ -79,6 +85,12 @@ void myScene::appendEmptyPort(int labelPortsPerControl)
     label->setFlag(QGraphicsItem::ItemIsMovable, nDrawMode == Idle);
     addItem(label);
     portTexts.append(label);
+    auto* lamps = new PortLayer(PortLayer::Lamps);
+    auto* links = new PortLayer(PortLayer::Links);
+    addItem(lamps);
+    addItem(links);
+    lampLayers.append(lamps);
+    linkLayers.append(links);
     lampLists.append(QList<Lamp*>());
     linkLists.append(QList<Link*>());
 }
@@ -106,6 +118,15 @@ Link* myScene::addLink(const QLineF& line)
     return link;
 }
 
+Link* myScene::addPortLink(int p, const QLineF& line)
+{
+    auto* link = new Link(line.x1(), line.y1(), line.x2(), line.y2());
+    link->setZValue(2);
+    link->setPen(QPen(Qt::red, 0));
+    linkLayers.at(p)->adopt(link);
+    return link;
+}
+
 void myScene::addLamp(int p, const QPointF& pos)
 {
     nCurPort = p;
@@ -130,18 +151,18 @@ Lamp* myScene::appendLamp(int p, const QPointF& cell, int status)
 
     auto* lamp = new Lamp(portColor(p), lamps.size() + 1, status, true);
     lamp->setPos(cell);
-    addItem(lamp);
+    lampLayers.at(p)->adopt(lamp);
     lamps.append(lamp);
 
     if (lamps.size() == 1) {
         PortText* label = portTexts.at(p);
         label->setPos(CanvasGeometry::labelPosFor(cell));
         label->show();
-        links.append(addLink(CanvasGeometry::firstLinkFor(cell)));
+        links.append(addPortLink(p, CanvasGeometry::firstLinkFor(cell)));
     } else {
         const QPointF from = links.isEmpty() ? CanvasGeometry::lampCentre(lamps.at(lamps.size() - 2)->pos())
                                              : links.last()->line().p2();
-        links.append(addLink(QLineF(from, CanvasGeometry::lampCentre(cell))));
+        links.append(addPortLink(p, QLineF(from, CanvasGeometry::lampCentre(cell))));
     }
     emit updateDots(p, lamps.size());
     return lamp;

@@ -13,6 +13,7 @@ class Lamp;
 class LampGroup;
 class Link;
 class PelmarkPrompter;
+class PortLayer;
 class PortText;
 class QGraphicsEllipseItem;
 class UICanvasImageItem;
@@ -101,6 +102,9 @@ public:
     QList<QList<Lamp*>> lampLists;
     QList<QList<Link*>> linkLists;
     QList<PortText*> portTexts;
+    // The items that paint each port's lamps and links (the parents of those items).
+    QList<PortLayer*> lampLayers;
+    QList<PortLayer*> linkLayers;
     QList<Lamp*> pendingLamps;
     QList<Link*> pendingLinks;
     QList<UICanvasImageItem*> bkPictures;
@@ -135,7 +139,10 @@ protected:
 
 private:
     void appendEmptyPort(int labelPortsPerControl);
+    // A link of its own (the straight run's preview) / a link of port p.
     Link* addLink(const QLineF& line);
+    Link* addPortLink(int p, const QLineF& line);
+    void bringIndexUpToDate();
     void destroyItem(QGraphicsItem* item);
     void clearAllPorts();
     // Appends a lamp to port p (valid) and links it from the port's last link, or gives the

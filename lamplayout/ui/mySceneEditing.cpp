@@ -10,6 +10,7 @@
 #include "Link.h"
 #include "PelmarkLog.h"
 #include "PelmarkPrompter.h"
+#include "PortLayer.h"
 #include "PortText.h"
 
 #include <QGraphicsEllipseItem>
@@ -146,10 +147,10 @@ void myScene::moveGroupSources(const QPointF& pos)
         const QList<Link*>& links = linkLists.at(p);
         if (j < links.size()) {
             links.at(j)->show();
-            links.at(j)->setLine(QLineF(links.at(j)->line().p1(), centre));
+            links.at(j)->setLinkLine(QLineF(links.at(j)->line().p1(), centre));
         }
         if (j + 1 < links.size())
-            links.at(j + 1)->setLine(QLineF(centre, links.at(j + 1)->line().p2()));
+            links.at(j + 1)->setLinkLine(QLineF(centre, links.at(j + 1)->line().p2()));
     }
 }
 
@@ -213,7 +214,7 @@ void myScene::sceneMouseRelease(const QPointF& pos)
         const QList<Link*>& links = linkLists.at(p);
         if (!links.isEmpty()) {
             Link* stub = links.first();
-            stub->setLine(QLineF(label->pos() + QPointF(5, 5), stub->line().p2()));
+            stub->setLinkLine(QLineF(label->pos() + QPointF(5, 5), stub->line().p2()));
         }
     }
     if (anyLabel)
@@ -229,16 +230,16 @@ void myScene::addLampAtClick(const QPointF& cellPos)
     QList<Link*>& links = linkLists[p];
     auto* lamp = new Lamp(portColor(p), lamps.size() + 1, isOccupied(cellPos) ? Lamp::Duplicate : Lamp::Normal, true);
     lamp->setPos(cellPos);
-    addItem(lamp);
+    lampLayers.at(p)->adopt(lamp);
     lamps.append(lamp);
     emit updateDots(p, lamps.size());
     if (lamps.size() == 1) {
         PortText* label = portTexts.at(p);
         label->setPos(CanvasGeometry::labelPosFor(cellPos));
         label->show();
-        links.append(addLink(CanvasGeometry::firstLinkFor(cellPos)));
+        links.append(addPortLink(p, CanvasGeometry::firstLinkFor(cellPos)));
     } else {
-        links.append(addLink(QLineF(guideLine->line().p1(), CanvasGeometry::lampCentre(cellPos))));
+        links.append(addPortLink(p, QLineF(guideLine->line().p1(), CanvasGeometry::lampCentre(cellPos))));
     }
 }
 
@@ -256,9 +257,9 @@ void myScene::snapSelectedLamps()
             lamp->setPos(snapped);
             const QPointF centre = CanvasGeometry::lampCentre(snapped);
             if (l < links.size())
-                links.at(l)->setLine(QLineF(links.at(l)->line().p1(), centre));
+                links.at(l)->setLinkLine(QLineF(links.at(l)->line().p1(), centre));
             if (l + 1 < links.size())
-                links.at(l + 1)->setLine(QLineF(centre, links.at(l + 1)->line().p2()));
+                links.at(l + 1)->setLinkLine(QLineF(centre, links.at(l + 1)->line().p2()));
             qCDebug(lcPelmarkScene) << "lamp" << p << l << "moved from" << old << "to" << snapped << "links"
                                     << (l < links.size() ? links.at(l)->line() : QLineF())
                                     << (l + 1 < links.size() ? links.at(l + 1)->line() : QLineF());
@@ -277,9 +278,9 @@ void myScene::addRun(int direction, int count)
         const QPointF from = CanvasGeometry::lampCentre(lamps.last()->pos());
         auto* lamp = new Lamp(portColor(p), lamps.size() + 1, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal, true);
         lamp->setPos(cell);
-        addItem(lamp);
+        lampLayers.at(p)->adopt(lamp);
         lamps.append(lamp);
-        linkLists[p].append(addLink(QLineF(from, CanvasGeometry::lampCentre(cell))));
+        linkLists[p].append(addPortLink(p, QLineF(from, CanvasGeometry::lampCentre(cell))));
         emit updateDots(p, lamps.size());
     }
     if (!cells.isEmpty()) {
@@ -333,6 +334,7 @@ void myScene::deleteSelectedLamps()
                              QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
+    bringIndexUpToDate();
     for (int p = 0; p < lampLists.size(); ++p) {
         QList<Lamp*> kept;
         kept.reserve(lampLists.at(p).size());
@@ -357,12 +359,10 @@ void myScene::deleteSelectedLamps()
 
 void myScene::rebuildLinks(int p)
 {
-    for (Link* link : linkLists.at(p))
-        destroyItem(link);
-    linkLists[p].clear();
     const QList<Lamp*>& lamps = lampLists.at(p);
+    QList<Link*>& links = linkLists[p];
     if (lamps.isEmpty()) {
-        portTexts.at(p)->hide();
+        emptyPortHidesLabel(p);
         return;
     }
     QVector<QPointF> positions;
@@ -372,12 +372,21 @@ void myScene::rebuildLinks(int p)
     const QPointF first(static_cast<int>(positions.first().x()), static_cast<int>(positions.first().y()));
     portTexts.at(p)->setPos(CanvasGeometry::labelPosFor(first));
     portTexts.at(p)->show();
-    for (const QLineF& line : CellRules::chainLinks(positions))
-        linkLists[p].append(addLink(line));
+    // The port's links are laid again along its lamps; surplus ones go from the end.
+    const QVector<QLineF> lines = CellRules::chainLinks(positions);
+    while (links.size() > lines.size())
+        destroyItem(links.takeLast());
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i < links.size())
+            links.at(i)->setLinkLine(lines.at(i));
+        else
+            links.append(addPortLink(p, lines.at(i)));
+    }
 }
 
 void myScene::clearPorts(int first, int last)
 {
+    bringIndexUpToDate();
     for (int p = std::max(0, first); p <= last && p < portCount(); ++p) {
         for (Lamp* lamp : lampLists.at(p))
             destroyItem(lamp);
@@ -437,6 +446,10 @@ void myScene::commitPending()
         return;
     }
     const int p = nCurPort;
+    for (Lamp* lamp : pendingLamps)
+        lampLayers.at(p)->adopt(lamp);
+    for (Link* link : pendingLinks)
+        linkLayers.at(p)->adopt(link);
     lampLists[p].append(pendingLamps);
     linkLists[p].append(pendingLinks);
     pendingLamps.clear();
