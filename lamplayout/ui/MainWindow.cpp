@@ -321,7 +321,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
     if (m_bClosingBySignal)
         keepLayoutWithoutAsking();
-    else if (m_writeProject && m_scene->hasLamps())
+    else if (m_scene->hasLamps())
         askToSaveOnClose(event);
     m_delayTimer->stop();
     m_sendTimer->stop();
@@ -343,8 +343,12 @@ void MainWindow::askToSaveOnClose(QCloseEvent* event)
         if (!chosen.isEmpty()) {
             m_defaultPath = QFileInfo(chosen).absolutePath();
             // A layout that could not be written is not thrown away: the window stays.
-            if (!m_writeProject(projectSavePath(chosen)))
+            const QString path = projectSavePath(chosen);
+            if (!m_writeProject || !m_writeProject(path)) {
+                m_prompter->information(this, QStringLiteral("保存"), QStringLiteral("工程保存失败!"),
+                                        tr("%1 could not be written; the layout is still open.").arg(path));
                 event->ignore();
+            }
         }
     } else if (answer != QMessageBox::No) {
         event->ignore();

@@ -54,7 +54,8 @@ public:
     // The current tree row's global port index (0-based), from the last reading of the tree.
     int currentTreePort() const { return (m_nCurControl - 1) * m_nPortsPerControl + m_nCurPort - 1; }
 
-    // Closing asks to save a non-empty layout only when a project writer is installed.
+    // What writes the project file when closing saves the layout (none: nothing can be saved,
+    // and a close that was to save keeps the window open).
     void setProjectWriter(ProjectWriter writer) { m_writeProject = std::move(writer); }
 
     myScene* scene() const { return m_scene; }

@@ -160,6 +160,20 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
     }
 }
 
+// The program asks before closing a layout with lamps even where no project file can be
+// written; saving then fails visibly and the layout stays open.
+TEST_F(MainWindowTest, ClosingAsksAlsoWithoutAProjectWriter)
+{
+    auto window = makeWindow();
+    window->scene()->addLamp(0, QPointF(0, 0));
+    script.answers = {QMessageBox::Yes, QMessageBox::No};
+    script.fileNames = {m_dir.filePath(QStringLiteral("plan.dotj"))};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("工程保存失败!")});
+    EXPECT_TRUE(window->close()); // No: closes without saving
+    EXPECT_EQ(script.asked.size(), 3);
+}
+
 TEST_F(MainWindowTest, TreeRowGivesControlAndPort)
 {
     auto window = makeWindow();
