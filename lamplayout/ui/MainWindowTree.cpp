@@ -371,14 +371,9 @@ void MainWindow::onRecvPressPosition(const QPointF& point)
 
 void MainWindow::startProject(int controls, int portsPerControl, int h, int v, int canvasStartFactor)
 {
-    m_nPortsPerControl = portsPerControl;
     m_nCanvasH = h;
     m_nCanvasV = v;
-    m_nCurControl = 0;
-    m_nCurPort = 0;
-    ui->treeView->buildTree(controls, m_nPortsPerControl);
-    m_scene->newLayout(controls, m_nPortsPerControl);
-    ui->graphicsView->centerOn(0, 0);
+    setControlLayout(controls, portsPerControl);
     m_scene->setCanvas(canvasStartFactor * h, canvasStartFactor * v, h, v);
     m_scene->setSceneRect(-20.0 * h, -20.0 * v, 40.0 * h, 40.0 * v);
     m_nDrawMode = 0;

@@ -144,7 +144,7 @@ void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
     appendLamp(p, QPointF(static_cast<int>(pos.x()), static_cast<int>(pos.y())), status);
 }
 
-Lamp* myScene::appendLamp(int p, const QPointF& cell, int status)
+Lamp* myScene::appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom)
 {
     QList<Lamp*>& lamps = lampLists[p];
     QList<Link*>& links = linkLists[p];
@@ -160,8 +160,11 @@ Lamp* myScene::appendLamp(int p, const QPointF& cell, int status)
         label->show();
         links.append(addPortLink(p, CanvasGeometry::firstLinkFor(cell)));
     } else {
-        const QPointF from = links.isEmpty() ? CanvasGeometry::lampCentre(lamps.at(lamps.size() - 2)->pos())
-                                             : links.last()->line().p2();
+        QPointF from;
+        if (linkFrom)
+            from = *linkFrom;
+        else
+            from = links.isEmpty() ? CanvasGeometry::lampCentre(lamps.at(lamps.size() - 2)->pos()) : links.last()->line().p2();
         links.append(addPortLink(p, QLineF(from, CanvasGeometry::lampCentre(cell))));
     }
     emit updateDots(p, lamps.size());

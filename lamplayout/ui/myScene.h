@@ -145,9 +145,9 @@ private:
     void bringIndexUpToDate();
     void destroyItem(QGraphicsItem* item);
     void clearAllPorts();
-    // Appends a lamp to port p (valid) and links it from the port's last link, or gives the
-    // port its label and stub when it is the first.
-    Lamp* appendLamp(int p, const QPointF& cell, int status);
+    // Appends a lamp to port p (valid) and links it from `linkFrom` (the end of the port's last
+    // link when none is given), or gives the port its label and stub when it is the first.
+    Lamp* appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom = nullptr);
     void addLampsChecked(int p, const QVector<QPointF>& cells);
     void placeGroup(const QPointF& pos);
     void moveGroupSources(const QPointF& pos);

@@ -225,22 +225,8 @@ void myScene::addLampAtClick(const QPointF& cellPos)
 {
     if (!isValidPort(nCurPort))
         return;
-    const int p = nCurPort;
-    QList<Lamp*>& lamps = lampLists[p];
-    QList<Link*>& links = linkLists[p];
-    auto* lamp = new Lamp(portColor(p), lamps.size() + 1, isOccupied(cellPos) ? Lamp::Duplicate : Lamp::Normal, true);
-    lamp->setPos(cellPos);
-    lampLayers.at(p)->adopt(lamp);
-    lamps.append(lamp);
-    emit updateDots(p, lamps.size());
-    if (lamps.size() == 1) {
-        PortText* label = portTexts.at(p);
-        label->setPos(CanvasGeometry::labelPosFor(cellPos));
-        label->show();
-        links.append(addPortLink(p, CanvasGeometry::firstLinkFor(cellPos)));
-    } else {
-        links.append(addPortLink(p, QLineF(guideLine->line().p1(), CanvasGeometry::lampCentre(cellPos))));
-    }
+    const QPointF from = guideLine->line().p1();
+    appendLamp(nCurPort, cellPos, isOccupied(cellPos) ? Lamp::Duplicate : Lamp::Normal, &from);
 }
 
 void myScene::snapSelectedLamps()
@@ -274,14 +260,8 @@ void myScene::addRun(int direction, int count)
     const int p = nCurPort;
     const QVector<QPointF> cells = CellRules::runPositions(lampLists.at(p).last()->pos(), direction, count);
     for (const QPointF& cell : cells) {
-        QList<Lamp*>& lamps = lampLists[p];
-        const QPointF from = CanvasGeometry::lampCentre(lamps.last()->pos());
-        auto* lamp = new Lamp(portColor(p), lamps.size() + 1, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal, true);
-        lamp->setPos(cell);
-        lampLayers.at(p)->adopt(lamp);
-        lamps.append(lamp);
-        linkLists[p].append(addPortLink(p, QLineF(from, CanvasGeometry::lampCentre(cell))));
-        emit updateDots(p, lamps.size());
+        const QPointF from = CanvasGeometry::lampCentre(lampLists.at(p).last()->pos());
+        appendLamp(p, cell, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal, &from);
     }
     if (!cells.isEmpty()) {
         const QPointF centre = CanvasGeometry::lampCentre(cells.last());

@@ -10,6 +10,23 @@
 
 #include <gtest/gtest.h>
 
+namespace {
+
+// Starts the program offscreen in `folder` with the logging `rules`, its outputs merged.
+bool startPelmark(QProcess& pelmark, const QString& program, const QString& folder, const char* rules)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", rules);
+    pelmark.setProcessEnvironment(env);
+    pelmark.setWorkingDirectory(folder);
+    pelmark.setProcessChannelMode(QProcess::MergedChannels);
+    pelmark.start(program, QStringList());
+    return pelmark.waitForStarted(60000);
+}
+
+} // namespace
+
 // Pelmark started from a folder that holds the plug-in and a Light.dat lists the
 // plug-in's lamp types, which it names on its debug output as it reads them.
 TEST(PelmarkStart, TakesTheLampTypesOfThePluginBesideIt)
@@ -28,14 +45,7 @@ TEST(PelmarkStart, TakesTheLampTypesOfThePluginBesideIt)
     file.close();
 
     QProcess pelmark;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "*.debug=true");
-    pelmark.setProcessEnvironment(env);
-    pelmark.setWorkingDirectory(dir.path());
-    pelmark.setProcessChannelMode(QProcess::MergedChannels);
-    pelmark.start(dir.filePath("pelmark"), QStringList());
-    ASSERT_TRUE(pelmark.waitForStarted(60000));
+    ASSERT_TRUE(startPelmark(pelmark, dir.filePath("pelmark"), dir.path(), "*.debug=true"));
 
     // Wait for both names, on a generous deadline; the program keeps running after that.
     const QByteArray firstName = "\"FirstLamp\"";
@@ -82,14 +92,7 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QProcess pelmark;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "pelmark.window.debug=true");
-    pelmark.setProcessEnvironment(env);
-    pelmark.setWorkingDirectory(dir.path());
-    pelmark.setProcessChannelMode(QProcess::MergedChannels);
-    pelmark.start(LED_PROGRAM_DIR "/pelmark", QStringList());
-    ASSERT_TRUE(pelmark.waitForStarted(60000));
+    ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.debug=true"));
     QByteArray output;
     const QDeadlineTimer deadline(120000);
     while (!output.contains("new project dialog") && !deadline.hasExpired() && pelmark.state() == QProcess::Running) {
