@@ -64,8 +64,6 @@ public:
     myTreeView* treeView() const;
     int drawMode() const { return m_nDrawMode; }
     int portsPerControl() const { return m_nPortsPerControl; }
-    int currentControl() const { return m_nCurControl; }
-    int currentPort() const { return m_nCurPort; }
     int canvasH() const { return m_nCanvasH; }
     int canvasV() const { return m_nCanvasV; }
     QString lampType() const { return m_lampType; }
@@ -177,16 +175,16 @@ private:
     bool treeIndexValid() const;
     bool numbersShown() const;
     void repaintView();
-    // Blanks the debug box's current port before a command makes port `p` current instead.
-    void blankIfPortChanges(int p);
     // Idle again, putting moved lamps back when a move was under way.
     void returnToIdle();
     // Reads the tree's row after a selection or click; when it names another port in idle mode,
     // that port becomes current and is marked.
     void followTreeSelection();
-    // A fresh layout of controls x portsPerControl ports on a canvas of h x v cells whose
-    // top-left corner is at `canvasStart` cells times the size.
+    // A fresh layout of controls x portsPerControl ports on a canvas of h x v cells that starts
+    // at (canvasStartFactor x h, canvasStartFactor x v) scene units.
     void startProject(int controls, int portsPerControl, int h, int v, int canvasStartFactor);
+    // Rotate and mirror: in idle mode, with lamps selected, the selection goes into the floating
+    // group and `drawMode` starts; false when nothing happened.
     bool toastAndMove(const QString& notice, int drawMode);
     void fillLampCombo();
     bool validDeviceIndex(int index) const;

@@ -60,11 +60,6 @@ void MainWindow::repaintView()
     ui->graphicsView->viewport()->update();
 }
 
-void MainWindow::blankIfPortChanges(int p)
-{
-    blankPortBeforeChange(p);
-}
-
 void MainWindow::returnToIdle()
 {
     m_nDrawMode = 0;
@@ -123,7 +118,7 @@ void MainWindow::followTreeSelection()
     if (m_nCurPort < 1)
         return;
     const int p = currentTreePort();
-    blankIfPortChanges(p);
+    blankPortBeforeChange(p);
     m_scene->markCurrentPort(p);
     repaintView();
 }
@@ -176,7 +171,7 @@ void MainWindow::onMenuDrawManual()
         returnToIdle();
     m_nDrawMode = 1;
     const int p = currentTreePort();
-    blankIfPortChanges(p);
+    blankPortBeforeChange(p);
     m_scene->setAllStatus(false);
     m_scene->setCurrentPort(p);
     m_scene->setDrawMode(myScene::ManualDrawing);
@@ -193,7 +188,7 @@ void MainWindow::onMenuDrawAuto()
         return;
     m_nDrawMode = 2;
     const int p = currentTreePort();
-    blankIfPortChanges(p);
+    blankPortBeforeChange(p);
     m_autoFlags = dialog.flags();
     m_autoPointsAcross = dialog.dotsAcross();
     m_autoPointsDown = dialog.dotsDown();
@@ -218,7 +213,7 @@ void MainWindow::onMenuDrawDelDots()
         return;
     m_nDrawMode = 0;
     const int p = currentTreePort();
-    blankIfPortChanges(p);
+    blankPortBeforeChange(p);
     m_scene->setCurrentPort(p);
     m_scene->setDrawMode(myScene::Idle);
     m_scene->clearPorts(p, p);
@@ -263,7 +258,7 @@ void MainWindow::onMenuPortSelect()
     portFromTreeSelection(m_nCurControl, m_nCurPort);
     returnToIdle();
     const int p = currentTreePort();
-    blankIfPortChanges(p);
+    blankPortBeforeChange(p);
     m_scene->selectPortExclusive(p);
     repaintView();
 }
@@ -278,7 +273,7 @@ void MainWindow::onMenuPortCopy()
         m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前端口点数为0,未复制!"), QString());
         return;
     }
-    blankIfPortChanges(p);
+    blankPortBeforeChange(p);
     m_scene->selectPortExclusive(p);
     repaintView();
     showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1000);
@@ -289,7 +284,7 @@ void MainWindow::onMenuPaste()
 {
     m_nDrawMode = 2;
     const int p = currentTreePort();
-    blankIfPortChanges(p);
+    blankPortBeforeChange(p);
     m_scene->setAllStatus(false);
     m_scene->setCurrentPort(p);
     m_scene->setDrawMode(myScene::PasteToPort);
@@ -323,7 +318,7 @@ void MainWindow::onMenuControlCopy()
         return;
     }
     // Selecting the control's ports leaves its last port current.
-    blankIfPortChanges(base + m_nPortsPerControl - 1);
+    blankPortBeforeChange(base + m_nPortsPerControl - 1);
     for (int p = base; p < base + m_nPortsPerControl; ++p)
         m_scene->selectPortItems(p);
     repaintView();
@@ -335,7 +330,7 @@ void MainWindow::onMenuControlPause()
 {
     m_nDrawMode = 6;
     const int base = (m_nCurControl - 1) * m_nPortsPerControl;
-    blankIfPortChanges(base);
+    blankPortBeforeChange(base);
     m_scene->setAllStatus(false);
     m_scene->setCurrentPort(base);
     m_scene->setDrawMode(myScene::PasteToControl);
