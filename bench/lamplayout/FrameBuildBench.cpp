@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <vector>
 
 namespace {
@@ -72,21 +71,6 @@ void BM_MemcpySameBytes(benchmark::State& state)
 BENCHMARK(BM_BuildFrameSet)->Repetitions(3);
 BENCHMARK(BM_MemcpySameBytes)->Repetitions(3);
 
-class TimeReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name].push_back(
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> seconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -94,8 +78,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     TimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double build = median(reporter.seconds["BM_BuildFrameSet"]);
-    const double copy = median(reporter.seconds["BM_MemcpySameBytes"]);
+    const double build = reporter.medianOf("BM_BuildFrameSet");
+    const double copy = reporter.medianOf("BM_MemcpySameBytes");
     if (build > 0 && copy > 0)
         std::printf("frame set of 16 ports x 1024 lamps: built in %.1f us, memcpy of its bytes %.1f us, "
                     "ratio %.2f (target: under 1000 us)\n",

@@ -2,8 +2,8 @@
 
 #include "CAdapterInfo.h"
 #include "CWinPcap.h"
+#include "PelmarkLog.h"
 
-#include <QDebug>
 #include <QStringList>
 
 #include <algorithm>
@@ -44,5 +44,5 @@ void resolveAddresses(CWinPcap& pcap, CAdapterInfo& adapterInfo, int deviceIndex
                     std::min<int>(6, gateway.size()), destination.begin());
     }
     pcap.setDestinationMac(destination);
-    qDebug() << "mac:" << destination[0] << destination[1];
+    qCDebug(lcPelmarkOutput) << "mac:" << destination[0] << destination[1];
 }

@@ -115,9 +115,9 @@ std::size_t blankPortFrame(const LiveSnapshot& snapshot, int port, Frame& out)
 {
     if (!validPort(snapshot, port))
         return 0;
-    // The box knows its ports by their number within the control, as the lit frames name them;
-    // a blank sent under the global index would miss the port it should darken.
-    return blankBitmapFrame(chipCodeOf(snapshot), numberWithinControl(snapshot, port),
+    // The lit frames name the port within its control; the blanking frame names it by its
+    // global index, as the box expects it.
+    return blankBitmapFrame(chipCodeOf(snapshot), static_cast<std::uint16_t>(port),
                             snapshot.portLampCounts[static_cast<std::size_t>(port)], out);
 }
 

@@ -29,7 +29,7 @@ std::size_t blankBitmapFrame(int chip, std::uint16_t portNumber, int lampCount, 
 int chipCodeOf(const LiveSnapshot& snapshot);
 // The frame of the current port, numbered within its control; 0 when there is no valid port.
 std::size_t currentPortFrame(const LiveSnapshot& snapshot, int extraDots, Frame& out);
-// The blanking frame of `port`, numbered like currentPortFrame numbers it; 0 when out of range.
+// The blanking frame of `port`, numbered by its global index; 0 when out of range.
 std::size_t blankPortFrame(const LiveSnapshot& snapshot, int port, Frame& out);
 
 } // namespace BoxFrames

@@ -1,8 +1,8 @@
 #include "CAdapterInfo.h"
 
 #include "Clock.h"
+#include "PelmarkLog.h"
 
-#include <QDebug>
 #include <QFile>
 
 #include <arpa/inet.h>
@@ -85,14 +85,14 @@ QByteArray readNeighbourTable()
 CAdapterInfo::~CAdapterInfo()
 {
     if (m_loaded)
-        qDebug("Free adapterinfo!\n");
+        qCDebug(lcPelmarkOutput, "Free adapterinfo!");
 }
 
 int CAdapterInfo::loadAdapters()
 {
     ifaddrs* all = nullptr;
     if (getifaddrs(&all) != 0) {
-        qDebug("init adapterinfo Fail!\n");
+        qCDebug(lcPelmarkOutput, "init adapterinfo Fail!");
         return 0;
     }
     m_adapters.clear();
@@ -106,7 +106,7 @@ int CAdapterInfo::loadAdapters()
     }
     freeifaddrs(all);
     m_loaded = true;
-    qDebug("init adapterinfo finish!\n");
+    qCDebug(lcPelmarkOutput, "init adapterinfo finish!");
     return 1;
 }
 

@@ -1,12 +1,10 @@
 #include "CWinPcap.h"
 
 #include "LibpcapBackend.h"
+#include "PelmarkLog.h"
 
 #include "Clock.h"
 
-#include <QDebug>
-
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -59,7 +57,7 @@ void CWinPcap::setNotifier(Notifier notifier)
 
 void CWinPcap::notify(const QString& text, const QString& detail) const
 {
-    qDebug() << text << detail;
+    qCDebug(lcPelmarkOutput) << text << detail;
     if (m_notifier)
         m_notifier(QString::fromUtf8(kTitle), text, detail);
 }
@@ -82,7 +80,7 @@ int CWinPcap::listDevices()
                 device.ipv4 = formatIPv4(address.ipv4.data());
                 break;
             }
-            std::fputs("\tAddress Family Name: Unknown\n", stdout);
+            qCDebug(lcPelmarkOutput, "\tAddress Family Name: Unknown");
         }
         m_devices.push_back(device);
     }
@@ -118,7 +116,7 @@ int CWinPcap::sendFrame(const std::uint8_t* payload, std::size_t length)
     const std::size_t size = UdpFrameEncoder::encode(m_addresses, payload, length, m_frame.data());
     if (size == 0) {
         ++m_failed;
-        qDebug() << "frame payload too long:" << length << "bytes, at most" << UdpFrameEncoder::kMaxPayload;
+        qCWarning(lcPelmarkOutput) << "frame payload too long:" << length << "bytes, at most" << UdpFrameEncoder::kMaxPayload;
         return 0;
     }
     if (!m_handle->sendFrame(m_frame.data(), size)) {

@@ -15,7 +15,7 @@ struct IntBounds
     int maxY = 0;
 };
 
-IntBounds integerBounds(const QList<QPointF>& points)
+IntBounds integerBounds(const QVector<QPointF>& points)
 {
     IntBounds b;
     if (points.isEmpty())
@@ -118,7 +118,7 @@ LampDetail lampDetail(double levelOfDetail, bool showNumber)
     return LampDetail::Circle;
 }
 
-QRectF groupRect(const QList<QPointF>& points)
+QRectF groupRect(const QVector<QPointF>& points)
 {
     if (points.isEmpty())
         return QRectF(-5, -5, 10, 10);
@@ -126,23 +126,23 @@ QRectF groupRect(const QList<QPointF>& points)
     return QRectF(0, 0, b.maxX - b.minX + kCellSize, b.maxY - b.minY + kCellSize);
 }
 
-QList<QPointF> normalisePoints(const QList<QPointF>& points)
+QVector<QPointF> normalisePoints(const QVector<QPointF>& points)
 {
     const IntBounds b = integerBounds(points);
-    QList<QPointF> out;
+    QVector<QPointF> out;
     out.reserve(points.size());
     for (const QPointF& p : points)
         out.append(QPointF(p.x() - b.minX, p.y() - b.minY));
     return out;
 }
 
-QList<QPointF> rotatePoints(const QList<QPointF>& points, double degrees)
+QVector<QPointF> rotatePoints(const QVector<QPointF>& points, double degrees)
 {
     const IntBounds b = integerBounds(points);
     const double cx = b.minX + (b.maxX - b.minX) / 2;
     const double cy = b.minY + (b.maxY - b.minY) / 2;
     const double rad = degrees / 180.0 * 3.14159265359;
-    QList<QPointF> turned;
+    QVector<QPointF> turned;
     turned.reserve(points.size());
     for (const QPointF& p : points) {
         const double dx = p.x() - cx;
@@ -154,10 +154,10 @@ QList<QPointF> rotatePoints(const QList<QPointF>& points, double degrees)
     return normalisePoints(turned);
 }
 
-QList<QPointF> mirrorPoints(const QList<QPointF>& points, bool vertical)
+QVector<QPointF> mirrorPoints(const QVector<QPointF>& points, bool vertical)
 {
     const IntBounds b = integerBounds(points);
-    QList<QPointF> flipped;
+    QVector<QPointF> flipped;
     flipped.reserve(points.size());
     if (vertical) {
         const int t = (b.maxY - b.minY) / 2;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLineF>
 #include <QList>
+#include <QVector>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -38,13 +39,13 @@ LampDetail lampDetail(double levelOfDetail, bool showNumber);
 
 // Point lists of the floating group (relative positions in scene units).
 // Bounding rectangle over the points' integer parts, one cell added; (-5,-5,10,10) when empty.
-QRectF groupRect(const QList<QPointF>& points);
+QRectF groupRect(const QVector<QPointF>& points);
 // Shifts the points so that the minimum x and y (over integer parts) become 0.
-QList<QPointF> normalisePoints(const QList<QPointF>& points);
+QVector<QPointF> normalisePoints(const QVector<QPointF>& points);
 // Turns the points clockwise on screen (y down) by `degrees` about the integer centre of
 // their bounds, then normalises.
-QList<QPointF> rotatePoints(const QList<QPointF>& points, double degrees);
+QVector<QPointF> rotatePoints(const QVector<QPointF>& points, double degrees);
 // Flips within the bounding box: top to bottom when `vertical`, else left to right; normalised.
-QList<QPointF> mirrorPoints(const QList<QPointF>& points, bool vertical);
+QVector<QPointF> mirrorPoints(const QVector<QPointF>& points, bool vertical);
 
 } // namespace CanvasGeometry

@@ -1,6 +1,7 @@
 #include "LampTypeList.h"
 
-#include <QDebug>
+#include "PelmarkLog.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,9 +84,9 @@ void readLampTypes(LampTypes& types, QString& lampType, const QByteArray& json)
     const QByteArray utf8 = QString::fromLocal8Bit(json).toUtf8();
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(utf8, &error);
-    qDebug() << error.errorString();
+    qCDebug(lcPelmarkLampTypes) << error.errorString();
     if (error.error != QJsonParseError::NoError) {
-        qDebug() << error.errorString();
+        qCDebug(lcPelmarkLampTypes) << error.errorString();
         addBuiltInLampTypes(types, lampType);
         return;
     }
@@ -101,7 +102,7 @@ void readLampTypes(LampTypes& types, QString& lampType, const QByteArray& json)
     const int count = std::min(intOf(root, "count"), std::max(int(lights.size()), kMaxLampTypes));
     for (int i = 0; i < count; ++i) {
         types.push_back(recordFrom(lights.at(i).toObject()));
-        qDebug() << types.back().name;
+        qCDebug(lcPelmarkLampTypes) << types.back().name;
     }
 }
 

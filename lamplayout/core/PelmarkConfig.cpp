@@ -1,6 +1,8 @@
 #include "PelmarkConfig.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 QString PelmarkConfig::filePath(const QString& folder)
@@ -8,16 +10,34 @@ QString PelmarkConfig::filePath(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("config.ini"));
 }
 
-PelmarkConfig PelmarkConfig::read(const QString& file)
+PelmarkConfig PelmarkConfig::read(const QString& file, Source* source)
 {
-    QSettings settings(file, QSettings::IniFormat);
     PelmarkConfig config;
+    const QFileInfo info(file);
+    if (source)
+        *source = info.exists() ? Source::File : Source::Missing;
+    if (!info.exists())
+        return config;
+    QSettings settings(file, QSettings::IniFormat);
+    // QSettings reads the file on the first access, and only then knows whether it could.
+    settings.allKeys();
+    if (!info.isFile() || settings.status() != QSettings::NoError) {
+        if (source)
+            *source = Source::Unreadable;
+        return config;
+    }
     config.showCursorPos = settings.value(QStringLiteral("main/bShowCusorPosition"), false).toBool();
     config.flashCurrentDot = settings.value(QStringLiteral("main/bFlashCurrentDot"), false).toBool();
     config.defaultPath = settings.value(QStringLiteral("main/defaultPath"), QString()).toString();
     config.sendOneControlData = settings.value(QStringLiteral("main/bSendOneControlData"), false).toBool();
     config.ipIndex = settings.value(QStringLiteral("main/nIPIndex"), 0).toInt();
     return config;
+}
+
+QString PelmarkConfig::keepAside(const QString& file, const QDateTime& when)
+{
+    const QString aside = file + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMddHHmmss"));
+    return QFile::rename(file, aside) ? aside : QString();
 }
 
 bool PelmarkConfig::write(const QString& file) const

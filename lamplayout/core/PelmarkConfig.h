@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The program's settings in config.ini (INI format) in the working directory.
 // Plain values; read and written on the GUI thread.
 struct PelmarkConfig
 {
+    enum class Source { Missing, File, Unreadable };
+
     bool showCursorPos = false;
     bool flashCurrentDot = false;
     QString defaultPath;
@@ -14,8 +17,12 @@ struct PelmarkConfig
 
     // config.ini in `folder` (the working directory in the program).
     static QString filePath(const QString& folder);
-    // Missing file or keys give the defaults above.
-    static PelmarkConfig read(const QString& file);
+    // Missing file or keys give the defaults above; so does a file that cannot be read, which
+    // `source` then reports as Unreadable.
+    static PelmarkConfig read(const QString& file, Source* source = nullptr);
+    // Renames an unreadable file to "<file>.unreadable-<yyyyMMddHHmmss>" so that nothing is
+    // written over it; returns the new name, empty when the rename failed.
+    static QString keepAside(const QString& file, const QDateTime& when);
     // False when the file could not be written.
     bool write(const QString& file) const;
 };

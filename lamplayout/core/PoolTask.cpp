@@ -1,6 +1,7 @@
 #include "PoolTask.h"
 
-#include <QDebug>
+#include "PelmarkLog.h"
+
 #include <QRunnable>
 #include <QThreadPool>
 
@@ -37,9 +38,9 @@ public:
         try {
             work();
         } catch (const std::exception& e) {
-            qDebug() << "send task failed:" << e.what();
+            qCWarning(lcPelmarkLive) << "send task failed:" << e.what();
         } catch (...) {
-            qDebug() << "send task failed";
+            qCWarning(lcPelmarkLive) << "send task failed";
         }
         std::lock_guard<std::mutex> lock(state->mutex);
         state->running = false;

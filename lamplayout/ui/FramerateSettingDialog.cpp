@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -61,7 +62,11 @@ FramerateSettingDialog::FramerateSettingDialog(QWidget* parent) : QDialog(parent
     connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    QMetaObject::connectSlotsByName(this);
+    connect(m_adapters, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FramerateSettingDialog::on_comboBoxIP_currentIndexChanged);
+    connect(m_deviceTypes, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &FramerateSettingDialog::on_comboBoxDeviceType_currentIndexChanged);
+    connect(m_check, &QPushButton::clicked, this, &FramerateSettingDialog::on_pushButtonCheckDevices_clicked);
 }
 
 void FramerateSettingDialog::setFrameRate(int fps)
@@ -128,6 +133,17 @@ void FramerateSettingDialog::showDeviceType(int type)
 
 void FramerateSettingDialog::on_pushButtonCheckDevices_clicked()
 {
-    const bool found = m_checker && m_checker(m_deviceType, m_adapterIndex);
-    m_status->setText(found ? QStringLiteral("已连接") : QStringLiteral("未连接"));
+    if (!m_checker) {
+        m_status->setText(QStringLiteral("未连接"));
+        return;
+    }
+    // The answer comes later; the button waits for it so that checks do not overlap.
+    m_check->setEnabled(false);
+    const QPointer<FramerateSettingDialog> self(this);
+    m_checker(m_deviceType, m_adapterIndex, [self](bool found) {
+        if (!self)
+            return;
+        self->m_status->setText(found ? QStringLiteral("已连接") : QStringLiteral("未连接"));
+        self->m_check->setEnabled(self->m_deviceType == 1);
+    });
 }

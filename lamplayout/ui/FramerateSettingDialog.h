@@ -17,8 +17,10 @@ class FramerateSettingDialog : public QDialog
     Q_OBJECT
 
 public:
-    // Probes the device of `deviceType` on adapter `adapterIndex`; true when it answered.
-    using DeviceChecker = std::function<bool(int deviceType, int adapterIndex)>;
+    // Probes the device of `deviceType` on adapter `adapterIndex` and calls `done` on the GUI
+    // thread with true when it answered (at once or later, from the event loop).
+    using DeviceChecker =
+        std::function<void(int deviceType, int adapterIndex, std::function<void(bool found)> done)>;
 
     explicit FramerateSettingDialog(QWidget* parent = nullptr);
 

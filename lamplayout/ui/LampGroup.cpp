@@ -4,7 +4,7 @@
 
 #include <QPainter>
 
-LampGroup::LampGroup(const QList<QPointF>& points)
+LampGroup::LampGroup(const QVector<QPointF>& points)
 {
     setZValue(2);
     assignPoints(points);
@@ -37,26 +37,26 @@ void LampGroup::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->restore();
 }
 
-void LampGroup::assignPoints(const QList<QPointF>& points)
+void LampGroup::assignPoints(const QVector<QPointF>& points)
 {
     prepareGeometryChange();
     m_points = points;
     m_rect = CanvasGeometry::groupRect(m_points);
 }
 
-void LampGroup::setGroupPoints(const QList<QPointF>& points)
+void LampGroup::setGroupPoints(const QVector<QPointF>& points)
 {
     m_sources.clear();
     assignPoints(points);
 }
 
-void LampGroup::setGroupPointsNormalised(const QList<QPointF>& points)
+void LampGroup::setGroupPointsNormalised(const QVector<QPointF>& points)
 {
     m_sources.clear();
     assignPoints(CanvasGeometry::normalisePoints(points));
 }
 
-void LampGroup::setGroupPointsWithSources(const QList<QPointF>& points, const QList<Source>& sources)
+void LampGroup::setGroupPointsWithSources(const QVector<QPointF>& points, const QVector<Source>& sources)
 {
     m_sources = sources;
     assignPoints(CanvasGeometry::normalisePoints(points));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QGraphicsItem>
-#include <QList>
+#include <QVector>
 #include <QPair>
 #include <QPointF>
 
@@ -13,24 +13,24 @@ class LampGroup : public QGraphicsItem
 public:
     using Source = QPair<int, int>;
 
-    explicit LampGroup(const QList<QPointF>& points);
+    explicit LampGroup(const QVector<QPointF>& points);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
-    void setGroupPoints(const QList<QPointF>& points);
-    void setGroupPointsNormalised(const QList<QPointF>& points);
-    void setGroupPointsWithSources(const QList<QPointF>& points, const QList<Source>& sources);
+    void setGroupPoints(const QVector<QPointF>& points);
+    void setGroupPointsNormalised(const QVector<QPointF>& points);
+    void setGroupPointsWithSources(const QVector<QPointF>& points, const QVector<Source>& sources);
     void rotateGroup(double degrees);
     void mirrorGroup(bool vertical);
 
-    const QList<QPointF>& points() const { return m_points; }
-    const QList<Source>& sources() const { return m_sources; }
+    const QVector<QPointF>& points() const { return m_points; }
+    const QVector<Source>& sources() const { return m_sources; }
 
 private:
-    void assignPoints(const QList<QPointF>& points);
+    void assignPoints(const QVector<QPointF>& points);
 
-    QList<QPointF> m_points;
-    QList<Source> m_sources;
+    QVector<QPointF> m_points;
+    QVector<Source> m_sources;
     QRectF m_rect;
 };

@@ -1,5 +1,7 @@
 #include "Link.h"
 
+#include "PortLayer.h"
+
 #include <QPainter>
 
 Link::Link()
@@ -8,7 +10,7 @@ Link::Link()
     setAcceptHoverEvents(true);
 }
 
-Link::Link(qreal x1, qreal y1, qreal x2, qreal y2) : QGraphicsLineItem(x1, y1, x2, y2)
+Link::Link(qreal x1, qreal y1, qreal x2, qreal y2) : QGraphicsLineItem(x1, y1, x2, y2), m_line(x1, y1, x2, y2)
 {
     setFlags(ItemIsSelectable);
     setAcceptHoverEvents(true);
@@ -19,4 +21,30 @@ void Link::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
     // Drawn by hand so that a selected link shows yellow without the default dashed frame.
     painter->setPen(QPen(isSelected() ? Qt::yellow : Qt::red, 0));
     painter->drawLine(line());
+}
+
+void Link::refresh()
+{
+    if (auto* layer = static_cast<PortLayer*>(parentItem()))
+        layer->refresh(QRectF(m_line.p1(), m_line.p2()).normalized().adjusted(-1, -1, 1, 1));
+}
+
+void Link::setLinkLine(const QLineF& l)
+{
+    refresh();
+    m_line = l;
+    setLine(l);
+    refresh();
+}
+
+QVariant Link::itemChange(GraphicsItemChange change, const QVariant& value)
+{
+    if (change == ItemSelectedHasChanged) {
+        m_chosen = value.toBool();
+        refresh();
+    } else if (change == ItemVisibleHasChanged) {
+        m_shown = value.toBool();
+        refresh();
+    }
+    return QGraphicsLineItem::itemChange(change, value);
 }

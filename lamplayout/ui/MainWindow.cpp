@@ -7,28 +7,32 @@
 #include "LiveSender.h"
 #include "LiveTick.h"
 #include "OnlineFrames.h"
+#include "PelmarkLog.h"
 #include "PelmarkPrompter.h"
 #include "ProjectSaveName.h"
 #include "SoftwareSettingDialog.h"
 #include "Ui_MainWindow.h"
+#include "myGraphicsView.h"
+#include "myGraphicsViewPrev.h"
 #include "myScene.h"
+#include "myTreeView.h"
 
-#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDebug>
+#include <QDateTime>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QGraphicsView>
+#include <QItemSelectionModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
-#include <QTreeView>
 
 #include <algorithm>
 
@@ -61,13 +65,17 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     }
 
     m_scene = new myScene(this);
+    m_scene->setPrompter(m_prompter.get());
+    m_scene->setPictureDeleteHandler([this] { onDelBkPicTigger(); });
     ui->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsView->setScene(m_scene);
+    ui->graphicsView->applyZoom();
     ui->graphicsViewPrev->setScene(m_scene);
     ui->graphicsViewPrev->setSceneRect(QRectF(ui->graphicsViewPrev->viewport()->rect()));
     ui->graphicsViewPrev->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->graphicsViewPrev->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui->graphicsViewPrev->refit();
 
     setWindowTitle(tr("Pelmark V2.37"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -79,19 +87,30 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     ui->treeView->setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_delayTimer = new QTimer(this);
+    m_delayTimer->setObjectName(QStringLiteral("delayTimer"));
     m_delayTimer->setSingleShot(true);
-    m_delayTimer->setInterval(10);
+    connect(m_delayTimer, &QTimer::timeout, this, &MainWindow::onDelayTriggered);
     m_sendTimer = new QTimer(this);
     connect(m_sendTimer, &QTimer::timeout, this, &MainWindow::onSendFrame);
+    m_blankRepeatTimer = new QTimer(this);
+    m_blankRepeatTimer->setSingleShot(true);
+    connect(m_blankRepeatTimer, &QTimer::timeout, this, [this] {
+        LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
+        restartSendTimer();
+    });
 
+    connectTreeAndScene();
     setControlLayout(1, 12);
 
     m_scene->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
     m_scene->setSceneRect(-20 * m_nCanvasH, -20 * m_nCanvasV, 40 * m_nCanvasH, 40 * m_nCanvasV);
     ui->graphicsView->centerOn(0, 0);
-    ui->graphicsView->viewport()->update();
+    repaintView();
 
-    disableCommandsNotYetAvailable();
+    connectCommands();
+    disableFileCommands();
+    // The new-project dialog opens once the window is shown and the event loop runs.
+    m_delayTimer->start(10);
     m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
 }
 
@@ -100,9 +119,9 @@ namespace {
 // How long closing waits for a running send task: one pass plus an address resolution.
 constexpr int kSendTaskWaitMs = 3000;
 // Between the two blanking frames of a port change, so the box takes the second one apart.
-constexpr unsigned long kBlankRepeatMs = 50;
+constexpr int kBlankRepeatMs = 50;
 // Between the start command and the probe of the device check.
-constexpr unsigned long kProbePauseMs = 100;
+constexpr int kProbePauseMs = 100;
 
 } // namespace
 
@@ -112,28 +131,68 @@ MainWindow::~MainWindow()
 {
     m_sendTimer->stop();
     if (!waitForSendTask(kSendTaskWaitMs))
-        qDebug() << "send task still running at close; it ends on its own";
+        qCInfo(lcPelmarkLive) << "send task still running at close; it ends on its own";
 }
 
-void MainWindow::disableCommandsNotYetAvailable()
+void MainWindow::connectCommands()
 {
-    // Commands whose work this build does not have yet stay visible but cannot be chosen.
-    QAction* const unavailable[] = {
-        ui->actionactionNewProject, ui->actionactionOpenProject, ui->actionactionSaveProject,
-        ui->actionImportDXF, ui->actionExportDXF, ui->actionExportCsv, ui->actionExit,
-        ui->actionactionZoomIn, ui->actionactionZoomOut, ui->actionactionRestroeZoom,
-        ui->actionbackPicture, ui->actionlockBackPicture, ui->actionCanvasResize, ui->actionshowOrHideNum,
-        ui->actionactionactionCopySelected, ui->actionactionactionRotate90, ui->actionactionactionMirrorH,
-        ui->actionactionactionMirrorV, ui->actionactionExportDot,
+    struct Command
+    {
+        QAction* action;
+        void (MainWindow::*slot)();
     };
-    for (QAction* action : unavailable)
+    const Command commands[] = {
+        {ui->actionframerateSetting, &MainWindow::on_actionframerateSetting_triggered},
+        {ui->actionsoftware_setting, &MainWindow::on_actionsoftware_setting_triggered},
+        {ui->actionlightSetting, &MainWindow::on_actionlightSetting_triggered},
+        {ui->actionactionNewProject, &MainWindow::on_actionactionNewProject_triggered},
+        {ui->actionactionactionCopySelected, &MainWindow::on_actionactionactionCopySelected_triggered},
+        {ui->actionactionactionRotate90, &MainWindow::on_actionactionactionRotate90_triggered},
+        {ui->actionactionactionMirrorH, &MainWindow::on_actionactionactionMirrorH_triggered},
+        {ui->actionactionactionMirrorV, &MainWindow::on_actionactionactionMirrorV_triggered},
+        {ui->actionactionZoomIn, &MainWindow::on_actionactionZoomIn_triggered},
+        {ui->actionactionZoomOut, &MainWindow::on_actionactionZoomOut_triggered},
+        {ui->actionactionRestroeZoom, &MainWindow::on_actionactionRestroeZoom_triggered},
+        {ui->actionshowOrHideNum, &MainWindow::on_actionshowOrHideNum_triggered},
+        {ui->actionbackPicture, &MainWindow::on_actionbackPicture_triggered},
+        {ui->actionlockBackPicture, &MainWindow::on_actionlockBackPicture_triggered},
+        {ui->actionCanvasResize, &MainWindow::on_actionCanvasResize_triggered},
+    };
+    for (const Command& c : commands)
+        connect(c.action, &QAction::triggered, this, c.slot);
+    connect(ui->actionshow_only_select, &QAction::triggered, this, &MainWindow::on_actionshow_only_select_triggered);
+}
+
+void MainWindow::connectTreeAndScene()
+{
+    connect(ui->treeView, &QWidget::customContextMenuRequested, this, &MainWindow::onTreeviewMenuRequested);
+    connect(ui->treeView, &QAbstractItemView::doubleClicked, this, &MainWindow::onTreeviewDoubleClick);
+    connect(ui->treeView, &QAbstractItemView::clicked, this, &MainWindow::on_treeView_clicked);
+    connect(m_scene, &myScene::copyTigger, this, &MainWindow::onCopyTigger);
+    connect(m_scene, &myScene::menuFinish, this, &MainWindow::onMenuFinish);
+    connect(m_scene, &myScene::updateDots, this, &MainWindow::onUpdateDots);
+    connect(m_scene, &myScene::curPosChanged, this, &MainWindow::onCurPosChanged);
+    connect(ui->graphicsViewPrev, &myGraphicsViewPrev::sendPressPosition, this, &MainWindow::onRecvPressPosition);
+    // The tree keeps one model, so its selection model is the same for the window's life.
+    connect(ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &MainWindow::onTreeviewCurrentRowChanged);
+}
+
+void MainWindow::disableFileCommands()
+{
+    // The project files, their exports and the exit command have no handler in this window.
+    QAction* const fileCommands[] = {
+        ui->actionactionOpenProject, ui->actionactionSaveProject, ui->actionImportDXF, ui->actionExportDXF,
+        ui->actionExportCsv, ui->actionExit, ui->actionactionExportDot,
+    };
+    for (QAction* action : fileCommands)
         action->setEnabled(false);
 }
 
 void MainWindow::reportOutputFailure(const QString& title, const QString& text, const QString& detail)
 {
     if (m_bQuietOpenFailure) {
-        qDebug() << text << detail;
+        qCDebug(lcPelmarkOutput) << text << detail;
         return;
     }
     // The send task meets failures on a pool thread; boxes are shown on the GUI thread only.
@@ -147,7 +206,11 @@ void MainWindow::reportOutputFailure(const QString& title, const QString& text, 
 
 void MainWindow::readConfig()
 {
-    const PelmarkConfig config = PelmarkConfig::read(PelmarkConfig::filePath(QDir::currentPath()));
+    const QString file = PelmarkConfig::filePath(QDir::currentPath());
+    PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
+    const PelmarkConfig config = PelmarkConfig::read(file, &source);
+    if (source == PelmarkConfig::Source::Unreadable)
+        keepUnreadableConfigAside(file);
     m_bShowCursorPos = config.showCursorPos;
     m_bFlashCurrentDot = config.flashCurrentDot;
     m_defaultPath = config.defaultPath;
@@ -155,8 +218,28 @@ void MainWindow::readConfig()
     m_nIPIndex = config.ipIndex;
 }
 
+void MainWindow::keepUnreadableConfigAside(const QString& file)
+{
+    // What could not be read is the operator's; it is moved out of the way before the
+    // settings are written again, or, when it cannot be moved, never written over.
+    const QString aside = PelmarkConfig::keepAside(file, QDateTime::currentDateTime());
+    m_bConfigWritable = !aside.isEmpty();
+    const QString detail =
+        m_bConfigWritable
+            ? tr("%1 could not be read. It was kept as %2; the settings start from their defaults.").arg(file, aside)
+            : tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not saved "
+                 "until the file is removed or repaired.")
+                  .arg(file);
+    qCWarning(lcPelmarkWindow).noquote() << detail;
+    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"), detail);
+}
+
 void MainWindow::writeConfig()
 {
+    if (!m_bConfigWritable) {
+        qCWarning(lcPelmarkWindow) << "config.ini is not written: the unreadable file there is kept";
+        return;
+    }
     PelmarkConfig config;
     config.showCursorPos = m_bShowCursorPos;
     config.flashCurrentDot = m_bFlashCurrentDot;
@@ -164,7 +247,7 @@ void MainWindow::writeConfig()
     config.sendOneControlData = m_bSendOneControlData;
     config.ipIndex = m_nIPIndex;
     if (!config.write(PelmarkConfig::filePath(QDir::currentPath())))
-        qDebug() << "config.ini could not be written in" << QDir::currentPath();
+        qCWarning(lcPelmarkWindow) << "config.ini could not be written in" << QDir::currentPath();
 }
 
 void MainWindow::initMembers()
@@ -192,6 +275,7 @@ void MainWindow::setControlLayout(int controls, int portsPerControl)
     m_nPortsPerControl = portsPerControl;
     m_nCurControl = 0;
     m_nCurPort = 0;
+    ui->treeView->buildTree(controls, portsPerControl);
     m_scene->newLayout(controls, portsPerControl);
     ui->graphicsView->centerOn(0, 0);
 }
@@ -212,22 +296,14 @@ void MainWindow::portFromTreeSelection(int& control, int& port)
         if (parentText.contains(controlWord)) {
             control = QString(parentText).remove(controlWord).toInt();
             port = QString(text).remove(portWord).toInt();
-            qDebug() << control << port;
+            qCDebug(lcPelmarkWindow) << control << port;
         }
     }
 }
 
 void MainWindow::showToast(const QString& text, const QString& toolTip, int milliseconds)
 {
-    QMessageBox box(this);
-    box.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    box.setStyleSheet(QStringLiteral("font-size:35px;background-color: #87CEEB;"));
-    box.setText(text);
-    box.setToolTip(toolTip);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.button(QMessageBox::Ok)->hide();
-    QTimer::singleShot(milliseconds, &box, &QMessageBox::accept);
-    box.exec();
+    m_prompter->toast(this, text, toolTip, milliseconds);
 }
 
 bool MainWindow::sendTimerActive() const
@@ -243,28 +319,71 @@ void MainWindow::on_actionshow_only_select_triggered(bool checked)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (m_writeProject && m_scene->hasLamps()) {
-        const QMessageBox::StandardButton answer =
-            m_prompter->question(this, QStringLiteral("保存"), QStringLiteral("是否保存当前工程?"),
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        if (answer == QMessageBox::Yes) {
-            const QString chosen = m_prompter->saveFileName(this, QStringLiteral("保存"), m_defaultPath,
-                                                            QStringLiteral("dotj(*.dotj)"));
-            if (!chosen.isEmpty()) {
-                m_defaultPath = QFileInfo(chosen).absolutePath();
-                // A layout that could not be written is not thrown away: the window stays.
-                if (!m_writeProject(projectSavePath(chosen)))
-                    event->ignore();
-            }
-        } else if (answer != QMessageBox::No) {
-            event->ignore();
-        }
-    }
+    if (m_bClosingBySignal)
+        keepLayoutWithoutAsking();
+    else if (m_scene->hasLamps())
+        askToSaveOnClose(event);
+    m_delayTimer->stop();
     m_sendTimer->stop();
+    finishPortBlanking(false);
     writeConfig();
     // The task reads nothing of the window, but it should not be cut off mid-pass.
     waitForSendTask(kSendTaskWaitMs);
-    qDebug() << "stop timer";
+    qCDebug(lcPelmarkWindow) << "stop timer";
+}
+
+void MainWindow::askToSaveOnClose(QCloseEvent* event)
+{
+    const QMessageBox::StandardButton answer =
+        m_prompter->question(this, QStringLiteral("保存"), QStringLiteral("是否保存当前工程?"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes) {
+        const QString chosen = m_prompter->saveFileName(this, QStringLiteral("保存"), m_defaultPath,
+                                                        QStringLiteral("dotj(*.dotj)"));
+        if (!chosen.isEmpty()) {
+            m_defaultPath = QFileInfo(chosen).absolutePath();
+            // A layout that could not be written is not thrown away: the window stays.
+            const QString path = projectSavePath(chosen);
+            if (!m_writeProject || !m_writeProject(path)) {
+                m_prompter->information(this, QStringLiteral("保存"), QStringLiteral("工程保存失败!"),
+                                        tr("%1 could not be written; the layout is still open.").arg(path));
+                event->ignore();
+            }
+        }
+    } else if (answer != QMessageBox::No) {
+        event->ignore();
+    }
+}
+
+void MainWindow::keepLayoutWithoutAsking()
+{
+    if (!m_writeProject || !m_scene->hasLamps())
+        return;
+    // Nobody is there to answer: the layout goes where projects are saved, under a name
+    // that says it was not saved by the operator.
+    const QString folder = !m_defaultPath.isEmpty() && QDir(m_defaultPath).exists() ? m_defaultPath
+                                                                                      : QDir::currentPath();
+    const QString path = unsavedProjectPath(folder, QDateTime::currentDateTime());
+    if (m_writeProject(path))
+        qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout was written to" << path;
+    else
+        qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout could not be written to" << path;
+}
+
+void MainWindow::closeBySignal()
+{
+    m_bClosingBySignal = true;
+    // Whatever waits for an answer gets none: menus close, dialogs and boxes are dismissed
+    // (which keeps what they would change), and the window closes once their loops returned.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (!dialog->isVisible())
+            break;
+        dialog->done(QDialog::Rejected);
+    }
+    // The program ends when its window has closed (the last window).
+    QTimer::singleShot(0, this, &QWidget::close);
 }
 
 int MainWindow::sendInterval() const
@@ -338,7 +457,7 @@ bool MainWindow::openChosenDevice(int index)
 void MainWindow::onSendFrame()
 {
     if (m_sendTask.isRunning()) {
-        qDebug() << "----- is run and return;";
+        qCDebug(lcPelmarkLive) << "----- is run and return;";
         ++m_nSkippedTicks;
         return;
     }
@@ -359,7 +478,7 @@ void MainWindow::onSendFrame()
         });
     }
     if (LiveTick::advance(m_nTickCount, m_nFlashTicks, m_nTestColor, m_nLastPhase))
-        qDebug() << "test colour" << m_nTestColor;
+        qCDebug(lcPelmarkLive) << "test colour" << m_nTestColor;
 }
 
 bool MainWindow::waitForSendTask(int milliseconds)
@@ -394,10 +513,12 @@ void MainWindow::applyNetworkSettings(int frameRate, int adapterIndex, int devic
     restartSendTimer();
 }
 
-bool MainWindow::checkDevice(int deviceType, int deviceIndex)
+void MainWindow::checkDevice(int deviceType, int deviceIndex, std::function<void(bool)> done)
 {
-    if (deviceType != 1 || !validDeviceIndex(deviceIndex))
-        return false;
+    if (deviceType != 1 || !validDeviceIndex(deviceIndex)) {
+        done(false);
+        return;
+    }
     waitForSendTask(kSendTaskWaitMs);
     if (deviceIndex != m_nIPIndex || !m_pcap->isOpen()) {
         const bool otherAdapter = deviceIndex != m_nIPIndex;
@@ -405,14 +526,17 @@ bool MainWindow::checkDevice(int deviceType, int deviceIndex)
         // The addresses of the adapter used before would not reach this one's network.
         if (otherAdapter)
             resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
-        if (!openChosenDevice(m_nIPIndex))
-            return false;
+        if (!openChosenDevice(m_nIPIndex)) {
+            done(false);
+            return;
+        }
     }
     LiveSender::sendStartCommand(*m_pcap, *m_adapterInfo, m_nIPIndex);
-    QThread::msleep(kProbePauseMs);
-    // The probe runs on this thread, so no send pass can start before it ends; the device type
-    // the operator chose stays as it is until the dialog is accepted.
-    return LiveSender::probeDevice(*m_pcap);
+    // The device needs a moment after the start command before it answers a probe. The probe
+    // runs on this thread; the device type the operator chose stays as it is until the dialog
+    // is accepted.
+    const std::shared_ptr<CWinPcap> pcap = m_pcap;
+    QTimer::singleShot(kProbePauseMs, this, [pcap, done] { done(LiveSender::probeDevice(*pcap)); });
 }
 
 bool MainWindow::blankPortBeforeChange(int newPort)
@@ -420,12 +544,29 @@ bool MainWindow::blankPortBeforeChange(int newPort)
     if (m_nDeviceType != 0 || newPort == m_scene->nCurPort)
         return false;
     m_sendTimer->stop();
+    finishPortBlanking(false);
     waitForSendTask(kSendTaskWaitMs);
-    const LiveSnapshot snapshot = takeSendSnapshot();
-    LiveSender::sendBlankPort(*m_pcap, snapshot, snapshot.currentPort);
-    QThread::msleep(kBlankRepeatMs);
-    LiveSender::sendBlankPort(*m_pcap, snapshot, snapshot.currentPort);
+    m_blankSnapshot = takeSendSnapshot();
+    LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
+    // The box takes the second frame apart from the first only after a pause; the timer
+    // sends it and then lets the send timer run again.
+    m_blankRepeatTimer->start(kBlankRepeatMs);
     return true;
+}
+
+void MainWindow::finishPortBlanking(bool restartSending)
+{
+    if (!m_blankRepeatTimer->isActive())
+        return;
+    m_blankRepeatTimer->stop();
+    LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
+    if (restartSending)
+        restartSendTimer();
+}
+
+bool MainWindow::portBlankingPending() const
+{
+    return m_blankRepeatTimer->isActive();
 }
 
 void MainWindow::on_actionframerateSetting_triggered()
@@ -440,7 +581,9 @@ void MainWindow::on_actionframerateSetting_triggered()
         dialog.setAdapterIndex(m_nIPIndex);
         dialog.setDeviceType(m_nDeviceType);
     }
-    dialog.setDeviceChecker([this](int type, int index) { return checkDevice(type, index); });
+    dialog.setDeviceChecker([this](int type, int index, std::function<void(bool)> done) {
+        checkDevice(type, index, std::move(done));
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
     applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());

@@ -17,8 +17,12 @@
 #include <memory>
 
 class QLabel;
+class QModelIndex;
 class QTimer;
+class myGraphicsView;
+class myGraphicsViewPrev;
 class myScene;
+class myTreeView;
 
 namespace Ui {
 class MainWindow;
@@ -47,11 +51,23 @@ public:
     void portFromTreeSelection(int& control, int& port);
     // A frameless information toast that closes itself after `milliseconds`; returns when it closed.
     void showToast(const QString& text, const QString& toolTip, int milliseconds);
+    // The current tree row's global port index (0-based), from the last reading of the tree.
+    int currentTreePort() const { return (m_nCurControl - 1) * m_nPortsPerControl + m_nCurPort - 1; }
 
-    // Closing asks to save a non-empty layout only when a project writer is installed.
+    // What writes the project file when closing saves the layout (none: nothing can be saved,
+    // and a close that was to save keeps the window open).
     void setProjectWriter(ProjectWriter writer) { m_writeProject = std::move(writer); }
 
     myScene* scene() const { return m_scene; }
+    myGraphicsView* mainView() const;
+    myGraphicsViewPrev* previewView() const;
+    myTreeView* treeView() const;
+    int drawMode() const { return m_nDrawMode; }
+    int portsPerControl() const { return m_nPortsPerControl; }
+    int canvasH() const { return m_nCanvasH; }
+    int canvasV() const { return m_nCanvasV; }
+    QString lampType() const { return m_lampType; }
+    bool startupProjectPending() const;
     CWinPcap& pcap() { return *m_pcap; }
     int ipIndex() const { return m_nIPIndex; }
     int frameRate() const { return m_nFrameRate; }
@@ -71,12 +87,15 @@ public:
     // resolved) and device type; restarts the send timer.
     void applyNetworkSettings(int frameRate, int adapterIndex, int deviceType);
     // The device check of the network settings dialog: opens the adapter when needed, sends the
-    // start command and probes; true when the online sub-controller answered. Blocks for a
-    // moment (a short pause and up to 200 ms of reply wait).
-    bool checkDevice(int deviceType, int deviceIndex);
-    // Before a command makes `newPort` current with the Wi-Fi debug box: stops the send timer and
-    // blanks the current port twice. False (nothing done) with the other device type or the same port.
+    // start command and, a moment later from the event loop, probes; `done` gets true when the
+    // online sub-controller answered (the probe waits up to 200 ms for the reply).
+    void checkDevice(int deviceType, int deviceIndex, std::function<void(bool found)> done);
+    // Before a command makes `newPort` current with the Wi-Fi debug box: stops the send timer,
+    // blanks the current port now and once more 50 ms later, then restarts the send timer.
+    // False (nothing done) with the other device type or the same port.
     bool blankPortBeforeChange(int newPort);
+    // True between the two blanking frames of a port change.
+    bool portBlankingPending() const;
     // Restarts the send timer at the frame rate with a fresh flash phase length.
     void restartSendTimer();
     // Waits at most `milliseconds` for a running send task; true when none runs.
@@ -97,6 +116,52 @@ protected:
 public slots:
     void onSendFrame();
 
+    // Controller tree and drawing commands.
+    void onDelBkPicTigger();
+    void onCopyTigger();
+    void onChangeFrameRate(int nFrame);
+    void onTreeviewDoubleClick(const QModelIndex& index);
+    void onTreeviewMenuRequested(const QPoint& pos);
+    void onGraphicsviewMenuRequested(const QPoint& pos);
+    void onTreeviewCurrentRowChanged();
+    void onShowDrawMenu(const QModelIndex& index);
+    void onMenuDrawManual();
+    void onMenuDrawAuto();
+    void onMenuDrawDelDots();
+    void onMenuDrawDelPortDots();
+    void onMenuAddControl();
+    void onMenuFinish();
+    void onMenuPortSelect();
+    void onMenuPortCopy();
+    void onMenuPaste();
+    void onMoveToPort();
+    void onMenuControlCopy();
+    void onMenuControlPause();
+    void onMenuControlPause2();
+    void onUpdateDots(int nPortNum, int nDotCount);
+    void onCurPosChanged(int nX, int nY);
+    void onRecvPressPosition(const QPointF& point);
+    void onDelayTriggered();
+    void on_actionCanvasResize_triggered();
+
+    // The new-project, edit and view commands.
+    void on_actionactionNewProject_triggered();
+    void on_actionactionactionCopySelected_triggered();
+    void on_actionactionactionRotate90_triggered();
+    void on_actionactionactionMirrorH_triggered();
+    void on_actionactionactionMirrorV_triggered();
+    void on_actionactionZoomIn_triggered();
+    void on_actionactionZoomOut_triggered();
+    void on_actionactionRestroeZoom_triggered();
+    void on_actionshowOrHideNum_triggered();
+    void on_actionbackPicture_triggered();
+    void on_actionlockBackPicture_triggered();
+    void on_treeView_clicked(const QModelIndex& index);
+    // A close asked for by the system (SIGTERM, SIGINT): open dialogs are dismissed, nothing is
+    // asked, a layout with lamps is written beside the projects (when a project writer is
+    // installed), and the window closes.
+    void closeBySignal();
+
 private slots:
     void on_actionshow_only_select_triggered(bool checked);
     void on_actionframerateSetting_triggered();
@@ -104,13 +169,34 @@ private slots:
     void on_actionlightSetting_triggered();
 
 private:
-    void disableCommandsNotYetAvailable();
+    void connectCommands();
+    void connectTreeAndScene();
+    void disableFileCommands();
+    bool treeIndexValid() const;
+    bool numbersShown() const;
+    void repaintView();
+    // Idle again, putting moved lamps back when a move was under way.
+    void returnToIdle();
+    // Reads the tree's row after a selection or click; when it names another port in idle mode,
+    // that port becomes current and is marked.
+    void followTreeSelection();
+    // A fresh layout of controls x portsPerControl ports on a canvas of h x v cells that starts
+    // at (canvasStartFactor x h, canvasStartFactor x v) scene units.
+    void startProject(int controls, int portsPerControl, int h, int v, int canvasStartFactor);
+    // Rotate and mirror: in idle mode, with lamps selected, the selection goes into the floating
+    // group and `drawMode` starts; false when nothing happened.
+    bool toastAndMove(const QString& notice, int drawMode);
     void fillLampCombo();
     bool validDeviceIndex(int index) const;
     // Opens the adapter at m_nIPIndex when the sender is closed; a failure is told once until
     // the operator chooses an adapter again.
     bool ensureSenderOpen();
     bool openChosenDevice(int index);
+    void askToSaveOnClose(QCloseEvent* event);
+    // Sends a pending second blanking frame at once (and restarts the send timer when asked).
+    void finishPortBlanking(bool restartSending);
+    void keepUnreadableConfigAside(const QString& file);
+    void keepLayoutWithoutAsking();
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 
     std::unique_ptr<Ui::MainWindow> ui;
@@ -145,6 +231,8 @@ private:
     int m_nLastPhase = 0;
     std::array<std::uint16_t, 256> m_gammaTable{};
     QTimer* m_sendTimer = nullptr;  // child of this window
+    QTimer* m_blankRepeatTimer = nullptr; // child; the second blanking frame of a port change
+    LiveSnapshot m_blankSnapshot;         // the layout as the port change found it
     PoolTask m_sendTask; // the send task on the global thread pool, one at a time
     int m_nSkippedTicks = 0;
     bool m_bSendTaskOverstayed = false;
@@ -167,4 +255,6 @@ private:
     QLabel* m_posLabel = nullptr;   // child of the status bar
 
     ProjectWriter m_writeProject;
+    bool m_bClosingBySignal = false;
+    bool m_bConfigWritable = true; // false while an unreadable config.ini could not be moved aside
 };

@@ -2,10 +2,10 @@
 
 #include "MainWindow.h"
 
+#include "PelmarkLog.h"
 #include "Ui_MainWindow.h"
 
 #include <QComboBox>
-#include <QDebug>
 
 void MainWindow::bindLampPlugin(const QString& folder)
 {
@@ -35,7 +35,7 @@ void MainWindow::fillLampCombo()
 
 void MainWindow::on_actionlightSetting_triggered()
 {
-    qDebug() << "lamp type start!";
+    qCDebug(lcPelmarkLampTypes) << "lamp type start!";
     if (!m_pfnShowSetLightDlg) {
         // Reading again would only append the built-in types a second time.
         m_prompter->information(this, tr("提示"), tr("灯具设置插件不可用"),
@@ -45,5 +45,5 @@ void MainWindow::on_actionlightSetting_triggered()
     m_pfnShowSetLightDlg();
     readLampTypes();
     fillLampCombo();
-    qDebug() << "lamp type end!";
+    qCDebug(lcPelmarkLampTypes) << "lamp type end!";
 }

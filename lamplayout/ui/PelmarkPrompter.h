@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Every question, file choice and information box of the main window goes through here,
-// so tests can script the answers. GUI thread only.
+// Every question, file choice, notice and information box of the lamp layout program goes
+// through here, so tests can script the answers. GUI thread only.
 class PelmarkPrompter
 {
 public:
@@ -16,8 +16,13 @@ public:
     // Empty when the operator cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& filter) = 0;
+    // Empty when the operator cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                                 const QString& filter) = 0;
     // `detail` (may be empty) explains the fixed text in plain words.
     virtual void information(QWidget* parent, const QString& title, const QString& text, const QString& detail) = 0;
+    // A notice that closes itself after `milliseconds`; returns when it closed.
+    virtual void toast(QWidget* parent, const QString& text, const QString& toolTip, int milliseconds) = 0;
 };
 
 // The real dialogs.
@@ -27,5 +32,8 @@ public:
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;
     QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
     void information(QWidget* parent, const QString& title, const QString& text, const QString& detail) override;
+    // A frameless box on top of everything, without buttons.
+    void toast(QWidget* parent, const QString& text, const QString& toolTip, int milliseconds) override;
 };

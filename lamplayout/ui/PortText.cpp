@@ -15,4 +15,6 @@ PortText::PortText(const QColor& colour, const QString& text) : m_colour(colour)
     setFont(font);
     setFlags(ItemIsMovable | ItemIsSelectable);
     setAcceptHoverEvents(true);
+    // Outlined text is slow to lay out; the label is drawn once per zoom and then copied.
+    setCacheMode(DeviceCoordinateCache);
 }

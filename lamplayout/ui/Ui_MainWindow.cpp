@@ -1,8 +1,11 @@
 #include "Ui_MainWindow.h"
 
+#include "myGraphicsView.h"
+#include "myGraphicsViewPrev.h"
+#include "myTreeView.h"
+
 #include <QAction>
 #include <QComboBox>
-#include <QGraphicsView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -12,7 +15,6 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace Ui {
@@ -75,7 +77,7 @@ void MainWindow::setupUi(QMainWindow* window)
     centralwidget->setObjectName(QStringLiteral("centralwidget"));
     gridLayout = new QGridLayout(centralwidget);
     verticalLayout = new QVBoxLayout();
-    graphicsViewPrev = new QGraphicsView(centralwidget);
+    graphicsViewPrev = new myGraphicsViewPrev(centralwidget);
     graphicsViewPrev->setObjectName(QStringLiteral("graphicsViewPrev"));
     verticalLayout->addWidget(graphicsViewPrev, 3);
     horizontalLayout = new QHBoxLayout();
@@ -86,12 +88,12 @@ void MainWindow::setupUi(QMainWindow* window)
     comboBoxLamp->setObjectName(QStringLiteral("comboBoxLamp"));
     horizontalLayout->addWidget(comboBoxLamp, 3);
     verticalLayout->addLayout(horizontalLayout, 1);
-    treeView = new QTreeView(centralwidget);
+    treeView = new myTreeView(centralwidget);
     treeView->setObjectName(QStringLiteral("treeView"));
     treeView->setMinimumWidth(170);
     verticalLayout->addWidget(treeView, 6);
     gridLayout->addLayout(verticalLayout, 0, 0);
-    graphicsView = new QGraphicsView(centralwidget);
+    graphicsView = new myGraphicsView(centralwidget);
     graphicsView->setObjectName(QStringLiteral("graphicsView"));
     gridLayout->addWidget(graphicsView, 0, 1);
     window->setCentralWidget(centralwidget);
@@ -173,7 +175,6 @@ void MainWindow::setupUi(QMainWindow* window)
     toolBar->addAction(actionlockBackPicture);
 
     retranslateUi(window);
-    QMetaObject::connectSlotsByName(window);
 }
 
 void MainWindow::retranslateUi(QMainWindow* window)

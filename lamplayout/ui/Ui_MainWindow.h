@@ -4,7 +4,6 @@
 
 class QAction;
 class QComboBox;
-class QGraphicsView;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -13,13 +12,16 @@ class QMenu;
 class QMenuBar;
 class QStatusBar;
 class QToolBar;
-class QTreeView;
 class QVBoxLayout;
 class QWidget;
+class myGraphicsView;
+class myGraphicsViewPrev;
+class myTreeView;
 
 namespace Ui {
 
-// The main window's form: widgets, menus, tool bar and actions, built in code.
+// The main window's form: widgets, menus, tool bar and actions, built in code. It connects
+// nothing: the window connects each action to its command.
 // Every widget is owned by the window it is set up on (Qt parents).
 class MainWindow
 {
@@ -57,12 +59,12 @@ public:
     QWidget* centralwidget = nullptr;
     QGridLayout* gridLayout = nullptr;
     QVBoxLayout* verticalLayout = nullptr;
-    QGraphicsView* graphicsViewPrev = nullptr;
+    myGraphicsViewPrev* graphicsViewPrev = nullptr;
     QHBoxLayout* horizontalLayout = nullptr;
     QLabel* label = nullptr;
     QComboBox* comboBoxLamp = nullptr;
-    QTreeView* treeView = nullptr;
-    QGraphicsView* graphicsView = nullptr;
+    myTreeView* treeView = nullptr;
+    myGraphicsView* graphicsView = nullptr;
     QMenuBar* menubar = nullptr;
     QMenu* menuFile = nullptr;
     QMenu* menuImport = nullptr;

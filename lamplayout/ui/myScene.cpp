@@ -1,16 +1,23 @@
 #include "myScene.h"
 
 #include "CanvasGeometry.h"
+#include "CellRules.h"
 #include "Lamp.h"
 #include "LampGroup.h"
 #include "Link.h"
+#include "PelmarkPrompter.h"
+#include "PortLayer.h"
 #include "PortText.h"
+#include "UICanvasImageItem.h"
 
 #include <QGraphicsEllipseItem>
 #include <QPainter>
 
-myScene::myScene(QObject* parent) : QGraphicsScene(parent)
+#include <unordered_set>
+
+myScene::myScene(QObject* parent) : QGraphicsScene(parent), m_ownPrompter(std::make_unique<DialogPrompter>())
 {
+    m_prompter = m_ownPrompter.get();
     gridTile = QPixmap(10, 10);
     gridTile.fill(Qt::black);
     {
@@ -38,26 +45,32 @@ myScene::myScene(QObject* parent) : QGraphicsScene(parent)
 // QGraphicsScene deletes the items still in it, which is every item this scene made.
 myScene::~myScene() = default;
 
+// Deleting an item takes it out of the scene, its port's layer and Qt's index.
 void myScene::destroyItem(QGraphicsItem* item)
 {
-    if (!item)
-        return;
-    removeItem(item);
     delete item;
+}
+
+void myScene::bringIndexUpToDate()
+{
+    // Qt indexes new and moved items on the next query; taking many items out of the index
+    // before that costs a search of every unindexed item each.
+    items(QPointF(0, 0));
 }
 
 void myScene::clearAllPorts()
 {
-    for (QList<Lamp*>& lamps : lampLists) {
-        for (Lamp* lamp : lamps)
-            destroyItem(lamp);
-    }
-    for (QList<Link*>& links : linkLists) {
-        for (Link* link : links)
-            destroyItem(link);
-    }
+    clearPending();
+    bringIndexUpToDate();
+    // A layer takes its lamps or links with it.
+    for (PortLayer* layer : lampLayers)
+        destroyItem(layer);
+    for (PortLayer* layer : linkLayers)
+        destroyItem(layer);
     for (PortText* label : portTexts)
         destroyItem(label);
+    lampLayers.clear();
+    linkLayers.clear();
     lampLists.clear();
     linkLists.clear();
     portTexts.clear();
@@ -69,8 +82,15 @@ void myScene::appendEmptyPort(int labelPortsPerControl)
     auto* label = new PortText(portColor(p), CanvasGeometry::portLabelText(p, labelPortsPerControl));
     label->setPos(CanvasGeometry::kHiddenLabelPos);
     label->hide();
+    label->setFlag(QGraphicsItem::ItemIsMovable, nDrawMode == Idle);
     addItem(label);
     portTexts.append(label);
+    auto* lamps = new PortLayer(PortLayer::Lamps);
+    auto* links = new PortLayer(PortLayer::Links);
+    addItem(lamps);
+    addItem(links);
+    lampLayers.append(lamps);
+    linkLayers.append(links);
     lampLists.append(QList<Lamp*>());
     linkLists.append(QList<Link*>());
 }
@@ -98,13 +118,22 @@ Link* myScene::addLink(const QLineF& line)
     return link;
 }
 
+Link* myScene::addPortLink(int p, const QLineF& line)
+{
+    auto* link = new Link(line.x1(), line.y1(), line.x2(), line.y2());
+    link->setZValue(2);
+    link->setPen(QPen(Qt::red, 0));
+    linkLayers.at(p)->adopt(link);
+    return link;
+}
+
 void myScene::addLamp(int p, const QPointF& pos)
 {
     nCurPort = p;
     if (!isValidPort(p))
         return;
     const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
-    addLampWithStatus(p, cell, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal);
+    appendLamp(p, cell, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal);
 }
 
 void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
@@ -112,26 +141,63 @@ void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
     nCurPort = p;
     if (!isValidPort(p))
         return;
-    const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+    appendLamp(p, QPointF(static_cast<int>(pos.x()), static_cast<int>(pos.y())), status);
+}
+
+Lamp* myScene::appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom)
+{
     QList<Lamp*>& lamps = lampLists[p];
     QList<Link*>& links = linkLists[p];
 
     auto* lamp = new Lamp(portColor(p), lamps.size() + 1, status, true);
     lamp->setPos(cell);
-    addItem(lamp);
+    lampLayers.at(p)->adopt(lamp);
     lamps.append(lamp);
 
     if (lamps.size() == 1) {
         PortText* label = portTexts.at(p);
         label->setPos(CanvasGeometry::labelPosFor(cell));
         label->show();
-        links.append(addLink(CanvasGeometry::firstLinkFor(cell)));
+        links.append(addPortLink(p, CanvasGeometry::firstLinkFor(cell)));
     } else {
-        const QPointF from = links.isEmpty() ? CanvasGeometry::lampCentre(lamps.at(lamps.size() - 2)->pos())
-                                             : links.last()->line().p2();
-        links.append(addLink(QLineF(from, CanvasGeometry::lampCentre(cell))));
+        QPointF from;
+        if (linkFrom)
+            from = *linkFrom;
+        else
+            from = links.isEmpty() ? CanvasGeometry::lampCentre(lamps.at(lamps.size() - 2)->pos()) : links.last()->line().p2();
+        links.append(addPortLink(p, QLineF(from, CanvasGeometry::lampCentre(cell))));
     }
     emit updateDots(p, lamps.size());
+    return lamp;
+}
+
+namespace {
+
+qint64 cellKey(const QPointF& cell)
+{
+    return (static_cast<qint64>(static_cast<int>(cell.x())) << 32) ^
+           static_cast<quint32>(static_cast<int>(cell.y()));
+}
+
+} // namespace
+
+// Placed lamps stand on whole positions, so many lamps are checked against one set of
+// their cells instead of against every lamp each.
+void myScene::addLampsChecked(int p, const QVector<QPointF>& cells)
+{
+    nCurPort = p;
+    if (!isValidPort(p))
+        return;
+    std::unordered_set<qint64> occupied;
+    for (const QList<Lamp*>& lamps : lampLists) {
+        for (const Lamp* lamp : lamps)
+            occupied.insert(cellKey(lamp->pos()));
+    }
+    for (const QPointF& pos : cells) {
+        const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
+        const bool taken = !occupied.insert(cellKey(cell)).second;
+        appendLamp(p, cell, taken ? Lamp::Duplicate : Lamp::Normal);
+    }
 }
 
 bool myScene::isOccupied(const QPointF& pos) const
@@ -184,6 +250,7 @@ void myScene::setCanvas(int startX, int startY, int hDots, int vDots)
     canvasStartY = startY;
     canvasHDots = hDots;
     canvasVDots = vDots;
+    update();
 }
 
 void myScene::setPortTextsMovable(bool b)
@@ -199,4 +266,44 @@ void myScene::drawBackground(QPainter* painter, const QRectF& rect)
     if (zoomScale >= 1.2)
         painter->drawTiledPixmap(canvas, gridTile, QPointF(0, 0));
     QGraphicsScene::drawBackground(painter, rect);
+}
+
+UICanvasImageItem* myScene::addBackgroundPicture(const QString& path)
+{
+    auto* picture = new UICanvasImageItem();
+    picture->setImage(path);
+    addItem(picture);
+    bkPictures.append(picture);
+    // Queued: the handler deletes pictures, and the press that asked for it is still being
+    // delivered to this one.
+    connect(
+        picture, &UICanvasItemBase::delBkPicTigger, this,
+        [this] {
+            if (m_pictureDeleteHandler)
+                m_pictureDeleteHandler();
+        },
+        Qt::QueuedConnection);
+    return picture;
+}
+
+void myScene::setBackgroundPicturesEditable(bool b)
+{
+    for (UICanvasImageItem* picture : bkPictures) {
+        picture->setFlag(QGraphicsItem::ItemIsSelectable, b);
+        picture->setFlag(QGraphicsItem::ItemSendsGeometryChanges, b);
+        picture->setResizable(b);
+        picture->setKeepRatio(b);
+    }
+}
+
+void myScene::deleteSelectedBackgroundPictures()
+{
+    QList<UICanvasImageItem*> kept;
+    for (UICanvasImageItem* picture : bkPictures) {
+        if (picture->isSelected())
+            destroyItem(picture);
+        else
+            kept.append(picture);
+    }
+    bkPictures = kept;
 }

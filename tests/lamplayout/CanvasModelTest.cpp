@@ -2,6 +2,7 @@
 #include "Lamp.h"
 #include "LampGroup.h"
 #include "Link.h"
+#include "PortLayer.h"
 #include "PortText.h"
 #include "myScene.h"
 
@@ -134,8 +135,11 @@ TEST_F(CanvasModelTest, NewLayoutReplacesPortsAndAddControlsAppends)
     EXPECT_EQ(scene.nPortsPerControl, 4);
     EXPECT_EQ(scene.portCount(), 4);
     EXPECT_FALSE(scene.hasLamps());
-    // The lamp, its link and the four surplus labels left the scene.
-    EXPECT_EQ(scene.items().size(), itemsWithOnePort - 2 - 4);
+    // The lamp, its link and the four surplus labels left the scene, and the two layers that
+    // painted the lamps and the links of each of those four ports.
+    EXPECT_EQ(scene.items().size(), itemsWithOnePort - 2 - 4 - 2 * 4);
+    EXPECT_EQ(scene.lampLayers.size(), 4);
+    EXPECT_EQ(scene.linkLayers.size(), 4);
 
     scene.addControls(1, 4);
     EXPECT_EQ(scene.portCount(), 8);
@@ -219,24 +223,24 @@ TEST(LampGroupPoints, RectNormaliseRotateMirror)
 {
     EXPECT_EQ(CanvasGeometry::groupRect({}), QRectF(-5, -5, 10, 10));
 
-    const QList<QPointF> normalised = CanvasGeometry::normalisePoints({QPointF(30, 20), QPointF(50, 40)});
-    EXPECT_EQ(normalised, (QList<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
+    const QVector<QPointF> normalised = CanvasGeometry::normalisePoints({QPointF(30, 20), QPointF(50, 40)});
+    EXPECT_EQ(normalised, (QVector<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
     EXPECT_EQ(CanvasGeometry::groupRect(normalised), QRectF(0, 0, 30, 30));
 
     // A horizontal run of three turned by 90 stands vertical, first point on top (clockwise, y down).
-    const QList<QPointF> row = {QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)};
-    EXPECT_EQ(CanvasGeometry::rotatePoints(row, 90), (QList<QPointF>{QPointF(0, 0), QPointF(0, 10), QPointF(0, 20)}));
+    const QVector<QPointF> row = {QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)};
+    EXPECT_EQ(CanvasGeometry::rotatePoints(row, 90), (QVector<QPointF>{QPointF(0, 0), QPointF(0, 10), QPointF(0, 20)}));
     // An L: (0,0) (10,0) (10,10) turned clockwise.
-    const QList<QPointF> ell = {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
-    EXPECT_EQ(CanvasGeometry::rotatePoints(ell, 90), (QList<QPointF>{QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}));
+    const QVector<QPointF> ell = {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
+    EXPECT_EQ(CanvasGeometry::rotatePoints(ell, 90), (QVector<QPointF>{QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}));
     // Four turns give the shape back.
-    QList<QPointF> turned = ell;
+    QVector<QPointF> turned = ell;
     for (int i = 0; i < 4; ++i)
         turned = CanvasGeometry::rotatePoints(turned, 90);
     EXPECT_EQ(turned, ell);
 
-    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, true), (QList<QPointF>{QPointF(0, 10), QPointF(10, 10), QPointF(10, 0)}));
-    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, false), (QList<QPointF>{QPointF(10, 0), QPointF(0, 0), QPointF(0, 10)}));
+    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, true), (QVector<QPointF>{QPointF(0, 10), QPointF(10, 10), QPointF(10, 0)}));
+    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, false), (QVector<QPointF>{QPointF(10, 0), QPointF(0, 0), QPointF(0, 10)}));
 }
 
 TEST_F(CanvasModelTest, FloatGroupKeepsSourcesOnlyWhenGiven)
@@ -246,8 +250,43 @@ TEST_F(CanvasModelTest, FloatGroupKeepsSourcesOnlyWhenGiven)
     EXPECT_FALSE(scene.floatGroup->isVisible());
     EXPECT_EQ(scene.floatGroup->boundingRect(), QRectF(0, 0, 20, 20));
     scene.floatGroup->setGroupPointsWithSources({QPointF(30, 20), QPointF(50, 40)}, {{1, 0}, {1, 1}});
-    EXPECT_EQ(scene.floatGroup->points(), (QList<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
+    EXPECT_EQ(scene.floatGroup->points(), (QVector<QPointF>{QPointF(0, 0), QPointF(20, 20)}));
     EXPECT_EQ(scene.floatGroup->sources().size(), 2);
     scene.floatGroup->setGroupPointsNormalised({QPointF(30, 20)});
     EXPECT_TRUE(scene.floatGroup->sources().isEmpty());
+}
+
+// Each port's lamps and links are painted by its layers from what the items last said.
+TEST_F(CanvasModelTest, LayersPaintWhatTheirItemsSay)
+{
+    myScene scene;
+    scene.newLayout(1, 8);
+    scene.setCanvas(-50, -50, 20, 20);
+    scene.addLamp(0, QPointF(20, 20));
+    scene.addLamp(0, QPointF(60, 20));
+    const QRectF area(0, 0, 100, 50);
+    const double scale = 2.0;
+    Lamp* second = scene.lampLists.at(0).at(1);
+    Link* link = scene.linkLists.at(0).at(1); // from (25, 25) to (65, 25)
+    const QColor portColour(255, 202, 225);
+
+    QImage image = render(scene, area, scale);
+    EXPECT_EQ(pixelAt(image, area, scale, QPointF(65, 28)), portColour);
+    EXPECT_EQ(pixelAt(image, area, scale, QPointF(45, 25.2)), QColor(255, 0, 0)); // the link
+
+    second->hide();
+    link->setSelected(true);
+    image = render(scene, area, scale);
+    EXPECT_EQ(pixelAt(image, area, scale, QPointF(65, 28)), QColor(0, 0, 0));
+    EXPECT_EQ(pixelAt(image, area, scale, QPointF(45, 25.2)), QColor(255, 255, 0));
+
+    second->show();
+    second->setPos(60, 40); // outside the layer's bounds so far: they grow
+    link->setLinkLine(QLineF(25, 25, 65, 45));
+    image = render(scene, area, scale);
+    EXPECT_EQ(pixelAt(image, area, scale, QPointF(65, 48)), portColour); // below its number
+    EXPECT_EQ(pixelAt(image, area, scale, QPointF(65, 28)), QColor(0, 0, 0));
+    EXPECT_TRUE(scene.lampLayers.at(0)->boundingRect().contains(QRectF(60, 40, 10, 10)));
+    // Picking still finds the lamp where it now stands.
+    EXPECT_TRUE(scene.items(QPointF(65, 45)).contains(second));
 }

@@ -350,9 +350,10 @@ TEST(BoxFrames, PortNumberingAndChipCode)
     EXPECT_EQ(f[8] << 8 | f[9], 1); // port 13 is port 1 of its control
     EXPECT_EQ(f[12], 0x09);
 
-    // The blanking frame reaches the same port number, with no bit set.
+    // The blanking frame names the port by its global index (the box reads it so), no bit set.
     ASSERT_EQ(BoxFrames::blankPortFrame(s, 13, f), 400u);
-    EXPECT_EQ(f[8] << 8 | f[9], 1);
+    EXPECT_EQ(f[8] << 8 | f[9], 13);
+    EXPECT_EQ(f[10] << 8 | f[11], 384);
     EXPECT_EQ(f[12], 0x00);
 
     s.lampTypeFound = false; // the combo names no lamp type

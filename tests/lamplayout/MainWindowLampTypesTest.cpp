@@ -26,10 +26,12 @@ public:
         return QMessageBox::Cancel;
     }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     void information(QWidget*, const QString&, const QString& text, const QString&) override
     {
         m_information.append(text);
     }
+    void toast(QWidget*, const QString&, const QString&, int) override {}
 
 private:
     QStringList& m_information;
@@ -97,8 +99,11 @@ protected:
 
     std::unique_ptr<MainWindow> makeWindow()
     {
-        return std::make_unique<MainWindow>(nullptr, std::make_unique<RecordingPrompter>(m_information),
+        auto window = std::make_unique<MainWindow>(nullptr, std::make_unique<RecordingPrompter>(m_information),
                                             std::make_unique<OneAdapter>());
+        // No start-up project dialog: these tests run no project.
+        window->findChild<QTimer*>(QStringLiteral("delayTimer"))->stop();
+        return window;
     }
 
     QTemporaryDir m_dir;

@@ -2,6 +2,7 @@
 #include "Lamp.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
+#include "WindowScript.h"
 #include "RavendoPlugin.h"
 #include "myScene.h"
 
@@ -12,9 +13,12 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTimer>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -31,85 +35,7 @@
 
 namespace {
 
-struct Script
-{
-    std::deque<QMessageBox::StandardButton> answers;
-    std::deque<QString> fileNames;
-    QStringList asked;       // titles of questions and file dialogs, in order
-    QStringList information; // fixed texts of information boxes
-};
-
-class ScriptedPrompter final : public PelmarkPrompter
-{
-public:
-    explicit ScriptedPrompter(Script& script) : m_script(script) {}
-    QMessageBox::StandardButton question(QWidget*, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons) override
-    {
-        m_script.asked.append(title + QLatin1Char('|') + text);
-        if (m_script.answers.empty())
-            return QMessageBox::Cancel;
-        const QMessageBox::StandardButton answer = m_script.answers.front();
-        m_script.answers.pop_front();
-        return answer;
-    }
-    QString saveFileName(QWidget*, const QString& title, const QString&, const QString& filter) override
-    {
-        m_script.asked.append(title + QLatin1Char('|') + filter);
-        if (m_script.fileNames.empty())
-            return QString();
-        const QString name = m_script.fileNames.front();
-        m_script.fileNames.pop_front();
-        return name;
-    }
-    void information(QWidget*, const QString&, const QString& text, const QString&) override
-    {
-        m_script.information.append(text);
-    }
-
-private:
-    Script& m_script;
-};
-
-class ThreeAdapters final : public CaptureBackend
-{
-public:
-    bool findAllDevices(QList<CaptureDeviceInfo>& devices, QString&) override
-    {
-        for (const char* name : {"eth0", "eth1", "eth2"})
-            devices.append(CaptureDeviceInfo{QString::fromLatin1(name), QString(), false, {}});
-        return true;
-    }
-    std::unique_ptr<CaptureHandle> open(const QString&, const CaptureOpenOptions&, CaptureOpenError& failure,
-                                        QString&) override
-    {
-        failure = CaptureOpenError::Failed;
-        return nullptr;
-    }
-};
-
-// Each test runs in its own working folder, where config.ini lives.
-class MainWindowTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_oldCwd = QDir::currentPath();
-        ASSERT_TRUE(m_dir.isValid());
-        QDir::setCurrent(m_dir.path());
-    }
-    void TearDown() override { QDir::setCurrent(m_oldCwd); }
-
-    std::unique_ptr<MainWindow> makeWindow(std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>())
-    {
-        return std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script), std::move(backend));
-    }
-    QString configFile() const { return m_dir.filePath(QStringLiteral("config.ini")); }
-
-    Script script;
-    QTemporaryDir m_dir;
-    QString m_oldCwd;
-};
+using MainWindowTest = WindowTestBase;
 
 } // namespace
 
@@ -152,6 +78,35 @@ TEST_F(MainWindowTest, ConfiguredDeviceIndexOutsideTheListBecomesZero)
         EXPECT_EQ(window->ipIndex(), c.expected) << c.configured;
         EXPECT_EQ(window->defaultPath(), QStringLiteral("/projects"));
     }
+}
+
+// A config.ini the program cannot read is moved aside, byte for byte, and the operator is told
+// before a new one is written with the defaults.
+TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
+{
+    const QByteArray garbage("\x89PNG\r\n\x1a\n\0\0[main\nnIPIndex=2\n\xff\xfe", 24);
+    {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(garbage);
+    }
+    auto window = makeWindow();
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("配置文件config.ini无法读取!")});
+    EXPECT_EQ(window->ipIndex(), 0);
+    const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(m_dir.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+    EXPECT_FALSE(QFile::exists(configFile()));
+
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/nIPIndex")).toInt(), 0);
+    // A readable file is read as it stands, and nothing is set aside.
+    script = Script();
+    auto again = makeWindow();
+    EXPECT_TRUE(script.information.isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")}).size(), 1);
 }
 
 TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
@@ -202,6 +157,20 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
                 << c.name;
         }
     }
+}
+
+// The program asks before closing a layout with lamps even where no project file can be
+// written; saving then fails visibly and the layout stays open.
+TEST_F(MainWindowTest, ClosingAsksAlsoWithoutAProjectWriter)
+{
+    auto window = makeWindow();
+    window->scene()->addLamp(0, QPointF(0, 0));
+    script.answers = {QMessageBox::Yes, QMessageBox::No};
+    script.fileNames = {m_dir.filePath(QStringLiteral("plan.dotj"))};
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("工程保存失败!")});
+    EXPECT_TRUE(window->close()); // No: closes without saving
+    EXPECT_EQ(script.asked.size(), 3);
 }
 
 TEST_F(MainWindowTest, TreeRowGivesControlAndPort)
@@ -265,7 +234,9 @@ TEST_F(MainWindowTest, ToastClosesItself)
 {
     auto window = makeWindow();
     window->showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1);
-    SUCCEED(); // returning at all is the behaviour: the box accepted itself on its timer
+    EXPECT_EQ(script.toasts, QStringList{QStringLiteral("已复制!")});
+    // The real notice returns once it accepted itself on its timer.
+    DialogPrompter().toast(window.get(), QStringLiteral("已复制!"), QStringLiteral("提示"), 1);
 }
 
 TEST(RavendoPluginLoading, MissingLibraryLeavesTheFunctionsNull)
@@ -311,23 +282,6 @@ struct Gate
         changed.notify_all();
     }
 };
-
-// Runs `drive` on the next modal dialog once its event loop runs; the dialog is rejected
-// afterwards unless `drive` closed it.
-void whenDialogOpens(std::function<void(QDialog&)> drive, int triesLeft = 200)
-{
-    QTimer::singleShot(5, [drive, triesLeft] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            if (triesLeft > 0)
-                whenDialogOpens(drive, triesLeft - 1);
-            return;
-        }
-        drive(*dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 QList<CaptureDeviceInfo> twoAdapters()
 {
@@ -483,22 +437,39 @@ TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
         auto* check = d.findChild<QPushButton*>(QStringLiteral("pushButtonCheckDevices"));
         auto* status = d.findChild<QLabel*>(QStringLiteral("label_device_status"));
         type->setCurrentIndex(1);
-        check->click(); // the scripted reply answers
-        statuses.append(status->text());
-        check->click(); // nothing answers any more
-        statuses.append(status->text());
+        // Each check answers from the event loop; the button waits for it.
+        for (int i = 0; i < 2; ++i) { // the scripted reply answers, then nothing answers any more
+            status->clear();
+            check->click();
+            EXPECT_FALSE(check->isEnabled());
+            const QDeadlineTimer deadline(20000);
+            while (status->text().isEmpty() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            statuses.append(status->text());
+            EXPECT_TRUE(check->isEnabled());
+        }
         d.reject();
     });
     window->findChild<QAction*>(QStringLiteral("actionframerateSetting"))->trigger();
     Clock::install(nullptr);
 
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("已连接"), QStringLiteral("未连接")}));
-    // Each check: the start command, then the probe.
-    ASSERT_EQ(wire.sent.size(), 4u);
-    EXPECT_EQ(payloadOf(wire.sent[0]).size(), 500u);
-    EXPECT_EQ(payloadOf(wire.sent[0])[4], 0xe5);
-    EXPECT_EQ(payloadOf(wire.sent[1]).size(), 77u);
-    EXPECT_EQ(payloadOf(wire.sent[1])[4], 0xd1);
+    // Each check: the start command, then the probe (the debug box's frames of the send timer,
+    // which runs on meanwhile, aside).
+    ASSERT_TRUE(window->waitForSendTask(20000));
+    std::vector<Bytes> commands;
+    for (const Bytes& frame : wire.sent) {
+        const Bytes p = payloadOf(frame);
+        if (p.size() > 4 && p[0] == 0xaa && p[1] == 0xbb && p[2] == 0x06 && p[3] == 0x05)
+            commands.push_back(p);
+    }
+    ASSERT_EQ(commands.size(), 4u);
+    for (std::size_t i = 0; i < 4; i += 2) {
+        EXPECT_EQ(commands[i].size(), 500u);
+        EXPECT_EQ(commands[i][4], 0xe5);
+        EXPECT_EQ(commands[i + 1].size(), 77u);
+        EXPECT_EQ(commands[i + 1][4], 0xd1);
+    }
     // Cancelled: the device type stays what it was.
     EXPECT_EQ(window->deviceType(), 0);
 }
@@ -549,29 +520,41 @@ TEST_F(MainWindowTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
 {
     FakeWire wire;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-    window->scene()->addLamp(0, QPointF(0, 0));
+    window->setControlLayout(2, 12);
+    window->scene()->addLamp(13, QPointF(0, 0)); // control 2 port 2 is current
     window->onSendFrame(); // opens the adapter
     ASSERT_TRUE(window->waitForSendTask(20000));
+    ASSERT_EQ(wire.sent.size(), 1u);
+    EXPECT_EQ(payloadOf(wire.sent[0])[9], 1); // lit: the port within its control
     wire.sent.clear();
 
-    EXPECT_FALSE(window->blankPortBeforeChange(0)); // the same port: nothing
+    EXPECT_FALSE(window->blankPortBeforeChange(13)); // the same port: nothing
     EXPECT_TRUE(window->sendTimerActive());
     EXPECT_TRUE(window->blankPortBeforeChange(3));
-    EXPECT_FALSE(window->sendTimerActive());
-    ASSERT_EQ(wire.sent.size(), 2u);
-    for (const Bytes& f : wire.sent) {
-        const Bytes p = payloadOf(f);
-        EXPECT_EQ(p[9], 0);  // port 0
-        EXPECT_EQ(p[12], 0); // no bit set
-    }
     window->scene()->setCurrentPort(3);
-    window->restartSendTimer();
+    // The first blank goes at once; the second from the event loop, and only then does the
+    // send timer run again.
+    EXPECT_FALSE(window->sendTimerActive());
+    EXPECT_EQ(wire.sent.size(), 1u);
+    const QDeadlineTimer deadline(20000);
+    while (window->portBlankingPending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(window->sendTimerActive());
     EXPECT_EQ(window->sendInterval(), 100);
+    ASSERT_GE(wire.sent.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Bytes p = payloadOf(wire.sent[i]);
+        EXPECT_EQ(p[8] << 8 | p[9], 13); // blanking: the global index of the old port
+        EXPECT_EQ(p[12], 0);             // no bit set
+    }
+    window->onSendFrame();
+    ASSERT_TRUE(window->waitForSendTask(20000));
+    EXPECT_EQ(payloadOf(wire.sent.back())[9], 3); // then the new port is lit
+    wire.sent.clear();
 
     window->applyNetworkSettings(10, 0, 1); // the sub-controller: nothing is blanked
     EXPECT_FALSE(window->blankPortBeforeChange(5));
-    EXPECT_EQ(wire.sent.size(), 2u);
+    EXPECT_TRUE(wire.sent.empty());
 }
 
 // A window closed while its send task still sends waits a bounded time and goes; the task
@@ -590,4 +573,118 @@ TEST_F(MainWindowTest, ClosingWhileATaskSendsLeavesTheTaskItsSender)
     }
     gate.release();
     EXPECT_TRUE(wire.waitForSent(1));
+}
+
+namespace {
+
+// Collects every message Qt delivers while it lives: category, then text.
+class CapturedLog
+{
+public:
+    CapturedLog()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&CapturedLog::handle);
+    }
+    ~CapturedLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    // Debug and information lines, as "category: text".
+    QStringList chatter() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_chatter;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (!s_current || (type != QtDebugMsg && type != QtInfoMsg))
+            return;
+        std::lock_guard<std::mutex> lock(s_current->m_mutex);
+        s_current->m_chatter.append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+    }
+
+    static CapturedLog* s_current;
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QStringList m_chatter;
+};
+
+CapturedLog* CapturedLog::s_current = nullptr;
+
+} // namespace
+
+// Twelve ticks of live output at 10 frames per second pass a change of test colour; none of
+// it is written anywhere until a logging rule asks for the program's categories.
+TEST_F(MainWindowTest, DiagnosticsAreQuietByDefaultAndSwitchedOnByRules)
+{
+    FakeWire wire;
+    const auto twelveTicks = [&](MainWindow& window) {
+        for (int i = 0; i < 12; ++i) {
+            window.onSendFrame();
+            ASSERT_TRUE(window.waitForSendTask(20000));
+        }
+    };
+    {
+        CapturedLog log;
+        auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+        window->scene()->addLamp(0, QPointF(0, 0));
+        twelveTicks(*window);
+        EXPECT_TRUE(log.chatter().isEmpty()) << log.chatter().join(QLatin1Char('\n')).toStdString();
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("pelmark.*.debug=true"));
+    CapturedLog log;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    window->scene()->addLamp(0, QPointF(0, 0));
+    twelveTicks(*window);
+    QLoggingCategory::setFilterRules(QString());
+    const QStringList lines = log.chatter();
+    EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.live: test colour 1"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.output: init adapterinfo finish!")));
+}
+
+// The system asks the program to end while it sends and a dialog is open: nothing is asked,
+// the dialog goes without its changes, the layout is written beside the projects and the
+// settings are kept.
+TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
+{
+    const QString projects = m_dir.filePath(QStringLiteral("projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    QSettings(configFile(), QSettings::IniFormat).setValue(QStringLiteral("main/defaultPath"), projects);
+    FakeWire wire;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    QStringList written;
+    window->setProjectWriter([&](const QString& path) {
+        written.append(path);
+        return true;
+    });
+    window->scene()->addLamp(0, QPointF(0, 0));
+    ASSERT_TRUE(window->sendTimerActive());
+
+    bool dialogWasOpen = false;
+    whenDialogOpens([&](QDialog& d) {
+        dialogWasOpen = true;
+        d.findChild<QCheckBox*>(QStringLiteral("checkBoxFlashCurDot"))->setChecked(true);
+        window->closeBySignal();
+        EXPECT_FALSE(d.isVisible());
+    });
+    window->findChild<QAction*>(QStringLiteral("actionsoftware_setting"))->trigger();
+    EXPECT_TRUE(dialogWasOpen);
+    const QDeadlineTimer deadline(20000);
+    while (window->sendTimerActive() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+
+    EXPECT_FALSE(window->sendTimerActive());
+    EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(QLatin1Char(',')).toStdString();
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1/unsaved-\\d{8}-\\d{6}\\.dotj$")
+                                       .arg(QRegularExpression::escape(projects)))
+                    .match(written.first())
+                    .hasMatch())
+        << written.first().toStdString();
+    EXPECT_FALSE(window->flashCurrentDot());
+    EXPECT_TRUE(QFile::exists(configFile()));
 }

@@ -4,14 +4,24 @@
 //                            are out, then the window closes. Prints "SENT <frames>".
 //   probe <adapter>          the device check of the network settings, up to five tries.
 //                            Prints "FOUND 1" when the sub-controller answered, else "FOUND 0".
+//   drawn <adapter> <frames> two controls of four ports and the Wi-Fi debug box at 20 frames per
+//                            second; the layout is drawn through the tree and the editing view:
+//                            three lamps on control 2 port 2, then two on control 1 port 3. The
+//                            window runs until <frames> frames are out. Prints "SENT <frames>".
 #include "AddressResolution.h"
 #include "CAdapterInfo.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
+#include "ViewInput.h"
+#include "myGraphicsView.h"
 #include "myScene.h"
+#include "myTreeView.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QStandardItemModel>
+#include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +41,11 @@ public:
     {
         return QString();
     }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return QString();
+    }
+    void toast(QWidget*, const QString&, const QString&, int) override {}
     void information(QWidget*, const QString& title, const QString& text, const QString& detail) override
     {
         std::fprintf(stderr, "%s: %s %s\n", qPrintable(title), qPrintable(text), qPrintable(detail));
@@ -38,6 +53,61 @@ public:
 };
 
 constexpr int kFramesPerPass = 1 + 1 + 2 * 3 + 1; // start, table, 2 ports x 3 chunks, gamma
+
+// Runs the event loop until `frames` frames went out, then closes the window.
+void runUntilSent(QApplication& app, MainWindow& window, std::uint64_t frames)
+{
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (window.pcap().sentFrames() + window.pcap().failedFrames() >= frames) {
+            window.close(); // stops the timer and lets the running task end
+            app.quit();
+        }
+    });
+    watch.start(5);
+    app.exec();
+}
+
+// Chooses the tree row of control `control` port `port` and draws by hand from there.
+void drawOnPort(MainWindow& window, int control, int port)
+{
+    QStandardItemModel* model = window.treeView()->treeModel();
+    window.treeView()->setCurrentIndex(model->index(port - 1, 0, model->index(control - 1, 0)));
+    window.onMenuDrawManual();
+}
+
+int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
+{
+    window.setControlLayout(2, 4);
+    window.findChild<QComboBox*>(QStringLiteral("comboBoxLamp"))->setCurrentText(QStringLiteral("DMX512"));
+    window.show();
+    ViewInput::activate(*window.scene());
+    window.applyNetworkSettings(20, index, 0);
+    // The blanking frames go out only on an open adapter with resolved addresses.
+    CAdapterInfo adapterInfo;
+    adapterInfo.loadAdapters();
+    resolveAddresses(window.pcap(), adapterInfo, index);
+    if (window.pcap().open(window.pcap().devices().at(static_cast<std::size_t>(index)).name) != 1)
+        return 6;
+    myGraphicsView& view = *window.mainView();
+
+    drawOnPort(window, 2, 2);
+    ViewInput::click(view, QPointF(5, 5));
+    ViewInput::key(view, Qt::Key_Right);
+    ViewInput::key(view, Qt::Key_Right);
+    ViewInput::key(view, Qt::Key_Escape);
+    drawOnPort(window, 1, 3);
+    ViewInput::click(view, QPointF(5, 55));
+    ViewInput::key(view, Qt::Key_Down);
+    ViewInput::key(view, Qt::Key_Escape);
+    if (window.scene()->lampLists.value(5).size() != 3 || window.scene()->lampLists.value(2).size() != 2) {
+        std::fprintf(stderr, "the layout was not drawn\n");
+        return 5;
+    }
+    runUntilSent(app, window, static_cast<std::uint64_t>(frames));
+    std::printf("SENT %llu\n", static_cast<unsigned long long>(window.pcap().sentFrames()));
+    return window.pcap().failedFrames() == 0 ? 0 : 4;
+}
 
 } // namespace
 
@@ -47,13 +117,15 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("live") && mode != QLatin1String("probe")) {
-        std::fprintf(stderr, "usage: %s live <adapter> <passes> | probe <adapter>\n", argv[0]);
+    if (mode != QLatin1String("live") && mode != QLatin1String("probe") && mode != QLatin1String("drawn")) {
+        std::fprintf(stderr, "usage: %s live <adapter> <passes> | probe <adapter> | drawn <adapter> <frames>\n",
+                     argv[0]);
         return 2;
     }
     QTemporaryDir folder; // config.ini goes here, not into the build tree
     QDir::setCurrent(folder.path());
     MainWindow window(nullptr, std::make_unique<StderrPrompter>());
+    window.findChild<QTimer*>(QStringLiteral("delayTimer"))->stop(); // no new-project dialog
     const QString adapter = QString::fromLocal8Bit(argv[2]);
     int index = -1;
     for (std::size_t i = 0; i < window.pcap().devices().size(); ++i) {
@@ -65,11 +137,20 @@ int main(int argc, char** argv)
 
     if (mode == QLatin1String("probe")) {
         bool found = false;
-        for (int attempt = 0; attempt < 5 && !found; ++attempt)
-            found = window.checkDevice(1, index);
+        for (int attempt = 0; attempt < 5 && !found; ++attempt) {
+            QEventLoop loop;
+            window.checkDevice(1, index, [&](bool answered) {
+                found = answered;
+                loop.quit();
+            });
+            loop.exec();
+        }
         std::printf("FOUND %d\n", found ? 1 : 0);
         return 0;
     }
+
+    if (mode == QLatin1String("drawn"))
+        return drawAndRun(app, window, index, argc >= 4 ? std::atoi(argv[3]) : 7);
 
     const int passes = argc >= 4 ? std::atoi(argv[3]) : 3;
     window.setControlLayout(1, 2);
@@ -81,16 +162,7 @@ int main(int argc, char** argv)
     resolveAddresses(window.pcap(), adapterInfo, index);
     window.applyNetworkSettings(20, index, 1);
 
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const auto frames = window.pcap().sentFrames() + window.pcap().failedFrames();
-        if (frames >= static_cast<std::uint64_t>(passes * kFramesPerPass)) {
-            window.close(); // stops the timer and lets the running pass end
-            app.quit();
-        }
-    });
-    watch.start(5);
-    app.exec();
+    runUntilSent(app, window, static_cast<std::uint64_t>(passes * kFramesPerPass));
     std::printf("SENT %llu\n", static_cast<unsigned long long>(window.pcap().sentFrames()));
     return window.pcap().failedFrames() == 0 ? 0 : 4;
 }

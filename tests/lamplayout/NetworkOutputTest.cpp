@@ -240,11 +240,89 @@ TEST(NetworkOutput, DeviceCheckFindsAnAnsweringSubController)
 
     ASSERT_TRUE(device.waitForFinished(60000));
     heard += device.readAllStandardOutput();
-    const QStringList payloads = tagged(heard, "PAYLOAD");
-    ASSERT_GE(payloads.size(), 2);
-    EXPECT_EQ(fromHex(payloads.at(0)).size(), 500); // the start command
-    EXPECT_EQ(fromHex(payloads.at(0)).at(4), static_cast<char>(0xe5));
-    EXPECT_EQ(fromHex(payloads.at(1)).size(), 77); // the probe
-    EXPECT_EQ(fromHex(payloads.at(1)).at(4), static_cast<char>(0xd1));
+    // The sub-controller's commands, in order; the send timer's debug box frames go on meanwhile.
+    QList<QByteArray> commands;
+    for (const QString& payload : tagged(heard, "PAYLOAD")) {
+        const QByteArray p = fromHex(payload);
+        if (p.startsWith(QByteArray::fromHex("aabb0605")))
+            commands.append(p);
+    }
+    ASSERT_GE(commands.size(), 2);
+    EXPECT_EQ(commands.at(0).size(), 500); // the start command
+    EXPECT_EQ(commands.at(0).at(4), static_cast<char>(0xe5));
+    EXPECT_EQ(commands.at(1).size(), 77); // the probe
+    EXPECT_EQ(commands.at(1).at(4), static_cast<char>(0xd1));
     EXPECT_TRUE(heard.contains("REPLIED\n"));
+}
+
+namespace {
+
+// A Wi-Fi debug box frame as the protocol lays it out, for a port of `lamps` red lamps (fewer
+// than 1024, so the frame is 400 bytes); no lamp lit when `blank`.
+QByteArray boxFrame(int chip, int portNumber, int lamps, bool blank)
+{
+    QByteArray f(400, '\0');
+    f.replace(0, 4, "gico");
+    f[4] = char(0xaa);
+    f[5] = char(0x03);
+    f[6] = char(chip);
+    f[7] = char(0x01);
+    f[8] = char(portNumber >> 8);
+    f[9] = char(portNumber & 0xff);
+    f[10] = char(0x01); // bitmap area: 384 bytes
+    f[11] = char(0x80);
+    for (int k = 0; k < lamps && !blank; ++k) {
+        const int bit = 3 * k; // red
+        f[12 + bit / 8] = char(f[12 + bit / 8] | (1 << (bit % 8)));
+    }
+    f[396] = char(0x01); // T - 6 = 394
+    f[397] = char(0x8a);
+    f[398] = char(0xcc);
+    f[399] = char(0xdd);
+    return f;
+}
+
+} // namespace
+
+// A layout drawn through the tree and the editing view, live on the debug box: drawing on
+// control 2 port 2 and then on control 1 port 3 blanks each old port twice (naming it by its
+// global index), then the box receives the current port (numbered within its control) with its
+// two lamps lit.
+TEST(NetworkOutput, ALayoutDrawnByHandReachesTheDebugBox)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+
+    constexpr int kFrames = 7;
+    QProcess capture;
+    ProcessGuard captureGuard{capture};
+    QByteArray captured;
+    ASSERT_TRUE(startCapture(capture, net, {QString::number(kFrames)}, captured))
+        << capture.readAllStandardError().toStdString();
+
+    QProcess live;
+    ProcessGuard liveGuard{live};
+    live.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
+                                                       {QStringLiteral("drawn"), net.nearIf(), QString::number(kFrames)}));
+    ASSERT_TRUE(live.waitForFinished(60000));
+    const QByteArray said = live.readAllStandardOutput();
+    ASSERT_EQ(live.exitCode(), 0) << said.toStdString() << live.readAllStandardError().toStdString();
+
+    ASSERT_TRUE(capture.waitForFinished(60000));
+    captured += capture.readAllStandardOutput();
+    EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+    const QStringList payloads = tagged(captured, "PAYLOAD");
+    ASSERT_GE(payloads.size(), kFrames);
+
+    constexpr int kDmx512 = 3; // the chip code of the lamp type "DMX512" (ic-num 5)
+    const QByteArray expected[kFrames] = {
+        boxFrame(kDmx512, 0, 0, true),  boxFrame(kDmx512, 0, 0, true), // leaving port 0 for port 5
+        boxFrame(kDmx512, 5, 3, true),  boxFrame(kDmx512, 5, 3, true), // leaving port 5 for port 2
+        boxFrame(kDmx512, 2, 2, false), boxFrame(kDmx512, 2, 2, false), boxFrame(kDmx512, 2, 2, false),
+    };
+    for (int i = 0; i < kFrames; ++i) {
+        const QByteArray got = fromHex(payloads.at(i));
+        EXPECT_EQ(got.toHex(), expected[i].toHex()) << "frame " << i;
+    }
 }

@@ -6,7 +6,26 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include <gtest/gtest.h>
+
+namespace {
+
+// Starts the program offscreen in `folder` with the logging `rules`, its outputs merged.
+bool startPelmark(QProcess& pelmark, const QString& program, const QString& folder, const char* rules)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", rules);
+    pelmark.setProcessEnvironment(env);
+    pelmark.setWorkingDirectory(folder);
+    pelmark.setProcessChannelMode(QProcess::MergedChannels);
+    pelmark.start(program, QStringList());
+    return pelmark.waitForStarted(60000);
+}
+
+} // namespace
 
 // Pelmark started from a folder that holds the plug-in and a Light.dat lists the
 // plug-in's lamp types, which it names on its debug output as it reads them.
@@ -26,14 +45,7 @@ TEST(PelmarkStart, TakesTheLampTypesOfThePluginBesideIt)
     file.close();
 
     QProcess pelmark;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("QT_LOGGING_RULES", "*.debug=true");
-    pelmark.setProcessEnvironment(env);
-    pelmark.setWorkingDirectory(dir.path());
-    pelmark.setProcessChannelMode(QProcess::MergedChannels);
-    pelmark.start(dir.filePath("pelmark"), QStringList());
-    ASSERT_TRUE(pelmark.waitForStarted(60000));
+    ASSERT_TRUE(startPelmark(pelmark, dir.filePath("pelmark"), dir.path(), "*.debug=true"));
 
     // Wait for both names, on a generous deadline; the program keeps running after that.
     const QByteArray firstName = "\"FirstLamp\"";
@@ -52,4 +64,53 @@ TEST(PelmarkStart, TakesTheLampTypesOfThePluginBesideIt)
     EXPECT_TRUE(output.contains(firstName)) << output.toStdString();
     EXPECT_TRUE(output.contains(secondName)) << output.toStdString();
     EXPECT_LT(output.indexOf(firstName), output.indexOf(secondName));
+}
+
+namespace {
+
+// True once the process's main thread blocks SIGTERM, which the program does first thing to
+// read close requests from a signalfd.
+bool blocksSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigBlk:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+// The session ends while the program runs, sends and shows its start-up project dialog:
+// SIGTERM dismisses the dialog and closes the window, which writes config.ini, and the program
+// exits normally instead of dying by the signal.
+TEST(PelmarkStart, EndsCleanlyOnSigterm)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess pelmark;
+    ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.debug=true"));
+    QByteArray output;
+    const QDeadlineTimer deadline(120000);
+    while (!output.contains("new project dialog") && !deadline.hasExpired() && pelmark.state() == QProcess::Running) {
+        pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        output += pelmark.readAll();
+    }
+    ASSERT_TRUE(output.contains("new project dialog")) << output.toStdString();
+    ASSERT_TRUE(blocksSigterm(pelmark.processId()));
+
+    pelmark.terminate(); // SIGTERM
+    const bool ended = pelmark.waitForFinished(60000);
+    if (!ended) {
+        pelmark.kill();
+        pelmark.waitForFinished(60000);
+    }
+    output += pelmark.readAll();
+    ASSERT_TRUE(ended) << output.toStdString();
+    EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(pelmark.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
 }

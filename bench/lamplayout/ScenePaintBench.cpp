@@ -1,0 +1,160 @@
+// Painting the main view of a 100,000-lamp layout at a zoom that shows all of it (lamps are
+// then small squares in their port's colour), against painting the same 100,000 squares with
+// QPainter directly (target: at most 2 times as long). Also the whole scene operations of
+// moving every lamp through the floating group and of deleting every tenth lamp, items
+// included, for reference.
+#include "BenchMedian.h"
+#include "Lamp.h"
+#include "LampGroup.h"
+#include "PelmarkPrompter.h"
+#include "myGraphicsView.h"
+#include "myScene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kLamps = 100000;
+constexpr int kPorts = 100;
+constexpr int kColumns = 320;
+constexpr double kZoom = 0.8; // 3200 scene units on 2560 pixels
+constexpr int kViewSize = 2600;
+
+QPointF lampAt(int i)
+{
+    return QPointF(10.0 * (i % kColumns) - 1600, 10.0 * (i / kColumns) - 1600);
+}
+
+// A layout of 100 ports of 1,000 lamps each, wired row by row.
+void fill(myScene& scene)
+{
+    scene.newLayout(kPorts / 10, 10);
+    scene.setSceneRect(-4000, -4000, 8000, 8000);
+    scene.setCanvas(-1600, -1600, kColumns, kLamps / kColumns + 1);
+    for (int i = 0; i < kLamps; ++i)
+        scene.addLampWithStatus(i / (kLamps / kPorts), lampAt(i), 0);
+    // Qt polishes new items from the event loop, as it does between the operator's commands.
+    QCoreApplication::processEvents();
+}
+
+// Yes to the delete question.
+class Agreeing final : public PelmarkPrompter
+{
+public:
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    {
+        return QMessageBox::Yes;
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    void information(QWidget*, const QString&, const QString&, const QString&) override {}
+    void toast(QWidget*, const QString&, const QString&, int) override {}
+};
+
+void BM_PaintMainView(benchmark::State& state)
+{
+    myScene scene;
+    fill(scene);
+    myGraphicsView view;
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setScene(&scene);
+    view.resize(kViewSize, kViewSize);
+    view.setZoomFactor(kZoom);
+    view.applyZoom();
+    view.centerOn(0, 0);
+    QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    view.viewport()->render(&image); // the scene builds its index once
+    for (auto _ : state) {
+        view.viewport()->render(&image);
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+void BM_PaintSquares(benchmark::State& state)
+{
+    const QList<QColor>& colours = myScene().portColors;
+    QImage image(kViewSize, kViewSize, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), Qt::black);
+        painter.translate(kViewSize / 2.0, kViewSize / 2.0);
+        painter.scale(kZoom, kZoom);
+        for (int i = 0; i < kLamps; ++i)
+            painter.fillRect(QRectF(lampAt(i), QSizeF(10, 10)), colours.at((i / (kLamps / kPorts)) % 10));
+        painter.end();
+        benchmark::DoNotOptimize(image.bits());
+    }
+}
+
+void BM_SceneMoveAll(benchmark::State& state)
+{
+    myScene scene;
+    fill(scene);
+    bool right = true;
+    for (auto _ : state) {
+        for (const QList<Lamp*>& lamps : scene.lampLists)
+            for (Lamp* lamp : lamps)
+                lamp->setSelected(true);
+        scene.collectSelectionForMove();
+        scene.setDrawMode(myScene::MoveRotate);
+        scene.sceneMousePress(QPointF(right ? 15 : -15, 5));
+        right = !right;
+    }
+}
+
+void BM_SceneDeleteTenth(benchmark::State& state)
+{
+    Agreeing yes;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<myScene>();
+        scene->setPrompter(&yes);
+        fill(*scene);
+        int i = 0;
+        for (const QList<Lamp*>& lamps : scene->lampLists)
+            for (Lamp* lamp : lamps)
+                lamp->setSelected(i++ % 10 == 3);
+        state.ResumeTiming();
+        scene->deleteSelectedLamps();
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_PaintMainView)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintSquares)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneMoveAll)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneDeleteTenth)->Repetitions(3)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TimeReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double view = reporter.medianOf("BM_PaintMainView");
+    const double squares = reporter.medianOf("BM_PaintSquares");
+    if (view > 0 && squares > 0)
+        std::printf("main view with %d lamps: %.1f ms, the same squares with QPainter %.1f ms, ratio %.2f "
+                    "(target: at most 2)\n",
+                    kLamps, view * 1e3, squares * 1e3, view / squares);
+    const double move = reporter.medianOf("BM_SceneMoveAll");
+    const double erase = reporter.medianOf("BM_SceneDeleteTenth");
+    if (move > 0 && erase > 0)
+        std::printf("scene with its items: select all and move %.1f ms, delete every tenth lamp %.1f ms\n",
+                    move * 1e3, erase * 1e3);
+    return 0;
+}
