@@ -1,0 +1,303 @@
+#include "EffectModes.h"
+
+#include "Surface.h"
+#include "UnaidedObject.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace EffectModes {
+
+namespace {
+
+// Integer part of the canvas diagonal.
+int diagonalOf(int width, int height)
+{
+    return static_cast<int>(std::sqrt(double(width) * width + double(height) * height));
+}
+
+QColor opaque(COLORREF colour)
+{
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+const std::vector<COLORREF>& chosenList(const Values& v)
+{
+    return v.useSecondList ? v.secondList : v.firstList;
+}
+
+COLORREF entry(const std::vector<COLORREF>& list, std::uint32_t index)
+{
+    return list[index % list.size()];
+}
+
+void drawFlash(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    if (v.firstList.empty())
+        return;
+    const std::uint32_t index = f / std::uint32_t(v.bandWidth);
+    if (!v.useSecondList)
+        canvas.fill(entry(v.firstList, index));
+    else if (v.secondList.size() >= 2)
+        canvas.fill(entry(v.secondList, index));
+}
+
+void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const std::uint32_t s = f / std::uint32_t(v.bandWidth);
+    switch (v.rampVariant) {
+    case 0:
+        if (std::int32_t(f) > 0) {
+            const auto g = std::uint8_t(s % 256);
+            canvas.fill(makeColourRef(g, g, g));
+        }
+        break;
+    case 1: {
+        const std::uint32_t t = s % 768;
+        const auto fade = std::uint8_t(255 - t % 256);
+        const std::uint32_t band = t / 256;
+        canvas.fill(makeColourRef(band == 0 ? fade : 0, band == 1 ? fade : 0, band == 2 ? fade : 0));
+        break;
+    }
+    case 2: {
+        const std::uint32_t t = s % 1280;
+        const auto r = std::uint8_t(t % 256);
+        const auto fall = std::uint8_t(255 - r);
+        const COLORREF hues[5] = {makeColourRef(255, r, 0), makeColourRef(fall, 255, 0), makeColourRef(0, 255, r),
+                                  makeColourRef(0, fall, 255), makeColourRef(r, 0, 255)};
+        canvas.fill(hues[t / 256]);
+        break;
+    }
+    case 4:
+        if (v.useSecondList) {
+            if (v.secondList.size() >= 2)
+                canvas.fill(entry(v.secondList, s));
+        } else if (!v.firstList.empty()) {
+            canvas.fill(entry(v.firstList, s));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Rotate-flip of the canvas (rotated clockwise by `turn`, then mirrored left to right),
+// drawn back stretched to the canvas size: the pile stands at the bottom (0), the right
+// (90), the top (180) or the left (270).
+void turnStack(Surface& canvas, int turn)
+{
+    if (turn != 0 && turn != 90 && turn != 180 && turn != 270)
+        return;
+    const Surface turned(canvas.image().transformed(QTransform().rotate(turn)).mirrored(true, false));
+    canvas.stretchFrom(canvas.rect(), turned, turned.rect());
+}
+
+void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const int b = v.bandWidth;
+    const int width = canvas.width();
+    const auto n = std::uint32_t(canvas.height() / b + 1);
+    const auto perCycle = std::uint32_t(CUnaidedObject::GetSumCount(int(n)));
+    const std::uint32_t cycle = f / perCycle;
+    std::uint32_t row = f % perCycle;
+    const std::vector<COLORREF>& list = chosenList(v);
+    if (!v.firstList.empty()) {
+        canvas.fill(0);
+        if (!list.empty()) {
+            std::uint32_t free = n; // rows not yet piled
+            while (free > 0 && row >= free) {
+                row -= free;
+                --free;
+            }
+            const std::uint32_t landed = n - free;
+            const std::uint32_t first = cycle * n;
+            for (std::uint32_t k = 0; k < landed; ++k)
+                canvas.fillRect(QRect(0, int(n - 1 - k) * b, width, b), entry(list, first + k));
+            canvas.fillRect(QRect(0, int(row) * b, width, b), entry(list, first + landed));
+        }
+    }
+    turnStack(canvas, v.stackTurn);
+}
+
+void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    if (v.firstList.empty())
+        return;
+    const int b = v.bandWidth;
+    const double width = canvas.width();
+    const double height = canvas.height();
+    const float d = std::sqrt(float(width * width + height * height));
+    const QRectF box((width - d) / 2, (height - d) / 2, d, d);
+    float sectors = 360.0f / float(b);
+    if (std::int32_t(f + 1) >= 0 && sectors > float(f))
+        sectors = float(f) + 1; // the wheel grows by one sector a frame
+    QPainter painter(&canvas.image());
+    painter.setPen(Qt::NoPen);
+    for (int j = int(sectors); j >= 0; --j) {
+        const std::uint32_t back = f - std::uint32_t(j); // wraps below 0 by design
+        const COLORREF colour = v.useSecondList ? pickColour(v, back + 1) : entry(v.firstList, back);
+        const std::uint32_t start = v.clockwise ? std::uint32_t((270 + j * b) % 360)
+                                                : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
+        // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
+        painter.setBrush(opaque(colour));
+        painter.drawPie(box, -int(start) * 16, -b * 16);
+    }
+}
+
+void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const bool symmetric = v.mode == Symmetric;
+    if (symmetric ? (v.bandVariant < 0 || v.bandVariant > 3) : (v.shape != 0 && v.shape != 1))
+        return;
+    const int b = v.bandWidth;
+    const int width = canvas.width();
+    const int height = canvas.height();
+    const auto n = std::uint32_t(diagonalOf(width, height) / (2LL * b));
+    // The smaller of n + 1 and f, compared as signed values.
+    const std::int64_t limit = std::min<std::int64_t>(std::int64_t(n) + 1, std::int32_t(f));
+    const std::uint32_t count = limit > 0 ? std::uint32_t(limit) : 0;
+    const double halfW = width / 2;
+    const double halfH = height / 2;
+    // Outwards the outline grows from the centre; inwards it is counted from the outside.
+    const bool outwards = symmetric ? (v.bandVariant == 0 || v.bandVariant == 2) : v.outward != 0;
+    QPainter painter(&canvas.image());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        QPen pen(opaque(pickColour(v, f - k)));
+        pen.setWidthF(b);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        const double ring = outwards ? double(k) : double(n) - double(k);
+        const double half = (ring + 0.5) * b;
+        const double side = (2 * ring + 1) * b;
+        if (symmetric) {
+            const bool vertical = v.bandVariant < 2;
+            painter.drawRect(vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
+                                      : QRectF(-b, halfH - half, width + 2.0 * b, side));
+        } else if (v.shape == 0) {
+            painter.drawRect(QRectF(halfW - half, halfH - half, side, side));
+        } else {
+            painter.drawEllipse(QRectF(halfW - half, halfH - half, side, side));
+        }
+    }
+}
+
+void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const std::vector<COLORREF>& list = chosenList(v);
+    if (v.firstList.empty() || list.empty())
+        return;
+    constexpr double kPi = 3.141592653;
+    const int b = v.bandWidth;
+    const int w = canvas.width();
+    const int h = canvas.height();
+    const int length = 2 * diagonalOf(w, h);
+    int a = v.moveDegrees % 360;
+    if (a != 180 && a != -180 && a < 0)
+        a = (std::abs(a) + 180) % 360;
+
+    QPainter painter(&canvas.image());
+    for (int i = 0; i < length; ++i) {
+        QPen pen(opaque(entry(list, std::uint32_t(i / b) + f)));
+        pen.setWidth(b);
+        pen.setCapStyle(Qt::RoundCap); // the caps lie beyond the canvas
+        painter.setPen(pen);
+        int theta = 0;
+        QPoint pivot;
+        bool vertical = true; // the line runs along (sin, cos) of theta, else (cos, -sin)
+        if (a == 180 || a == -180) {
+            pivot = QPoint(i, h - 1);
+        } else if (a <= 45) {
+            theta = a;
+            pivot = QPoint(w - 1 - i, 0);
+        } else if (a <= 89) {
+            theta = a - 90;
+            pivot = QPoint(w - 1, i);
+            vertical = false;
+        } else if (a <= 135) {
+            theta = a - 90;
+            pivot = QPoint(0, i);
+            vertical = false;
+        } else if (a <= 179) {
+            theta = a - 180;
+            pivot = QPoint(i, 0);
+        } else if (a <= 225) {
+            theta = 180 - a;
+            pivot = QPoint(w - 1 - i, h - 1);
+        } else if (a <= 269) {
+            theta = 270 - a;
+            pivot = QPoint(w - 1, h - 1 - i);
+            vertical = false;
+        } else if (a <= 315) {
+            theta = 270 - a;
+            pivot = QPoint(0, h - 1 - i);
+            vertical = false;
+        } else {
+            theta = 360 - a;
+            pivot = QPoint(i, h - 1);
+        }
+        const double c = std::cos(theta * kPi / 180.0);
+        const double s = std::sin(theta * kPi / 180.0);
+        const double dx = (vertical ? s : c) * length;
+        const double dy = (vertical ? c : -s) * length;
+        painter.drawLine(QPoint(int(pivot.x() + dx), int(pivot.y() + dy)),
+                         QPoint(int(pivot.x() - dx), int(pivot.y() - dy)));
+    }
+}
+
+} // namespace
+
+COLORREF pickColour(const Values& v, std::uint32_t index)
+{
+    if (v.bandWidth <= 0 || v.firstList.empty())
+        return 0;
+    if (!v.useSecondList)
+        return entry(v.firstList, index);
+    return v.secondList.size() < 2 ? 0 : entry(v.secondList, index);
+}
+
+bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
+{
+    if (v.mode < Move || v.mode > Symmetric)
+        return false;
+    // Every mode divides by the band width: without one nothing is drawn, but the stack
+    // still turns the canvas as it stands.
+    if (canvas.isNull())
+        return true;
+    if (v.bandWidth <= 0) {
+        if (v.mode == Stack)
+            turnStack(canvas, v.stackTurn);
+        return true;
+    }
+    switch (v.mode) {
+    case Move:
+        drawMove(canvas, v, frame);
+        break;
+    case Flash:
+        drawFlash(canvas, v, frame);
+        break;
+    case Stack:
+        drawStack(canvas, v, frame);
+        break;
+    case Gradient:
+        drawGradient(canvas, v, frame);
+        break;
+    case Diffuse:
+    case Symmetric:
+        drawOutlines(canvas, v, frame);
+        break;
+    case Rotate:
+        drawRotate(canvas, v, frame);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace EffectModes
