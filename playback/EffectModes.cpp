@@ -90,14 +90,28 @@ void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
 // (90), the top (180) or the left (270).
 void turnStack(Surface& canvas, int turn)
 {
-    if (turn != 0 && turn != 90 && turn != 180 && turn != 270)
+    QImage turned;
+    switch (turn) {
+    case 0:
+        turned = canvas.image().mirrored(true, false);
+        break;
+    case 180: // half a turn and a mirror left to right: a mirror top to bottom
+        turned = canvas.image().mirrored(false, true);
+        break;
+    case 90:
+    case 270:
+        turned = canvas.image().transformed(QTransform().rotate(turn)).mirrored(true, false);
+        break;
+    default:
         return;
-    const Surface turned(canvas.image().transformed(QTransform().rotate(turn)).mirrored(true, false));
-    canvas.stretchFrom(canvas.rect(), turned, turned.rect());
+    }
+    const Surface source(turned);
+    canvas.stretchFrom(canvas.rect(), source, source.rect());
 }
 
 void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
 {
+    int turn = v.stackTurn;
     const int b = v.bandWidth;
     const int width = canvas.width();
     const auto n = std::uint32_t(canvas.height() / b + 1);
@@ -107,6 +121,9 @@ void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
     const std::vector<COLORREF>& list = chosenList(v);
     if (!v.firstList.empty()) {
         canvas.fill(0);
+        // Full-width bands stay as they are under a mirror left to right.
+        if (v.stackTurn == 0)
+            turn = -1;
         if (!list.empty()) {
             std::uint32_t free = n; // rows not yet piled
             while (free > 0 && row >= free) {
@@ -120,7 +137,7 @@ void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
             canvas.fillRect(QRect(0, int(row) * b, width, b), entry(list, first + landed));
         }
     }
-    turnStack(canvas, v.stackTurn);
+    turnStack(canvas, turn);
 }
 
 void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
@@ -148,6 +165,25 @@ void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
     }
 }
 
+// A rectangle outline drawn with a square-cornered pen b wide centred on it. Its edges lie
+// (k + 1/2) b from a whole-pixel centre line, so the pen's sides fall on whole pixels and
+// the anti-aliased outline is exactly four solid bands.
+void outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
+{
+    const QRect outer = QRectF(rect.x() - b / 2.0, rect.y() - b / 2.0, rect.width() + b, rect.height() + b)
+                            .toAlignedRect();
+    const QRect inner = QRectF(rect.x() + b / 2.0, rect.y() + b / 2.0, rect.width() - b, rect.height() - b)
+                            .toAlignedRect();
+    if (inner.isEmpty()) {
+        canvas.fillRect(outer, colour);
+        return;
+    }
+    canvas.fillRect(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()), colour);
+    canvas.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom()), colour);
+    canvas.fillRect(QRect(outer.left(), inner.top(), inner.left() - outer.left(), inner.height()), colour);
+    canvas.fillRect(QRect(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height()), colour);
+}
+
 void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
 {
     const bool symmetric = v.mode == Symmetric;
@@ -168,20 +204,21 @@ void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setBrush(Qt::NoBrush);
     for (std::uint32_t k = 0; k < count; ++k) {
-        QPen pen(opaque(pickColour(v, f - k)));
-        pen.setWidthF(b);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
+        const COLORREF colour = pickColour(v, f - k);
         const double ring = outwards ? double(k) : double(n) - double(k);
         const double half = (ring + 0.5) * b;
         const double side = (2 * ring + 1) * b;
         if (symmetric) {
             const bool vertical = v.bandVariant < 2;
-            painter.drawRect(vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
-                                      : QRectF(-b, halfH - half, width + 2.0 * b, side));
+            outline(canvas, vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
+                                     : QRectF(-b, halfH - half, width + 2.0 * b, side),
+                    b, colour);
         } else if (v.shape == 0) {
-            painter.drawRect(QRectF(halfW - half, halfH - half, side, side));
+            outline(canvas, QRectF(halfW - half, halfH - half, side, side), b, colour);
         } else {
+            QPen pen(opaque(colour));
+            pen.setWidthF(b);
+            painter.setPen(pen);
             painter.drawEllipse(QRectF(halfW - half, halfH - half, side, side));
         }
     }

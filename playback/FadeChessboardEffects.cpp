@@ -51,8 +51,10 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
     const Surface* source = state.sourcePicture();
     const int outerLines = horizontal ? kGridLines : kGridLines - 1;
     std::vector<QRect> cells;
-    const auto cellAt = [horizontal](int outer, int inner, int p) {
-        return horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p);
+    const QRect area(QPoint(0, 0), state.m_rcClient.size());
+    // Cells off the effect area (the grid is 1088 pixels whatever the window) copy nothing.
+    const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
+        return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
     };
     const auto flush = [&] {
         if (source && !cells.empty())
@@ -64,13 +66,17 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
         for (int k = 0; k < kGridLines; ++k) {
             const int inner = k * kCell;
             const int p = state.m_nPos; // the hold lowers it between cells
+            const auto add = [&cells](const QRect& cell) {
+                if (!cell.isEmpty())
+                    cells.push_back(cell);
+            };
             if (k % 2 == 1) {
-                cells.push_back(cellAt(outer, inner, p));
+                add(cellAt(outer, inner, p));
                 continue;
             }
-            cells.push_back(cellAt(outer - kHalfCell, inner, p));
+            add(cellAt(outer - kHalfCell, inner, p));
             if (p >= kHalfCell)
-                cells.push_back(cellAt(0, inner, p));
+                add(cellAt(0, inner, p));
             if (p < kFullCell)
                 continue;
             if (!state.holdTick()) {
