@@ -224,6 +224,11 @@ void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
     }
 }
 
+// The stripes are 2D lines b wide, one per pivot, drawn in order so that each overdraws
+// the last: a pixel shows the highest line whose pen covers it. The lines run parallel and
+// reach 2D beyond their pivots either way, so their ends (and round caps) lie off the
+// canvas; each pixel's line follows from its distance to the first one, which saves
+// stroking thousands of wide lines a frame.
 void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
 {
     const std::vector<COLORREF>& list = chosenList(v);
@@ -233,57 +238,70 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     const int b = v.bandWidth;
     const int w = canvas.width();
     const int h = canvas.height();
-    const int length = 2 * diagonalOf(w, h);
+    const int lines = 2 * diagonalOf(w, h);
     int a = v.moveDegrees % 360;
     if (a != 180 && a != -180 && a < 0)
         a = (std::abs(a) + 180) % 360;
 
-    QPainter painter(&canvas.image());
-    for (int i = 0; i < length; ++i) {
-        QPen pen(opaque(entry(list, std::uint32_t(i / b) + f)));
-        pen.setWidth(b);
-        pen.setCapStyle(Qt::RoundCap); // the caps lie beyond the canvas
-        painter.setPen(pen);
-        int theta = 0;
-        QPoint pivot;
-        bool vertical = true; // the line runs along (sin, cos) of theta, else (cos, -sin)
-        if (a == 180 || a == -180) {
-            pivot = QPoint(i, h - 1);
-        } else if (a <= 45) {
-            theta = a;
-            pivot = QPoint(w - 1 - i, 0);
-        } else if (a <= 89) {
-            theta = a - 90;
-            pivot = QPoint(w - 1, i);
-            vertical = false;
-        } else if (a <= 135) {
-            theta = a - 90;
-            pivot = QPoint(0, i);
-            vertical = false;
-        } else if (a <= 179) {
-            theta = a - 180;
-            pivot = QPoint(i, 0);
-        } else if (a <= 225) {
-            theta = 180 - a;
-            pivot = QPoint(w - 1 - i, h - 1);
-        } else if (a <= 269) {
-            theta = 270 - a;
-            pivot = QPoint(w - 1, h - 1 - i);
-            vertical = false;
-        } else if (a <= 315) {
-            theta = 270 - a;
-            pivot = QPoint(0, h - 1 - i);
-            vertical = false;
-        } else {
-            theta = 360 - a;
-            pivot = QPoint(i, h - 1);
+    // The first pivot, the step from one pivot to the next, and the turn of the lines: along
+    // (sin, cos) of theta from a pivot on a horizontal edge, along (cos, -sin) from one on a
+    // vertical edge.
+    int theta = 0;
+    QPointF pivot;
+    QPointF step;
+    bool vertical = true;
+    if (a == 180 || a == -180) {
+        pivot = {0, h - 1.0}, step = {1, 0};
+    } else if (a <= 45) {
+        theta = a, pivot = {w - 1.0, 0}, step = {-1, 0};
+    } else if (a <= 89) {
+        theta = a - 90, pivot = {w - 1.0, 0}, step = {0, 1}, vertical = false;
+    } else if (a <= 135) {
+        theta = a - 90, pivot = {0, 0}, step = {0, 1}, vertical = false;
+    } else if (a <= 179) {
+        theta = a - 180, pivot = {0, 0}, step = {1, 0};
+    } else if (a <= 225) {
+        theta = 180 - a, pivot = {w - 1.0, h - 1.0}, step = {-1, 0};
+    } else if (a <= 269) {
+        theta = 270 - a, pivot = {w - 1.0, h - 1.0}, step = {0, -1}, vertical = false;
+    } else if (a <= 315) {
+        theta = 270 - a, pivot = {0, h - 1.0}, step = {0, -1}, vertical = false;
+    } else {
+        theta = 360 - a, pivot = {0, h - 1.0}, step = {1, 0};
+    }
+    const double c = std::cos(theta * kPi / 180.0);
+    const double s = std::sin(theta * kPi / 180.0);
+    const QPointF along = vertical ? QPointF(s, c) : QPointF(c, -s);
+    const QPointF normal(-along.y(), along.x());
+    // Distance between neighbouring lines, and the pen's half width in pivot steps.
+    const double spacing = step.x() * normal.x() + step.y() * normal.y();
+    if (std::abs(spacing) < 1e-9)
+        return;
+    const double reach = b / (2.0 * std::abs(spacing));
+    // Line parameter of a pixel centre: its distance from the first line in pivot steps.
+    const double perX = normal.x() / spacing;
+    const double perY = normal.y() / spacing;
+    const double origin = -(pivot.x() * normal.x() + pivot.y() * normal.y()) / spacing;
+
+    QImage& image = canvas.image();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        double t = origin + (y + 0.5) * perY + 0.5 * perX;
+        long long shownBand = -1;
+        std::uint32_t pixel = 0;
+        for (int x = 0; x < w; ++x, t += perX) {
+            const double last = std::floor(t + reach);
+            const double first = std::ceil(t - reach);
+            if (last < 0 || first > lines - 1 || first > last)
+                continue; // no line covers the pixel
+            const long long line = std::min<long long>(static_cast<long long>(last), lines - 1);
+            const long long band = line / b;
+            if (band != shownBand) {
+                shownBand = band;
+                pixel = pixelFromColourRef(entry(list, std::uint32_t(band) + f));
+            }
+            row[x] = pixel;
         }
-        const double c = std::cos(theta * kPi / 180.0);
-        const double s = std::sin(theta * kPi / 180.0);
-        const double dx = (vertical ? s : c) * length;
-        const double dy = (vertical ? c : -s) * length;
-        painter.drawLine(QPoint(int(pivot.x() + dx), int(pivot.y() + dy)),
-                         QPoint(int(pivot.x() - dx), int(pivot.y() - dy)));
     }
 }
 

@@ -472,6 +472,21 @@ namespace {
 // With a real output window: the text control's window lives on the worker, its effect
 // timer runs through the worker's loop, its frame reaches the host, and its own end of
 // item moves the list on, with the cycle message after every pass.
+// Runs the test thread's messages and composes the output window until `shows` has held for
+// a composed frame and two play cycles have ended, or the deadline passes; whether it showed.
+bool playUntilShownTwice(WindowHost& host, const int& cycles, const std::function<bool(const Surface&)>& shows)
+{
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while ((!shown || cycles < 2) && std::chrono::steady_clock::now() < deadline) {
+        Message message;
+        if (getMessage(message, Timeout(100)) == GetResult::Message)
+            dispatchMessage(message);
+        shown = shown || shows(host.compose());
+    }
+    return shown;
+}
+
 TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
 {
     QTemporaryDir folder;
@@ -510,15 +525,8 @@ TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
     engine.SetProgram(program, host->handle());
     engine.Start();
 
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while ((!shown || cycles < 2) && std::chrono::steady_clock::now() < deadline) {
-        Message message;
-        if (getMessage(message, Timeout(100)) == GetResult::Message)
-            dispatchMessage(message);
-        const Surface frame = host->compose();
-        shown = shown || qRed(frame.image().pixel(30, 20)) > 200;
-    }
+    const bool shown =
+        playUntilShownTwice(*host, cycles, [](const Surface& frame) { return qRed(frame.image().pixel(30, 20)) > 200; });
     engine.Stop();
     host->close();
     EXPECT_TRUE(shown) << "the picture reached the output window";
@@ -559,15 +567,8 @@ TEST(EngineWithOutputWindow, EffectFilesPlayTheirFramesAndEndAfterTheLast)
     engine.SetProgram(program, host->handle());
     const auto started = std::chrono::steady_clock::now();
     engine.Start();
-    bool shown = false;
-    const auto deadline = started + kDeadline;
-    while ((!shown || cycles < 2) && std::chrono::steady_clock::now() < deadline) {
-        Message message;
-        if (getMessage(message, Timeout(100)) == GetResult::Message)
-            dispatchMessage(message);
-        const Surface frame = host->compose();
-        shown = shown || frame.colourAt(30, 20) == EffectFileFixture::kRed;
-    }
+    const bool shown = playUntilShownTwice(
+        *host, cycles, [](const Surface& frame) { return frame.colourAt(30, 20) == EffectFileFixture::kRed; });
     const auto elapsed = std::chrono::steady_clock::now() - started;
     engine.Stop();
     host->close();

@@ -320,30 +320,7 @@ const std::vector<CycleRow> kRows = {
 
 WINDOWEFFECTBLOCK item(int id, int mode, const std::shared_ptr<Surface>& picture, int stay = 3)
 {
-    WINDOWEFFECTBLOCK effect{};
-    effect.nEffect = id;
-    effect.nExitEffect = 4003;
-    effect.crBack = 0;
-    effect.crText = 0xFFFFFF;
-    effect.hPicture = DrawingObjects::adoptBitmap(std::make_shared<Surface>(*picture));
-    effect.bBackPicture = 1;
-    effect.nPictureMode = mode;
-    effect.nPictureFit = mode == 1 ? 4 : 2; // own size / stretched to the window
-    effect.nSpeed = 100;
-    effect.nStay = stay;
-    return effect;
-}
-
-void tickTo(EffectDriver& driver, int tick)
-{
-    while (driver.ticks() < tick)
-        ASSERT_TRUE(driver.tick()) << "the frame timer stopped at tick " << driver.ticks();
-}
-
-std::string nameOf(const CycleRow& row)
-{
-    return std::to_string(row.id) + " " + std::to_string(row.size.width()) + "x" +
-           std::to_string(row.size.height()) + " mode " + std::to_string(row.mode);
+    return EffectDriver::pictureItem(id, mode, DrawingObjects::adoptBitmap(std::make_shared<Surface>(*picture)), stay);
 }
 
 // Plays a row's item in a fresh window, with the row's mosaic picks.
@@ -366,10 +343,10 @@ struct Played
 TEST(TextEffectCycle, FramesShowWhatEachStepReveals)
 {
     for (const CycleRow& row : kRows) {
-        SCOPED_TRACE(nameOf(row));
+        SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         Played played(row);
         for (const Sample& sample : row.samples) {
-            tickTo(*played.driver, sample.tick);
+            ASSERT_TRUE(played.driver->tickTo(sample.tick));
             EXPECT_TRUE(frameShows(played.driver->frame(), *played.picture, sample.view)) << "tick " << sample.tick;
         }
     }
@@ -378,7 +355,7 @@ TEST(TextEffectCycle, FramesShowWhatEachStepReveals)
 TEST(TextEffectCycle, MotionCompletesHoldsAndGoesOnAsEachEffectSays)
 {
     for (const CycleRow& row : kRows) {
-        SCOPED_TRACE(nameOf(row));
+        SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         Played played(row);
         EffectDriver& driver = *played.driver;
         const TextEffectState& state = driver.window().state();
@@ -387,32 +364,32 @@ TEST(TextEffectCycle, MotionCompletesHoldsAndGoesOnAsEachEffectSays)
             EXPECT_EQ(state.m_nHoldCount, 0);
             continue;
         }
-        tickTo(driver, row.holdStart - 1);
+        ASSERT_TRUE(driver.tickTo(row.holdStart - 1));
         EXPECT_EQ(state.m_nHoldCount, 0) << "held before the motion is complete";
-        tickTo(driver, row.holdStart);
+        ASSERT_TRUE(driver.tickTo(row.holdStart));
         EXPECT_EQ(state.m_nHoldCount, 1) << "the motion is not complete";
         const int holdEnd = row.holdStart + row.holdTicks - 1;
-        tickTo(driver, holdEnd - 1);
+        ASSERT_TRUE(driver.tickTo(holdEnd - 1));
         EXPECT_EQ(state.m_bExitPhase, 0);
         switch (row.end) {
         case End::Finish:
             EXPECT_EQ(driver.runUntilEnd(holdEnd + 500), holdEnd) << "the hold does not end the item";
             break;
         case End::Exit:
-            tickTo(driver, holdEnd);
+            ASSERT_TRUE(driver.tickTo(holdEnd));
             EXPECT_EQ(state.m_bExitPhase, 1) << "no exit phase after the hold";
             EXPECT_EQ(driver.runUntilEnd(holdEnd + 500), holdEnd + 1 + row.size.height()) << "exit 4003";
             break;
         case End::Restart:
-            tickTo(driver, holdEnd);
+            ASSERT_TRUE(driver.tickTo(holdEnd));
             EXPECT_EQ(state.m_nPos, 0);
             EXPECT_EQ(state.m_nHoldCount, 0);
             // The whole page, blank for text content.
             EXPECT_TRUE(frameShows(driver.frame(), *played.picture, row.mode == 1 ? whole(row.size) : View{}))
                 << "end of cycle";
-            tickTo(driver, holdEnd + row.holdStart - 1);
+            ASSERT_TRUE(driver.tickTo(holdEnd + row.holdStart - 1));
             EXPECT_EQ(state.m_nHoldCount, 0);
-            tickTo(driver, holdEnd + row.holdStart);
+            ASSERT_TRUE(driver.tickTo(holdEnd + row.holdStart));
             EXPECT_EQ(state.m_nHoldCount, 1) << "the second cycle does not complete like the first";
             EXPECT_EQ(driver.runUntilEnd(2 * holdEnd + 100), -1) << "a cycling effect ended the item";
             break;
@@ -432,7 +409,7 @@ TEST(TextEffectCycle, OtherPictureModesDrawNothingAndStillGoOn)
         WINDOWEFFECTBLOCK effect = item(id, 1, picture);
         effect.nPictureMode = 3;
         driver.play(effect);
-        tickTo(driver, 5);
+        ASSERT_TRUE(driver.tickTo(5));
         EXPECT_TRUE(frameShows(driver.frame(), *picture, View{}));
         const int end = driver.runUntilEnd(1000);
         const bool cycles = id >= 4045;
@@ -443,7 +420,7 @@ TEST(TextEffectCycle, OtherPictureModesDrawNothingAndStillGoOn)
 TEST(TextEffectCycle, EmptyAreasStillGoOn)
 {
     for (const CycleRow& row : kRows) {
-        SCOPED_TRACE(nameOf(row));
+        SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         for (const QSize size : {QSize(0, 0), QSize(0, 20), QSize(20, 0)}) {
             EffectDriver driver(size);
             driver.play(item(row.id, row.mode, positionPicture({4, 4})));
@@ -460,10 +437,10 @@ TEST(TextEffectCycle, RadarCountersOutliveTheItem)
     const CycleRow row{4049, kWideRays, 1, {}, 501, End::Restart};
     Played played(row);
     EffectDriver& driver = *played.driver;
-    tickTo(driver, 450);
+    ASSERT_TRUE(driver.tickTo(450));
     EXPECT_EQ(driver.window().state().m_nSweepA, 50);
     driver.play(item(row.id, row.mode, played.picture));
-    tickTo(driver, 401);
+    ASSERT_TRUE(driver.tickTo(401));
     EXPECT_EQ(driver.window().state().m_nSweepA, 51);
     // The clip of the last wedge stays on the frame.
     ASSERT_TRUE(driver.window().state().m_dcFrame.clip().has_value());
@@ -477,12 +454,12 @@ TEST(TextEffectCycle, ChessboardCellsLeaveTheBackgroundColourOut)
     const CycleRow row{4045, kSquare, 1, {}, 33, End::Restart};
     Played played(row);
     EffectDriver& driver = *played.driver;
-    tickTo(driver, 40); // in the hold: the cells are copied whole on every tick
+    ASSERT_TRUE(driver.tickTo(40)); // in the hold: the cells are copied whole on every tick
     TextEffectState& state = driver.window().state();
     state.m_dcPage.setPixel(40, 40, 0);
     state.m_dcPage.setPixel(41, 40, pixelFromColourRef(0x654321));
     state.m_dcFrame.setPixel(40, 40, pixelFromColourRef(0x123456));
-    tickTo(driver, 41);
+    ASSERT_TRUE(driver.tickTo(41));
     EXPECT_EQ(state.m_dcFrame.colourAt(40, 40), 0x123456u);
     EXPECT_EQ(state.m_dcFrame.colourAt(41, 40), 0x654321u);
 }

@@ -196,40 +196,17 @@ const std::vector<GeometryRow> kGeometryRows = {
 
 WINDOWEFFECTBLOCK item(int id, const QSize& size, int mode)
 {
-    WINDOWEFFECTBLOCK effect{};
-    effect.nEffect = id;
-    effect.nExitEffect = 4003;
-    effect.crBack = kBack;
-    effect.crText = 0xFFFFFF;
-    effect.hPicture = CoordinatePicture::make(size.width(), size.height());
-    effect.bBackPicture = 1;
-    effect.nPictureMode = mode;
-    effect.nPictureFit = mode == 1 ? 4 : 2; // own size / stretched to the window
-    effect.nSpeed = 100;
-    effect.nStay = 3;
-    return effect;
-}
-
-void tickTo(EffectDriver& driver, int tick)
-{
-    while (driver.ticks() < tick)
-        ASSERT_TRUE(driver.tick()) << "the frame timer stopped at tick " << driver.ticks();
-}
-
-std::string nameOf(const GeometryRow& row)
-{
-    return std::to_string(row.id) + " " + std::to_string(row.size.width()) + "x" +
-           std::to_string(row.size.height()) + " mode " + std::to_string(row.mode);
+    return EffectDriver::pictureItem(id, mode, CoordinatePicture::make(size.width(), size.height()));
 }
 
 TEST(TextEffectGeometry, FramesFollowTheShapeOfEachStep)
 {
     for (const GeometryRow& row : kGeometryRows) {
-        SCOPED_TRACE(nameOf(row));
+        SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         EffectDriver driver(row.size);
         driver.play(item(row.id, row.size, row.mode));
         for (const Sample& sample : row.samples) {
-            tickTo(driver, sample.tick);
+            ASSERT_TRUE(driver.tickTo(sample.tick));
             EXPECT_TRUE(frameShows(driver.frame(), sample.expect)) << "tick " << sample.tick;
         }
     }
@@ -238,26 +215,26 @@ TEST(TextEffectGeometry, FramesFollowTheShapeOfEachStep)
 TEST(TextEffectGeometry, MotionCompletesHoldsAndEndsOnItsTicks)
 {
     for (const GeometryRow& row : kGeometryRows) {
-        SCOPED_TRACE(nameOf(row));
+        SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         EffectDriver driver(row.size);
         driver.play(item(row.id, row.size, row.mode));
         const TextEffectState& state = driver.window().state();
-        tickTo(driver, row.holdStart - 1);
+        ASSERT_TRUE(driver.tickTo(row.holdStart - 1));
         EXPECT_EQ(state.m_nHoldCount, 0) << "held before the motion is complete";
-        tickTo(driver, row.holdStart);
+        ASSERT_TRUE(driver.tickTo(row.holdStart));
         EXPECT_EQ(state.m_nHoldCount, 1) << "the motion is not complete";
         const int holdEnd = row.holdStart + row.holdTicks - 1;
-        tickTo(driver, holdEnd - 1);
+        ASSERT_TRUE(driver.tickTo(holdEnd - 1));
         EXPECT_EQ(state.m_bExitPhase, 0);
         if (row.end == End::Finish) {
             EXPECT_EQ(driver.runUntilEnd(holdEnd + 500), holdEnd) << "the hold does not end the item";
             continue;
         }
-        tickTo(driver, holdEnd);
+        ASSERT_TRUE(driver.tickTo(holdEnd));
         EXPECT_EQ(state.m_bExitPhase, 1) << "no exit phase after the hold";
         EXPECT_EQ(state.m_nPos, 0);
         // The first exit step: the content one row down from its place at the centre.
-        tickTo(driver, holdEnd + 1);
+        ASSERT_TRUE(driver.tickTo(holdEnd + 1));
         const int cx = row.size.width() / 2;
         const int cy = row.size.height() / 2;
         EXPECT_EQ(CoordinatePicture::decode(driver.frame().pixel(cx, cy)), QPoint(cx, cy - 1));
@@ -305,7 +282,7 @@ TEST(TextEffectGeometry, TriangleHoldsWithTheTopCornersHidden)
 {
     EffectDriver driver(kSquare);
     driver.play(item(4033, kSquare, 1));
-    tickTo(driver, 102);
+    ASSERT_TRUE(driver.tickTo(102));
     ASSERT_EQ(driver.window().state().m_nHoldCount, 1);
     int shown = 0;
     for (int x = 0; x < 100; ++x)
