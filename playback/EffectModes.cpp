@@ -283,21 +283,27 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     const double perY = normal.y() / spacing;
     const double origin = -(pivot.x() * normal.x() + pivot.y() * normal.y()) / spacing;
 
+    // The highest covering line is the whole part of t + reach, stepped along each row in
+    // fixed point (32 fractional bits); the pen reaches at least half a step, so some line
+    // covers every pixel past the first line.
+    constexpr double kOne = 4294967296.0;
+    const auto stepPerPixel = static_cast<std::int64_t>(std::llround(perX * kOne));
     QImage& image = canvas.image();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        double t = origin + (y + 0.5) * perY + 0.5 * perX;
-        long long shownBand = -1;
+        auto u = static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
+        std::int64_t bandFirst = 0;
+        std::int64_t bandLast = -1;
         std::uint32_t pixel = 0;
-        for (int x = 0; x < w; ++x, t += perX) {
-            const double last = std::floor(t + reach);
-            const double first = std::ceil(t - reach);
-            if (last < 0 || first > lines - 1 || first > last)
-                continue; // no line covers the pixel
-            const long long line = std::min<long long>(static_cast<long long>(last), lines - 1);
-            const long long band = line / b;
-            if (band != shownBand) {
-                shownBand = band;
+        for (int x = 0; x < w; ++x, u += stepPerPixel) {
+            std::int64_t line = u >> 32;
+            if (line < 0)
+                continue; // before the first line
+            line = std::min<std::int64_t>(line, lines - 1);
+            if (line < bandFirst || line > bandLast) {
+                const std::int64_t band = line / b;
+                bandFirst = band * b;
+                bandLast = bandFirst + b - 1;
                 pixel = pixelFromColourRef(entry(list, std::uint32_t(band) + f));
             }
             row[x] = pixel;
