@@ -161,27 +161,39 @@ void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
                                                 : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
         // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
         painter.setBrush(opaque(colour));
-        painter.drawPie(box, -int(start) * 16, -b * 16);
+        painter.drawPie(box, -int(start) * 16, -std::min(b, 360) * 16); // no more than a whole turn
     }
 }
 
 // A rectangle outline drawn with a square-cornered pen b wide centred on it. Its edges lie
 // (k + 1/2) b from a whole-pixel centre line, so the pen's sides fall on whole pixels and
-// the anti-aliased outline is exactly four solid bands.
+// the anti-aliased outline is exactly four solid bands. Edges far off the canvas are
+// brought to just outside it.
 void outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
 {
-    const QRect outer = QRectF(rect.x() - b / 2.0, rect.y() - b / 2.0, rect.width() + b, rect.height() + b)
-                            .toAlignedRect();
-    const QRect inner = QRectF(rect.x() + b / 2.0, rect.y() + b / 2.0, rect.width() - b, rect.height() - b)
-                            .toAlignedRect();
-    if (inner.isEmpty()) {
+    const auto edge = [](double value, int limit) {
+        return int(std::lround(std::clamp(value, -1.0, double(limit) + 1)));
+    };
+    const double half = b / 2.0;
+    const int W = canvas.width();
+    const int H = canvas.height();
+    const int outerLeft = edge(rect.left() - half, W);
+    const int outerTop = edge(rect.top() - half, H);
+    const int outerRight = edge(rect.left() + rect.width() + half, W);
+    const int outerBottom = edge(rect.top() + rect.height() + half, H);
+    const int innerLeft = edge(rect.left() + half, W);
+    const int innerTop = edge(rect.top() + half, H);
+    const int innerRight = edge(rect.left() + rect.width() - half, W);
+    const int innerBottom = edge(rect.top() + rect.height() - half, H);
+    const QRect outer(QPoint(outerLeft, outerTop), QPoint(outerRight - 1, outerBottom - 1));
+    if (innerRight <= innerLeft || innerBottom <= innerTop) {
         canvas.fillRect(outer, colour);
         return;
     }
-    canvas.fillRect(QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()), colour);
-    canvas.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(), outer.bottom() - inner.bottom()), colour);
-    canvas.fillRect(QRect(outer.left(), inner.top(), inner.left() - outer.left(), inner.height()), colour);
-    canvas.fillRect(QRect(inner.right() + 1, inner.top(), outer.right() - inner.right(), inner.height()), colour);
+    canvas.fillRect(QRect(outerLeft, outerTop, outer.width(), innerTop - outerTop), colour);
+    canvas.fillRect(QRect(outerLeft, innerBottom, outer.width(), outerBottom - innerBottom), colour);
+    canvas.fillRect(QRect(outerLeft, innerTop, innerLeft - outerLeft, innerBottom - innerTop), colour);
+    canvas.fillRect(QRect(innerRight, innerTop, outerRight - innerRight, innerBottom - innerTop), colour);
 }
 
 void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
@@ -277,7 +289,8 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     const double spacing = step.x() * normal.x() + step.y() * normal.y();
     if (std::abs(spacing) < 1e-9)
         return;
-    const double reach = b / (2.0 * std::abs(spacing));
+    // A pen wider than all the lines together covers the canvas with the last line.
+    const double reach = std::min(b / (2.0 * std::abs(spacing)), 4.0 * lines + 4);
     // Line parameter of a pixel centre: its distance from the first line in pivot steps.
     const double perX = normal.x() / spacing;
     const double perY = normal.y() / spacing;
