@@ -135,6 +135,7 @@ TEST_F(FrameCommandsTest, EveryCommandIsOfferedWithATranslatedText)
 TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
 {
     create();
+    run(FrameMenu::IDM_RECORD);
     const struct
     {
         int command;
@@ -144,10 +145,11 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
         const char* saveButton;
         const char* pageMenu;
         const char* readyPane;
+        const char* frameRate;
     } cases[] = {
-        {32831, "Chinese", "文件(&F)", "软件设置", "保存", "特殊页面", "就绪"},
-        {32832, "Traditional", "檔案(&F)", "軟體設定", "儲存", "特殊頁面", "就緒"},
-        {32833, "English", "&File", "Software settings", "Save", "Special page", "Ready"},
+        {32831, "Chinese", "文件(&F)", "软件设置", "保存", "特殊页面", "就绪", "5帧/秒"},
+        {32832, "Traditional", "檔案(&F)", "軟體設定", "儲存", "特殊頁面", "就緒", "5幀/秒"},
+        {32833, "English", "&File", "Software settings", "Save", "Special page", "Ready", "5 frames per second"},
     };
     for (const auto& c : cases) {
         run(c.command);
@@ -164,6 +166,10 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
         EXPECT_EQ(CTaviscoView::PageMenu().back().text, QString::fromUtf8(c.pageMenu)) << c.language;
         auto* status = static_cast<CMyStatusBar*>(m_main->statusBar());
         EXPECT_EQ(status->paneText(0), QString::fromUtf8(c.readyPane)) << c.language;
+        // The recording dialog's list keeps its choice in the new language.
+        auto* rates = static_cast<QComboBox*>(m_main->recording()->control(CSetRecordDlg::IDC_FRAME_RATE));
+        EXPECT_EQ(rates->itemText(0), QString::fromUtf8(c.frameRate)) << c.language;
+        EXPECT_EQ(rates->currentIndex(), 2);
     }
     // The automatic choice follows the desktop's locale (0x0409 here).
     run(32831);
