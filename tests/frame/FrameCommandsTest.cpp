@@ -562,6 +562,26 @@ TEST_F(FrameCommandsTest, DoubleScreenAddsAndRemovesTheSecondPage)
     EXPECT_EQ(mode, 0u);
 }
 
+TEST_F(FrameCommandsTest, DoubleScreenCommandAppliesTheDialogsChoiceOnOk)
+{
+    create();
+    m_main->view().AddPage(0);
+    const auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<CSetDoubleScreenDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setMode(1);
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(false);
+    run(FrameMenu::IDM_DOUBLE_SCREEN);
+    EXPECT_EQ(m_main->view().program().GetPageCount(), 1);
+    answer(true);
+    run(FrameMenu::IDM_DOUBLE_SCREEN);
+    EXPECT_EQ(m_main->view().program().GetPageCount(), 2);
+}
+
 TEST_F(FrameCommandsTest, DoubleScreenRestartsSendingItStopped)
 {
     create();
@@ -646,6 +666,22 @@ TEST_F(RecordingTest, StopBeforeTheDelayedStartRecordsNothingLater)
     m_dlg->OnStop();
     EXPECT_FALSE(m_dlg->isTimerActive(CSetRecordDlg::TimerDelayedStart));
     EXPECT_FALSE(trace().contains(QStringLiteral("StartRecord -")));
+}
+
+TEST_F(RecordingTest, BrowseTakesTheChosenFolderOrTheDefault)
+{
+    open();
+    m_prompter->answerFolder(std::nullopt);
+    m_dlg->OnBrowse();
+    EXPECT_EQ(m_dlg->folder(), folder() + QStringLiteral("RGBFiles"));
+    m_prompter->answerFolder(m_dir->path());
+    m_dlg->OnBrowse();
+    EXPECT_EQ(m_dlg->folder(), m_dir->path());
+    // A choice without a file-system path falls back to the program's own folder, made when missing.
+    m_prompter->answerFolder(QString());
+    m_dlg->OnBrowse();
+    EXPECT_EQ(m_dlg->folder(), folder() + QStringLiteral("RGBFiles"));
+    EXPECT_TRUE(QDir(folder() + QStringLiteral("RGBFiles")).exists());
 }
 
 TEST_F(RecordingTest, EmptyFolderIsRefused)
