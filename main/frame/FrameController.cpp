@@ -60,6 +60,7 @@ bool FrameController::OnCreate()
 
     // Timer 10 closes the welcome box from inside its modal loop.
     SetTimer(TimerWelcome, 3000);
+    qCInfo(lcFrame) << "welcome box shown";
     m_window.showWelcome(GetLanguageString(QStringLiteral("IS_WELCOME")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
 
     m_nSendMode = 1;
@@ -289,7 +290,11 @@ void FrameController::OnHotKey(int id)
 std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
 {
     RelayGuard::Limits limits;
-    limits.pageCount = m_view.program().GetPageCount();
+    for (int p = 0; p < m_view.program().GetPageCount(); ++p) {
+        PAGEINFO page;
+        m_view.program().GetPage(page, p);
+        limits.pages.push_back(page.rcPage);
+    }
     for (const ZONEINFO& zone : m_test.m_vecZones)
         limits.channelsPerZone.push_back(static_cast<int>(zone.vecChannels.size()));
     limits.desktop = m_window.desktopRect();

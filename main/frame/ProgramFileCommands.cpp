@@ -1,6 +1,7 @@
 #include "ProgramFileCommands.h"
 
 #include "AreaConfig.h"
+#include "AtomicFile.h"
 #include "FrameController.h"
 #include "FrameOutput.h"
 #include "FrameView.h"
@@ -150,11 +151,16 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
 
 bool ProgramFileCommands::SaveAutoProgram()
 {
+    const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
+    if (m_autoProgramLeftInPlace) {
+        qCWarning(lcFrame) << "auto.pro not written: the unreadable file there is kept";
+        return false;
+    }
     int unchanged = m_nMarkIndex; // the automatic section leaves the saved form alone
     QString error;
-    if (!ProgramFile::Save(m_app.programFolder() + QLatin1String(AutoProgramFile), currentData(),
-                           TimerSection::Automatic, unchanged, &error)) {
-        qCWarning(lcFrame) << "auto.pro not written:" << error;
+    if (!ProgramFile::Save(path, currentData(), TimerSection::Automatic, unchanged, &error)) {
+        // The old auto.pro is still in place; the operator learns that this program is not in it.
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
         return false;
     }
     return true;
@@ -162,14 +168,27 @@ bool ProgramFileCommands::SaveAutoProgram()
 
 void ProgramFileCommands::LoadAutoProgram()
 {
+    const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
     int form = m_nMarkIndex;
-    ProgramFile::Load load =
-        ProgramFile::Open(m_app.programFolder() + QLatin1String(AutoProgramFile), TimerSection::Automatic, form);
+    ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, form);
     if (load.status == ProgramFile::Status::Failed)
-        qCWarning(lcFrame) << "auto.pro not read:" << load.error;
+        keepUnreadableAutoProgram(path, load.error);
     if (load.status != ProgramFile::Status::Loaded)
         return;
     completeLoad(std::move(load.data), true, false);
+}
+
+void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError)
+{
+    // auto.pro is written at close: the operator's program must be out of its way first.
+    QString moveError;
+    const QString aside = keepUnreadableFile(path, &moveError);
+    if (aside.isEmpty()) {
+        m_autoProgramLeftInPlace = true;
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_LEFT")).arg(readError, moveError));
+    } else {
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_KEPT_ASIDE")).arg(readError, aside));
+    }
 }
 
 void ProgramFileCommands::LoadProgramFile(const QString& path)

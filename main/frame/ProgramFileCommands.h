@@ -30,7 +30,10 @@ public:
 
     // Opens `path` as File > Open does after its dialog (also the file named on the command line).
     bool OpenProgramFile(const QString& path);
+    // Writes auto.pro; a failure is reported and the old file stays.
     bool SaveAutoProgram();
+    // Reads auto.pro. One that cannot be read is kept aside under a name that says so, and
+    // the operator is told, before anything can be written in its place.
     void LoadAutoProgram();
     // The schedule's load: the program part only; the timed-play list stays.
     void LoadProgramFile(const QString& path);
@@ -50,10 +53,14 @@ private:
     ProgramFileData currentData() const;
     void completeLoad(ProgramFileData data, bool withTimers, bool noSelection);
     void reportFailure(const QString& error);
+    // Moves an auto.pro that could not be read aside and tells the operator where it went.
+    void keepUnreadableAutoProgram(const QString& path, const QString& readError);
 
     FrameController& m_frame;
     CTaviscoApp& m_app;
     CTaviscoDoc& m_document;
     FrameView& m_view;
     Prompter& m_prompter;
+    // An unreadable auto.pro that could not be moved aside: it is never written over.
+    bool m_autoProgramLeftInPlace = false;
 };

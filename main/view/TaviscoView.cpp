@@ -74,6 +74,7 @@ CTaviscoView::CTaviscoView(ViewOutput& output, ViewFrame& frame, QObject* parent
 {
     connect(&m_selection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onSelectionChanged(current); });
+    connect(&m_tree, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { onItemRenamed(item); });
 }
 
 CTaviscoView::~CTaviscoView()
@@ -124,6 +125,45 @@ void CTaviscoView::onSelectionChanged(const QModelIndex& current)
 {
     FindTreeItem(current, m_nPage, m_nWindow);
     UpdatePropertyPanel();
+}
+
+QString CTaviscoView::treeLabel(int page, int window) const
+{
+    if (window < 0) {
+        PAGEINFO info;
+        m_program.GetPage(info, page);
+        return info.strName.isEmpty() ? pageLabel(page + 1) : info.strName;
+    }
+    PLAYWINDOWINFO info;
+    m_program.GetWindow(info, page, window);
+    return info.strName.isEmpty() ? kindLabel(info.nKind) : info.strName;
+}
+
+void CTaviscoView::onItemRenamed(QStandardItem* item)
+{
+    // Labels the view sets itself already match the program; anything else is the
+    // operator's rename in the tree and becomes the page's or window's name. An emptied
+    // label gives the entry its default label back.
+    int page = -1;
+    int window = -1;
+    FindTreeItem(item->index(), page, window);
+    if (page < 0 || page >= m_program.GetPageCount() || window >= m_program.GetWindowCount(page)
+        || item->text() == treeLabel(page, window))
+        return;
+    const QString name = item->text();
+    if (window < 0) {
+        PAGEINFO info;
+        m_program.GetPage(info, page);
+        info.strName = name;
+        m_program.SetPage(info, page);
+    } else {
+        PLAYWINDOWINFO info;
+        m_program.GetWindow(info, page, window);
+        info.strName = name;
+        m_program.SetWindow(info, page, window);
+    }
+    if (name.isEmpty())
+        item->setText(treeLabel(page, window));
 }
 
 void CTaviscoView::rebuildTree()

@@ -315,6 +315,25 @@ TEST_F(Startup, ASuccessfulStartInOrder)
     EXPECT_EQ(readFile(folder() + QStringLiteral("companion-ran")), QByteArray("args:0\n"));
 }
 
+TEST_F(Startup, AnOptionFileKeptAsideIsToldToTheOperator)
+{
+    installRealLibrary();
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/English.ini"),
+                            folder() + QStringLiteral("Language/English.ini")));
+    ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("store")));
+    writeFile(m_dir->path() + QStringLiteral("/store/options.json"), "{ damaged");
+    OptionStore::setFolder(m_dir->path() + QStringLiteral("/store")); // read afresh
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    CTaviscoApp app(m_frames, settings());
+    ASSERT_TRUE(app.InitInstance());
+    const QStringList kept =
+        QDir(m_dir->path() + QStringLiteral("/store")).entryList({QStringLiteral("options.json.unreadable-*")});
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().front().contains(kept.front())) << shownTexts().front().toStdString();
+}
+
 TEST_F(Startup, AFrameThatCannotBeCreatedEndsTheStart)
 {
     installRealLibrary();

@@ -55,6 +55,7 @@ public:
     void show() override;
     void setInstanceMark(const char* name, int value) override;
     void restoreNormal() override;
+    bool closeRequested() const override { return m_closeRequestedWhileStarting; }
 
     // FrameWindow
     void setPaneText(int pane, const QString& text) override;
@@ -80,6 +81,7 @@ private:
     void placeFrame();
     void createOutputWindow();
     void createControlMenu();
+    void onTerminationRequested();
 
     Prompter& m_prompter;
     // The output window is a top-level window of its own; the view refers to it.
@@ -93,4 +95,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     X11Desktop* m_desktop = nullptr;
     bool m_destroyed = false;
+    // Until the first show() start-up is still running (the welcome box, auto.pro).
+    bool m_starting = true;
+    bool m_closeRequestedWhileStarting = false;
 };
