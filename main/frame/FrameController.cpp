@@ -482,7 +482,7 @@ void FrameController::OnOneKeyBackup()
     if (!ok)
         qCWarning(lcFrame) << "backup failed:" << error;
     m_prompter.message(ok ? GetLanguageString(QStringLiteral("IS_BACKUP_OK"))
-                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR_REASON")).arg(error), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                        ok ? MessageIcon::Information : MessageIcon::Error);
 }
 

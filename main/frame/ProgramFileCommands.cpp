@@ -6,25 +6,44 @@
 #include "FrameOutput.h"
 #include "FrameView.h"
 #include "LanguageCatalog.h"
+#include "OptionStore.h"
 #include "ProgramFile.h"
+#include "RWRegistry.h"
 #include "Prompter.h"
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
 
+#include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-FileDialogRequest programFileRequest(const QString& caption)
+FileDialogRequest ProgramFileCommands::programFileRequest(bool save) const
 {
     FileDialogRequest request;
-    request.caption = caption;
-    request.fileName = QStringLiteral("*.pro");
     request.filter = Prompter::filterFromPairs(QStringLiteral("Program file(*.pro)|*.pro||"));
+    request.directory = programFolder();
+    if (save && !m_programPath.isEmpty())
+        request.fileName = QFileInfo(m_programPath).fileName();
     return request;
 }
 
-} // namespace
+QString ProgramFileCommands::programFolder() const
+{
+    const std::optional<QString> stored =
+        OptionStore::instance().readString(QLatin1String(CRWRegistry::OptionKey), QLatin1String(ProgramFolderName));
+    if (stored && QFileInfo(*stored).isDir())
+        return *stored;
+    return QDir::homePath();
+}
+
+void ProgramFileCommands::rememberProgram(const QString& path)
+{
+    m_programPath = path;
+    OptionStore& store = OptionStore::instance();
+    const QString key = QLatin1String(CRWRegistry::OptionKey);
+    if (!store.createKey(key) ||
+        !store.writeString(key, QLatin1String(ProgramFolderName), QFileInfo(path).absolutePath()))
+        qCInfo(lcFrame) << "the folder of" << path << "is not remembered for the next dialog";
+}
 
 ProgramFileCommands::ProgramFileCommands(FrameController& frame, CTaviscoApp& app, CTaviscoDoc& document,
                                          FrameView& view, Prompter& prompter)
@@ -55,6 +74,7 @@ void ProgramFileCommands::discardProgram()
         output->resetAfterDiscard();
     m_view.ShowPropertyPanel(0);
     m_frame.setProgramSaved(false);
+    m_programPath.clear();
 }
 
 bool ProgramFileCommands::mayDiscardProgram(const QString& question)
@@ -102,7 +122,7 @@ ProgramFileData ProgramFileCommands::currentData() const
 
 bool ProgramFileCommands::OnProgremSave()
 {
-    std::optional<QString> path = m_prompter.saveFile(programFileRequest(QString()));
+    std::optional<QString> path = m_prompter.saveFile(programFileRequest(true));
     if (!path || path->isEmpty())
         return false;
     if (QFileInfo(*path).suffix().isEmpty())
@@ -112,6 +132,7 @@ bool ProgramFileCommands::OnProgremSave()
         reportFailure(error);
         return false;
     }
+    rememberProgram(*path);
     m_frame.setProgramSaved(true);
     return true;
 }
@@ -123,7 +144,7 @@ void ProgramFileCommands::OnProgremOpen()
                            MessageIcon::Information);
         return;
     }
-    const std::optional<QStringList> paths = m_prompter.openFiles(programFileRequest(QString()));
+    const std::optional<QStringList> paths = m_prompter.openFiles(programFileRequest(false));
     if (!paths || paths->isEmpty())
         return;
     OpenProgramFile(paths->first()); // of several chosen files, the first is opened
@@ -146,6 +167,7 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
     completeLoad(std::move(load.data), true, false);
+    rememberProgram(path);
     return true;
 }
 
@@ -218,9 +240,15 @@ bool ProgramFileCommands::SaveAreaConfig()
 {
     QString error;
     if (!AreaConfig::Save(m_app.programFolder(), m_frame.screenRect(), m_view.program(), &error)) {
-        qCWarning(lcFrame) << "area.cfg not written:" << error;
+        // Said once while the failure lasts: the output window's moves save it again and again.
+        if (!m_areaConfigFailing)
+            reportFailure(GetLanguageString(QStringLiteral("IS_AREACFG_NOT_SAVED")).arg(error));
+        else
+            qCWarning(lcFrame) << "area.cfg not written:" << error;
+        m_areaConfigFailing = true;
         return false;
     }
+    m_areaConfigFailing = false;
     return true;
 }
 

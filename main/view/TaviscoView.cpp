@@ -578,6 +578,13 @@ void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORR
     m_crBack = screenBack;
     m_crFrame = trackerFrame;
     rebuildTree();
+    // The output window shows every page, as it did when the pages were added: its stored
+    // size (kept at close, and bounded there) may be smaller than the program it shows.
+    for (int p = 0; p < m_program.GetPageCount(); ++p) {
+        PAGEINFO page;
+        m_program.GetPage(page, p);
+        growOutput(page.rcPage);
+    }
     ApplyBackColor();
     ApplyFrameColor();
     m_nPage = -1;

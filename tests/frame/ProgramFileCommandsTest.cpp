@@ -83,6 +83,47 @@ TEST_F(FileCommands, SaveThenOpenBringsTheProgramAndScheduleBack)
     EXPECT_TRUE(m_frame->programSaved());
 }
 
+TEST_F(FileCommands, DialogsShowTheFilterOnceAndStartWhereProgramsWereLastOpenedOrSaved)
+{
+    const auto lastRequest = [this] { return m_prompter->shown().back().request; };
+    fillProgram();
+    m_prompter->answerSaveFile(std::nullopt);
+    files().OnProgremSave();
+    EXPECT_EQ(lastRequest().filter, QStringLiteral("Program file (*.pro)"));
+    EXPECT_TRUE(lastRequest().fileName.isEmpty()) << "a new program has no name yet";
+    EXPECT_EQ(lastRequest().directory, QDir::homePath());
+
+    const QString shows = m_dir->path() + QStringLiteral("/shows");
+    ASSERT_TRUE(QDir().mkpath(shows));
+    m_prompter->answerSaveFile(shows + QStringLiteral("/lobby.pro"));
+    ASSERT_TRUE(files().OnProgremSave());
+    m_prompter->answerSaveFile(std::nullopt);
+    files().OnProgremSave();
+    EXPECT_EQ(lastRequest().fileName, QStringLiteral("lobby.pro"));
+    EXPECT_EQ(lastRequest().directory, shows);
+
+    // A new program has no name again.
+    m_prompter->answerMessage(MessageAnswer::No);
+    files().OnProgremNew();
+    m_prompter->answerSaveFile(std::nullopt);
+    files().OnProgremSave();
+    EXPECT_TRUE(lastRequest().fileName.isEmpty());
+    EXPECT_EQ(lastRequest().directory, shows);
+
+    // Open starts there too, also in a later run (the folder is an option).
+    m_prompter->answerOpenFiles(std::nullopt);
+    files().OnProgremOpen();
+    EXPECT_EQ(lastRequest().directory, shows);
+    EXPECT_EQ(lastRequest().filter, QStringLiteral("Program file (*.pro)"));
+    stop();
+    start(false);
+    FrameController frame(*m_app, *m_app->document(), m_window, m_view, m_power, *m_prompter);
+    m_prompter->answerOpenFiles(std::nullopt);
+    frame.files().OnProgremOpen();
+    EXPECT_EQ(lastRequest().directory, shows);
+
+}
+
 TEST_F(FileCommands, OpenThatFailsOrIsCancelledKeepsTheOpenProgram)
 {
     fillProgram();
@@ -183,6 +224,27 @@ TEST_F(FileCommands, AFailedAutomaticSaveIsReportedAndKeepsTheOldFile)
     ASSERT_EQ(m_prompter->shown().size(), 1u);
     EXPECT_TRUE(m_prompter->shown().back().text.contains(QStringLiteral("auto.pro")));
     EXPECT_EQ(readFile(folder() + QStringLiteral("auto.pro")), good);
+}
+
+TEST_F(FileCommands, AFailedAreaConfigSaveIsReportedOnceAndKeepsTheOldFile)
+{
+    fillProgram();
+    ASSERT_TRUE(files().SaveAreaConfig());
+    const QByteArray good = readFile(folder() + QStringLiteral("area.cfg"));
+    m_view.AddPage(0);
+    {
+        ReadOnlyFolder locked(folder());
+        if (!locked.active())
+            GTEST_SKIP() << locked.reason().toStdString();
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        EXPECT_FALSE(files().SaveAreaConfig());
+        EXPECT_FALSE(files().SaveAreaConfig()); // the same failure again: logged, not shown
+    }
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(QStringLiteral("area.cfg")));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("area.cfg")), good);
+    EXPECT_TRUE(files().SaveAreaConfig());
+    EXPECT_NE(readFile(folder() + QStringLiteral("area.cfg")), good);
 }
 
 TEST_F(FileCommands, OnlyRegularFilesOfABoundedSizeAreOpened)

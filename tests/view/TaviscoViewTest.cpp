@@ -350,6 +350,23 @@ TEST_F(ViewTest, RenamingInTheTreeRenamesTheProgramsPageAndWindow)
     EXPECT_FALSE(tree.index(0, 0, page).data().toString().isEmpty());
 }
 
+TEST_F(ViewTest, ALoadedProgramGrowsTheOutputWindowToShowEveryPage)
+{
+    // The output window comes back at its stored size, smaller than the program's pages.
+    output.size = QSize(300, 200);
+    CProgramData program;
+    program.AddPage(0, RECT{0, 0, 150, 150}, 0);
+    program.AddPage(0, RECT{1600, 0, 1750, 150}, 0);
+    program.AddPage(0, RECT{0, 150, 150, 420}, 0);
+    view.loadProgram(program, 0, 0xFF0000, false);
+    EXPECT_EQ(output.size, QSize(1751, 421));
+
+    // A window larger than the pages keeps its size.
+    output.size = QSize(2000, 1000);
+    view.loadProgram(program, 0, 0xFF0000, false);
+    EXPECT_EQ(output.size, QSize(2000, 1000));
+}
+
 TEST_F(ViewTest, InsertPlayWhileIdleStartsPlayThenSwitchesEveryWindow)
 {
     view.AddPage(0);
