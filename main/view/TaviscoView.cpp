@@ -578,13 +578,17 @@ void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORR
     m_crBack = screenBack;
     m_crFrame = trackerFrame;
     rebuildTree();
-    // The output window shows every page, as it did when the pages were added: its stored
-    // size (kept at close, and bounded there) may be smaller than the program it shows.
+    // The output window shows every page whole: its stored size (kept at close, and bounded
+    // there) may be smaller than the program it shows. A program that fits keeps it.
+    QSize size = m_output.clientSize();
+    const QSize stored = size;
     for (int p = 0; p < m_program.GetPageCount(); ++p) {
         PAGEINFO page;
         m_program.GetPage(page, p);
-        growOutput(page.rcPage);
+        size = size.expandedTo(QSize(page.rcPage.right, page.rcPage.bottom));
     }
+    if (size != stored)
+        m_output.setClientSize(size);
     ApplyBackColor();
     ApplyFrameColor();
     m_nPage = -1;

@@ -359,7 +359,7 @@ TEST_F(ViewTest, ALoadedProgramGrowsTheOutputWindowToShowEveryPage)
     program.AddPage(0, RECT{1600, 0, 1750, 150}, 0);
     program.AddPage(0, RECT{0, 150, 150, 420}, 0);
     view.loadProgram(program, 0, 0xFF0000, false);
-    EXPECT_EQ(output.size, QSize(1751, 421));
+    EXPECT_EQ(output.size, QSize(1750, 420));
 
     // A window larger than the pages keeps its size.
     output.size = QSize(2000, 1000);
