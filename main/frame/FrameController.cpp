@@ -491,12 +491,13 @@ void FrameController::storeWindowOptions()
     CRWRegistry::SetShowCtrl(m_bCompact);
 }
 
-bool FrameController::OnClose()
+bool FrameController::OnClose(CloseCause cause)
 {
     storeWindowOptions();
     m_sending.CloseUsbPort();
+    m_files->setQuiet(cause == CloseCause::Signal);
 
-    if (!m_app.m_bSelfClose) {
+    if (!m_app.m_bSelfClose && cause == CloseCause::Operator) {
         if (m_bNetSending &&
             m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                                MessageIcon::Question) != MessageAnswer::Yes)

@@ -255,5 +255,7 @@ bool ProgramFileCommands::SaveAreaConfig()
 void ProgramFileCommands::reportFailure(const QString& error)
 {
     qCWarning(lcFrame) << error;
+    if (m_quiet)
+        return;
     m_prompter.message(error, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok, MessageIcon::Error);
 }

@@ -29,6 +29,8 @@ public:
     void OnProgremOpen();
     // True once the program was written to the file the operator chose.
     bool OnProgremSave();
+    // A quiet file command logs its failures and shows no box (a close on a signal).
+    void setQuiet(bool quiet) { m_quiet = quiet; }
     void OnWizard();
 
     // Opens `path` as File > Open does after its dialog (also the file named on the command line).
@@ -73,6 +75,7 @@ private:
     Prompter& m_prompter;
     // An unreadable auto.pro that could not be moved aside: it is never written over.
     bool m_autoProgramLeftInPlace = false;
+    bool m_quiet = false;
     // The file the open program was last opened from or saved to; empty for a new program.
     QString m_programPath;
     bool m_areaConfigFailing = false;

@@ -115,6 +115,19 @@ TEST_F(Frame, CloseAsksAboutSendingUnlessTheProgramClosesItself)
     EXPECT_EQ(m_prompter->shown().size(), 1u);
 }
 
+TEST_F(Frame, ACloseOnASignalAsksNothingAndKeepsTheProgramInAutoPro)
+{
+    start();
+    m_frame->sending().StartNetSend();
+    m_frame->OnTimer(FrameController::TimerStatus);
+    ASSERT_TRUE(m_frame->isNetSending());
+    m_frame->setProgramSaved(false);
+    // No answer is scripted: any question or box fails the test.
+    EXPECT_TRUE(m_frame->OnClose(FrameController::CloseCause::Signal));
+    EXPECT_TRUE(m_prompter->shown().empty());
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+}
+
 TEST_F(Frame, DailyModeKeepsTheAutomaticProgram)
 {
     start();

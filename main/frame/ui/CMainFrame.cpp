@@ -471,7 +471,9 @@ void CMainFrame::show()
 void CMainFrame::onTerminationRequested()
 {
     if (!m_starting) {
+        m_closeOnSignal = true;
         close();
+        m_closeOnSignal = false;
         return;
     }
     // Start-up is running inside a modal box's loop (the welcome box, a message): the box is
@@ -600,7 +602,8 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!m_controller->OnClose()) {
+    if (!m_controller->OnClose(m_closeOnSignal ? FrameController::CloseCause::Signal
+                                               : FrameController::CloseCause::Operator)) {
         event->ignore();
         return;
     }

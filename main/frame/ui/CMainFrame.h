@@ -122,6 +122,7 @@ private:
     // Until the first show() start-up is still running (the welcome box, auto.pro).
     bool m_starting = true;
     bool m_closeRequestedWhileStarting = false;
+    bool m_closeOnSignal = false;
     bool m_bPlayScreenShown = false;
     std::map<int, QAction*> m_actions;            // menu items and tool bar buttons, by command
     std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys
