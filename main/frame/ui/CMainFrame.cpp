@@ -4,6 +4,7 @@
 #include "CMyToolBar.h"
 #include "PlayTestDriver.h"
 #include "ProgramTreeWidget.h"
+#include "PropertyPanelStack.h"
 #include "TaviscoDoc.h"
 #include "FrameController.h"
 #include "FrameOutput.h"
@@ -53,7 +54,9 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
-    setCentralWidget(new ProgramTreeWidget(m_view, this));
+    auto* form = new ProgramTreeWidget(m_view, this);
+    setCentralWidget(form);
+    createPropertyPanels(*form);
 
     m_viewFrame.programStart = [this](std::int32_t start) { m_controller->sending().SetProgramStart(start); };
     m_viewFrame.channelList = [this](std::int32_t mode) { m_controller->sending().CopyChlList(mode); };
@@ -66,6 +69,22 @@ CMainFrame::~CMainFrame()
 {
     // The tree shows the view's model: it goes before the view.
     delete takeCentralWidget();
+}
+
+void CMainFrame::createPropertyPanels(ProgramTreeWidget& form)
+{
+    PanelHooks hooks;
+    hooks.setLineType = [this](int type) { m_output->SetLineType(type); };
+    hooks.enableTracking = [this](bool on) { m_output->EnableTracking(on); };
+    hooks.loadBackImage = [this](const QString& path) { return m_output->LoadBackImage(path); };
+    hooks.setPictureMode = [this](bool flag, int mode) { m_output->SetPictureMode(flag, mode); };
+    hooks.screenSize = [this] { return m_output->size(); };
+    hooks.saveAreaConfig = [this] { m_controller->files().SaveAreaConfig(); };
+    hooks.updateAreaRect = [this] { m_controller->sending().UpdateAreaRect(); };
+    hooks.programChanged = [this] { m_controller->setProgramSaved(false); };
+    auto* panels = new PropertyPanelStack(m_view, std::move(hooks));
+    form.setPanelArea(panels);
+    m_view.setPanels(panels);
 }
 
 void CMainFrame::createOutputWindow()

@@ -16,6 +16,7 @@ class CMyToolBar;
 class CTaviscoApp;
 class CTaviscoDoc;
 class FrameController;
+class ProgramTreeWidget;
 class Prompter;
 class QSystemTrayIcon;
 class X11Desktop;
@@ -79,6 +80,8 @@ private:
     void registerHotKeys();
     void placeFrame();
     void createOutputWindow();
+    // The property panels beside the tree of `form`, driven by the view.
+    void createPropertyPanels(ProgramTreeWidget& form);
     void createControlMenu();
 
     Prompter& m_prompter;
