@@ -109,7 +109,7 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     saveOn(addNumber(IDC_DAY_OFFSET, row, 1), &QLineEdit::textEdited);
     addLabel(kOffsetTimeLabel, row, 2);
     auto* offset = new QTimeEdit(this);
-    offset->setObjectName(QString::number(IDC_OFFSET_TIME));
+    adopt(offset, IDC_OFFSET_TIME);
     offset->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     grid().addWidget(offset, row, 3);
     saveOn(offset, &QTimeEdit::timeChanged);
@@ -175,9 +175,7 @@ QButtonGroup* CProgramDateTimeDlg::addPair(int group, int first, int second, int
 {
     if (group) {
         auto* box = new QGroupBox(this);
-        box->setObjectName(QString::number(group));
-        setControlId(box, group);
-        box->setProperty("needsText", true);
+        adopt(box, group, true);
         box->setFlat(true);
         grid().addWidget(box, row++, 0, 1, 4);
     }
@@ -204,10 +202,10 @@ void CProgramDateTimeDlg::ShowClockControls(bool digital)
 {
     m_digital = digital;
     for (const int id : kDigitalGroup)
-        if (QWidget* widget = findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly))
+        if (QWidget* widget = control<QWidget>(id))
             widget->setVisible(digital);
     for (const int id : kAnalogGroup)
-        if (QWidget* widget = findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly))
+        if (QWidget* widget = control<QWidget>(id))
             widget->setVisible(!digital);
 }
 

@@ -1,5 +1,6 @@
 #include "CProgramFileDlg.h"
 
+#include "FilePresence.h"
 #include "LanguageCatalog.h"
 #include "MediaAcceptance.h"
 #include "PanelLists.h"
@@ -39,7 +40,7 @@ CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent) : Prope
 {
     int row = addWindowPart(kWindowIds, 0);
     m_files = new QListWidget(this);
-    m_files->setObjectName(QString::number(IDC_FILES));
+    adopt(m_files, IDC_FILES);
     m_files->setMinimumHeight(90);
     grid().addWidget(m_files, row, 0, 1, 4);
     connect(m_files, &QListWidget::currentRowChanged, this, [this] {
@@ -95,7 +96,7 @@ CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent) : Prope
     saveOn(addNumber(IDC_SPEED, row, 1), &QLineEdit::textEdited);
     addLabel(IDC_VOLUME_LABEL, ++row, 0);
     m_volume = new QSlider(Qt::Horizontal, this);
-    m_volume->setObjectName(QString::number(IDC_VOLUME));
+    adopt(m_volume, IDC_VOLUME);
     m_volume->setRange(0, kVolumeMax);
     m_volume->setTickInterval(1);
     m_volume->setValue(kVolumeMax);
@@ -117,7 +118,7 @@ void CProgramFileDlg::ShowItemControls(int mode)
     for (const int id : kItemControls) {
         const bool shown = (mode == MediaFile && contains(kMediaControls, id)) ||
                            (mode == PictureFile && contains(kPictureControls, id));
-        if (QWidget* widget = findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly))
+        if (QWidget* widget = control<QWidget>(id))
             widget->setVisible(shown);
     }
 }
@@ -127,15 +128,13 @@ int CProgramFileDlg::editedItem(int) const
     return m_files->currentRow();
 }
 
-QString CProgramFileDlg::entryText(const QString& path) const
+QString CProgramFileDlg::entryText(const QString& path, bool present) const
 {
     QString text = path;
-    if (!control<QCheckBox>(IDC_SHOWPATH)->isChecked()) {
-        const int slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-        text = path.mid(slash + 1);
-    }
+    if (!control<QCheckBox>(IDC_SHOWPATH)->isChecked())
+        text = path.mid(FilePresence::nameStart(path));
     // A file that is gone stays in the window; the list says so.
-    if (!QFileInfo::exists(path))
+    if (!present)
         text += QLatin1Char(' ') + GetLanguageString(QStringLiteral("IS_FILEMISSING"));
     return text;
 }
@@ -154,11 +153,19 @@ void CProgramFileDlg::SyncWindowData(int page, int window, int item, bool save)
     m_loading = false;
     PropertyPanel::SyncWindowData(page, window, item, false);
     m_loading = true;
+    QStringList paths;
     for (int i = 0; i < program.GetItemCount(page, window); ++i) {
         PlayItemRef entry;
         program.GetItem(entry, page, window, i);
-        m_files->addItem(entryText(entry ? entry->load()->strPath : QString()));
+        paths << (entry ? entry->load()->strPath : QString());
     }
+    // One look at each folder tells which files are there, instead of one per file.
+    const FilePresence presence(paths);
+    QStringList entries;
+    entries.reserve(paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        entries << entryText(paths[i], presence.exists(i));
+    m_files->addItems(entries);
     m_files->setCurrentRow(-1);
     m_loading = false;
 }
@@ -231,7 +238,7 @@ void CProgramFileDlg::OnAddFiles()
                 continue;
             }
             program.AddItem(page, window, KindFile, path);
-            m_files->addItem(entryText(path));
+            m_files->addItem(entryText(path, FilePresence({path}).exists(0)));
         }
     }
     // Whether or not a file was chosen, the program counts as changed.

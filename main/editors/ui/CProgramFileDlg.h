@@ -71,7 +71,8 @@ protected:
     int editedItem(int) const override;
 
 private:
-    QString entryText(const QString& path) const;
+    // The list's text of a file: its name or whole path, marked when the file is missing.
+    QString entryText(const QString& path, bool present) const;
     void onSelectionChanged();
     void onVolume(int volume);
     void moveEntry(int from, int to);

@@ -36,7 +36,7 @@ CProgramTextStaticDlg::CProgramTextStaticDlg(PanelContext& context, QWidget* par
     addLabel(kTextLabel, row, 0);
     // A multi-line edit that takes Enter itself: Enter starts a new line, never closes the panel.
     auto* text = new QPlainTextEdit(this);
-    text->setObjectName(QString::number(IDC_TEXT));
+    adopt(text, IDC_TEXT);
     text->setMinimumHeight(60);
     grid().addWidget(text, ++row, 0, 1, 4);
     saveOn(text, &QPlainTextEdit::textChanged);
@@ -54,7 +54,7 @@ CProgramTextStaticDlg::CProgramTextStaticDlg(PanelContext& context, QWidget* par
     addLabel(kSpacingLabel, ++row, 0);
     setNumber(addNumber(IDC_SPACING, row, 1), kDefaultSpacing);
     auto* bar = new QScrollBar(Qt::Horizontal, this);
-    bar->setObjectName(QString::number(IDC_SPACING_BAR));
+    adopt(bar, IDC_SPACING_BAR);
     grid().addWidget(bar, row, 2, 1, 2);
     grid().setRowStretch(row + 1, 1);
     finishInit();

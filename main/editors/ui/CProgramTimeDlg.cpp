@@ -47,14 +47,14 @@ CProgramTimeDlg::CProgramTimeDlg(PanelContext& context, QWidget* parent) : Prope
     saveOn(addEdit(IDC_TEXT, row, 1, 3), &QLineEdit::textEdited);
     addLabel(kDateLabel, ++row, 0);
     auto* date = new QDateEdit(this);
-    date->setObjectName(QString::number(IDC_TARGET_DATE));
+    adopt(date, IDC_TARGET_DATE);
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     grid().addWidget(date, row, 1);
     saveOn(date, &QDateEdit::dateChanged);
     addLabel(kTimeLabel, row, 2);
     auto* time = new QTimeEdit(this);
-    time->setObjectName(QString::number(IDC_TARGET_TIME));
+    adopt(time, IDC_TARGET_TIME);
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     grid().addWidget(time, row, 3);
     saveOn(time, &QTimeEdit::timeChanged);

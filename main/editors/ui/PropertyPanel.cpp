@@ -61,14 +61,19 @@ PropertyPanel::PropertyPanel(int dialogId, PanelContext& context, QWidget* paren
 
 // ---- builders ----
 
-namespace {
-
-template <typename T> T* named(T* control, int id, int row, int column, int span, QGridLayout& grid, bool text)
+void PropertyPanel::registerControl(QWidget* control, int id, bool needsText)
 {
     control->setObjectName(QString::number(id));
     setControlId(control, id);
-    if (text)
+    if (needsText)
         control->setProperty("needsText", true);
+    m_controls[id] = control;
+}
+
+namespace {
+
+template <typename T> T* placed(T* control, int row, int column, int span, QGridLayout& grid)
+{
     grid.addWidget(control, row, column, 1, span);
     return control;
 }
@@ -77,12 +82,12 @@ template <typename T> T* named(T* control, int id, int row, int column, int span
 
 QLabel* PropertyPanel::addLabel(int id, int row, int column, int span)
 {
-    return named(new QLabel(this), id, row, column, span, *m_grid, true);
+    return placed(adopt(new QLabel(this), id, true), row, column, span, *m_grid);
 }
 
 QLineEdit* PropertyPanel::addEdit(int id, int row, int column, int span)
 {
-    return named(new QLineEdit(this), id, row, column, span, *m_grid, false);
+    return placed(adopt(new QLineEdit(this), id), row, column, span, *m_grid);
 }
 
 QLineEdit* PropertyPanel::addNumber(int id, int row, int column, int span)
@@ -95,29 +100,29 @@ QLineEdit* PropertyPanel::addNumber(int id, int row, int column, int span)
 
 QComboBox* PropertyPanel::addList(int id, const QStringList& entries, int row, int column, int span)
 {
-    auto* list = named(new QComboBox(this), id, row, column, span, *m_grid, false);
+    auto* list = placed(adopt(new QComboBox(this), id), row, column, span, *m_grid);
     list->addItems(entries);
     return list;
 }
 
 QCheckBox* PropertyPanel::addCheck(int id, int row, int column, int span)
 {
-    return named(new QCheckBox(this), id, row, column, span, *m_grid, true);
+    return placed(adopt(new QCheckBox(this), id, true), row, column, span, *m_grid);
 }
 
 QRadioButton* PropertyPanel::addRadio(int id, int row, int column, int span)
 {
-    return named(new QRadioButton(this), id, row, column, span, *m_grid, true);
+    return placed(adopt(new QRadioButton(this), id, true), row, column, span, *m_grid);
 }
 
 QPushButton* PropertyPanel::addButton(int id, int row, int column, int span)
 {
-    return named(new QPushButton(this), id, row, column, span, *m_grid, true);
+    return placed(adopt(new QPushButton(this), id, true), row, column, span, *m_grid);
 }
 
 CButtonST* PropertyPanel::addSwatch(int id, COLORREF initial, int row, int column, std::function<void()> chosen)
 {
-    auto* swatch = named(new CButtonST(this), id, row, column, 1, *m_grid, false);
+    auto* swatch = placed(adopt(new CButtonST(this), id), row, column, 1, *m_grid);
     swatch->setMinimumSize(24, 20);
     setColor(id, initial);
     connect(swatch, &QPushButton::clicked, this, [this, id, chosen] {
@@ -206,7 +211,7 @@ void PropertyPanel::storeBackground(PLAYITEMINFO& item) const
 
 void PropertyPanel::addFontControls(int face, int size, int bold, int italic, int underline, int row)
 {
-    auto* faces = named(new CFontComboBox(this), face, row, 0, 2, *m_grid, false);
+    auto* faces = placed(adopt(new CFontComboBox(this), face), row, 0, 2, *m_grid);
     faces->setMaxVisibleItems(12);
     faces->view()->setMinimumWidth(150);
     const int songTi = faces->FindFace(QStringLiteral("宋体"));
@@ -231,9 +236,7 @@ void PropertyPanel::addFontControls(int face, int size, int bold, int italic, in
     const int icons[3] = {kBoldIcon, kItalicIcon, kUnderlineIcon};
     const int ids[3] = {bold, italic, underline};
     for (int i = 0; i < 3; ++i) {
-        auto* toggle = new CButtonST(this);
-        toggle->setObjectName(QString::number(ids[i]));
-        setControlId(toggle, ids[i]);
+        auto* toggle = adopt(new CButtonST(this), ids[i]);
         toggle->SetCheckBoxMode(true);
         toggle->SetIcon(icons[i]);
         paintSwatch(toggle, kToggleFace);

@@ -53,7 +53,8 @@ public:
     // The control of id `id`, or nullptr.
     template <typename T> T* control(int id) const
     {
-        return findChild<T*>(QString::number(id), Qt::FindDirectChildrenOnly);
+        const auto found = m_controls.find(id);
+        return found == m_controls.end() ? nullptr : qobject_cast<T*>(found->second);
     }
     COLORREF color(int swatchId) const;
     const LOGFONTW& font() const { return m_font; }
@@ -70,6 +71,13 @@ protected:
     // Whether a save previews (the kinds that show their item at once).
     virtual bool previews() const { return true; }
 
+    // Makes `control` a direct child known by `id` (its object name and control id); with
+    // `needsText` its text comes from the language file.
+    template <typename T> T* adopt(T* control, int id, bool needsText = false)
+    {
+        registerControl(control, id, needsText);
+        return control;
+    }
     // Builders: each control becomes a direct child with its control id. `needsText`
     // controls take their text from the language file.
     QGridLayout& grid() { return *m_grid; }
@@ -123,6 +131,7 @@ protected:
     bool m_loading = false;
 
 private:
+    void registerControl(QWidget* control, int id, bool needsText);
     void onPositionChanged();
     void onBorderChanged();
     void onLockChanged();
@@ -137,6 +146,7 @@ private:
     bool m_hasWindowPart = false;
     BackgroundIds m_background{};
     std::map<int, COLORREF> m_colors;
+    std::map<int, QWidget*> m_controls; // children by control id
     int m_boldId = 0;
     int m_italicId = 0;
     int m_underlineId = 0;
