@@ -36,7 +36,8 @@ template <std::size_t N> bool contains(const int (&ids)[N], int id)
 
 } // namespace
 
-CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent) : PropertyPanel(kDialogId, context, parent)
+CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent)
+    : PropertyPanel(kDialogId, context, parent), m_listings(std::make_unique<FolderListings>())
 {
     int row = addWindowPart(kWindowIds, 0);
     m_files = new QListWidget(this);
@@ -113,6 +114,8 @@ CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent) : Prope
     ShowItemControls(NoFile);
 }
 
+CProgramFileDlg::~CProgramFileDlg() = default;
+
 void CProgramFileDlg::ShowItemControls(int mode)
 {
     for (const int id : kItemControls) {
@@ -160,7 +163,7 @@ void CProgramFileDlg::SyncWindowData(int page, int window, int item, bool save)
         paths << (entry ? entry->load()->strPath : QString());
     }
     // One look at each folder tells which files are there, instead of one per file.
-    const FilePresence presence(paths);
+    const FilePresence presence(paths, *m_listings);
     QStringList entries;
     entries.reserve(paths.size());
     for (int i = 0; i < paths.size(); ++i)
@@ -238,7 +241,7 @@ void CProgramFileDlg::OnAddFiles()
                 continue;
             }
             program.AddItem(page, window, KindFile, path);
-            m_files->addItem(entryText(path, FilePresence({path}).exists(0)));
+            m_files->addItem(entryText(path, FilePresence({path}, *m_listings).exists(0)));
         }
     }
     // Whether or not a file was chosen, the program counts as changed.

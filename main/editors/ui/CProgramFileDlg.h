@@ -2,6 +2,9 @@
 
 #include "PropertyPanel.h"
 
+#include <memory>
+
+class FolderListings;
 class QListWidget;
 class QSlider;
 
@@ -53,6 +56,7 @@ public:
     };
 
     explicit CProgramFileDlg(PanelContext& context, QWidget* parent = nullptr);
+    ~CProgramFileDlg() override;
 
     void SyncWindowData(int page, int window, int item, bool save) override;
     void ShowItemControls(int mode);
@@ -79,4 +83,5 @@ private:
 
     QListWidget* m_files = nullptr;
     QSlider* m_volume = nullptr;
+    std::unique_ptr<FolderListings> m_listings; // the folders of the listed files
 };
