@@ -328,6 +328,9 @@ void CTaviscoView::MovePagesAside(int p)
     pushPass(p, r, Qt::Vertical);
     --m_nMoveDepth;
     refreshSelectionDisplay();
+    // The selected page's panel shows where the pages now are.
+    if (m_panels && m_nMoveDepth == 0 && m_nPage >= 0 && m_nWindow < 0)
+        m_panels->syncPageData(m_nPage, false);
 }
 
 void CTaviscoView::refreshSelectionDisplay()

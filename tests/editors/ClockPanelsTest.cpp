@@ -4,7 +4,9 @@
 #include "CProgramTextStaticDlg.h"
 #include "CProgramTimeDlg.h"
 
+#include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTimeEdit>
@@ -151,6 +153,15 @@ TEST_F(StaticTextPanel, KeepsAllLinesAndStoresNothingOfTheUnusedControls)
     choose(panel.control<QComboBox>(Dlg::IDC_ALIGNMENT), 2);
     type(panel.control<QLineEdit>(Dlg::IDC_SPACING), QStringLiteral("20"));
     EXPECT_EQ(played.size(), before);
+
+    // Enter in the text starts a new line and leaves the panel shown.
+    panels->showPanel(KindStaticText);
+    auto* edit = panel.control<QPlainTextEdit>(Dlg::IDC_TEXT);
+    edit->moveCursor(QTextCursor::End);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(edit, &enter);
+    EXPECT_EQ(item().strText, QStringLiteral("first\nsecond\n"));
+    EXPECT_EQ(panels->shownKind(), KindStaticText);
 
     // A long text is kept whole in the item; the preview takes 254 characters.
     const QString longText(300, QLatin1Char('x'));

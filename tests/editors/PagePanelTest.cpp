@@ -39,6 +39,9 @@ TEST_F(PagePanel, MovingAPageMovesOthersAsideAndTellsTheSendingLibrary)
     EXPECT_EQ(pageRect(view, 0), (RECT{100, 0, 250, 150}));
     EXPECT_EQ(pageRect(view, 1).left, 251);
     EXPECT_EQ(calls, (std::vector<std::string>{"saveAreaConfig", "updateAreaRect"}));
+    // The other page, moved aside, shows where it is now when it is selected.
+    view.SelectTreeItem(1, -1);
+    EXPECT_EQ(panel.control<QLineEdit>(Dlg::IDC_X)->text(), QStringLiteral("251"));
 }
 
 TEST_F(PagePanel, NameColourAndPicture)
