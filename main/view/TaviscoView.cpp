@@ -8,6 +8,8 @@
 #include "ThreadMessages.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
+#include "ItemResources.h"
+#include "PanelSet.h"
 #include "ViewFrame.h"
 #include "ViewOutput.h"
 
@@ -409,6 +411,9 @@ void CTaviscoView::MovePagesAside(int p)
     pushPass(p, r, Qt::Vertical);
     --m_nMoveDepth;
     refreshSelectionDisplay();
+    // The selected page's panel shows where the pages now are.
+    if (m_panels && m_nMoveDepth == 0 && m_nPage >= 0 && m_nWindow < 0)
+        m_panels->syncPageData(m_nPage, false);
 }
 
 void CTaviscoView::refreshSelectionDisplay()
@@ -650,6 +655,8 @@ void CTaviscoView::ShowPropertyPanel(int kind)
         return;
     m_nShownPanel = kind;
     m_bNoPanel = kind == 0;
+    if (m_panels)
+        m_panels->showPanel(kind);
 }
 
 bool CTaviscoView::selectionExists() const
@@ -670,6 +677,8 @@ void CTaviscoView::UpdatePropertyPanel()
         return;
     }
     if (m_nWindow < 0) {
+        if (m_panels)
+            m_panels->syncPageData(m_nPage, false);
         ShowPropertyPanel(1);
         m_output.setTrackerRect(RECT{});
         m_output.refresh();
@@ -683,8 +692,13 @@ void CTaviscoView::UpdatePropertyPanel()
     m_output.refresh();
     if (window.nKind < KindFile || window.nKind > KindWeather)
         return;
+    if (m_panels)
+        m_panels->syncWindowData(window.nKind, m_nPage, m_nWindow, 0, false);
     ShowPropertyPanel(window.nKind);
     StopPreviews();
+    // Disc and capture windows are only loaded: their preview starts from their panel.
+    if (m_panels && window.nKind != KindVcd && window.nKind != KindVideoInput)
+        m_panels->syncWindowData(window.nKind, m_nPage, m_nWindow, 0, true);
 }
 
 void CTaviscoView::OnWindowRectChanged(const RECT& rect)
@@ -699,6 +713,9 @@ void CTaviscoView::OnWindowRectChanged(const RECT& rect)
     for (const auto& preview : m_previews)
         if (preview)
             preview->MovePlayWindow(to);
+    m_positionFields = RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    if (m_panels)
+        m_panels->refreshPosition(window.nKind, m_nPage, m_nWindow);
 }
 
 // ---- play ----
@@ -718,6 +735,29 @@ void CTaviscoView::CreatePreviewControls()
 CControlObject* CTaviscoView::preview(int kind) const
 {
     return kind >= 0 && kind < 4 ? m_previews[kind].get() : nullptr;
+}
+
+WINDOWATTRIBUTE& CTaviscoView::previewRecord(int kind)
+{
+    return m_previewAttr[std::size_t(std::clamp(kind, 0, 3))];
+}
+
+void CTaviscoView::PlayPreview(int kind, const std::vector<std::uint32_t>& made)
+{
+    CControlObject* player = preview(kind);
+    if (player)
+        player->Play(m_previewAttr[std::size_t(kind)]);
+    if (!player || player->GetSafeHwnd() == kNoHandle)
+        for (const std::uint32_t object : made)
+            ItemResources::release(object);
+    if (m_previewObserver && player)
+        m_previewObserver(kind, m_previewAttr[std::size_t(kind)]);
+}
+
+void CTaviscoView::SetPreviewVolume(long volume)
+{
+    if (CControlObject* video = preview(0))
+        video->SetVolume(volume);
 }
 
 void CTaviscoView::StopPreviews()

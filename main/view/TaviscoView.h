@@ -11,11 +11,15 @@
 #include <QStandardItemModel>
 
 #include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class CControlObject;
 class CDXGraph;
 struct Message;
+class PanelSet;
 class ViewFrame;
 class ViewOutput;
 
@@ -53,6 +57,9 @@ public:
     void SelectTreeItem(int page, int window);
 
     const CProgramData& program() const override { return m_program; }
+    // The program as the property panels edit it.
+    CProgramData& editProgram() { return m_program; }
+    ViewOutput& output() { return m_output; }
     int selectedPage() const { return m_nPage; }
     int selectedWindow() const { return m_nWindow; }
     COLORREF screenBack() const override { return m_crBack; }
@@ -101,6 +108,10 @@ public:
     bool noPanel() const { return m_bNoPanel; }
     // The output window's tracker moved or sized the selected window.
     void OnWindowRectChanged(const RECT& rect);
+    // The panels the view shows and loads (nullptr: none); not owned.
+    void setPanels(PanelSet* panels) { m_panels = panels; }
+    // The selected window's left, top, width and height as the form's position fields hold them.
+    const RECT& positionFields() const { return m_positionFields; }
 
     // Play. A program is stopped, playing, or paused (Pause keeps the workers going).
     enum class PlayState
@@ -130,6 +141,17 @@ public:
     bool drawPages() const { return m_drawPages; }
     CEngine& engine() { return m_engine; }
     CControlObject* preview(int kind) const;
+    // The record kept beside preview player `kind` (0 video, 1 text and effect, 2 capture,
+    // 3 external program); the panels fill it in place.
+    WINDOWATTRIBUTE& previewRecord(int kind);
+    // Plays a copy of record `kind` on its player. `made` are the fonts and pictures put in
+    // the record for this play: the player takes them, or they are released when it has no
+    // window to take them.
+    void PlayPreview(int kind, const std::vector<std::uint32_t>& made = {});
+    void SetPreviewVolume(long volume);
+    // Told of every preview played, with the record the player got (tests, benchmarks).
+    using PreviewObserver = std::function<void(int kind, const WINDOWATTRIBUTE& record)>;
+    void setPreviewObserver(PreviewObserver observer) { m_previewObserver = std::move(observer); }
 
     // The file preview's media graph (null: none); the view owns it from here on.
     void setFilterGraph(std::unique_ptr<CDXGraph> graph);
@@ -190,4 +212,7 @@ private:
     BOOL m_bNoPanel = 1;
     int m_nShownPanel = 0;
     int m_nMoveDepth = 0;
+    PanelSet* m_panels = nullptr;
+    RECT m_positionFields{};
+    PreviewObserver m_previewObserver;
 };

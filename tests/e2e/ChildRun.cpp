@@ -1,5 +1,9 @@
 #include "ChildRun.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 QString childRunProblems(QProcess::ExitStatus status, int exitCode, const QByteArray& output)
@@ -19,4 +23,19 @@ QString childRunProblems(QProcess::ExitStatus status, int exitCode, const QByteA
             problems << QStringLiteral("its output holds \"%1\"").arg(QLatin1String(report));
     }
     return problems.join(QStringLiteral("; "));
+}
+
+bool copyProgramFolder(const QString& target)
+{
+    const QDir source(QStringLiteral(LED_PROGRAM_DIR));
+    QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = target + QLatin1Char('/') + source.relativeFilePath(file);
+        QDir().mkpath(QFileInfo(copy).path());
+        if (!QFile::copy(file, copy))
+            return false;
+    }
+    QFile::remove(target + QStringLiteral("/auto.pro"));
+    return true;
 }

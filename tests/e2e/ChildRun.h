@@ -14,3 +14,7 @@ inline QString childRunProblems(const QProcess& process, const QByteArray& outpu
 {
     return childRunProblems(process.exitStatus(), process.exitCode(), output);
 }
+
+// Copies the program folder (build/bin) with its subfolders into `target`, without auto.pro,
+// so that a run starts from an empty program; false when a file could not be copied.
+bool copyProgramFolder(const QString& target);

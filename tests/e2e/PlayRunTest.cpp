@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -24,15 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        const QDir source(QStringLiteral(LED_PROGRAM_DIR));
-        QDirIterator it(source.path(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = path("bin/") + source.relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
-        }
-        QFile::remove(path("bin/auto.pro"));
+        ASSERT_TRUE(copyProgramFolder(path("bin")));
         for (const char* folder : {"run", "captures"})
             ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
         QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

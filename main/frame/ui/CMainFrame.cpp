@@ -10,6 +10,7 @@
 #include "FrameMenu.h"
 #include "PlayTestDriver.h"
 #include "ProgramTreeWidget.h"
+#include "PropertyPanelStack.h"
 #include "TaviscoDoc.h"
 #include "FrameController.h"
 #include "FrameOutput.h"
@@ -47,11 +48,14 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
-    setCentralWidget(new ProgramTreeWidget(m_view, this));
-    // The view sees the keys of its form first.
+    auto* form = new ProgramTreeWidget(m_view, this);
+    setCentralWidget(form);
+    // The view sees the keys of its form first. The property panels come after: their own
+    // controls take their keys (Enter starts a new line in a static text).
     centralWidget()->installEventFilter(this);
     for (QWidget* child : centralWidget()->findChildren<QWidget*>())
         child->installEventFilter(this);
+    createPropertyPanels(*form);
 
     m_viewFrame.programStart = [this](std::int32_t start) { m_controller->sending().SetProgramStart(start); };
     m_viewFrame.channelList = [this](std::int32_t mode) { m_controller->sending().CopyChlList(mode); };
@@ -64,6 +68,22 @@ CMainFrame::~CMainFrame()
 {
     // The tree shows the view's model: it goes before the view.
     delete takeCentralWidget();
+}
+
+void CMainFrame::createPropertyPanels(ProgramTreeWidget& form)
+{
+    PanelHooks hooks;
+    hooks.setLineType = [this](int type) { m_output->SetLineType(type); };
+    hooks.enableTracking = [this](bool on) { m_output->EnableTracking(on); };
+    hooks.loadBackImage = [this](const QString& path) { return m_output->LoadBackImage(path); };
+    hooks.setPictureMode = [this](bool flag, int mode) { m_output->SetPictureMode(flag, mode); };
+    hooks.screenSize = [this] { return m_output->size(); };
+    hooks.saveAreaConfig = [this] { m_controller->files().SaveAreaConfig(); };
+    hooks.updateAreaRect = [this] { m_controller->sending().UpdateAreaRect(); };
+    hooks.programChanged = [this] { m_controller->setProgramSaved(false); };
+    auto* panels = new PropertyPanelStack(m_view, std::move(hooks));
+    form.setPanelArea(panels);
+    m_view.setPanels(panels);
 }
 
 void CMainFrame::createOutputWindow()

@@ -22,6 +22,7 @@ class QMenu;
 class CTaviscoApp;
 class CTaviscoDoc;
 class FrameController;
+class ProgramTreeWidget;
 class Prompter;
 class QSystemTrayIcon;
 class X11Desktop;
@@ -100,6 +101,8 @@ private:
     void placeFrame();
     void createOutputWindow();
     void onTerminationRequested();
+    // The property panels beside the tree of `form`, driven by the view.
+    void createPropertyPanels(ProgramTreeWidget& form);
     void OnSoftwareSet();
     void OnRecord();
     void OnDoubleScreen();

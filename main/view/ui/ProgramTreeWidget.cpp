@@ -66,6 +66,16 @@ ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, QWidget* parent) : QWid
     layout->addWidget(m_placeholder, 1);
 }
 
+void ProgramTreeWidget::setPanelArea(QWidget* area)
+{
+    if (!area || !m_placeholder)
+        return;
+    layout()->replaceWidget(m_placeholder, area);
+    delete m_placeholder;
+    m_placeholder = nullptr;
+    area->setParent(this);
+}
+
 void ProgramTreeWidget::ShowPageMenu()
 {
     QMenu menu(this);

@@ -16,6 +16,8 @@ public:
     explicit ProgramTreeWidget(CTaviscoView& view, QWidget* parent = nullptr);
 
     QTreeView* tree() const { return m_tree; }
+    // Puts `area` (the property panels) where the placeholder stood; the form owns it then.
+    void setPanelArea(QWidget* area);
     void ShowPageMenu();
     void ShowWindowMenu();
 

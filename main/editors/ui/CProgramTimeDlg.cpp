@@ -1,0 +1,117 @@
+#include "CProgramTimeDlg.h"
+
+#include "PanelLists.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
+
+namespace {
+
+// Labels: fixed text, background picture, picture mode, background colour, text colour,
+// target date, target time, display style.
+enum Label
+{
+    kTextLabel = 3010,
+    kPictureLabel,
+    kPictureModeLabel,
+    kBackLabel,
+    kTextColorLabel,
+    kDateLabel,
+    kTimeLabel,
+    kStyleLabel,
+};
+
+struct Flag
+{
+    int id;
+    BOOL PLAYITEMINFO::*field;
+    bool initial;
+};
+constexpr Flag kFlags[] = {
+    {1091, &PLAYITEMINFO::bShowDay, true},     {1092, &PLAYITEMINFO::bShowHour, true},
+    {1093, &PLAYITEMINFO::bShowMinute, true},  {1094, &PLAYITEMINFO::bShowSecond, true},
+    {1095, &PLAYITEMINFO::bMultiLine, false},  {1096, &PLAYITEMINFO::bNoMinusSign, false},
+};
+
+} // namespace
+
+CProgramTimeDlg::CProgramTimeDlg(PanelContext& context, QWidget* parent) : PropertyPanel(kDialogId, context, parent)
+{
+    int row = addWindowPart(kWindowIds, 0);
+    addLabel(kTextLabel, row, 0);
+    saveOn(addEdit(IDC_TEXT, row, 1, 3), &QLineEdit::textEdited);
+    addLabel(kDateLabel, ++row, 0);
+    auto* date = new QDateEdit(this);
+    adopt(date, IDC_TARGET_DATE);
+    date->setCalendarPopup(true);
+    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    grid().addWidget(date, row, 1);
+    saveOn(date, &QDateEdit::dateChanged);
+    addLabel(kTimeLabel, row, 2);
+    auto* time = new QTimeEdit(this);
+    adopt(time, IDC_TARGET_TIME);
+    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    grid().addWidget(time, row, 3);
+    saveOn(time, &QTimeEdit::timeChanged);
+    ++row;
+    int column = 0;
+    for (const Flag& flag : kFlags) {
+        QCheckBox* check = addCheck(flag.id, row, column);
+        check->setChecked(flag.initial);
+        saveOn(check, &QCheckBox::clicked);
+        if (++column == 3) {
+            column = 0;
+            ++row;
+        }
+    }
+    row = addBackground({kBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kPictureLabel, IDC_PICTURE, IDC_PICTURE_BROWSE,
+                         kPictureModeLabel, IDC_PICTURE_MODE},
+                        row);
+    addLabel(kTextColorLabel, row, 0);
+    addSwatch(IDC_TEXTCOLOR, 0xFFFFFF, row, 1);
+    addSwatch(IDC_UNUSED_COLOR, 0x000000, row, 2, [] {}); // painted black; nothing stores it
+    addFontControls(IDC_FONT_FACE, IDC_FONT_SIZE, IDC_BOLD, IDC_ITALIC, IDC_UNDERLINE, ++row);
+    // A display style and an effect list that the countdown does not use.
+    addLabel(kStyleLabel, ++row, 0);
+    addList(IDC_UNUSED_STYLE, PanelLists::texts(PanelLists::borderStyleKeys().data(), 1), row, 1);
+    addList(IDC_UNUSED_EFFECT, {}, row, 2, 2);
+    grid().setRowStretch(row + 1, 1);
+    finishInit();
+}
+
+void CProgramTimeDlg::loadItem(const PLAYITEMINFO& item)
+{
+    control<QLineEdit>(IDC_TEXT)->setText(item.strText);
+    loadBackground(item);
+    setColor(IDC_TEXTCOLOR, item.crText);
+    for (const Flag& flag : kFlags)
+        control<QCheckBox>(flag.id)->setChecked(item.*flag.field != 0);
+    const SYSTEMTIME& t = item.stTarget;
+    control<QDateEdit>(IDC_TARGET_DATE)->setDate(QDate(t.wYear, t.wMonth, t.wDay));
+    control<QTimeEdit>(IDC_TARGET_TIME)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
+}
+
+void CProgramTimeDlg::storeItem(PLAYITEMINFO& item)
+{
+    item.strText = control<QLineEdit>(IDC_TEXT)->text();
+    storeBackground(item);
+    item.crText = color(IDC_TEXTCOLOR);
+    item.lfFont = m_font;
+    for (const Flag& flag : kFlags)
+        item.*flag.field = control<QCheckBox>(flag.id)->isChecked() ? 1 : 0;
+    // The day of the week and the milliseconds stay as the item had them.
+    const QDate date = control<QDateEdit>(IDC_TARGET_DATE)->date();
+    const QTime time = control<QTimeEdit>(IDC_TARGET_TIME)->time();
+    item.stTarget.wYear = std::uint16_t(date.year());
+    item.stTarget.wMonth = std::uint16_t(date.month());
+    item.stTarget.wDay = std::uint16_t(date.day());
+    item.stTarget.wHour = std::uint16_t(time.hour());
+    item.stTarget.wMinute = std::uint16_t(time.minute());
+    item.stTarget.wSecond = std::uint16_t(time.second());
+    item.nSpeed = 100;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "PanelHooks.h"
+#include "PanelSet.h"
+
+#include <QStackedWidget>
+
+#include <map>
+
+class CProgramPageDlg;
+class PropertyPanel;
+class QLabel;
+
+// The place beside the program tree: the placeholder picture or one property panel at a
+// time. It creates the panels once and keeps them while it lives; a panel's contents
+// survive between selections and are loaded again on each. GUI thread only; the view in
+// the context outlives it.
+class PropertyPanelStack : public QStackedWidget, public PanelSet
+{
+    Q_OBJECT
+public:
+    PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWidget* parent = nullptr);
+    ~PropertyPanelStack() override;
+
+    // The page panel (kind 1) or the panel of a window kind; nullptr for a kind without one.
+    QWidget* panel(int kind) const;
+    CProgramPageDlg* pagePanel() const { return m_page; }
+    PropertyPanel* windowPanel(int kind) const;
+    int shownKind() const { return m_shown; }
+    PanelContext& context() { return m_context; }
+
+    // PanelSet
+    void showPanel(int kind) override;
+    void syncPageData(int page, bool save) override;
+    void syncWindowData(int kind, int page, int window, int item, bool save) override;
+    void refreshPosition(int kind, int page, int window) override;
+
+private:
+    void addPanel(int kind, QWidget* panel);
+
+    PanelContext m_context;
+    QLabel* m_placeholder = nullptr;
+    CProgramPageDlg* m_page = nullptr;
+    std::map<int, PropertyPanel*> m_windowPanels;
+    std::map<int, QWidget*> m_pages; // kind -> the stack's page that shows it
+    int m_shown = 0;
+};

@@ -1,0 +1,160 @@
+#include "PanelFixture.h"
+
+#include "CProgramFileDlg.h"
+
+#include <QImage>
+#include <QListWidget>
+#include <QSlider>
+
+namespace {
+
+using Dlg = CProgramFileDlg;
+
+class FilePanel : public PanelFixture
+{
+protected:
+    QString picture(const QString& name)
+    {
+        const QString path = m_dir.filePath(name);
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(path, "BMP");
+        return path;
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return path;
+    }
+    Dlg& panel() { return *static_cast<Dlg*>(panels->windowPanel(KindFile)); }
+    QStringList entries()
+    {
+        QStringList texts;
+        for (int i = 0; i < panel().fileList()->count(); ++i)
+            texts << panel().fileList()->item(i)->text();
+        return texts;
+    }
+    QStringList itemPaths()
+    {
+        QStringList paths;
+        for (int i = 0; i < view.program().GetItemCount(0, 0); ++i)
+            paths << QFileInfo(item(0, i).strPath).fileName();
+        return paths;
+    }
+    // `refusal`: one of the files is refused, which the operator is told.
+    void addFiles(const QStringList& paths, bool refusal = false)
+    {
+        prompter.answerOpenFiles(paths);
+        if (refusal)
+            prompter.answerMessage(MessageAnswer::Ok);
+        panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    }
+};
+
+TEST_F(FilePanel, AddsOnlyWhatTheMediaLayerCanOpen)
+{
+    addWindow(KindFile);
+    const QString a = picture(QStringLiteral("a.bmp"));
+    const QString effect = file(QStringLiteral("show.eff"), QByteArray(64, '\0'));
+    const QString fake = file(QStringLiteral("movie.avi"), "not a movie");
+    addFiles({a, fake, effect, a}, true);
+    EXPECT_EQ(itemPaths(), (QStringList{"a.bmp", "show.eff", "a.bmp"}));
+    EXPECT_EQ(entries(), itemPaths());
+    ASSERT_EQ(prompter.shown().size(), 2u);
+    EXPECT_TRUE(prompter.shown().back().text.contains(QStringLiteral("movie.avi")));
+    EXPECT_EQ(item(0, 0).nFileType, FileTypePicture);
+    EXPECT_EQ(calls.back(), "programChanged");
+    // A cancelled dialog adds nothing but still marks the program changed.
+    calls.clear();
+    prompter.answerOpenFiles(std::nullopt);
+    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    EXPECT_EQ(calls, std::vector<std::string>{"programChanged"});
+}
+
+TEST_F(FilePanel, ListOperationsMoveTheItemsAsTheListShows)
+{
+    addWindow(KindFile);
+    addFiles({picture(QStringLiteral("a.bmp")), picture(QStringLiteral("b.bmp")), picture(QStringLiteral("c.bmp"))});
+    QListWidget* list = panel().fileList();
+    list->setCurrentRow(0);
+    panel().OnUp(); // the first entry cannot go up
+    EXPECT_EQ(itemPaths(), (QStringList{"a.bmp", "b.bmp", "c.bmp"}));
+    panel().OnDown();
+    EXPECT_EQ(itemPaths(), (QStringList{"b.bmp", "a.bmp", "c.bmp"}));
+    EXPECT_EQ(list->currentRow(), 1);
+    list->setCurrentRow(2);
+    panel().OnDown(); // the last entry cannot go down
+    panel().OnUp();
+    EXPECT_EQ(itemPaths(), (QStringList{"b.bmp", "c.bmp", "a.bmp"}));
+    EXPECT_EQ(entries(), itemPaths());
+    panel().OnDelete();
+    EXPECT_EQ(itemPaths(), (QStringList{"b.bmp", "a.bmp"}));
+    EXPECT_EQ(entries(), itemPaths());
+    list->setCurrentRow(-1);
+    panel().OnDelete(); // no selection: nothing
+    EXPECT_EQ(itemPaths().size(), 2);
+}
+
+TEST_F(FilePanel, APictureIsEditedAndPreviewedWithItsEffects)
+{
+    addWindow(KindFile);
+    addFiles({picture(QStringLiteral("a.bmp"))});
+    panel().fileList()->setCurrentRow(0);
+    EXPECT_TRUE(panel().control<QComboBox>(Dlg::IDC_ENTRANCE)->isVisibleTo(&panel()));
+    EXPECT_FALSE(panel().findChild<QSlider*>(QStringLiteral("1380"))->isVisibleTo(&panel()));
+    EXPECT_EQ(item().nEffectParam, 1);
+    choose(panel().control<QComboBox>(Dlg::IDC_EXIT), 10); // "IS_FADE_OUT"
+    choose(panel().control<QComboBox>(Dlg::IDC_ENTRANCE), 43);
+    type(panel().control<QLineEdit>(Dlg::IDC_SPEED), QStringLiteral("12"));
+    type(panel().control<QLineEdit>(Dlg::IDC_STAY), QStringLiteral("50"));
+    const PLAYITEMINFO saved = item();
+    EXPECT_EQ(saved.nExitEffect, 10);
+    EXPECT_EQ(saved.nEffect, 43);
+    EXPECT_EQ(saved.nSpeed, 12);
+    EXPECT_EQ(saved.nStayTime, 50);
+    const WINDOWATTRIBUTE& record = lastPreview().record;
+    EXPECT_EQ(lastPreview().kind, 1);
+    EXPECT_EQ(record.effectBlock.nExitEffect, 4010);
+    EXPECT_EQ(record.effectBlock.nEffect, 4043);
+    EXPECT_EQ(record.effectBlock.nPictureMode, 1);
+    EXPECT_EQ(record.effectBlock.bBackPicture, 1);
+    EXPECT_EQ(record.effectBlock.nItemParam, 1);
+    EXPECT_EQ(record.effectBlock.nStay, 50);
+    EXPECT_NE(record.effectBlock.hPicture, 0u);
+}
+
+TEST_F(FilePanel, AnEffectFilePlaysInTheTextPlayerWithItsVolumeShown)
+{
+    addWindow(KindFile);
+    addFiles({file(QStringLiteral("show.eff"), QByteArray(64, '\0'))});
+    panel().fileList()->setCurrentRow(0);
+    EXPECT_FALSE(panel().control<QComboBox>(Dlg::IDC_ENTRANCE)->isVisibleTo(&panel()));
+    EXPECT_TRUE(panel().findChild<QSlider*>(QStringLiteral("1380"))->isVisibleTo(&panel()));
+    EXPECT_EQ(lastPreview().record.effectBlock.nEffect, 4200);
+    EXPECT_EQ(lastPreview().record.effectBlock.nSpeed, 60);
+    panel().findChild<QSlider*>(QStringLiteral("1380"))->setValue(40);
+    EXPECT_EQ(item().nVolume, 40);
+    EXPECT_EQ(panel().control<QLineEdit>(Dlg::IDC_VOLUME_NUMBER)->text(), QStringLiteral("40"));
+}
+
+TEST_F(FilePanel, AVanishedFileIsShownAsMissingAndKept)
+{
+    addWindow(KindFile);
+    const QString b = picture(QStringLiteral("b.bmp"));
+    addFiles({picture(QStringLiteral("a.bmp")), b});
+    QFile::remove(b);
+    view.SelectTreeItem(0, -1);
+    view.SelectTreeItem(0, 0);
+    EXPECT_EQ(entries(), (QStringList{"a.bmp", "b.bmp " + GetLanguageString(QStringLiteral("IS_FILEMISSING"))}));
+    EXPECT_EQ(view.program().GetItemCount(0, 0), 2);
+    // Show path rebuilds the list with whole paths and clears the selection.
+    panel().fileList()->setCurrentRow(0);
+    panel().control<QCheckBox>(Dlg::IDC_SHOWPATH)->click();
+    EXPECT_EQ(panel().fileList()->item(0)->text(), m_dir.filePath(QStringLiteral("a.bmp")));
+    EXPECT_EQ(panel().fileList()->currentRow(), -1);
+}
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "PanelFixture.h"
+
+#include "CProgramPageDlg.h"
+#include "CProgramSingleTextDlg.h"
+#include "PanelLists.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <set>
+
+namespace {
+
+TEST(PanelLists, EffectPositionsGiveTheirIds)
+{
+    const auto& keys = PanelLists::effectKeys();
+    const struct
+    {
+        int position;
+        const char* key;
+        int id;
+    } rows[] = {{0, "IS_SHOWSTATIC", 4000}, {1, "IS_MOVE_LEFT", 4001},  {13, "IS_ZOOM_IN_TO_OUT", 4013},
+                {43, "IS_FADE_IN", 4043},   {44, "IS_FADE_OUT", 4044},  {47, "IS_RADAR_1", 4047},
+                {54, "IS_RADAR_8", 4054}};
+    for (const auto& row : rows) {
+        EXPECT_STREQ(keys[std::size_t(row.position)], row.key);
+        EXPECT_EQ(PanelLists::effectId(row.position), row.id);
+    }
+    EXPECT_STREQ(PanelLists::exitEffectKeys()[9], "IS_FADE_IN");
+    EXPECT_STREQ(PanelLists::exitEffectKeys()[10], "IS_FADE_OUT");
+}
+
+TEST(PanelLists, FontHeightRoundsLikeTheSystem)
+{
+    EXPECT_EQ(PanelLists::fontHeight(12, 96), -16);
+    EXPECT_EQ(PanelLists::fontHeight(11, 96), -15); // 14.67 rounds up
+    EXPECT_EQ(PanelLists::fontHeight(9, 96), -12);
+    EXPECT_EQ(PanelLists::fontHeight(128, 120), -213); // 213.33
+    EXPECT_EQ(PanelLists::fontSizes()[PanelLists::kDefaultFontSizeIndex], 12);
+}
+
+// The keys of a language file as the source tree keeps it (UTF-8).
+std::set<QString> languageKeys(const QString& name)
+{
+    QFile file(QStringLiteral(LED_SOURCE_DIR "/resources/Language/") + name + QStringLiteral(".ini"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    std::set<QString> keys;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals > 0 && !line.startsWith(QLatin1Char(';')))
+            keys.insert(line.left(equals));
+    }
+    return keys;
+}
+
+using PanelLanguage = PanelFixture;
+
+TEST_F(PanelLanguage, EveryTextOfThePanelsIsInAllThreeLanguages)
+{
+    std::set<QString> needed;
+    for (const auto* list : {PanelLists::effectKeys().data()})
+        for (int i = 0; i < 55; ++i)
+            needed.insert(QLatin1String(list[i]));
+    for (const char* key : {"IS_NONE", "IS_SINGLELINE", "IS_MUTILLINE", "IS_CENTER", "IS_ZOOM", "IS_STRETCH",
+                            "IS_TILE", "IS_CIRCLE", "IS_CIRCULAR_ANGLE", "IS_SQUARE", "IS_ANALOG_CLOCK",
+                            "IS_SELECTBACKGROUNDFILE", "IS_PICTUREFORM", "IS_SELECTPLAYFILE", "IS_ALLMEDIAFILEFROM",
+                            "IS_FILEMISSING", "IS_FILECANNOTPLAY"})
+        needed.insert(QLatin1String(key));
+    std::vector<QWidget*> all{panels->pagePanel()};
+    for (int kind = KindFile; kind <= KindWeather; ++kind)
+        if (QWidget* panel = panels->windowPanel(kind))
+            all.push_back(panel);
+    ASSERT_EQ(all.size(), 6u);
+    for (QWidget* panel : all) {
+        const int dialog = static_cast<PropertyPanel*>(panel)->dialogId();
+        needed.insert(QStringLiteral("IDD%1_Title").arg(dialog));
+        for (QWidget* child : panel->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child->property("needsText").toBool())
+                needed.insert(QStringLiteral("IDD%1_%2").arg(dialog).arg(child->objectName()));
+    }
+    for (const char* language : {"English", "Chinese", "Traditional"}) {
+        const std::set<QString> keys = languageKeys(QLatin1String(language));
+        for (const QString& key : needed)
+            EXPECT_TRUE(keys.count(key)) << key.toStdString() << " missing in " << language;
+    }
+    // The English texts reach the controls.
+    EXPECT_EQ(panels->windowPanel(KindSingleText)->control<QCheckBox>(1090)->text(), QStringLiteral("Transparent"));
+    EXPECT_EQ(panels->windowPanel(KindSingleText)->control<QComboBox>(1267)->itemText(43), QStringLiteral("Fade in"));
+}
+
+using PanelHosting = PanelFixture;
+
+TEST_F(PanelHosting, TheSelectionChoosesThePanelAndItsPreview)
+{
+    EXPECT_EQ(panels->shownKind(), 0);
+    view.AddPage(0);
+    EXPECT_EQ(panels->shownKind(), 1);
+    EXPECT_TRUE(played.empty()); // a page previews nothing
+    addWindow(KindSingleText);
+    EXPECT_EQ(panels->shownKind(), KindSingleText);
+    EXPECT_FALSE(view.noPanel());
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(lastPreview().kind, 1);
+    EXPECT_EQ(lastPreview().record.effectBlock.nEffect, 4000);
+    EXPECT_EQ(lastPreview().record.effectBlock.nTextKind, 3);
+    EXPECT_EQ(lastPreview().record.rcWindow, windowRecord().rcWindow);
+    EXPECT_EQ(output.tracker, windowRecord().rcWindow);
+    // Back to the page: its panel, no tracker frame.
+    view.SelectTreeItem(0, -1);
+    EXPECT_EQ(panels->shownKind(), 1);
+    EXPECT_EQ(output.tracker, RECT{});
+    // Deleting the last page leaves the placeholder.
+    prompter.answerMessage(MessageAnswer::Yes);
+    view.DeleteSelected();
+    EXPECT_EQ(panels->shownKind(), 0);
+    EXPECT_TRUE(view.noPanel());
+}
+
+TEST_F(PanelHosting, DraggingTheWindowUpdatesThePositionFields)
+{
+    PropertyPanel& panel = addWindow(KindSingleText);
+    view.OnWindowRectChanged(RECT{10, 20, 110, 70});
+    const auto& ids = CProgramSingleTextDlg::kWindowIds;
+    EXPECT_EQ(panel.control<QLineEdit>(ids.x)->text(), QStringLiteral("10"));
+    EXPECT_EQ(panel.control<QLineEdit>(ids.y)->text(), QStringLiteral("20"));
+    EXPECT_EQ(panel.control<QLineEdit>(ids.w)->text(), QStringLiteral("100"));
+    EXPECT_EQ(panel.control<QLineEdit>(ids.h)->text(), QStringLiteral("50"));
+    EXPECT_EQ(view.positionFields(), (RECT{10, 20, 100, 50}));
+}
+
+TEST_F(PanelHosting, WindowPartEditsReachTheWindowAndTheOutput)
+{
+    PropertyPanel& panel = addWindow(KindSingleText);
+    const auto& ids = CProgramSingleTextDlg::kWindowIds;
+    type(panel.control<QLineEdit>(ids.name), QStringLiteral("News"));
+    EXPECT_EQ(windowRecord().strName, QStringLiteral("News"));
+    EXPECT_EQ(view.tree().item(0)->child(0)->text(), QStringLiteral("News"));
+
+    // Sizes beyond the output window are cut back at once and shown cut.
+    type(panel.control<QLineEdit>(ids.x), QStringLiteral("5"));
+    type(panel.control<QLineEdit>(ids.w), QStringLiteral("900"));
+    EXPECT_EQ(panel.control<QLineEdit>(ids.w)->text(), QStringLiteral("400"));
+    EXPECT_EQ(windowRecord().rcWindow.left, 5);
+    EXPECT_EQ(windowRecord().rcWindow.right, 405);
+    EXPECT_EQ(output.tracker, windowRecord().rcWindow);
+
+    choose(panel.control<QComboBox>(ids.border), 2);
+    EXPECT_EQ(windowRecord().nBorderStyle, 2);
+    EXPECT_EQ(lineTypes.back(), 2);
+
+    prompter.answerColor(QColor(0, 255, 0));
+    panel.control<CButtonST>(ids.borderColor)->click();
+    EXPECT_EQ(windowRecord().crBorder, 0x00FF00u);
+    EXPECT_EQ(output.trackerColour, 0x00FF00u);
+    prompter.answerColor(std::nullopt); // a cancelled dialog changes nothing
+    panel.control<CButtonST>(ids.borderColor)->click();
+    EXPECT_EQ(windowRecord().crBorder, 0x00FF00u);
+
+    // Locking stops the tracker at once; the flag reaches the window with the next save.
+    panel.control<QCheckBox>(ids.lock)->click();
+    EXPECT_FALSE(tracking);
+    EXPECT_EQ(windowRecord().bLocked, 0);
+    type(panel.control<QLineEdit>(ids.y), QStringLiteral("3"));
+    EXPECT_EQ(windowRecord().bLocked, 1);
+}
+
+TEST_F(PanelHosting, AWindowWithoutItemsStoresOnlyItsWindowPart)
+{
+    PropertyPanel& panel = addWindow(KindFile);
+    played.clear();
+    type(panel.control<QLineEdit>(1238), QStringLiteral("Pictures"));
+    EXPECT_EQ(windowRecord().strName, QStringLiteral("Pictures"));
+    EXPECT_EQ(view.program().GetItemCount(0, 0), 0);
+    EXPECT_TRUE(played.empty());
+}
+
+} // namespace
