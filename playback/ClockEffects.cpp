@@ -39,7 +39,11 @@ void showText(TextEffectState& window, const QString& text)
     const int length = std::min<int>(text.size(), kPlayTextLength - 1 - start);
     std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, field + start);
     field[start + length] = 0;
-    window.DrawContent(window.m_effect.nPictureMode);
+    // The text changes once a second at most; ticks between copy the content laid out.
+    if (!window.m_clockContent.holds(window, 0)) {
+        window.DrawContent(window.m_effect.nPictureMode);
+        window.m_clockContent.remember(window, 0);
+    }
     present(window);
 }
 
@@ -224,18 +228,25 @@ void dateChinese(TextEffectState& window)
 void analogClock(TextEffectState& window)
 {
     const WINDOWEFFECTBLOCK& effect = window.m_effect;
+    const std::int64_t second = ClockText::shiftedTime(effect, now());
+    // The hands move once a second; ticks between copy the dial drawn for that second.
+    if (window.m_clockContent.holds(window, second)) {
+        present(window);
+        return;
+    }
     window.DrawContent(effect.nPictureMode);
     if (window.clientWidth() <= 0 || window.clientHeight() <= 0 || window.m_dcPage.isNull()) {
         present(window);
         return;
     }
-    const ClockText::LocalTime t = ClockText::localTime(ClockText::shiftedTime(effect, now()));
+    const ClockText::LocalTime t = ClockText::localTime(second);
     // The text window turns the hands in single precision.
     HandAngles hands;
     hands.second = double(float(t.second) * 0.10471975803375244f);
     hands.minute = double(float(t.minute) * 0.10471975803375244f);
     hands.hour = hourAngle(t);
     drawAnalogClock(window.m_dcPage, window.m_rcClient, effect, t, hands);
+    window.m_clockContent.remember(window, second);
     present(window);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClockContentCache.h"
 #include "Surface.h"
 #include "WindowAttribute.h"
 
@@ -48,6 +49,7 @@ struct TextEffectState
     Surface m_dcFrame;
     Surface m_dcPage;  // the content at window size: the source in picture mode 1
     Surface m_dcStrip; // the content at its own size: the source in picture mode 2
+    ClockContentCache m_clockContent; // what the clock and date effects last laid out
 
     int clientWidth() const { return m_rcClient.width(); }
     int clientHeight() const { return m_rcClient.height(); }
