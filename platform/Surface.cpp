@@ -225,35 +225,28 @@ __attribute__((target("avx2"))) void blendPerPixelRunAvx2(std::uint32_t* dst, co
 }
 #endif
 
+// The AVX2 form of a run where the processor has it, else the SSE2/scalar one; chosen once.
+#if defined(LED_SURFACE_AVX2)
+template <typename Run> Run widest(Run avx2, Run portable)
+{
+    return __builtin_cpu_supports("avx2") ? avx2 : portable;
+}
+#define LED_WIDEST_RUN(name) widest(&name##Avx2, &name##Portable)
+#else
+#define LED_WIDEST_RUN(name) (&name##Portable)
+#endif
+
 using BlendRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
-
-BlendRun chooseBlendConstantRun()
-{
-#if defined(LED_SURFACE_AVX2)
-    if (__builtin_cpu_supports("avx2"))
-        return &blendConstantRunAvx2;
-#endif
-    return &blendConstantRunPortable;
-}
-
-BlendRun chooseBlendPerPixelRun()
-{
-#if defined(LED_SURFACE_AVX2)
-    if (__builtin_cpu_supports("avx2"))
-        return &blendPerPixelRunAvx2;
-#endif
-    return &blendPerPixelRunPortable;
-}
 
 void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a, std::uint32_t opaque)
 {
-    static const BlendRun run = chooseBlendConstantRun();
+    static const BlendRun run = LED_WIDEST_RUN(blendConstantRun);
     run(dst, src, count, a, opaque);
 }
 
 void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a, std::uint32_t opaque)
 {
-    static const BlendRun run = chooseBlendPerPixelRun();
+    static const BlendRun run = LED_WIDEST_RUN(blendPerPixelRun);
     run(dst, src, count, a, opaque);
 }
 
@@ -351,30 +344,12 @@ __attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, cons
 using KeyedGatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t,
                                 std::uint32_t);
 
-KeyedGatherRun chooseKeyedGatherRun()
-{
-#if defined(LED_SURFACE_AVX2)
-    if (__builtin_cpu_supports("avx2"))
-        return &keyedGatherRunAvx2;
-#endif
-    return &keyedGatherRunPortable;
-}
-
 using KeyedRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
-
-KeyedRun chooseKeyedRun()
-{
-#if defined(LED_SURFACE_AVX2)
-    if (__builtin_cpu_supports("avx2"))
-        return &keyedCopyRunAvx2;
-#endif
-    return &keyedCopyRunPortable;
-}
 
 void keyedCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
                   std::uint32_t opaque)
 {
-    static const KeyedRun run = chooseKeyedRun();
+    static const KeyedRun run = LED_WIDEST_RUN(keyedCopyRun);
     run(dst, src, count, keyRgb, opaque);
 }
 
@@ -640,7 +615,7 @@ void Surface::stretchFrom(const QRect& target, const Surface& source, const QRec
 
 void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QRect& from, COLORREF key)
 {
-    static const KeyedGatherRun gatherRun = chooseKeyedGatherRun();
+    static const KeyedGatherRun gatherRun = LED_WIDEST_RUN(keyedGatherRun);
     const std::uint32_t keyRgb = pixelFromColourRef(key) & 0x00FFFFFFu;
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     const int rowLength = source.width();
