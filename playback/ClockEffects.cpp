@@ -17,7 +17,7 @@ constexpr int kMaxMarkHalfSize = 4096;
 
 std::int64_t now()
 {
-    return Clock::instance().now().toSecsSinceEpoch();
+    return Clock::instance().secondsSinceEpoch();
 }
 
 // Shows the picture that nPictureMode names: the rectangle of the window from the page
@@ -39,17 +39,28 @@ void showText(TextEffectState& window, const QString& text)
     const int length = std::min<int>(text.size(), kPlayTextLength - 1 - start);
     std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, field + start);
     field[start + length] = 0;
-    // The text changes once a second at most; ticks between copy the content laid out.
-    if (!window.m_clockContent.holds(window, 0)) {
-        window.DrawContent(window.m_effect.nPictureMode);
-        window.m_clockContent.remember(window, 0);
-    }
+    window.DrawContent(window.m_effect.nPictureMode);
     present(window);
+}
+
+// The text of a second is made, laid out and shown once; the ticks within the second find
+// the frame showing it already (the text depends on the item and the second alone).
+template <typename MakeText> void showTextOfSecond(TextEffectState& window, MakeText&& makeText)
+{
+    const std::int64_t second = now();
+    if (window.m_clockContent.holds(window, second)) {
+        window.m_nPos = 0;
+        return;
+    }
+    showText(window, makeText(window.m_effect, second));
+    window.m_clockContent.remember(window, second);
 }
 
 void dateText(TextEffectState& window, int effectId)
 {
-    showText(window, ClockText::dateTime(effectId, window.m_effect, now()));
+    showTextOfSecond(window, [effectId](const WINDOWEFFECTBLOCK& effect, std::int64_t second) {
+        return ClockText::dateTime(effectId, effect, second);
+    });
 }
 
 QString fieldText(const WINDOWEFFECTBLOCK& effect)
@@ -207,7 +218,9 @@ namespace ClockEffects {
 
 void countdown(TextEffectState& window)
 {
-    showText(window, ClockText::countdown(window.m_effect, now()));
+    showTextOfSecond(window, [](const WINDOWEFFECTBLOCK& effect, std::int64_t second) {
+        return ClockText::countdown(effect, second);
+    });
 }
 
 void dateYearFirst(TextEffectState& window)
@@ -229,9 +242,9 @@ void analogClock(TextEffectState& window)
 {
     const WINDOWEFFECTBLOCK& effect = window.m_effect;
     const std::int64_t second = ClockText::shiftedTime(effect, now());
-    // The hands move once a second; ticks between copy the dial drawn for that second.
+    // The hands move once a second; the ticks between find the frame showing the dial.
     if (window.m_clockContent.holds(window, second)) {
-        present(window);
+        window.m_nPos = 0;
         return;
     }
     window.DrawContent(effect.nPictureMode);
@@ -246,8 +259,8 @@ void analogClock(TextEffectState& window)
     hands.minute = double(float(t.minute) * 0.10471975803375244f);
     hands.hour = hourAngle(t);
     drawAnalogClock(window.m_dcPage, window.m_rcClient, effect, t, hands);
-    window.m_clockContent.remember(window, second);
     present(window);
+    window.m_clockContent.remember(window, second);
 }
 
 double hourAngle(const ClockText::LocalTime& time)

@@ -144,7 +144,7 @@ void composeKeyedOneChanges(benchmark::State& state)
     for (auto _ : state) {
         HostedWindow& changing = *windows[std::size_t(tick % 16)];
         changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, 48),
-                                    tick % 2 ? 0x00FF00 : 0x0000FF);
+                                    (tick / 16) % 2 ? 0x00FF00 : 0x0000FF);
         changing.present(PresentMode::ColourKey, kKey);
         ++tick;
 
