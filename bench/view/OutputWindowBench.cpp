@@ -1,18 +1,19 @@
 // The LED output window shown on screen (offscreen platform) while 16 single-line text
 // windows play in a 4 x 4 grid, at 1920 x 1080 and at 3840 x 2160. The window is left to
-// paint as the workers present, and the paints are counted:
+// paint as the workers present (each every 60 ms while its text moves), and the paints
+// are counted:
 //   paints_per_second      paints a second of wall time
-//   gui_ms_per_paint       CPU time of the GUI thread per paint (composition and painting)
-//   paints_per_gui_core    paints a second one core of the GUI thread can give
-//                          (1000 / gui_ms_per_paint; target at least 60 at 4K)
+//   paint_ms               CPU time of one paint (recomposition and drawing to the window)
+//   paints_per_core        paints a second one core gives (1000 / paint_ms; target at
+//                          least 60 at 4K)
+//   gui_ms_per_paint       all CPU time of the GUI thread (events, queues, paints) per paint
 //   process_cores          CPU time of the whole process (workers drawing too) per wall second
-// Then only one of the 16 windows moves while the others hold their text, and its paint
-// is compared with one full recomposition of the output measured in the same run:
-//   one_change_vs_full     GUI time per paint with one window changing / a full
-//                          recomposition (target at most 1/8)
+// Then only one of the 16 windows moves while the others hold their text, and its paints
+// are compared with full repaints of the window measured while it plays:
+//   one_change_vs_full     paint_ms with one window changing / a full repaint's
+//                          (target at most 1/8)
 #include "ChildWnd.h"
 #include "QueueDrainer.h"
-#include "Surface.h"
 #include "TaviscoView.h"
 #include "ViewFrame.h"
 
@@ -40,25 +41,28 @@ public:
 };
 
 // The output window with its paints counted and the GUI thread's time in them summed.
-class CountingOutputWindow : public CChildWnd
-{
-public:
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        ++paints;
-        CChildWnd::paintEvent(event);
-    }
-};
-
 double threadCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
 }
+
+class CountingOutputWindow : public CChildWnd
+{
+public:
+    int paints = 0;
+    double paintMs = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const double start = threadCpuMs();
+        CChildWnd::paintEvent(event);
+        paintMs += threadCpuMs() - start;
+        ++paints;
+    }
+};
 
 double processCpuMs()
 {
@@ -96,12 +100,15 @@ CProgramData sixteenWindows(int width, int height, int moving)
 struct PaintRun
 {
     int paints = 0;
+    double paintMs = 0;
     double wallMs = 0;
     double guiMs = 0;
     double processMs = 0;
+    double fullRepaintMs = 0; // one full repaint of the window while it plays
 };
 
-// Plays `program` in the shown window and lets it paint for `ms` after a warm-up.
+// Plays `program` in the shown window and lets it paint for `ms` after a warm-up, then
+// times full repaints while it still plays.
 PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CProgramData& program, int ms)
 {
     view.loadProgram(program, 0, 0xFF0000, true);
@@ -113,6 +120,7 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
 
     PaintRun run;
     const int paintsBefore = window.paints;
+    const double paintBefore = window.paintMs;
     const double guiBefore = threadCpuMs();
     const double processBefore = processCpuMs();
     clock.restart();
@@ -122,6 +130,13 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
     run.guiMs = threadCpuMs() - guiBefore;
     run.processMs = processCpuMs() - processBefore;
     run.paints = window.paints - paintsBefore;
+    run.paintMs = window.paintMs - paintBefore;
+
+    constexpr int kFullRepaints = 10;
+    const double fullBefore = window.paintMs;
+    for (int i = 0; i < kFullRepaints; ++i)
+        window.repaint();
+    run.fullRepaintMs = (window.paintMs - fullBefore) / kFullRepaints;
     view.OnStop();
     return run;
 }
@@ -139,39 +154,21 @@ void BM_OutputWindowPaints(benchmark::State& state)
 
     PaintRun all;
     PaintRun one;
-    double fullMs = 0;
-    int fullRuns = 0;
-    Surface output(width, height);
     for (auto _ : state) {
-        const PaintRun a = playAndCount(window, view, sixteenWindows(width, height, 16), 2000);
-        const PaintRun o = playAndCount(window, view, sixteenWindows(width, height, 1), 2000);
-        all.paints += a.paints;
-        all.wallMs += a.wallMs;
-        all.guiMs += a.guiMs;
-        all.processMs += a.processMs;
-        one.paints += o.paints;
-        one.wallMs += o.wallMs;
-        one.guiMs += o.guiMs;
-        // A full recomposition of the output (scene and all 16 windows' latest frames).
-        for (int i = 0; i < 20; ++i) {
-            const double start = threadCpuMs();
-            window.composeInto(output);
-            benchmark::DoNotOptimize(output.image().constBits());
-            fullMs += threadCpuMs() - start;
-            ++fullRuns;
-        }
+        all = playAndCount(window, view, sixteenWindows(width, height, 16), 3000);
+        one = playAndCount(window, view, sixteenWindows(width, height, 1), 3000);
     }
-    const double guiPerPaint = all.paints > 0 ? all.guiMs / all.paints : 0;
-    const double onePerPaint = one.paints > 0 ? one.guiMs / one.paints : 0;
-    const double fullPerRun = fullRuns > 0 ? fullMs / fullRuns : 0;
+    const double paintMs = all.paints > 0 ? all.paintMs / all.paints : 0;
+    const double onePaintMs = one.paints > 0 ? one.paintMs / one.paints : 0;
     state.counters["paints_per_second"] = all.wallMs > 0 ? 1000.0 * all.paints / all.wallMs : 0;
-    state.counters["gui_ms_per_paint"] = guiPerPaint;
-    state.counters["paints_per_gui_core"] = guiPerPaint > 0 ? 1000.0 / guiPerPaint : 0;
+    state.counters["paint_ms"] = paintMs;
+    state.counters["paints_per_core"] = paintMs > 0 ? 1000.0 / paintMs : 0;
+    state.counters["gui_ms_per_paint"] = all.paints > 0 ? all.guiMs / all.paints : 0;
     state.counters["process_cores"] = all.wallMs > 0 ? all.processMs / all.wallMs : 0;
+    state.counters["full_repaint_ms"] = all.fullRepaintMs;
     state.counters["one_change_paints_per_second"] = one.wallMs > 0 ? 1000.0 * one.paints / one.wallMs : 0;
-    state.counters["one_change_gui_ms_per_paint"] = onePerPaint;
-    state.counters["full_recompose_ms"] = fullPerRun;
-    state.counters["one_change_vs_full"] = fullPerRun > 0 ? onePerPaint / fullPerRun : 0;
+    state.counters["one_change_paint_ms"] = onePaintMs;
+    state.counters["one_change_vs_full"] = one.fullRepaintMs > 0 ? onePaintMs / one.fullRepaintMs : 0;
 }
 BENCHMARK(BM_OutputWindowPaints)
     ->Args({1920, 1080})

@@ -142,7 +142,7 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
     const std::int32_t itemCount = readCount(in, kMinItem);
     window.vecItems.reserve(std::size_t(std::max(itemCount, 0)));
     for (std::int32_t i = 0; i < itemCount; ++i)
-        window.vecItems.push_back(std::make_shared<SharedPlayItem>(readItem(in)));
+        window.vecItems.push_back(std::make_shared<SharedPlayItem>(readSharedItem(in)));
     // A new weather window starts with one item, which the first stored item replaces.
     if (window.nKind == KindWeather && window.vecItems.empty())
         window.vecItems.push_back(
@@ -235,5 +235,14 @@ PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)
     PLAYITEMINFO item;
     ProgramFieldReader fields(in);
     visitItemFields(fields, item);
+    return item;
+}
+
+std::shared_ptr<const PLAYITEMINFO> ProgramFileReader::readSharedItem(ArchiveReader& in)
+{
+    // Read where the record will stay: a program holds tens of thousands of them.
+    auto item = std::make_shared<PLAYITEMINFO>();
+    ProgramFieldReader fields(in);
+    visitItemFields(fields, *item);
     return item;
 }
