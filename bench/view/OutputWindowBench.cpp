@@ -6,6 +6,8 @@
 //   paint_ms               CPU time of one paint (recomposition and drawing to the window)
 //   paints_per_core        paints a second one core gives (1000 / paint_ms; target at
 //                          least 60 at 4K)
+//   full_repaints_per_core full repaints of the whole window (scene and all 16 windows) a
+//                          second one core gives, measured while they play
 //   gui_ms_per_paint       all CPU time of the GUI thread (events, queues, paints) per paint
 //   process_cores          CPU time of the whole process (workers drawing too) per wall second
 // Then only one of the 16 windows moves while the others hold their text, and its paints
@@ -19,6 +21,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -97,6 +101,15 @@ CProgramData sixteenWindows(int width, int height, int moving)
     return program;
 }
 
+// Runs the GUI thread's event loop for `ms`, sleeping while nothing is to be done (a loop
+// of processEvents calls would spin and count its own polling as the window's work).
+void runEventLoop(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 struct PaintRun
 {
     int paints = 0;
@@ -113,19 +126,16 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
 {
     view.loadProgram(program, 0, 0xFF0000, true);
     view.OnPlay();
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 500)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    runEventLoop(500);
 
     PaintRun run;
     const int paintsBefore = window.paints;
     const double paintBefore = window.paintMs;
     const double guiBefore = threadCpuMs();
     const double processBefore = processCpuMs();
-    clock.restart();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QElapsedTimer clock;
+    clock.start();
+    runEventLoop(ms);
     run.wallMs = double(clock.nsecsElapsed()) / 1e6;
     run.guiMs = threadCpuMs() - guiBefore;
     run.processMs = processCpuMs() - processBefore;
@@ -166,6 +176,8 @@ void BM_OutputWindowPaints(benchmark::State& state)
     state.counters["gui_ms_per_paint"] = all.paints > 0 ? all.guiMs / all.paints : 0;
     state.counters["process_cores"] = all.wallMs > 0 ? all.processMs / all.wallMs : 0;
     state.counters["full_repaint_ms"] = all.fullRepaintMs;
+    state.counters["full_repaints_per_core"] = all.fullRepaintMs > 0 ? 1000.0 / all.fullRepaintMs : 0;
+
     state.counters["one_change_paints_per_second"] = one.wallMs > 0 ? 1000.0 * one.paints / one.wallMs : 0;
     state.counters["one_change_paint_ms"] = onePaintMs;
     state.counters["one_change_vs_full"] = one.fullRepaintMs > 0 ? onePaintMs / one.fullRepaintMs : 0;
