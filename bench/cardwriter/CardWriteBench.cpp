@@ -83,7 +83,7 @@ Fixture& fixture()
     return f;
 }
 
-// Times the plain write and then `ours` (opening the card image, writing, closing) in every
+// Times the plain write and `ours` (opening the card image, writing, closing) in every
 // iteration.
 template <typename Write>
 void compareWithPlainWrite(benchmark::State& state, Write ours)
@@ -91,13 +91,19 @@ void compareWithPlainWrite(benchmark::State& state, Write ours)
     Fixture& f = fixture();
     double oursSeconds = 0;
     double plainSeconds = 0;
+    bool plainFirst = true;
     for (auto _ : state) {
-        plainSeconds += f.plainWriteSeconds();
+        // The order alternates, so that neither write always finds the other's pages.
+        if (plainFirst)
+            plainSeconds += f.plainWriteSeconds();
         const auto start = Clock::now();
         auto device = FileBlockDevice::open(f.image, FileBlockDevice::Kind::Image);
         const bool ok = ours(*device);
         device.reset();
         oursSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!plainFirst)
+            plainSeconds += f.plainWriteSeconds();
+        plainFirst = !plainFirst;
         if (!ok)
             state.SkipWithError("write failed");
     }
