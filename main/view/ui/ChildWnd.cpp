@@ -305,7 +305,7 @@ void CChildWnd::setChildMouseMove(BOOL on)
 void CChildWnd::placeWindow(const RECT& rect)
 {
     setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    update();
+    refresh();
 }
 
 // ---- Qt events ----
