@@ -2,51 +2,29 @@
 
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
-ArchiveReader::ArchiveReader(QByteArray data) : m_data(std::move(data)) {}
+ArchiveReader::ArchiveReader(QByteArray data)
+    : m_data(std::move(data)), m_bytes(m_data.constData()), m_size(m_data.size())
+{
+}
 
 void ArchiveReader::fail(ArchiveError::Kind kind, const QString& what) const
 {
     throw ArchiveError(kind, m_position, what);
 }
 
+void ArchiveReader::failShort(qint64 length) const
+{
+    fail(ArchiveError::Kind::EndOfData, QStringLiteral("archive ends before %1 more bytes").arg(length));
+}
+
 void ArchiveReader::require(qint64 length) const
 {
     if (length < 0 || length > remaining())
-        fail(ArchiveError::Kind::EndOfData,
-             QStringLiteral("archive ends before %1 more bytes").arg(length));
-}
-
-std::uint8_t ArchiveReader::readUInt8()
-{
-    require(1);
-    return static_cast<std::uint8_t>(m_data.at(static_cast<int>(m_position++)));
-}
-
-std::uint16_t ArchiveReader::readUInt16()
-{
-    require(2);
-    const std::uint16_t low = readUInt8();
-    const std::uint16_t high = readUInt8();
-    return static_cast<std::uint16_t>(low | (high << 8));
-}
-
-std::uint32_t ArchiveReader::readUInt32()
-{
-    require(4);
-    const std::uint32_t low = readUInt16();
-    const std::uint32_t high = readUInt16();
-    return low | (high << 16);
-}
-
-std::uint64_t ArchiveReader::readUInt64()
-{
-    require(8);
-    const std::uint64_t low = readUInt32();
-    const std::uint64_t high = readUInt32();
-    return low | (high << 32);
+        failShort(length);
 }
 
 float ArchiveReader::readFloat()
@@ -65,15 +43,15 @@ double ArchiveReader::readDouble()
     return value;
 }
 
-QString ArchiveReader::readString()
+ArchiveReader::StringHeader ArchiveReader::readStringHeader()
 {
-    bool utf16 = false;
+    StringHeader header;
     std::uint32_t length = readUInt8();
     if (length == 0xFF) {
         std::uint16_t word = readUInt16();
         if (word == 0xFFFE) {
             // UTF-16 marker; the length follows in its own forms.
-            utf16 = true;
+            header.utf16 = true;
             length = readUInt8();
             if (length == 0xFF)
                 word = readUInt16();
@@ -90,12 +68,51 @@ QString ArchiveReader::readString()
             }
         }
     }
+    header.length = length;
+    require(header.utf16 ? 2 * static_cast<qint64>(length) : length);
+    return header;
+}
 
-    const qint64 bytes = utf16 ? 2 * static_cast<qint64>(length) : length;
-    require(bytes);
-    const QByteArray raw = m_data.mid(static_cast<int>(m_position), static_cast<int>(bytes));
+QString ArchiveReader::readString()
+{
+    const StringHeader header = readStringHeader();
+    const char* raw = m_bytes + m_position;
+    const qint64 bytes = header.utf16 ? 2 * static_cast<qint64>(header.length) : header.length;
     m_position += bytes;
-    return utf16 ? TextCodec::fromUtf16Le(raw) : TextCodec::fromCodePage(raw);
+    if (header.length == 0)
+        return QString(); // an empty text allocates nothing
+    if (!header.utf16)
+        return TextCodec::fromCodePage(raw, static_cast<int>(bytes));
+    QString text(static_cast<int>(header.length), Qt::Uninitialized);
+    auto* units = reinterpret_cast<char16_t*>(text.data());
+    for (std::uint32_t i = 0; i < header.length; ++i)
+        units[i] = static_cast<char16_t>(qFromLittleEndian<quint16>(raw + 2 * i));
+    return text;
+}
+
+void ArchiveReader::readString(char16_t* chars, std::size_t capacity)
+{
+    if (capacity == 0) {
+        readString();
+        return;
+    }
+    const qint64 start = m_position;
+    const StringHeader header = readStringHeader();
+    if (!header.utf16) {
+        // Code-page text is converted as a whole; it is rare in the fields read this way.
+        m_position = start;
+        const QString text = readString();
+        const std::size_t kept = std::min<std::size_t>(std::size_t(text.size()), capacity - 1);
+        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), kept, chars);
+        std::fill(chars + kept, chars + capacity, char16_t(0));
+        return;
+    }
+    const char* raw = m_bytes + m_position;
+    m_position += 2 * static_cast<qint64>(header.length);
+    const std::size_t kept = std::min<std::size_t>(header.length, capacity - 1);
+    for (std::size_t i = 0; i < kept; ++i)
+        chars[i] = static_cast<char16_t>(qFromLittleEndian<quint16>(raw + 2 * i));
+    std::fill(chars + kept, chars + capacity, char16_t(0));
 }
 
 std::uint32_t ArchiveReader::readCount(qint64 minBytesEach)

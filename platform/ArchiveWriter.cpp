@@ -2,34 +2,53 @@
 
 #include "TextCodec.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
-void ArchiveWriter::writeUInt8(std::uint8_t value)
+ArchiveWriter::ArchiveWriter(Sink sink, int pieceBytes) : m_sink(std::move(sink)), m_pieceBytes(std::max(pieceBytes, 1))
 {
-    m_data.append(static_cast<char>(value));
 }
 
-void ArchiveWriter::writeUInt16(std::uint16_t value)
+void ArchiveWriter::grow(int length)
 {
-    writeLittleEndian(value, 2);
+    if (m_sink) {
+        // One buffer of a piece's size is filled and handed on again and again.
+        handOn();
+        if (length <= m_data.size())
+            return;
+        m_data.resize(std::max(length, m_pieceBytes));
+        return;
+    }
+    // Doubling keeps appends amortised constant; resizing past the trimmed size reuses the
+    // capacity data() left behind.
+    m_data.resize(std::max(m_used + length, std::max(2 * m_data.size(), 256)));
 }
 
-void ArchiveWriter::writeUInt32(std::uint32_t value)
+void ArchiveWriter::handOn()
 {
-    writeLittleEndian(value, 4);
+    if (m_used > 0 && m_sinkOk)
+        m_sinkOk = m_sink(m_data.constData(), m_used);
+    m_used = 0;
 }
 
-void ArchiveWriter::writeUInt64(std::uint64_t value)
+bool ArchiveWriter::finish()
 {
-    writeLittleEndian(value, 8);
+    if (m_sink)
+        handOn();
+    return m_sinkOk;
 }
 
-void ArchiveWriter::writeLittleEndian(std::uint64_t value, int size)
+const QByteArray& ArchiveWriter::data() const
 {
-    char bytes[8];
-    for (int i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    m_data.append(bytes, size);
+    m_data.resize(m_used);
+    return m_data;
+}
+
+void ArchiveWriter::writeBytes(const char* bytes, int length)
+{
+    if (length > 0)
+        std::memcpy(room(length), bytes, static_cast<std::size_t>(length));
 }
 
 void ArchiveWriter::writeFloat(float value)
@@ -68,14 +87,17 @@ void ArchiveWriter::writeString(const QString& text)
     writeUInt8(0xFF);
     writeUInt16(0xFFFE);
     writeLength(static_cast<std::uint32_t>(text.size()));
-    m_data.append(TextCodec::toUtf16Le(text));
+    const ushort* units = text.utf16();
+    char* out = room(2 * text.size());
+    for (int i = 0; i < text.size(); ++i)
+        qToLittleEndian<quint16>(units[i], out + 2 * i);
 }
 
 void ArchiveWriter::writeCodePageString(const QString& text)
 {
     const QByteArray bytes = TextCodec::toCodePage(text);
     writeLength(static_cast<std::uint32_t>(bytes.size()));
-    m_data.append(bytes);
+    writeBytes(bytes);
 }
 
 void ArchiveWriter::writeCount(std::uint32_t count)

@@ -2,24 +2,37 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtEndian>
 
 #include <cstdint>
+#include <functional>
 
 // Stores values in the class library's binary archive form, byte for byte:
 // little-endian numbers without padding, the length-prefixed string forms,
 // the 16-bit count with its 32-bit escape, and raw blocks. The bytes collect in
 // memory; the caller writes them out in one piece (writeFileAtomically).
+// Fixed-size values are stored inline, one store each, into room grown ahead.
 // Not thread-safe: one writer belongs to one thread at a time.
 class ArchiveWriter
 {
 public:
-    void writeUInt8(std::uint8_t value);
+    // Takes the bytes in pieces, in order; false once it has failed.
+    using Sink = std::function<bool(const char* bytes, qint64 length)>;
+
+    // Collects all bytes in memory (data()).
+    ArchiveWriter() = default;
+    // Hands the bytes to `sink` in pieces of `pieceBytes` as they are written, so a large
+    // archive needs no buffer of its whole size; finish() hands on the rest. data() holds
+    // only what has not been handed on yet.
+    explicit ArchiveWriter(Sink sink, int pieceBytes = 1 << 20);
+
+    void writeUInt8(std::uint8_t value) { writeLittleEndian(value); }
     void writeInt8(std::int8_t value) { writeUInt8(static_cast<std::uint8_t>(value)); }
-    void writeUInt16(std::uint16_t value);
+    void writeUInt16(std::uint16_t value) { writeLittleEndian(value); }
     void writeInt16(std::int16_t value) { writeUInt16(static_cast<std::uint16_t>(value)); }
-    void writeUInt32(std::uint32_t value);
+    void writeUInt32(std::uint32_t value) { writeLittleEndian(value); }
     void writeInt32(std::int32_t value) { writeUInt32(static_cast<std::uint32_t>(value)); }
-    void writeUInt64(std::uint64_t value);
+    void writeUInt64(std::uint64_t value) { writeLittleEndian(value); }
     void writeInt64(std::int64_t value) { writeUInt64(static_cast<std::uint64_t>(value)); }
     void writeFloat(float value);
     void writeDouble(double value);
@@ -30,18 +43,41 @@ public:
     void writeCodePageString(const QString& text);
     // Element count: 16 bits, or 0xFFFF followed by 32 bits from 0xFFFF on.
     void writeCount(std::uint32_t count);
-    void writeBytes(const QByteArray& bytes) { m_data.append(bytes); }
-    void writeBytes(const char* bytes, int length) { m_data.append(bytes, length); }
+    void writeBytes(const QByteArray& bytes) { writeBytes(bytes.constData(), bytes.size()); }
+    void writeBytes(const char* bytes, int length);
 
-    const QByteArray& data() const { return m_data; }
-    qint64 size() const { return m_data.size(); }
+    // The bytes written so far (with a sink: since the last piece handed on).
+    const QByteArray& data() const;
+    qint64 size() const { return m_used; }
+    // Hands what is left to the sink; false when the sink failed at any piece.
+    bool finish();
 
 private:
+    template <typename T> void writeLittleEndian(T value)
+    {
+        qToLittleEndian<T>(value, room(static_cast<int>(sizeof(T))));
+    }
+    // Space for `length` more bytes at the end, which now count as written.
+    char* room(int length)
+    {
+        if (length > m_data.size() - m_used)
+            grow(length);
+        char* at = m_data.data() + m_used;
+        m_used += length;
+        return at;
+    }
+    void grow(int length);
+
     // Length forms shared by both string forms: < 0xFF one byte; < 0xFFFE 0xFF and
     // 16 bits; otherwise 0xFF, 0xFFFF and 32 bits.
     void writeLength(std::uint32_t length);
-    // The low `size` bytes of `value`, least significant first.
-    void writeLittleEndian(std::uint64_t value, int size);
 
-    QByteArray m_data;
+    void handOn();
+
+    // Holds the written bytes and room ahead of them; data() trims it to m_used.
+    mutable QByteArray m_data;
+    int m_used = 0;
+    Sink m_sink;
+    int m_pieceBytes = 0;
+    bool m_sinkOk = true;
 };

@@ -87,10 +87,10 @@ int createTemporary(const QString& folder, const QString& prefix, mode_t mode, Q
     return -1;
 }
 
-int writeAll(int fd, const QByteArray& data)
+int writeAll(int fd, const char* data, qint64 length)
 {
-    const char* next = data.constData();
-    qint64 left = data.size();
+    const char* next = data;
+    qint64 left = length;
     while (left > 0) {
         const ssize_t done = ::write(fd, next, static_cast<size_t>(left));
         if (done < 0 && errno == EINTR)
@@ -119,6 +119,13 @@ int syncFolder(const QString& folder)
 } // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, FileAccess access)
+{
+    return writeFileAtomically(
+        path, [&data](const ChunkSink& sink) { return sink(data.constData(), data.size()); }, error, access);
+}
+
+bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce, QString* error,
+                         FileAccess access)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -150,8 +157,17 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
             (void)::fchown(fd.get(), existing.st_uid, existing.st_gid);
     }
-    if (const int code = writeAll(fd.get(), data))
-        return discard(describe("cannot write", target, code));
+    int writeError = 0;
+    const ChunkSink sink = [&](const char* bytes, qint64 length) {
+        if (writeError == 0)
+            writeError = writeAll(fd.get(), bytes, length);
+        return writeError == 0;
+    };
+    const bool produced = produce(sink);
+    if (writeError != 0)
+        return discard(describe("cannot write", target, writeError));
+    if (!produced)
+        return discard(QStringLiteral("%1 was not written: its content could not be produced").arg(target));
     if (::fsync(fd.get()) != 0)
         return discard(describe("cannot sync", target, errno));
     // A second descriptor keeps the lock while the first one's close reports its errors.

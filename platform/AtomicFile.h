@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // Who may read a file that does not exist yet: everyone the user's umask allows, or
 // the user alone (files holding secrets, such as password digests). A file that
 // exists keeps the permissions it has.
@@ -23,3 +25,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 // that name exists) in the same folder. Returns the new path, or an empty text (and the
 // reason in `error`) when the file could not be moved; it is then where it was.
 QString keepUnreadableFile(const QString& path, QString* error = nullptr);
+// Takes the bytes of a file in pieces, in order; false once a write has failed.
+using ChunkSink = std::function<bool(const char* bytes, qint64 length)>;
+// The same for content produced piece by piece, so a large file needs no buffer of its
+// whole size: `produce` hands every piece to the sink and returns false when it cannot
+// produce the content (or the sink failed); the old file then stays as it was.
+bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce,
+                         QString* error = nullptr, FileAccess access = FileAccess::Shared);

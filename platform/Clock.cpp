@@ -1,5 +1,7 @@
 #include "Clock.h"
 
+#include <ctime>
+
 #include <atomic>
 
 namespace {
@@ -21,6 +23,12 @@ void Clock::install(Clock* clock)
 QDateTime SystemClock::now() const
 {
     return QDateTime::currentDateTime();
+}
+
+qint64 SystemClock::secondsSinceEpoch() const
+{
+    // No time zone is looked up for it, unlike a local date and time.
+    return qint64(std::time(nullptr));
 }
 
 Clock::SteadyTime SystemClock::steadyNow() const

@@ -19,6 +19,9 @@ public:
     virtual QDateTime now() const = 0;
     // Monotonic time for intervals and deadlines.
     virtual SteadyTime steadyNow() const = 0;
+    // Whole seconds since the epoch of now(), for callers that need no calendar fields
+    // (clocks ticking many times a second).
+    virtual qint64 secondsSinceEpoch() const { return now().toSecsSinceEpoch(); }
 
     // The process-wide clock: the system clock unless a test installed another.
     static Clock& instance();
@@ -32,6 +35,7 @@ class SystemClock final : public Clock
 public:
     QDateTime now() const override;
     SteadyTime steadyNow() const override;
+    qint64 secondsSinceEpoch() const override;
 };
 
 // A clock that moves only when told. Wall and steady time advance together.

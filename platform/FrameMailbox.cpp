@@ -9,11 +9,18 @@ void FrameMailbox::put(PresentedFrame frame)
             ++m_dropped;
         if (m_frame)
             replaced = std::move(*m_frame);
+        ++m_presented;
+        frame.serial = m_presented;
         m_frame = std::move(frame);
         m_taken = false;
-        ++m_presented;
     }
     // `replaced` lets go of its pixels here, outside the lock.
+}
+
+void FrameMailbox::putUnchanged()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ++m_presented;
 }
 
 std::optional<PresentedFrame> FrameMailbox::latest()

@@ -14,6 +14,8 @@ class FrameMailbox
 {
 public:
     void put(PresentedFrame frame);
+    // Counts a frame presented again unchanged: the latest frame stays and is not new.
+    void putUnchanged();
     // The latest frame, kept for later repaints; nothing before the first put().
     std::optional<PresentedFrame> latest();
 

@@ -2,6 +2,8 @@
 
 #include "WindowHost.h"
 
+#include <cstring>
+
 // The message side of a hosted window in the window table. It outlives the window only
 // until the window's destructor forgets the handle; both run on the owner thread, so the
 // back pointer is never used after the window is gone.
@@ -70,6 +72,7 @@ QRect HostedWindow::rect() const
 void HostedWindow::move(const QRect& rect)
 {
     const QRect normalised = rect.normalized();
+    QRegion damage;
     if (normalised.size() != m_surface.rect().size()) {
         Surface resized(normalised.width(), normalised.height(), m_surface.format());
         resized.copyFrom(0, 0, m_surface.width(), m_surface.height(), m_surface, 0, 0);
@@ -77,9 +80,11 @@ void HostedWindow::move(const QRect& rect)
     }
     {
         std::lock_guard<std::mutex> lock(m_record->mutex);
+        if (m_record->visible && m_record->rect != normalised)
+            damage = QRegion(m_record->rect) + normalised;
         m_record->rect = normalised;
     }
-    m_host->requestRepaint();
+    m_host->requestRepaint(damage);
 }
 
 bool HostedWindow::isVisible() const
@@ -90,19 +95,27 @@ bool HostedWindow::isVisible() const
 
 void HostedWindow::setVisible(bool visible)
 {
+    QRect damage;
     {
         std::lock_guard<std::mutex> lock(m_record->mutex);
         if (m_record->visible == visible)
             return;
         m_record->visible = visible;
+        damage = m_record->rect;
     }
-    m_host->requestRepaint();
+    m_host->requestRepaint(damage);
 }
 
 void HostedWindow::raise()
 {
     m_host->raise(*m_record);
-    m_host->requestRepaint();
+    m_host->requestRepaint(visibleRect());
+}
+
+QRect HostedWindow::visibleRect() const
+{
+    std::lock_guard<std::mutex> lock(m_record->mutex);
+    return m_record->visible ? m_record->rect : QRect();
 }
 
 void HostedWindow::present(PresentMode mode, COLORREF key)
@@ -112,8 +125,78 @@ void HostedWindow::present(PresentMode mode, COLORREF key)
 
 void HostedWindow::present(const Surface& frame, PresentMode mode, COLORREF key)
 {
-    m_record->frames.put(PresentedFrame{frame.image(), mode, key});
-    m_host->requestRepaint();
+    const QImage& source = frame.image();
+    if (source.isNull()) {
+        hand(QImage(), mode, key);
+        return;
+    }
+    if (sameAsLastHanded(source, mode, key)) {
+        // A held picture is presented every tick; only a change needs the host.
+        m_record->frames.putUnchanged();
+        return;
+    }
+    QImage& buffer = freeBuffer(source);
+    const auto lineBytes = std::size_t(source.width()) * sizeof(std::uint32_t);
+    if (source.bytesPerLine() == buffer.bytesPerLine()) {
+        std::memcpy(buffer.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    } else {
+        for (int y = 0; y < source.height(); ++y)
+            std::memcpy(buffer.scanLine(y), source.constScanLine(y), lineBytes);
+    }
+    hand(buffer, mode, key);
+}
+
+bool HostedWindow::sameAsLastHanded(const QImage& frame, PresentMode mode, COLORREF key) const
+{
+    if (m_lastHanded.isNull() || mode != m_lastMode || key != m_lastKey || m_lastHanded.size() != frame.size() ||
+        m_lastHanded.format() != frame.format())
+        return false;
+    const auto lineBytes = std::size_t(frame.width()) * sizeof(std::uint32_t);
+    for (int y = 0; y < frame.height(); ++y) {
+        if (std::memcmp(m_lastHanded.constScanLine(y), frame.constScanLine(y), lineBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+void HostedWindow::present(Surface&& frame, PresentMode mode, COLORREF key)
+{
+    hand(std::move(frame.image()), mode, key);
+}
+
+QImage& HostedWindow::freeBuffer(const QImage& frame)
+{
+    constexpr std::size_t kBuffers = 3;
+    for (QImage& buffer : m_buffers) {
+        // Only this window hands buffers out, so one it alone holds stays free.
+        if (buffer.isDetached() && buffer.size() == frame.size() && buffer.format() == frame.format())
+            return buffer;
+    }
+    QImage fresh(frame.size(), frame.format());
+    for (QImage& buffer : m_buffers) {
+        // A buffer of another size (the window was resized) is not needed again.
+        if (buffer.isDetached()) {
+            buffer = std::move(fresh);
+            return buffer;
+        }
+    }
+    if (m_buffers.size() < kBuffers) {
+        m_buffers.push_back(std::move(fresh));
+        return m_buffers.back();
+    }
+    // The host holds every buffer (a slow paint); the oldest is let go to it.
+    m_buffers.erase(m_buffers.begin());
+    m_buffers.push_back(std::move(fresh));
+    return m_buffers.back();
+}
+
+void HostedWindow::hand(QImage image, PresentMode mode, COLORREF key)
+{
+    m_lastHanded = image;
+    m_lastMode = mode;
+    m_lastKey = key;
+    m_record->frames.put(PresentedFrame{std::move(image), mode, key, 0});
+    m_host->requestRepaint(visibleRect());
 }
 
 QPoint HostedWindow::clientToParent(const QPoint& point) const

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class WindowHost;
 
@@ -47,11 +48,17 @@ public:
     void raise();
 
     Surface& surface() { return m_surface; }
-    // Hands the surface's current pixels to the host as the latest frame (no copy now:
-    // the next drawing on the surface copies them first).
+    // Hands the surface's current pixels to the host as the latest frame. The pixels go
+    // into a presentation buffer the host is not holding (kept from earlier frames, so no
+    // allocation), and the surface stays the owner's alone: drawing on never has to copy
+    // it first, and the surface keeps its pixels for the next frame.
     void present(PresentMode mode = PresentMode::Opaque, COLORREF key = 0);
-    // The same for a frame drawn elsewhere (a frame picture of the caller's own).
+    // The same for a frame drawn elsewhere that the caller draws on again (a frame
+    // picture of the caller's own). A frame equal to the one presented last changes
+    // nothing on screen: it is counted but asks the host for no repaint.
     void present(const Surface& frame, PresentMode mode = PresentMode::Opaque, COLORREF key = 0);
+    // A frame the caller gives away (a decoded video picture): handed on without a copy.
+    void present(Surface&& frame, PresentMode mode = PresentMode::Opaque, COLORREF key = 0);
     std::uint64_t presentedFrames() const { return m_record->frames.presentedCount(); }
     std::uint64_t droppedFrames() const { return m_record->frames.droppedCount(); }
 
@@ -63,6 +70,12 @@ private:
 
     HostedWindow(std::shared_ptr<WindowHost> host, Handler handler, Surface::Format format);
     LResult dispatch(const Message& message);
+    // A presentation buffer of `frame`'s size and format that no one else holds.
+    QImage& freeBuffer(const QImage& frame);
+    void hand(QImage image, PresentMode mode, COLORREF key);
+    bool sameAsLastHanded(const QImage& frame, PresentMode mode, COLORREF key) const;
+    // The window's rectangle while it is shown, else empty: what a change of it repaints.
+    QRect visibleRect() const;
 
     const std::shared_ptr<WindowHost> m_host;
     const Handler m_handler;
@@ -70,4 +83,10 @@ private:
     Handle m_handle = kNoHandle;
     std::shared_ptr<HostedWindowRecord> m_record;
     Surface m_surface;
+    // Presentation buffers: one with the host's latest frame, one being composed by the
+    // host now and then, one to fill; a buffer is reused once only this window holds it.
+    std::vector<QImage> m_buffers;
+    QImage m_lastHanded; // the host's latest frame, for telling an unchanged frame
+    PresentMode m_lastMode = PresentMode::Opaque;
+    COLORREF m_lastKey = 0;
 };

@@ -25,4 +25,9 @@ struct HostedWindowRecord
     QRect rect; // in the host's client coordinates
     bool visible = false;
     std::uint64_t z = 0; // larger is nearer the top
+
+    // Kept by the composing thread for the latest see-through frame: the part of it that
+    // is not wholly transparent, found once per frame (serial 0: none found yet).
+    std::uint64_t contentSerial = 0;
+    QRect content;
 };

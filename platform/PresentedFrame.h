@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 // How a host puts a hosted window's frame over what lies below it.
 enum class PresentMode
 {
@@ -19,4 +21,5 @@ struct PresentedFrame
     QImage image;
     PresentMode mode = PresentMode::Opaque;
     COLORREF key = 0;
+    std::uint64_t serial = 0; // set by the mailbox: frames of one window count up from 1
 };

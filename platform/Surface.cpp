@@ -104,8 +104,8 @@ inline __m128i blendPremultiplied4(__m128i src, __m128i dst)
 }
 #endif
 
-void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
-                      std::uint32_t opaque)
+void blendConstantRunPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
+                              std::uint32_t opaque)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -123,8 +123,8 @@ void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, s
         dst[i] = blendConstant(src[i], dst[i], a) | opaque;
 }
 
-void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
-                      std::uint32_t opaque)
+void blendPerPixelRunPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
+                              std::uint32_t opaque)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -152,6 +152,102 @@ void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, s
         const std::uint32_t s = a == 255 ? src[i] : scalePixel(src[i], a);
         dst[i] = blendPremultiplied(s, dst[i]) | opaque;
     }
+}
+
+#if defined(LED_SURFACE_AVX2)
+// The blends eight pixels at a time where the processor has AVX2, with the same rounding
+// as the SSE2 and scalar forms (the tails go to those).
+__attribute__((target("avx2"))) inline __m256i divideBy255x16(__m256i lanes)
+{
+    lanes = _mm256_add_epi16(lanes, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(lanes, _mm256_srli_epi16(lanes, 8)), 8);
+}
+
+__attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                                          std::uint32_t a, std::uint32_t opaque)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alpha = _mm256_set1_epi16(short(a));
+    const __m256i inverse = _mm256_set1_epi16(short(255 - a));
+    const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo = divideBy255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha),
+                                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse)));
+        const __m256i hi = divideBy255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), alpha),
+                                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaqueBits));
+    }
+    blendConstantRunPortable(dst + i, src + i, count - i, a, opaque);
+}
+
+__attribute__((target("avx2"))) inline __m256i alphaLanesx16(__m256i pixels16)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF);
+}
+
+__attribute__((target("avx2"))) void blendPerPixelRunAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                                          std::uint32_t a, std::uint32_t opaque)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(255);
+    const __m256i alpha = _mm256_set1_epi16(short(a));
+    const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
+    const __m256i alphaBits = _mm256_set1_epi32(int(0xFF000000u));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        // Wholly transparent and wholly opaque runs, common in text pictures, need no arithmetic.
+        if (a == 255 &&
+            _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, alphaBits), alphaBits)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s, opaqueBits));
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(s, zero)) == -1)
+            continue;
+        if (a != 255) {
+            const __m256i lo = divideBy255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha));
+            const __m256i hi = divideBy255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), alpha));
+            s = _mm256_packus_epi16(lo, hi);
+        }
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i keepLo = _mm256_sub_epi16(full, alphaLanesx16(_mm256_unpacklo_epi8(s, zero)));
+        const __m256i keepHi = _mm256_sub_epi16(full, alphaLanesx16(_mm256_unpackhi_epi8(s, zero)));
+        const __m256i lo = divideBy255x16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keepLo));
+        const __m256i hi = divideBy255x16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keepHi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_or_si256(_mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)), opaqueBits));
+    }
+    blendPerPixelRunPortable(dst + i, src + i, count - i, a, opaque);
+}
+#endif
+
+// The AVX2 form of a run where the processor has it, else the SSE2/scalar one; chosen once.
+#if defined(LED_SURFACE_AVX2)
+template <typename Run> Run widest(Run avx2, Run portable)
+{
+    return __builtin_cpu_supports("avx2") ? avx2 : portable;
+}
+#define LED_WIDEST_RUN(name) widest(&name##Avx2, &name##Portable)
+#else
+#define LED_WIDEST_RUN(name) (&name##Portable)
+#endif
+
+using BlendRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
+
+void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a, std::uint32_t opaque)
+{
+    static const BlendRun run = LED_WIDEST_RUN(blendConstantRun);
+    run(dst, src, count, a, opaque);
+}
+
+void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a, std::uint32_t opaque)
+{
+    static const BlendRun run = LED_WIDEST_RUN(blendPerPixelRun);
+    run(dst, src, count, a, opaque);
 }
 
 void keyedCopyRunPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
@@ -248,30 +344,12 @@ __attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, cons
 using KeyedGatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t,
                                 std::uint32_t);
 
-KeyedGatherRun chooseKeyedGatherRun()
-{
-#if defined(LED_SURFACE_AVX2)
-    if (__builtin_cpu_supports("avx2"))
-        return &keyedGatherRunAvx2;
-#endif
-    return &keyedGatherRunPortable;
-}
-
 using KeyedRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
-
-KeyedRun chooseKeyedRun()
-{
-#if defined(LED_SURFACE_AVX2)
-    if (__builtin_cpu_supports("avx2"))
-        return &keyedCopyRunAvx2;
-#endif
-    return &keyedCopyRunPortable;
-}
 
 void keyedCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
                   std::uint32_t opaque)
 {
-    static const KeyedRun run = chooseKeyedRun();
+    static const KeyedRun run = LED_WIDEST_RUN(keyedCopyRun);
     run(dst, src, count, keyRgb, opaque);
 }
 
@@ -537,7 +615,7 @@ void Surface::stretchFrom(const QRect& target, const Surface& source, const QRec
 
 void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QRect& from, COLORREF key)
 {
-    static const KeyedGatherRun gatherRun = chooseKeyedGatherRun();
+    static const KeyedGatherRun gatherRun = LED_WIDEST_RUN(keyedGatherRun);
     const std::uint32_t keyRgb = pixelFromColourRef(key) & 0x00FFFFFFu;
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     const int rowLength = source.width();

@@ -14,6 +14,17 @@ QTextCodec* gbk()
     return codec;
 }
 
+// GBK keeps the 7-bit range as ASCII, so text within it converts without the codec.
+bool isAscii(const char* bytes, int length)
+{
+    return std::all_of(bytes, bytes + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool isAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
 } // namespace
 
 QString fromCodePage(const QByteArray& bytes)
@@ -25,6 +36,8 @@ QString fromCodePage(const char* bytes, int length)
 {
     if (length <= 0)
         return QString();
+    if (isAscii(bytes, length))
+        return QString::fromLatin1(bytes, length);
     // A lead byte at the very end would be held back for input that never comes
     // and vanish; a line feed (never a trail byte) after the text makes the codec
     // report it as invalid, and is taken off again.
@@ -40,6 +53,8 @@ QByteArray toCodePage(const QString& text)
 {
     if (text.isEmpty())
         return QByteArray();
+    if (isAscii(text))
+        return text.toLatin1();
     return gbk()->fromUnicode(text);
 }
 

@@ -14,6 +14,48 @@ LParam pointParameter(const QPoint& point)
     return LParam((std::uint32_t(std::uint16_t(point.y())) << 16) | std::uint16_t(point.x()));
 }
 
+// The smallest rectangle holding every pixel of `image` whose bits under `mask` differ
+// from `transparent`; empty when there is none. Rows are tested sixteen pixels at a time,
+// which the compiler turns into vector compares.
+QRect contentBounds(const QImage& image, std::uint32_t transparent, std::uint32_t mask)
+{
+    constexpr int kChunk = 16;
+    const int width = image.width();
+    int top = -1;
+    int bottom = -1;
+    int left = width;
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        int x = 0;
+        for (; x + kChunk <= width; x += kChunk) {
+            std::uint32_t differs = 0;
+            for (int i = 0; i < kChunk; ++i)
+                differs |= (row[x + i] & mask) ^ transparent;
+            if (differs != 0)
+                break;
+        }
+        while (x < width && (row[x] & mask) == transparent)
+            ++x;
+        if (x == width)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        left = std::min(left, x);
+        int r = width - 1;
+        while (r > right && (row[r] & mask) == transparent)
+            --r;
+        right = std::max(right, r);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+Region regionOf(const QRect& rect)
+{
+    return Region::rectangle(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+}
+
 } // namespace
 
 WindowHost::WindowHost(const QSize& size, Handler handler) : m_handler(std::move(handler)), m_size(size) {}
@@ -49,13 +91,33 @@ QSize WindowHost::size() const
 void WindowHost::resize(const QSize& size)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (size != m_size)
+        m_damage += QRect(QPoint(0, 0), size);
     m_size = size;
 }
 
 void WindowHost::setBackground(COLORREF colour)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (colour != m_background)
+        m_damage += QRect(QPoint(0, 0), m_size);
     m_background = colour;
+}
+
+void WindowHost::addDamage(const QRegion& area)
+{
+    if (area.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_damage += area;
+}
+
+QRegion WindowHost::takeDamage()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QRegion damage;
+    std::swap(damage, m_damage);
+    return damage;
 }
 
 void WindowHost::setRepaintListener(std::function<void()> listener)
@@ -64,8 +126,9 @@ void WindowHost::setRepaintListener(std::function<void()> listener)
     m_listener = std::move(listener);
 }
 
-void WindowHost::requestRepaint()
+void WindowHost::requestRepaint(const QRegion& damage)
 {
+    addDamage(damage);
     std::lock_guard<std::mutex> lock(m_listenerMutex);
     if (m_listener)
         m_listener();
@@ -84,6 +147,7 @@ std::shared_ptr<HostedWindowRecord> WindowHost::attach(Handle window, ThreadId o
 void WindowHost::detach(Handle window)
 {
     std::shared_ptr<HostedWindowRecord> leaving;
+    QRect uncovered;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = std::find_if(m_records.begin(), m_records.end(),
@@ -93,7 +157,12 @@ void WindowHost::detach(Handle window)
         leaving = std::move(*it);
         m_records.erase(it);
     }
-    requestRepaint(); // what it covered is shown again
+    {
+        std::lock_guard<std::mutex> lock(leaving->mutex);
+        if (leaving->visible)
+            uncovered = leaving->rect;
+    }
+    requestRepaint(uncovered); // what it covered is shown again
 }
 
 void WindowHost::raise(HostedWindowRecord& record)
@@ -145,6 +214,20 @@ std::uint64_t WindowHost::droppedFrames() const
 
 void WindowHost::compose(Surface& target, bool withBackground)
 {
+    composeArea(target, Region::rectangle(0, 0, target.width(), target.height()),
+                withBackground ? Underlay::Background : Underlay::None, nullptr);
+}
+
+void WindowHost::compose(Surface& target, const QRegion& area, const Surface* below)
+{
+    std::vector<QRect> rects(area.begin(), area.end());
+    const Region within = Region::combine(Region::rectangles(rects),
+                                          Region::rectangle(0, 0, target.width(), target.height()), RegionOp::And);
+    composeArea(target, within, below ? Underlay::Below : Underlay::Background, below);
+}
+
+void WindowHost::composeArea(Surface& target, const Region& area, Underlay underlay, const Surface* below)
+{
     COLORREF background = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -167,22 +250,31 @@ void WindowHost::compose(Surface& target, bool withBackground)
             continue;
         // A frame drawn before a resize shows as far as both sizes allow.
         const QRect to(it->rect.topLeft(), it->rect.size().boundedTo(frame->image.size()));
-        const Region area = Region::rectangle(to.left(), to.top(), to.right() + 1, to.bottom() + 1);
-        Region visible = Region::combine(area, covered, RegionOp::Diff);
+        QRect drawn = to;
+        if (frame->mode != PresentMode::Opaque)
+            drawn = seeThroughContent(*it->record, *frame).translated(to.topLeft()).intersected(to);
+        if (drawn.isEmpty())
+            continue;
+        const Region inArea = Region::combine(regionOf(drawn), area, RegionOp::And);
+        if (inArea.isEmpty())
+            continue;
+        Region visible = Region::combine(inArea, covered, RegionOp::Diff);
         if (frame->mode == PresentMode::Opaque)
-            covered = Region::combine(covered, area, RegionOp::Or);
+            covered = Region::combine(covered, inArea, RegionOp::Or);
         if (!visible.isEmpty())
             layers.push_back({std::move(*frame), to, std::move(visible)});
     }
-    if (withBackground) {
-        target.setClip(
-            Region::combine(Region::rectangle(0, 0, target.width(), target.height()), covered, RegionOp::Diff));
-        target.fill(background);
+    if (underlay != Underlay::None) {
+        target.setClip(Region::combine(area, covered, RegionOp::Diff));
+        if (underlay == Underlay::Below && below)
+            target.copyFrom(0, 0, target.width(), target.height(), *below, 0, 0);
+        else
+            target.fill(background);
     }
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const Surface picture(it->frame.image);
         const QRect from(QPoint(0, 0), it->to.size());
-        target.setClip(it->visible);
+        target.setClip(std::move(it->visible));
         switch (it->frame.mode) {
         case PresentMode::Opaque:
             target.copyFrom(it->to.x(), it->to.y(), it->to.width(), it->to.height(), picture, 0, 0);
@@ -196,6 +288,19 @@ void WindowHost::compose(Surface& target, bool withBackground)
         }
     }
     target.clearClip();
+}
+
+QRect WindowHost::seeThroughContent(HostedWindowRecord& record, const PresentedFrame& frame)
+{
+    std::lock_guard<std::mutex> lock(record.mutex);
+    if (record.contentSerial != frame.serial || frame.serial == 0) {
+        // Key pixels (colour only) and wholly transparent premultiplied pixels change nothing.
+        record.content = frame.mode == PresentMode::ColourKey
+                             ? contentBounds(frame.image, pixelFromColourRef(frame.key) & 0x00FFFFFFu, 0x00FFFFFFu)
+                             : contentBounds(frame.image, 0u, 0xFFFFFFFFu);
+        record.contentSerial = frame.serial;
+    }
+    return record.content;
 }
 
 Surface WindowHost::compose()

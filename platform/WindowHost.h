@@ -6,6 +6,7 @@
 #include "Surface.h"
 
 #include <QPoint>
+#include <QRegion>
 #include <QSize>
 
 #include <atomic>
@@ -58,6 +59,16 @@ public:
     // Without the background the frames go over what the target already shows.
     void compose(Surface& target, bool withBackground = true);
     Surface compose();
+    // The same within `area` only, so the cost follows the changed part of the screen: what
+    // no opaque frame covers there comes from `below` (the same size as the target), or is
+    // the background colour when `below` is null. See-through frames (colour key, per-pixel
+    // alpha) are composed only where their visible content meets the area.
+    void compose(Surface& target, const QRegion& area, const Surface* below);
+
+    // What the hosted windows changed since the last call, in the host's client
+    // coordinates: frames presented by visible windows, moves (old and new place), shows,
+    // hides, raises and windows leaving; a resize or a new background changes everything.
+    QRegion takeDamage();
 
     // The topmost visible hosted window containing the point, or kNoHandle.
     Handle windowAt(const QPoint& point) const;
@@ -76,7 +87,8 @@ public:
     std::shared_ptr<HostedWindowRecord> attach(Handle window, ThreadId owner, const QRect& rect);
     void detach(Handle window);
     void raise(HostedWindowRecord& record);
-    void requestRepaint();
+    // Marks `damage` as changed and tells the listener.
+    void requestRepaint(const QRegion& damage = QRegion());
 
 private:
     WindowHost(const QSize& size, Handler handler);
@@ -90,6 +102,12 @@ private:
     };
     // Visible windows, bottom first.
     std::vector<Placed> visibleInZOrder() const;
+    enum class Underlay { None, Background, Below };
+    void composeArea(Surface& target, const Region& area, Underlay underlay, const Surface* below);
+    void addDamage(const QRegion& area);
+    // The part of a see-through frame that is not wholly transparent, in frame coordinates;
+    // found once per frame and kept in the record.
+    static QRect seeThroughContent(HostedWindowRecord& record, const PresentedFrame& frame);
 
     const Handler m_handler;
     Handle m_handle = kNoHandle;
@@ -100,6 +118,7 @@ private:
     QSize m_size;
     COLORREF m_background = 0;
     std::vector<std::shared_ptr<HostedWindowRecord>> m_records;
+    QRegion m_damage;
 
     std::mutex m_listenerMutex;
     std::function<void()> m_listener;

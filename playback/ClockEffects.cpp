@@ -17,7 +17,7 @@ constexpr int kMaxMarkHalfSize = 4096;
 
 std::int64_t now()
 {
-    return Clock::instance().now().toSecsSinceEpoch();
+    return Clock::instance().secondsSinceEpoch();
 }
 
 // Shows the picture that nPictureMode names: the rectangle of the window from the page
@@ -43,9 +43,24 @@ void showText(TextEffectState& window, const QString& text)
     present(window);
 }
 
+// The text of a second is made, laid out and shown once; the ticks within the second find
+// the frame showing it already (the text depends on the item and the second alone).
+template <typename MakeText> void showTextOfSecond(TextEffectState& window, MakeText&& makeText)
+{
+    const std::int64_t second = now();
+    if (window.m_clockContent.holds(window, second)) {
+        window.m_nPos = 0;
+        return;
+    }
+    showText(window, makeText(window.m_effect, second));
+    window.m_clockContent.remember(window, second);
+}
+
 void dateText(TextEffectState& window, int effectId)
 {
-    showText(window, ClockText::dateTime(effectId, window.m_effect, now()));
+    showTextOfSecond(window, [effectId](const WINDOWEFFECTBLOCK& effect, std::int64_t second) {
+        return ClockText::dateTime(effectId, effect, second);
+    });
 }
 
 QString fieldText(const WINDOWEFFECTBLOCK& effect)
@@ -203,7 +218,9 @@ namespace ClockEffects {
 
 void countdown(TextEffectState& window)
 {
-    showText(window, ClockText::countdown(window.m_effect, now()));
+    showTextOfSecond(window, [](const WINDOWEFFECTBLOCK& effect, std::int64_t second) {
+        return ClockText::countdown(effect, second);
+    });
 }
 
 void dateYearFirst(TextEffectState& window)
@@ -224,12 +241,18 @@ void dateChinese(TextEffectState& window)
 void analogClock(TextEffectState& window)
 {
     const WINDOWEFFECTBLOCK& effect = window.m_effect;
+    const std::int64_t second = ClockText::shiftedTime(effect, now());
+    // The hands move once a second; the ticks between find the frame showing the dial.
+    if (window.m_clockContent.holds(window, second)) {
+        window.m_nPos = 0;
+        return;
+    }
     window.DrawContent(effect.nPictureMode);
     if (window.clientWidth() <= 0 || window.clientHeight() <= 0 || window.m_dcPage.isNull()) {
         present(window);
         return;
     }
-    const ClockText::LocalTime t = ClockText::localTime(ClockText::shiftedTime(effect, now()));
+    const ClockText::LocalTime t = ClockText::localTime(second);
     // The text window turns the hands in single precision.
     HandAngles hands;
     hands.second = double(float(t.second) * 0.10471975803375244f);
@@ -237,6 +260,7 @@ void analogClock(TextEffectState& window)
     hands.hour = hourAngle(t);
     drawAnalogClock(window.m_dcPage, window.m_rcClient, effect, t, hands);
     present(window);
+    window.m_clockContent.remember(window, second);
 }
 
 double hourAngle(const ClockText::LocalTime& time)

@@ -8,8 +8,9 @@ class Surface;
 struct TextEffectState;
 
 // The countdown (4100), the three date and time texts (4101 to 4103) and the analogue clock
-// (4104). Each call reads the clock and builds the whole picture again; nothing is kept
-// between ticks and the item never ends by itself. Owner thread of the window.
+// (4104). Each call reads the clock; the picture is built again only when the shown text
+// or the second has changed (else the content laid out last is copied again), and the
+// item never ends by itself. Owner thread of the window.
 namespace ClockEffects {
 
 void countdown(TextEffectState& window);

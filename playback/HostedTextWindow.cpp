@@ -99,14 +99,12 @@ void HostedTextWindow::present(const Surface& frame, Output output, COLORREF key
         shaped.setClip(*m_shape);
         shaped.copyFrom(0, 0, frame.width(), frame.height(), frame, 0, 0);
         shaped.clearClip();
-        m_window->surface() = shaped;
-        m_window->present(PresentMode::PerPixelAlpha, key);
+        m_window->present(std::move(shaped), PresentMode::PerPixelAlpha, key);
         return;
     }
-    // The window takes a share of the frame's pixels, not a copy: the text window's next
-    // drawing copies them first, so the presented frame stays as it was.
-    m_window->surface() = frame;
-    m_window->present(presentModeOf(output), key);
+    // The frame goes into a buffer the host is not holding; the text window draws on in
+    // its own frame picture without copying it first.
+    m_window->present(frame, presentModeOf(output), key);
 }
 
 void HostedTextWindow::postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CellPicker.h"
+#include "ClockContentCache.h"
 #include "EffectFilePlayback.h"
 #include "Surface.h"
 #include "WindowAttribute.h"
@@ -57,6 +58,7 @@ struct TextEffectState
     Surface m_dcFrame;
     Surface m_dcPage;  // the content at window size: the source in picture mode 1
     Surface m_dcStrip; // the content at its own size: the source in picture mode 2
+    ClockContentCache m_clockContent; // what the clock and date effects last laid out
 
     int clientWidth() const { return m_rcClient.width(); }
     int clientHeight() const { return m_rcClient.height(); }

@@ -1,7 +1,8 @@
-// Writing a 64 MiB program onto a card image, against dd writing the same bytes with the
-// same block size (50 MiB) to the same file, in the same run. The counters give our
-// throughput as a ratio to dd's ("ratio", target at least 0.8): "write" compares the
-// sector writer alone, "run" the whole write run with its conversion.
+// Writing a 64 MiB program onto a card image, against a plain in-process write of the same
+// bytes with the same block size (50 MiB, the writer's chunk) to the same place of the same
+// file and a data sync, in the same run. The counters give our throughput as a ratio to
+// the plain write's ("ratio", target at least 0.8): "write" compares the sector writer
+// alone, "run" the whole write run with its conversion.
 #include "CardLayout.h"
 #include "CardVolume.h"
 #include "CardWriter.h"
@@ -10,12 +11,14 @@
 #include "WriteRun.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,7 +34,6 @@ struct Fixture
     QTemporaryDir dir{QStringLiteral("cardwriter-bench-XXXXXX")};  // in the working folder's file system
     QString image = dir.filePath("card.img");
     QString program = dir.filePath("program.rgb");
-    QString raw = dir.filePath("converted.bin");
     QByteArray converted;
 
     Fixture()
@@ -51,19 +53,26 @@ struct Fixture
         p.save(program);
         converted = p.frames;  // all percentages at 100: the output is the frames
         converted.append(QByteArray(int(CardLayout::sectorsFor(DataBytes) * 512 - DataBytes), '\0'));
-        QFile out(raw);
-        out.open(QIODevice::WriteOnly);
-        out.write(converted);
     }
 
-    double ddSeconds() const
+    // The baseline: pwrite in chunks of the writer's size at the data area, then fdatasync.
+    double plainWriteSeconds() const
     {
         const auto start = Clock::now();
-        QProcess::execute(QStringLiteral("dd"),
-                          {QStringLiteral("if=") + raw, QStringLiteral("of=") + image, QStringLiteral("bs=52428800"),
-                           QStringLiteral("oflag=seek_bytes"),
-                           QStringLiteral("seek=%1").arg(std::uint64_t(CardLayout::FirstDataSector) * 512),
-                           QStringLiteral("conv=notrunc,fdatasync"), QStringLiteral("status=none")});
+        const int fd = ::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return 0;
+        const std::uint64_t chunk = CardWriter::ChunkSectors * CardLayout::SectorSize;
+        const std::uint64_t base = std::uint64_t(CardLayout::FirstDataSector) * CardLayout::SectorSize;
+        for (std::uint64_t done = 0; done < std::uint64_t(converted.size());) {
+            const std::uint64_t length = std::min<std::uint64_t>(chunk, std::uint64_t(converted.size()) - done);
+            const ssize_t written = ::pwrite(fd, converted.constData() + done, length, off_t(base + done));
+            if (written <= 0)
+                break;
+            done += std::uint64_t(written);
+        }
+        ::fdatasync(fd);
+        ::close(fd);
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 };
@@ -74,40 +83,48 @@ Fixture& fixture()
     return f;
 }
 
-// Times dd and then `ours` (opening the card image, writing, closing) in every iteration.
+// Times the plain write and `ours` (opening the card image, writing, closing) in every
+// iteration.
 template <typename Write>
-void compareWithDd(benchmark::State& state, Write ours)
+void compareWithPlainWrite(benchmark::State& state, Write ours)
 {
     Fixture& f = fixture();
     double oursSeconds = 0;
-    double ddSeconds = 0;
+    double plainSeconds = 0;
+    bool plainFirst = true;
     for (auto _ : state) {
-        ddSeconds += f.ddSeconds();
+        // The order alternates, so that neither write always finds the other's pages.
+        if (plainFirst)
+            plainSeconds += f.plainWriteSeconds();
         const auto start = Clock::now();
         auto device = FileBlockDevice::open(f.image, FileBlockDevice::Kind::Image);
         const bool ok = ours(*device);
         device.reset();
         oursSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!plainFirst)
+            plainSeconds += f.plainWriteSeconds();
+        plainFirst = !plainFirst;
         if (!ok)
             state.SkipWithError("write failed");
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(DataBytes));
-    state.counters["ratio"] = oursSeconds > 0 ? ddSeconds / oursSeconds : 0;
-    state.counters["dd_MiB/s"] = ddSeconds > 0 ? double(state.iterations()) * DataBytes / ddSeconds / (1 << 20) : 0;
+    state.counters["ratio"] = oursSeconds > 0 ? plainSeconds / oursSeconds : 0;
+    state.counters["plain_MiB/s"] =
+        plainSeconds > 0 ? double(state.iterations()) * DataBytes / plainSeconds / (1 << 20) : 0;
 }
 
-void BM_WriteVersusDd(benchmark::State& state)
+void BM_WriteVersusPlainWrite(benchmark::State& state)
 {
-    compareWithDd(state, [](BlockDevice& device) {
+    compareWithPlainWrite(state, [](BlockDevice& device) {
         CardWriter writer(device, CardVolume::inspect(device));
         return writer.writeSectors(writer.toVolumeSector(CardLayout::FirstDataSector),
                                    CardLayout::sectorsFor(DataBytes), fixture().converted.constData());
     });
 }
 
-void BM_RunVersusDd(benchmark::State& state)
+void BM_RunVersusPlainWrite(benchmark::State& state)
 {
-    compareWithDd(state, [](BlockDevice& device) {
+    compareWithPlainWrite(state, [](BlockDevice& device) {
         TaskRecord task;
         task.path = fixture().program;
         task.start = QDateTime::currentDateTime();
@@ -118,6 +135,6 @@ void BM_RunVersusDd(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_WriteVersusDd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_RunVersusDd)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_WriteVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_RunVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_MAIN();

@@ -1,5 +1,5 @@
-// Stopping 200 play workers, against the stop bound the engine promises (about 1.5 s) and
-// against 200 plain threads started and joined in the same run.
+// Stopping 200 play workers, as a ratio to the bound a stop of the whole engine must keep
+// (150 ms; counter "stop_vs_bound", target at most 1).
 #include "Engine.h"
 #include "Reaper.h"
 
@@ -8,16 +8,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
-#include <vector>
 
 namespace {
 
 constexpr int kPages = 20;
 constexpr int kWindowsPerPage = 10; // 200 workers
-constexpr double kStopBoundMs = 1500.0;
+constexpr double kStopBoundMs = 150.0;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -48,39 +45,13 @@ CProgramData programOfWorkers()
     return program;
 }
 
-// The baseline: 200 threads that wait for a stop flag, started, told to stop, and joined.
-double plainThreadsMs()
-{
-    std::mutex mutex;
-    std::condition_variable stop;
-    bool stopping = false;
-    const auto start = SteadyClock::now();
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kPages * kWindowsPerPage; ++i) {
-        threads.emplace_back([&] {
-            std::unique_lock<std::mutex> lock(mutex);
-            stop.wait(lock, [&] { return stopping; });
-        });
-    }
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        stopping = true;
-    }
-    stop.notify_all();
-    for (std::thread& thread : threads)
-        thread.join();
-    return msSince(start);
-}
-
 void BM_EngineStop200Workers(benchmark::State& state)
 {
     const CProgramData program = programOfWorkers();
     double stopMs = 0;
-    double plainMs = 0;
     double leftRunning = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        plainMs += plainThreadsMs();
         std::atomic<int> started{0};
         CEngine engine;
         engine.SetItemObserver([&started](const CEngineItem::PlayedItem&) { ++started; });
@@ -103,8 +74,6 @@ void BM_EngineStop200Workers(benchmark::State& state)
     state.counters["workers"] = kPages * kWindowsPerPage;
     state.counters["stop_ms"] = stopMs / runs;
     state.counters["stop_vs_bound"] = stopMs / runs / kStopBoundMs;
-    state.counters["plain_ms"] = plainMs / runs;
-    state.counters["stop_vs_plain"] = plainMs > 0 ? stopMs / plainMs : 0;
     state.counters["left_running"] = leftRunning;
 }
 BENCHMARK(BM_EngineStop200Workers)->Unit(benchmark::kMillisecond)->Iterations(10);

@@ -1,12 +1,12 @@
 // Builds the whole frame set of one send pass to the online sub-controller (16 ports of 1024
-// lamps), and as the baseline copies the same bytes with memcpy, and reports both with their ratio.
-#include "BenchMedian.h"
+// lamps), and as the baseline copies the same bytes with memcpy, the two loops alternating in
+// one benchmark; "x_baseline" is the build's time as a ratio to the copy's (target: a pass
+// well under 1000 us).
+#include "AlternateLoops.h"
 #include "OnlineFrames.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -36,53 +36,35 @@ struct Collector
     }
 };
 
-void BM_BuildFrameSet(benchmark::State& state)
-{
-    const LiveSnapshot s = bigLayout();
-    Collector out;
-    int frames = 0;
-    for (auto _ : state) {
-        out.used = 0;
-        frames = OnlineFrames::sendPass(s, 1, true,
-                                        [&out](const std::uint8_t* p, std::size_t n) { out.take(p, n); });
-        benchmark::DoNotOptimize(out.bytes.data());
-    }
-    state.counters["frames"] = frames;
-    state.counters["bytes"] = static_cast<double>(out.used);
-    state.SetItemsProcessed(state.iterations());
-}
-
-void BM_MemcpySameBytes(benchmark::State& state)
+void BM_BuildFrameSetVersusMemcpy(benchmark::State& state)
 {
     const LiveSnapshot s = bigLayout();
     std::vector<std::vector<std::uint8_t>> frames;
     OnlineFrames::sendPass(
         s, 1, true, [&frames](const std::uint8_t* p, std::size_t n) { frames.emplace_back(p, p + n); });
-    Collector out;
-    for (auto _ : state) {
-        out.used = 0;
-        for (const auto& f : frames)
-            out.take(f.data(), f.size());
-        benchmark::DoNotOptimize(out.bytes.data());
-    }
-    state.SetItemsProcessed(state.iterations());
+    Collector built;
+    Collector copied;
+    alternateLoops(
+        state, 20,
+        [&] {
+            built.used = 0;
+            OnlineFrames::sendPass(s, 1, true, [&built](const std::uint8_t* p, std::size_t n) { built.take(p, n); });
+            benchmark::DoNotOptimize(built.bytes.data());
+        },
+        [&] {
+            copied.used = 0;
+            for (const auto& f : frames)
+                copied.take(f.data(), f.size());
+            benchmark::DoNotOptimize(copied.bytes.data());
+        });
+    state.counters["frames"] = double(frames.size());
+    state.counters["bytes"] = static_cast<double>(built.used);
+    state.counters["pass_us"] =
+        state.counters["per_second"] > 0 ? 1e6 / double(state.counters["per_second"]) : 0;
 }
 
-BENCHMARK(BM_BuildFrameSet)->Repetitions(3);
-BENCHMARK(BM_MemcpySameBytes)->Repetitions(3);
+BENCHMARK(BM_BuildFrameSetVersusMemcpy)->UseManualTime()->Repetitions(3);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double build = reporter.medianOf("BM_BuildFrameSet");
-    const double copy = reporter.medianOf("BM_MemcpySameBytes");
-    if (build > 0 && copy > 0)
-        std::printf("frame set of 16 ports x 1024 lamps: built in %.1f us, memcpy of its bytes %.1f us, "
-                    "ratio %.2f (target: under 1000 us)\n",
-                    build * 1e6, copy * 1e6, build / copy);
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // Sends 1000-byte payloads through CWinPcap on the near end of a veth pair, and the same
-// finished frames through a plain AF_PACKET socket, and reports their rates as a ratio.
-// Does the same for whole send passes to the online sub-controller (16 ports of 1024 lamps).
-#include "BenchMedian.h"
+// finished frames through a plain AF_PACKET socket, the two loops alternating in one
+// benchmark; "x_baseline" is the sender's time as a ratio to the raw loop's (target: rate
+// at least 0.8 of it, so at most 1.25). Does the same for whole send passes to the online
+// sub-controller (16 ports of 1024 lamps; target at least 60 passes a second).
+#include "AlternateLoops.h"
 #include "CWinPcap.h"
 #include "LiveSender.h"
 #include "NetnsPair.h"
@@ -20,9 +22,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 namespace {
@@ -38,66 +38,40 @@ struct Setup
 };
 Setup g_setup;
 
-void BM_RawPacketSocket(benchmark::State& state)
+void rawSend(benchmark::State& state, const std::vector<std::uint8_t>& frame)
 {
-    for (auto _ : state) {
-        if (::send(g_setup.rawSocket, g_setup.frame.data(), g_setup.frame.size(), 0) < 0)
-            state.SkipWithError("raw send failed");
-    }
-    state.SetItemsProcessed(state.iterations());
+    if (::send(g_setup.rawSocket, frame.data(), frame.size(), 0) < 0)
+        state.SkipWithError("raw send failed");
 }
 
-void BM_PelmarkSender(benchmark::State& state)
+void BM_SenderVersusRawSocket(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (!g_setup.pcap->sendFrame(g_setup.payload.data(), g_setup.payload.size()))
-            state.SkipWithError("sendFrame failed");
-    }
-    state.SetItemsProcessed(state.iterations());
+    alternateLoops(
+        state, 1000,
+        [&] {
+            if (!g_setup.pcap->sendFrame(g_setup.payload.data(), g_setup.payload.size()))
+                state.SkipWithError("sendFrame failed");
+        },
+        [&] { rawSend(state, g_setup.frame); });
 }
 
-void BM_RawFrameSet(benchmark::State& state)
+void BM_SendPassVersusRawSocket(benchmark::State& state)
 {
-    for (auto _ : state) {
-        for (const auto& f : g_setup.setFrames) {
-            if (::send(g_setup.rawSocket, f.data(), f.size(), 0) < 0)
-                state.SkipWithError("raw send failed");
-        }
-    }
-    state.SetItemsProcessed(state.iterations());
+    alternateLoops(
+        state, 10,
+        [&] {
+            if (LiveSender::sendFrameOnline(*g_setup.pcap, g_setup.layout, 1, true) == 0)
+                state.SkipWithError("send pass sent nothing");
+        },
+        [&] {
+            for (const auto& f : g_setup.setFrames)
+                rawSend(state, f);
+        });
+    state.counters["frames"] = double(g_setup.setFrames.size());
 }
 
-void BM_PelmarkFrameSet(benchmark::State& state)
-{
-    for (auto _ : state) {
-        if (LiveSender::sendFrameOnline(*g_setup.pcap, g_setup.layout, 1, true) == 0)
-            state.SkipWithError("send pass sent nothing");
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-
-BENCHMARK(BM_RawPacketSocket)->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_PelmarkSender)->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_RawFrameSet)->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_PelmarkFrameSet)->MinTime(1.0)->Repetitions(3);
-
-// Keeps each run's frames per second so the ratio can be printed at the end.
-class RateReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            auto it = run.counters.find("items_per_second");
-            if (it != run.counters.end())
-                rates[run.run_name.function_name].push_back(it->second.value);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, std::vector<double>> rates;
-};
+BENCHMARK(BM_SenderVersusRawSocket)->UseManualTime()->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_SendPassVersusRawSocket)->UseManualTime()->MinTime(1.0)->Repetitions(3);
 
 bool enterNamespace(const QString& ns)
 {
@@ -158,20 +132,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     ::close(g_setup.rawSocket);
-
-    const double raw = median(reporter.rates["BM_RawPacketSocket"]);
-    const double ours = median(reporter.rates["BM_PelmarkSender"]);
-    if (raw > 0 && ours > 0)
-        std::printf("frames per second, 1000-byte payloads: sender %.0f, raw loop %.0f, ratio %.2f (target 0.8)\n",
-                    ours, raw, ours / raw);
-    const double rawSets = median(reporter.rates["BM_RawFrameSet"]);
-    const double ourSets = median(reporter.rates["BM_PelmarkFrameSet"]);
-    if (rawSets > 0 && ourSets > 0)
-        std::printf("frame sets per second, 16 ports x 1024 lamps (%zu frames): send pass %.0f, raw loop %.0f, "
-                    "ratio %.2f (target: at least 60 sets per second)\n",
-                    g_setup.setFrames.size(), ourSets, rawSets, ourSets / rawSets);
     return 0;
 }

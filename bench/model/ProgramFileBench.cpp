@@ -2,9 +2,15 @@
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
 
+#include "AlternateLoops.h"
+
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,16 +87,47 @@ void BM_DecodeProgram(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kAllItems, benchmark::Counter::kIsRate);
 }
 
-// Whole commands: encode and replace the file on disk, and read it back into a fresh program.
+// The baselines of the whole commands: the file's bytes written to a file and synced to the
+// disk, and read back, as a plain program would.
+void writeBytesSynced(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    for (qint64 done = 0; done < bytes.size();) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (written <= 0)
+            break;
+        done += written;
+    }
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+// Whole commands, each alternating with its baseline in one run: encode and replace the file
+// on disk against writing the same bytes with a sync (target x_baseline at most 2), and read
+// it back into a fresh program against reading the same bytes (target at most 4).
 void BM_SaveProgramFile(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/big.pro");
+    const QString plain = dir.path() + QStringLiteral("/plain.bin");
     int markIndex = 0;
-    for (auto _ : state) {
-        if (!ProgramFile::Save(path, bigProgram(), TimerSection::Automatic, markIndex))
-            state.SkipWithError("save failed");
-    }
+    alternateLoops(
+        state, 1,
+        [&] {
+            if (!ProgramFile::Save(path, bigProgram(), TimerSection::Automatic, markIndex))
+                state.SkipWithError("save failed");
+        },
+        [&] { writeBytesSynced(plain, bigFile()); });
     state.counters["items/s"] =
         benchmark::Counter(double(state.iterations()) * kAllItems, benchmark::Counter::kIsRate);
 }
@@ -101,14 +138,21 @@ void BM_OpenProgramFile(benchmark::State& state)
     const QString path = dir.path() + QStringLiteral("/big.pro");
     int markIndex = 0;
     ProgramFile::Save(path, bigProgram(), TimerSection::Automatic, markIndex);
-    for (auto _ : state) {
-        ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, markIndex);
-        if (load.status != ProgramFile::Status::Loaded)
-            state.SkipWithError("open failed");
-        benchmark::DoNotOptimize(load.data.program.GetPageCount());
-    }
+    alternateLoops(
+        state, 1,
+        [&] {
+            ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, markIndex);
+            if (load.status != ProgramFile::Status::Loaded)
+                state.SkipWithError("open failed");
+            benchmark::DoNotOptimize(load.data.program.GetPageCount());
+        },
+        [&] {
+            const QByteArray bytes = readBytes(path);
+            benchmark::DoNotOptimize(bytes.constData());
+        });
     state.counters["items/s"] =
         benchmark::Counter(double(state.iterations()) * kAllItems, benchmark::Counter::kIsRate);
+    state.counters["file_bytes"] = double(bigFile().size());
 }
 
 } // namespace
@@ -116,6 +160,6 @@ void BM_OpenProgramFile(benchmark::State& state)
 BENCHMARK(BM_CopyFileBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeProgram)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveProgramFile)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProgramFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProgramFile)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_OpenProgramFile)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK_MAIN();

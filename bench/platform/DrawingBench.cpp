@@ -115,6 +115,55 @@ void composeTiledOpaque(benchmark::State& state)
     composition(state, PresentMode::Opaque, true);
 }
 
+// 16 colour-keyed windows over the whole host, each showing a line of text (a box of
+// 1200 x 48 pixels at its own height) on the key colour, over a kept scene. Each iteration
+// one window presents a changed frame and the host recomposes what changed (its whole
+// rectangle, so the scene and all 16 layers there). Target: under 8 ms ("ms_per_compose").
+void composeKeyedOneChanges(benchmark::State& state)
+{
+    constexpr COLORREF kKey = 0x000000;
+    auto host = WindowHost::create(QSize(kWidth, kHeight));
+    const Surface scene = pattern(kWidth, kHeight);
+    std::vector<std::unique_ptr<HostedWindow>> windows;
+    for (int i = 0; i < 16; ++i) {
+        windows.push_back(HostedWindow::create(host->handle(), QRect(0, 0, kWidth, kHeight)));
+        windows.back()->setVisible(true);
+        windows.back()->surface().fill(kKey);
+        windows.back()->surface().fillRect(QRect(100 + 20 * i, 20 + 64 * i, 1200, 48), 0x00FFFF);
+        windows.back()->present(PresentMode::ColourKey, kKey);
+    }
+    Surface target(kWidth, kHeight);
+    host->compose(target, QRegion(target.rect()), &scene);
+    host->takeDamage();
+    std::vector<char> from(kFrameBytes, 1);
+    std::vector<char> to(kFrameBytes, 0);
+    using Clock = std::chrono::steady_clock;
+    double composeSeconds = 0;
+    double memcpySeconds = 0;
+    int tick = 0;
+    for (auto _ : state) {
+        HostedWindow& changing = *windows[std::size_t(tick % 16)];
+        changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, 48),
+                                    (tick / 16) % 2 ? 0x00FF00 : 0x0000FF);
+        changing.present(PresentMode::ColourKey, kKey);
+        ++tick;
+
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::ClobberMemory();
+        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        host->compose(target, host->takeDamage(), &scene);
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        composeSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["x_memcpy"] = memcpySeconds > 0 ? composeSeconds / memcpySeconds : 0;
+    windows.clear();
+    host->close();
+}
+
 } // namespace
 
 BENCHMARK(plainCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -125,3 +174,4 @@ BENCHMARK(perPixelAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeFullSizeOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeFullSizeKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeTiledOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(composeKeyedOneChanges)->UseManualTime()->Unit(benchmark::kMillisecond);

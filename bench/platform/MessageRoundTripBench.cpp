@@ -45,23 +45,13 @@ void report(benchmark::State& state, const std::string& name, const std::vector<
     state.counters["ratio_to_condvar"] = baselineMedian > 0 ? median / baselineMedian : 0.0;
 }
 
-// The baseline: one flag under a mutex, two condition variables.
+// The baseline: one flag under a mutex, two condition variables, each side notifying after
+// it has unlocked, as the message layer's queues do (a waiter woken while the notifier
+// still holds the lock would only block on it again).
 class ConditionPingPong
 {
 public:
-    ConditionPingPong()
-        : m_thread([this] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            for (;;) {
-                m_toWorker.wait(lock, [this] { return m_ball == 1 || m_quit; });
-                if (m_quit)
-                    return;
-                m_ball = 2;
-                m_toMain.notify_one();
-            }
-        })
-    {
-    }
+    ConditionPingPong() : m_thread([this] { serve(); }) {}
     ~ConditionPingPong()
     {
         {
@@ -74,14 +64,33 @@ public:
     double roundTripMicroseconds()
     {
         const auto start = Clock::now();
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_ball = 1;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ball = 1;
+        }
         m_toWorker.notify_one();
-        m_toMain.wait(lock, [this] { return m_ball == 2; });
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_toMain.wait(lock, [this] { return m_ball == 2; });
+        }
         return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
     }
 
 private:
+    void serve()
+    {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_toWorker.wait(lock, [this] { return m_ball == 1 || m_quit; });
+                if (m_quit)
+                    return;
+                m_ball = 2;
+            }
+            m_toMain.notify_one();
+        }
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_toWorker;
     std::condition_variable m_toMain;

@@ -1,13 +1,28 @@
-// The LED output window composing 16 playing windows on a 1920 x 1080 output: frames per
-// second and CPU time per frame (all threads, so the workers' drawing counts), against 16
-// plain copies of a window's frame into the same output in the same run.
+// The LED output window shown on screen (offscreen platform) while 16 single-line text
+// windows play in a 4 x 4 grid, at 1920 x 1080 and at 3840 x 2160. The window is left to
+// paint as the workers present (each every 60 ms while its text moves), and the paints
+// are counted:
+//   paints_per_second      paints a second of wall time
+//   paint_ms               CPU time of one paint (recomposition and drawing to the window)
+//   paints_per_core        paints a second one core gives (1000 / paint_ms; target at
+//                          least 60 at 4K)
+//   full_repaints_per_core full repaints of the whole window (scene and all 16 windows) a
+//                          second one core gives, measured while they play
+//   gui_ms_per_paint       all CPU time of the GUI thread (events, queues, paints) per paint
+//   process_cores          CPU time of the whole process (workers drawing too) per wall second
+// Then only one of the 16 windows moves while the others hold their text, and its paints
+// are compared with full repaints of the window measured while it plays:
+//   one_change_vs_full     paint_ms with one window changing / a full repaint's
+//                          (target at most 1/8)
 #include "ChildWnd.h"
-#include "Surface.h"
+#include "QueueDrainer.h"
 #include "TaviscoView.h"
 #include "ViewFrame.h"
-#include "QueueDrainer.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -16,12 +31,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
 constexpr int kColumns = 4;
 constexpr int kRows = 4;
-constexpr int kCellWidth = kWidth / kColumns;
-constexpr int kCellHeight = kHeight / kRows;
 
 class QuietFrame : public ViewFrame
 {
@@ -33,84 +44,150 @@ public:
     int playListCount() const override { return 0; }
 };
 
-// One page over the whole output with 16 single-line text windows, each with a moving effect.
-CProgramData sixteenWindows()
+// The output window with its paints counted and the GUI thread's time in them summed.
+double threadCpuMs()
 {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
+}
+
+class CountingOutputWindow : public CChildWnd
+{
+public:
+    int paints = 0;
+    double paintMs = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const double start = threadCpuMs();
+        CChildWnd::paintEvent(event);
+        paintMs += threadCpuMs() - start;
+        ++paints;
+    }
+};
+
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
+}
+
+// One page over the whole output with 16 single-line text windows. Moving windows run an
+// entry effect again and again; the others show their text at once and hold it.
+CProgramData sixteenWindows(int width, int height, int moving)
+{
+    const int cellWidth = width / kColumns;
+    const int cellHeight = height / kRows;
     CProgramData program;
-    program.AddPage(0, RECT{0, 0, kWidth, kHeight}, 0x202020);
+    program.AddPage(0, RECT{0, 0, width, height}, 0x202020);
     for (int i = 0; i < kColumns * kRows; ++i) {
-        const int x = (i % kColumns) * kCellWidth;
-        const int y = (i / kColumns) * kCellHeight;
-        program.AddWindow(0, KindSingleText, RECT{x, y, x + kCellWidth, y + kCellHeight});
+        const int x = (i % kColumns) * cellWidth;
+        const int y = (i / kColumns) * cellHeight;
+        program.AddWindow(0, KindSingleText, RECT{x, y, x + cellWidth, y + cellHeight});
         program.AddItem(0, i, KindSingleText, QString());
         PlayItemRef item;
         program.GetItem(item, 0, i, 0);
-        item->edit([i](PLAYITEMINFO& info) {
+        const bool moves = i < moving;
+        item->edit([i, moves](PLAYITEMINFO& info) {
             info.strText = QStringLiteral("Window %1").arg(i);
-            info.nEffect = 1 + i % 8;
+            info.nEffect = moves ? 1 + i % 8 : 0;
             info.nSpeed = 1;
-            info.nStayTime = 1;
+            info.nStayTime = moves ? 1 : 1000000;
         });
     }
     return program;
 }
 
-double processCpuMs()
+// Runs the GUI thread's event loop for `ms`, sleeping while nothing is to be done (a loop
+// of processEvents calls would spin and count its own polling as the window's work).
+void runEventLoop(int ms)
 {
-    return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-void BM_OutputWindowCompose16(benchmark::State& state)
+struct PaintRun
 {
+    int paints = 0;
+    double paintMs = 0;
+    double wallMs = 0;
+    double guiMs = 0;
+    double processMs = 0;
+    double fullRepaintMs = 0; // one full repaint of the window while it plays
+};
+
+// Plays `program` in the shown window and lets it paint for `ms` after a warm-up, then
+// times full repaints while it still plays.
+PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CProgramData& program, int ms)
+{
+    view.loadProgram(program, 0, 0xFF0000, true);
+    view.OnPlay();
+    runEventLoop(500);
+
+    PaintRun run;
+    const int paintsBefore = window.paints;
+    const double paintBefore = window.paintMs;
+    const double guiBefore = threadCpuMs();
+    const double processBefore = processCpuMs();
+    QElapsedTimer clock;
+    clock.start();
+    runEventLoop(ms);
+    run.wallMs = double(clock.nsecsElapsed()) / 1e6;
+    run.guiMs = threadCpuMs() - guiBefore;
+    run.processMs = processCpuMs() - processBefore;
+    run.paints = window.paints - paintsBefore;
+    run.paintMs = window.paintMs - paintBefore;
+
+    constexpr int kFullRepaints = 10;
+    const double fullBefore = window.paintMs;
+    for (int i = 0; i < kFullRepaints; ++i)
+        window.repaint();
+    run.fullRepaintMs = (window.paintMs - fullBefore) / kFullRepaints;
+    view.OnStop();
+    return run;
+}
+
+void BM_OutputWindowPaints(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
     QuietFrame frame;
-    CChildWnd window;
-    window.resize(kWidth, kHeight);
+    CountingOutputWindow window;
+    window.resize(width, height);
     CTaviscoView view(window, frame);
     window.setView(&view);
-    view.loadProgram(sixteenWindows(), 0, 0xFF0000, true);
-    view.OnPlay();
-    // Let every worker present its first frames.
-    const auto warm = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < warm)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    window.show();
 
-    Surface output(kWidth, kHeight);
-    Surface cell(kCellWidth, kCellHeight);
-    cell.fill(0x00FFFF);
-    double composeCpu = 0;
-    double baselineCpu = 0;
-    double composeWall = 0;
-    double baselineWall = 0;
+    PaintRun all;
+    PaintRun one;
     for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        double cpu = processCpuMs();
-        window.composeInto(output);
-        benchmark::DoNotOptimize(output.image().constBits());
-        composeCpu += processCpuMs() - cpu;
-        composeWall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-
-        state.PauseTiming();
-        start = std::chrono::steady_clock::now();
-        cpu = processCpuMs();
-        for (int i = 0; i < kColumns * kRows; ++i)
-            output.copyFrom((i % kColumns) * kCellWidth, (i / kColumns) * kCellHeight, kCellWidth, kCellHeight, cell, 0,
-                            0);
-        benchmark::DoNotOptimize(output.image().constBits());
-        baselineCpu += processCpuMs() - cpu;
-        baselineWall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        QCoreApplication::processEvents(); // the workers' repaint requests
-        state.ResumeTiming();
+        all = playAndCount(window, view, sixteenWindows(width, height, 16), 3000);
+        one = playAndCount(window, view, sixteenWindows(width, height, 1), 3000);
     }
-    view.OnStop();
-    const double frames = double(state.iterations());
-    state.counters["frames_per_second"] = composeWall > 0 ? 1000.0 * frames / composeWall : 0;
-    state.counters["cpu_ms_per_frame"] = composeCpu / frames;
-    state.counters["baseline_frames_per_second"] = baselineWall > 0 ? 1000.0 * frames / baselineWall : 0;
-    state.counters["baseline_cpu_ms_per_frame"] = baselineCpu / frames;
-    state.counters["compose_vs_baseline"] = baselineWall > 0 ? composeWall / baselineWall : 0;
-    state.counters["target_fps"] = 60;
+    const double paintMs = all.paints > 0 ? all.paintMs / all.paints : 0;
+    const double onePaintMs = one.paints > 0 ? one.paintMs / one.paints : 0;
+    state.counters["paints_per_second"] = all.wallMs > 0 ? 1000.0 * all.paints / all.wallMs : 0;
+    state.counters["paint_ms"] = paintMs;
+    state.counters["paints_per_core"] = paintMs > 0 ? 1000.0 / paintMs : 0;
+    state.counters["gui_ms_per_paint"] = all.paints > 0 ? all.guiMs / all.paints : 0;
+    state.counters["process_cores"] = all.wallMs > 0 ? all.processMs / all.wallMs : 0;
+    state.counters["full_repaint_ms"] = all.fullRepaintMs;
+    state.counters["full_repaints_per_core"] = all.fullRepaintMs > 0 ? 1000.0 / all.fullRepaintMs : 0;
+
+    state.counters["one_change_paints_per_second"] = one.wallMs > 0 ? 1000.0 * one.paints / one.wallMs : 0;
+    state.counters["one_change_paint_ms"] = onePaintMs;
+    state.counters["one_change_vs_full"] = one.fullRepaintMs > 0 ? onePaintMs / one.fullRepaintMs : 0;
 }
-BENCHMARK(BM_OutputWindowCompose16)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_OutputWindowPaints)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->ArgNames({"width", "height"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

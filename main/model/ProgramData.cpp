@@ -96,6 +96,12 @@ void CProgramData::SetPage(const PAGEINFO& record, int pageIndex)
         *p = record;
 }
 
+void CProgramData::SetPage(PAGEINFO&& record, int pageIndex)
+{
+    if (PAGEINFO* p = page(pageIndex))
+        *p = std::move(record);
+}
+
 void CProgramData::SetWindow(const PLAYWINDOWINFO& record, int pageIndex, int windowIndex)
 {
     if (PLAYWINDOWINFO* w = window(pageIndex, windowIndex))

@@ -31,6 +31,7 @@ public:
     void GetItem(PlayItemRef& out, int page, int window, int item) const;
 
     void SetPage(const PAGEINFO& record, int page);
+    void SetPage(PAGEINFO&& record, int page);
     void SetWindow(const PLAYWINDOWINFO& record, int page, int window);
     // Stores `item` in the slot; the item that was there is dropped from this program only.
     void SetItem(const PlayItemRef& record, int page, int window, int item);

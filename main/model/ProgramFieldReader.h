@@ -19,7 +19,8 @@ public:
     void field(std::uint16_t& value) { value = m_in.readUInt16(); }
     void field(std::uint8_t& value) { value = m_in.readUInt8(); }
     void field(QString& value) { value = m_in.readString(); }
-    void face(LOGFONTW& font) { font.setFace(m_in.readString()); }
+    // Read straight into the face array, as LogFont::setFace would keep it.
+    void face(LOGFONTW& font) { m_in.readString(font.lfFaceName, LF_FACESIZE); }
 
 private:
     ArchiveReader& m_in;

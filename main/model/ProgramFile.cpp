@@ -17,8 +17,10 @@ bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSe
                        QString* error)
 {
     ProgramFileWriter writer(GetLanguageString(QStringLiteral("IS_NOTWEEKCONFINE")));
-    const QByteArray bytes = writer.encode(data, section);
-    if (!writeFileAtomically(path, bytes, error))
+    // Encoded straight into the file piece by piece: a large program needs no buffer of
+    // its whole size.
+    const auto produce = [&](const ChunkSink& sink) { return writer.encode(data, section, sink); };
+    if (!writeFileAtomically(path, produce, error))
         return false;
     if (section == TimerSection::Saved && writer.lastForm()) {
         markIndex = *writer.lastForm();

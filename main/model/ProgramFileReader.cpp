@@ -5,6 +5,7 @@
 #include "ProgramFileFields.h"
 #include "WinTypes.h"
 
+#include <algorithm>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -111,11 +112,12 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
         page.strPicture = in.readString();
         page.nPictureMode = in.readInt32();
         const std::int32_t windowCount = readCount(in, kMinWindow);
+        page.vecWindows.reserve(std::size_t(std::max(windowCount, 0)));
         for (std::int32_t w = 0; w < windowCount; ++w)
             page.vecWindows.push_back(readWindow(in));
 
         program.AddPage(0, page.rcPage, page.crBack);
-        program.SetPage(page, program.GetPageCount() - 1);
+        program.SetPage(std::move(page), program.GetPageCount() - 1);
     }
 }
 
@@ -133,8 +135,9 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
     window.nBorderStyle = in.readInt32();
 
     const std::int32_t itemCount = readCount(in, kMinItem);
+    window.vecItems.reserve(std::size_t(std::max(itemCount, 0)));
     for (std::int32_t i = 0; i < itemCount; ++i)
-        window.vecItems.push_back(std::make_shared<SharedPlayItem>(readItem(in)));
+        window.vecItems.push_back(std::make_shared<SharedPlayItem>(readSharedItem(in)));
     // A new weather window starts with one item, which the first stored item replaces.
     if (window.nKind == KindWeather && window.vecItems.empty())
         window.vecItems.push_back(
@@ -243,5 +246,14 @@ PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)
     PLAYITEMINFO item;
     ProgramFieldReader fields(in);
     visitItemFields(fields, item);
+    return item;
+}
+
+std::shared_ptr<const PLAYITEMINFO> ProgramFileReader::readSharedItem(ArchiveReader& in)
+{
+    // Read where the record will stay: a program holds tens of thousands of them.
+    auto item = std::make_shared<PLAYITEMINFO>();
+    ProgramFieldReader fields(in);
+    visitItemFields(fields, *item);
     return item;
 }

@@ -56,8 +56,22 @@ ProgramFileWriter::ProgramFileWriter(QString noWeekLimitText) : m_noWeekLimitTex
 
 QByteArray ProgramFileWriter::encode(const ProgramFileData& data, TimerSection section)
 {
-    m_lastForm.reset();
     ArchiveWriter out;
+    encodeInto(out, data, section);
+    return out.data();
+}
+
+bool ProgramFileWriter::encode(const ProgramFileData& data, TimerSection section,
+                               const std::function<bool(const char* bytes, qint64 length)>& sink)
+{
+    ArchiveWriter out(sink);
+    encodeInto(out, data, section);
+    return out.finish();
+}
+
+void ProgramFileWriter::encodeInto(ArchiveWriter& out, const ProgramFileData& data, TimerSection section)
+{
+    m_lastForm.reset();
     writeRect(out, data.rcScreen);
     out.writeUInt32(data.crScreenBack);
     out.writeUInt32(data.crTrackerFrame);
@@ -84,7 +98,6 @@ QByteArray ProgramFileWriter::encode(const ProgramFileData& data, TimerSection s
         for (const auto& timer : data.timers)
             writeTimer(out, timer ? *timer : LedTimer(), section);
     }
-    return out.data();
 }
 
 int ProgramFileWriter::compareWeekText(const QString& weekText, const QString& noWeekLimitText)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class ArchiveWriter;
@@ -18,6 +19,10 @@ public:
     explicit ProgramFileWriter(QString noWeekLimitText);
 
     QByteArray encode(const ProgramFileData& data, TimerSection section);
+    // The same bytes handed to `sink` in pieces as they are encoded (no buffer of the whole
+    // file); false when the sink failed.
+    bool encode(const ProgramFileData& data, TimerSection section,
+                const std::function<bool(const char* bytes, qint64 length)>& sink);
     // The form of the last entry written in the saved section; nothing when no entry was
     // written (the stored "markIndex" then stays as it was).
     std::optional<int> lastForm() const { return m_lastForm; }
@@ -29,6 +34,7 @@ public:
     static void writeItem(ArchiveWriter& out, const PLAYITEMINFO& item);
 
 private:
+    void encodeInto(ArchiveWriter& out, const ProgramFileData& data, TimerSection section);
     void writeTimer(ArchiveWriter& out, const LedTimer& timer, TimerSection section);
 
     QString m_noWeekLimitText;

@@ -5,6 +5,11 @@ SharedPlayItem::SharedPlayItem(PLAYITEMINFO info)
 {
 }
 
+SharedPlayItem::SharedPlayItem(std::shared_ptr<const PLAYITEMINFO> info)
+    : m_current(info ? std::move(info) : std::make_shared<const PLAYITEMINFO>())
+{
+}
+
 std::shared_ptr<const PLAYITEMINFO> SharedPlayItem::load() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -13,6 +13,8 @@ class SharedPlayItem
 {
 public:
     explicit SharedPlayItem(PLAYITEMINFO info = {});
+    // Takes a record built in place (a reader fills it where it will stay).
+    explicit SharedPlayItem(std::shared_ptr<const PLAYITEMINFO> info);
 
     // The current version of the record.
     std::shared_ptr<const PLAYITEMINFO> load() const;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 
@@ -180,4 +182,70 @@ TEST(ArchiveReader, CountsAreCheckedAgainstTheBytesLeft)
     EXPECT_THROW(ok.requireElements(3, 4), ArchiveError);
     EXPECT_THROW(ok.readBytes(9), ArchiveError);
     EXPECT_EQ(ok.position(), 2); // a failed read consumes nothing
+}
+
+TEST(ArchiveWriter, ASinkTakesTheSameBytesInPieces)
+{
+    const auto writeAll = [](ArchiveWriter& w) {
+        for (int i = 0; i < 1000; ++i) {
+            w.writeUInt32(std::uint32_t(i) * 2654435761u);
+            w.writeString(QStringLiteral("item %1").arg(i));
+            w.writeUInt8(std::uint8_t(i));
+        }
+    };
+    ArchiveWriter whole;
+    writeAll(whole);
+
+    QByteArray pieces;
+    int calls = 0;
+    ArchiveWriter streamed(
+        [&](const char* bytes, qint64 length) {
+            pieces.append(bytes, int(length));
+            ++calls;
+            return true;
+        },
+        1000);
+    writeAll(streamed);
+    EXPECT_TRUE(streamed.finish());
+    EXPECT_EQ(pieces, whole.data());
+    EXPECT_GT(calls, 10) << "handed on piece by piece";
+
+    int failing = 0;
+    ArchiveWriter refused(
+        [&](const char*, qint64) {
+            ++failing;
+            return false;
+        },
+        1000);
+    writeAll(refused);
+    EXPECT_FALSE(refused.finish()) << "a failed piece fails the whole";
+    EXPECT_EQ(failing, 1) << "nothing more is handed on after a failure";
+}
+
+TEST(ArchiveReader, StringsReadIntoFixedArraysAreCutAndZeroFilled)
+{
+    ArchiveWriter w;
+    w.writeString(QStringLiteral("Arial"));
+    w.writeString(QStringLiteral("0123456789"));
+    w.writeCodePageString(QStringLiteral("宋体"));
+    w.writeString(QString());
+    ArchiveReader r(w.data());
+    char16_t chars[6];
+    std::fill(std::begin(chars), std::end(chars), u'x');
+    r.readString(chars, 6);
+    EXPECT_EQ(QString::fromUtf16(chars), QStringLiteral("Arial"));
+    r.readString(chars, 6);
+    EXPECT_EQ(QString::fromUtf16(chars), QStringLiteral("01234")) << "at most capacity - 1 units";
+    r.readString(chars, 6);
+    EXPECT_EQ(QString::fromUtf16(chars), QStringLiteral("宋体"));
+    EXPECT_EQ(chars[5], u'\0');
+    r.readString(chars, 6);
+    EXPECT_EQ(chars[0], u'\0');
+    EXPECT_TRUE(r.atEnd());
+
+    ArchiveWriter longer;
+    longer.writeUInt8(10); // a 10-byte text with 3 bytes left
+    longer.writeBytes("abc", 3);
+    ArchiveReader shortInput(longer.data());
+    EXPECT_THROW(shortInput.readString(chars, 6), ArchiveError);
 }

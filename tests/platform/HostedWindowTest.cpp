@@ -289,3 +289,82 @@ TEST_F(HostFixture, TwoWorkerThreadsPresentAtOnceAndAClickReachesTheUpperOnesThr
     EXPECT_EQ(message.lParam & 0xFFFF, 20);
     EXPECT_EQ(message.lParam >> 16, 10);
 }
+
+namespace {
+
+// Damage and partial composition: what the output window repaints when windows change.
+TEST_F(HostFixture, ChangesMarkOnlyWhatTheyTouch)
+{
+    host->takeDamage();
+    auto window = shown(QRect(10, 10, 30, 20));
+    EXPECT_EQ(host->takeDamage(), QRegion(10, 10, 30, 20)) << "shown";
+
+    paint(*window, kRed);
+    EXPECT_EQ(host->takeDamage(), QRegion(10, 10, 30, 20)) << "presented";
+    EXPECT_TRUE(host->takeDamage().isEmpty()) << "taken once";
+
+    paint(*window, kRed); // the same picture again
+    EXPECT_TRUE(host->takeDamage().isEmpty()) << "an unchanged frame repaints nothing";
+    EXPECT_EQ(window->presentedFrames(), 2u) << "but it counts as presented";
+
+    window->move(QRect(100, 50, 30, 20));
+    EXPECT_EQ(host->takeDamage(), QRegion(10, 10, 30, 20) + QRegion(100, 50, 30, 20)) << "old and new place";
+
+    window->setVisible(false);
+    EXPECT_EQ(host->takeDamage(), QRegion(100, 50, 30, 20)) << "hidden";
+    paint(*window, kBlue);
+    EXPECT_TRUE(host->takeDamage().isEmpty()) << "a hidden window's frames show nowhere";
+
+    window->setVisible(true);
+    host->takeDamage();
+    window.reset();
+    EXPECT_EQ(host->takeDamage(), QRegion(100, 50, 30, 20)) << "a window leaving uncovers its place";
+}
+
+TEST_F(HostFixture, PartialCompositionMatchesTheWholeWithinTheArea)
+{
+    Surface scene(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            scene.setPixel(x, y, std::uint32_t(x * 0x010203 + y * 0x030201));
+    auto opaque = shown(QRect(20, 10, 60, 60));
+    paint(*opaque, kRed);
+    auto keyed = shown(QRect(0, 0, 200, 100));
+    keyed->surface().fill(0);
+    keyed->surface().fillRect(QRect(50, 30, 100, 8), kGreen);
+    keyed->present(PresentMode::ColourKey, 0);
+    auto alpha = HostedWindow::create(host->handle(), QRect(120, 40, 60, 50), {}, Surface::Format::PremultipliedArgb);
+    alpha->setVisible(true);
+    alpha->surface().image().fill(0);
+    alpha->surface().image().setPixel(5, 5, 0x80000080u);
+    alpha->present(PresentMode::PerPixelAlpha);
+
+    Surface whole(200, 100);
+    host->compose(whole, QRegion(0, 0, 200, 100), &scene);
+    EXPECT_EQ(whole.colourAt(30, 20), kRed);
+    EXPECT_EQ(whole.colourAt(60, 33), kGreen);
+    EXPECT_EQ(whole.pixel(150, 80), scene.pixel(150, 80) | 0xFF000000u);
+
+    // Only the area is recomposed; the rest keeps what the target held.
+    const QRegion area = QRegion(40, 25, 50, 20) + QRegion(110, 30, 80, 30);
+    Surface part(200, 100);
+    part.fill(kBlue);
+    host->compose(part, area, &scene);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(part.pixel(x, y), area.contains(QPoint(x, y)) ? whole.pixel(x, y) : 0xFF0000FFu)
+                << x << "," << y;
+}
+
+TEST_F(HostFixture, ThePresentedFrameStaysWhileTheWindowDrawsOn)
+{
+    auto window = shown(QRect(0, 0, 50, 50));
+    for (const COLORREF colour : {kRed, kGreen, kBlue, kRed, kGreen}) {
+        paint(*window, colour);
+        window->surface().fill(kGrey); // the next frame begins; the host still shows this one
+        EXPECT_EQ(host->compose().colourAt(10, 10), colour);
+        EXPECT_EQ(window->surface().colourAt(10, 10), kGrey) << "the window draws on its own pixels";
+    }
+}
+
+} // namespace

@@ -251,6 +251,33 @@ TEST(SurfaceBlend, PerPixelAlphaWeighsThePremultipliedSource)
     EXPECT_EQ(over.pixel(7, 0), 0xFFC8C8C8u);
 }
 
+TEST(SurfaceBlend, WideRunsGiveWhatSinglePixelsGive)
+{
+    // The vector paths (eight, four pixels) and the scalar tail must agree pixel for pixel:
+    // a 37-pixel row blended at once equals the same row blended one pixel at a time.
+    constexpr int kWidth = 37;
+    Surface source(kWidth, 1, Surface::Format::PremultipliedArgb);
+    Surface below(kWidth, 1);
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int x = 0; x < kWidth; ++x) {
+        const std::uint32_t alpha = (x % 5 == 0) ? 0u : (x % 5 == 1) ? 255u : next() >> 24;
+        const auto channel = [&] { return alpha == 0 ? 0u : (next() >> 24) % (alpha + 1); };
+        source.setPixel(x, 0, alpha << 24 | channel() << 16 | channel() << 8 | channel());
+        below.setPixel(x, 0, next());
+    }
+    for (const BlendFunction blend : {BlendFunction{255, true}, BlendFunction{77, true}, BlendFunction{200, false}}) {
+        Surface whole = below;
+        whole.blendFrom(QRect(0, 0, kWidth, 1), source, QRect(0, 0, kWidth, 1), blend);
+        Surface single = below;
+        for (int x = 0; x < kWidth; ++x)
+            single.blendFrom(QRect(x, 0, 1, 1), source, QRect(x, 0, 1, 1), blend);
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(whole.pixel(x, 0), single.pixel(x, 0))
+                << "x=" << x << " alpha=" << int(blend.constantAlpha) << " perPixel=" << blend.perPixelAlpha;
+    }
+}
+
 TEST(SurfaceClip, StaysSetAndAppliesToCopiesFillsAndBlends)
 {
     const Surface source = filled(6, 6, 0xFFFFFFFFu);

@@ -179,6 +179,46 @@ TEST_F(ClockEffects, AnalogueHandsPointAlongTheTime)
     }
 }
 
+TEST_F(ClockEffects, ContentIsLaidOutAgainOnlyWhenTheTextOrSecondChanges)
+{
+    // The content picture is written only when laid out again (its cache key then changes).
+    struct Case
+    {
+        WINDOWEFFECTBLOCK effect;
+        QSize size;
+        const Surface& (*content)(CShowTextDlg&);
+        const char* what;
+    };
+    const auto strip = [](CShowTextDlg& w) -> const Surface& { return w.state().m_dcStrip; };
+    const auto page = [](CShowTextDlg& w) -> const Surface& { return w.state().m_dcPage; };
+    const Case cases[] = {{textClock(4101, u"T "), QSize(200, 24), strip, "date text"},
+                          {analogue(), QSize(100, 100), page, "analogue clock"}};
+    for (const Case& c : cases) {
+        setTime(8, 5, 9);
+        EffectDriver driver(c.size);
+        driver.play(c.effect);
+        driver.tick();
+        const qint64 laidOut = c.content(driver.window()).image().cacheKey();
+        const QImage shown = driver.frame();
+        driver.tick();
+        driver.tick();
+        EXPECT_EQ(c.content(driver.window()).image().cacheKey(), laidOut) << c.what << ": same second";
+        EXPECT_EQ(driver.frame(), shown) << c.what << ": the same picture is shown";
+
+        setTime(8, 5, 10);
+        driver.tick();
+        EXPECT_NE(c.content(driver.window()).image().cacheKey(), laidOut) << c.what << ": next second";
+        EXPECT_NE(driver.frame(), shown) << c.what;
+
+        // A change of the item's colours lays the content out again within the second.
+        const qint64 second = c.content(driver.window()).image().cacheKey();
+        driver.window().state().m_effect.crText = 0x00FF00;
+        driver.window().state().m_effect.acrClockColors[4] = 0x00FF00;
+        driver.tick();
+        EXPECT_NE(c.content(driver.window()).image().cacheKey(), second) << c.what << ": changed item";
+    }
+}
+
 TEST_F(ClockEffects, DialIsTheSquareOfTheShorterSideCentredInTheWindow)
 {
     setTime(3, 0, 0);

@@ -2,6 +2,8 @@
 
 #include "Surface.h"
 
+#include <cstring>
+
 HeadlessPlatform::HeadlessPlatform()
 {
     PlaybackPlatform::install(this);
@@ -59,8 +61,14 @@ HeadlessPlatform::Window::~Window()
 
 void HeadlessPlatform::Window::present(const Surface& frame, Output output, COLORREF)
 {
-    // Shared like a hosted window's presented frame: the window's next drawing detaches it.
-    m_frame = frame.image();
+    // Copied like a hosted window's presented frame: into a buffer of the window's own,
+    // reused while no one else holds it, so the text window draws on without copying first.
+    const QImage& source = frame.image();
+    if (m_frame.isDetached() && m_frame.size() == source.size() && m_frame.format() == source.format() &&
+        m_frame.bytesPerLine() == source.bytesPerLine())
+        std::memcpy(m_frame.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    else
+        m_frame = source.copy();
     m_output = output;
     ++m_presented;
 }

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,8 +32,12 @@ CChildWnd::CChildWnd(QWidget* parent)
 
     m_host = WindowHost::create(QSize(std::max(1, width()), std::max(1, height())),
                                 [this](const Message& message) { return handleHostMessage(message); });
-    // Playback windows of the workers present frames on their threads: one queued repaint.
-    m_host->setRepaintListener([this] { QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection); });
+    // Playback windows of the workers present frames on their threads: many presents
+    // between two paints queue one repaint of what they changed.
+    m_host->setRepaintListener([this] {
+        if (!m_hostRepaintQueued.exchange(true))
+            QMetaObject::invokeMethod(this, [this] { repaintHostDamage(); }, Qt::QueuedConnection);
+    });
 
     m_timerTracking.setInterval(50);
     connect(&m_timerTracking, &QTimer::timeout, this, [this] { positionUpdate(); });
@@ -167,7 +172,7 @@ void CChildWnd::resetAfterDiscard()
 {
     m_tracker.m_rect = RECT{};
     m_bPicture = false;
-    update();
+    refresh();
 }
 
 bool CChildWnd::isTimerActive(int id) const
@@ -233,7 +238,7 @@ void CChildWnd::trackPress(QPoint point, bool fromPlayWindow)
     if (!m_bEnableTracking)
         return;
     if (hit < 0) {
-        update();
+        refresh();
         return;
     }
     m_nHit = hit;
@@ -274,7 +279,7 @@ void CChildWnd::positionUpdate()
     if (m_view && m_view->program().GetPageCount() > 0 && m_view->selectedPage() >= 0 &&
         m_view->selectedWindow() >= 0)
         m_view->OnWindowRectChanged(m_tracker.m_rect);
-    update();
+    refresh();
 }
 
 void CChildWnd::afterGeometryChange()
@@ -300,7 +305,7 @@ void CChildWnd::setChildMouseMove(BOOL on)
 void CChildWnd::placeWindow(const RECT& rect)
 {
     setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    update();
+    refresh();
 }
 
 // ---- Qt events ----
@@ -310,6 +315,7 @@ void CChildWnd::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     m_host->resize(size());
     m_composed = Surface(width(), height());
+    m_sceneKept = false;
     RECT& t = m_tracker.m_rect;
     if (t.right > t.left && t.bottom > t.top) {
         t.left = std::clamp(t.left, 0, width());
@@ -361,7 +367,7 @@ void CChildWnd::mouseMoveEvent(QMouseEvent* event)
 {
     if (m_tracker.IsTracking()) {
         m_tracker.TrackMove(event->pos());
-        update();
+        refresh();
     } else if (m_windowTracker.IsTracking()) {
         m_windowTracker.TrackMove(mapFromGlobal(event->globalPos()));
     } else {
@@ -393,7 +399,7 @@ void CChildWnd::mouseReleaseEvent(QMouseEvent* event)
         m_host->routeMouse(WM_LBUTTONUP, event->pos());
     }
     m_nHit = -2;
-    update();
+    refresh();
 }
 
 void CChildWnd::keyPressEvent(QKeyEvent* event)
@@ -452,7 +458,7 @@ void CChildWnd::runCommand(int id)
 
 // ---- painting ----
 
-void CChildWnd::composeInto(Surface& surface)
+void CChildWnd::composeInto(Surface& surface, Surface* keepScene)
 {
     OutputScene scene;
     if (m_view) {
@@ -468,8 +474,18 @@ void CChildWnd::composeInto(Surface& surface)
     scene.test = m_test;
     scene.tracker = &m_tracker;
     scene.screenText = GetLanguageString(QStringLiteral("IS_LEDSCREEN"));
-    OutputPainter::paintScene(surface.image(), scene);
-    m_host->compose(surface, false);
+    if (keepScene) {
+        // The scene is kept apart so that later paints of the playback windows alone
+        // take what lies under them from it.
+        if (keepScene->width() != surface.width() || keepScene->height() != surface.height())
+            *keepScene = Surface(surface.width(), surface.height());
+        OutputPainter::paintScene(keepScene->image(), scene);
+        m_host->takeDamage(); // all of it is composed now
+        m_host->compose(surface, QRegion(surface.rect()), keepScene);
+    } else {
+        OutputPainter::paintScene(surface.image(), scene);
+        m_host->compose(surface, false);
+    }
     OutputPainter::paintTracker(surface.image(), scene);
     // The test-pattern control lies above the pages and the playback windows.
     if (m_testStc.isVisible()) {
@@ -485,11 +501,38 @@ QImage CChildWnd::grabOutput()
     return surface.image();
 }
 
-void CChildWnd::paintEvent(QPaintEvent*)
+void CChildWnd::repaintHostDamage()
 {
-    if (m_composed.width() != width() || m_composed.height() != height())
-        m_composed = Surface(width(), height());
-    composeInto(m_composed);
+    m_hostRepaintQueued = false;
+    const QRegion damage = m_host->takeDamage();
+    if (damage.isEmpty())
+        return;
+    m_hostDamage += damage;
+    update(damage);
+}
+
+bool CChildWnd::sceneKeptFor(const QRegion& area) const
+{
+    // While a program plays no tracker is drawn, so what lies under the playback windows
+    // is the scene of the last whole paint until something else asks for a repaint.
+    return m_sceneKept && m_view && m_view->isPlaying() && !m_testStc.isVisible() &&
+           m_composed.width() == width() && m_composed.height() == height() && (area - m_hostDamage).isEmpty();
+}
+
+void CChildWnd::paintEvent(QPaintEvent* event)
+{
+    const QRegion area = event->region();
+    if (sceneKeptFor(area)) {
+        // Only the playback windows changed: recompose just their part, layer by layer.
+        m_host->compose(m_composed, area, &m_scene);
+    } else {
+        if (m_composed.width() != width() || m_composed.height() != height())
+            m_composed = Surface(width(), height());
+        composeInto(m_composed, &m_scene);
+        m_sceneKept = true;
+    }
+    m_hostDamage = QRegion();
     QPainter painter(this);
-    painter.drawImage(0, 0, m_composed.image());
+    for (const QRect& rect : area)
+        painter.drawImage(rect.topLeft(), m_composed.image(), rect);
 }

@@ -8,9 +8,11 @@
 #include "ViewOutput.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -71,8 +73,9 @@ public:
 
     // The composed picture as the screen shows it now.
     QImage grabOutput();
-    // The same into a surface of the client size (the painter's own path).
-    void composeInto(Surface& surface);
+    // The same into a surface of the client size (the painter's own path); `keepScene`,
+    // where given, receives what lies under the playback windows.
+    void composeInto(Surface& surface, Surface* keepScene = nullptr);
     WindowHost& host() { return *m_host; }
     CResizeRect& tracker() { return m_tracker; }
     bool isTracking() const { return m_bTracking; }
@@ -92,7 +95,11 @@ public:
     void setBackColor(COLORREF colour) override;
     void clearPictureFlag() override { m_bPicture = false; }
     void resetBackground() override;
-    void refresh() override { update(); }
+    void refresh() override
+    {
+        m_sceneKept = false;
+        update();
+    }
     void setTopMost(bool on) override;
     bool followMouse() const override { return m_bFollowMouse; }
     void setFollowMouse(bool on) override { m_bFollowMouse = on; }
@@ -126,6 +133,10 @@ protected:
 
 private:
     LResult handleHostMessage(const Message& message);
+    // Queues a repaint of what the playback windows changed.
+    void repaintHostDamage();
+    // True when a paint of `area` needs only the playback windows recomposed.
+    bool sceneKeptFor(const QRegion& area) const;
     // Tells the host the X11 window that shows it, where playback windows place the
     // windows of external programs (none off X11).
     void publishNativeWindow();
@@ -154,6 +165,10 @@ private:
     BOOL m_bChildTop = 0;
     BOOL m_bChildMouseMove = 1;
     Surface m_composed;
+    Surface m_scene;          // pages and background of the last whole paint
+    bool m_sceneKept = false; // m_scene matches the window's size
+    QRegion m_hostDamage;     // asked for by the playback windows since the last paint
+    std::atomic<bool> m_hostRepaintQueued{false};
     CLedTestStc m_testStc; // covers the window while a test pattern runs
     QTimer m_timerTracking;
     QTimer m_timerProgramStart;
