@@ -162,6 +162,8 @@ void MainWindow::connectCommands()
         {ui->actionExit, &MainWindow::on_actionExit_triggered},
         {ui->actionactionExportDot, &MainWindow::on_actionactionExportDot_triggered},
         {ui->actionExportCsv, &MainWindow::on_actionExportCsv_triggered},
+        {ui->actionImportDXF, &MainWindow::on_actionImportDXF_triggered},
+        {ui->actionExportDXF, &MainWindow::on_actionExportDXF_triggered},
     };
     for (const Command& c : commands)
         connect(c.action, &QAction::triggered, this, c.slot);
@@ -210,6 +212,7 @@ void MainWindow::readConfig()
     m_defaultPath = config.defaultPath;
     m_bSendOneControlData = config.sendOneControlData;
     m_nIPIndex = config.ipIndex;
+    m_exportCodeDigest = config.exportCodeDigest;
 }
 
 void MainWindow::keepUnreadableConfigAside(const QString& file)
@@ -240,6 +243,7 @@ void MainWindow::writeConfig()
     config.defaultPath = m_defaultPath;
     config.sendOneControlData = m_bSendOneControlData;
     config.ipIndex = m_nIPIndex;
+    config.exportCodeDigest = m_exportCodeDigest;
     if (!config.write(PelmarkConfig::filePath(QDir::currentPath())))
         qCWarning(lcPelmarkWindow) << "config.ini could not be written in" << QDir::currentPath();
 }

@@ -119,6 +119,9 @@ public:
     // Replaces the layout by the file's; a file that cannot be used changes nothing and is
     // reported. False then.
     bool loadProjectFile(const QString& path);
+    // Replaces the layout by the lamps of a DXF drawing; a drawing that cannot be used
+    // changes nothing and is reported. False then.
+    bool loadDxfFile(const QString& path);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -174,6 +177,8 @@ public slots:
     void on_actionExit_triggered();
     void on_actionactionExportDot_triggered();
     void on_actionExportCsv_triggered();
+    void on_actionImportDXF_triggered();
+    void on_actionExportDXF_triggered();
     // A close asked for by the system (SIGTERM, SIGINT): open dialogs are dismissed, nothing is
     // asked, a layout with lamps is written beside the projects (when a project writer is
     // installed), and the window closes.
@@ -239,6 +244,7 @@ private:
     RavendoPlugin::FreeJsonLights m_pfnFreeJsonLights = nullptr;
 
     QString m_defaultPath;
+    QByteArray m_exportCodeDigest; // of the DXF export's access code (config.ini)
     QString m_pictureDir;
 
     // Shared with the running send task, which may outlast a bounded wait at close.

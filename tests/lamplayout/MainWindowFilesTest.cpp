@@ -6,7 +6,13 @@
 #include "WindowScript.h"
 #include "myScene.h"
 
+#include "PelmarkConfig.h"
+
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 #include <QComboBox>
 #include <QTreeView>
 #include <QFile>
@@ -252,4 +258,183 @@ TEST_F(MainWindowFilesTest, DotAndCsvExports)
     whenDialogOpens([](QDialog& d) { d.accept(); });
     trigger(*window, "actionactionExportDot");
     EXPECT_EQ(script.information, QStringList{QStringLiteral("文件创建失败!")});
+}
+
+namespace {
+
+// A drawing with the given entity text between the section's start and the end of file.
+QByteArray dxfWith(const QByteArray& entities)
+{
+    return "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+QByteArray dxfText(const char* text, int x, int y)
+{
+    return "0\nTEXT\n8\n0\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) + "\n40\n1\n1\n" + text + "\n";
+}
+
+QByteArray dxfLine(int x1, int y1, int x2, int y2)
+{
+    return "0\nLINE\n8\n0\n10\n" + QByteArray::number(x1) + "\n20\n" + QByteArray::number(y1) + "\n11\n" +
+           QByteArray::number(x2) + "\n21\n" + QByteArray::number(y2) + "\n";
+}
+
+QByteArray dxfCircle(int x, int y)
+{
+    return "0\nCIRCLE\n8\n0\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) + "\n40\n0.5\n";
+}
+
+// Chooses `ports` in the controller-type dialog (0: cancel).
+void chooseControlType(const QString& item)
+{
+    whenDialogOpens([item](QDialog& d) {
+        if (item.isEmpty())
+            return d.reject();
+        d.findChild<QComboBox*>(QStringLiteral("comboBoxControlType"))->setCurrentText(item);
+        d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+    });
+}
+
+} // namespace
+
+TEST_F(MainWindowFilesTest, ImportingADrawingBuildsPortsAndCanvas)
+{
+    // C1P1, C1P2 and C2P1: two ports per control whatever the dialog said; C2P1 is port 3.
+    // Lamps span 3 columns and 5 rows: a canvas of 100 x 100 cells.
+    QFile f(file("plan.dxf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dxfWith(dxfText("C1P1", 0, 0) + dxfLine(0, 0, 1, 0) + dxfCircle(1, 0) + dxfText("C1P2", 50, 50) + dxfText("C2P1", 0, 5) +
+                    dxfLine(0, 5, 3, 5) + dxfCircle(3, 5) + dxfLine(3, 5, 3, 4) + dxfCircle(3, 4)));
+    f.close();
+    auto window = makeWindow();
+    drawLayout(*window);
+    script.fileNames = {file("plan.dxf")};
+    chooseControlType(QStringLiteral("8 Port"));
+    trigger(*window, "actionImportDXF");
+    EXPECT_EQ(script.asked, QStringList{QStringLiteral("dxf文件|Dxf(*.dxf)")});
+    EXPECT_TRUE(script.information.isEmpty()) << script.information.join(',').toStdString();
+    EXPECT_EQ(window->portsPerControl(), 2);
+    EXPECT_EQ(window->scene()->portCount(), 4);
+    EXPECT_EQ(window->canvasH(), 100);
+    EXPECT_EQ(window->canvasV(), 100);
+    // spanW 4, spanH 6: x = (px - 1) * 10 - 20, y = (5 - py) * 10 - 30.
+    EXPECT_EQ(window->scene()->canvasStartX, -70);
+    EXPECT_EQ(window->scene()->canvasStartY, -80);
+    const QList<Lamps> ports = lampsOf(*window);
+    EXPECT_EQ(ports.value(0).positions, QList<QPointF>{QPointF(-20, 20)});
+    EXPECT_TRUE(ports.value(1).positions.isEmpty());
+    EXPECT_EQ(ports.value(2).positions, (QList<QPointF>{QPointF(0, -30), QPointF(0, -20)}));
+
+    // "P" labels and a cancelled dialog: twelve ports per control.
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(dxfWith(dxfText("P1", 0, 0) + dxfLine(0, 0, 1, 0) + dxfCircle(1, 0)));
+    f.close();
+    chooseControlType(QString());
+    EXPECT_TRUE(window->loadDxfFile(file("plan.dxf")));
+    EXPECT_EQ(window->portsPerControl(), 12);
+    EXPECT_EQ(window->scene()->portCount(), 12);
+}
+
+// Drawings the program cannot use are reported and change nothing.
+TEST_F(MainWindowFilesTest, AnUnusableDrawingLeavesTheLayoutAlone)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* message;
+    } cases[] = {
+        {"mixed labels", dxfWith(dxfText("#1", 0, 0) + dxfText("P2", 0, 5)), "端口标识不统一,请检查!"},
+        {"no label", dxfWith(dxfLine(0, 0, 1, 0) + dxfCircle(1, 0)), "dxf解析失败,未找到端口!"},
+        {"labels without lamps", dxfWith(dxfText("P1", 0, 0) + dxfLine(0, 0, 1, 0)), "dxf解析失败,未找到端口!"},
+        {"cut short", dxfWith(dxfText("P1", 0, 0) + dxfLine(0, 0, 1, 0) + dxfCircle(1, 0)).left(60),
+         "dxf解析失败,未找到端口!"},
+        {"lamps a million units apart",
+         dxfWith(dxfText("P1", 0, 0) + dxfLine(0, 0, 1, 0) + dxfCircle(1, 0) + dxfLine(1, 0, 1000000, 0) +
+                 dxfCircle(1000000, 0)),
+         "dxf解析失败,未找到端口!"},
+    };
+    auto window = makeWindow();
+    drawLayout(*window);
+    const QList<Lamps> before = lampsOf(*window);
+    for (const auto& c : cases) {
+        QFile f(file("bad.dxf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        script = Script();
+        chooseControlType(QStringLiteral("4 Port"));
+        EXPECT_FALSE(window->loadDxfFile(file("bad.dxf"))) << c.name;
+        EXPECT_EQ(script.information, QStringList{QString::fromUtf8(c.message)}) << c.name;
+        EXPECT_TRUE(lampsOf(*window) == before) << c.name;
+        EXPECT_EQ(window->portsPerControl(), 12) << c.name;
+    }
+}
+
+TEST_F(MainWindowFilesTest, ExportAsksForTheAccessCodeAndImportReadsItBack)
+{
+    auto window = makeWindow();
+    const auto answerCode = [](const QString& code) {
+        whenDialogOpens([code](QDialog& d) {
+            d.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(code);
+            d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+        });
+    };
+    // Wrong codes are refused; nothing is asked further.
+    for (const char* wrong : {"", "6390", " 639", "638"}) {
+        script = Script();
+        answerCode(QString::fromLatin1(wrong));
+        trigger(*window, "actionExportDXF");
+        EXPECT_EQ(script.information, QStringList{QStringLiteral("密码错误!")}) << wrong;
+        EXPECT_TRUE(script.asked.isEmpty()) << wrong;
+    }
+    // The right code with no lamps.
+    script = Script();
+    answerCode(QStringLiteral("639"));
+    trigger(*window, "actionExportDXF");
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("未布点,请布点后在保存!")});
+
+    // Lamps on distinct cells (a lamp over another has no line of its own in a drawing).
+    window->scene()->addLamp(0, QPointF(20, 30));
+    window->scene()->addLamp(0, QPointF(30, 30));
+    window->scene()->addLamp(0, QPointF(30, 60));
+    window->scene()->addLamp(2, QPointF(-40, 70));
+    script = Script();
+    script.fileNames = {file("plan.dxf")};
+    answerCode(QStringLiteral("639"));
+    trigger(*window, "actionExportDXF");
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("保存完成!")});
+    EXPECT_EQ(script.asked, QStringList{QStringLiteral("保存|Dxf(*.dxf)")});
+
+    // Another window imports it: the same ports in the same order and the same shape.
+    auto other = makeWindow();
+    chooseControlType(QStringLiteral("12 Port"));
+    ASSERT_TRUE(other->loadDxfFile(file("plan.dxf")));
+    const QList<Lamps> a = lampsOf(*window);
+    const QList<Lamps> b = lampsOf(*other);
+    ASSERT_EQ(b.size(), 12);
+    const QPointF shift = b[0].positions.value(0) - a[0].positions.value(0);
+    for (int p = 0; p < 3; ++p) {
+        ASSERT_EQ(a[p].positions.size(), b[p].positions.size()) << p;
+        for (int k = 0; k < a[p].positions.size(); ++k)
+            EXPECT_EQ(b[p].positions[k] - a[p].positions[k], shift) << p << " " << k;
+    }
+    // The code is a setting: config.ini keeps its digest, and another code can replace it.
+    window->close();
+    QSettings settings(configFile(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("main/exportCodeDigest")).toByteArray(),
+              QByteArray("2cfd4b162e427e8e59a2fedf7d5d138eb696d08b98ad9765da0af1690c77b280")); // SHA-256 of "639"
+    settings.setValue(QStringLiteral("main/exportCodeDigest"), PelmarkConfig::codeDigest(QStringLiteral("x7")));
+    settings.sync();
+    auto third = makeWindow();
+    drawLayout(*third);
+    script = Script();
+    answerCode(QStringLiteral("639"));
+    trigger(*third, "actionExportDXF");
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("密码错误!")});
+    script = Script();
+    script.fileNames = {file("other.dxf")};
+    answerCode(QStringLiteral("x7"));
+    trigger(*third, "actionExportDXF");
+    EXPECT_TRUE(QFile::exists(file("other.dxf")));
 }
