@@ -8,6 +8,7 @@
 #include "LayoutExports.h"
 #include "PelmarkLog.h"
 #include "ProjectFile.h"
+#include "ProjectSaveName.h"
 #include "SelectPortUniNumDlg.h"
 #include "SetDotOutputDialog.h"
 #include "Ui_MainWindow.h"
@@ -24,14 +25,6 @@ namespace {
 
 const QString kNoLampsToSave = QStringLiteral("未布点,请布点后在保存!");
 const QString kNoLampsToExport = QStringLiteral("未布点,请布点后在导出!");
-
-// The file a save writes for the chosen name: its folder, the name up to the first dot,
-// and `extension` ("/p/a.b.dotj" with ".dot" gives "/p/a.dot").
-QString savePathFor(const QString& chosen, const QString& extension)
-{
-    const QFileInfo info(chosen);
-    return info.absolutePath() + QStringLiteral("/") + info.baseName() + extension;
-}
 
 } // namespace
 
@@ -176,7 +169,7 @@ void MainWindow::on_actionactionSaveProject_triggered()
         return;
     // The project is saved even when its .dot file could not be (that failure was shown).
     writeDotFile(savePathFor(chosen, QStringLiteral(".dot")), layout, spacing);
-    saveProjectFile(savePathFor(chosen, QStringLiteral(".dotj")), true);
+    saveProjectFile(projectSavePath(chosen), true);
 }
 
 void MainWindow::on_actionExit_triggered()

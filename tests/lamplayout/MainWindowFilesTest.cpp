@@ -1,4 +1,5 @@
 // The project, .dot and CSV commands of the main window, driven as the operator drives them.
+#include "FakeCapture.h"
 #include "Lamp.h"
 #include "LayoutExports.h"
 #include "MainWindow.h"
@@ -28,6 +29,14 @@ namespace {
 class MainWindowFilesTest : public WindowTestBase
 {
 protected:
+    // One adapter that opens (onto a wire nobody reads), so no output failure mixes into what
+    // the file commands tell.
+    std::unique_ptr<MainWindow> makeWindow()
+    {
+        return WindowTestBase::makeWindow(
+            std::make_unique<FakeBackend>(m_wire, QList<CaptureDeviceInfo>{{QStringLiteral("eth0"), QString(), false, {}}}));
+    }
+    FakeWire m_wire;
     void trigger(MainWindow& window, const char* action)
     {
         window.findChild<QAction*>(QString::fromLatin1(action))->trigger();
