@@ -18,9 +18,9 @@ namespace {
 // What placeholders of missing ports stand on: no line ends there.
 constexpr int kPlaceholderPos = -10000;
 
-long long key(int x, int y)
+unsigned long long key(int x, int y)
 {
-    return (static_cast<long long>(x) << 32) ^ static_cast<unsigned int>(y);
+    return (static_cast<unsigned long long>(static_cast<unsigned int>(x)) << 32) | static_cast<unsigned int>(y);
 }
 
 // A label's number: a decimal number in 1..65535, else 0.
@@ -220,7 +220,7 @@ private:
     std::vector<unsigned> m_stamp;
     unsigned m_round = 0;
     double m_cell = 1.0;
-    std::unordered_map<long long, std::vector<int>> m_grid;
+    std::unordered_map<unsigned long long, std::vector<int>> m_grid;
     std::vector<int> m_large;
     std::size_t m_left = 0;
 };
@@ -266,7 +266,7 @@ private:
     }
 
     std::vector<bool> m_used;
-    std::unordered_map<long long, Ends> m_at;
+    std::unordered_map<unsigned long long, Ends> m_at;
 };
 
 DxfRead::Line oriented(const DxfRead::Line& l, int fromX, int fromY)
