@@ -1,5 +1,6 @@
 #include "PelmarkConfig.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,7 +32,14 @@ PelmarkConfig PelmarkConfig::read(const QString& file, Source* source)
     config.defaultPath = settings.value(QStringLiteral("main/defaultPath"), QString()).toString();
     config.sendOneControlData = settings.value(QStringLiteral("main/bSendOneControlData"), false).toBool();
     config.ipIndex = settings.value(QStringLiteral("main/nIPIndex"), 0).toInt();
+    config.exportCodeDigest =
+        settings.value(QStringLiteral("main/exportCodeDigest"), config.exportCodeDigest).toByteArray().toLower();
     return config;
+}
+
+QByteArray PelmarkConfig::codeDigest(const QString& code)
+{
+    return QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
 QString PelmarkConfig::keepAside(const QString& file, const QDateTime& when)
@@ -49,6 +57,7 @@ bool PelmarkConfig::write(const QString& file) const
     settings.setValue(QStringLiteral("main/defaultPath"), defaultPath);
     settings.setValue(QStringLiteral("main/bSendOneControlData"), sendOneControlData);
     settings.setValue(QStringLiteral("main/nIPIndex"), ipIndex);
+    settings.setValue(QStringLiteral("main/exportCodeDigest"), exportCodeDigest);
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

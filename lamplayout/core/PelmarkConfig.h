@@ -14,6 +14,12 @@ struct PelmarkConfig
     QString defaultPath;
     bool sendOneControlData = false;
     int ipIndex = 0;
+    // The SHA-256 digest (hex) of the access code that the DXF export asks for; "639" unless
+    // config.ini names another.
+    QByteArray exportCodeDigest = codeDigest(QStringLiteral("639"));
+
+    // The hex SHA-256 digest of a code as entered (UTF-8).
+    static QByteArray codeDigest(const QString& code);
 
     // config.ini in `folder` (the working directory in the program).
     static QString filePath(const QString& folder);

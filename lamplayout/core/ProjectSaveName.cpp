@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString projectSavePath(const QString& chosenName)
+QString savePathFor(const QString& chosenName, const QString& extension)
 {
     const QFileInfo info(chosenName);
-    return info.absolutePath() + QStringLiteral("/") + info.baseName() + QStringLiteral(".dotj");
+    return info.absolutePath() + QStringLiteral("/") + info.baseName() + extension;
+}
+
+QString projectSavePath(const QString& chosenName)
+{
+    return savePathFor(chosenName, QStringLiteral(".dotj"));
 }
 
 QString unsavedProjectPath(const QString& folder, const QDateTime& when)

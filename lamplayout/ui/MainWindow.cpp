@@ -108,7 +108,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     repaintView();
 
     connectCommands();
-    disableFileCommands();
+    m_writeProject = [this](const QString& path) { return saveProjectFile(path, false); };
     // The new-project dialog opens once the window is shown and the event loop runs.
     m_delayTimer->start(10);
     m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
@@ -157,6 +157,13 @@ void MainWindow::connectCommands()
         {ui->actionbackPicture, &MainWindow::on_actionbackPicture_triggered},
         {ui->actionlockBackPicture, &MainWindow::on_actionlockBackPicture_triggered},
         {ui->actionCanvasResize, &MainWindow::on_actionCanvasResize_triggered},
+        {ui->actionactionOpenProject, &MainWindow::on_actionactionOpenProject_triggered},
+        {ui->actionactionSaveProject, &MainWindow::on_actionactionSaveProject_triggered},
+        {ui->actionExit, &MainWindow::on_actionExit_triggered},
+        {ui->actionactionExportDot, &MainWindow::on_actionactionExportDot_triggered},
+        {ui->actionExportCsv, &MainWindow::on_actionExportCsv_triggered},
+        {ui->actionImportDXF, &MainWindow::on_actionImportDXF_triggered},
+        {ui->actionExportDXF, &MainWindow::on_actionExportDXF_triggered},
     };
     for (const Command& c : commands)
         connect(c.action, &QAction::triggered, this, c.slot);
@@ -176,17 +183,6 @@ void MainWindow::connectTreeAndScene()
     // The tree keeps one model, so its selection model is the same for the window's life.
     connect(ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::onTreeviewCurrentRowChanged);
-}
-
-void MainWindow::disableFileCommands()
-{
-    // The project files, their exports and the exit command have no handler in this window.
-    QAction* const fileCommands[] = {
-        ui->actionactionOpenProject, ui->actionactionSaveProject, ui->actionImportDXF, ui->actionExportDXF,
-        ui->actionExportCsv, ui->actionExit, ui->actionactionExportDot,
-    };
-    for (QAction* action : fileCommands)
-        action->setEnabled(false);
 }
 
 void MainWindow::reportOutputFailure(const QString& title, const QString& text, const QString& detail)
@@ -216,6 +212,7 @@ void MainWindow::readConfig()
     m_defaultPath = config.defaultPath;
     m_bSendOneControlData = config.sendOneControlData;
     m_nIPIndex = config.ipIndex;
+    m_exportCodeDigest = config.exportCodeDigest;
 }
 
 void MainWindow::keepUnreadableConfigAside(const QString& file)
@@ -246,6 +243,7 @@ void MainWindow::writeConfig()
     config.defaultPath = m_defaultPath;
     config.sendOneControlData = m_bSendOneControlData;
     config.ipIndex = m_nIPIndex;
+    config.exportCodeDigest = m_exportCodeDigest;
     if (!config.write(PelmarkConfig::filePath(QDir::currentPath())))
         qCWarning(lcPelmarkWindow) << "config.ini could not be written in" << QDir::currentPath();
 }
@@ -338,10 +336,8 @@ void MainWindow::askToSaveOnClose(QCloseEvent* event)
         m_prompter->question(this, QStringLiteral("保存"), QStringLiteral("是否保存当前工程?"),
                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
-        const QString chosen = m_prompter->saveFileName(this, QStringLiteral("保存"), m_defaultPath,
-                                                        QStringLiteral("dotj(*.dotj)"));
+        const QString chosen = chooseSaveFile(QStringLiteral("dotj(*.dotj)"));
         if (!chosen.isEmpty()) {
-            m_defaultPath = QFileInfo(chosen).absolutePath();
             // A layout that could not be written is not thrown away: the window stays.
             const QString path = projectSavePath(chosen);
             if (!m_writeProject || !m_writeProject(path)) {

@@ -2,6 +2,7 @@
 
 #include "CAdapterInfo.h"
 #include "CWinPcap.h"
+#include "LampLayout.h"
 #include "LampTypeList.h"
 #include "LiveSnapshot.h"
 #include "PelmarkConfig.h"
@@ -110,6 +111,18 @@ public:
     bool sendTimerActive() const;
     QString defaultPath() const { return m_defaultPath; }
 
+    // The layout as the files see it: every port's lamps in wiring order.
+    LayoutPorts takeLayout() const;
+    // Writes the project to `path` (temporary file and rename); with `showMessage` the
+    // completion or the failure is shown. False when nothing was written.
+    bool saveProjectFile(const QString& path, bool showMessage);
+    // Replaces the layout by the file's; a file that cannot be used changes nothing and is
+    // reported. False then.
+    bool loadProjectFile(const QString& path);
+    // Replaces the layout by the lamps of a DXF drawing; a drawing that cannot be used
+    // changes nothing and is reported. False then.
+    bool loadDxfFile(const QString& path);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -157,6 +170,15 @@ public slots:
     void on_actionbackPicture_triggered();
     void on_actionlockBackPicture_triggered();
     void on_treeView_clicked(const QModelIndex& index);
+
+    // The project and export commands.
+    void on_actionactionOpenProject_triggered();
+    void on_actionactionSaveProject_triggered();
+    void on_actionExit_triggered();
+    void on_actionactionExportDot_triggered();
+    void on_actionExportCsv_triggered();
+    void on_actionImportDXF_triggered();
+    void on_actionExportDXF_triggered();
     // A close asked for by the system (SIGTERM, SIGINT): open dialogs are dismissed, nothing is
     // asked, a layout with lamps is written beside the projects (when a project writer is
     // installed), and the window closes.
@@ -171,7 +193,12 @@ private slots:
 private:
     void connectCommands();
     void connectTreeAndScene();
-    void disableFileCommands();
+    // The save dialog; a chosen file's folder becomes the default path. Empty when cancelled.
+    QString chooseSaveFile(const QString& filter);
+    // Writes the .dot file for the measured layout; false (and reported) when it failed.
+    bool writeDotFile(const QString& path, const LayoutPorts& layout, int spacing);
+    // Asks for the .dot spacing of a layout of w x h cells; 0 when cancelled.
+    int askDotSpacing(int w, int h);
     bool treeIndexValid() const;
     bool numbersShown() const;
     void repaintView();
@@ -217,6 +244,7 @@ private:
     RavendoPlugin::FreeJsonLights m_pfnFreeJsonLights = nullptr;
 
     QString m_defaultPath;
+    QByteArray m_exportCodeDigest; // of the DXF export's access code (config.ini)
     QString m_pictureDir;
 
     // Shared with the running send task, which may outlast a bounded wait at close.

@@ -175,8 +175,9 @@ namespace {
 
 qint64 cellKey(const QPointF& cell)
 {
-    return (static_cast<qint64>(static_cast<int>(cell.x())) << 32) ^
-           static_cast<quint32>(static_cast<int>(cell.y()));
+    // Shifted as unsigned: a negative column shifted left is undefined.
+    return static_cast<qint64>((static_cast<quint64>(static_cast<quint32>(static_cast<int>(cell.x()))) << 32) |
+                               static_cast<quint32>(static_cast<int>(cell.y())));
 }
 
 } // namespace

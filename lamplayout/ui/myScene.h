@@ -52,6 +52,8 @@ public:
     void addControls(int nControls, int nPorts);
     void addLamp(int p, const QPointF& pos);
     void addLampWithStatus(int p, const QPointF& pos, int status);
+    // addLamp for many lamps at once: each is marked when it lands on a lamp already there.
+    void addLampsChecked(int p, const QVector<QPointF>& cells);
     bool isOccupied(const QPointF& pos) const;
     bool hasLamps() const;
     QColor portColor(int p) const;
@@ -148,7 +150,6 @@ private:
     // Appends a lamp to port p (valid) and links it from `linkFrom` (the end of the port's last
     // link when none is given), or gives the port its label and stub when it is the first.
     Lamp* appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom = nullptr);
-    void addLampsChecked(int p, const QVector<QPointF>& cells);
     void placeGroup(const QPointF& pos);
     void moveGroupSources(const QPointF& pos);
     void pasteGroupToControl(const QPointF& pos);

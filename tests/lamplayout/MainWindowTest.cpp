@@ -159,18 +159,19 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
     }
 }
 
-// The program asks before closing a layout with lamps even where no project file can be
-// written; saving then fails visibly and the layout stays open.
-TEST_F(MainWindowTest, ClosingAsksAlsoWithoutAProjectWriter)
+// Saving on close goes through the project file; where it cannot be written the failure is
+// shown and the layout stays open.
+TEST_F(MainWindowTest, ClosingKeepsTheLayoutWhenItsFileCannotBeWritten)
 {
     auto window = makeWindow();
     window->scene()->addLamp(0, QPointF(0, 0));
-    script.answers = {QMessageBox::Yes, QMessageBox::No};
-    script.fileNames = {m_dir.filePath(QStringLiteral("plan.dotj"))};
+    script.answers = {QMessageBox::Yes, QMessageBox::Yes};
+    script.fileNames = {m_dir.filePath(QStringLiteral("missing/plan.dotj")), m_dir.filePath(QStringLiteral("plan.dotj"))};
     EXPECT_FALSE(window->close());
     EXPECT_EQ(script.information, QStringList{QStringLiteral("工程保存失败!")});
-    EXPECT_TRUE(window->close()); // No: closes without saving
-    EXPECT_EQ(script.asked.size(), 3);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("plan.dotj"))));
+    EXPECT_EQ(script.asked.size(), 4);
 }
 
 TEST_F(MainWindowTest, TreeRowGivesControlAndPort)
@@ -205,7 +206,7 @@ TEST_F(MainWindowTest, TreeRowGivesControlAndPort)
     tree->setModel(nullptr);
 }
 
-TEST_F(MainWindowTest, MenusNameEveryCommandAndOnlyAvailableOnesAreEnabled)
+TEST_F(MainWindowTest, MenusNameEveryCommandAndAllAreEnabled)
 {
     auto window = makeWindow();
     QStringList titles;
@@ -220,8 +221,17 @@ TEST_F(MainWindowTest, MenusNameEveryCommandAndOnlyAvailableOnesAreEnabled)
     ASSERT_TRUE(onlySelected && numbers && about && open);
     EXPECT_TRUE(numbers->isCheckable() && numbers->isChecked());
     EXPECT_TRUE(onlySelected->isEnabled());
-    EXPECT_FALSE(open->isEnabled());
     EXPECT_EQ(open->text(), QStringLiteral("打开工程"));
+    // Every command of every menu is there to use.
+    std::function<void(QMenu*)> checkMenu = [&](QMenu* menu) {
+        for (QAction* a : menu->actions()) {
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+            if (a->menu())
+                checkMenu(a->menu());
+        }
+    };
+    for (QAction* a : window->menuBar()->actions())
+        checkMenu(a->menu());
 
     EXPECT_FALSE(window->showOnlySelected());
     onlySelected->trigger();

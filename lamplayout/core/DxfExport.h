@@ -1,0 +1,18 @@
+#pragma once
+
+#include "LampLayout.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The layout as a DXF drawing (AC1015, ASCII) through dxflib: per port with lamps a label
+// text "P<n>", a lead-in line to the first lamp and a chain of lines through circles of
+// radius 0.5, one per lamp, so that the DXF import reads it back. Drawing units are cells:
+// x = column - smallest column, y = largest row - row (the drawing's y axis points up).
+// Any thread.
+namespace DxfExport {
+
+// The drawing's bytes; empty (and why in `error`) when dxflib could not write them.
+QByteArray write(const LayoutPorts& ports, QString* error = nullptr);
+
+} // namespace DxfExport

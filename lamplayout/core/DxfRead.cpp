@@ -1,0 +1,524 @@
+#include "DxfRead.h"
+
+#include <QFile>
+
+#include <dxflib/dl_dxf.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <sstream>
+#include <unordered_map>
+
+namespace {
+
+// What placeholders of missing ports stand on: no line ends there.
+constexpr int kPlaceholderPos = -10000;
+
+unsigned long long key(int x, int y)
+{
+    return (static_cast<unsigned long long>(static_cast<unsigned int>(x)) << 32) | static_cast<unsigned int>(y);
+}
+
+// A label's number: a decimal number in 1..65535, else 0.
+long long labelNumber(const QString& text)
+{
+    bool ok = false;
+    const long long n = text.toLongLong(&ok, 10);
+    return ok && n >= 1 && n <= 65535 ? n : 0;
+}
+
+struct ParsedLabel
+{
+    DxfRead::Scheme scheme = DxfRead::NoScheme;
+    long long control = 0;
+    long long port = 0; // 0 when the number is not valid
+};
+
+// What a text would be as a label: its scheme by its first character, and its numbers.
+ParsedLabel parseLabel(const QString& text)
+{
+    ParsedLabel l;
+    if (text.size() < 2)
+        return l;
+    const QChar first = text.at(0);
+    if (first == QLatin1Char('#')) {
+        l.scheme = DxfRead::Number;
+        l.port = labelNumber(text.mid(1));
+    } else if (first == QLatin1Char('P') || first == QLatin1Char('p')) {
+        l.scheme = DxfRead::Port;
+        l.port = labelNumber(text.mid(1));
+    } else if (first == QLatin1Char('C') || first == QLatin1Char('c')) {
+        const int p = text.indexOf(QLatin1Char('P'), 1, Qt::CaseInsensitive);
+        if (p > 0) {
+            l.control = labelNumber(text.mid(1, p - 1));
+            l.port = labelNumber(text.mid(p + 1));
+            l.scheme = DxfRead::ControlPort;
+            if (l.control == 0)
+                l.port = 0;
+        }
+    }
+    return l;
+}
+
+// A whole text DXF file: group code and value lines in pairs, every code a number, ending in
+// the EOF group. dxflib reads on past damage; this tells damage apart first.
+bool wholeDxfText(const QByteArray& bytes, QString* error)
+{
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    long long lineNo = 0;
+    const auto nextLine = [&](const char*& from, const char*& to) {
+        if (p >= end)
+            return false;
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        from = p;
+        to = nl ? nl : end;
+        p = nl ? nl + 1 : end;
+        ++lineNo;
+        while (from < to && std::isspace(static_cast<unsigned char>(*from)))
+            ++from;
+        while (to > from && std::isspace(static_cast<unsigned char>(to[-1])))
+            --to;
+        return true;
+    };
+    const char* a = nullptr;
+    const char* b = nullptr;
+    while (nextLine(a, b)) {
+        bool ok = false;
+        const int code = QByteArray::fromRawData(a, static_cast<int>(b - a)).toInt(&ok);
+        if (!ok || code < 0 || code > 1071) {
+            if (error)
+                *error = QStringLiteral("line %1 is not a group code").arg(lineNo);
+            return false;
+        }
+        const char* v = nullptr;
+        const char* w = nullptr;
+        if (!nextLine(v, w)) {
+            if (error)
+                *error = QStringLiteral("the file ends inside a group");
+            return false;
+        }
+        if (code == 0 && w - v == 3 && std::memcmp(v, "EOF", 3) == 0)
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("the file ends before its EOF group (cut short?)");
+    return false;
+}
+
+// Whether the point (tenths) lies inside or on the circle.
+bool inside(double px, double py, const DxfRead::Circle& c)
+{
+    const double dx = px - c.cx;
+    const double dy = py - c.cy;
+    return dx * dx + dy * dy <= c.r * c.r;
+}
+
+// Whether the segment S->E meets circle c as the chains take lamps: it leaves the circle, or
+// ends in it, or passes through it between its ends.
+bool segmentTakes(const DxfRead::Line& s, const DxfRead::Circle& c)
+{
+    const bool sIn = inside(s.x1, s.y1, c);
+    const bool eIn = inside(s.x2, s.y2, c);
+    if (sIn)
+        return !eIn;
+    if (eIn)
+        return true;
+    const double ex = s.x2 - s.x1;
+    const double ey = s.y2 - s.y1;
+    const double length = std::sqrt(ex * ex + ey * ey);
+    if (length == 0)
+        return false;
+    const double distance = std::fabs(ex * (c.cy - s.y1) - ey * (c.cx - s.x1)) / length;
+    const double fromS = (c.cx - s.x1) * ex + (c.cy - s.y1) * ey;
+    const double fromE = (c.cx - s.x2) * -ex + (c.cy - s.y2) * -ey;
+    return distance <= c.r && fromS > 0 && fromE > 0;
+}
+
+// The circles still untaken, found by the grid cells their bounding squares cover; very
+// large circles are kept apart and always looked at.
+class CircleIndex
+{
+public:
+    explicit CircleIndex(const std::vector<DxfRead::Circle>& circles) : m_circles(circles), m_taken(circles.size())
+    {
+        std::vector<double> radii;
+        for (const DxfRead::Circle& c : circles)
+            radii.push_back(std::fabs(c.r));
+        if (!radii.empty()) {
+            std::nth_element(radii.begin(), radii.begin() + static_cast<long>(radii.size() / 2), radii.end());
+            m_cell = std::max(4.0 * radii[radii.size() / 2], 1.0);
+        }
+        m_stamp.assign(circles.size(), 0);
+        for (std::size_t i = 0; i < circles.size(); ++i) {
+            const DxfRead::Circle& c = circles[i];
+            const double r = std::fabs(c.r);
+            const long long x0 = cellOf(c.cx - r), x1 = cellOf(c.cx + r);
+            const long long y0 = cellOf(c.cy - r), y1 = cellOf(c.cy + r);
+            if (!std::isfinite(r) || (x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+                m_large.push_back(static_cast<int>(i));
+                continue;
+            }
+            for (long long x = x0; x <= x1; ++x)
+                for (long long y = y0; y <= y1; ++y)
+                    m_grid[key(static_cast<int>(x), static_cast<int>(y))].push_back(static_cast<int>(i));
+        }
+        m_left = circles.size();
+    }
+
+    bool taken(int i) const { return m_taken[static_cast<std::size_t>(i)]; }
+    void take(int i)
+    {
+        m_taken[static_cast<std::size_t>(i)] = true;
+        --m_left;
+    }
+
+    // Untaken circles whose bounding squares may overlap the box, each once.
+    std::vector<int> near(double xMin, double yMin, double xMax, double yMax)
+    {
+        ++m_round;
+        std::vector<int> found;
+        const auto add = [&](int i) {
+            if (!m_taken[static_cast<std::size_t>(i)] && m_stamp[static_cast<std::size_t>(i)] != m_round) {
+                m_stamp[static_cast<std::size_t>(i)] = m_round;
+                found.push_back(i);
+            }
+        };
+        const long long x0 = cellOf(xMin), x1 = cellOf(xMax), y0 = cellOf(yMin), y1 = cellOf(yMax);
+        if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) > static_cast<double>(m_left)) {
+            for (std::size_t i = 0; i < m_circles.size(); ++i)
+                add(static_cast<int>(i));
+            return found;
+        }
+        for (long long x = x0; x <= x1; ++x) {
+            for (long long y = y0; y <= y1; ++y) {
+                const auto it = m_grid.find(key(static_cast<int>(x), static_cast<int>(y)));
+                if (it != m_grid.end()) {
+                    for (int i : it->second)
+                        add(i);
+                }
+            }
+        }
+        for (int i : m_large)
+            add(i);
+        return found;
+    }
+
+private:
+    long long cellOf(double v) const
+    {
+        const double c = std::floor(v / m_cell);
+        return static_cast<long long>(std::clamp(c, -2.0e9, 2.0e9));
+    }
+
+    const std::vector<DxfRead::Circle>& m_circles;
+    std::vector<bool> m_taken;
+    std::vector<unsigned> m_stamp;
+    unsigned m_round = 0;
+    double m_cell = 1.0;
+    std::unordered_map<unsigned long long, std::vector<int>> m_grid;
+    std::vector<int> m_large;
+    std::size_t m_left = 0;
+};
+
+// The lines still unused, found by their end points.
+class LineIndex
+{
+public:
+    explicit LineIndex(const std::vector<DxfRead::Line>& lines) : m_used(lines.size())
+    {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const DxfRead::Line& l = lines[i];
+            m_at[key(l.x1, l.y1)].ids.push_back(static_cast<int>(i));
+            if (l.x2 != l.x1 || l.y2 != l.y1)
+                m_at[key(l.x2, l.y2)].ids.push_back(static_cast<int>(i));
+        }
+    }
+    void use(int i) { m_used[static_cast<std::size_t>(i)] = true; }
+    // The unused line of the lowest (first) or highest (last) number with an end at (x, y);
+    // -1 when there is none.
+    int first(int x, int y) { return find(x, y, false); }
+    int last(int x, int y) { return find(x, y, true); }
+
+private:
+    struct Ends
+    {
+        std::vector<int> ids; // ascending
+        std::size_t front = 0;
+    };
+    int find(int x, int y, bool fromLast)
+    {
+        const auto it = m_at.find(key(x, y));
+        if (it == m_at.end())
+            return -1;
+        Ends& e = it->second;
+        while (e.front < e.ids.size() && m_used[static_cast<std::size_t>(e.ids[e.front])])
+            ++e.front;
+        while (e.ids.size() > e.front && m_used[static_cast<std::size_t>(e.ids.back())])
+            e.ids.pop_back();
+        if (e.front >= e.ids.size())
+            return -1;
+        return fromLast ? e.ids.back() : e.ids[e.front];
+    }
+
+    std::vector<bool> m_used;
+    std::unordered_map<unsigned long long, Ends> m_at;
+};
+
+DxfRead::Line oriented(const DxfRead::Line& l, int fromX, int fromY)
+{
+    if (l.x1 == fromX && l.y1 == fromY)
+        return l;
+    return DxfRead::Line{l.x2, l.y2, l.x1, l.y1};
+}
+
+} // namespace
+
+int DxfRead::tenths(double v)
+{
+    const double t = v * 10.0;
+    if (!std::isfinite(t) || std::fabs(t) >= 2.0e9) {
+        m_outOfRange = true;
+        return 0;
+    }
+    return static_cast<int>(t);
+}
+
+bool DxfRead::read(const QByteArray& bytes, QString* error)
+{
+    if (!wholeDxfText(bytes, error))
+        return false;
+    std::istringstream stream(bytes.toStdString());
+    DL_Dxf dxf;
+    try {
+        dxf.in(stream, this);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = QStringLiteral("the drawing could not be read: %1").arg(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
+    if (m_outOfRange) {
+        if (error)
+            *error = QStringLiteral("coordinates lie beyond %1 drawing units (drawn in other units?)").arg(2.0e8);
+        return false;
+    }
+    return true;
+}
+
+bool DxfRead::readFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be opened.").arg(path);
+        return false;
+    }
+    if (file.size() > kMaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("the file is larger than any drawing this program reads");
+        return false;
+    }
+    return read(file.readAll(), error);
+}
+
+void DxfRead::addLine(const DL_LineData& d)
+{
+    m_lines.push_back(Line{tenths(d.x1), tenths(d.y1), tenths(d.x2), tenths(d.y2)});
+}
+
+void DxfRead::addCircle(const DL_CircleData& d)
+{
+    tenths(d.cx);
+    tenths(d.cy);
+    m_circles.push_back(Circle{d.cx * 10.0, d.cy * 10.0, d.cz * 10.0, d.radius * 10.0});
+}
+
+void DxfRead::addEllipse(const DL_EllipseData& d)
+{
+    tenths(d.cx);
+    tenths(d.cy);
+    m_circles.push_back(Circle{d.cx * 10.0, d.cy * 10.0, d.cz * 10.0, std::max(d.mx, d.my) * 10.0});
+}
+
+void DxfRead::addText(const DL_TextData& d)
+{
+    m_texts.push_back(Text{QString::fromStdString(d.text), tenths(d.ipx), tenths(d.ipy), 0});
+}
+
+DxfRead::Scheme DxfRead::classifyLabels(int& maxPort) const
+{
+    Scheme result = NoScheme;
+    maxPort = 0;
+    for (const Text& t : m_texts) {
+        const ParsedLabel l = parseLabel(t.text);
+        switch (l.scheme) {
+        case Number:
+            if (result == ControlPort || result == Port)
+                return Mixed;
+            if (l.port)
+                result = Number;
+            break;
+        case Port:
+            if (result == ControlPort || result == Number)
+                return Mixed;
+            if (l.port)
+                result = Port;
+            break;
+        case ControlPort:
+            if (!l.port)
+                break;
+            if (result == Port || result == Number)
+                return Mixed;
+            maxPort = std::max(maxPort, static_cast<int>(l.port));
+            result = ControlPort;
+            break;
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+bool DxfRead::collectLabels(Scheme scheme, int maxPort)
+{
+    m_labels.clear();
+    std::vector<Text> kept;
+    for (const Text& t : m_texts) {
+        const ParsedLabel l = parseLabel(t.text);
+        if (l.scheme != scheme || !l.port)
+            continue;
+        Text label = t;
+        label.index = scheme == ControlPort ? l.port + static_cast<long long>(maxPort) * (l.control - 1) : l.port;
+        if (label.index > kMaxPorts)
+            return false;
+        kept.push_back(label);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [](const Text& a, const Text& b) { return a.index < b.index; });
+    long long k = 1;
+    for (const Text& label : kept) {
+        while (k < label.index) {
+            m_labels.push_back(Text{QString(), kPlaceholderPos, kPlaceholderPos, k});
+            ++k;
+        }
+        m_labels.push_back(label);
+        ++k;
+    }
+    return true;
+}
+
+void DxfRead::buildChains(const std::function<void(int)>& progress)
+{
+    m_chains.clear();
+    if (m_labels.empty())
+        return;
+    LineIndex index(m_lines);
+    int nonEmpty = 0;
+    for (const Text& label : m_labels) {
+        Chain chain;
+        const bool placeholder = label.text.isEmpty() && label.x == kPlaceholderPos && label.y == kPlaceholderPos;
+        int at = placeholder ? -1 : index.first(label.x, label.y);
+        int x = label.x;
+        int y = label.y;
+        while (at >= 0) {
+            index.use(at);
+            chain.push_back(oriented(m_lines[static_cast<std::size_t>(at)], x, y));
+            x = chain.back().x2;
+            y = chain.back().y2;
+            at = index.last(x, y);
+        }
+        if (!chain.empty()) {
+            ++nonEmpty;
+            if (progress)
+                progress(static_cast<int>(static_cast<double>(nonEmpty) / m_labels.size() * 30 + 20));
+        }
+        m_chains.push_back(std::move(chain));
+    }
+    placeLamps();
+}
+
+void DxfRead::placeLamps()
+{
+    m_portPoints.clear();
+    CircleIndex index(m_circles);
+    for (const Chain& chain : m_chains) {
+        std::vector<QPoint> points;
+        bool firstPending = true;
+        for (const Line& s : chain) {
+            if (firstPending) {
+                int found = -1;
+                for (int i : index.near(s.x2, s.y2, s.x2, s.y2)) {
+                    const Circle& c = m_circles[static_cast<std::size_t>(i)];
+                    if (s.x2 >= c.cx - c.r && s.x2 <= c.cx + c.r && s.y2 >= c.cy - c.r && s.y2 <= c.cy + c.r)
+                        found = std::max(found, i);
+                }
+                if (found >= 0) {
+                    index.take(found);
+                    points.push_back(QPoint(s.x2 / 10, s.y2 / 10));
+                    firstPending = false;
+                }
+                continue;
+            }
+            std::vector<int> taken;
+            for (int i : index.near(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
+                                    std::max(s.y1, s.y2))) {
+                if (segmentTakes(s, m_circles[static_cast<std::size_t>(i)]))
+                    taken.push_back(i);
+            }
+            const bool yDown = s.y1 > s.y2;
+            const bool xDown = s.x1 > s.x2;
+            std::sort(taken.begin(), taken.end(), [&](int a, int b) {
+                const Circle& ca = m_circles[static_cast<std::size_t>(a)];
+                const Circle& cb = m_circles[static_cast<std::size_t>(b)];
+                if (ca.cy != cb.cy)
+                    return yDown ? ca.cy > cb.cy : ca.cy < cb.cy;
+                if (ca.cx != cb.cx)
+                    return xDown ? ca.cx > cb.cx : ca.cx < cb.cx;
+                return a > b;
+            });
+            for (int i : taken) {
+                index.take(i);
+                const Circle& c = m_circles[static_cast<std::size_t>(i)];
+                points.push_back(QPoint(static_cast<int>(c.cx / 10), static_cast<int>(c.cy / 10)));
+            }
+        }
+        m_portPoints.push_back(std::move(points));
+    }
+}
+
+namespace {
+
+template <typename Pick>
+int extreme(const std::vector<std::vector<QPoint>>& ports, int start, Pick pick)
+{
+    int v = start;
+    for (const std::vector<QPoint>& port : ports)
+        for (const QPoint& p : port)
+            v = pick(v, p);
+    return v;
+}
+
+} // namespace
+
+int DxfRead::minX() const
+{
+    return extreme(m_portPoints, std::numeric_limits<int>::max(), [](int v, const QPoint& p) { return std::min(v, p.x()); });
+}
+
+int DxfRead::maxX() const
+{
+    return extreme(m_portPoints, std::numeric_limits<int>::min(), [](int v, const QPoint& p) { return std::max(v, p.x()); });
+}
+
+int DxfRead::minY() const
+{
+    return extreme(m_portPoints, std::numeric_limits<int>::max(), [](int v, const QPoint& p) { return std::min(v, p.y()); });
+}
+
+int DxfRead::maxY() const
+{
+    return extreme(m_portPoints, std::numeric_limits<int>::min(), [](int v, const QPoint& p) { return std::max(v, p.y()); });
+}

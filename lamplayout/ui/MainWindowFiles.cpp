@@ -1,0 +1,222 @@
+// The main window's project file, its open, save and exit commands, and the .dot and CSV
+// exports.
+
+#include "MainWindow.h"
+
+#include "AtomicFile.h"
+#include "Lamp.h"
+#include "LayoutExports.h"
+#include "PelmarkLog.h"
+#include "ProjectFile.h"
+#include "ProjectSaveName.h"
+#include "SelectPortUniNumDlg.h"
+#include "SetDotOutputDialog.h"
+#include "Ui_MainWindow.h"
+#include "myGraphicsView.h"
+#include "myGraphicsViewPrev.h"
+#include "myScene.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString kNoLampsToSave = QStringLiteral("未布点,请布点后在保存!");
+const QString kNoLampsToExport = QStringLiteral("未布点,请布点后在导出!");
+
+} // namespace
+
+QString MainWindow::chooseSaveFile(const QString& filter)
+{
+    const QString chosen = m_prompter->saveFileName(this, QStringLiteral("保存"), m_defaultPath, filter);
+    if (!chosen.isEmpty())
+        m_defaultPath = QFileInfo(chosen).absolutePath();
+    return chosen;
+}
+
+LayoutPorts MainWindow::takeLayout() const
+{
+    LayoutPorts ports;
+    ports.reserve(static_cast<std::size_t>(m_scene->lampLists.size()));
+    for (const QList<Lamp*>& lamps : m_scene->lampLists) {
+        std::vector<LayoutDot> dots;
+        dots.reserve(static_cast<std::size_t>(lamps.size()));
+        for (const Lamp* lamp : lamps)
+            dots.push_back(LayoutDot{lamp->pos().x(), lamp->pos().y(), lamp->status()});
+        ports.push_back(std::move(dots));
+    }
+    return ports;
+}
+
+bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
+{
+    ProjectFile::Project project;
+    project.canvasStartX = m_scene->canvasStartX;
+    project.canvasStartY = m_scene->canvasStartY;
+    project.canvasHDots = m_nCanvasH;
+    project.canvasVDots = m_nCanvasV;
+    project.portsPerControl = m_nPortsPerControl;
+    project.ports = takeLayout();
+    QString error;
+    const bool written = writeFileAtomically(path, ProjectFile::write(project), &error);
+    if (!written)
+        qCWarning(lcPelmarkWindow).noquote() << "project not written to" << path << ":" << error;
+    if (showMessage) {
+        if (written)
+            m_prompter->information(this, QStringLiteral("保存工程"), QStringLiteral("保存完成!"), QString());
+        else
+            m_prompter->information(this, QStringLiteral("保存工程"), QStringLiteral("工程保存失败!"),
+                                    tr("%1 could not be written: %2").arg(path, error));
+    }
+    return written;
+}
+
+bool MainWindow::loadProjectFile(const QString& path)
+{
+    ProjectFile::ReadResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        result.error = tr("the file cannot be opened: %1").arg(file.errorString());
+    else if (file.size() > ProjectFile::kMaxFileBytes)
+        result.error = tr("the file is larger than any project (%1 bytes)").arg(file.size());
+    else
+        result = ProjectFile::read(file.readAll());
+    if (!result.ok) {
+        // The layout that is open stays as it was.
+        qCWarning(lcPelmarkWindow).noquote() << "project" << path << "not opened:" << result.error;
+        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("工程文件读取失败!"),
+                                tr("%1 was not opened: %2. The open layout is unchanged.").arg(path, result.error));
+        return false;
+    }
+
+    const ProjectFile::Loaded& loaded = result.loaded;
+    const ProjectFile::Project& project = loaded.project;
+    const int portCount = static_cast<int>(project.ports.size());
+    m_nCanvasH = project.canvasHDots;
+    m_nCanvasV = project.canvasVDots;
+    const int controls = (portCount + project.portsPerControl - 1) / project.portsPerControl;
+    setControlLayout(controls, project.portsPerControl);
+    m_scene->setCanvas(project.canvasStartX, project.canvasStartY, m_nCanvasH, m_nCanvasV);
+    m_scene->setSceneRect(loaded.sceneX, loaded.sceneY, loaded.sceneWidth, loaded.sceneHeight);
+    m_nDrawMode = 0;
+    m_scene->setDrawMode(myScene::Idle);
+    for (int p = 0; p < portCount; ++p) {
+        const std::vector<LayoutDot>& dots = project.ports[static_cast<std::size_t>(p)];
+        if (dots.empty())
+            continue;
+        if (loaded.statusKept) {
+            for (const LayoutDot& dot : dots)
+                m_scene->addLampWithStatus(p, QPointF(dot.x, dot.y), dot.status);
+        } else {
+            // Older files leave the status to the scene: lamps over another lamp are marked.
+            QVector<QPointF> cells;
+            cells.reserve(static_cast<int>(dots.size()));
+            for (const LayoutDot& dot : dots)
+                cells.append(QPointF(dot.x, dot.y));
+            m_scene->addLampsChecked(p, cells);
+        }
+    }
+    ui->graphicsView->viewport()->update();
+    ui->graphicsViewPrev->refit();
+    return true;
+}
+
+void MainWindow::on_actionactionOpenProject_triggered()
+{
+    const QString path =
+        m_prompter->openFileName(this, QStringLiteral("选择工程"), m_defaultPath, QStringLiteral("dotj(*.dotj)"));
+    if (path.isEmpty())
+        return;
+    m_defaultPath = QFileInfo(path).absolutePath();
+    loadProjectFile(path);
+}
+
+int MainWindow::askDotSpacing(int w, int h)
+{
+    SetDotOutputDialog dialog(this);
+    dialog.setWH(w, h);
+    return dialog.exec() == QDialog::Accepted ? dialog.spacing() : 0;
+}
+
+bool MainWindow::writeDotFile(const QString& path, const LayoutPorts& layout, int spacing)
+{
+    const LayoutExports::DotResult dot =
+        LayoutExports::writeDot(layout, spacing, ui->comboBoxLamp->currentText(), m_lampTypes);
+    QString error = dot.error;
+    if (dot.ok && writeFileAtomically(path, dot.bytes, &error))
+        return true;
+    qCWarning(lcPelmarkWindow).noquote() << ".dot file not written to" << path << ":" << error;
+    m_prompter->information(this, QStringLiteral("保存!"), QStringLiteral("文件创建失败!"),
+                            tr("%1 could not be written: %2").arg(path, error));
+    return false;
+}
+
+void MainWindow::on_actionactionSaveProject_triggered()
+{
+    const QString chosen = chooseSaveFile(QStringLiteral("dotj(*.dotj)"));
+    if (chosen.isEmpty())
+        return;
+    const LayoutPorts layout = takeLayout();
+    const LayoutExtent extent = LampLayout::measure(layout);
+    if (extent.lampCount == 0) {
+        m_prompter->information(this, QStringLiteral("提示"), kNoLampsToSave, QString());
+        return;
+    }
+    const int spacing = askDotSpacing(extent.width(), extent.height());
+    if (spacing == 0)
+        return;
+    // The project is saved even when its .dot file could not be (that failure was shown).
+    writeDotFile(savePathFor(chosen, QStringLiteral(".dot")), layout, spacing);
+    saveProjectFile(projectSavePath(chosen), true);
+}
+
+void MainWindow::on_actionExit_triggered()
+{
+    // Closing asks to save a layout with lamps; the program ends with its last window.
+    close();
+}
+
+void MainWindow::on_actionactionExportDot_triggered()
+{
+    const LayoutPorts layout = takeLayout();
+    const LayoutExtent extent = LampLayout::measure(layout);
+    if (extent.lampCount == 0) {
+        m_prompter->information(this, QStringLiteral("提示"), kNoLampsToExport, QString());
+        return;
+    }
+    const int spacing = askDotSpacing(extent.width(), extent.height());
+    if (spacing == 0)
+        return;
+    const QString chosen = chooseSaveFile(QStringLiteral("Dot(*.dot)"));
+    if (chosen.isEmpty())
+        return;
+    if (writeDotFile(savePathFor(chosen, QStringLiteral(".dot")), layout, spacing))
+        m_prompter->information(this, QStringLiteral("保存!"), QStringLiteral("保存完成!"), QString());
+}
+
+void MainWindow::on_actionExportCsv_triggered()
+{
+    const LayoutPorts layout = takeLayout();
+    if (LampLayout::measure(layout).lampCount == 0) {
+        m_prompter->information(this, QStringLiteral("提示"), kNoLampsToExport, QString());
+        return;
+    }
+    const QString chosen = chooseSaveFile(QStringLiteral("Csv(*.csv)"));
+    if (chosen.isEmpty())
+        return;
+    // The choices come before the file is touched, so a cancel leaves no empty file behind.
+    SelectPortUniNumDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!writeFileAtomically(chosen, LayoutExports::writeCsv(layout, dialog.universesPerPort(), dialog.checkedId() == 1),
+                             &error)) {
+        qCWarning(lcPelmarkWindow).noquote() << "CSV table not written to" << chosen << ":" << error;
+        m_prompter->information(this, QStringLiteral("保存!"), QStringLiteral("文件创建失败!"),
+                                tr("%1 could not be written: %2").arg(chosen, error));
+        return;
+    }
+    m_prompter->information(this, QStringLiteral("保存!"), QStringLiteral("保存完成!"), QString());
+}

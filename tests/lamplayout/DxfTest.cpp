@@ -1,0 +1,218 @@
+// The DXF import's reading, labels, chains and lamps on drawings written here as text, and
+// the export read back by the import.
+#include "DxfExport.h"
+#include "DxfRead.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A DXF drawing as text: the entities section and its end.
+class Drawing
+{
+public:
+    Drawing& line(double x1, double y1, double x2, double y2)
+    {
+        m_text += "0\nLINE\n8\n0\n10\n" + n(x1) + "20\n" + n(y1) + "30\n0\n11\n" + n(x2) + "21\n" + n(y2) + "31\n0\n";
+        return *this;
+    }
+    Drawing& circle(double cx, double cy, double r = 0.5)
+    {
+        m_text += "0\nCIRCLE\n8\n0\n10\n" + n(cx) + "20\n" + n(cy) + "30\n0\n40\n" + n(r);
+        return *this;
+    }
+    Drawing& ellipse(double cx, double cy, double mx, double my)
+    {
+        m_text += "0\nELLIPSE\n8\n0\n10\n" + n(cx) + "20\n" + n(cy) + "30\n0\n11\n" + n(mx) + "21\n" + n(my) +
+                  "31\n0\n40\n0.5\n41\n0\n42\n6.283185307179586\n";
+        return *this;
+    }
+    Drawing& text(const char* t, double x, double y)
+    {
+        m_text += "0\nTEXT\n8\n0\n10\n" + n(x) + "20\n" + n(y) + "30\n0\n40\n1\n1\n" + QByteArray(t) + "\n";
+        return *this;
+    }
+    // A port: the label, a lead-in line to the first lamp and lines from lamp to lamp, a
+    // circle on each lamp.
+    Drawing& port(const char* label, const std::vector<QPoint>& lamps)
+    {
+        text(label, lamps[0].x() - 2, lamps[0].y() + 1);
+        line(lamps[0].x() - 2, lamps[0].y() + 1, lamps[0].x(), lamps[0].y());
+        circle(lamps[0].x(), lamps[0].y());
+        for (std::size_t k = 1; k < lamps.size(); ++k) {
+            circle(lamps[k].x(), lamps[k].y());
+            line(lamps[k - 1].x(), lamps[k - 1].y(), lamps[k].x(), lamps[k].y());
+        }
+        return *this;
+    }
+    QByteArray bytes() const { return "0\nSECTION\n2\nENTITIES\n" + m_text + "0\nENDSEC\n0\nEOF\n"; }
+
+private:
+    static QByteArray n(double v) { return QByteArray::number(v, 'g', 12) + "\n"; }
+    QByteArray m_text;
+};
+
+using Ports = std::vector<std::vector<QPoint>>;
+
+// Runs the import's steps on the drawing as the main window does.
+struct Imported
+{
+    DxfRead::Scheme scheme = DxfRead::NoScheme;
+    int maxPort = 0;
+    Ports ports;
+};
+
+Imported import(const QByteArray& bytes)
+{
+    Imported r;
+    DxfRead dxf;
+    QString error;
+    EXPECT_TRUE(dxf.read(bytes, &error)) << error.toStdString();
+    r.scheme = dxf.classifyLabels(r.maxPort);
+    if (r.scheme == DxfRead::Mixed)
+        return r;
+    EXPECT_TRUE(dxf.collectLabels(r.scheme, r.maxPort));
+    dxf.buildChains();
+    r.ports = dxf.portPoints();
+    return r;
+}
+
+} // namespace
+
+TEST(DxfReadTest, LabelSchemesAndPortNumbers)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<const char*> labels;
+        DxfRead::Scheme scheme;
+        int maxPort;
+        int ports; // labels, gaps filled
+    } cases[] = {
+        {"P1 and P3", {"P1", "P3"}, DxfRead::Port, 0, 3},
+        {"controls and ports", {"C1P1", "c2p1", "C1P2"}, DxfRead::ControlPort, 2, 3},
+        {"numbers", {"#2", "#1"}, DxfRead::Number, 0, 2},
+        {"# and P", {"#1", "P2"}, DxfRead::Mixed, 0, 0},
+        {"Power among P labels", {"P1", "Power", "P2"}, DxfRead::Port, 0, 2},
+        {"Power among # labels", {"#1", "Power"}, DxfRead::Mixed, 0, 0},
+        {"a single P", {"P", "P1"}, DxfRead::Port, 0, 1},
+        {"port 0 and 65536 are no labels", {"P0", "P65536", "P2"}, DxfRead::Port, 0, 2},
+        {"no label", {"lamp", "x"}, DxfRead::NoScheme, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Drawing d;
+        double y = 0;
+        for (const char* label : c.labels)
+            d.text(label, 0, y += 10);
+        DxfRead dxf;
+        ASSERT_TRUE(dxf.read(d.bytes())) << c.name;
+        int maxPort = -1;
+        EXPECT_EQ(dxf.classifyLabels(maxPort), c.scheme) << c.name;
+        EXPECT_EQ(maxPort, c.maxPort) << c.name;
+        if (c.scheme == DxfRead::Mixed)
+            continue;
+        ASSERT_TRUE(dxf.collectLabels(c.scheme, maxPort)) << c.name;
+        ASSERT_EQ(static_cast<int>(dxf.labels().size()), c.ports) << c.name;
+        for (int i = 0; i < c.ports; ++i)
+            EXPECT_EQ(dxf.labels()[static_cast<std::size_t>(i)].index, i + 1) << c.name;
+    }
+    // C2P1 with two ports per control is port 3; the gap between is a placeholder.
+    DxfRead dxf;
+    ASSERT_TRUE(dxf.read(Drawing().text("C2P1", 0, 0).text("C1P2", 5, 5).bytes()));
+    int maxPort = 0;
+    ASSERT_EQ(dxf.classifyLabels(maxPort), DxfRead::ControlPort);
+    ASSERT_TRUE(dxf.collectLabels(DxfRead::ControlPort, maxPort));
+    ASSERT_EQ(dxf.labels().size(), 3u);
+    EXPECT_TRUE(dxf.labels()[0].text.isEmpty());
+    EXPECT_EQ(dxf.labels()[2].text, QStringLiteral("C2P1"));
+    // A control number that folds past the largest port a layout can hold.
+    ASSERT_TRUE(dxf.read(Drawing().text("C65535P2", 0, 0).bytes()));
+    ASSERT_EQ(dxf.classifyLabels(maxPort), DxfRead::ControlPort);
+    EXPECT_FALSE(dxf.collectLabels(DxfRead::ControlPort, maxPort));
+}
+
+TEST(DxfReadTest, ChainsPlaceLampsInWiringOrder)
+{
+    // Two ports, the second drawn backwards (its lines end where the wiring starts), P2's
+    // lamps reached through an ellipse.
+    Drawing d;
+    d.port("P1", {{0, 0}, {1, 0}, {2, 0}, {2, 1}});
+    d.text("P2", 8, 6).line(10, 5, 8, 6).ellipse(10, 5, 0.5, 0).line(11, 5, 10, 5).circle(11, 5);
+    const Imported r = import(d.bytes());
+    EXPECT_EQ(r.scheme, DxfRead::Port);
+    EXPECT_EQ(r.ports, (Ports{{{0, 0}, {1, 0}, {2, 0}, {2, 1}}, {{10, 5}, {11, 5}}}));
+
+    // The first line ends inside a lamp circle: the lamp is at the line's end.
+    EXPECT_EQ(import(Drawing().text("P1", 0, 0).line(0, 0, 3.2, 0).circle(3, 0, 0.5).bytes()).ports,
+              (Ports{{{3, 0}}}));
+    // One line from the label through five circles, ending in the last: one lamp, at its end.
+    Drawing one;
+    one.text("P1", 0, 0).line(0, 0, 5, 0);
+    for (int i = 1; i <= 5; ++i)
+        one.circle(i, 0);
+    EXPECT_EQ(import(one.bytes()).ports, (Ports{{{5, 0}}}));
+    // Two lines, the second through three circles into a fourth: the first line's end, then
+    // the four centres in travel order (downward here).
+    Drawing two;
+    two.text("P1", 0, 10).line(0, 10, 1, 10).circle(1, 10).line(1, 10, 1, 2);
+    for (int y : {3, 7, 5, 2})
+        two.circle(1, y);
+    two.circle(4, 4); // touched by nothing
+    EXPECT_EQ(import(two.bytes()).ports, (Ports{{{1, 10}, {1, 7}, {1, 5}, {1, 3}, {1, 2}}}));
+    // A label without a line makes an empty port; ports keep their numbers.
+    EXPECT_EQ(import(Drawing().text("P2", 0, 0).port("P1", {{5, 5}}).bytes()).ports, (Ports{{{5, 5}}, {}}));
+}
+
+TEST(DxfReadTest, RefusesDamagedDrawingsAndForeignUnits)
+{
+    const QByteArray good = Drawing().port("P1", {{0, 0}, {1, 0}}).bytes();
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut short", good.left(good.size() / 2)},
+        {"no EOF", QByteArray(good).replace("0\nEOF\n", "")},
+        {"a group code that is no number", QByteArray(good).replace("\n10\n", "\nten\n")},
+        {"binary", QByteArray("AutoCAD Binary DXF\r\n\x1a\x00", 22)},
+        {"coordinates beyond the canvas", Drawing().port("P1", {{0, 0}}).line(0, 0, 3e8, 0).bytes()},
+        {"a circle beyond the canvas", Drawing().port("P1", {{0, 0}}).circle(-1e300, 0).bytes()},
+    };
+    for (const auto& c : cases) {
+        DxfRead dxf;
+        QString error;
+        EXPECT_FALSE(dxf.read(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+    DxfRead missing;
+    QString error;
+    EXPECT_FALSE(missing.readFile(QStringLiteral("/nonexistent/plan.dxf"), &error));
+    EXPECT_EQ(error, QStringLiteral("/nonexistent/plan.dxf could not be opened."));
+}
+
+// What the export writes, the import reads back: "P" labels on each non-empty port, lamps in
+// wiring order, the drawing's rows flipped so that lamps lower on the screen lie lower.
+TEST(DxfExportTest, TheImportReadsTheExportBack)
+{
+    // Scene positions: cells (3,2) (4,2) (4,4) on port 1, none on port 2, (-1,6) on port 3.
+    const LayoutPorts layout = {{{30, 20, 0}, {40, 20, 0}, {40, 40, 0}}, {}, {{-10, 60, 0}}};
+    QString error;
+    const QByteArray drawing = DxfExport::write(layout, &error);
+    ASSERT_FALSE(drawing.isEmpty()) << error.toStdString();
+    EXPECT_TRUE(drawing.contains("AC1015"));
+    EXPECT_TRUE(drawing.contains("\nmainlayer\n"));
+    EXPECT_EQ(drawing.count("\nTEXT\n"), 2);
+    EXPECT_EQ(drawing.count("\nCIRCLE\n"), 4);
+    EXPECT_EQ(drawing.count("\nLINE\n"), 2 + 2);
+
+    const Imported r = import(drawing);
+    EXPECT_EQ(r.scheme, DxfRead::Port);
+    // x = column - (-1); y = 6 - row.
+    EXPECT_EQ(r.ports, (Ports{{{4, 4}, {5, 4}, {5, 2}}, {}, {{0, 0}}}));
+}
