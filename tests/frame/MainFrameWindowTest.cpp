@@ -1,5 +1,9 @@
 #include "CMainFrame.h"
 #include "CMainFrameFactory.h"
+#include "CSetSingleColorDlg.h"
+#include "CTestChlAutoDlg.h"
+#include "FrameOutput.h"
+#include "LedTestCommands.h"
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 
@@ -7,6 +11,8 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QStatusBar>
+
+#include <map>
 
 namespace {
 
@@ -22,7 +28,8 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     ASSERT_TRUE(frame.OnCreate());
 
     const QList<QAction*> menus = frame.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2); // File, and the control menu with Play, Stop and Pause
+    // File, the control menu with Play, Stop and Pause, and the LED test menus.
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
     EXPECT_EQ(menus[1]->menu()->actions().size(), 3);
     const QList<QAction*> items = menus[0]->menu()->actions();
@@ -39,6 +46,42 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     EXPECT_TRUE(frame.close());
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
     EXPECT_EQ(trace().last(), QStringLiteral("SaveData 1"));
+}
+
+TEST_F(MainFrameWindow, TestMenusStartAndStopTheTests)
+{
+    start(false);
+    CMainFrame frame(*m_app, *m_app->document(), *m_prompter);
+    m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+    ASSERT_TRUE(frame.OnCreate());
+    std::map<int, QAction*> items;
+    for (QAction* menu : frame.menuBar()->actions().mid(2)) {
+        EXPECT_NE(menu->text(), QStringLiteral("Not found"));
+        for (QAction* item : menu->menu()->actions()) {
+            EXPECT_NE(item->text(), QStringLiteral("Not found")) << item->data().toInt();
+            items[item->data().toInt()] = item;
+        }
+    }
+    ASSERT_EQ(items.size(), 10u);
+
+    CLedTestStc* control = frame.controller().output()->testControl();
+    ASSERT_NE(control, nullptr);
+    items.at(LedTestCommands::IDC_TESTSINGLECOLOR_PLAY)->trigger();
+    CSetSingleColorDlg* single = frame.testDialogs().singleColour();
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(single->isVisible());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->backBuffer().colourAt(0, 0), 0x0000FFu);
+    single->close();
+    EXPECT_FALSE(control->isVisible());
+
+    items.at(LedTestCommands::IDC_TEST_CHL_AUTO)->trigger();
+    EXPECT_TRUE(frame.controller().testState().m_bAutoTest);
+    frame.testDialogs().channelAuto()->close();
+    EXPECT_FALSE(frame.controller().testState().m_bAutoTest);
+
+    frame.show();
+    EXPECT_TRUE(frame.close());
 }
 
 TEST_F(MainFrameWindow, WelcomeTimerClosesOnlyADialogWithTheTitle)

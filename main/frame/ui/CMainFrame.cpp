@@ -8,6 +8,8 @@
 #include "FrameController.h"
 #include "FrameOutput.h"
 #include "FramePlacement.h"
+#include "FrameTestHost.h"
+#include "LedTestCommands.h"
 #include "LanguageCatalog.h"
 #include "ProgramFileCommands.h"
 #include "Prompter.h"
@@ -47,7 +49,9 @@ constexpr MenuItem kFileMenu[] = {
 
 CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompter)
     : m_prompter(prompter), m_output(std::make_unique<CChildWnd>()), m_view(*m_output, m_viewFrame),
-      m_controller(std::make_unique<FrameController>(app, document, *this, m_view, m_power, prompter))
+      m_controller(std::make_unique<FrameController>(app, document, *this, m_view, m_power, prompter)),
+      m_testHost(std::make_unique<FrameTestHost>(*m_controller, m_view, [this] { m_view.StopPreviews(); })),
+      m_testDialogs(std::make_unique<LedTestDialogs>(*m_testHost, this))
 {
     // No maximise button and no sizing border; the title is the company name.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -122,6 +126,7 @@ bool CMainFrame::OnCreate()
     connect(termination, &TerminationSignal::requested, this, [this] { close(); });
 
     createControlMenu();
+    LedTestCommands::addMenus(menuBar(), [this](int id) { runCommand(id); });
     if (m_controller->OnCreate()) {
         createOutputWindow();
         placeFrame();
@@ -176,6 +181,7 @@ void CMainFrame::runCommand(int id)
         close();
         break;
     default:
+        m_testDialogs->runCommand(id);
         break;
     }
 }
