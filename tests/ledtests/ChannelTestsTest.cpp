@@ -29,7 +29,10 @@ protected:
         }
         m_host.state.m_vecZones = {zone};
     }
-    std::vector<POINT>& lampsOf(int channel) { return m_host.state.m_vecZones[0].vecChannels[std::size_t(channel)].vecPoints; }
+    std::vector<POINT>& lampsOf(int channel)
+    {
+        return m_host.state.m_vecZones[0].vecChannels[std::size_t(channel)].vecPoints;
+    }
 
     // (m_nTestChannel, m_nCurPoint) after each of `ticks` ticks of `period`.
     std::vector<std::pair<int, int>> run(int ticks, std::chrono::milliseconds period)

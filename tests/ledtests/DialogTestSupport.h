@@ -111,14 +111,16 @@ protected:
             dispatchMessage(message);
     }
 
-    template <typename Widget = QWidget>
-    static Widget* child(const LedTestDialog& dialog, int controlId)
+    template <typename Widget = QWidget> static Widget* child(const LedTestDialog& dialog, int controlId)
     {
         auto* widget = qobject_cast<Widget*>(dialog.control(controlId));
         EXPECT_NE(widget, nullptr) << "control " << controlId;
         return widget;
     }
-    static void click(const LedTestDialog& dialog, int controlId) { child<QAbstractButton>(dialog, controlId)->click(); }
+    static void click(const LedTestDialog& dialog, int controlId)
+    {
+        child<QAbstractButton>(dialog, controlId)->click();
+    }
     static void setNumber(const LedTestDialog& dialog, int controlId, int value)
     {
         child<QSpinBox>(dialog, controlId)->setValue(value);

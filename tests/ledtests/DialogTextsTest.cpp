@@ -45,7 +45,8 @@ TEST_F(DialogTexts, EveryTextHasAKeyInEachLanguage)
     dialogs.push_back(std::make_unique<CTestChlDotDlg>(m_host, nullptr));
     dialogs.push_back(std::make_unique<CTestLightCountDlg>(m_host, nullptr));
     // Numbers and signs that read the same in every language.
-    const QSet<int> figures = {CTestChlAutoDlg::IDC_PLUS, CTestChlAutoDlg::IDC_MINUS, CTestChlAutoDlg::IDC_CURRENT};
+    const QSet<int> figures = {CTestChlAutoDlg::IDC_PLUS, CTestChlAutoDlg::IDC_MINUS,
+                               CTestChlAutoDlg::IDC_CURRENT};
 
     for (const char* language : {"English", "Chinese", "Traditional"}) {
         LanguageCatalog catalog;
@@ -53,7 +54,8 @@ TEST_F(DialogTexts, EveryTextHasAKeyInEachLanguage)
         ASSERT_TRUE(catalog.loadLanguage(QLatin1String(language))) << language;
         for (const auto& dialog : dialogs) {
             const int id = dialog->dialogId();
-            EXPECT_FALSE(catalog.dialogText(QStringLiteral("IDD%1_Title").arg(id)).isEmpty()) << language << " " << id;
+            EXPECT_FALSE(catalog.dialogText(QStringLiteral("IDD%1_Title").arg(id)).isEmpty())
+                << language << " " << id;
             for (QWidget* control : dialog->findChildren<QWidget*>()) {
                 bool hasId = false;
                 const int controlId = control->property(kControlIdProperty).toInt(&hasId);

@@ -1,3 +1,4 @@
+#include "LedTestCommands.h"
 #include "CFadeTestDlg.h"
 #include "CGrayTestDlg.h"
 #include "CSetGridDlg.h"
@@ -8,7 +9,6 @@
 #include "CTestLightCountDlg.h"
 #include "DialogTestSupport.h"
 #include "LanguageCatalog.h"
-#include "LedTestCommands.h"
 
 #include <QComboBox>
 #include <QDialog>

@@ -134,7 +134,8 @@ TEST_F(PatternDialogs, GridSendsColoursCountSpacingAndLines)
     const TESTPARAM& grid = last().param;
     EXPECT_EQ(last().message, WM_TEST_GRID);
     EXPECT_EQ(grid.nKind, TESTPARAM::KindGrid);
-    EXPECT_EQ((std::vector<COLORREF>(grid.clr, grid.clr + 4)), (std::vector<COLORREF>{kRed, kGreen, kBlue, 0x300000}));
+    EXPECT_EQ((std::vector<COLORREF>(grid.clr, grid.clr + 4)),
+              (std::vector<COLORREF>{kRed, kGreen, kBlue, 0x300000}));
     EXPECT_EQ(grid.nCount, 3);
     EXPECT_EQ(grid.byFlags, 9);
     EXPECT_EQ(grid.nSpacing, 10);

@@ -31,7 +31,8 @@ CFadeTestDlg::CFadeTestDlg(LedTestHost& host, int dialogId, const QString& capti
         m_colours[i] = addCheck(colours[i].first, colours[i].second);
         layout->addWidget(m_colours[i], 0, i);
     }
-    m_dwell = addLabelledNumber(layout, 1, 0, {IDC_DWELL_LABEL, QStringLiteral("停留时间:")}, IDC_DWELL, 0, INT_MAX, 25);
+    m_dwell = addLabelledNumber(layout, 1, 0, {IDC_DWELL_LABEL, QStringLiteral("停留时间:")}, IDC_DWELL, 0,
+                                INT_MAX, 25);
     QPushButton* test = addTestAndCancel(layout, 2, 2, IDC_TEST, QStringLiteral("测试"));
     localize();
 

@@ -34,11 +34,12 @@ public slots:
 protected:
     struct Behaviour
     {
-        int minimumDwell;    // a dwell below it becomes it when the edit loses focus
-        bool pausesNetwork;  // network sending stops while the test runs
-        bool sendsFrames;    // the fade sends each step to the library as a frame of its own
+        int minimumDwell;   // a dwell below it becomes it when the edit loses focus
+        bool pausesNetwork; // network sending stops while the test runs
+        bool sendsFrames;   // the fade sends each step to the library as a frame of its own
     };
-    CFadeTestDlg(LedTestHost& host, int dialogId, const QString& caption, Behaviour behaviour, QWidget* parent);
+    CFadeTestDlg(LedTestHost& host, int dialogId, const QString& caption, Behaviour behaviour,
+                 QWidget* parent);
 
 private:
     Behaviour m_behaviour;

@@ -36,8 +36,10 @@ CSetGridDlg::CSetGridDlg(LedTestHost& host, QWidget* parent) : LedTestDialog(hos
                           {IDC_THREE_COLOURS, QStringLiteral("三色变幻")}});
     for (int i = 0; i < 3; ++i)
         layout->addWidget(m_change->button(i), 1, i + 1);
-    m_dwell = addLabelledNumber(layout, 2, 0, {IDC_DWELL_LABEL, QStringLiteral("停留时间:")}, IDC_DWELL, 0, INT_MAX, 100);
-    m_spacing = addLabelledNumber(layout, 2, 2, {IDC_SPACING_LABEL, QStringLiteral("间距：")}, IDC_SPACING, 0, INT_MAX, 10);
+    m_dwell = addLabelledNumber(layout, 2, 0, {IDC_DWELL_LABEL, QStringLiteral("停留时间:")}, IDC_DWELL, 0,
+                                INT_MAX, 100);
+    m_spacing = addLabelledNumber(layout, 2, 2, {IDC_SPACING_LABEL, QStringLiteral("间距：")}, IDC_SPACING, 0,
+                                  INT_MAX, 10);
     const std::pair<int, QString> lines[4] = {{IDC_HORIZONTAL, QStringLiteral("横线")},
                                               {IDC_VERTICAL, QStringLiteral("竖线")},
                                               {IDC_LEFT_DIAGONAL, QStringLiteral("左斜线")},

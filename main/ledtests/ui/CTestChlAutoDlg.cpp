@@ -21,7 +21,8 @@ CTestChlAutoDlg::CTestChlAutoDlg(LedTestHost& host, QWidget* parent)
     m_colour = addColourButton(IDC_COLOUR, host.testState().m_clrAutoTest);
     layout->addWidget(addLabel(IDC_COLOUR_LABEL, QStringLiteral("显示颜色：")), 1, 0);
     layout->addWidget(m_colour, 1, 1);
-    m_dwell = addLabelledNumber(layout, 1, 2, {IDC_DWELL_LABEL, QStringLiteral("停留时间：")}, IDC_DWELL, 0, 10000, 100);
+    m_dwell = addLabelledNumber(layout, 1, 2, {IDC_DWELL_LABEL, QStringLiteral("停留时间：")}, IDC_DWELL, 0,
+                                10000, 100);
     m_current = addLabel(IDC_CURRENT, QStringLiteral("1"));
     QPushButton* plus = addButton(IDC_PLUS, QStringLiteral("+"));
     QPushButton* minus = addButton(IDC_MINUS, QStringLiteral("-"));

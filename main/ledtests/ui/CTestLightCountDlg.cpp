@@ -22,9 +22,12 @@ CTestLightCountDlg::CTestLightCountDlg(LedTestHost& host, QWidget* parent)
     setWindowTitle(QStringLiteral("测试灯具数目"));
     auto* layout = new QGridLayout(this);
     placeZoneAndChannel(layout);
-    m_group = addLabelledNumber(layout, 1, 0, {IDC_GROUP_LABEL, QStringLiteral("灯具点数：")}, IDC_GROUP, 0, INT_MAX, 8);
-    m_dwell = addLabelledNumber(layout, 1, 2, {IDC_DWELL_LABEL, QStringLiteral("停留时间：")}, IDC_DWELL, 0, INT_MAX, 1000);
-    m_order = addRadios({{IDC_ONE_BY_ONE, QStringLiteral("逐个通道")}, {IDC_ACCUMULATE, QStringLiteral("通道递增")}});
+    m_group = addLabelledNumber(layout, 1, 0, {IDC_GROUP_LABEL, QStringLiteral("灯具点数：")}, IDC_GROUP, 0,
+                                INT_MAX, 8);
+    m_dwell = addLabelledNumber(layout, 1, 2, {IDC_DWELL_LABEL, QStringLiteral("停留时间：")}, IDC_DWELL, 0,
+                                INT_MAX, 1000);
+    m_order = addRadios(
+        {{IDC_ONE_BY_ONE, QStringLiteral("逐个通道")}, {IDC_ACCUMULATE, QStringLiteral("通道递增")}});
     layout->addWidget(m_order->button(0), 2, 0, 1, 2);
     layout->addWidget(m_order->button(1), 2, 2, 1, 2);
     QPushButton* count = addButton(IDC_COUNT_TEST, QStringLiteral("通道点数测试"));
@@ -79,8 +82,9 @@ void CTestLightCountDlg::OnTick()
     test.m_bShowDots = 1;
     test.m_bDotsCumulative = m_order->checkedId() == 1 ? 1 : 0;
     const int z = zone();
-    const int channels =
-        z >= 0 && z < int(test.m_vecZones.size()) ? int(test.m_vecZones[std::size_t(z)].vecChannels.size()) : 0;
+    const int channels = z >= 0 && z < int(test.m_vecZones.size())
+                             ? int(test.m_vecZones[std::size_t(z)].vecChannels.size())
+                             : 0;
     ++m_nChannelField;
     if (m_nChannelField >= channels)
         m_nChannelField = 0;

@@ -19,7 +19,7 @@ public:
     {
         IDC_ZONE = 1513,
         IDC_CHANNEL = 1514,
-        IDC_ZONE_LABEL = 2001,    // labels the templates leave without ids
+        IDC_ZONE_LABEL = 2001, // labels the templates leave without ids
         IDC_CHANNEL_LABEL = 2002,
     };
 

@@ -4,7 +4,8 @@
 #include "FrameOutput.h"
 #include "FrameView.h"
 
-FrameTestHost::FrameTestHost(FrameController& frame, const FrameView& view, std::function<void()> stopPreviews)
+FrameTestHost::FrameTestHost(FrameController& frame, const FrameView& view,
+                             std::function<void()> stopPreviews)
     : m_frame(frame), m_view(view), m_stopPreviews(std::move(stopPreviews))
 {
 }

@@ -107,8 +107,7 @@ bool LedTestDialogs::mayOpen()
     return true;
 }
 
-template <typename Dialog>
-Dialog* LedTestDialogs::open(QPointer<Dialog>& dialog)
+template <typename Dialog> Dialog* LedTestDialogs::open(QPointer<Dialog>& dialog)
 {
     if (!dialog)
         dialog = new Dialog(m_host, m_frame); // the frame owns it

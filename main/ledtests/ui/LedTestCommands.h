@@ -84,8 +84,7 @@ public:
 private:
     // Refused (with the message) while a program plays; else the previews stop.
     bool mayOpen();
-    template <typename Dialog>
-    Dialog* open(QPointer<Dialog>& dialog);
+    template <typename Dialog> Dialog* open(QPointer<Dialog>& dialog);
     void openChannelTest(int id);
     template <typename Dialog>
     void openChannelDialog(QPointer<Dialog>& dialog, LedTestHost::ChannelTest test);

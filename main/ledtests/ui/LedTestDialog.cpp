@@ -94,8 +94,9 @@ CColorButton* LedTestDialog::addColourButton(int controlId, COLORREF colour)
     return button;
 }
 
-QSpinBox* LedTestDialog::addLabelledNumber(QGridLayout* layout, int row, int column, std::pair<int, QString> label,
-                                           int controlId, int minimum, int maximum, int value)
+QSpinBox* LedTestDialog::addLabelledNumber(QGridLayout* layout, int row, int column,
+                                           std::pair<int, QString> label, int controlId, int minimum,
+                                           int maximum, int value)
 {
     layout->addWidget(addLabel(label.first, label.second), row, column);
     QSpinBox* box = addNumber(controlId, minimum, maximum, value);
@@ -133,7 +134,8 @@ std::optional<COLORREF> LedTestDialog::pickColour(COLORREF initial)
         Prompter::instance().chooseColor(QColor(redOf(initial), greenOf(initial), blueOf(initial)));
     if (!chosen)
         return std::nullopt;
-    return makeColourRef(std::uint8_t(chosen->red()), std::uint8_t(chosen->green()), std::uint8_t(chosen->blue()));
+    return makeColourRef(std::uint8_t(chosen->red()), std::uint8_t(chosen->green()),
+                         std::uint8_t(chosen->blue()));
 }
 
 void LedTestDialog::sendTest(MessageId message, const TESTPARAM& param)

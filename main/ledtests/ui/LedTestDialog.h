@@ -46,10 +46,11 @@ protected:
     QPushButton* addButton(int controlId, const QString& text);
     CColorButton* addColourButton(int controlId, COLORREF colour);
     // A number edit with its label in front, placed at (row, column) and the column after.
-    QSpinBox* addLabelledNumber(QGridLayout* layout, int row, int column, std::pair<int, QString> label, int controlId,
-                                int minimum, int maximum, int value);
+    QSpinBox* addLabelledNumber(QGridLayout* layout, int row, int column, std::pair<int, QString> label,
+                                int controlId, int minimum, int maximum, int value);
     // The Test button (with its id) and Cancel (id 2, which runs reject) side by side at (row, column).
-    QPushButton* addTestAndCancel(QGridLayout* layout, int row, int column, int testId, const QString& testText);
+    QPushButton* addTestAndCancel(QGridLayout* layout, int row, int column, int testId,
+                                  const QString& testText);
     // Radio buttons of one group, indexed 0.. in the order given.
     QButtonGroup* addRadios(std::initializer_list<std::pair<int, QString>> radios);
 

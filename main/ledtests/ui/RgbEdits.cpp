@@ -16,7 +16,9 @@ RgbEdits::RgbEdits(QWidget* dialog, QGridLayout* layout, int row) : QObject(dial
         int edit;
         int label;
         const char16_t* text;
-    } channels[] = {{IDC_RED, IDC_RED_LABEL, u"红"}, {IDC_GREEN, IDC_GREEN_LABEL, u"绿"}, {IDC_BLUE, IDC_BLUE_LABEL, u"蓝"}};
+    } channels[] = {{IDC_RED, IDC_RED_LABEL, u"红"},
+                    {IDC_GREEN, IDC_GREEN_LABEL, u"绿"},
+                    {IDC_BLUE, IDC_BLUE_LABEL, u"蓝"}};
     for (int i = 0; i < 3; ++i) {
         m_labels[i] = new QLabel(QString::fromUtf16(channels[i].text), dialog);
         setControlId(m_labels[i], channels[i].label);
