@@ -28,10 +28,8 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     ASSERT_TRUE(frame.OnCreate());
 
     const QList<QAction*> menus = frame.menuBar()->actions();
-    // File, the control menu with Play, Stop and Pause, and the LED test menus.
-    ASSERT_EQ(menus.size(), 4);
+    ASSERT_EQ(menus.size(), 9); // File, Control, Set, Tools, DMX, Test, Effect, Language, Help
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(menus[1]->menu()->actions().size(), 3);
     const QList<QAction*> items = menus[0]->menu()->actions();
     QStringList texts;
     for (QAction* item : items) {
@@ -55,14 +53,15 @@ TEST_F(MainFrameWindow, TestMenusStartAndStopTheTests)
     m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
     ASSERT_TRUE(frame.OnCreate());
     std::map<int, QAction*> items;
-    for (QAction* menu : frame.menuBar()->actions().mid(2)) {
+    for (QAction* menu : frame.menuBar()->actions().mid(5, 2)) { // TEST and EFFECT
         EXPECT_NE(menu->text(), QStringLiteral("Not found"));
         for (QAction* item : menu->menu()->actions()) {
             EXPECT_NE(item->text(), QStringLiteral("Not found")) << item->data().toInt();
             items[item->data().toInt()] = item;
         }
     }
-    ASSERT_EQ(items.size(), 10u);
+    for (const LedTestCommands::Item& item : LedTestCommands::kItems)
+        ASSERT_EQ(items.count(item.id), 1u) << item.id;
 
     CLedTestStc* control = frame.controller().output()->testControl();
     ASSERT_NE(control, nullptr);

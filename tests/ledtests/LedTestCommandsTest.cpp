@@ -12,11 +12,8 @@
 
 #include <QComboBox>
 #include <QDialog>
-#include <QMenu>
-#include <QMenuBar>
 
 #include <functional>
-#include <set>
 
 namespace {
 
@@ -146,25 +143,6 @@ TEST_F(LedTestCommandsTest, ChannelTestsReloadTheLayoutAndShowTheirDisplay)
     m_host.events.clear();
     ASSERT_TRUE(m_dialogs->runCommand(IDM_SHOW_PIX));
     EXPECT_EQ(m_host.events, std::vector<std::string>{"toggle dots"});
-}
-
-TEST_F(LedTestCommandsTest, MenusCarryEveryCommandUnderItsTranslatedText)
-{
-    QMenuBar bar;
-    std::vector<int> run;
-    addMenus(&bar, [&run](int id) { run.push_back(id); });
-    const QList<QAction*> menus = bar.actions();
-    ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), GetLanguageString(QStringLiteral("TEST")));
-    std::set<int> ids;
-    for (QAction* menu : menus)
-        for (QAction* action : menu->menu()->actions()) {
-            ids.insert(action->data().toInt());
-            action->trigger();
-        }
-    EXPECT_EQ(ids.size(), 10u);
-    EXPECT_EQ(run.size(), 10u);
-    EXPECT_EQ(menus[0]->menu()->actions().size(), 5);
 }
 
 } // namespace

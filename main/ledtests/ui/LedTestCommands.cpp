@@ -12,10 +12,6 @@
 #include "LedTestHost.h"
 #include "Prompter.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QMenuBar>
-
 namespace LedTestCommands {
 
 const Item kItems[10] = {
@@ -30,19 +26,6 @@ const Item kItems[10] = {
     {Menu::Effect, IDC_TESTSHADOW_PLAY, "IDC_TESTSHADOW_PLAY"},
     {Menu::Effect, IDC_TESTGRAY_PLAY, "IDC_TESTGRAY_PLAY"},
 };
-
-void addMenus(QMenuBar* bar, const std::function<void(int)>& run)
-{
-    QMenu* test = bar->addMenu(GetLanguageString(QStringLiteral("TEST")));
-    QMenu* effect = bar->addMenu(GetLanguageString(QStringLiteral("EFFECT")));
-    for (const Item& item : kItems) {
-        QMenu* menu = item.menu == Menu::Test ? test : effect;
-        QAction* action = menu->addAction(GetLanguageString(QLatin1String(item.key)));
-        action->setData(item.id);
-        const int id = item.id;
-        QObject::connect(action, &QAction::triggered, bar, [run, id] { run(id); });
-    }
-}
 
 } // namespace LedTestCommands
 

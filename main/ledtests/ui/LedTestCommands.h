@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-#include <functional>
 
 class CGrayTestDlg;
 class CSetGridDlg;
@@ -15,7 +14,6 @@ class CSetSingleColorDlg;
 class CTestChlAutoDlg;
 class CTestChlDotDlg;
 class CTestLightCountDlg;
-class QMenuBar;
 class QWidget;
 
 // The main frame's commands of the TEST and EFFECT menus that open the LED test dialogs.
@@ -49,12 +47,9 @@ struct Item
     const char* key;
 };
 
-// The items in menu order; the menus' own texts are the keys "TEST" and "EFFECT".
+// The items in menu order (the frame's menu table holds them too); the menus' own texts are
+// the keys "TEST" and "EFFECT".
 extern const Item kItems[10];
-
-// Appends the TEST and EFFECT menus with their items, translated; a chosen item runs `run`
-// with its command id.
-void addMenus(QMenuBar* bar, const std::function<void(int)>& run);
 
 } // namespace LedTestCommands
 
