@@ -445,8 +445,10 @@ void FrameController::SetChannelTest(ChannelTest test)
     m_test.m_bDotTest = test == ChannelTest::SingleDot;
     m_test.m_bAutoTest = test == ChannelTest::Automatic;
     m_test.m_bLightCountTest = test == ChannelTest::LampCount;
-    if (test == ChannelTest::LampCount)
+    if (test == ChannelTest::LampCount) {
         m_test.m_nTestChannel = 0;
+        m_test.m_bDotsCumulative = 0;
+    }
     if (m_output)
         m_output->refresh();
 }

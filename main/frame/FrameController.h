@@ -167,8 +167,14 @@ public:
     bool isNetSending() const { return m_bNetSending != 0; }
     // The channel tests, the lamp points and the test pattern; the output window draws them.
     const TESTSTATE& testState() const { return m_test; }
+    // The channel test dialogs write it.
+    TESTSTATE& testState() { return m_test; }
     // The fade cycle also sends each colour step to the library (the test dialog's choice).
     void setSendTestFrame(bool send) { m_bSendTestFrame = send ? 1 : 0; }
+    bool sendTestFrame() const { return m_bSendTestFrame != 0; }
+    // Network sending ran when the grey test paused it; closing a fade test restarts it.
+    bool netWasSending() const { return m_bNetWasSending != 0; }
+    void setNetWasSending(bool was) { m_bNetWasSending = was ? 1 : 0; }
     // The effect designer's frame period, in ms.
     void setEffectPeriod(int ms) { m_nEffectPeriod = ms; }
     // The LED screen rectangle that program files and area.cfg keep.

@@ -101,7 +101,16 @@ const std::vector<Item>& items()
         {32922, "IDM_DMX_WRITE_ADD_CHIP20", DmxAdd, kOthers, false},
 
         {IDM_SHOW_PIX, "IDM_SHOW_PIX", Test, nullptr, false},
+        {32811, "IDC_TESTPOSITION_PLAY", Test, nullptr, false},
+        {32886, "IDC_TEST_CHL_DOT", Test, nullptr, false},
+        {32888, "IDC_TEST_CHL_LIGHT_COUNT", Test, nullptr, false},
+        {32887, "IDC_TEST_CHL_AUTO", Test, nullptr, false},
 
+        {32809, "IDC_TESTSINGLECOLOR_PLAY", Effect, nullptr, false},
+        {32902, "IDC_TESTSHADOW_PLAY2", Effect, nullptr, false},
+        {32810, "IDC_TESTGRID_PLAY", Effect, nullptr, false},
+        {32808, "IDC_TESTSHADOW_PLAY", Effect, nullptr, false},
+        {32827, "IDC_TESTGRAY_PLAY", Effect, nullptr, false},
         {IDC_DMX_CONSOLE, "IDC_DMX_CONSOLE", Effect, nullptr, false},
 
         {IDM_LANGUAGE_AUTO, "IDM_LANGUAGE_AUTO", Language, nullptr, false},

@@ -85,10 +85,15 @@ void FrameController::StartTestPattern(TESTPARAM param)
     case TESTPARAM::KindGrayScale:
         control->DrawGrayScale(param.clr[0], param.nCount);
         break;
-    case TESTPARAM::KindEffectPreview:
-        control->StartEffectPreview(param, QSize(output.right - output.left, output.bottom - output.top),
+    case TESTPARAM::KindEffectPreview: {
+        // The effect is designed for the LED screen of the program; without a program that
+        // names one, the output window's size stands in.
+        const bool noScreen = m_rcScreen.right <= m_rcScreen.left || m_rcScreen.bottom <= m_rcScreen.top;
+        const RECT& screen = noScreen ? output : m_rcScreen;
+        control->StartEffectPreview(param, QSize(screen.right - screen.left, screen.bottom - screen.top),
                                     static_cast<std::uint32_t>(std::max(0, m_nEffectPeriod)));
         break;
+    }
     default:
         break; // other kinds only show the control
     }

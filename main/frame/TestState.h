@@ -18,7 +18,9 @@ struct TESTSTATE
     COLORREF m_clrAutoTest = 0x0000FF;
     BOOL m_bAutoTest = 0;
     int m_nCurPoint = 0;
+    BOOL m_bAllChannels = 0; // the automatic test also lights every earlier channel
     BOOL m_bDotTest = 0;
     BOOL m_bLightCountTest = 0;
     int m_nLightCount = 8;
+    BOOL m_bDotsCumulative = 0; // the dots show every channel up to the selected one
 };

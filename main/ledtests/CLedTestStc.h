@@ -86,6 +86,7 @@ public:
     void OnTimer(int id);
 
     const Surface& backBuffer() const { return m_bmpBack; }
+    const Surface& effectBuffer() const { return m_bmpEffect; }
 
 private:
     LResult handleMessage(const Message& message);

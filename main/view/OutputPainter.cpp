@@ -116,6 +116,37 @@ void OutputPainter::paintTracker(QImage& target, const OutputScene& scene)
     scene.tracker->Draw(painter);
 }
 
+namespace {
+
+// The colour of lamp `lamp` of channel `channel` on the selected zone's page: one display mode
+// shows, in the order show dots, single points, automatic test, lamp count.
+COLORREF testColour(const TESTSTATE& test, int channel, int lamp)
+{
+    constexpr COLORREF red = 0x0000FF;
+    constexpr COLORREF green = 0x00FF00;
+    const bool selected = channel == test.m_nTestChannel;
+    const bool earlier = channel < test.m_nTestChannel;
+    if (test.m_bShowDots)
+        return selected || (test.m_bDotsCumulative && earlier) ? red : 0;
+    if (test.m_bDotTest) {
+        if (!selected)
+            return 0;
+        for (int k = 0; k < 3; ++k) // the first matching point wins
+            if (lamp == test.m_nTestPoint[k])
+                return test.m_clrTestPoint[k];
+        return 0;
+    }
+    if (test.m_bAutoTest) {
+        const bool lit = (selected && lamp <= test.m_nCurPoint) || (test.m_bAllChannels && earlier);
+        return lit ? test.m_clrAutoTest : 0;
+    }
+    if (!selected)
+        return 0;
+    return (lamp / test.m_nLightCount) % 2 == 0 ? red : green;
+}
+
+} // namespace
+
 bool OutputPainter::paintTest(QImage& target, const OutputScene& scene)
 {
     const TESTSTATE* test = scene.test;
@@ -135,22 +166,8 @@ bool OutputPainter::paintTest(QImage& target, const OutputScene& scene)
         const bool selectedZone = p == test->m_nTestZone;
         for (int c = 0; c < int(zone.vecChannels.size()); ++c) {
             const std::vector<POINT>& points = zone.vecChannels[std::size_t(c)].vecPoints;
-            const bool selected = selectedZone && c == test->m_nTestChannel;
             for (int i = 0; i < int(points.size()); ++i) {
-                COLORREF colour = 0;
-                if (selected) {
-                    if (test->m_bShowDots) {
-                        colour = 0x0000FF;
-                    } else if (test->m_bDotTest) {
-                        for (int k = 0; k < 3; ++k)
-                            if (i == test->m_nTestPoint[k])
-                                colour = test->m_clrTestPoint[k];
-                    } else if (test->m_bAutoTest) {
-                        colour = i <= test->m_nCurPoint ? test->m_clrAutoTest : 0;
-                    } else {
-                        colour = (i / test->m_nLightCount) % 2 == 0 ? 0x0000FF : 0x00FF00;
-                    }
-                }
+                const COLORREF colour = selectedZone ? testColour(*test, c, i) : 0;
                 const int x = page.rcPage.left + points[std::size_t(i)].x;
                 const int y = page.rcPage.top + points[std::size_t(i)].y;
                 if (target.rect().contains(x, y))

@@ -1,5 +1,9 @@
 #include "CMainFrame.h"
 #include "CMainFrameFactory.h"
+#include "CSetSingleColorDlg.h"
+#include "CTestChlAutoDlg.h"
+#include "FrameOutput.h"
+#include "LedTestCommands.h"
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 
@@ -7,6 +11,8 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QStatusBar>
+
+#include <map>
 
 namespace {
 
@@ -38,6 +44,43 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     EXPECT_TRUE(frame.close());
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
     EXPECT_EQ(trace().last(), QStringLiteral("SaveData 1"));
+}
+
+TEST_F(MainFrameWindow, TestMenusStartAndStopTheTests)
+{
+    start(false);
+    CMainFrame frame(*m_app, *m_app->document(), *m_prompter);
+    m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+    ASSERT_TRUE(frame.OnCreate());
+    std::map<int, QAction*> items;
+    for (QAction* menu : frame.menuBar()->actions().mid(5, 2)) { // TEST and EFFECT
+        EXPECT_NE(menu->text(), QStringLiteral("Not found"));
+        for (QAction* item : menu->menu()->actions()) {
+            EXPECT_NE(item->text(), QStringLiteral("Not found")) << item->data().toInt();
+            items[item->data().toInt()] = item;
+        }
+    }
+    for (const LedTestCommands::Item& item : LedTestCommands::kItems)
+        ASSERT_EQ(items.count(item.id), 1u) << item.id;
+
+    CLedTestStc* control = frame.controller().output()->testControl();
+    ASSERT_NE(control, nullptr);
+    items.at(LedTestCommands::IDC_TESTSINGLECOLOR_PLAY)->trigger();
+    CSetSingleColorDlg* single = frame.testDialogs().singleColour();
+    ASSERT_NE(single, nullptr);
+    EXPECT_TRUE(single->isVisible());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_EQ(control->backBuffer().colourAt(0, 0), 0x0000FFu);
+    single->close();
+    EXPECT_FALSE(control->isVisible());
+
+    items.at(LedTestCommands::IDC_TEST_CHL_AUTO)->trigger();
+    EXPECT_TRUE(frame.controller().testState().m_bAutoTest);
+    frame.testDialogs().channelAuto()->close();
+    EXPECT_FALSE(frame.controller().testState().m_bAutoTest);
+
+    frame.show();
+    EXPECT_TRUE(frame.close());
 }
 
 TEST_F(MainFrameWindow, WelcomeTimerClosesOnlyADialogWithTheTitle)

@@ -1,9 +1,13 @@
+#include "CFadeTestDlg.h"
 #include "CLedTestStc.h"
 #include "ChildWnd.h"
+#include "FrameTestHost.h"
 #include "FrameTestSupport.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "ThreadMessages.h"
+
+#include <QAbstractButton>
 
 #include <chrono>
 
@@ -122,6 +126,29 @@ TEST_F(FrameTestPattern, EffectPreviewPlaysItsOwnCopyAtTheDesignersPeriod)
     EXPECT_EQ(at(63, 31), 0x0000FFu);
 }
 
+TEST_F(FrameTestPattern, EffectPreviewBufferHasTheLedScreensSize)
+{
+    m_frame->setEffectPeriod(40);
+    TESTPARAM request;
+    request.nKind = TESTPARAM::KindEffectPreview;
+    request.effect.nEffectKind = 5001;
+    request.effect.nStep = 1;
+    request.effect.vecKeyColors = {0x0000FF, 0x00FF00};
+
+    m_frame->setScreenRect(RECT{8, 4, 40, 20}); // 32 x 16, smaller than the 64 x 32 window
+    ASSERT_EQ(send(WM_EFFECT_PREVIEW, request), 0);
+    EXPECT_EQ(control().effectBuffer().width(), 32);
+    EXPECT_EQ(control().effectBuffer().height(), 16);
+    advance(40ms);
+    EXPECT_EQ(at(31, 15), 0x00FF00u);
+    EXPECT_EQ(at(32, 16), 0u) << "the window beyond the LED screen stays black";
+
+    m_frame->setScreenRect(RECT{}); // no program: the output window's size
+    ASSERT_EQ(send(WM_EFFECT_PREVIEW, request), 0);
+    EXPECT_EQ(control().effectBuffer().width(), 64);
+    EXPECT_EQ(control().effectBuffer().height(), 32);
+}
+
 TEST_F(FrameTestPattern, EachKindStartsItsPattern)
 {
     send(WM_TEST_GRID, redGrid(8, TESTPARAM::FlagVertical));
@@ -222,6 +249,32 @@ TEST_F(FrameTestPattern, TheOutputWindowShowsTheControlAboveEverythingOnlyWhileI
     shown = window.grabOutput();
     EXPECT_NE(shown.pixel(0, 0), 0xFF00FF00u) << "the window's own picture is back";
     m_frame->setOutput(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameTestPattern, GreyDialogPausesTheLibrarysNetworkSendingWhileItsFadeRuns)
+{
+    FrameTestHost host(*m_frame, m_view, {});
+    CSetShadowDlg grey(host, nullptr);
+    qobject_cast<QAbstractButton*>(grey.control(CFadeTestDlg::IDC_WHITE))->click();
+    m_frame->sending().StartNetSend();
+    ASSERT_NE(m_frame->sending().GetNetIsSending(), 0);
+
+    grey.OnTest();
+    EXPECT_EQ(m_frame->sending().GetNetIsSending(), 0);
+    EXPECT_TRUE(control().isVisible());
+    advance(25ms);
+    advance(25ms);
+    EXPECT_EQ(sentFrames(), (QStringList{QStringLiteral("SendOneFrame 0x00000000"),
+                                         QStringLiteral("SendOneFrame 0x00010101")}));
+
+    grey.reject();
+    EXPECT_NE(m_frame->sending().GetNetIsSending(), 0) << "sending runs again";
+    EXPECT_FALSE(control().isVisible());
+    EXPECT_FALSE(control().isTimerActive(CLedTestStc::TimerFade));
 }
 
 } // namespace

@@ -297,6 +297,40 @@ TEST_F(TestPoints, EachTestModeColoursTheSelectedChannel)
     EXPECT_EQ(points(), (std::vector<QRgb>{red, red, green, green, black}));
 }
 
+TEST_F(TestPoints, FirstMatchingPointWinsAndEarlierChannelsStayLit)
+{
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+
+    test.m_bDotTest = 1; // points 1 and 2 name the same lamp: point 1's colour shows
+    test.m_nTestPoint[0] = 2;
+    test.m_nTestPoint[1] = 2;
+    test.m_nTestPoint[2] = 0;
+    EXPECT_EQ(points(), (std::vector<QRgb>{blue, black, red, black, black}));
+    test.m_bDotTest = 0;
+
+    // Channel 1 selected: its lamps 0 and 1 lit, channel 0 whole only in the all-channels mode.
+    test.m_nTestChannel = 1;
+    test.m_bAutoTest = 1;
+    test.m_nCurPoint = 0;
+    EXPECT_EQ(points(), (std::vector<QRgb>{black, black, black, black, red}));
+    test.m_bAllChannels = 1;
+    EXPECT_EQ(points(), (std::vector<QRgb>{red, red, red, red, red}));
+    test.m_nTestChannel = 0;
+    test.m_nCurPoint = 1; // no channel before the first: only its own lamps 0 and 1
+    EXPECT_EQ(points(), (std::vector<QRgb>{red, red, black, black, black}));
+    test.m_bAutoTest = 0;
+
+    test.m_bShowDots = 1; // one channel, or every channel up to the selected one
+    test.m_nTestChannel = 1;
+    EXPECT_EQ(points(), (std::vector<QRgb>{black, black, black, black, red}));
+    test.m_bDotsCumulative = 1;
+    EXPECT_EQ(points(), (std::vector<QRgb>{red, red, red, red, red}));
+    test.m_nTestChannel = 0;
+    EXPECT_EQ(points(), (std::vector<QRgb>{red, red, red, red, black}));
+}
+
 TEST_F(TestPoints, LampCountOfZeroDrawsNeitherPagesNorPoints)
 {
     test.m_bLightCountTest = 1;

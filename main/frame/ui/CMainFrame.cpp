@@ -15,6 +15,8 @@
 #include "FrameController.h"
 #include "FrameOutput.h"
 #include "FramePlacement.h"
+#include "FrameTestHost.h"
+#include "LedTestCommands.h"
 #include "LanguageCatalog.h"
 #include "MessageIds.h"
 #include "ProgramFileCommands.h"
@@ -42,7 +44,9 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
                        std::unique_ptr<PowerCommands> power)
     : m_prompter(prompter), m_output(std::make_unique<CChildWnd>()), m_view(*m_output, m_viewFrame),
       m_power(power ? std::move(power) : std::make_unique<PowerCommands>()),
-      m_controller(std::make_unique<FrameController>(app, document, *this, m_view, *m_power, prompter))
+      m_controller(std::make_unique<FrameController>(app, document, *this, m_view, *m_power, prompter)),
+      m_testHost(std::make_unique<FrameTestHost>(*m_controller, m_view, [this] { m_view.StopPreviews(); })),
+      m_testDialogs(std::make_unique<LedTestDialogs>(*m_testHost, this))
 {
     // No maximise button and no sizing border; the title is the company name.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -327,7 +331,9 @@ void CMainFrame::runCommand(int id)
         OnAbout();
         break;
     default:
-        m_controller->commands().run(id);
+        // The LED test commands open their dialogs; the frame's commands run the rest.
+        if (!m_testDialogs->runCommand(id))
+            m_controller->commands().run(id);
         break;
     }
 }

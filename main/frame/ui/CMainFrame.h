@@ -23,6 +23,8 @@ class CTaviscoApp;
 class CTaviscoDoc;
 class FrameController;
 class ProgramTreeWidget;
+class FrameTestHost;
+class LedTestDialogs;
 class Prompter;
 class QSystemTrayIcon;
 class X11Desktop;
@@ -43,6 +45,7 @@ public:
     // Creation in its fixed order; false only when the tool bar or status bar failed.
     bool OnCreate();
     FrameController& controller() { return *m_controller; }
+    LedTestDialogs& testDialogs() { return *m_testDialogs; }
     CTaviscoView& view() { return m_view; }
     // Moves the frame beside the output window when there is one (at creation and at Play).
     void MoveBesideOutputWindow(bool refreshDesktop);
@@ -117,6 +120,9 @@ private:
     CTaviscoView m_view;
     std::unique_ptr<PowerCommands> m_power;
     std::unique_ptr<FrameController> m_controller; // after the view it refers to
+    // The LED test dialogs are children of this window; these only open them.
+    std::unique_ptr<FrameTestHost> m_testHost;
+    std::unique_ptr<LedTestDialogs> m_testDialogs;
     CMyToolBar* m_toolBar = nullptr;
     CMyStatusBar* m_statusBar = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
