@@ -145,6 +145,8 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
     completeLoad(std::move(load.data), true, false);
+    if (m_timersOpened)
+        m_timersOpened();
     return true;
 }
 
@@ -172,18 +174,19 @@ void ProgramFileCommands::LoadAutoProgram()
     completeLoad(std::move(load.data), true, false);
 }
 
-void ProgramFileCommands::LoadProgramFile(const QString& path)
+bool ProgramFileCommands::LoadProgramFile(const QString& path)
 {
     int form = m_nMarkIndex;
     ProgramFile::Load load = ProgramFile::Open(path, TimerSection::None, form);
     if (load.status == ProgramFile::Status::Failed)
         qCWarning(lcFrame) << "scheduled program not read:" << load.error;
     if (load.status != ProgramFile::Status::Loaded)
-        return;
+        return false;
     m_view.discardProgram();
     m_document.m_VPlayListData.clear();
     const bool noPage = load.data.program.GetPageCount() == 0;
     completeLoad(std::move(load.data), false, noPage);
+    return true;
 }
 
 void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bool noSelection)

@@ -116,6 +116,10 @@ public:
     void StopOnClose() override;
     void StopForExit() override;
     void InsertPlay(const QString& file);
+    // Every worker goes back to its own items after an insert play.
+    void EndInsertPlay();
+    // The output window cannot be dragged while a schedule runs; a stop gives the drag back.
+    void SuspendMouseDrag();
     void StopPreviews();
     void CreatePreviewControls();
     PlayState playState() const { return m_playState; }

@@ -22,9 +22,9 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     ASSERT_TRUE(frame.OnCreate());
 
     const QList<QAction*> menus = frame.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2); // File, and the control menu with Play, Stop and Pause
+    ASSERT_EQ(menus.size(), 2); // File, and the control menu with Play, Pause, Stop and timed play
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(menus[1]->menu()->actions().size(), 3);
+    EXPECT_EQ(menus[1]->menu()->actions().size(), 4); // and the timed-play list
     const QList<QAction*> items = menus[0]->menu()->actions();
     QStringList texts;
     for (QAction* item : items) {

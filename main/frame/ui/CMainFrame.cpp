@@ -2,6 +2,7 @@
 
 #include "CMyStatusBar.h"
 #include "CMyToolBar.h"
+#include "CSetTimerDlg.h"
 #include "PlayTestDriver.h"
 #include "ProgramTreeWidget.h"
 #include "TaviscoDoc.h"
@@ -60,6 +61,17 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     m_viewFrame.layout = [this](int layout) { m_controller->ShowFullFrame(layout != 0); };
     m_viewFrame.aside = [this](int) { MoveBesideOutputWindow(true); };
     m_viewFrame.playLists = [&document] { return int(document.m_VPlayListData.size()); };
+
+    ViewSchedule::Hooks schedule;
+    schedule.loadProgramFile = [this](const QString& path) { return m_controller->files().LoadProgramFile(path); };
+    schedule.showFullFrame = [this](bool full) { m_controller->ShowFullFrame(full); };
+    schedule.repaintOutput = [this] { m_output->refresh(); };
+    schedule.runListDialog = [this, &document] {
+        CSetTimerDlg dialog(document, m_prompter, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    m_schedule = std::make_unique<ViewSchedule>(m_view, document, prompter, std::move(schedule));
+    m_controller->files().m_timersOpened = [this] { m_schedule->OnEntriesOpened(); };
 }
 
 CMainFrame::~CMainFrame()
@@ -95,13 +107,19 @@ void CMainFrame::createControlMenu()
         const char* key;
     } entries[] = {{CTaviscoView::ID_PLAY, "ID_STARTPLAY"},
                    {CTaviscoView::ID_PAUSE, "ID_PAUSEPLAY"},
-                   {CTaviscoView::ID_STOP, "ID_STOPPLAYER"}};
+                   {CTaviscoView::ID_STOP, "ID_STOPPLAYER"},
+                   {ViewSchedule::ID_SETTIMERON, "ID_SETTIMERON"}};
     QMenu* control = menuBar()->addMenu(GetLanguageString(QStringLiteral("CONTROL")));
     for (const auto& entry : entries) {
         QAction* action = control->addAction(GetLanguageString(QLatin1String(entry.key)));
         const int id = entry.id;
         action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id] { m_view.OnCommand(id); });
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (id == ViewSchedule::ID_SETTIMERON)
+                m_schedule->OnTimerList();
+            else
+                m_view.OnCommand(id);
+        });
     }
     connect(control, &QMenu::aboutToShow, this, [this, control] {
         for (QAction* action : control->actions())

@@ -6,6 +6,7 @@
 #include "ChildWnd.h"
 #include "TaviscoView.h"
 #include "ViewFrameFunctions.h"
+#include "ViewSchedule.h"
 
 #include <QMainWindow>
 
@@ -47,6 +48,7 @@ public:
     bool OnCreate();
     FrameController& controller() { return *m_controller; }
     CTaviscoView& view() { return m_view; }
+    ViewSchedule& schedule() { return *m_schedule; }
     // Moves the frame beside the output window when there is one (at creation and at Play).
     void MoveBesideOutputWindow(bool refreshDesktop);
     void runCommand(int id);
@@ -88,6 +90,7 @@ private:
     CTaviscoView m_view;
     PowerCommands m_power;
     std::unique_ptr<FrameController> m_controller; // after the view it refers to
+    std::unique_ptr<ViewSchedule> m_schedule;      // after the view and the controller
     CMyToolBar* m_toolBar = nullptr;
     CMyStatusBar* m_statusBar = nullptr;
     QSystemTrayIcon* m_tray = nullptr;

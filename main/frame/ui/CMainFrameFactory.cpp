@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "FrameController.h"
 #include "ProgramFileCommands.h"
+#include "ViewSchedule.h"
 
 std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTaviscoDoc& document,
                                                            const QStringList& commandLine)
@@ -14,6 +15,7 @@ std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTa
     // command line is then opened as File > Open would.
     frame->controller().files().LoadAutoProgram();
     frame->view().AfterAutoProgramLoad();
+    frame->schedule().OnInitialUpdate();
     for (const QString& argument : commandLine) {
         if (!argument.startsWith(QLatin1Char('-'))) {
             frame->controller().files().OpenProgramFile(argument);
