@@ -5,6 +5,7 @@
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 #include "ProgramFile.h"
+#include "ProgramFileCommands.h"
 #include "ScheduleFakes.h"
 #include "TaviscoDoc.h"
 
@@ -106,6 +107,39 @@ TEST_F(ScheduleRun, TheAutomaticProgramsEntriesSwitchProgramsAtTheirMinutes)
     frame.schedule().OnTimerList();
     EXPECT_TRUE(frame.view().isPlaying()) << "the new entry's window had begun";
     EXPECT_EQ(frame.view().screenBack(), COLORREF(0x0000FF));
+    frame.view().OnStop();
+}
+
+TEST_F(ScheduleRun, OpeningAProgramFileWithEntriesArmsTheSchedule)
+{
+    start(false);
+    writeProgram(QStringLiteral("plain.pro"), 0x123456);
+    std::vector<std::unique_ptr<LedTimer>> timers;
+    timers.push_back(entry(rangeEntry(0, "2026-03-02", "2026-03-31", "12:30:00", "00:10:00", "plain.pro")));
+    writeProgram(QStringLiteral("timed.pro"), 0x0000FF, std::move(timers));
+
+    m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+    CMainFrameFactory factory(*m_prompter);
+    std::unique_ptr<MainFrameWindow> window = factory.create(*m_app, *m_app->document(), {});
+    ASSERT_TRUE(window);
+    auto& frame = static_cast<CMainFrame&>(*window);
+    ViewSchedule& schedule = frame.schedule();
+    EXPECT_FALSE(schedule.isTimerSet(ViewSchedule::TimerSchedule)) << "no automatic program, no entries";
+    // Timer 10 repaints the output window once after the first update.
+    EXPECT_TRUE(schedule.isTimerSet(ViewSchedule::TimerRepaint));
+    schedule.OnTimer(ViewSchedule::TimerRepaint);
+    EXPECT_FALSE(schedule.isTimerSet(ViewSchedule::TimerRepaint));
+
+    ASSERT_TRUE(frame.controller().files().OpenProgramFile(folder() + QStringLiteral("plain.pro")));
+    EXPECT_FALSE(schedule.isTimerSet(ViewSchedule::TimerSchedule));
+    ASSERT_TRUE(frame.controller().files().OpenProgramFile(folder() + QStringLiteral("timed.pro")));
+    EXPECT_TRUE(schedule.isTimerSet(ViewSchedule::TimerSchedule));
+    EXPECT_TRUE(schedule.schedule().timedPlay());
+
+    m_clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(12, 30)));
+    schedule.OnTimer(ViewSchedule::TimerSchedule);
+    EXPECT_TRUE(frame.view().isPlaying());
+    EXPECT_EQ(frame.view().screenBack(), COLORREF(0x123456));
     frame.view().OnStop();
 }
 
