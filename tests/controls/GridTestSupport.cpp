@@ -1,6 +1,39 @@
 #include "GridTestSupport.h"
 
+#include "OptionStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <memory>
+
+namespace {
+
+// Every grid reads the desktop's wheel setting from the option store, so the grid tests keep a
+// store of their own rather than the user's.
+class OwnOptionStore : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        OptionStore::setFolder(m_folder->path());
+    }
+    void TearDown() override
+    {
+        OptionStore::setFolder(QString());
+        m_folder.reset();
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+const ::testing::Environment* const ownOptionStore =
+    ::testing::AddGlobalTestEnvironment(new OwnOptionStore);
+
+} // namespace
 
 void RecordingWindow::Editor::finish(unsigned key)
 {
