@@ -14,6 +14,7 @@ constexpr MessageId WM_CLOSE = 0x0010;
 constexpr MessageId WM_QUIT = 0x0012;
 constexpr MessageId WM_ERASEBKGND = 0x0014;
 constexpr MessageId WM_NOTIFY = 0x004E;
+constexpr MessageId WM_KEYDOWN = 0x0100;
 constexpr MessageId WM_TIMER = 0x0113;
 constexpr MessageId WM_MOUSEMOVE = 0x0200;
 constexpr MessageId WM_LBUTTONDOWN = 0x0201;

@@ -3,6 +3,7 @@
 #include "CInputPasswordDlg.h"
 #include "ChannelConfig.h"
 #include "ConfigBackup.h"
+#include "FrameCommands.h"
 #include "FrameOutput.h"
 #include "FrameView.h"
 #include "FrameWindow.h"
@@ -32,6 +33,7 @@ FrameController::FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameW
     m_strSendMode = GetLanguageString(QStringLiteral("IS_VIDEO_CARD_MODE"));
     m_strSendState = GetLanguageString(QStringLiteral("IS_NETSTARTNETSEND"));
     m_files = std::make_unique<ProgramFileCommands>(*this, app, document, view, prompter);
+    m_commands = std::make_unique<FrameCommands>(*this, app, prompter);
 }
 
 FrameController::~FrameController()
@@ -163,6 +165,74 @@ void FrameController::OnTimer(int id)
     default:
         break;
     }
+}
+
+void FrameController::Retranslate()
+{
+    m_strPosition = GetLanguageString(QStringLiteral("IS_POSITION"));
+    m_window.setPaneText(0, m_strPosition);
+    if (!m_sending.isLoaded())
+        return;
+    // The status timer shows the panes of the current mode in the new language.
+    m_nSendMode = -1;
+    updateStatus();
+}
+
+void FrameController::setSendState(const QString& text)
+{
+    m_strSendState = text;
+    m_window.setPaneText(2, m_strSendState);
+}
+
+void FrameController::setAutoHidePlayWindow(BOOL on)
+{
+    m_bAutoHidePlayWindow = on;
+    CRWRegistry::SetAutoHidePlayWindow(on);
+}
+
+void FrameController::setAutoPlayProgram(BOOL on)
+{
+    m_bAutoPlayProgram = on;
+    CRWRegistry::SetAutoPlayProgram(on);
+}
+
+void FrameController::setAutoStartNetModeSend(BOOL on)
+{
+    m_bAutoStartNetModeSend = on;
+    CRWRegistry::SetAutoStartNetModeSend(on);
+}
+
+void FrameController::setAutoRun(BOOL on)
+{
+    m_bAutoRun = on;
+    CRWRegistry::SetAutoRun(on);
+}
+
+void FrameController::setInteractiveMode(BOOL on)
+{
+    m_bInteractiveMode = on;
+    CRWRegistry::SetInteractiveMode(on);
+    if (!on) {
+        m_sending.SetInteractiveMode(0);
+        return;
+    }
+    m_sending.SetInteractiveMode(1);
+    m_sending.SetInteractiveFrame(m_nInteractiveFrame);
+}
+
+void FrameController::setInteractiveFrame(int frames)
+{
+    m_nInteractiveFrame = frames;
+    m_sending.SetInteractiveFrame(frames);
+    CRWRegistry::SetInteractiveFrame(static_cast<DWORD>(frames));
+}
+
+void FrameController::readInteractiveFrame()
+{
+    DWORD frames = 2;
+    if (!CRWRegistry::GetInteractiveFrame(frames))
+        frames = 2;
+    m_nInteractiveFrame = static_cast<int>(frames);
 }
 
 void FrameController::setSendingPane()

@@ -16,6 +16,7 @@
 
 class CTaviscoApp;
 class CTaviscoDoc;
+class FrameCommands;
 class FrameOutput;
 class FrameView;
 class FrameWindow;
@@ -114,6 +115,36 @@ public:
 
     SendingLibrary& sending() { return m_sending; }
     ProgramFileCommands& files() { return *m_files; }
+    FrameCommands& commands() { return *m_commands; }
+    CTaviscoApp& app() { return m_app; }
+
+    // The texts of the status panes again, in the language now chosen.
+    void Retranslate();
+    // Status pane 2 and the tray tip.
+    void setSendState(const QString& text);
+
+    // Output recording runs (the recording dialog sets it while a recording started play).
+    bool isRecording() const { return m_bRecording != 0; }
+    void setRecording(bool on) { m_bRecording = on ? 1 : 0; }
+
+    // The start-up options that the software settings change at once; each setter stores
+    // the value in the option store too.
+    BOOL autoHidePlayWindow() const { return m_bAutoHidePlayWindow; }
+    void setAutoHidePlayWindow(BOOL on);
+    BOOL autoPlayProgram() const { return m_bAutoPlayProgram; }
+    void setAutoPlayProgram(BOOL on);
+    BOOL autoStartNetModeSend() const { return m_bAutoStartNetModeSend; }
+    void setAutoStartNetModeSend(BOOL on);
+    BOOL autoRun() const { return m_bAutoRun; }
+    void setAutoRun(BOOL on);
+    BOOL interactiveMode() const { return m_bInteractiveMode; }
+    // Tells the sending library: off, or on with the interactive frame count.
+    void setInteractiveMode(BOOL on);
+    int interactiveFrame() const { return m_nInteractiveFrame; }
+    // Tells the library the count and stores it.
+    void setInteractiveFrame(int frames);
+    // The stored interactive frame count, 2 when none is stored.
+    void readInteractiveFrame();
 
     // The frame's state, read by its window, the file commands and the tests; each changes
     // only through the operations above and the setters below.
@@ -159,6 +190,7 @@ private:
     FrameOutput* m_output = nullptr;
     SendingLibrary m_sending;
     std::unique_ptr<ProgramFileCommands> m_files;
+    std::unique_ptr<FrameCommands> m_commands;
     std::map<int, QTimer*> m_timers; // children of this object
 
     RECT m_rcFrame{};
@@ -183,4 +215,6 @@ private:
     BOOL m_bAutoStartNetModeSend = 0;
     BOOL m_bAutoRun = 0;
     BOOL m_bInteractiveMode = 0;
+    int m_nInteractiveFrame = 2;
+    BOOL m_bRecording = 0;
 };

@@ -18,6 +18,12 @@ public:
     virtual BOOL childTop() const = 0;
     virtual BOOL childMouseMove() const = 0;
     virtual void setFollowMouse(bool on) = 0;
+    // The software settings' "ChildTop" (top-most or not) and "ChildMouseMove" (the window
+    // may be dragged, and follows that from now on).
+    virtual void setChildTop(BOOL) {}
+    virtual void setChildMouseMove(BOOL) {}
+    // Moves and sizes the window to `rect` (screen coordinates) and repaints it.
+    virtual void placeWindow(const RECT&) {}
     // Before a program is discarded or opened: stops its timers 1 to 4.
     virtual void killTimers() = 0;
     // After a program was discarded: no tracker, the display flag set, repainted.

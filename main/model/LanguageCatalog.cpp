@@ -56,7 +56,7 @@ bool LanguageCatalog::loadLanguage(const QString& name)
         if (language.isEmpty() || language != wanted)
             continue;
         m_languageFile = file.filePath();
-        m_texts = std::make_shared<const ProfileFile>(std::move(profile));
+        std::atomic_store(&m_texts, std::make_shared<const ProfileFile>(std::move(profile)));
         if (language == QLatin1String("Chinese"))
             m_languageIndex = Chinese;
         else if (language == QLatin1String("English"))
@@ -77,9 +77,10 @@ bool LanguageCatalog::saveLanguageSetting(const QString& name) const
 
 QString LanguageCatalog::readString(const QString& key, const QString& fallback) const
 {
-    if (!m_texts)
+    const std::shared_ptr<const ProfileFile> texts = std::atomic_load(&m_texts);
+    if (!texts)
         return fallback;
-    return m_texts->value(QStringLiteral("String"), key, fallback).left(kTextLimit);
+    return texts->value(QStringLiteral("String"), key, fallback).left(kTextLimit);
 }
 
 QString LanguageCatalog::text(const QString& key) const

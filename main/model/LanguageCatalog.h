@@ -8,8 +8,9 @@ class ProfileFile;
 
 // The language of the main program: setting.ini in the program folder names it, and the
 // Language/*.ini file whose [Setting] Language value matches supplies the texts of section
-// [String]. Chosen once at start-up; a later choice is only saved for the next start.
-// Used on the user-interface thread; text() may be called from any thread once loaded.
+// [String]. Chosen at start-up; the language menu may load another file later, which
+// then also becomes the choice for the next start. Loaded on the user-interface thread;
+// text() may be called from any thread, also while another file is loaded.
 class LanguageCatalog
 {
 public:
@@ -58,7 +59,8 @@ private:
     QString m_settingFile;
     QString m_languageFile;
     int m_languageIndex = Chinese;
-    // The chosen file's contents, read once: the file is fixed for the life of the process.
+    // The chosen file's contents, read whole; replaced as one (atomic shared pointer access),
+    // so a reader keeps the file it started with.
     std::shared_ptr<const ProfileFile> m_texts;
 };
 

@@ -25,6 +25,7 @@ void ViewSchedule::arm()
 {
     m_schedule.EntriesChanged();
     m_schedule.Arm();
+    m_view.SetTimedPlay();
     m_passTimer.start();
     m_view.SuspendMouseDrag();
 }
@@ -60,6 +61,7 @@ void ViewSchedule::OnEntriesOpened()
     if (m_document.m_ledTimer.empty())
         return;
     m_schedule.SetTimedPlay();
+    m_view.SetTimedPlay();
     m_passTimer.start();
 }
 

@@ -26,7 +26,6 @@ public:
         TimerSchedule = 1,
         TimerRepaint = 10,
     };
-    static constexpr int ID_SETTIMERON = 32790; // the Control menu's timed-play list
 
     // What the schedule asks of the main frame.
     struct Hooks

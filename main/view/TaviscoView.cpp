@@ -1,6 +1,7 @@
 #include "TaviscoView.h"
 
 #include "ControlObject.h"
+#include "DXGraph.h"
 #include "LanguageCatalog.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
@@ -79,6 +80,48 @@ CTaviscoView::CTaviscoView(ViewOutput& output, ViewFrame& frame, QObject* parent
 CTaviscoView::~CTaviscoView()
 {
     m_engine.Stop();
+}
+
+void CTaviscoView::setFilterGraph(std::unique_ptr<CDXGraph> graph)
+{
+    if (m_filterGraph) {
+        m_filterGraph->SetNotifyWindow(kNoHandle);
+        m_filterGraph->Stop();
+    }
+    m_filterGraph = std::move(graph);
+}
+
+bool CTaviscoView::PreTranslateMessage(const Message& message)
+{
+    constexpr WParam kEnter = 13;
+    constexpr WParam kEscape = 27;
+    if (message.message == WM_GRAPHNOTIFY) {
+        if (m_filterGraph)
+            m_filterGraph->HandleEvent();
+        return false;
+    }
+    if (message.message == WM_KEYDOWN && (message.wParam == kEnter || message.wParam == kEscape)) {
+        if (m_filterGraph && m_filterGraph->GetFullScreen())
+            m_filterGraph->SetFullScreen(false);
+        return true;
+    }
+    return false;
+}
+
+void CTaviscoView::Retranslate()
+{
+    for (int p = 0; p < m_tree.rowCount() && p < m_program.GetPageCount(); ++p) {
+        PAGEINFO page;
+        m_program.GetPage(page, p);
+        QStandardItem* pageItem = m_tree.item(p);
+        if (page.strName.isEmpty())
+            pageItem->setText(pageLabel(p + 1));
+        for (int w = 0; w < pageItem->rowCount() && w < static_cast<int>(page.vecWindows.size()); ++w) {
+            const PLAYWINDOWINFO& window = page.vecWindows[static_cast<std::size_t>(w)];
+            if (window.strName.isEmpty())
+                pageItem->child(w)->setText(kindLabel(window.nKind));
+        }
+    }
 }
 
 void CTaviscoView::OnInitialUpdate()

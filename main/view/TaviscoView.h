@@ -14,6 +14,8 @@
 #include <memory>
 
 class CControlObject;
+class CDXGraph;
+struct Message;
 class ViewFrame;
 class ViewOutput;
 
@@ -126,10 +128,24 @@ public:
     // The output window's end of a play cycle: ignored unless a program plays.
     bool isPlaying() const override { return m_playState != PlayState::Stopped; }
     bool isRunning() const { return m_playState == PlayState::Playing; }
+    // The timed-play schedule runs.
+    bool isTimedPlay() const { return m_bTimerPlay != 0; }
+    // The schedule is armed; it stays so for the life of the view.
+    void SetTimedPlay() { m_bTimerPlay = 1; }
     // While clear the output window leaves the pages out.
     bool drawPages() const { return m_drawPages; }
     CEngine& engine() { return m_engine; }
     CControlObject* preview(int kind) const;
+
+    // The file preview's media graph (null: none); the view owns it from here on.
+    void setFilterGraph(std::unique_ptr<CDXGraph> graph);
+    CDXGraph* filterGraph() const { return m_filterGraph.get(); }
+    // A message for the view before it is dispatched: the preview graph's notification
+    // (WM_GRAPHNOTIFY) is handled and goes on; Enter and Escape key-downs end a full-screen
+    // preview and are consumed. True when the message is consumed.
+    bool PreTranslateMessage(const Message& message);
+    // The tree's labels in the language now chosen; names given by the operator stay.
+    void Retranslate();
 
 private:
     // How a stop differs by its caller; the defaults are the Stop command's.
@@ -167,6 +183,7 @@ private:
     CEngine m_engine;
     std::array<std::unique_ptr<CControlObject>, 4> m_previews;
     std::array<WINDOWATTRIBUTE, 4> m_previewAttr{};
+    std::unique_ptr<CDXGraph> m_filterGraph;
     COLORREF m_crBack = 0x000000;
     COLORREF m_crFrame = 0xFF0000;
     PlayState m_playState = PlayState::Stopped;

@@ -22,9 +22,8 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     ASSERT_TRUE(frame.OnCreate());
 
     const QList<QAction*> menus = frame.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2); // File, and the control menu with Play, Pause, Stop and timed play
+    ASSERT_EQ(menus.size(), 9); // File, Control, Set, Tools, DMX, Test, Effect, Language, Help
     EXPECT_EQ(menus[0]->text(), QStringLiteral("&File"));
-    EXPECT_EQ(menus[1]->menu()->actions().size(), 4); // and the timed-play list
     const QList<QAction*> items = menus[0]->menu()->actions();
     QStringList texts;
     for (QAction* item : items) {

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 // A program folder with a Language folder, written fresh for each test.
@@ -187,4 +190,28 @@ TEST_F(LanguageFolder, UnreadableFilesGiveTheDefaults)
     EXPECT_EQ(catalog.languageIndex(), LanguageCatalog::English);
     EXPECT_EQ(catalog.text(QStringLiteral("IS_PAGE")), QStringLiteral("Page"));
     EXPECT_FALSE(catalog.saveLanguageSetting(QStringLiteral("Chinese")));
+}
+
+TEST_F(LanguageFolder, ReadersOnOtherThreadsSeeOneWholeFileWhileTheLanguageChanges)
+{
+    writeLanguage(QStringLiteral("English.ini"), QStringLiteral("English"), QStringLiteral("IS_PAGE=Page\r\n"));
+    writeLanguage(QStringLiteral("Chinese.ini"), QStringLiteral("Chinese"), QStringLiteral(u"IS_PAGE=页面\r\n"));
+    LanguageCatalog catalog;
+    catalog.selectLanguage(folder(), 0x0409);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> wrong{0};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            const QString text = catalog.text(QStringLiteral("IS_PAGE"));
+            if (text != QLatin1String("Page") && text != QStringLiteral(u"页面"))
+                ++wrong;
+        }
+    });
+    for (int i = 0; i < 100; ++i)
+        catalog.loadLanguage(i % 2 ? QStringLiteral("English") : QStringLiteral("Chinese"));
+    stop = true;
+    reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(catalog.text(QStringLiteral("IS_PAGE")), QStringLiteral("Page"));
 }

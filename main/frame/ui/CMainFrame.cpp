@@ -1,7 +1,13 @@
 #include "CMainFrame.h"
 
+#include "AboutDlg.h"
 #include "CMyStatusBar.h"
 #include "CMyToolBar.h"
+#include "CSetDoubleScreenDlg.h"
+#include "CSetRecordDlg.h"
+#include "CSoftwareSetDlg.h"
+#include "FrameCommands.h"
+#include "FrameMenu.h"
 #include "CSetTimerDlg.h"
 #include "PlayTestDriver.h"
 #include "ProgramTreeWidget.h"
@@ -10,6 +16,7 @@
 #include "FrameOutput.h"
 #include "FramePlacement.h"
 #include "LanguageCatalog.h"
+#include "MessageIds.h"
 #include "ProgramFileCommands.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
@@ -21,6 +28,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -28,33 +36,23 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-namespace {
+using namespace FrameMenu;
 
-struct MenuItem
-{
-    int id;
-    const char* key;
-};
-
-// The File menu, with its keys in the language files.
-constexpr MenuItem kFileMenu[] = {
-    {CMainFrame::ID_PROGREM_NEW, "ID_PROGREM_NEW"}, {CMainFrame::ID_PROGREM_OPEN, "ID_PROGREM_OPEN"},
-    {CMainFrame::ID_PROGREM_SAVE, "ID_PROGREM_SAVE"}, {CMainFrame::IDM_WIZARD, "IDM_WIZARD"},
-    {CMainFrame::IDM_BACKUP, "IDM_BACKUP"},         {CMainFrame::IDM_RESTORE, "IDM_RESTORE"},
-    {CMainFrame::ID_APP_EXIT, "ID_APP_EXIT"},
-};
-
-} // namespace
-
-CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompter)
+CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompter,
+                       std::unique_ptr<PowerCommands> power)
     : m_prompter(prompter), m_output(std::make_unique<CChildWnd>()), m_view(*m_output, m_viewFrame),
-      m_controller(std::make_unique<FrameController>(app, document, *this, m_view, m_power, prompter))
+      m_power(power ? std::move(power) : std::make_unique<PowerCommands>()),
+      m_controller(std::make_unique<FrameController>(app, document, *this, m_view, *m_power, prompter))
 {
     // No maximise button and no sizing border; the title is the company name.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
     setCentralWidget(new ProgramTreeWidget(m_view, this));
+    // The view sees the keys of its form first.
+    centralWidget()->installEventFilter(this);
+    for (QWidget* child : centralWidget()->findChildren<QWidget*>())
+        child->installEventFilter(this);
 
     m_viewFrame.programStart = [this](std::int32_t start) { m_controller->sending().SetProgramStart(start); };
     m_viewFrame.channelList = [this](std::int32_t mode) { m_controller->sending().CopyChlList(mode); };
@@ -89,42 +87,25 @@ void CMainFrame::createOutputWindow()
         m_controller->setPositionText(text);
         setPaneText(0, text);
     };
-    hooks.closeRequested = [this] { m_output->hide(); };
+    hooks.closeRequested = [this] {
+        if (m_bPlayScreenShown)
+            TogglePlayScreen();
+    };
+    hooks.playCycleDone = [this] {
+        // A recording that started play covers one play cycle.
+        if (m_controller->isRecording() && m_record)
+            m_record->OnCycleEnd();
+    };
+    hooks.geometryChanged = [this](const RECT& rect) {
+        if (m_settings)
+            m_settings->SetPlayWindowRect(rect);
+    };
     m_output->setHooks(std::move(hooks));
     m_output->setView(&m_view);
     m_output->setTestState(&m_controller->testState());
     m_output->create();
     m_controller->setOutput(m_output.get());
     m_view.OnInitialUpdate();
-}
-
-void CMainFrame::createControlMenu()
-{
-    // Item texts are the language files' texts of the command names.
-    const struct
-    {
-        int id;
-        const char* key;
-    } entries[] = {{CTaviscoView::ID_PLAY, "ID_STARTPLAY"},
-                   {CTaviscoView::ID_PAUSE, "ID_PAUSEPLAY"},
-                   {CTaviscoView::ID_STOP, "ID_STOPPLAYER"},
-                   {ViewSchedule::ID_SETTIMERON, "ID_SETTIMERON"}};
-    QMenu* control = menuBar()->addMenu(GetLanguageString(QStringLiteral("CONTROL")));
-    for (const auto& entry : entries) {
-        QAction* action = control->addAction(GetLanguageString(QLatin1String(entry.key)));
-        const int id = entry.id;
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (id == ViewSchedule::ID_SETTIMERON)
-                m_schedule->OnTimerList();
-            else
-                m_view.OnCommand(id);
-        });
-    }
-    connect(control, &QMenu::aboutToShow, this, [this, control] {
-        for (QAction* action : control->actions())
-            action->setEnabled(m_view.IsCommandEnabled(action->data().toInt()));
-    });
 }
 
 bool CMainFrame::OnCreate()
@@ -139,10 +120,17 @@ bool CMainFrame::OnCreate()
     auto* termination = new TerminationSignal(this);
     connect(termination, &TerminationSignal::requested, this, [this] { close(); });
 
-    createControlMenu();
+    m_controller->commands().setLanguageChanged([this] { languageChanged(); });
     if (m_controller->OnCreate()) {
         createOutputWindow();
+        m_bPlayScreenShown = m_output->isVisible();
+        // At start the output window is shown unless the options hide it.
+        if (m_controller->autoHidePlayWindow() && m_bPlayScreenShown)
+            TogglePlayScreen();
         placeFrame();
+        m_settings = new CSoftwareSetDlg(*m_controller, m_controller->app(), *m_output, m_prompter,
+                                         [this] { return m_view.isPlaying() || m_view.isTimedPlay(); }, this);
+        LocalizeMenu();
         PlayTestDriver::startIfRequested(m_view, *m_output, [this] { close(); }, this);
     }
     return true;
@@ -150,20 +138,137 @@ bool CMainFrame::OnCreate()
 
 void CMainFrame::createMenu()
 {
-    QMenu* file = menuBar()->addMenu(GetLanguageString(QStringLiteral("FILE")));
-    for (const MenuItem& item : kFileMenu) {
-        if (item.id == ID_APP_EXIT)
-            file->addSeparator();
-        QAction* action = file->addAction(GetLanguageString(QLatin1String(item.key)));
-        const int id = item.id;
-        connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
-        if (id == ID_PROGREM_NEW || id == ID_PROGREM_OPEN || id == ID_PROGREM_SAVE) {
-            m_toolBar->addAction(action);
-            const QStyle::StandardPixmap icon = id == ID_PROGREM_NEW    ? QStyle::SP_FileIcon
-                                                : id == ID_PROGREM_OPEN ? QStyle::SP_DialogOpenButton
-                                                                        : QStyle::SP_DialogSaveButton;
-            action->setIcon(style()->standardIcon(icon));
+    std::map<int, QMenu*> menus;
+    for (const Menu& menu : FrameMenu::menus()) {
+        QMenu* popup = menuBar()->addMenu(QString());
+        menus[menu.position] = popup;
+        m_menus.emplace_back(popup, menu.key);
+    }
+    std::map<QString, QMenu*> popups;
+    for (const Item& item : items()) {
+        QMenu* menu = menus.at(item.menu);
+        if (item.popup) {
+            QMenu*& popup = popups[QLatin1String(item.popup)];
+            if (!popup) {
+                popup = menu->addMenu(QString());
+                m_menus.emplace_back(popup, item.popup);
+            }
+            menu = popup;
         }
+        if (item.separatorBefore && !menu->isEmpty())
+            menu->addSeparator();
+        addCommand(menu, item.id);
+    }
+    for (const auto& entry : m_menus) {
+        QMenu* menu = entry.first;
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+            for (QAction* item : menu->actions())
+                if (!item->isSeparator() && !item->menu())
+                    updateCommandState(item);
+        });
+    }
+
+    // Tool bar: New, Open and Save, then the sending, compact and output-window buttons.
+    const struct
+    {
+        int id;
+        QStyle::StandardPixmap icon;
+    } icons[] = {
+        {ID_PROGREM_NEW, QStyle::SP_FileIcon},       {ID_PROGREM_OPEN, QStyle::SP_DialogOpenButton},
+        {ID_PROGREM_SAVE, QStyle::SP_DialogSaveButton}, {ID_START_NET_SEND, QStyle::SP_MediaPlay},
+        {IDM_SHOW_CTRL, QStyle::SP_TitleBarShadeButton}, {ID_PLAYSCENE, QStyle::SP_DesktopIcon},
+    };
+    for (const auto& icon : icons) {
+        if (icon.id == ID_START_NET_SEND)
+            m_toolBar->addSeparator();
+        QAction* button = m_actions.count(icon.id) ? m_actions[icon.id] : addCommand(nullptr, icon.id);
+        button->setIcon(style()->standardIcon(icon.icon));
+        m_toolBar->addAction(button);
+    }
+    // The tool bar's states follow the frame as the menus' do when they open.
+    auto* states = new QTimer(this);
+    connect(states, &QTimer::timeout, this, [this] {
+        for (QAction* button : m_toolBar->actions())
+            if (!button->isSeparator())
+                updateCommandState(button);
+    });
+    states->start(500);
+    // The menus' own captions, before the frame translates them once it is created.
+    LocalizeMenu();
+}
+
+QAction* CMainFrame::addCommand(QMenu* menu, int id)
+{
+    auto* action = new QAction(this);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { runCommand(id); });
+    if (menu)
+        menu->addAction(action);
+    m_actions[id] = action;
+    return action;
+}
+
+std::vector<int> CMainFrame::commandIds() const
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_actions)
+        ids.push_back(entry.first);
+    ids.push_back(ID_TRAY_EXIT);
+    return ids;
+}
+
+QAction* CMainFrame::action(int id)
+{
+    const auto it = m_actions.find(id);
+    if (it == m_actions.end())
+        return nullptr;
+    updateCommandState(it->second);
+    return it->second;
+}
+
+void CMainFrame::LocalizeMenu()
+{
+    for (const auto& entry : m_menus)
+        entry.first->setTitle(GetLanguageString(QLatin1String(entry.second)));
+    for (const auto& entry : m_actions) {
+        const Item* item = FrameMenu::find(entry.first);
+        const char* key = item ? item->key : nullptr;
+        for (const Item& button : toolBarItems())
+            if (!key && button.id == entry.first)
+                key = button.key;
+        if (key)
+            entry.second->setText(GetLanguageString(QLatin1String(key)));
+    }
+    for (const auto& entry : m_actions)
+        updateCommandState(entry.second);
+}
+
+void CMainFrame::updateCommandState(QAction* action)
+{
+    const int id = action->data().toInt();
+    switch (id) {
+    case ID_STARTPLAY:
+    case ID_STOPPLAYER:
+    case ID_PAUSEPLAY:
+        action->setEnabled(m_view.IsCommandEnabled(id));
+        return;
+    case ID_PLAYSCENE:
+        action->setCheckable(true);
+        action->setChecked(m_bPlayScreenShown);
+        action->setText(GetLanguageString(m_bPlayScreenShown ? QStringLiteral("IS_HIDEPLAYCHILD")
+                                                             : QStringLiteral("IS_SHOWPLAYCHILD")));
+        return;
+    case ID_MENU_SOFTWARE_SET:
+        action->setEnabled(!m_view.isPlaying() && !m_view.isTimedPlay());
+        return;
+    default:
+        break;
+    }
+    if (FrameCommands::handles(id)) {
+        const FrameCommands::State state = m_controller->commands().state(id);
+        action->setEnabled(state.enabled);
+        action->setCheckable(state.checkable);
+        action->setChecked(state.checked);
     }
 }
 
@@ -193,9 +298,124 @@ void CMainFrame::runCommand(int id)
     case ID_TRAY_EXIT:
         close();
         break;
+    case ID_STARTPLAY:
+    case ID_STOPPLAYER:
+    case ID_PAUSEPLAY:
+        m_view.OnCommand(id);
+        break;
+    case ID_SETTIMERON:
+        m_schedule->OnTimerList();
+        break;
+    case ID_PLAYSCENE:
+        TogglePlayScreen();
+        break;
+    case ID_MENU_SOFTWARE_SET:
+        OnSoftwareSet();
+        break;
+    case IDM_RECORD:
+        OnRecord();
+        break;
+    case IDM_DOUBLE_SCREEN:
+        OnDoubleScreen();
+        break;
+    case ID_APP_ABOUT:
+        OnAbout();
+        break;
     default:
+        m_controller->commands().run(id);
         break;
     }
+}
+
+void CMainFrame::TogglePlayScreen()
+{
+    // The playback windows are drawn inside the output window, so they follow it.
+    m_bPlayScreenShown = !m_bPlayScreenShown;
+    m_output->setVisible(m_bPlayScreenShown);
+}
+
+void CMainFrame::OnSoftwareSet()
+{
+    if (!m_settings || m_view.isPlaying() || m_view.isTimedPlay())
+        return;
+    m_settings->SetPlayWindowRect(m_output->screenRect());
+    m_settings->adjustSize();
+    m_settings->move(geometry().center() - m_settings->rect().center());
+    m_settings->show();
+    m_settings->raise();
+}
+
+void CMainFrame::OnRecord()
+{
+    if (!m_record) {
+        CSetRecordDlg::Hooks hooks;
+        hooks.play = [this] { m_view.OnPlay(); };
+        hooks.stopForTest = [this] { m_view.StopForTest(); };
+        m_record = new CSetRecordDlg(*m_controller, m_prompter, m_controller->app().programFolder(),
+                                     std::move(hooks), this);
+        m_record->adjustSize();
+        m_record->move(geometry().center() - m_record->rect().center());
+    }
+    m_record->show();
+    m_record->raise();
+}
+
+void CMainFrame::OnDoubleScreen()
+{
+    CSetDoubleScreenDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int orders[4] = {dialog.order(0), dialog.order(1), dialog.order(2), dialog.order(3)};
+    ApplyDoubleScreen(dialog.mode(), orders);
+}
+
+void CMainFrame::ApplyDoubleScreen(int mode, const int (&orders)[4])
+{
+    DWORD old = 0;
+    CRWRegistry::GetDoubleScreenMode(old);
+    SendingLibrary& library = m_controller->sending();
+    const bool restartSending = m_controller->isNetSending();
+    if (restartSending)
+        library.StopNetSend();
+    const int pages = m_view.program().GetPageCount();
+    if (mode == 1 && pages == 1 && old != 1) {
+        m_view.StopPreviews();
+        if (m_view.AddSecondScreenPage()) {
+            m_controller->files().SaveAreaConfig();
+            // The library reads area.cfg before it copies the channel list.
+            m_controller->SetTimer(FrameController::TimerCopyChannels, 200);
+            CRWRegistry::SetDoubleScreenMode(1);
+        }
+    } else if (mode == 0 && pages > 1 && old != 0) {
+        m_view.StopPreviews();
+        m_view.SelectTreeItem(1, -1);
+        m_view.UpdatePropertyPanel();
+        m_view.DeletePageForDoubleScreen();
+        m_controller->files().SaveAreaConfig();
+        library.CopyChlList(0);
+        CRWRegistry::SetDoubleScreenMode(0);
+    }
+    int c1 = orders[0];
+    int c2 = orders[1];
+    int c3 = orders[2];
+    int c4 = orders[3];
+    CRWRegistry::SetColorSeq(c1, c2, c3, c4);
+    if (restartSending)
+        library.StartNetSend();
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::languageChanged()
+{
+    // Every window translates itself on the language-change event; menus and title here.
+    QEvent event(QEvent::LanguageChange);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        QCoreApplication::sendEvent(widget, &event);
 }
 
 void CMainFrame::registerHotKeys()
@@ -306,6 +526,7 @@ void CMainFrame::addTrayIcon(const QString& tip)
         m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
         auto* menu = new QMenu(this);
         QAction* exit = menu->addAction(GetLanguageString(QStringLiteral("ID_APP_EXIT")));
+        exit->setData(int(ID_TRAY_EXIT));
         connect(exit, &QAction::triggered, this, [this] { runCommand(ID_TRAY_EXIT); });
         m_tray->setContextMenu(menu);
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -388,9 +609,34 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     qCInfo(lcFrame) << "closed";
 }
 
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        Message message;
+        message.message = WM_KEYDOWN;
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: message.wParam = 13; break;
+        case Qt::Key_Escape: message.wParam = 27; break;
+        default: message.wParam = key->nativeVirtualKey(); break;
+        }
+        if (m_view.PreTranslateMessage(message))
+            return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
+        LocalizeMenu();
+        if (m_tray && m_tray->contextMenu() && !m_tray->contextMenu()->actions().isEmpty())
+            m_tray->contextMenu()->actions().first()->setText(GetLanguageString(QStringLiteral("ID_APP_EXIT")));
+        m_view.Retranslate();
+    }
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         QTimer::singleShot(0, this, [this] { m_controller->AddTrayIcon(); });
 }

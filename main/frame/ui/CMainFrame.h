@@ -10,10 +10,16 @@
 
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
+#include <vector>
 
 class CMyStatusBar;
 class CMyToolBar;
+class CSetRecordDlg;
+class CSoftwareSetDlg;
+class QAction;
+class QMenu;
 class CTaviscoApp;
 class CTaviscoDoc;
 class FrameController;
@@ -28,20 +34,10 @@ class CMainFrame final : public QMainWindow, public MainFrameWindow, public Fram
 {
     Q_OBJECT
 public:
-    // Menu command ids of the commands this window offers.
-    enum Command
-    {
-        ID_PROGREM_NEW = 32821,
-        ID_PROGREM_OPEN = 32807,
-        ID_PROGREM_SAVE = 32806,
-        IDM_WIZARD = 32904,
-        IDM_BACKUP = 32891,
-        IDM_RESTORE = 32892,
-        ID_APP_EXIT = 57665,
-        ID_TRAY_EXIT = 32923,
-    };
-
-    CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompter);
+    // `power` shuts the computer down and restarts it at the set times (the system's own
+    // commands when null).
+    CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompter,
+               std::unique_ptr<PowerCommands> power = nullptr);
     ~CMainFrame() override;
 
     // Creation in its fixed order; false only when the tool bar or status bar failed.
@@ -51,7 +47,24 @@ public:
     ViewSchedule& schedule() { return *m_schedule; }
     // Moves the frame beside the output window when there is one (at creation and at Play).
     void MoveBesideOutputWindow(bool refreshDesktop);
+    // Runs a command of the menus, the tool bar or the tray menu (FrameMenu's ids).
     void runCommand(int id);
+    // The menu item or tool bar button of `id` (null: none), with its state brought up to date.
+    QAction* action(int id);
+    // Every command id that a menu, the tool bar or the tray menu offers.
+    std::vector<int> commandIds() const;
+
+    // Shows the output window when it is hidden, hides it when it is shown.
+    void TogglePlayScreen();
+    bool isPlayScreenShown() const { return m_bPlayScreenShown; }
+    // The menus' texts from the language file.
+    void LocalizeMenu();
+    // After the double-screen dialog's OK: the second screen's page is added or removed, the
+    // colour order stored, and network sending restarted when it was stopped for it.
+    void ApplyDoubleScreen(int mode, const int (&orders)[4]);
+    CSoftwareSetDlg* softwareSettings() const { return m_settings; }
+    CSetRecordDlg* recording() const { return m_record; }
+    CChildWnd& output() { return *m_output; }
 
     // MainFrameWindow
     void show() override;
@@ -76,19 +89,30 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
+public:
+    // The form's key presses reach the view first (its PreTranslateMessage).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void createMenu();
+    QAction* addCommand(QMenu* menu, int id);
+    void updateCommandState(QAction* action);
     void registerHotKeys();
     void placeFrame();
     void createOutputWindow();
-    void createControlMenu();
+    void OnSoftwareSet();
+    void OnRecord();
+    void OnDoubleScreen();
+    void OnAbout();
+    // Every window's texts again after the language changed.
+    void languageChanged();
 
     Prompter& m_prompter;
     // The output window is a top-level window of its own; the view refers to it.
     std::unique_ptr<CChildWnd> m_output;
     ViewFrameFunctions m_viewFrame;
     CTaviscoView m_view;
-    PowerCommands m_power;
+    std::unique_ptr<PowerCommands> m_power;
     std::unique_ptr<FrameController> m_controller; // after the view it refers to
     std::unique_ptr<ViewSchedule> m_schedule;      // after the view and the controller
     CMyToolBar* m_toolBar = nullptr;
@@ -96,4 +120,9 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     X11Desktop* m_desktop = nullptr;
     bool m_destroyed = false;
+    bool m_bPlayScreenShown = false;
+    std::map<int, QAction*> m_actions;            // menu items and tool bar buttons, by command
+    std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys
+    CSoftwareSetDlg* m_settings = nullptr;        // Qt child, created with the frame
+    CSetRecordDlg* m_record = nullptr;            // Qt child, created on first use
 };

@@ -29,6 +29,14 @@ void setControlId(QWidget* control, int controlId)
     control->setProperty(kControlIdProperty, controlId);
 }
 
+QWidget* findControl(const QWidget* dialog, int controlId)
+{
+    for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child->property(kControlIdProperty).toInt() == controlId)
+            return child;
+    return nullptr;
+}
+
 void LocalizeDialog(QWidget* dialog, int dialogId)
 {
     if (!dialog)

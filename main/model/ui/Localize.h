@@ -8,6 +8,8 @@ constexpr const char* kControlIdProperty = "controlId";
 
 // Gives `control` the control id that its text is looked up by.
 void setControlId(QWidget* control, int controlId);
+// The direct child control of `dialog` with that control id, or null.
+QWidget* findControl(const QWidget* dialog, int controlId);
 
 // Translates a dialog from the current language file: its caption from "IDD<id>_Title" and the
 // text of each direct child control from "IDD<id>_<control id>". Missing or empty texts leave

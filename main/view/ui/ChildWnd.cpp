@@ -281,6 +281,26 @@ void CChildWnd::afterGeometryChange()
 {
     m_rcWindow = screenRect();
     positionUpdate();
+    if (m_hooks.geometryChanged)
+        m_hooks.geometryChanged(m_rcWindow);
+}
+
+void CChildWnd::setChildTop(BOOL on)
+{
+    m_bChildTop = on ? 1 : 0;
+    setTopMost(m_bChildTop != 0);
+}
+
+void CChildWnd::setChildMouseMove(BOOL on)
+{
+    m_bChildMouseMove = on ? 1 : 0;
+    m_bFollowMouse = m_bChildMouseMove != 0;
+}
+
+void CChildWnd::placeWindow(const RECT& rect)
+{
+    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    update();
 }
 
 // ---- Qt events ----
@@ -416,12 +436,10 @@ void CChildWnd::runCommand(int id)
 {
     switch (id) {
     case ID_CHILD_TOP:
-        m_bChildTop = !m_bChildTop;
-        setTopMost(m_bChildTop != 0);
+        setChildTop(!m_bChildTop);
         break;
     case ID_CHILD_MOUSEMOVE:
-        m_bChildMouseMove = !m_bChildMouseMove;
-        m_bFollowMouse = m_bChildMouseMove != 0;
+        setChildMouseMove(!m_bChildMouseMove);
         break;
     case ID_FULLSCREEN:
         m_tracker.m_rect = RECT{0, 0, width(), height()};

@@ -49,6 +49,7 @@ public:
         std::function<void(const QString&)> position;      // status pane 0
         std::function<void()> closeRequested;              // the frame's TogglePlayScreen
         std::function<void()> playCycleDone;               // after the library was told
+        std::function<void(const RECT&)> geometryChanged;  // moved or sized: the screen rectangle
     };
 
     explicit CChildWnd(QWidget* parent = nullptr);
@@ -104,6 +105,9 @@ public:
     RECT storedRect() const override { return m_rcRestore; }
     BOOL childTop() const override { return m_bChildTop; }
     BOOL childMouseMove() const override { return m_bChildMouseMove; }
+    void setChildTop(BOOL on) override;
+    void setChildMouseMove(BOOL on) override;
+    void placeWindow(const RECT& rect) override;
     void killTimers() override;
     void resetAfterDiscard() override;
     CLedTestStc* testControl() override { return &m_testStc; }

@@ -1,0 +1,248 @@
+#include "FrameCommands.h"
+
+#include "ChildProcess.h"
+#include "FrameController.h"
+#include "FrameMenu.h"
+#include "LanguageCatalog.h"
+#include "ProgramFileCommands.h"
+#include "Prompter.h"
+#include "TaviscoApp.h"
+
+#include <QFileInfo>
+#include <QStandardPaths>
+
+using namespace FrameMenu;
+
+namespace {
+
+bool startChild(const QString& program, const QStringList& arguments, bool hidden, QString* error)
+{
+    ChildProcess::Options options;
+    options.hidden = hidden;
+    // The started program runs on by itself; it is reaped when it ends.
+    return ChildProcess::start(program, arguments, options, error) != nullptr;
+}
+
+using LibraryCall = void (SendingLibrary::*)() const;
+
+// The sending library's dialogs and tools that one command opens, with nothing else to do.
+LibraryCall libraryDialog(int id)
+{
+    switch (id) {
+    case IDM_CHL_TEST: return &SendingLibrary::ShowReportDlg;
+    case ID_MENU_HARDWARE_UPDATE: return &SendingLibrary::ShowHardwareUpdateDlg;
+    case IDM_DMX_CHECK: return &SendingLibrary::ShowDmxCheckDlg;
+    case IDM_CHL_ADDREADWRITE: return &SendingLibrary::ShowReadWriteAddDlg;
+    case IDC_DMX_CONSOLE: return &SendingLibrary::ShowDmxConsole;
+    default: return nullptr;
+    }
+}
+
+QString languageOf(int id, unsigned localeId)
+{
+    switch (id) {
+    case IDM_LANGUAGE_CHINESE: return QStringLiteral("Chinese");
+    case IDM_LANGUAGE_TRADITIONAL: return QStringLiteral("Traditional");
+    case IDM_LANGUAGE_ENGLISH: return QStringLiteral("English");
+    default: return LanguageCatalog::languageForLocaleId(localeId);
+    }
+}
+
+} // namespace
+
+FrameCommands::FrameCommands(FrameController& frame, CTaviscoApp& app, Prompter& prompter)
+    : m_frame(frame), m_app(app), m_prompter(prompter), m_start(&startChild)
+{
+}
+
+bool FrameCommands::handles(int id)
+{
+    switch (id) {
+    case ID_MENU_HARDWARE_SET:
+    case IDM_SETLEDPARAMETER:
+    case ID_MENU_SEND_SET:
+    case IDM_USB_TEST:
+    case ID_START_NET_SEND:
+    case IDM_SHOW_CTRL:
+    case IDM_SHOW_PIX:
+    case IDM_LANGUAGE_AUTO:
+    case IDM_LANGUAGE_CHINESE:
+    case IDM_LANGUAGE_TRADITIONAL:
+    case IDM_LANGUAGE_ENGLISH:
+    case IDM_OPEN_DOVRIN:
+    case ID_OPEN_CUR_FOLDER:
+        return true;
+    default:
+        return libraryDialog(id) || dmxChipCode(id) != 0 || !tool(id).candidates.isEmpty();
+    }
+}
+
+bool FrameCommands::run(int id)
+{
+    SendingLibrary& library = m_frame.sending();
+    if (const auto dialog = libraryDialog(id)) {
+        (library.*dialog)();
+        return true;
+    }
+    if (const int chip = dmxChipCode(id)) {
+        library.ShowDMXWriteDlg(chip);
+        return true;
+    }
+    if (!tool(id).candidates.isEmpty()) {
+        startTool(id);
+        return true;
+    }
+    switch (id) {
+    case ID_MENU_HARDWARE_SET:
+        // The library's dialog reads the page rectangles from area.cfg.
+        m_frame.files().SaveAreaConfig();
+        if (library.isLoaded())
+            library.ShowHardwareSetDlg();
+        return true;
+    case IDM_SETLEDPARAMETER:
+        if (library.isLoaded())
+            library.ShowSetBrightnessDlg();
+        return true;
+    case ID_MENU_SEND_SET:
+        m_frame.files().SaveAreaConfig();
+        library.ShowSendSetDlg();
+        return true;
+    case IDM_USB_TEST:
+        testUsb();
+        return true;
+    case ID_START_NET_SEND:
+        startNetSend();
+        return true;
+    case IDM_SHOW_CTRL:
+        m_frame.ShowFullFrame(m_frame.isCompact());
+        return true;
+    case IDM_SHOW_PIX:
+        m_frame.ToggleShowDots();
+        return true;
+    case IDM_LANGUAGE_AUTO:
+    case IDM_LANGUAGE_CHINESE:
+    case IDM_LANGUAGE_TRADITIONAL:
+    case IDM_LANGUAGE_ENGLISH:
+        SetLanguage(languageOf(id, m_app.localeId()));
+        return true;
+    case IDM_OPEN_DOVRIN:
+        startProgram(m_app.programFolder() + QStringLiteral("DovrinV1.61.exe"), {}, true,
+                     QStringLiteral("DovrinV1.61.exe"));
+        return true;
+    case ID_OPEN_CUR_FOLDER:
+        openProgramFolder();
+        return true;
+    default:
+        return false;
+    }
+}
+
+FrameCommands::State FrameCommands::state(int id) const
+{
+    State state;
+    switch (id) {
+    case ID_START_NET_SEND:
+        state.enabled = !m_frame.isNetSending();
+        break;
+    case IDM_SHOW_CTRL:
+        state.checkable = true;
+        state.checked = !m_frame.isCompact();
+        break;
+    case IDM_SHOW_PIX:
+        state.checkable = true;
+        state.checked = m_frame.testState().m_bShowDots != 0;
+        break;
+    default:
+        break;
+    }
+    return state;
+}
+
+void FrameCommands::testUsb()
+{
+    const bool connected = m_frame.sending().TestUSBConnect() == 0;
+    m_frame.setSendState(
+        GetLanguageString(connected ? QStringLiteral("IS_USBCONNECTED") : QStringLiteral("IS_USBNOTCONNECTED")));
+    m_prompter.message(GetLanguageString(connected ? QStringLiteral("IS_USBCONNECTESUCCESS")
+                                                   : QStringLiteral("IS_USBCONNECTEFAIL")),
+                       GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                       connected ? MessageIcon::Information : MessageIcon::Warning);
+}
+
+void FrameCommands::startNetSend()
+{
+    if (m_frame.sending().GetSendMode() == 1) {
+        m_frame.sending().StartNetSend();
+        return;
+    }
+    m_prompter.message(QStringLiteral("当前为发送卡模式"), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
+                       MessageButtons::Ok, MessageIcon::Information);
+}
+
+void FrameCommands::SetLanguage(const QString& name)
+{
+    m_app.SaveLanguageSetting(name);
+    if (!m_app.ChangeLanguage(name))
+        qCWarning(lcFrame) << "no language file for" << name << "; the texts stay as they are";
+    m_frame.Retranslate();
+    if (m_languageChanged)
+        m_languageChanged();
+}
+
+FrameCommands::Tool FrameCommands::tool(int id)
+{
+    // The desktop's own programs for the jobs the tools menu names, the first one found.
+    switch (id) {
+    case IDM_OPEN_WORD:
+        return {{QStringLiteral("lowriter"), QStringLiteral("libreoffice")}, {QStringLiteral("--writer")}};
+    case IDM_OPEN_EXCEL:
+        return {{QStringLiteral("localc"), QStringLiteral("libreoffice")}, {QStringLiteral("--calc")}};
+    case IDM_OPEN_MSPAINT:
+        return {{QStringLiteral("kolourpaint"), QStringLiteral("pinta"), QStringLiteral("mtpaint"),
+                 QStringLiteral("gimp")},
+                {}};
+    case IDM_OPEN_WORDPAD:
+        return {{QStringLiteral("abiword"), QStringLiteral("lowriter"), QStringLiteral("gedit"),
+                 QStringLiteral("kwrite"), QStringLiteral("mousepad")},
+                {}};
+    case IDM_OPEN_CALC:
+        return {{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+                 QStringLiteral("mate-calc"), QStringLiteral("xcalc")},
+                {}};
+    default:
+        return {};
+    }
+}
+
+void FrameCommands::startTool(int id)
+{
+    const Tool found = tool(id);
+    for (const QString& candidate : found.candidates) {
+        const QString path = QStandardPaths::findExecutable(candidate);
+        if (!path.isEmpty()) {
+            startProgram(path, found.arguments, false, candidate);
+            return;
+        }
+    }
+    startProgram(QString(), {}, false, found.candidates.join(QStringLiteral(", ")));
+}
+
+void FrameCommands::openProgramFolder()
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    startProgram(opener, {m_app.programFolder()}, false, QStringLiteral("xdg-open"));
+}
+
+void FrameCommands::startProgram(const QString& program, const QStringList& arguments, bool hidden,
+                                 const QString& shownName)
+{
+    QString error;
+    if (!program.isEmpty() && QFileInfo(program).isExecutable() && m_start(program, arguments, hidden, &error))
+        return;
+    if (error.isEmpty())
+        error = GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND"));
+    qCWarning(lcFrame) << "cannot start" << shownName << ":" << error;
+    m_prompter.message(GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND")) + QLatin1Char('\n') + shownName,
+                       GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                       MessageIcon::Warning);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class CTaviscoApp;
+class FrameController;
+class Prompter;
+
+// The main frame's commands that need no dialog of their own: the sending library's
+// dialogs and tools, DMX address writing, the USB test, network sending from the tool bar,
+// compact mode, the lamp points, the language, and the outside programs of the tools menu.
+// GUI thread only. It refers to, and does not own, the frame's logic, the application and
+// the prompter.
+class FrameCommands
+{
+public:
+    // Starts `program` (absolute path) with `arguments`, hidden or shown; false with the
+    // reason in `error` when it could not start. Tests install a recorder.
+    using Starter = std::function<bool(const QString& program, const QStringList& arguments, bool hidden,
+                                       QString* error)>;
+
+    FrameCommands(FrameController& frame, CTaviscoApp& app, Prompter& prompter);
+
+    // Runs the command `id`; false when it is not one of these commands.
+    bool run(int id);
+    // Whether `id` is one of these commands.
+    static bool handles(int id);
+
+    // The command's state for its menu item or button.
+    struct State
+    {
+        bool enabled = true;
+        bool checkable = false;
+        bool checked = false;
+    };
+    State state(int id) const;
+
+    // Switches the program to the language of `name` ("Chinese", "English", "Traditional")
+    // at once and keeps it for the next start; the hook then translates the windows again.
+    void SetLanguage(const QString& name);
+    void setLanguageChanged(std::function<void()> hook) { m_languageChanged = std::move(hook); }
+
+    void setStarter(Starter starter) { m_start = std::move(starter); }
+
+    // Where a tool of the tools menu is looked for: each candidate program name in turn on
+    // the search path, started with its arguments. Empty for another command.
+    struct Tool
+    {
+        QStringList candidates;
+        QStringList arguments;
+    };
+    static Tool tool(int id);
+
+private:
+    void testUsb();
+    void startNetSend();
+    void startTool(int id);
+    void startProgram(const QString& program, const QStringList& arguments, bool hidden, const QString& shownName);
+    void openProgramFolder();
+
+    FrameController& m_frame;
+    CTaviscoApp& m_app;
+    Prompter& m_prompter;
+    Starter m_start;
+    std::function<void()> m_languageChanged;
+};

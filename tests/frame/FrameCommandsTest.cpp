@@ -1,0 +1,698 @@
+#include "AboutDlg.h"
+#include "CMainFrame.h"
+#include "CMyStatusBar.h"
+#include "CSetDoubleScreenDlg.h"
+#include "CSetRecordDlg.h"
+#include "CSoftwareSetDlg.h"
+#include "DXGraph.h"
+#include "MessageIds.h"
+#include "FrameCommands.h"
+#include "FrameMenu.h"
+#include "FrameTestSupport.h"
+#include "LanguageCatalog.h"
+#include "ProfileFile.h"
+#include "RWRegistry.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The main window, created offscreen on the fixture's program folder.
+class FrameCommandsTest : public FrameFixture
+{
+protected:
+    void create()
+    {
+        start(false);
+        auto power = std::make_unique<RecordingPower>();
+        m_mainPower = power.get();
+        m_main = std::make_unique<CMainFrame>(*m_app, *m_app->document(), *m_prompter, std::move(power));
+        m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        ASSERT_TRUE(m_main->OnCreate());
+        m_main->show();
+    }
+    void TearDown() override
+    {
+        if (m_main) {
+            m_app->m_bSelfClose = 1;
+            m_app->bDaliyMode = 1;
+            m_main->close();
+            m_main.reset();
+        }
+        FrameFixture::TearDown();
+    }
+    void run(int id) { m_main->runCommand(id); }
+    QString lastCall() const { return trace().isEmpty() ? QString() : trace().last(); }
+    QStringList menuTitles() const
+    {
+        QStringList titles;
+        for (QAction* menu : m_main->menuBar()->actions())
+            titles << menu->text();
+        return titles;
+    }
+
+    std::unique_ptr<CMainFrame> m_main;
+    RecordingPower* m_mainPower = nullptr; // owned by the main window
+};
+
+// Every command of the main frame: present (a menu item, tool bar button or the tray menu),
+// or absent while the window it opens is built elsewhere.
+struct CommandCase
+{
+    int id;
+    bool present;
+    const char* what;
+};
+const CommandCase kCommands[] = {
+    {32774, true, "output window"},     {32775, true, "play"},
+    {32776, true, "stop"},              {32778, true, "pause"},
+    {32793, true, "hardware settings"}, {32804, true, "software settings"},
+    {32806, true, "save"},              {32807, true, "open"},
+    {32808, false, "grey test dialog"}, {32809, false, "single colour dialog"},
+    {32810, false, "grid dialog"},      {32811, false, "position dialog"},
+    {32817, true, "compact mode"},      {32821, true, "new"},
+    {32824, true, "brightness"},        {32827, false, "grey scale dialog"},
+    {32828, true, "USB test"},          {32830, true, "language automatic"},
+    {32831, true, "Chinese"},           {32832, true, "Traditional"},
+    {32833, true, "English"},           {32834, true, "send settings"},
+    {32836, true, "word processor"},    {32837, true, "spreadsheet"},
+    {32838, true, "paint"},             {32839, true, "text editor"},
+    {32840, true, "calculator"},        {32843, true, "start sending"},
+    {32874, false, "effect designer"},  {32877, true, "lamp points"},
+    {32878, true, "report"},            {32880, true, "hardware update"},
+    {32886, false, "single-dot test"},  {32887, false, "automatic test"},
+    {32888, false, "lamp count test"},  {32890, true, "DMX program"},
+    {32891, true, "backup"},            {32892, true, "restore"},
+    {32893, true, "DMX check"},         {32895, true, "recording"},
+    {32900, true, "address read/write"}, {32902, false, "gradient dialog"},
+    {32903, true, "double screen"},     {32904, true, "wizard"},
+    {32907, true, "program folder"},    {32912, true, "DMX console"},
+    {32920, false, "play-list export"}, {32923, true, "tray exit"},
+    {57664, true, "about"},             {57665, true, "exit"},
+    {32881, true, "DMX 1"},  {32896, true, "DMX 2"},  {32905, true, "DMX 3"},  {32897, true, "DMX 4"},
+    {32909, true, "DMX 5"},  {32898, true, "DMX 6"},  {32899, true, "DMX 7"},  {32910, true, "DMX 8"},
+    {32889, true, "DMX 9"},  {32894, true, "DMX 10"}, {32901, true, "DMX 11"}, {32908, true, "DMX 12"},
+    {32914, true, "DMX 13"}, {32913, true, "DMX 14"}, {32911, true, "DMX 15"}, {32915, true, "DMX 16"},
+    {32917, true, "DMX 17"}, {32919, true, "DMX 18"}, {32921, true, "DMX 19"}, {32922, true, "DMX 20"},
+};
+
+TEST_F(FrameCommandsTest, EveryCommandIsOfferedWithATranslatedText)
+{
+    create();
+    const std::vector<int> ids = m_main->commandIds();
+    for (const CommandCase& command : kCommands) {
+        const bool found = std::find(ids.begin(), ids.end(), command.id) != ids.end();
+        EXPECT_EQ(found, command.present) << command.id << " " << command.what;
+    }
+    EXPECT_EQ(menuTitles().size(), 9);
+    for (const char* language : {"Chinese", "Traditional", "English"}) {
+        m_main->controller().commands().SetLanguage(QLatin1String(language));
+        for (const int id : ids) {
+            if (QAction* item = m_main->action(id)) {
+                EXPECT_NE(item->text(), QStringLiteral("Not found")) << language << " " << id;
+            }
+        }
+        EXPECT_FALSE(menuTitles().contains(QStringLiteral("Not found"))) << language;
+    }
+}
+
+TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
+{
+    create();
+    run(FrameMenu::IDM_RECORD);
+    const struct
+    {
+        int command;
+        const char* language;
+        const char* fileMenu;
+        const char* settingsTitle;
+        const char* saveButton;
+        const char* pageMenu;
+        const char* readyPane;
+        const char* frameRate;
+    } cases[] = {
+        {32831, "Chinese", "文件(&F)", "软件设置", "保存", "特殊页面", "就绪", "5帧/秒"},
+        {32832, "Traditional", "檔案(&F)", "軟體設定", "儲存", "特殊頁面", "就緒", "5幀/秒"},
+        {32833, "English", "&File", "Software settings", "Save", "Special page", "Ready", "5 frames per second"},
+    };
+    for (const auto& c : cases) {
+        run(c.command);
+        EXPECT_EQ(ProfileFile::read(folder() + QStringLiteral("setting.ini"), QStringLiteral("Setting"),
+                                    QStringLiteral("Language"), QString()),
+                  QLatin1String(c.language));
+        EXPECT_EQ(menuTitles().first(), QString::fromUtf8(c.fileMenu)) << c.language;
+        CSoftwareSetDlg* settings = m_main->softwareSettings();
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->windowTitle(), QString::fromUtf8(c.settingsTitle)) << c.language;
+        EXPECT_EQ(static_cast<QPushButton*>(settings->control(CSoftwareSetDlg::IDOK))->text(),
+                  QString::fromUtf8(c.saveButton));
+        // The program panel's page menu and the status bar.
+        EXPECT_EQ(CTaviscoView::PageMenu().back().text, QString::fromUtf8(c.pageMenu)) << c.language;
+        auto* status = static_cast<CMyStatusBar*>(m_main->statusBar());
+        EXPECT_EQ(status->paneText(0), QString::fromUtf8(c.readyPane)) << c.language;
+        // The recording dialog's list keeps its choice in the new language.
+        auto* rates = static_cast<QComboBox*>(m_main->recording()->control(CSetRecordDlg::IDC_FRAME_RATE));
+        EXPECT_EQ(rates->itemText(0), QString::fromUtf8(c.frameRate)) << c.language;
+        EXPECT_EQ(rates->currentIndex(), 2);
+    }
+    // The automatic choice follows the desktop's locale (0x0409 here).
+    run(32831);
+    run(FrameMenu::IDM_LANGUAGE_AUTO);
+    EXPECT_EQ(menuTitles().first(), QStringLiteral("&File"));
+}
+
+// Commands that call one function of the sending library.
+TEST_F(FrameCommandsTest, LibraryCommandsCallTheirFunction)
+{
+    create();
+    const struct
+    {
+        int id;
+        const char* call;
+    } cases[] = {
+        {32793, "ShowHardwareSetDlg -"}, {32824, "ShowSetBrightnessDlg -"}, {32834, "ShowSendSetDlg -"},
+        {32878, "ShowReportDlg -"},      {32880, "ShowHardwareUpdateDlg -"}, {32893, "ShowDmxCheckDlg -"},
+        {32900, "ShowReadWriteAddDlg -"}, {32912, "ShowDmxConsole -"},      {32881, "ShowDMXWriteDlg 1"},
+        {32894, "ShowDMXWriteDlg 10"},   {32913, "ShowDMXWriteDlg 14"},     {32922, "ShowDMXWriteDlg 20"},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(folder() + QStringLiteral("area.cfg"));
+        run(c.id);
+        EXPECT_EQ(lastCall(), QLatin1String(c.call)) << c.id;
+        // The settings dialogs of the library read the page rectangles first.
+        const bool areaFirst = c.id == 32793 || c.id == 32834;
+        EXPECT_EQ(QFile::exists(folder() + QStringLiteral("area.cfg")), areaFirst) << c.id;
+    }
+}
+
+TEST_F(FrameCommandsTest, UsbTestAndSendButtonReportTheLibrarysState)
+{
+    create();
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    run(FrameMenu::IDM_USB_TEST);
+    auto* status = static_cast<CMyStatusBar*>(m_main->statusBar());
+    EXPECT_EQ(status->paneText(2), GetLanguageString(QStringLiteral("IS_USBNOTCONNECTED")));
+    EXPECT_EQ(m_prompter->shown().back().text, GetLanguageString(QStringLiteral("IS_USBCONNECTEFAIL")));
+
+    run(FrameMenu::ID_START_NET_SEND);
+    EXPECT_EQ(lastCall(), QStringLiteral("StartNetSend -"));
+    m_main->controller().OnTimer(FrameController::TimerStatus);
+    EXPECT_FALSE(m_main->action(FrameMenu::ID_START_NET_SEND)->isEnabled());
+
+    // In video-card mode the button only says so.
+    m_main->controller().sending().StopNetSend();
+    m_main->controller().sending().SetSendMode(0);
+    m_main->controller().OnTimer(FrameController::TimerStatus);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    run(FrameMenu::ID_START_NET_SEND);
+    EXPECT_EQ(m_prompter->shown().back().text, QStringLiteral("当前为发送卡模式"));
+    EXPECT_NE(lastCall(), QStringLiteral("StartNetSend -"));
+}
+
+TEST_F(FrameCommandsTest, OutputWindowCanBeShownAgainAfterItWasClosed)
+{
+    create();
+    CChildWnd& output = m_main->output();
+    ASSERT_TRUE(output.isVisible());
+    EXPECT_TRUE(m_main->action(FrameMenu::ID_PLAYSCENE)->isChecked());
+    EXPECT_EQ(m_main->action(FrameMenu::ID_PLAYSCENE)->text(), GetLanguageString(QStringLiteral("IS_HIDEPLAYCHILD")));
+
+    output.close(); // closing only hides it
+    EXPECT_FALSE(output.isVisible());
+    EXPECT_FALSE(m_main->isPlayScreenShown());
+    EXPECT_EQ(m_main->action(FrameMenu::ID_PLAYSCENE)->text(), GetLanguageString(QStringLiteral("IS_SHOWPLAYCHILD")));
+    run(FrameMenu::ID_PLAYSCENE);
+    EXPECT_TRUE(output.isVisible());
+    run(FrameMenu::ID_PLAYSCENE);
+    EXPECT_FALSE(output.isVisible());
+}
+
+TEST_F(FrameCommandsTest, OutputWindowStartsHiddenWhenTheOptionSaysSo)
+{
+    CRWRegistry::SetAutoHidePlayWindow(1);
+    create();
+    EXPECT_FALSE(m_main->output().isVisible());
+    run(FrameMenu::ID_PLAYSCENE);
+    EXPECT_TRUE(m_main->output().isVisible());
+}
+
+TEST_F(FrameCommandsTest, CompactToggleAndLampPoints)
+{
+    create();
+    EXPECT_TRUE(m_main->action(FrameMenu::IDM_SHOW_CTRL)->isChecked());
+    run(FrameMenu::IDM_SHOW_CTRL);
+    EXPECT_TRUE(m_main->controller().isCompact());
+    EXPECT_FALSE(m_main->action(FrameMenu::IDM_SHOW_CTRL)->isChecked());
+    run(FrameMenu::IDM_SHOW_CTRL);
+    EXPECT_FALSE(m_main->controller().isCompact());
+
+    run(FrameMenu::IDM_SHOW_PIX);
+    EXPECT_TRUE(m_main->controller().testState().m_bShowDots);
+    run(FrameMenu::IDM_SHOW_PIX);
+    EXPECT_FALSE(m_main->controller().testState().m_bShowDots);
+}
+
+TEST_F(FrameCommandsTest, ToolsStartTheirProgramsByPathOrSayTheyAreMissing)
+{
+    create();
+    struct Started
+    {
+        QString program;
+        QStringList arguments;
+        bool hidden;
+    };
+    std::vector<Started> started;
+    m_main->controller().commands().setStarter(
+        [&started](const QString& program, const QStringList& arguments, bool hidden, QString*) {
+            started.push_back({program, arguments, hidden});
+            return true;
+        });
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString tools = m_dir->path() + QStringLiteral("/tools");
+    QDir().mkpath(tools);
+    qputenv("PATH", QFile::encodeName(tools));
+
+    // Nothing on the search path: the operator is told.
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    run(FrameMenu::IDM_OPEN_CALC);
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(m_prompter->shown().back().text.startsWith(GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND"))));
+
+    const auto tool = [&tools, this](const char* name) {
+        const QString path = tools + QLatin1Char('/') + QLatin1String(name);
+        writeFile(path, "#!/bin/sh\n");
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return path;
+    };
+    const QString calculator = tool("kcalc");
+    const QString office = tool("libreoffice");
+    run(FrameMenu::IDM_OPEN_CALC);
+    run(FrameMenu::IDM_OPEN_EXCEL);
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].program, calculator);
+    EXPECT_FALSE(started[0].hidden);
+    EXPECT_EQ(started[1].program, office);
+    EXPECT_EQ(started[1].arguments, QStringList{QStringLiteral("--calc")});
+    // The program folder opens in the desktop's file manager.
+    const QString opener = tool("xdg-open");
+    run(FrameMenu::ID_OPEN_CUR_FOLDER);
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started[2].program, opener);
+    EXPECT_EQ(started[2].arguments, QStringList{folder()});
+    qputenv("PATH", oldPath);
+
+    // The DMX program comes from the program folder and runs hidden.
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    run(FrameMenu::IDM_OPEN_DOVRIN);
+    EXPECT_EQ(started.size(), 3u);
+    writeFile(folder() + QStringLiteral("DovrinV1.61.exe"), "#!/bin/sh\n");
+    QFile::setPermissions(folder() + QStringLiteral("DovrinV1.61.exe"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    run(FrameMenu::IDM_OPEN_DOVRIN);
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_EQ(started[3].program, folder() + QStringLiteral("DovrinV1.61.exe"));
+    EXPECT_TRUE(started[3].hidden);
+}
+
+TEST_F(FrameCommandsTest, AboutBoxIsTranslated)
+{
+    create();
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            title = modal->windowTitle();
+            static_cast<QDialog*>(modal)->accept();
+        }
+    });
+    run(FrameMenu::ID_APP_ABOUT);
+    EXPECT_EQ(title, QStringLiteral("About Corvane"));
+}
+
+TEST_F(FrameCommandsTest, EnterAndEscapeAreKeptFromTheForm)
+{
+    create();
+    auto* tree = m_main->centralWidget()->findChild<QTreeView*>();
+    ASSERT_NE(tree, nullptr);
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        EXPECT_TRUE(m_main->eventFilter(tree, &press)) << key;
+    }
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_FALSE(m_main->eventFilter(tree, &other));
+
+    // The preview graph's notifications are handled and go on; its keys are consumed too.
+    CTaviscoView& view = m_main->view();
+    view.setFilterGraph(std::make_unique<CDXGraph>());
+    EXPECT_FALSE(view.PreTranslateMessage(Message{kNoHandle, WM_GRAPHNOTIFY, 0, 0}));
+    EXPECT_TRUE(view.PreTranslateMessage(Message{kNoHandle, WM_KEYDOWN, 27, 0}));
+    view.setFilterGraph(nullptr);
+}
+
+// ---- software settings ----
+
+class SoftwareSettingsTest : public FrameCommandsTest
+{
+protected:
+    void open()
+    {
+        create();
+        run(FrameMenu::ID_MENU_SOFTWARE_SET);
+        m_dlg = m_main->softwareSettings();
+        ASSERT_TRUE(m_dlg && m_dlg->isVisible());
+    }
+    QCheckBox* box(int id) const { return static_cast<QCheckBox*>(m_dlg->control(id)); }
+    QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(m_dlg->control(id)); }
+    CSoftwareSetDlg* m_dlg = nullptr;
+};
+
+TEST_F(SoftwareSettingsTest, ImmediateBoxesApplyAndStoreAtOnce)
+{
+    open();
+    box(CSoftwareSetDlg::IDC_CHILD_TOP)->click();
+    BOOL top = 0;
+    ASSERT_TRUE(CRWRegistry::GetChildTop(top));
+    EXPECT_EQ(top, 1);
+    EXPECT_TRUE(m_main->output().windowFlags() & Qt::WindowStaysOnTopHint);
+
+    box(CSoftwareSetDlg::IDC_CHILD_MOUSEMOVE)->click(); // on by default: now off
+    EXPECT_FALSE(m_main->output().followMouse());
+
+    box(CSoftwareSetDlg::IDC_AUTOHIDE)->click();
+    BOOL hide = 0;
+    ASSERT_TRUE(CRWRegistry::GetAutoHidePlayWindow(hide));
+    EXPECT_EQ(hide, 1);
+
+    box(CSoftwareSetDlg::IDC_AUTORUN)->click();
+    BOOL autoRun = 0;
+    ASSERT_TRUE(CRWRegistry::GetAutoRun(autoRun));
+    EXPECT_EQ(autoRun, 1);
+    const QString autostart = m_dir->path() + QStringLiteral("/config/autostart");
+    EXPECT_FALSE(QDir(autostart).entryList(QDir::Files).isEmpty());
+    box(CSoftwareSetDlg::IDC_AUTORUN)->click();
+    EXPECT_TRUE(QDir(autostart).entryList(QDir::Files).isEmpty());
+
+    box(CSoftwareSetDlg::IDC_INTERACTIVE)->click();
+    const QStringList calls = trace();
+    EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{QStringLiteral("SetInteractiveMode 1"),
+                                                        QStringLiteral("SetInteractiveFrame 2")}));
+    edit(CSoftwareSetDlg::IDC_INTERACTIVE_FRAME)->setText(QStringLiteral("5"));
+    emit edit(CSoftwareSetDlg::IDC_INTERACTIVE_FRAME)->textEdited(QStringLiteral("5"));
+    EXPECT_EQ(lastCall(), QStringLiteral("SetInteractiveFrame 5"));
+    DWORD frames = 0;
+    ASSERT_TRUE(CRWRegistry::GetInteractiveFrame(frames));
+    EXPECT_EQ(frames, 5u);
+}
+
+TEST_F(SoftwareSettingsTest, PlayAtAutomaticStartOnlyShowsStartWithDesktopTicked)
+{
+    open();
+    box(CSoftwareSetDlg::IDC_AUTOPLAY)->click();
+    EXPECT_TRUE(box(CSoftwareSetDlg::IDC_AUTORUN)->isChecked());
+    m_dlg->reject();
+    BOOL autoRun = 0;
+    CRWRegistry::GetAutoRun(autoRun);
+    EXPECT_EQ(autoRun, 0);
+    BOOL play = 0;
+    ASSERT_TRUE(CRWRegistry::GetAutoPlayProgram(play));
+    EXPECT_EQ(play, 1);
+}
+
+TEST_F(SoftwareSettingsTest, GuardedBoxNeedsThePasswordAndIsStoredOnSave)
+{
+    open();
+    QCheckBox* restart = box(CSoftwareSetDlg::IDC_RESTART_COMPUTER);
+    m_prompter->answerText(std::nullopt); // cancelled
+    restart->click();
+    EXPECT_FALSE(restart->isChecked());
+
+    m_prompter->answerText(QStringLiteral("639"));
+    restart->click();
+    EXPECT_TRUE(restart->isChecked());
+    BOOL on = 0;
+    DWORD time = 0;
+    EXPECT_FALSE(CRWRegistry::GetAutoRestartComputer(on, time) && on);
+
+    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER))->setTime(QTime(3, 30, 0));
+    m_dlg->accept();
+    EXPECT_FALSE(m_dlg->isVisible());
+    ASSERT_TRUE(CRWRegistry::GetAutoRestartComputer(on, time));
+    EXPECT_EQ(on, 1);
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(time).time(), QTime(3, 30, 0));
+    EXPECT_EQ(m_app->bAutoRestartComputer, 1);
+}
+
+TEST_F(SoftwareSettingsTest, SavedShutdownTimeShutsTheComputerDown)
+{
+    open();
+    box(CSoftwareSetDlg::IDC_SHUTDOWN)->click(); // not guarded: no prompt
+    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(11, 59, 1));
+    m_dlg->accept();
+    m_main->controller().OnTimer(FrameController::TimerTimeOfDay);
+    EXPECT_EQ(m_mainPower->shutdowns, 1);
+}
+
+TEST_F(SoftwareSettingsTest, ExitKeepsTheOnSaveValues)
+{
+    open();
+    const std::int64_t before = m_app->timeShutdownComputer;
+    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(22, 0, 0));
+    box(CSoftwareSetDlg::IDC_DAILY_MODE)->setChecked(true);
+    m_dlg->reject();
+    EXPECT_EQ(m_app->timeShutdownComputer, before);
+    EXPECT_EQ(m_app->bDaliyMode, 0);
+    EXPECT_FALSE(box(CSoftwareSetDlg::IDC_DAILY_MODE)->isChecked());
+}
+
+TEST_F(SoftwareSettingsTest, PositionEditsMoveTheOutputWindowOnlyWhileStopped)
+{
+    open();
+    m_main->view().AddPage(0);
+    m_main->view().OnPlay();
+    const QRect before = m_main->output().geometry();
+    edit(CSoftwareSetDlg::IDC_POS_X)->setText(QStringLiteral("321"));
+    emit edit(CSoftwareSetDlg::IDC_POS_X)->textEdited(QStringLiteral("321"));
+    EXPECT_EQ(m_main->output().geometry(), before);
+
+    m_main->view().OnStop();
+    QFile::remove(folder() + QStringLiteral("area.cfg"));
+    edit(CSoftwareSetDlg::IDC_POS_X)->setText(QStringLiteral("321"));
+    emit edit(CSoftwareSetDlg::IDC_POS_X)->textEdited(QStringLiteral("321"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_main->output().geometry().x(), 321);
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("area.cfg")));
+    EXPECT_TRUE(trace().contains(QStringLiteral("UpdateAreaRect -")));
+    // Moving the window shows its new place in the dialog.
+    m_main->output().move(150, 160);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit(CSoftwareSetDlg::IDC_POS_Y)->text(), QStringLiteral("160"));
+}
+
+TEST_F(SoftwareSettingsTest, RefusedWhilePlaying)
+{
+    create();
+    m_main->view().AddPage(0);
+    m_main->view().OnPlay();
+    EXPECT_FALSE(m_main->action(FrameMenu::ID_MENU_SOFTWARE_SET)->isEnabled());
+    run(FrameMenu::ID_MENU_SOFTWARE_SET);
+    EXPECT_FALSE(m_main->softwareSettings()->isVisible());
+    m_main->view().OnStop();
+    EXPECT_TRUE(m_main->action(FrameMenu::ID_MENU_SOFTWARE_SET)->isEnabled());
+}
+
+// ---- double screen ----
+
+TEST_F(FrameCommandsTest, DoubleScreenDialogShowsTheDefaults)
+{
+    create();
+    CSetDoubleScreenDlg dialog;
+    EXPECT_EQ(dialog.mode(), 0);
+    const char* expected[] = {"R1", "G1", "B1", "R2"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dialog.orderList(i)->currentText(), QLatin1String(expected[i]));
+    dialog.orderList(3)->setCurrentIndex(7);
+    EXPECT_EQ(dialog.order(3), 7);
+}
+
+TEST_F(FrameCommandsTest, DoubleScreenAddsAndRemovesTheSecondPage)
+{
+    create();
+    CTaviscoView& view = m_main->view();
+    view.AddPage(0);
+    const int orders[4] = {4, 5, 6, 7};
+    m_main->ApplyDoubleScreen(1, orders);
+    EXPECT_EQ(view.program().GetPageCount(), 2);
+    DWORD mode = 0;
+    ASSERT_TRUE(CRWRegistry::GetDoubleScreenMode(mode));
+    EXPECT_EQ(mode, 1u);
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("area.cfg")));
+    ASSERT_TRUE(m_main->controller().isTimerSet(FrameController::TimerCopyChannels));
+    m_main->controller().OnTimer(FrameController::TimerCopyChannels);
+    EXPECT_EQ(lastCall(), QStringLiteral("CopyChlList 1"));
+    int c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+    ASSERT_TRUE(CRWRegistry::GetColorSeq(c1, c2, c3, c4));
+    EXPECT_EQ(c4, 7);
+
+    // Double screen again with two pages changes only the colour order.
+    const int other[4] = {0, 1, 2, 3};
+    m_main->ApplyDoubleScreen(1, other);
+    EXPECT_EQ(view.program().GetPageCount(), 2);
+    CRWRegistry::GetColorSeq(c1, c2, c3, c4);
+    EXPECT_EQ(c4, 3);
+
+    m_main->ApplyDoubleScreen(0, other);
+    EXPECT_EQ(view.program().GetPageCount(), 1);
+    EXPECT_EQ(lastCall(), QStringLiteral("CopyChlList 0"));
+    CRWRegistry::GetDoubleScreenMode(mode);
+    EXPECT_EQ(mode, 0u);
+}
+
+TEST_F(FrameCommandsTest, DoubleScreenCommandAppliesTheDialogsChoiceOnOk)
+{
+    create();
+    m_main->view().AddPage(0);
+    const auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* dialog = qobject_cast<CSetDoubleScreenDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setMode(1);
+            ok ? dialog->accept() : dialog->reject();
+        });
+    };
+    answer(false);
+    run(FrameMenu::IDM_DOUBLE_SCREEN);
+    EXPECT_EQ(m_main->view().program().GetPageCount(), 1);
+    answer(true);
+    run(FrameMenu::IDM_DOUBLE_SCREEN);
+    EXPECT_EQ(m_main->view().program().GetPageCount(), 2);
+}
+
+TEST_F(FrameCommandsTest, DoubleScreenRestartsSendingItStopped)
+{
+    create();
+    m_main->view().AddPage(0);
+    m_main->controller().sending().StartNetSend();
+    m_main->controller().OnTimer(FrameController::TimerStatus);
+    ASSERT_TRUE(m_main->controller().isNetSending());
+    const int orders[4] = {0, 1, 2, 4};
+    m_main->ApplyDoubleScreen(1, orders);
+    const QStringList calls = trace();
+    EXPECT_TRUE(calls.contains(QStringLiteral("StopNetSend -")));
+    EXPECT_EQ(calls.last(), QStringLiteral("StartNetSend -"));
+}
+
+// ---- recording ----
+
+class RecordingTest : public FrameCommandsTest
+{
+protected:
+    void open()
+    {
+        create();
+        m_main->view().AddPage(0);
+        m_main->view().AddWindow(8); // a clock, so that play has a worker
+        run(FrameMenu::IDM_RECORD);
+        m_dlg = m_main->recording();
+        ASSERT_TRUE(m_dlg && m_dlg->isVisible());
+    }
+    CSetRecordDlg* m_dlg = nullptr;
+};
+
+TEST_F(RecordingTest, ManualRecordingDoesNotPlay)
+{
+    open();
+    EXPECT_EQ(m_dlg->folder(), folder() + QStringLiteral("RGBFiles"));
+    m_dlg->setStartMode(CSetRecordDlg::ManualRecording);
+    m_dlg->setFrameRateIndex(0);
+    m_dlg->OnStart();
+    EXPECT_EQ(lastCall(), QStringLiteral("StartRecord -"));
+    EXPECT_FALSE(m_main->view().isPlaying());
+    EXPECT_FALSE(m_main->controller().isRecording());
+    DWORD rate = 0;
+    ASSERT_TRUE(CRWRegistry::GetRecordFrameRate(rate));
+    EXPECT_EQ(rate, 5u);
+    EXPECT_FALSE(m_dlg->control(CSetRecordDlg::IDC_START)->isEnabled());
+    m_dlg->OnStop();
+    EXPECT_EQ(lastCall(), QStringLiteral("StopRecord -"));
+    EXPECT_TRUE(m_dlg->control(CSetRecordDlg::IDC_START)->isEnabled());
+}
+
+TEST_F(RecordingTest, DelayedRecordingStartsAfterPlayAndCountsFrames)
+{
+    open();
+    m_dlg->setStartMode(CSetRecordDlg::PlayThenRecordAfter2s);
+    m_dlg->setFrameRateIndex(5);
+    m_dlg->OnStart();
+    EXPECT_TRUE(m_main->view().isPlaying());
+    EXPECT_TRUE(m_main->controller().isRecording());
+    EXPECT_TRUE(m_dlg->isTimerActive(CSetRecordDlg::TimerDelayedStart));
+    EXPECT_FALSE(trace().contains(QStringLiteral("StartRecord -")));
+    DWORD rate = 0;
+    CRWRegistry::GetRecordFrameRate(rate);
+    EXPECT_EQ(rate, 30u);
+    m_dlg->OnTimer(CSetRecordDlg::TimerDelayedStart);
+    EXPECT_EQ(lastCall(), QStringLiteral("StartRecord -"));
+    m_dlg->OnTimer(CSetRecordDlg::TimerFrameCount);
+    EXPECT_FALSE(static_cast<QLabel*>(m_dlg->control(CSetRecordDlg::IDC_FRAME_COUNT))->text().isEmpty());
+
+    // The end of a play cycle ends the recording and the play it started.
+    m_main->output().onPlayCycleDone();
+    EXPECT_TRUE(trace().contains(QStringLiteral("StopRecord -")));
+    EXPECT_FALSE(m_main->view().isPlaying());
+    EXPECT_FALSE(m_main->controller().isRecording());
+    EXPECT_FALSE(m_dlg->isTimerActive(CSetRecordDlg::TimerFrameCount));
+}
+
+TEST_F(RecordingTest, StopBeforeTheDelayedStartRecordsNothingLater)
+{
+    open();
+    m_dlg->setStartMode(CSetRecordDlg::PlayThenRecordAfter1s);
+    m_dlg->OnStart();
+    m_dlg->OnStop();
+    EXPECT_FALSE(m_dlg->isTimerActive(CSetRecordDlg::TimerDelayedStart));
+    EXPECT_FALSE(trace().contains(QStringLiteral("StartRecord -")));
+}
+
+TEST_F(RecordingTest, BrowseTakesTheChosenFolderOrTheDefault)
+{
+    open();
+    m_prompter->answerFolder(std::nullopt);
+    m_dlg->OnBrowse();
+    EXPECT_EQ(m_dlg->folder(), folder() + QStringLiteral("RGBFiles"));
+    m_prompter->answerFolder(m_dir->path());
+    m_dlg->OnBrowse();
+    EXPECT_EQ(m_dlg->folder(), m_dir->path());
+    // A choice without a file-system path falls back to the program's own folder, made when missing.
+    m_prompter->answerFolder(QString());
+    m_dlg->OnBrowse();
+    EXPECT_EQ(m_dlg->folder(), folder() + QStringLiteral("RGBFiles"));
+    EXPECT_TRUE(QDir(folder() + QStringLiteral("RGBFiles")).exists());
+}
+
+TEST_F(RecordingTest, EmptyFolderIsRefused)
+{
+    open();
+    m_dlg->setFolder(QString());
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    m_dlg->OnStart();
+    EXPECT_EQ(m_prompter->shown().back().text, QStringLiteral("请设置保存路径!"));
+    EXPECT_FALSE(m_main->view().isPlaying());
+    EXPECT_TRUE(m_dlg->control(CSetRecordDlg::IDC_START)->isEnabled());
+}
+
+} // namespace
