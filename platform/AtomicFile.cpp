@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -164,4 +165,34 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
     if (const int code = syncFolder(folder))
         return fail(describe("cannot sync the folder of", target, code));
     return true;
+}
+
+QString keepUnreadableFile(const QString& path, QString* error)
+{
+    const QString base =
+        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) && n < 1000; ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    // link() and unlink() instead of rename(): a name that appeared meanwhile is never replaced.
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(aside);
+    if (::link(from.constData(), to.constData()) != 0) {
+        // A file system without hard links: a plain rename, the free name just checked.
+        const int code = errno;
+        const bool noLinks = code == EPERM || code == EOPNOTSUPP || code == EMLINK;
+        if (!noLinks || ::rename(from.constData(), to.constData()) != 0) {
+            if (error)
+                *error = describe("cannot keep", path, noLinks ? errno : code);
+            return QString();
+        }
+    } else if (::unlink(from.constData()) != 0) {
+        const int code = errno;
+        ::unlink(to.constData());
+        if (error)
+            *error = describe("cannot move aside", path, code);
+        return QString();
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+    return aside;
 }

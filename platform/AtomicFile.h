@@ -17,3 +17,9 @@ enum class FileAccess { Shared, Private };
 // May be called from any thread; two writers of one path must not overlap.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          FileAccess access = FileAccess::Shared);
+
+// Moves a file that could not be read out of the way before anything is written in its
+// place: it is renamed to "<path>.unreadable-<yyyyMMddHHmmss>" (with "-2", "-3" ... when
+// that name exists) in the same folder. Returns the new path, or an empty text (and the
+// reason in `error`) when the file could not be moved; it is then where it was.
+QString keepUnreadableFile(const QString& path, QString* error = nullptr);

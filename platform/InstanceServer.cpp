@@ -23,6 +23,15 @@ bool peerUser(qintptr descriptor, uid_t& user)
     return true;
 }
 
+bool tooManyPending(QLocalSocket* socket)
+{
+    constexpr qint64 cap = InstanceServer::MaxPendingReplies * RelayProtocol::kReplySize;
+    if (socket->bytesToWrite() <= cap)
+        return false;
+    socket->flush(); // hands what the socket buffer takes to the kernel, without blocking
+    return socket->bytesToWrite() > cap;
+}
+
 } // namespace
 
 InstanceServer::InstanceServer(QObject* parent)
@@ -91,6 +100,14 @@ void InstanceServer::readRequests(QLocalSocket* socket)
             return;
         }
         socket->write(RelayProtocol::encodeReply(handle(request)));
+        if (tooManyPending(socket)) {
+            ++m_droppedSenders;
+            qWarning() << "instance socket: a sender left more than" << MaxPendingReplies
+                       << "replies unread; disconnected";
+            socket->abort();
+            socket->deleteLater();
+            return;
+        }
     }
     socket->setProperty(kBufferProperty, buffer);
 }

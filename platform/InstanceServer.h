@@ -37,6 +37,13 @@ public:
     QString socketPath() const;
 
     int refusedPeers() const { return m_refusedPeers; }
+    // Senders disconnected because they left more than MaxPendingReplies replies unread.
+    int droppedSenders() const { return m_droppedSenders; }
+
+    // Replies a connection may leave unread (beyond what the socket itself buffers): a
+    // sender that writes requests and never reads its replies would otherwise grow this
+    // process's memory without bound.
+    static constexpr qint64 MaxPendingReplies = 1024;
 
 signals:
     void activationRequested();
@@ -51,4 +58,5 @@ private:
     QSet<std::uint32_t> m_accepted;
     Handler m_handler;
     int m_refusedPeers = 0;
+    int m_droppedSenders = 0;
 };

@@ -1,14 +1,13 @@
 #include "LogFont.h"
 
+#include "TextCodec.h"
+
 #include <algorithm>
 #include <cstring>
 
 QString LogFont::face() const
 {
-    std::size_t length = 0;
-    while (length < std::size(lfFaceName) && lfFaceName[length] != 0)
-        ++length;
-    return QString::fromUtf16(lfFaceName, int(length));
+    return TextCodec::fromFixed(lfFaceName);
 }
 
 void LogFont::setFace(const QString& face)

@@ -98,13 +98,19 @@ void OptionStore::load()
     const bool readable = file.isOpen() && parseError.error == QJsonParseError::NoError && doc.isObject() &&
                           doc.object().value(QStringLiteral("keys")).isObject();
     if (!readable) {
-        // Keep the unreadable file for the user instead of overwriting it on the next change.
-        const QString aside =
-            m_filePath + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString("yyyyMMddHHmmss");
+        // Keep the unreadable file for the user instead of overwriting it on the next change;
+        // when it cannot be moved, nothing is written over it.
         file.close();
-        QFile::rename(m_filePath, aside);
-        qWarning().noquote() << "option store" << m_filePath << "cannot be read; it was moved to" << aside
-                             << "and the options start empty";
+        QString error;
+        m_keptAside = keepUnreadableFile(m_filePath, &error);
+        if (m_keptAside.isEmpty()) {
+            m_readOnly = true;
+            qWarning().noquote() << "option store" << m_filePath << "cannot be read and" << error
+                                 << "; no option is saved in this run";
+        } else {
+            qWarning().noquote() << "option store" << m_filePath << "cannot be read; it was moved to"
+                                 << m_keptAside << "and the options start empty";
+        }
         return;
     }
 
@@ -167,6 +173,10 @@ QByteArray OptionStore::serialise(const Keys& keys) const
 
 bool OptionStore::commit(Keys changed)
 {
+    if (m_readOnly) {
+        qWarning().noquote() << "option store" << m_filePath << "not written: the unreadable file there is kept";
+        return false;
+    }
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
         qWarning().noquote() << "option store folder" << info.absolutePath() << "cannot be created";

@@ -39,6 +39,11 @@ public:
     static QString fileName() { return QStringLiteral("options.json"); }
 
     QString filePath() const { return m_filePath; }
+    // Where an unreadable store file was moved at start (empty when none was), so the
+    // program can tell the operator. When such a file could not be moved, the store
+    // starts empty and writes nothing (`writable` is false), so the file stays as it was.
+    QString keptAside() const { return m_keptAside; }
+    bool writable() const { return !m_readOnly; }
 
     bool keyExists(const QString& key) const;
     // Creates the key and every missing key above it; true when it exists afterwards.
@@ -95,4 +100,6 @@ private:
     const QString m_filePath;
     mutable std::mutex m_mutex;
     Keys m_keys;
+    QString m_keptAside;
+    bool m_readOnly = false;
 };

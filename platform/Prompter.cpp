@@ -63,11 +63,17 @@ QString Prompter::filterFromPairs(const QString& pairs)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         if (parts.at(i).isEmpty())
             break; // the "||" that ends the list
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const auto spaced = [](QString list) { return list.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified(); };
+        QString patterns = spaced(parts.at(i + 1));
         // "*.*" meant every file, also those without an extension.
         patterns.replace(QRegularExpression(QStringLiteral("(^| )\\*\\.\\*(?= |$)")), QStringLiteral("\\1*"));
-        filters << QStringLiteral("%1 (%2)").arg(parts.at(i), patterns.trimmed());
+        // A description that already shows its patterns ("RGB file(*.rgb)") shows them once.
+        QString description = parts.at(i).trimmed();
+        const int open = description.lastIndexOf(QLatin1Char('('));
+        if (open >= 0 && description.endsWith(QLatin1Char(')')) &&
+            spaced(description.mid(open + 1, description.size() - open - 2)) == spaced(parts.at(i + 1)))
+            description = description.left(open).trimmed();
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns);
     }
     return filters.join(QStringLiteral(";;"));
 }

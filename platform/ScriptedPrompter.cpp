@@ -131,17 +131,17 @@ std::optional<T> ScriptedPrompter::takeValue(const Shown& shown)
 
 std::optional<QString> ScriptedPrompter::openFile(const FileDialogRequest& request)
 {
-    return takeValue<QString>(Shown{Kind::OpenFile, request.caption, request.caption});
+    return takeValue<QString>(Shown{Kind::OpenFile, request.caption, request.caption, MessageButtons::Ok, request});
 }
 
 std::optional<QStringList> ScriptedPrompter::openFiles(const FileDialogRequest& request)
 {
-    return takeValue<QStringList>(Shown{Kind::OpenFiles, request.caption, request.caption});
+    return takeValue<QStringList>(Shown{Kind::OpenFiles, request.caption, request.caption, MessageButtons::Ok, request});
 }
 
 std::optional<QString> ScriptedPrompter::saveFile(const FileDialogRequest& request)
 {
-    return takeValue<QString>(Shown{Kind::SaveFile, request.caption, request.caption});
+    return takeValue<QString>(Shown{Kind::SaveFile, request.caption, request.caption, MessageButtons::Ok, request});
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(const QString& caption, const QString&)

@@ -25,6 +25,7 @@ public:
         QString text;    // message text, label or caption
         QString caption; // box caption or dialog caption
         MessageButtons buttons = MessageButtons::Ok;
+        FileDialogRequest request; // what a file dialog was asked to show
     };
 
     // `onFailure` receives a description of each unexpected prompt; the default

@@ -73,8 +73,10 @@ QByteArray toUtf16Le(const QString& text)
 
 QString fromFixed(const char16_t* chars, std::size_t capacity)
 {
+    // Copied unit for unit: QString::fromUtf16 would take a leading U+FEFF or U+FFFE for a
+    // byte-order mark and drop it or swap the text.
     const char16_t* end = std::find(chars, chars + capacity, u'\0');
-    return QString::fromUtf16(chars, static_cast<int>(end - chars));
+    return QString(reinterpret_cast<const QChar*>(chars), static_cast<int>(end - chars));
 }
 
 void toFixed(const QString& text, char16_t* chars, std::size_t capacity)

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kEffectFileId = 4200;
+constexpr int kTextInterval = 60; // milliseconds per tick of the text effects
 constexpr int kTextPageFit = 4;
 constexpr int kPerPixelAlphaOption = 9;
 
@@ -50,7 +51,14 @@ void CShowTextDlg::SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect)
     m_state.m_nHoldCount = 0;
     m_state.m_bExitPhase = 0;
 
-    if (m_state.m_effect.nEffect != kEffectFileId) {
+    if (m_state.m_effect.nEffect == kEffectFileId) {
+        // The file sets the frame rate; one that cannot be played ends the item on its
+        // first tick, at the text effects' rate.
+        m_nInterval = m_state.m_effectFile.load(m_strFile, rect.size()) ? m_state.m_effectFile.framePeriodMs()
+                                                                         : kTextInterval;
+    } else {
+        // Text effects tick at their own rate, also after an effect file played here.
+        m_nInterval = kTextInterval;
         if (m_bExternalProgram) {
             StartProgram(); // the hosted program keeps its own picture
             return;

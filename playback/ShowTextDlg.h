@@ -97,7 +97,7 @@ private:
     std::uint32_t m_dwThreadId = 0;
     int m_bStopped = 0;
     QString m_strFile;
-    int m_nInterval = 60;
+    int m_nInterval = 60; // frame timer period in milliseconds
     HWND m_pParent = 0;
     bool m_bExternalProgram = false;
     ItemDoneNotice m_notice{kNotifyRetryTimer};

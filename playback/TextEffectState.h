@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CellPicker.h"
+#include "EffectFilePlayback.h"
 #include "Surface.h"
 #include "WindowAttribute.h"
 
@@ -40,6 +42,13 @@ struct TextEffectState
     int m_bExitPhase = 1; // 1 once the hold is over and the exit effect runs
     int m_nHoldCount = 0; // ticks the finished picture has been held
     int m_nHoldScale = 200;
+    // Sweep counters of the radar effects: kept by the window across its items and set
+    // back only at the end of a sweep, so a radar item played again goes on from them.
+    int m_nSweepA = 0;
+    int m_nSweepB = 0;
+    int m_nSweepC = 0;
+    CellPicker m_cellPicker; // the mosaics' random cells
+    EffectFilePlayback m_effectFile; // the effect file of a 4200 item and its canvas
     QRect m_rcClient;      // the effect area: (0, 0) .. (W, H) of the frame
     QRect m_rcWindow;      // sizes the frame and the page
     int m_nStripWidth = 0; // text extent + 16, at least W

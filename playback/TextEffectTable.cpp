@@ -1,12 +1,17 @@
 #include "TextEffectTable.h"
 
+#include "AllSidesEffect.h"
 #include "BlindEffects.h"
 #include "ClockEffects.h"
 #include "CloseOpenEffects.h"
 #include "CrossEllipseTriangleEffects.h"
 #include "DiagonalMoveEffects.h"
 #include "DiamondCircleRectEffects.h"
+#include "EffectFileEffect.h"
+#include "FadeChessboardEffects.h"
+#include "GridMosaicEffects.h"
 #include "MoveScanEffects.h"
+#include "RadarEffects.h"
 #include "ZoomEffects.h"
 
 #include <array>
@@ -61,12 +66,34 @@ const std::vector<TextEffect> kEffects = {
     {4034, "IS_TRIANGLE_OUT_TO_IN", &CrossEllipseTriangleEffects::triangleOutToIn},
     {4035, "IS_HORIZONTAL_BLIND", &BlindEffects::horizontal},
     {4036, "IS_VERTICAL_BLIND", &BlindEffects::vertical},
+    {4037, "IS_VERTICAL_GRID", &GridMosaicEffects::verticalGrid},
+    {4038, "IS_HORIZONTAL_GRID", &GridMosaicEffects::horizontalGrid},
+    {4039, "IS_MOSAIC_SMALL", &GridMosaicEffects::mosaicSmall},
+    {4040, "IS_MOSAIC_MIDDLE", &GridMosaicEffects::mosaicMiddle},
+    {4041, "IS_MOSAIC_BIT", &GridMosaicEffects::mosaicLarge},
+    {4042, "IS_FROMALLSIDES", &AllSidesEffect::fromAllSides},
+    {4043, "IS_FADE_IN", &FadeChessboardEffects::fadeIn},
+    {4044, "IS_FADE_OUT", &FadeChessboardEffects::fadeOut},
+    {4045, "IS_HORIZONTAL_CHESSBOARD", &FadeChessboardEffects::horizontalChessboard},
+    {4046, "IS_VERTICAL_CHESSBOARD", &FadeChessboardEffects::verticalChessboard},
+    {4047, "IS_RADAR_1", &RadarEffects::radar1},
+    {4048, "IS_RADAR_2", &RadarEffects::radar2},
+    {4049, "IS_RADAR_3", &RadarEffects::radar3},
+    {4050, "IS_RADAR_4", &RadarEffects::radar4},
+    {4051, "IS_RADAR_5", &RadarEffects::radar5},
+    {4052, "IS_RADAR_6", &RadarEffects::radar6},
+    {4053, "IS_RADAR_7", &RadarEffects::radar7},
+    {4054, "IS_RADAR_8", &RadarEffects::radar8},
+    // Reached only by callers that set them: the effect list has no entry for these two.
+    {4055, "", &RadarEffects::topSplit},
+    {4056, "", &GridMosaicEffects::band},
     // Clock, date and countdown windows: the effect list has no entry for them.
     {4100, "", &drawOnly<&ClockEffects::countdown>},
     {4101, "", &drawOnly<&ClockEffects::dateYearFirst>},
     {4102, "", &drawOnly<&ClockEffects::dateDayFirst>},
     {4103, "", &drawOnly<&ClockEffects::dateChinese>},
     {4104, "", &drawOnly<&ClockEffects::analogClock>},
+    {4200, "", &EffectFileEffect::play}, // an effect file
 };
 
 // Dispatch by id - 4000 over the whole id range, built once from the rows.

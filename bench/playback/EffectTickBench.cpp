@@ -1,17 +1,67 @@
-// One tick of each text effect (advance, draw the step, present the frame) on a full-HD
-// and a 256 x 64 window, reported as a ratio to one plain copy of a surface of the same
-// size timed alternately in the same run (counter "x_copy"). Target: every tick within 3x.
+// One tick of each text effect (advance, draw the step, present the frame) and of each
+// effect-file mode on a full-HD and a 256 x 64 window, reported as a ratio to one plain
+// copy of a surface of the same size timed alternately in the same run (counter "x_copy").
+// Target: every tick within 3x.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
+#include "EffectFileFixture.h"
 #include "TextEffectTable.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
+
+constexpr int kEffectFileId = 4200;
+
+// Where each tick starts: partway through the entry, so every tick draws a moving step.
+int positionFor(int id, int width, int height)
+{
+    if (id >= 4039 && id <= 4041)
+        return 1; // a mosaic draws the same at every position before its end
+    if (id == 4045 || id == 4046)
+        return 20; // a chessboard grows over 32 pixels
+    // A quarter of the shorter side is midway for the effects that run over half of it;
+    // the fades run over 255.
+    return std::min(std::min(width, height) / 4, 128);
+}
+
+// Ticks the window `state.iterations()` times from `position`, against a surface copy.
+void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int height, int position)
+{
+    CShowTextDlg& window = driver.window();
+    const Surface source(window.state().m_dcPage.image().copy());
+    Surface target(width, height);
+
+    using Clock = std::chrono::steady_clock;
+    double tickSeconds = 0;
+    double copySeconds = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        target.copyFrom(0, 0, width, height, source, 0, 0);
+        benchmark::ClobberMemory();
+        copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+
+        TextEffectState& effect = window.state();
+        effect.m_nPos = position - 1;
+        effect.m_bExitPhase = 0;
+        effect.m_nHoldCount = 0;
+        start = Clock::now();
+        window.onTimer(CShowTextDlg::kFrameTimer);
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        tickSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["x_copy"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
+}
 
 void effectTick(benchmark::State& state)
 {
@@ -30,43 +80,63 @@ void effectTick(benchmark::State& state)
     effect.nSpeed = 100;
     effect.nStay = 3;
     driver.play(effect);
-    CShowTextDlg& window = driver.window();
-    // Partway through the entry, so every tick draws a moving step: a quarter of the
-    // shorter side is midway for the effects that run over half of it.
-    const int midway = std::min(width, height) / 4;
-
-    const Surface source(driver.window().state().m_dcPage.image().copy());
-    Surface target(width, height);
-
-    using Clock = std::chrono::steady_clock;
-    double tickSeconds = 0;
-    double copySeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        target.copyFrom(0, 0, width, height, source, 0, 0);
-        benchmark::ClobberMemory();
-        copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
-
-        window.state().m_nPos = midway - 1;
-        start = Clock::now();
-        window.onTimer(CShowTextDlg::kFrameTimer);
-        benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        tickSeconds += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["x_copy"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
+    measureTicks(state, driver, width, height, positionFor(id, width, height));
 }
+
+// An effect file of the designer's defaults (band width 10, five key colours) in one mode,
+// long enough never to end; frame 50 of it.
+void effectFileTick(benchmark::State& state)
+{
+    const int mode = int(state.range(0));
+    const int width = int(state.range(1));
+    const int height = int(state.range(2));
+
+    EffectFileFixture::EffFixture file;
+    file.mode = mode;
+    file.frameCount = std::numeric_limits<std::int32_t>::max();
+    file.angle = mode == 5000 ? 0.78539816 : 0; // the move at 45 degrees
+    file.altShape4 = 1;
+    file.list1 = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("bench.eff"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes()) < 0) {
+        state.SkipWithError("the effect file could not be written");
+        return;
+    }
+    out.close();
+
+    EffectDriver driver(QSize(width, height));
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = kEffectFileId;
+    effect.nSpeed = 60;
+    driver.window().SetFileName(path);
+    driver.play(effect);
+    measureTicks(state, driver, width, height, 50);
+}
+
+const std::pair<int, int> kSizes[] = {{1920, 1080}, {256, 64}};
 
 void effectArguments(benchmark::internal::Benchmark* benchmark)
 {
     for (const TextEffect& effect : textEffects())
-        for (const auto& size : {std::pair{1920, 1080}, std::pair{256, 64}})
-            benchmark->Args({effect.id, size.first, size.second});
+        if (effect.id != kEffectFileId)
+            for (const auto& size : kSizes)
+                benchmark->Args({effect.id, size.first, size.second});
     benchmark->ArgNames({"effect", "width", "height"});
     benchmark->UseManualTime();
 }
 
+void modeArguments(benchmark::internal::Benchmark* benchmark)
+{
+    for (int mode = 5000; mode <= 5006; ++mode)
+        for (const auto& size : kSizes)
+            benchmark->Args({mode, size.first, size.second});
+    benchmark->ArgNames({"mode", "width", "height"});
+    benchmark->UseManualTime();
+}
+
 BENCHMARK(effectTick)->Apply(effectArguments);
+BENCHMARK(effectFileTick)->Apply(modeArguments);
 
 } // namespace

@@ -20,16 +20,18 @@ bool ConfigBackup::backup(const QString& programFolder, QString* error)
         QDir().mkpath(folder); // a failure shows as the first copy failing
 
     for (const char* name : Files) {
+        // The operator reads this: it names the file and says what is wrong with it.
         QFile source(programFolder + QLatin1String(name));
-        if (!source.open(QIODevice::ReadOnly)) {
+        if (!source.exists()) {
             if (error)
-                *error = source.fileName() + QStringLiteral(": ") + source.errorString();
+                *error = QStringLiteral("%1 is missing (%2)").arg(QLatin1String(name), source.fileName());
             return false;
         }
-        const QByteArray contents = source.readAll();
-        if (source.error() != QFileDevice::NoError) {
+        const bool opened = source.open(QIODevice::ReadOnly);
+        const QByteArray contents = opened ? source.readAll() : QByteArray();
+        if (!opened || source.error() != QFileDevice::NoError) {
             if (error)
-                *error = source.fileName() + QStringLiteral(": ") + source.errorString();
+                *error = QStringLiteral("%1 could not be read: %2").arg(QLatin1String(name), source.errorString());
             return false;
         }
         if (!writeFileAtomically(folder + QLatin1String(name), contents, error))

@@ -62,6 +62,7 @@ bool FrameController::OnCreate()
 
     // Timer 10 closes the welcome box from inside its modal loop.
     SetTimer(TimerWelcome, 3000);
+    qCInfo(lcFrame) << "welcome box shown";
     m_window.showWelcome(GetLanguageString(QStringLiteral("IS_WELCOME")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
 
     m_nSendMode = 1;
@@ -359,7 +360,11 @@ void FrameController::OnHotKey(int id)
 std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
 {
     RelayGuard::Limits limits;
-    limits.pageCount = m_view.program().GetPageCount();
+    for (int p = 0; p < m_view.program().GetPageCount(); ++p) {
+        PAGEINFO page;
+        m_view.program().GetPage(page, p);
+        limits.pages.push_back(page.rcPage);
+    }
     for (const ZONEINFO& zone : m_test.m_vecZones)
         limits.channelsPerZone.push_back(static_cast<int>(zone.vecChannels.size()));
     limits.desktop = m_window.desktopRect();
@@ -547,7 +552,7 @@ void FrameController::OnOneKeyBackup()
     if (!ok)
         qCWarning(lcFrame) << "backup failed:" << error;
     m_prompter.message(ok ? GetLanguageString(QStringLiteral("IS_BACKUP_OK"))
-                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR_REASON")).arg(error), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                        ok ? MessageIcon::Information : MessageIcon::Error);
 }
 

@@ -1,29 +1,49 @@
 #include "ProgramFileCommands.h"
 
 #include "AreaConfig.h"
+#include "AtomicFile.h"
 #include "FrameController.h"
 #include "FrameOutput.h"
 #include "FrameView.h"
 #include "LanguageCatalog.h"
+#include "OptionStore.h"
 #include "ProgramFile.h"
+#include "RWRegistry.h"
 #include "Prompter.h"
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
 
+#include <QDir>
 #include <QFileInfo>
 
-namespace {
-
-FileDialogRequest programFileRequest(const QString& caption)
+FileDialogRequest ProgramFileCommands::programFileRequest(bool save) const
 {
     FileDialogRequest request;
-    request.caption = caption;
-    request.fileName = QStringLiteral("*.pro");
     request.filter = Prompter::filterFromPairs(QStringLiteral("Program file(*.pro)|*.pro||"));
+    request.directory = programFolder();
+    if (save && !m_programPath.isEmpty())
+        request.fileName = QFileInfo(m_programPath).fileName();
     return request;
 }
 
-} // namespace
+QString ProgramFileCommands::programFolder() const
+{
+    const std::optional<QString> stored =
+        OptionStore::instance().readString(QLatin1String(CRWRegistry::OptionKey), QLatin1String(ProgramFolderName));
+    if (stored && QFileInfo(*stored).isDir())
+        return *stored;
+    return QDir::homePath();
+}
+
+void ProgramFileCommands::rememberProgram(const QString& path)
+{
+    m_programPath = path;
+    OptionStore& store = OptionStore::instance();
+    const QString key = QLatin1String(CRWRegistry::OptionKey);
+    if (!store.createKey(key) ||
+        !store.writeString(key, QLatin1String(ProgramFolderName), QFileInfo(path).absolutePath()))
+        qCInfo(lcFrame) << "the folder of" << path << "is not remembered for the next dialog";
+}
 
 ProgramFileCommands::ProgramFileCommands(FrameController& frame, CTaviscoApp& app, CTaviscoDoc& document,
                                          FrameView& view, Prompter& prompter)
@@ -54,6 +74,7 @@ void ProgramFileCommands::discardProgram()
         output->resetAfterDiscard();
     m_view.ShowPropertyPanel(0);
     m_frame.setProgramSaved(false);
+    m_programPath.clear();
 }
 
 bool ProgramFileCommands::mayDiscardProgram(const QString& question)
@@ -101,7 +122,7 @@ ProgramFileData ProgramFileCommands::currentData() const
 
 bool ProgramFileCommands::OnProgremSave()
 {
-    std::optional<QString> path = m_prompter.saveFile(programFileRequest(QString()));
+    std::optional<QString> path = m_prompter.saveFile(programFileRequest(true));
     if (!path || path->isEmpty())
         return false;
     if (QFileInfo(*path).suffix().isEmpty())
@@ -111,6 +132,7 @@ bool ProgramFileCommands::OnProgremSave()
         reportFailure(error);
         return false;
     }
+    rememberProgram(*path);
     m_frame.setProgramSaved(true);
     return true;
 }
@@ -122,7 +144,7 @@ void ProgramFileCommands::OnProgremOpen()
                            MessageIcon::Information);
         return;
     }
-    const std::optional<QStringList> paths = m_prompter.openFiles(programFileRequest(QString()));
+    const std::optional<QStringList> paths = m_prompter.openFiles(programFileRequest(false));
     if (!paths || paths->isEmpty())
         return;
     OpenProgramFile(paths->first()); // of several chosen files, the first is opened
@@ -145,6 +167,7 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
     completeLoad(std::move(load.data), true, false);
+    rememberProgram(path);
     if (m_timersOpened)
         m_timersOpened();
     return true;
@@ -152,11 +175,16 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
 
 bool ProgramFileCommands::SaveAutoProgram()
 {
+    const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
+    if (m_autoProgramLeftInPlace) {
+        qCWarning(lcFrame) << "auto.pro not written: the unreadable file there is kept";
+        return false;
+    }
     int unchanged = m_nMarkIndex; // the automatic section leaves the saved form alone
     QString error;
-    if (!ProgramFile::Save(m_app.programFolder() + QLatin1String(AutoProgramFile), currentData(),
-                           TimerSection::Automatic, unchanged, &error)) {
-        qCWarning(lcFrame) << "auto.pro not written:" << error;
+    if (!ProgramFile::Save(path, currentData(), TimerSection::Automatic, unchanged, &error)) {
+        // The old auto.pro is still in place; the operator learns that this program is not in it.
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
         return false;
     }
     return true;
@@ -164,14 +192,27 @@ bool ProgramFileCommands::SaveAutoProgram()
 
 void ProgramFileCommands::LoadAutoProgram()
 {
+    const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
     int form = m_nMarkIndex;
-    ProgramFile::Load load =
-        ProgramFile::Open(m_app.programFolder() + QLatin1String(AutoProgramFile), TimerSection::Automatic, form);
+    ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, form);
     if (load.status == ProgramFile::Status::Failed)
-        qCWarning(lcFrame) << "auto.pro not read:" << load.error;
+        keepUnreadableAutoProgram(path, load.error);
     if (load.status != ProgramFile::Status::Loaded)
         return;
     completeLoad(std::move(load.data), true, false);
+}
+
+void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError)
+{
+    // auto.pro is written at close: the operator's program must be out of its way first.
+    QString moveError;
+    const QString aside = keepUnreadableFile(path, &moveError);
+    if (aside.isEmpty()) {
+        m_autoProgramLeftInPlace = true;
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_LEFT")).arg(readError, moveError));
+    } else {
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_KEPT_ASIDE")).arg(readError, aside));
+    }
 }
 
 bool ProgramFileCommands::LoadProgramFile(const QString& path)
@@ -202,9 +243,15 @@ bool ProgramFileCommands::SaveAreaConfig()
 {
     QString error;
     if (!AreaConfig::Save(m_app.programFolder(), m_frame.screenRect(), m_view.program(), &error)) {
-        qCWarning(lcFrame) << "area.cfg not written:" << error;
+        // Said once while the failure lasts: the output window's moves save it again and again.
+        if (!m_areaConfigFailing)
+            reportFailure(GetLanguageString(QStringLiteral("IS_AREACFG_NOT_SAVED")).arg(error));
+        else
+            qCWarning(lcFrame) << "area.cfg not written:" << error;
+        m_areaConfigFailing = true;
         return false;
     }
+    m_areaConfigFailing = false;
     return true;
 }
 

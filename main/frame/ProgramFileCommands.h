@@ -11,6 +11,7 @@ class CTaviscoDoc;
 class FrameController;
 class FrameView;
 class Prompter;
+struct FileDialogRequest;
 
 // The main frame's program file commands: New, Open, Save and the set-up wizard, the
 // automatic program auto.pro (read once at start, written at close) and the scheduled load.
@@ -20,6 +21,8 @@ class ProgramFileCommands
 {
 public:
     static constexpr const char* AutoProgramFile = "auto.pro";
+    // The option (under Option) that keeps the folder programs were last opened from or saved to.
+    static constexpr const char* ProgramFolderName = "ProgramFolder";
 
     ProgramFileCommands(FrameController& frame, CTaviscoApp& app, CTaviscoDoc& document, FrameView& view,
                         Prompter& prompter);
@@ -32,12 +35,16 @@ public:
 
     // Opens `path` as File > Open does after its dialog (also the file named on the command line).
     bool OpenProgramFile(const QString& path);
+    // Writes auto.pro; a failure is reported and the old file stays.
     bool SaveAutoProgram();
+    // Reads auto.pro. One that cannot be read is kept aside under a name that says so, and
+    // the operator is told, before anything can be written in its place.
     void LoadAutoProgram();
     // The schedule's load: the program part only; the timed-play list stays. False, with the
     // program left as it was, when the file cannot be read.
     bool LoadProgramFile(const QString& path);
-    // Writes area.cfg from the screen rectangle and the pages.
+    // Writes area.cfg from the screen rectangle and the pages; a failure is reported (once
+    // until a save succeeds again) and the old file stays.
     bool SaveAreaConfig();
 
     // The in-memory form of the saved timed-play section.
@@ -55,10 +62,23 @@ private:
     ProgramFileData currentData() const;
     void completeLoad(ProgramFileData data, bool withTimers, bool noSelection);
     void reportFailure(const QString& error);
+    // The open and save dialogs: one filter, the folder of the last program opened or saved,
+    // and for Save the name of the open program (else an empty name box).
+    FileDialogRequest programFileRequest(bool save) const;
+    QString programFolder() const;
+    // The program now open came from, or went to, `path`.
+    void rememberProgram(const QString& path);
+    // Moves an auto.pro that could not be read aside and tells the operator where it went.
+    void keepUnreadableAutoProgram(const QString& path, const QString& readError);
 
     FrameController& m_frame;
     CTaviscoApp& m_app;
     CTaviscoDoc& m_document;
     FrameView& m_view;
     Prompter& m_prompter;
+    // An unreadable auto.pro that could not be moved aside: it is never written over.
+    bool m_autoProgramLeftInPlace = false;
+    // The file the open program was last opened from or saved to; empty for a new program.
+    QString m_programPath;
+    bool m_areaConfigFailing = false;
 };

@@ -10,9 +10,14 @@ bool RelayGuard::accepts(std::uint32_t message, std::uint32_t wParam, std::uint3
 {
     switch (message) {
     case WM_PAGE_RESIZE: {
-        const std::uint32_t width = lParam >> 16;
-        const std::uint32_t height = lParam & 0xFFFF;
-        return wParam < static_cast<std::uint32_t>(limits.pageCount) && width > 0 && height > 0;
+        const std::int64_t width = lParam >> 16;
+        const std::int64_t height = lParam & 0xFFFF;
+        if (wParam >= limits.pages.size() || width <= 0 || height <= 0)
+            return false;
+        const RECT& page = limits.pages[wParam];
+        const std::int64_t desktopWidth = std::int64_t(limits.desktop.right) - limits.desktop.left;
+        const std::int64_t desktopHeight = std::int64_t(limits.desktop.bottom) - limits.desktop.top;
+        return page.left + width <= desktopWidth && page.top + height <= desktopHeight;
     }
     case WM_TEST_SELECTCHANNEL:
         return wParam < limits.channelsPerZone.size() &&

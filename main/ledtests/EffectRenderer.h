@@ -7,9 +7,12 @@
 class Surface;
 
 // Draws one frame of a designed lamp effect (the designer's preview) into a surface, for
-// tick t counted from 1. Each kind overdraws what it covers; nothing is cleared between
-// frames unless the kind fills the whole surface. Empty colour lists or a step below 1 draw
-// nothing (the flash kind: black). Pure drawing; any thread, one surface at a time.
+// tick t counted from 1, through the playback library's effect modes, which also play
+// effect files. The preview differs from the playback in three points only: it turns
+// stored angles into degrees with pi taken as 3.1415926535 (the designer's own value), it
+// stands the stack on a side only for the four exact angles the designer stores, and a
+// record without a step draws nothing at all (the flash kind: black) where the playback
+// still turns a stack. Pure drawing; any thread, one surface at a time.
 class EffectRenderer
 {
 public:
@@ -28,13 +31,4 @@ public:
 
     // Colour i of the effect's sequence, black when there is none.
     static COLORREF effectColour(const EFFECTPARAM& effect, std::uint32_t index);
-
-private:
-    static void drawFlash(Surface& surface, const EFFECTPARAM& effect, std::uint32_t tick);
-    static void drawGradient(Surface& surface, const EFFECTPARAM& effect, std::uint32_t tick);
-    static void drawStack(Surface& surface, const EFFECTPARAM& effect, std::uint32_t tick);
-    static void turnStack(Surface& surface, double angle);
-    static void drawRotate(Surface& surface, const EFFECTPARAM& effect, std::uint32_t tick);
-    static void drawRings(Surface& surface, const EFFECTPARAM& effect, std::uint32_t tick);
-    static void drawMove(Surface& surface, const EFFECTPARAM& effect, std::uint32_t tick);
 };

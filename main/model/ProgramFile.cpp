@@ -9,6 +9,10 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
                        QString* error)
 {
@@ -26,9 +30,34 @@ bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSe
 ProgramFile::Load ProgramFile::Open(const QString& path, TimerSection section, int& markIndex)
 {
     Load result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    // Opened without blocking and checked on the descriptor: a FIFO or a device named as a
+    // program would hold the caller in open() or read() for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return result;
+    QFile file;
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (regular)
+            return result;
+    }
+    if (!regular) {
+        result.status = Status::Failed;
+        result.error = QStringLiteral("%1 is not a program file: it is not a regular file").arg(path);
+        return result;
+    }
+    if (info.st_size == 0)
+        return result;
+    if (info.st_size > MaxFileBytes) {
+        result.status = Status::Failed;
+        result.error = QStringLiteral("%1 is too large to be a program file: %2 bytes, at most %3")
+                           .arg(path)
+                           .arg(qint64(info.st_size))
+                           .arg(MaxFileBytes);
+        return result;
+    }
     const QByteArray bytes = file.readAll();
     if (bytes.size() != file.size()) {
         result.status = Status::Failed;

@@ -27,6 +27,11 @@ public:
         ProgramFileData data;
     };
 
+    // The largest program file read. A program's records are small (an item takes a few hundred
+    // bytes), so this holds several hundred thousand items, and a file is read whole into memory:
+    // a larger one is refused as too large before anything is read.
+    static constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+
     // The option that remembers the form of the last saved timed-play section.
     static constexpr const char* MarkIndexName = "markIndex";
 
@@ -36,7 +41,8 @@ public:
     static bool Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
                      QString* error = nullptr);
 
-    // Reads `path` with the timed-play section `section`. The saved section's entries are read
+    // Reads `path` with the timed-play section `section`. Only a regular file is read; anything
+    // else (a FIFO, a device, a folder) and a file over MaxFileBytes fail with a reason. The saved section's entries are read
     // preferably in the form the stored "markIndex" names, else in `markIndex`'s form; an entry
     // takes the other form where only that lets the file be read to its last byte (a file saved
     // on another machine, or entries of both forms). On success `markIndex` takes the form of

@@ -44,11 +44,6 @@ std::int32_t readCount(ArchiveReader& in, qint64 minBytesEach)
     return count;
 }
 
-bool isKnownWindowKind(std::int32_t kind)
-{
-    return kind >= KindFile && kind <= KindWeather;
-}
-
 } // namespace
 
 ProgramFileReader::ProgramFileReader(int savedForm, QString weatherItemPath)
@@ -66,11 +61,13 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
             const std::int32_t count = readCount(in, kMinTimer);
             if (section == TimerSection::Saved && count > 0) {
                 // Read in a form it was not written in, a saved section misreads silently;
-                // only a reading that ends at the last byte is taken.
+                // a reading that ends at the last byte is preferred. When there is none, the
+                // entries are read in the stored form, and bytes after the last are ignored.
                 int lastForm = m_savedForm;
-                if (!readSavedEntries(bytes, in.position(), count, result.data.timers, lastForm))
+                if (!readSavedEntries(bytes, in.position(), count, result.data.timers, lastForm)
+                    && !readEntriesInStoredForm(in, count, result.data.timers))
                     throw BadContent(
-                        QStringLiteral("the %1 timed-play entries cannot be read to the end of the file")
+                        QStringLiteral("the %1 timed-play entries cannot be read: the file ends within them")
                             .arg(count)
                             .toStdString());
                 result.lastForm = lastForm;
@@ -124,12 +121,10 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
 
 PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
 {
-    const qint64 at = in.position();
+    // A kind this program does not know (a newer program's, or a damaged field) is kept with
+    // every value as stored, so the window is written back unchanged; nothing plays or edits it.
     PLAYWINDOWINFO window;
     window.nKind = in.readInt32();
-    if (!isKnownWindowKind(window.nKind))
-        throw BadContent(
-            QStringLiteral("unknown window kind %1 at byte %2").arg(window.nKind).arg(at).toStdString());
     window.strName = in.readString();
     window.rcWindow = readRect(in);
     window.bLocked = in.readInt32();
@@ -170,6 +165,22 @@ std::unique_ptr<LedTimer> ProgramFileReader::readTimer(ArchiveReader& in, TimerS
             flag = in.readInt32();
     }
     return timer;
+}
+
+bool ProgramFileReader::readEntriesInStoredForm(ArchiveReader& in, std::int32_t count,
+                                                std::vector<std::unique_ptr<LedTimer>>& timers) const
+{
+    std::vector<std::unique_ptr<LedTimer>> read;
+    try {
+        for (std::int32_t i = 0; i < count; ++i) {
+            int form = m_savedForm;
+            read.push_back(readTimer(in, TimerSection::Saved, form));
+        }
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    timers = std::move(read);
+    return true;
 }
 
 bool ProgramFileReader::readSavedEntries(const QByteArray& bytes, qint64 offset, std::int32_t count,

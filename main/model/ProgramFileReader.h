@@ -20,9 +20,9 @@ struct ProgramFileDecoded
     std::optional<int> lastForm;
 };
 
-// Decodes a program file into a fresh program. Every count is checked against the bytes left,
-// a window kind outside 2..12 refuses the file, and the whole file must be readable: a reader
-// never hands out a half-loaded program. Pure: no file, option or language access. Any thread.
+// Decodes a program file into a fresh program. Every count is checked against the bytes left
+// and every announced record must be readable: a reader never hands out a half-loaded program.
+// Bytes after the last entry are ignored; a window of a kind outside 2..12 is kept as stored. Pure: no file, option or language access. Any thread.
 class ProgramFileReader
 {
 public:
@@ -43,6 +43,10 @@ private:
     // end at the file's last byte; false when no such reading is found.
     bool readSavedEntries(const QByteArray& bytes, qint64 offset, std::int32_t count,
                           std::vector<std::unique_ptr<LedTimer>>& timers, int& lastForm) const;
+
+    // Reads `count` entries all in the stored form, wherever they end; false when one is cut.
+    bool readEntriesInStoredForm(ArchiveReader& in, std::int32_t count,
+                                 std::vector<std::unique_ptr<LedTimer>>& timers) const;
 
     int m_savedForm;
     QString m_weatherItemPath;

@@ -20,6 +20,9 @@ public:
     // Another start asked for this instance: back to its normal placement (not minimised)
     // and not top-most, without moving or sizing it.
     virtual void restoreNormal() = 0;
+    // A close (a termination signal) was asked for before the window was first shown: start-up
+    // ends there instead of showing it.
+    virtual bool closeRequested() const { return false; }
 };
 
 // Creates the main frame and its view for the document and processes the command line,

@@ -75,6 +75,7 @@ CTaviscoView::CTaviscoView(ViewOutput& output, ViewFrame& frame, QObject* parent
 {
     connect(&m_selection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onSelectionChanged(current); });
+    connect(&m_tree, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { onItemRenamed(item); });
 }
 
 CTaviscoView::~CTaviscoView()
@@ -167,6 +168,45 @@ void CTaviscoView::onSelectionChanged(const QModelIndex& current)
 {
     FindTreeItem(current, m_nPage, m_nWindow);
     UpdatePropertyPanel();
+}
+
+QString CTaviscoView::treeLabel(int page, int window) const
+{
+    if (window < 0) {
+        PAGEINFO info;
+        m_program.GetPage(info, page);
+        return info.strName.isEmpty() ? pageLabel(page + 1) : info.strName;
+    }
+    PLAYWINDOWINFO info;
+    m_program.GetWindow(info, page, window);
+    return info.strName.isEmpty() ? kindLabel(info.nKind) : info.strName;
+}
+
+void CTaviscoView::onItemRenamed(QStandardItem* item)
+{
+    // Labels the view sets itself already match the program; anything else is the
+    // operator's rename in the tree and becomes the page's or window's name. An emptied
+    // label gives the entry its default label back.
+    int page = -1;
+    int window = -1;
+    FindTreeItem(item->index(), page, window);
+    if (page < 0 || page >= m_program.GetPageCount() || window >= m_program.GetWindowCount(page)
+        || item->text() == treeLabel(page, window))
+        return;
+    const QString name = item->text();
+    if (window < 0) {
+        PAGEINFO info;
+        m_program.GetPage(info, page);
+        info.strName = name;
+        m_program.SetPage(info, page);
+    } else {
+        PLAYWINDOWINFO info;
+        m_program.GetWindow(info, page, window);
+        info.strName = name;
+        m_program.SetWindow(info, page, window);
+    }
+    if (name.isEmpty())
+        item->setText(treeLabel(page, window));
 }
 
 void CTaviscoView::rebuildTree()
@@ -581,6 +621,17 @@ void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORR
     m_crBack = screenBack;
     m_crFrame = trackerFrame;
     rebuildTree();
+    // The output window shows every page whole: its stored size (kept at close, and bounded
+    // there) may be smaller than the program it shows. A program that fits keeps it.
+    QSize size = m_output.clientSize();
+    const QSize stored = size;
+    for (int p = 0; p < m_program.GetPageCount(); ++p) {
+        PAGEINFO page;
+        m_program.GetPage(page, p);
+        size = size.expandedTo(QSize(page.rcPage.right, page.rcPage.bottom));
+    }
+    if (size != stored)
+        m_output.setClientSize(size);
     ApplyBackColor();
     ApplyFrameColor();
     m_nPage = -1;

@@ -165,6 +165,9 @@ private:
     void stopPlay(const StopOptions& options);
     void onSelectionChanged(const QModelIndex& current);
     QString pageLabel(int number) const;
+    // The label the tree shows for a page (window -1) or a window: its name, else the default.
+    QString treeLabel(int page, int window) const;
+    void onItemRenamed(QStandardItem* item);
     void rebuildTree();
     void growOutput(const RECT& rect);
     // Moves the pages that `r` (page `page`'s rectangle) overlaps out of its way, along one axis.

@@ -126,4 +126,26 @@ TEST_F(CorvaneRun, OpensTheProgramGivenAndSavesItAsTheAutomaticProgramAtClose)
     EXPECT_EQ(automatic.readAll(), opened.readAll());
 }
 
+TEST_F(CorvaneRun, ATerminationSignalWhileTheWelcomeBoxIsUpEndsStartUpAndFreesTheLock)
+{
+    startProgram({});
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.frame: welcome box shown"); }))
+        << m_output.toStdString();
+    m_process.terminate();
+    ASSERT_TRUE(m_process.waitForFinished(60000)) << "start-up did not end: " << m_output.toStdString();
+    m_output += m_process.readAll();
+    EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
+    EXPECT_FALSE(m_output.contains("corvane.startup: started")) << m_output.toStdString();
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro"))) << "nothing was saved";
+
+    // The lock went with the process: the next start is the first instance again.
+    m_output.clear();
+    startProgram({});
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); })) << m_output.toStdString();
+    m_process.terminate();
+    ASSERT_TRUE(m_process.waitForFinished(60000));
+    m_output += m_process.readAll();
+    EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "EffectFileFixture.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "Reaper.h"
@@ -8,6 +9,7 @@
 #include "ThreadMessages.h"
 #include "WindowHost.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -470,6 +472,21 @@ namespace {
 // With a real output window: the text control's window lives on the worker, its effect
 // timer runs through the worker's loop, its frame reaches the host, and its own end of
 // item moves the list on, with the cycle message after every pass.
+// Runs the test thread's messages and composes the output window until `shows` has held for
+// a composed frame and two play cycles have ended, or the deadline passes; whether it showed.
+bool playUntilShownTwice(WindowHost& host, const int& cycles, const std::function<bool(const Surface&)>& shows)
+{
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while ((!shown || cycles < 2) && std::chrono::steady_clock::now() < deadline) {
+        Message message;
+        if (getMessage(message, Timeout(100)) == GetResult::Message)
+            dispatchMessage(message);
+        shown = shown || shows(host.compose());
+    }
+    return shown;
+}
+
 TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
 {
     QTemporaryDir folder;
@@ -508,19 +525,57 @@ TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
     engine.SetProgram(program, host->handle());
     engine.Start();
 
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-    while ((!shown || cycles < 2) && std::chrono::steady_clock::now() < deadline) {
-        Message message;
-        if (getMessage(message, Timeout(100)) == GetResult::Message)
-            dispatchMessage(message);
-        const Surface frame = host->compose();
-        shown = shown || qRed(frame.image().pixel(30, 20)) > 200;
-    }
+    const bool shown =
+        playUntilShownTwice(*host, cycles, [](const Surface& frame) { return qRed(frame.image().pixel(30, 20)) > 200; });
     engine.Stop();
     host->close();
     EXPECT_TRUE(shown) << "the picture reached the output window";
     EXPECT_GE(cycles, 2) << "the item ended by itself and the list started again";
+    EXPECT_EQ(engine.LastStopSetAside(), 0);
+}
+
+// A lamp-effect file written here plays in the output window through a worker and ends by
+// itself after its last frame, so the window's list starts again.
+TEST(EngineWithOutputWindow, EffectFilesPlayTheirFramesAndEndAfterTheLast)
+{
+    QTemporaryDir folder;
+    EffectFileFixture::EffFixture file;
+    file.frameCount = 20; // frames 0 to 20
+    file.frameRate = 100; // one every 10 ms
+    file.mode = 5001;     // one colour over the window
+    file.bandWidth = 1;
+    file.list1 = {EffectFileFixture::kRed};
+    const QString path = folder.filePath(QStringLiteral("red.eff"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(file.bytes()), file.bytes().size());
+    out.close();
+
+    int cycles = 0;
+    const std::shared_ptr<WindowHost> host =
+        WindowHost::create(QSize(200, 100), [&cycles](const Message& message) -> LResult {
+            if (message.message == WM_PLAYCYCLEDONE)
+                ++cycles;
+            return 0;
+        });
+    CProgramData program;
+    program.AddPage(0, rectOf(0, 0, 200, 100), 0);
+    program.AddWindow(0, KindFile, rectOf(10, 10, 50, 30));
+    program.AddItem(0, 0, KindFile, path);
+
+    CEngine engine;
+    engine.SetProgram(program, host->handle());
+    const auto started = std::chrono::steady_clock::now();
+    engine.Start();
+    const bool shown = playUntilShownTwice(
+        *host, cycles, [](const Surface& frame) { return frame.colourAt(30, 20) == EffectFileFixture::kRed; });
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    engine.Stop();
+    host->close();
+    EXPECT_TRUE(shown) << "the effect reached the output window";
+    EXPECT_GE(cycles, 2) << "the item ended by itself and the list started again";
+    // Two runs of 21 frames at 10 ms a frame cannot end sooner.
+    EXPECT_GE(elapsed, std::chrono::milliseconds(400));
     EXPECT_EQ(engine.LastStopSetAside(), 0);
 }
 

@@ -78,15 +78,30 @@ TEST_F(Backup, BackupReplacesTheCopiesAndOnlyRemovesRichTextFiles)
     EXPECT_EQ(readFile(backup("chl.cfg")), QByteArray("chl one"));
 }
 
-TEST_F(Backup, MissingAutomaticProgramFailsAfterCopyingAreaConfig)
+TEST_F(Backup, AMissingFileFailsTheBackupAndTheMessageNamesIt)
 {
-    QFile::remove(folder() + QStringLiteral("auto.pro"));
-    m_prompter->answerText(QStringLiteral("639"));
-    m_prompter->answerMessage(MessageAnswer::Ok);
-    m_frame->OnOneKeyBackup();
-    EXPECT_EQ(shownTexts().last(), QStringLiteral("Backup failed."));
-    EXPECT_TRUE(QFile::exists(backup("area.cfg")));
-    EXPECT_FALSE(QFile::exists(backup("chl.cfg")));
+    const struct
+    {
+        const char* missing;
+        bool areaCopied; // the files before the missing one are copied
+    } cases[] = {
+        {"area.cfg", false}, // a fresh installation has no area.cfg yet
+        {"auto.pro", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.missing);
+        QDir(folder() + QStringLiteral("Backup")).removeRecursively();
+        writeFile(folder() + QStringLiteral("area.cfg"), "area one");
+        writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("auto\0one", 8));
+        QFile::remove(folder() + QLatin1String(c.missing));
+        m_prompter->answerText(QStringLiteral("639"));
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        m_frame->OnOneKeyBackup();
+        EXPECT_TRUE(shownTexts().last().startsWith(QStringLiteral("Backup failed: %1 is missing").arg(c.missing)))
+            << shownTexts().last().toStdString();
+        EXPECT_EQ(QFile::exists(backup("area.cfg")), c.areaCopied);
+        EXPECT_FALSE(QFile::exists(backup("chl.cfg")));
+    }
 }
 
 TEST_F(Backup, RestoreNeedsEveryFileAndItsQuestionAnswered)

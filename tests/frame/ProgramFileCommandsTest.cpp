@@ -1,6 +1,12 @@
 #include "FrameTestSupport.h"
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
+#include "ReadOnlyFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -77,6 +83,47 @@ TEST_F(FileCommands, SaveThenOpenBringsTheProgramAndScheduleBack)
     EXPECT_TRUE(m_frame->programSaved());
 }
 
+TEST_F(FileCommands, DialogsShowTheFilterOnceAndStartWhereProgramsWereLastOpenedOrSaved)
+{
+    const auto lastRequest = [this] { return m_prompter->shown().back().request; };
+    fillProgram();
+    m_prompter->answerSaveFile(std::nullopt);
+    files().OnProgremSave();
+    EXPECT_EQ(lastRequest().filter, QStringLiteral("Program file (*.pro)"));
+    EXPECT_TRUE(lastRequest().fileName.isEmpty()) << "a new program has no name yet";
+    EXPECT_EQ(lastRequest().directory, QDir::homePath());
+
+    const QString shows = m_dir->path() + QStringLiteral("/shows");
+    ASSERT_TRUE(QDir().mkpath(shows));
+    m_prompter->answerSaveFile(shows + QStringLiteral("/lobby.pro"));
+    ASSERT_TRUE(files().OnProgremSave());
+    m_prompter->answerSaveFile(std::nullopt);
+    files().OnProgremSave();
+    EXPECT_EQ(lastRequest().fileName, QStringLiteral("lobby.pro"));
+    EXPECT_EQ(lastRequest().directory, shows);
+
+    // A new program has no name again.
+    m_prompter->answerMessage(MessageAnswer::No);
+    files().OnProgremNew();
+    m_prompter->answerSaveFile(std::nullopt);
+    files().OnProgremSave();
+    EXPECT_TRUE(lastRequest().fileName.isEmpty());
+    EXPECT_EQ(lastRequest().directory, shows);
+
+    // Open starts there too, also in a later run (the folder is an option).
+    m_prompter->answerOpenFiles(std::nullopt);
+    files().OnProgremOpen();
+    EXPECT_EQ(lastRequest().directory, shows);
+    EXPECT_EQ(lastRequest().filter, QStringLiteral("Program file (*.pro)"));
+    stop();
+    start(false);
+    FrameController frame(*m_app, *m_app->document(), m_window, m_view, m_power, *m_prompter);
+    m_prompter->answerOpenFiles(std::nullopt);
+    frame.files().OnProgremOpen();
+    EXPECT_EQ(lastRequest().directory, shows);
+
+}
+
 TEST_F(FileCommands, OpenThatFailsOrIsCancelledKeepsTheOpenProgram)
 {
     fillProgram();
@@ -119,6 +166,116 @@ TEST_F(FileCommands, AutomaticProgramKeepsTheScheduleAcrossRuns)
     EXPECT_EQ(fresh.program().GetPageCount(), 2);
     ASSERT_EQ(m_app->document()->m_ledTimer.size(), 1u);
     EXPECT_TRUE(frame.programSaved());
+}
+
+TEST_F(FileCommands, AnUnreadableAutomaticProgramIsKeptAsideAndTheOperatorToldBeforeItIsReplaced)
+{
+    const QString autoPro = folder() + QStringLiteral("auto.pro");
+    const QByteArray damaged("\x05\x00\x00\x00damaged", 11);
+    writeFile(autoPro, damaged);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    files().LoadAutoProgram();
+    EXPECT_EQ(pages(), 0);
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    const QStringList kept = QDir(folder()).entryList({QStringLiteral("auto.pro.unreadable-*")});
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(kept.front())) << "the message names where it went";
+    EXPECT_EQ(readFile(folder() + kept.front()), damaged);
+    EXPECT_FALSE(QFile::exists(autoPro));
+
+    // Closing writes a fresh auto.pro; the kept file is left alone.
+    ASSERT_TRUE(files().SaveAutoProgram());
+    EXPECT_EQ(readFile(folder() + kept.front()), damaged);
+}
+
+TEST_F(FileCommands, AnUnreadableAutomaticProgramThatCannotBeMovedIsNeverOverwritten)
+{
+    const QString autoPro = folder() + QStringLiteral("auto.pro");
+    const QByteArray damaged("\x05\x00\x00\x00damaged", 11);
+    writeFile(autoPro, damaged);
+    {
+        ReadOnlyFolder locked(folder());
+        if (!locked.active())
+            GTEST_SKIP() << locked.reason().toStdString();
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        files().LoadAutoProgram();
+    }
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    fillProgram();
+    EXPECT_FALSE(files().SaveAutoProgram());
+    EXPECT_EQ(readFile(autoPro), damaged);
+}
+
+TEST_F(FileCommands, AFailedAutomaticSaveIsReportedAndKeepsTheOldFile)
+{
+    fillProgram();
+    ASSERT_TRUE(files().SaveAutoProgram());
+    const QByteArray good = readFile(folder() + QStringLiteral("auto.pro"));
+    m_view.AddPage(0);
+    bool saved = true;
+    {
+        ReadOnlyFolder locked(folder());
+        if (!locked.active())
+            GTEST_SKIP() << locked.reason().toStdString();
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        saved = files().SaveAutoProgram();
+    }
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(QStringLiteral("auto.pro")));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("auto.pro")), good);
+}
+
+TEST_F(FileCommands, AFailedAreaConfigSaveIsReportedOnceAndKeepsTheOldFile)
+{
+    fillProgram();
+    ASSERT_TRUE(files().SaveAreaConfig());
+    const QByteArray good = readFile(folder() + QStringLiteral("area.cfg"));
+    m_view.AddPage(0);
+    {
+        ReadOnlyFolder locked(folder());
+        if (!locked.active())
+            GTEST_SKIP() << locked.reason().toStdString();
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        EXPECT_FALSE(files().SaveAreaConfig());
+        EXPECT_FALSE(files().SaveAreaConfig()); // the same failure again: logged, not shown
+    }
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(QStringLiteral("area.cfg")));
+    EXPECT_EQ(readFile(folder() + QStringLiteral("area.cfg")), good);
+    EXPECT_TRUE(files().SaveAreaConfig());
+    EXPECT_NE(readFile(folder() + QStringLiteral("area.cfg")), good);
+}
+
+TEST_F(FileCommands, OnlyRegularFilesOfABoundedSizeAreOpened)
+{
+    fillProgram();
+    const QString fifo = m_dir->path() + QStringLiteral("/pipe.pro");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = m_dir->path() + QStringLiteral("/huge.pro");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ProgramFile::MaxFileBytes + 1)); // sparse: no disk used
+    }
+    const struct
+    {
+        QString path;
+        const char* says;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {m_dir->path(), "not a regular file"},
+        {huge, "too large"},
+    };
+    for (const auto& c : cases) {
+        // Nothing blocks: the answer is scripted, and open() of the FIFO must return at once.
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        EXPECT_FALSE(files().OpenProgramFile(c.path)) << c.says;
+        ASSERT_FALSE(m_prompter->shown().empty());
+        EXPECT_TRUE(m_prompter->shown().back().text.contains(QLatin1String(c.says)))
+            << m_prompter->shown().back().text.toStdString();
+        EXPECT_EQ(pages(), 2);
+    }
 }
 
 TEST_F(FileCommands, ScheduledLoadReplacesOnlyTheProgram)

@@ -19,9 +19,9 @@ std::uint32_t size(std::uint32_t width, std::uint32_t height)
 TEST(RelayGuard, AcceptsOnlyTheRelayedMessagesWithArgumentsInRange)
 {
     RelayGuard::Limits limits;
-    limits.pageCount = 2;
+    limits.pages = {RECT{0, 0, 150, 150}, RECT{150, 40, 300, 190}};
     limits.channelsPerZone = {4, 1};
-    limits.desktop = RECT{-1280, 0, 1920, 1080};
+    limits.desktop = RECT{-1280, 0, 1920, 1080}; // 3200 by 1080
     const struct
     {
         const char* name;
@@ -32,6 +32,14 @@ TEST(RelayGuard, AcceptsOnlyTheRelayedMessagesWithArgumentsInRange)
         {"resize missing page", 0x4D2, 2, size(200, 100), false},
         {"resize to zero width", 0x4D2, 0, size(0, 100), false},
         {"resize to zero height", 0x4D2, 0, size(200, 0), false},
+        // The page stays within the desktop's size from the output window's corner.
+        {"resize to the desktop's size", 0x4D2, 0, size(3200, 1080), true},
+        {"resize one past the desktop's width", 0x4D2, 0, size(3201, 100), false},
+        {"resize one past the desktop's height", 0x4D2, 0, size(100, 1081), false},
+        {"offset page to the desktop's edges", 0x4D2, 1, size(3050, 1040), true},
+        {"offset page one past the desktop's edge", 0x4D2, 1, size(3051, 100), false},
+        {"offset page one below the desktop's edge", 0x4D2, 1, size(100, 1041), false},
+        {"resize to the largest size a frame holds", 0x4D2, 0, size(65535, 65535), false},
         {"last channel of zone 0", 0x4D3, 0, 3, true},
         {"channel past zone 0", 0x4D3, 0, 4, false},
         {"channel past zone 1", 0x4D3, 1, 1, false},
@@ -86,6 +94,20 @@ TEST_F(Relay, PageResizeTakesWidthFromTheHighWordAndRefusesMissingPages)
     m_view.program().GetPage(page, 0);
     EXPECT_EQ(page.rcPage.right - page.rcPage.left, 200);
     EXPECT_EQ(page.rcPage.bottom - page.rcPage.top, 100);
+}
+
+TEST_F(Relay, APageLargerThanTheDesktopIsRefusedAndChangesNothing)
+{
+    start();
+    addPage();
+    PAGEINFO before;
+    m_view.program().GetPage(before, 0);
+    EXPECT_EQ(relay(0x4D2, 0, size(65535, 65535))->result, -1);
+    EXPECT_EQ(relay(0x4D2, 0, size(1921, 10))->result, -1);
+    PAGEINFO page;
+    m_view.program().GetPage(page, 0);
+    EXPECT_EQ(page.rcPage, before.rcPage);
+    EXPECT_EQ(relay(0x4D2, 0, size(1920, 1080))->result, 0);
 }
 
 TEST_F(Relay, ClicksOffTheDesktopAndOtherMessagesAreRefused)

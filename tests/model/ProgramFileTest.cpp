@@ -355,6 +355,24 @@ TEST(ProgramFileFormat, FaceNameOf31UnitsSurvivesAndLongerIsCut)
     EXPECT_EQ(read.lfDateFont.lfFaceName[31], u'\0');
 }
 
+TEST(ProgramFileFormat, FaceNamesBeginningWithAByteOrderMarkComeBackAsStored)
+{
+    for (const char16_t first : {u'\uFEFF', u'\uFFFE'}) {
+        const QString face = QString(QChar(first)) + QStringLiteral("Arial");
+        PLAYITEMINFO item = distinctItem(KindText);
+        item.lfFont.setFace(face);
+        item.lfDateFont.setFace(QString(QChar(first)));
+        const ProgramFileDecoded back =
+            decode(encode(onePage(KindText, {item}), TimerSection::None), TimerSection::None);
+        ASSERT_TRUE(back.ok);
+        const PLAYITEMINFO read = itemOf(back.data.program, 0, 0, 0);
+        EXPECT_EQ(read.lfFont.face(), face) << int(first);
+        EXPECT_EQ(read.lfDateFont.face(), QString(QChar(first))) << int(first);
+        EXPECT_EQ(read.lfFont.lfFaceName[0], first);
+        EXPECT_EQ(read.lfFont.lfFaceName[1], u'A');
+    }
+}
+
 TEST(ProgramFileFormat, ReaderAcceptsTheEightBitStringForm)
 {
     GoldenBytes g;
@@ -452,11 +470,58 @@ TEST(ProgramFileFormat, SavedEntriesOfBothFormsReadBackInEitherStoredForm)
         EXPECT_EQ(encode(back.data, TimerSection::Saved), bytes);
     }
 
-    // A section that no choice of forms reads to the last byte is refused, rather than
-    // misread: bytes after the last entry, or a cut entry.
-    for (int stored : {TimerFormWeekText, TimerFormWeekdays}) {
-        EXPECT_FALSE(decode(bytes + QByteArray(3, 'x'), TimerSection::Saved, stored).ok) << stored;
-        EXPECT_FALSE(decode(bytes.left(bytes.size() - 1), TimerSection::Saved, stored).ok) << stored;
+    // Cut short, no reading ends at the last byte, and the entries are read in the stored
+    // form as far as they go: in the weekday form the last entry is cut, and the file refused.
+    // (Read in the week-text form, mixed entries misread as the form itself allows.)
+    EXPECT_FALSE(decode(bytes.left(bytes.size() - 1), TimerSection::Saved, TimerFormWeekdays).ok);
+}
+
+TEST(ProgramFileFormat, BytesAfterTheLastEntryAreIgnoredAndACutFileIsStillRefused)
+{
+    const struct
+    {
+        const char* name;
+        TimerSection section;
+        int form;
+        QString weekText;
+    } cases[] = {
+        {"program part only", TimerSection::None, TimerFormWeekText, kNoLimit},
+        {"saved, week-text form", TimerSection::Saved, TimerFormWeekText, kNoLimit},
+        {"saved, weekday form", TimerSection::Saved, TimerFormWeekdays, QStringLiteral("weekly")},
+        {"automatic", TimerSection::Automatic, TimerFormWeekText, QStringLiteral("weekly")},
+    };
+    for (const auto& c : cases) {
+        ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+        data.timers.push_back(timer(0, c.weekText));
+        data.timers.push_back(timer(10, c.weekText));
+        const QByteArray bytes = encode(data, c.section);
+        for (const QByteArray& tail : {QByteArray(1, '\0'), QByteArray(3, 'x'), QByteArray(4096, '\xff')}) {
+            const ProgramFileDecoded back = decode(bytes + tail, c.section, c.form);
+            ASSERT_TRUE(back.ok) << c.name << ": " << back.error.toStdString();
+            EXPECT_EQ(encode(back.data, c.section), bytes) << c.name << ", " << tail.size() << " bytes after";
+        }
+        EXPECT_FALSE(decode(bytes.left(bytes.size() - 1), c.section, c.form).ok) << c.name;
+    }
+}
+
+TEST(ProgramFileFormat, WindowOfAnUnknownKindIsKeptAsStoredAndWrittenBackUnchanged)
+{
+    for (const int kind : {0, 1, 13, -5, 0x7FFFFFFF}) {
+        ProgramFileData data = onePage(kind, {distinctItem(KindFile)});
+        const QByteArray bytes = encode(data, TimerSection::Automatic);
+        GoldenBytes g;
+        expectOnePage(g, kind, 1);
+        EXPECT_TRUE(g.matches(bytes.left(g.bytes().size()))) << kind;
+
+        const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
+        ASSERT_TRUE(back.ok) << kind << ": " << back.error.toStdString();
+        PLAYWINDOWINFO window;
+        back.data.program.GetWindow(window, 0, 0);
+        EXPECT_EQ(window.nKind, kind);
+        EXPECT_EQ(window.strName, QStringLiteral("W"));
+        EXPECT_EQ(window.rcWindow, (RECT{5, 6, 7, 8}));
+        EXPECT_EQ(back.data.program.GetItemCount(0, 0), 1);
+        EXPECT_EQ(encode(back.data, TimerSection::Automatic), bytes) << kind;
     }
 }
 
@@ -514,8 +579,6 @@ TEST(ProgramFileFormat, DamagedFilesAreRefusedWhole)
     std::vector<Case> cases = {
         {"page count far past the end", patched(24, 0x7FFFFFFF)},
         {"window count far past the end", patched(windowKindAt - 4, 1000000)},
-        {"unknown window kind 13", patched(windowKindAt, 13)},
-        {"unknown window kind 1", patched(windowKindAt, 1)},
         {"string with a 64-bit length", good.left(28 + 4) + QByteArray::fromHex("fffeffffffffffffffff")},
         {"item count far past the end", patched(windowKindAt + 4 + 4 + 16 + 16, 5000)},
     };

@@ -1,5 +1,6 @@
 #include "Autostart.h"
 #include "OptionStore.h"
+#include "ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,10 +101,40 @@ TEST_F(OptionStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten)
         ASSERT_TRUE(store.createKey(kOption)); // the next change starts a new file
         const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("options.json.unreadable-*")});
         ASSERT_EQ(aside.size(), 1);
+        // The store says where the file went, so the program can tell the operator.
+        EXPECT_EQ(store.keptAside(), m_dir.filePath(aside.front()));
         QFile kept(m_dir.filePath(aside.front()));
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), content);
     }
+    // A readable store was kept nowhere.
+    EXPECT_TRUE(OptionStore(path()).keptAside().isEmpty());
+}
+
+TEST_F(OptionStoreTest, AnUnreadableFileThatCannotBeMovedIsNeverOverwritten)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/options.json");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("{ not json");
+    }
+    {
+        ReadOnlyFolder locked(folder);
+        if (!locked.active())
+            GTEST_SKIP() << locked.reason().toStdString();
+        OptionStore store(file);
+        locked.release();
+        EXPECT_TRUE(store.keptAside().isEmpty());
+        EXPECT_FALSE(store.writable());
+        // Even with the folder open again, nothing is written over the file.
+        EXPECT_FALSE(store.createKey(kOption));
+    }
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    EXPECT_EQ(in.readAll(), QByteArray("{ not json"));
 }
 
 TEST_F(OptionStoreTest, NumbersNoDWordHoldsAreSkipped)

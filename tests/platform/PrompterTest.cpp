@@ -70,9 +70,15 @@ TEST(Prompter, WithoutAnInstalledPrompterEveryPromptIsDismissed)
 
 TEST(Prompter, FilterPairsBecomeQtFilters)
 {
+    // A description that shows its patterns shows them once.
     EXPECT_EQ(Prompter::filterFromPairs(QStringLiteral("RGB file(*.rgb)|*.rgb||")),
-              QStringLiteral("RGB file(*.rgb) (*.rgb)"));
+              QStringLiteral("RGB file (*.rgb)"));
     EXPECT_EQ(Prompter::filterFromPairs(QStringLiteral("Media|*.mp4;*.avi|All files (*.*)|*.*||")),
-              QStringLiteral("Media (*.mp4 *.avi);;All files (*.*) (*)"));
+              QStringLiteral("Media (*.mp4 *.avi);;All files (*)"));
+    EXPECT_EQ(Prompter::filterFromPairs(QStringLiteral("Flash File( *.swf)|*.swf|Clips (*.mp4;*.avi)|*.mp4;*.avi||")),
+              QStringLiteral("Flash File (*.swf);;Clips (*.mp4 *.avi)"));
+    // Anything else in parentheses is part of the description.
+    EXPECT_EQ(Prompter::filterFromPairs(QStringLiteral("Programs (old)|*.pro||")),
+              QStringLiteral("Programs (old) (*.pro)"));
     EXPECT_EQ(Prompter::filterFromPairs(QString()), QString());
 }

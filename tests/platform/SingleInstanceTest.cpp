@@ -13,7 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
+
+#include <cstring>
+#include <future>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -165,6 +172,45 @@ TEST_F(SingleInstanceTest, ConnectionsOfAnotherUserAreRefused)
     EXPECT_EQ(readText(out), QStringLiteral("unreachable"));
     EXPECT_EQ(first.server()->refusedPeers(), 1);
     EXPECT_FALSE(called);
+}
+
+TEST_F(SingleInstanceTest, ASenderThatNeverReadsItsRepliesIsDisconnected)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    int handled = 0;
+    first.server()->setRelay({0x608}, [&](std::uint32_t, std::uint32_t, std::uint32_t) { return ++handled, 0; });
+
+    // Many times the replies any socket buffer holds; the sender writes and never reads.
+    constexpr int kRequests = 400000;
+    const QByteArray path = QFile::encodeName(first.socketPath());
+    auto sender = std::async(std::launch::async, [path] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            return -1;
+        const QByteArray request = RelayProtocol::encodeRequest({0x608, 0, 0});
+        QByteArray burst;
+        for (int i = 0; i < 1000; ++i)
+            burst += request;
+        int sent = 0;
+        while (sent < kRequests) {
+            if (::send(fd, burst.constData(), static_cast<size_t>(burst.size()), MSG_NOSIGNAL) != burst.size())
+                break; // disconnected by the server
+            sent += 1000;
+        }
+        ::close(fd);
+        return sent;
+    });
+    QDeadlineTimer deadline(120s);
+    while (sender.wait_for(0ms) != std::future_status::ready && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(sender.wait_for(0ms), std::future_status::ready);
+    EXPECT_LT(sender.get(), kRequests) << "the sender was cut off before it sent everything";
+    EXPECT_EQ(first.server()->droppedSenders(), 1);
+    EXPECT_LT(handled, kRequests);
 }
 
 TEST_F(SingleInstanceTest, OnlyAPrivateFolderIsUsed)

@@ -50,4 +50,13 @@ TEST(TextCodec, FixedArraysAlwaysEndInZero)
     // A full array without a zero is read up to its end, never past it.
     const char16_t full[3] = {u'a', u'b', u'c'};
     EXPECT_EQ(TextCodec::fromFixed(full), QStringLiteral("abc"));
+
+    // A leading U+FEFF or U+FFFE is text, not a byte-order mark.
+    const char16_t marked[2][4] = {{u'\uFEFF', u'a', u'b', u'\0'}, {u'\uFFFE', u'a', u'b', u'\0'}};
+    for (int i = 0; i < 2; ++i) {
+        const QString text = TextCodec::fromFixed(marked[i]);
+        ASSERT_EQ(text.size(), 3) << i;
+        EXPECT_EQ(text.at(0).unicode(), marked[i][0]) << i;
+        EXPECT_EQ(text.mid(1), QStringLiteral("ab")) << i;
+    }
 }

@@ -38,3 +38,33 @@ int EffectDriver::runUntilEnd(int maxTicks)
     }
     return m_endTick;
 }
+
+::testing::AssertionResult EffectDriver::tickTo(int tick)
+{
+    while (m_ticks < tick)
+        if (!this->tick())
+            return ::testing::AssertionFailure() << "the frame timer stopped at tick " << m_ticks;
+    return ::testing::AssertionSuccess();
+}
+
+WINDOWEFFECTBLOCK EffectDriver::pictureItem(int id, int mode, HBITMAP picture, int stay)
+{
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = id;
+    effect.nExitEffect = 4003;
+    effect.crBack = 0;
+    effect.crText = 0xFFFFFF;
+    effect.hPicture = picture;
+    effect.bBackPicture = 1;
+    effect.nPictureMode = mode;
+    effect.nPictureFit = mode == 1 ? 4 : 2; // own size / stretched to the window
+    effect.nSpeed = 100;
+    effect.nStay = stay;
+    return effect;
+}
+
+std::string EffectDriver::rowName(int id, const QSize& size, int mode)
+{
+    return std::to_string(id) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()) + " mode " +
+           std::to_string(mode);
+}

@@ -3,6 +3,7 @@
 // its reason; without an X11 output window nothing starts and the reason is given once.
 #include "ExternalProgram.h"
 #include "HeadlessPlatform.h"
+#include "PlaybackLogCapture.h"
 #include "ShowTextDlg.h"
 
 #include <QCoreApplication>
@@ -16,30 +17,7 @@ namespace {
 constexpr HWND kParent = 0x10000001;
 const QRect kRect(0, 0, 64, 32);
 
-// Messages of the playback log while alive.
-class PlaybackLog
-{
-public:
-    PlaybackLog() { m_previous = qInstallMessageHandler(&PlaybackLog::record); }
-    ~PlaybackLog()
-    {
-        qInstallMessageHandler(m_previous);
-        lines().clear();
-    }
-    static QStringList& lines()
-    {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext& context, const QString& text)
-    {
-        if (context.category && QLatin1String(context.category) == QLatin1String("led.playback"))
-            lines().push_back(text);
-    }
-    QtMessageHandler m_previous = nullptr;
-};
+using PlaybackLog = PlaybackLogCapture;
 
 // Plays `path` in a new window in external-program mode; the window is returned.
 std::unique_ptr<CShowTextDlg> play(const QString& path)

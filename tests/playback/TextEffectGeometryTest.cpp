@@ -7,6 +7,7 @@
 // ticks).
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
+#include "FrameExpect.h"
 #include "TextEffectTable.h"
 
 #include <gtest/gtest.h>
@@ -22,158 +23,8 @@ namespace {
 
 using CoordinatePicture::kBack;
 
-// A shape whose inside is told by the centre of each pixel: a polygon, or the ellipse
-// inscribed in a box (left, top, right, bottom; corners in any order).
-struct Shape
-{
-    std::vector<QPointF> polygon;
-    QRect box; // used when polygon is empty: QRect(QPoint(left, top), QPoint(right, bottom))
-};
-
-Shape polygon(std::vector<QPointF> points)
-{
-    return Shape{std::move(points), {}};
-}
-
-Shape ellipse(int left, int top, int right, int bottom)
-{
-    return Shape{{}, QRect(QPoint(left, top), QPoint(right, bottom))};
-}
-
-enum class Side
-{
-    Inside,
-    Outside,
-    Edge, // the centre lies on the outline: either answer is sound
-};
-
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double length2 = d.x() * d.x() + d.y() * d.y();
-    double t = length2 > 0 ? ((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const QPointF q = a + t * d - p;
-    return std::sqrt(q.x() * q.x() + q.y() * q.y());
-}
-
-Side sideOf(const Shape& shape, const QPointF& p)
-{
-    if (!shape.polygon.empty()) {
-        const std::vector<QPointF>& v = shape.polygon;
-        bool inside = false;
-        for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-            if (distanceToSegment(p, v[j], v[i]) < 1e-9)
-                return Side::Edge;
-            if ((v[i].y() > p.y()) != (v[j].y() > p.y()) &&
-                p.x() < v[j].x() + (p.y() - v[j].y()) * (v[i].x() - v[j].x()) / (v[i].y() - v[j].y()))
-                inside = !inside;
-        }
-        return inside ? Side::Inside : Side::Outside;
-    }
-    const double left = std::min(shape.box.left(), shape.box.right());
-    const double right = std::max(shape.box.left(), shape.box.right());
-    const double top = std::min(shape.box.top(), shape.box.bottom());
-    const double bottom = std::max(shape.box.top(), shape.box.bottom());
-    if (right - left <= 0 || bottom - top <= 0)
-        return Side::Outside;
-    const double dx = (p.x() - (left + right) / 2) / ((right - left) / 2);
-    const double dy = (p.y() - (top + bottom) / 2) / ((bottom - top) / 2);
-    const double v = dx * dx + dy * dy;
-    if (std::abs(v - 1) < 1e-9)
-        return Side::Edge;
-    return v < 1 ? Side::Inside : Side::Outside;
-}
-
-// What a frame shows: every pixel is either a picture pixel or the background.
-struct Expect
-{
-    enum class Kind
-    {
-        Rects,  // the union of `rects` shows the picture moved by `offset`
-        Scaled, // `rect` shows the whole W x H picture scaled into it, nearest pixel
-        Shape,  // inside `outer` (the whole area when it is empty) and outside `inner`: the picture in place
-    };
-    Kind kind = Kind::Rects;
-    std::vector<QRect> rects;
-    QPoint offset;
-    QRect rect;
-    Shape outer;
-    Shape inner;
-};
-
-Expect moved(const QRect& visible, const QPoint& offset)
-{
-    return {Expect::Kind::Rects, {visible}, offset, {}, {}, {}};
-}
-Expect inPlace(std::vector<QRect> rects)
-{
-    return {Expect::Kind::Rects, std::move(rects), {}, {}, {}, {}};
-}
-Expect whole(const QSize& size)
-{
-    return inPlace({QRect(QPoint(0, 0), size)});
-}
-const Expect kNothing = inPlace({});
-Expect scaled(const QRect& rect)
-{
-    return {Expect::Kind::Scaled, {}, {}, rect, {}, {}};
-}
-Expect inside(const Shape& shape)
-{
-    return {Expect::Kind::Shape, {}, {}, {}, shape, {}};
-}
-// The picture outside `inner` (and inside `outer`): what the out-to-in shapes leave.
-Expect outside(const Shape& inner, const Shape& outer = {})
-{
-    return {Expect::Kind::Shape, {}, {}, {}, outer, inner};
-}
-
-::testing::AssertionResult frameShows(const QImage& frame, const Expect& expect)
-{
-    if (frame.isNull())
-        return ::testing::AssertionFailure() << "no frame was presented";
-    const int W = frame.width();
-    const int H = frame.height();
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            std::optional<QPoint> wanted;
-            switch (expect.kind) {
-            case Expect::Kind::Rects:
-                for (const QRect& r : expect.rects)
-                    if (r.contains(x, y))
-                        wanted = QPoint(x, y) - expect.offset;
-                break;
-            case Expect::Kind::Scaled:
-                if (expect.rect.contains(x, y))
-                    wanted = QPoint((2 * (x - expect.rect.x()) + 1) * W / (2 * expect.rect.width()),
-                                    (2 * (y - expect.rect.y()) + 1) * H / (2 * expect.rect.height()));
-                break;
-            case Expect::Kind::Shape: {
-                const QPointF centre(x + 0.5, y + 0.5);
-                const bool wholeArea = expect.outer.polygon.empty() && expect.outer.box.isNull();
-                const Side out = wholeArea ? Side::Inside : sideOf(expect.outer, centre);
-                const bool noInner = expect.inner.polygon.empty() && expect.inner.box.isNull();
-                const Side in = noInner ? Side::Outside : sideOf(expect.inner, centre);
-                if (out == Side::Edge || in == Side::Edge)
-                    continue;
-                if (out == Side::Inside && in == Side::Outside)
-                    wanted = QPoint(x, y);
-                break;
-            }
-            }
-            const QRgb pixel = frame.pixel(x, y);
-            if (wanted && CoordinatePicture::decode(pixel) != wanted)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") should show picture (" << wanted->x() << ", "
-                       << wanted->y() << "), has 0x" << std::hex << pixel;
-            if (!wanted && colourRefFromPixel(pixel) != kBack)
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y
-                                                     << ") should be background, has 0x" << std::hex << pixel;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
+using namespace FrameExpect;
+const Expect kNothing = nothing();
 
 enum class End
 {
@@ -345,40 +196,17 @@ const std::vector<GeometryRow> kGeometryRows = {
 
 WINDOWEFFECTBLOCK item(int id, const QSize& size, int mode)
 {
-    WINDOWEFFECTBLOCK effect{};
-    effect.nEffect = id;
-    effect.nExitEffect = 4003;
-    effect.crBack = kBack;
-    effect.crText = 0xFFFFFF;
-    effect.hPicture = CoordinatePicture::make(size.width(), size.height());
-    effect.bBackPicture = 1;
-    effect.nPictureMode = mode;
-    effect.nPictureFit = mode == 1 ? 4 : 2; // own size / stretched to the window
-    effect.nSpeed = 100;
-    effect.nStay = 3;
-    return effect;
-}
-
-void tickTo(EffectDriver& driver, int tick)
-{
-    while (driver.ticks() < tick)
-        ASSERT_TRUE(driver.tick()) << "the frame timer stopped at tick " << driver.ticks();
-}
-
-std::string nameOf(const GeometryRow& row)
-{
-    return std::to_string(row.id) + " " + std::to_string(row.size.width()) + "x" +
-           std::to_string(row.size.height()) + " mode " + std::to_string(row.mode);
+    return EffectDriver::pictureItem(id, mode, CoordinatePicture::make(size.width(), size.height()));
 }
 
 TEST(TextEffectGeometry, FramesFollowTheShapeOfEachStep)
 {
     for (const GeometryRow& row : kGeometryRows) {
-        SCOPED_TRACE(nameOf(row));
+        SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         EffectDriver driver(row.size);
         driver.play(item(row.id, row.size, row.mode));
         for (const Sample& sample : row.samples) {
-            tickTo(driver, sample.tick);
+            ASSERT_TRUE(driver.tickTo(sample.tick));
             EXPECT_TRUE(frameShows(driver.frame(), sample.expect)) << "tick " << sample.tick;
         }
     }
@@ -387,26 +215,26 @@ TEST(TextEffectGeometry, FramesFollowTheShapeOfEachStep)
 TEST(TextEffectGeometry, MotionCompletesHoldsAndEndsOnItsTicks)
 {
     for (const GeometryRow& row : kGeometryRows) {
-        SCOPED_TRACE(nameOf(row));
+        SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         EffectDriver driver(row.size);
         driver.play(item(row.id, row.size, row.mode));
         const TextEffectState& state = driver.window().state();
-        tickTo(driver, row.holdStart - 1);
+        ASSERT_TRUE(driver.tickTo(row.holdStart - 1));
         EXPECT_EQ(state.m_nHoldCount, 0) << "held before the motion is complete";
-        tickTo(driver, row.holdStart);
+        ASSERT_TRUE(driver.tickTo(row.holdStart));
         EXPECT_EQ(state.m_nHoldCount, 1) << "the motion is not complete";
         const int holdEnd = row.holdStart + row.holdTicks - 1;
-        tickTo(driver, holdEnd - 1);
+        ASSERT_TRUE(driver.tickTo(holdEnd - 1));
         EXPECT_EQ(state.m_bExitPhase, 0);
         if (row.end == End::Finish) {
             EXPECT_EQ(driver.runUntilEnd(holdEnd + 500), holdEnd) << "the hold does not end the item";
             continue;
         }
-        tickTo(driver, holdEnd);
+        ASSERT_TRUE(driver.tickTo(holdEnd));
         EXPECT_EQ(state.m_bExitPhase, 1) << "no exit phase after the hold";
         EXPECT_EQ(state.m_nPos, 0);
         // The first exit step: the content one row down from its place at the centre.
-        tickTo(driver, holdEnd + 1);
+        ASSERT_TRUE(driver.tickTo(holdEnd + 1));
         const int cx = row.size.width() / 2;
         const int cy = row.size.height() / 2;
         EXPECT_EQ(CoordinatePicture::decode(driver.frame().pixel(cx, cy)), QPoint(cx, cy - 1));
@@ -454,7 +282,7 @@ TEST(TextEffectGeometry, TriangleHoldsWithTheTopCornersHidden)
 {
     EffectDriver driver(kSquare);
     driver.play(item(4033, kSquare, 1));
-    tickTo(driver, 102);
+    ASSERT_TRUE(driver.tickTo(102));
     ASSERT_EQ(driver.window().state().m_nHoldCount, 1);
     int shown = 0;
     for (int x = 0; x < 100; ++x)

@@ -11,8 +11,10 @@
 #include <optional>
 #include <set>
 
-// The ids of the geometry table (TextEffectGeometryTest.cpp).
+// The ids of the geometry table (TextEffectGeometryTest.cpp) and of the cycle table
+// (TextEffectCycleTest.cpp).
 std::set<int> geometryRowIds();
+std::set<int> cycleRowIds();
 
 namespace {
 
@@ -91,6 +93,7 @@ protected:
 TEST_F(TextEffectTable, EveryEffectIdHasARowAndEveryRowAnEffect)
 {
     std::set<int> rowIds = geometryRowIds();
+    rowIds.merge(cycleRowIds());
     for (const EffectRow& row : kRows)
         rowIds.insert(row.id);
     for (int id : rowIds)
@@ -98,6 +101,8 @@ TEST_F(TextEffectTable, EveryEffectIdHasARowAndEveryRowAnEffect)
     for (const TextEffect& effect : textEffects()) {
         if (effect.id >= 4100 && effect.id <= 4104)
             continue; // clocks, dates and countdowns never end: ClockEffectsTest plays them
+        if (effect.id == 4200)
+            continue; // effect files: EffectFileTest plays them
         EXPECT_EQ(rowIds.count(effect.id), 1u) << "effect " << effect.id << " has no row";
     }
 }

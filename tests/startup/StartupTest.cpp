@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "OptionStore.h"
 #include "RWRegistry.h"
+#include "ReadOnlyFolder.h"
 #include "ScriptedPrompter.h"
 #include "SharedModule.h"
 #include "TaviscoApp.h"
@@ -245,6 +246,28 @@ TEST_F(Startup, RestoreCopiesTheBackupFilesThatExist)
     EXPECT_EQ(restore, 0);
 }
 
+TEST_F(Startup, ARestoreThatCannotWriteIsToldAndKeepsTheFiles)
+{
+    installRealLibrary();
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/English.ini"),
+                            folder() + QStringLiteral("Language/English.ini")));
+    writeFile(folder() + QStringLiteral("chl.cfg"), "old channels");
+    writeFile(folder() + QStringLiteral("Backup/chl.cfg"), "saved channels");
+    CRWRegistry::SetRestore(1);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    {
+        ReadOnlyFolder locked(folder());
+        if (!locked.active())
+            GTEST_SKIP() << locked.reason().toStdString();
+        CTaviscoApp app(m_frames, settings());
+        ASSERT_TRUE(app.InitInstance());
+    }
+    EXPECT_EQ(readFile(folder() + QStringLiteral("chl.cfg")), QByteArray("old channels"));
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("chl.cfg"))) << shownTexts().front().toStdString();
+}
+
 TEST_F(Startup, WithoutARestoreRequestTheBackupStaysUnused)
 {
     installRealLibrary();
@@ -265,7 +288,7 @@ TEST_F(Startup, ASuccessfulStartInOrder)
     ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/English.ini"),
                             folder() + QStringLiteral("Language/English.ini")));
     // The companion program records how it was started.
-    writeFile(folder() + QStringLiteral("Veskar.exe"),
+    writeFile(folder() + QStringLiteral("Veskar"),
               "#!/bin/sh\necho \"args:$#\" > \"$(dirname \"$0\")/companion-ran\"\n", true);
     CRWRegistry::SetAutoOpenAndCloseSoftware(1, 3600, 7200);
     CRWRegistry::SetAutoRestartSoftware(1, 60);
@@ -313,6 +336,49 @@ TEST_F(Startup, ASuccessfulStartInOrder)
     ASSERT_NE(app.companion(), nullptr);
     ASSERT_TRUE(app.companion()->waitForExit(std::chrono::seconds(30)));
     EXPECT_EQ(readFile(folder() + QStringLiteral("companion-ran")), QByteArray("args:0\n"));
+}
+
+// Messages that start-up prints (with the default logging rules) while the handler is installed.
+std::vector<QString> g_loudMessages;
+
+void keepLoudMessages(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_loudMessages.push_back(text);
+}
+
+TEST_F(Startup, AMissingCompanionIsAQuietExpectedAbsence)
+{
+    installRealLibrary();
+    writeFile(folder() + QStringLiteral("Veskar.exe"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/exe-ran\"\n", true);
+    g_loudMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepLoudMessages);
+    CTaviscoApp app(m_frames, settings());
+    const bool started = app.InitInstance();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(app.companion(), nullptr);
+    for (const QString& text : g_loudMessages)
+        EXPECT_FALSE(text.contains(QStringLiteral("companion"))) << text.toStdString();
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("exe-ran"))) << "the name has no \".exe\"";
+}
+
+TEST_F(Startup, AnOptionFileKeptAsideIsToldToTheOperator)
+{
+    installRealLibrary();
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/English.ini"),
+                            folder() + QStringLiteral("Language/English.ini")));
+    ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("store")));
+    writeFile(m_dir->path() + QStringLiteral("/store/options.json"), "{ damaged");
+    OptionStore::setFolder(m_dir->path() + QStringLiteral("/store")); // read afresh
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    CTaviscoApp app(m_frames, settings());
+    ASSERT_TRUE(app.InitInstance());
+    const QStringList kept =
+        QDir(m_dir->path() + QStringLiteral("/store")).entryList({QStringLiteral("options.json.unreadable-*")});
+    ASSERT_EQ(kept.size(), 1);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().front().contains(kept.front())) << shownTexts().front().toStdString();
 }
 
 TEST_F(Startup, AFrameThatCannotBeCreatedEndsTheStart)

@@ -312,6 +312,61 @@ TEST_F(ViewTest, LoadingShowsTheProgramInTheTree)
     EXPECT_EQ(view.tree().rowCount(), 0);
 }
 
+TEST_F(ViewTest, RenamingInTheTreeRenamesTheProgramsPageAndWindow)
+{
+    view.AddPage(0);
+    view.AddWindow(KindDateTime);
+    view.AddWindow(KindFile);
+    QStandardItemModel& tree = view.tree();
+    const QModelIndex page = tree.index(0, 0);
+    // The tree's in-place editor commits through setData, as here.
+    ASSERT_TRUE(tree.setData(page, QStringLiteral("Lobby")));
+    ASSERT_TRUE(tree.setData(tree.index(1, 0, page), QStringLiteral("Prices")));
+
+    const CProgramData& p = view.program();
+    PAGEINFO pageInfo;
+    p.GetPage(pageInfo, 0);
+    EXPECT_EQ(pageInfo.strName, QStringLiteral("Lobby"));
+    PLAYWINDOWINFO first;
+    PLAYWINDOWINFO second;
+    p.GetWindow(first, 0, 0);
+    p.GetWindow(second, 0, 1);
+    EXPECT_EQ(second.strName, QStringLiteral("Prices"));
+    const QString firstName = first.strName;
+
+    // Moving a window up swaps the labels and leaves both names as they were.
+    view.SelectTreeItem(0, 1);
+    view.MoveSelectedUp();
+    p.GetWindow(first, 0, 0);
+    p.GetWindow(second, 0, 1);
+    EXPECT_EQ(first.strName, QStringLiteral("Prices"));
+    EXPECT_EQ(second.strName, firstName);
+    EXPECT_EQ(tree.index(0, 0, page).data().toString(), QStringLiteral("Prices"));
+
+    // An emptied label clears the name and shows the default label again.
+    ASSERT_TRUE(tree.setData(tree.index(0, 0, page), QString()));
+    p.GetWindow(first, 0, 0);
+    EXPECT_TRUE(first.strName.isEmpty());
+    EXPECT_FALSE(tree.index(0, 0, page).data().toString().isEmpty());
+}
+
+TEST_F(ViewTest, ALoadedProgramGrowsTheOutputWindowToShowEveryPage)
+{
+    // The output window comes back at its stored size, smaller than the program's pages.
+    output.size = QSize(300, 200);
+    CProgramData program;
+    program.AddPage(0, RECT{0, 0, 150, 150}, 0);
+    program.AddPage(0, RECT{1600, 0, 1750, 150}, 0);
+    program.AddPage(0, RECT{0, 150, 150, 420}, 0);
+    view.loadProgram(program, 0, 0xFF0000, false);
+    EXPECT_EQ(output.size, QSize(1750, 420));
+
+    // A window larger than the pages keeps its size.
+    output.size = QSize(2000, 1000);
+    view.loadProgram(program, 0, 0xFF0000, false);
+    EXPECT_EQ(output.size, QSize(2000, 1000));
+}
+
 TEST_F(ViewTest, InsertPlayWhileIdleStartsPlayThenSwitchesEveryWindow)
 {
     view.AddPage(0);

@@ -118,7 +118,7 @@ bool CMainFrame::OnCreate()
     createMenu();
     registerHotKeys();
     auto* termination = new TerminationSignal(this);
-    connect(termination, &TerminationSignal::requested, this, [this] { close(); });
+    connect(termination, &TerminationSignal::requested, this, [this] { onTerminationRequested(); });
 
     m_controller->commands().setLanguageChanged([this] { languageChanged(); });
     if (m_controller->OnCreate()) {
@@ -479,7 +479,25 @@ void CMainFrame::MoveBesideOutputWindow(bool refreshDesktop)
 
 void CMainFrame::show()
 {
+    m_starting = false;
     QMainWindow::show();
+}
+
+void CMainFrame::onTerminationRequested()
+{
+    if (!m_starting) {
+        close();
+        return;
+    }
+    // Start-up is running inside a modal box's loop (the welcome box, a message): the box is
+    // ended so start-up returns, and start-up then stops instead of showing the frame.
+    m_closeRequestedWhileStarting = true;
+    qCInfo(lcFrame) << "close requested during start-up";
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    }
 }
 
 void CMainFrame::setInstanceMark(const char* name, int value)

@@ -70,6 +70,7 @@ public:
     void show() override;
     void setInstanceMark(const char* name, int value) override;
     void restoreNormal() override;
+    bool closeRequested() const override { return m_closeRequestedWhileStarting; }
 
     // FrameWindow
     void setPaneText(int pane, const QString& text) override;
@@ -100,6 +101,7 @@ private:
     void registerHotKeys();
     void placeFrame();
     void createOutputWindow();
+    void onTerminationRequested();
     void OnSoftwareSet();
     void OnRecord();
     void OnDoubleScreen();
@@ -120,6 +122,9 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     X11Desktop* m_desktop = nullptr;
     bool m_destroyed = false;
+    // Until the first show() start-up is still running (the welcome box, auto.pro).
+    bool m_starting = true;
+    bool m_closeRequestedWhileStarting = false;
     bool m_bPlayScreenShown = false;
     std::map<int, QAction*> m_actions;            // menu items and tool bar buttons, by command
     std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys

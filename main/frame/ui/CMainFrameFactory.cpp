@@ -12,9 +12,14 @@ std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTa
     if (!frame->OnCreate())
         return nullptr;
     // The view's first update loads the automatic program; a program file named on the
-    // command line is then opened as File > Open would.
+    // command line is then opened as File > Open would. A close asked for meanwhile ends
+    // start-up after the step that runs.
+    if (frame->closeRequested())
+        return frame;
     frame->controller().files().LoadAutoProgram();
     frame->view().AfterAutoProgramLoad();
+    if (frame->closeRequested())
+        return frame;
     frame->schedule().OnInitialUpdate();
     for (const QString& argument : commandLine) {
         if (!argument.startsWith(QLatin1Char('-'))) {

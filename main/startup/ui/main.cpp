@@ -25,7 +25,7 @@ int main(int argc, char* argv[])
     int code = 0;
     if (app.InitInstance())
         code = QApplication::exec();
-    else if (!app.isSecondInstance())
+    else if (!app.isSecondInstance() && !app.closedWhileStarting())
         code = 1; // start-up failed; the user was told where there was something to tell
     const int exitCode = app.ExitInstance();
     Prompter::install(nullptr);

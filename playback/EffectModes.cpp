@@ -1,0 +1,377 @@
+#include "EffectModes.h"
+
+#include "Surface.h"
+#include "UnaidedObject.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace EffectModes {
+
+namespace {
+
+// Integer part of the canvas diagonal.
+int diagonalOf(int width, int height)
+{
+    return static_cast<int>(std::sqrt(double(width) * width + double(height) * height));
+}
+
+QColor opaque(COLORREF colour)
+{
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+const std::vector<COLORREF>& chosenList(const Values& v)
+{
+    return v.useSecondList ? v.secondList : v.firstList;
+}
+
+COLORREF entry(const std::vector<COLORREF>& list, std::uint32_t index)
+{
+    return list[index % list.size()];
+}
+
+void drawFlash(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    if (v.firstList.empty())
+        return;
+    const std::uint32_t index = f / std::uint32_t(v.bandWidth);
+    if (!v.useSecondList)
+        canvas.fill(entry(v.firstList, index));
+    else if (v.secondList.size() >= 2)
+        canvas.fill(entry(v.secondList, index));
+}
+
+void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const std::uint32_t s = f / std::uint32_t(v.bandWidth);
+    switch (v.rampVariant) {
+    case 0:
+        if (std::int32_t(f) > 0) {
+            const auto g = std::uint8_t(s % 256);
+            canvas.fill(makeColourRef(g, g, g));
+        }
+        break;
+    case 1: {
+        const std::uint32_t t = s % 768;
+        const auto fade = std::uint8_t(255 - t % 256);
+        const std::uint32_t band = t / 256;
+        canvas.fill(makeColourRef(band == 0 ? fade : 0, band == 1 ? fade : 0, band == 2 ? fade : 0));
+        break;
+    }
+    case 2: {
+        const std::uint32_t t = s % 1280;
+        const auto r = std::uint8_t(t % 256);
+        const auto fall = std::uint8_t(255 - r);
+        const COLORREF hues[5] = {makeColourRef(255, r, 0), makeColourRef(fall, 255, 0), makeColourRef(0, 255, r),
+                                  makeColourRef(0, fall, 255), makeColourRef(r, 0, 255)};
+        canvas.fill(hues[t / 256]);
+        break;
+    }
+    case 4:
+        if (v.useSecondList) {
+            if (v.secondList.size() >= 2)
+                canvas.fill(entry(v.secondList, s));
+        } else if (!v.firstList.empty()) {
+            canvas.fill(entry(v.firstList, s));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// Rotate-flip of the canvas (rotated clockwise by `turn`, then mirrored left to right),
+// drawn back stretched to the canvas size: the pile stands at the bottom (0), the right
+// (90), the top (180) or the left (270).
+void turnStack(Surface& canvas, int turn)
+{
+    QImage turned;
+    switch (turn) {
+    case 0:
+        turned = canvas.image().mirrored(true, false);
+        break;
+    case 180: // half a turn and a mirror left to right: a mirror top to bottom
+        turned = canvas.image().mirrored(false, true);
+        break;
+    case 90:
+    case 270:
+        turned = canvas.image().transformed(QTransform().rotate(turn)).mirrored(true, false);
+        break;
+    default:
+        return;
+    }
+    const Surface source(turned);
+    canvas.stretchFrom(canvas.rect(), source, source.rect());
+}
+
+void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    int turn = v.stackTurn;
+    const int b = v.bandWidth;
+    const int width = canvas.width();
+    const auto n = std::uint32_t(canvas.height() / b + 1);
+    const auto perCycle = std::uint32_t(CUnaidedObject::GetSumCount(int(n)));
+    const std::uint32_t cycle = f / perCycle;
+    std::uint32_t row = f % perCycle;
+    const std::vector<COLORREF>& list = chosenList(v);
+    if (!v.firstList.empty()) {
+        canvas.fill(0);
+        // Full-width bands stay as they are under a mirror left to right.
+        if (v.stackTurn == 0)
+            turn = -1;
+        if (!list.empty()) {
+            std::uint32_t free = n; // rows not yet piled
+            while (free > 0 && row >= free) {
+                row -= free;
+                --free;
+            }
+            const std::uint32_t landed = n - free;
+            const std::uint32_t first = cycle * n;
+            for (std::uint32_t k = 0; k < landed; ++k)
+                canvas.fillRect(QRect(0, int(n - 1 - k) * b, width, b), entry(list, first + k));
+            canvas.fillRect(QRect(0, int(row) * b, width, b), entry(list, first + landed));
+        }
+    }
+    turnStack(canvas, turn);
+}
+
+void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    if (v.firstList.empty())
+        return;
+    const int b = v.bandWidth;
+    const double width = canvas.width();
+    const double height = canvas.height();
+    const float d = std::sqrt(float(width * width + height * height));
+    const QRectF box((width - d) / 2, (height - d) / 2, d, d);
+    float sectors = 360.0f / float(b);
+    if (std::int32_t(f + 1) >= 0 && sectors > float(f))
+        sectors = float(f) + 1; // the wheel grows by one sector a frame
+    QPainter painter(&canvas.image());
+    painter.setPen(Qt::NoPen);
+    for (int j = int(sectors); j >= 0; --j) {
+        const std::uint32_t back = f - std::uint32_t(j); // wraps below 0 by design
+        const COLORREF colour = v.useSecondList ? pickColour(v, back + 1) : entry(v.firstList, back);
+        const std::uint32_t start = v.clockwise ? std::uint32_t((270 + j * b) % 360)
+                                                : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
+        // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
+        painter.setBrush(opaque(colour));
+        painter.drawPie(box, -int(start) * 16, -std::min(b, 360) * 16); // no more than a whole turn
+    }
+}
+
+// A rectangle outline drawn with a square-cornered pen b wide centred on it. Its edges lie
+// (k + 1/2) b from a whole-pixel centre line, so the pen's sides fall on whole pixels and
+// the anti-aliased outline is exactly four solid bands. Edges far off the canvas are
+// brought to just outside it.
+void outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
+{
+    const auto edge = [](double value, int limit) {
+        return int(std::lround(std::clamp(value, -1.0, double(limit) + 1)));
+    };
+    const double half = b / 2.0;
+    const int W = canvas.width();
+    const int H = canvas.height();
+    const int outerLeft = edge(rect.left() - half, W);
+    const int outerTop = edge(rect.top() - half, H);
+    const int outerRight = edge(rect.left() + rect.width() + half, W);
+    const int outerBottom = edge(rect.top() + rect.height() + half, H);
+    const int innerLeft = edge(rect.left() + half, W);
+    const int innerTop = edge(rect.top() + half, H);
+    const int innerRight = edge(rect.left() + rect.width() - half, W);
+    const int innerBottom = edge(rect.top() + rect.height() - half, H);
+    const QRect outer(QPoint(outerLeft, outerTop), QPoint(outerRight - 1, outerBottom - 1));
+    if (innerRight <= innerLeft || innerBottom <= innerTop) {
+        canvas.fillRect(outer, colour);
+        return;
+    }
+    canvas.fillRect(QRect(outerLeft, outerTop, outer.width(), innerTop - outerTop), colour);
+    canvas.fillRect(QRect(outerLeft, innerBottom, outer.width(), outerBottom - innerBottom), colour);
+    canvas.fillRect(QRect(outerLeft, innerTop, innerLeft - outerLeft, innerBottom - innerTop), colour);
+    canvas.fillRect(QRect(innerRight, innerTop, outerRight - innerRight, innerBottom - innerTop), colour);
+}
+
+void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const bool symmetric = v.mode == Symmetric;
+    if (symmetric ? (v.bandVariant < 0 || v.bandVariant > 3) : (v.shape != 0 && v.shape != 1))
+        return;
+    const int b = v.bandWidth;
+    const int width = canvas.width();
+    const int height = canvas.height();
+    const auto n = std::uint32_t(diagonalOf(width, height) / (2LL * b));
+    // The smaller of n + 1 and f, compared as signed values.
+    const std::int64_t limit = std::min<std::int64_t>(std::int64_t(n) + 1, std::int32_t(f));
+    const std::uint32_t count = limit > 0 ? std::uint32_t(limit) : 0;
+    const double halfW = width / 2;
+    const double halfH = height / 2;
+    // Outwards the outline grows from the centre; inwards it is counted from the outside.
+    const bool outwards = symmetric ? (v.bandVariant == 0 || v.bandVariant == 2) : v.outward != 0;
+    QPainter painter(&canvas.image());
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setBrush(Qt::NoBrush);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const COLORREF colour = pickColour(v, f - k);
+        const double ring = outwards ? double(k) : double(n) - double(k);
+        const double half = (ring + 0.5) * b;
+        const double side = (2 * ring + 1) * b;
+        if (symmetric) {
+            const bool vertical = v.bandVariant < 2;
+            outline(canvas, vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
+                                     : QRectF(-b, halfH - half, width + 2.0 * b, side),
+                    b, colour);
+        } else if (v.shape == 0) {
+            outline(canvas, QRectF(halfW - half, halfH - half, side, side), b, colour);
+        } else {
+            QPen pen(opaque(colour));
+            pen.setWidthF(b);
+            painter.setPen(pen);
+            painter.drawEllipse(QRectF(halfW - half, halfH - half, side, side));
+        }
+    }
+}
+
+// The stripes are 2D lines b wide, one per pivot, drawn in order so that each overdraws
+// the last: a pixel shows the highest line whose pen covers it. The lines run parallel and
+// reach 2D beyond their pivots either way, so their ends (and round caps) lie off the
+// canvas; each pixel's line follows from its distance to the first one, which saves
+// stroking thousands of wide lines a frame.
+void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const std::vector<COLORREF>& list = chosenList(v);
+    if (v.firstList.empty() || list.empty())
+        return;
+    constexpr double kPi = 3.141592653;
+    const int b = v.bandWidth;
+    const int w = canvas.width();
+    const int h = canvas.height();
+    const int lines = 2 * diagonalOf(w, h);
+    int a = v.moveDegrees % 360;
+    if (a != 180 && a != -180 && a < 0)
+        a = (std::abs(a) + 180) % 360;
+
+    // The first pivot, the step from one pivot to the next, and the turn of the lines: along
+    // (sin, cos) of theta from a pivot on a horizontal edge, along (cos, -sin) from one on a
+    // vertical edge.
+    int theta = 0;
+    QPointF pivot;
+    QPointF step;
+    bool vertical = true;
+    if (a == 180 || a == -180) {
+        pivot = {0, h - 1.0}, step = {1, 0};
+    } else if (a <= 45) {
+        theta = a, pivot = {w - 1.0, 0}, step = {-1, 0};
+    } else if (a <= 89) {
+        theta = a - 90, pivot = {w - 1.0, 0}, step = {0, 1}, vertical = false;
+    } else if (a <= 135) {
+        theta = a - 90, pivot = {0, 0}, step = {0, 1}, vertical = false;
+    } else if (a <= 179) {
+        theta = a - 180, pivot = {0, 0}, step = {1, 0};
+    } else if (a <= 225) {
+        theta = 180 - a, pivot = {w - 1.0, h - 1.0}, step = {-1, 0};
+    } else if (a <= 269) {
+        theta = 270 - a, pivot = {w - 1.0, h - 1.0}, step = {0, -1}, vertical = false;
+    } else if (a <= 315) {
+        theta = 270 - a, pivot = {0, h - 1.0}, step = {0, -1}, vertical = false;
+    } else {
+        theta = 360 - a, pivot = {0, h - 1.0}, step = {1, 0};
+    }
+    const double c = std::cos(theta * kPi / 180.0);
+    const double s = std::sin(theta * kPi / 180.0);
+    const QPointF along = vertical ? QPointF(s, c) : QPointF(c, -s);
+    const QPointF normal(-along.y(), along.x());
+    // Distance between neighbouring lines, and the pen's half width in pivot steps.
+    const double spacing = step.x() * normal.x() + step.y() * normal.y();
+    if (std::abs(spacing) < 1e-9)
+        return;
+    // A pen wider than all the lines together covers the canvas with the last line.
+    const double reach = std::min(b / (2.0 * std::abs(spacing)), 4.0 * lines + 4);
+    // Line parameter of a pixel centre: its distance from the first line in pivot steps.
+    const double perX = normal.x() / spacing;
+    const double perY = normal.y() / spacing;
+    const double origin = -(pivot.x() * normal.x() + pivot.y() * normal.y()) / spacing;
+
+    // The highest covering line is the whole part of t + reach, stepped along each row in
+    // fixed point (32 fractional bits); the pen reaches at least half a step, so some line
+    // covers every pixel past the first line.
+    constexpr double kOne = 4294967296.0;
+    const auto stepPerPixel = static_cast<std::int64_t>(std::llround(perX * kOne));
+    QImage& image = canvas.image();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        auto u = static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
+        std::int64_t bandFirst = 0;
+        std::int64_t bandLast = -1;
+        std::uint32_t pixel = 0;
+        for (int x = 0; x < w; ++x, u += stepPerPixel) {
+            std::int64_t line = u >> 32;
+            if (line < 0)
+                continue; // before the first line
+            line = std::min<std::int64_t>(line, lines - 1);
+            if (line < bandFirst || line > bandLast) {
+                const std::int64_t band = line / b;
+                bandFirst = band * b;
+                bandLast = bandFirst + b - 1;
+                pixel = pixelFromColourRef(entry(list, std::uint32_t(band) + f));
+            }
+            row[x] = pixel;
+        }
+    }
+}
+
+} // namespace
+
+COLORREF pickColour(const Values& v, std::uint32_t index)
+{
+    if (v.bandWidth <= 0 || v.firstList.empty())
+        return 0;
+    if (!v.useSecondList)
+        return entry(v.firstList, index);
+    return v.secondList.size() < 2 ? 0 : entry(v.secondList, index);
+}
+
+bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
+{
+    if (v.mode < Move || v.mode > Symmetric)
+        return false;
+    // Every mode divides by the band width: without one nothing is drawn, but the stack
+    // still turns the canvas as it stands.
+    if (canvas.isNull())
+        return true;
+    if (v.bandWidth <= 0) {
+        if (v.mode == Stack)
+            turnStack(canvas, v.stackTurn);
+        return true;
+    }
+    switch (v.mode) {
+    case Move:
+        drawMove(canvas, v, frame);
+        break;
+    case Flash:
+        drawFlash(canvas, v, frame);
+        break;
+    case Stack:
+        drawStack(canvas, v, frame);
+        break;
+    case Gradient:
+        drawGradient(canvas, v, frame);
+        break;
+    case Diffuse:
+    case Symmetric:
+        drawOutlines(canvas, v, frame);
+        break;
+    case Rotate:
+        drawRotate(canvas, v, frame);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+} // namespace EffectModes

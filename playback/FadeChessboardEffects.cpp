@@ -1,0 +1,121 @@
+#include "FadeChessboardEffects.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kOpaque = 255;
+constexpr int kCell = 32;
+constexpr int kHalfCell = 16;
+constexpr int kGridLines = 34; // cells at 0, 32, ..., 1056
+constexpr int kFullCell = kCell + 1;
+
+EffectNext fade(TextEffectState& state, bool in)
+{
+    if (state.m_bExitPhase)
+        return state.exitPhase();
+    const int p = state.m_nPos;
+    // The hold ends by the stay alone, without the speed's hold scale.
+    if (p > kOpaque)
+        return state.hold(HoldEnd::FinishTextElseExit, 1);
+    const QRect area(QPoint(0, 0), state.m_rcClient.size());
+    const BlendFunction blend{std::uint8_t(std::max(p, 0)), false};
+    if (in) {
+        // The frame keeps each blend: the picture accumulates over the ticks.
+        if (const Surface* source = state.sourcePicture())
+            state.m_dcFrame.blendFrom(area, *source, area, blend);
+        return EffectNext::GoOn;
+    }
+    switch (state.m_effect.nPictureMode) {
+    case 1:
+        state.copyWholeToFrame(state.m_dcPage);
+        state.m_dcFrame.blendFrom(area, state.m_dcStrip, area, blend);
+        break;
+    case 2:
+        // The strip blended over itself stays as it is.
+        state.copyWholeToFrame(state.m_dcStrip);
+        break;
+    default:
+        break;
+    }
+    return EffectNext::GoOn;
+}
+
+// One call of a chessboard. Along each outer line (columns of the horizontal board, rows of
+// the vertical one) the cells grow p pixels; the even cells are offset half a cell back and
+// also copy the line's first p pixels once they have grown half a cell. All copies are
+// keyed and in place, so they gather into one copy through a clip; the hold's page copy
+// puts the gathered cells first.
+EffectNext chessboard(TextEffectState& state, bool horizontal)
+{
+    const Surface* source = state.sourcePicture();
+    const int outerLines = horizontal ? kGridLines : kGridLines - 1;
+    std::vector<QRect> cells;
+    const QRect area(QPoint(0, 0), state.m_rcClient.size());
+    // Cells off the effect area (the grid is 1088 pixels whatever the window) copy nothing.
+    const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
+        return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
+    };
+    const auto flush = [&] {
+        if (source && !cells.empty())
+            state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
+        cells.clear();
+    };
+    for (int line = 0; line < outerLines; ++line) {
+        const int outer = line * kCell;
+        for (int k = 0; k < kGridLines; ++k) {
+            const int inner = k * kCell;
+            const int p = state.m_nPos; // the hold lowers it between cells
+            const auto add = [&cells](const QRect& cell) {
+                if (!cell.isEmpty())
+                    cells.push_back(cell);
+            };
+            if (k % 2 == 1) {
+                add(cellAt(outer, inner, p));
+                continue;
+            }
+            add(cellAt(outer - kHalfCell, inner, p));
+            if (p >= kHalfCell)
+                add(cellAt(0, inner, p));
+            if (p < kFullCell)
+                continue;
+            if (!state.holdTick()) {
+                // Held: one step back for each line until the cells are whole again.
+                state.m_nPos = p - 1;
+                break;
+            }
+            // The hold is over: the whole page, and the cycle starts again from 0.
+            state.m_nHoldCount = 0;
+            flush();
+            state.copyWholeToFrame(state.m_dcPage);
+        }
+    }
+    flush();
+    return EffectNext::GoOn;
+}
+
+} // namespace
+
+namespace FadeChessboardEffects {
+
+EffectNext fadeIn(TextEffectState& state)
+{
+    return fade(state, true);
+}
+
+EffectNext fadeOut(TextEffectState& state)
+{
+    return fade(state, false);
+}
+
+EffectNext horizontalChessboard(TextEffectState& state)
+{
+    return chessboard(state, true);
+}
+
+EffectNext verticalChessboard(TextEffectState& state)
+{
+    return chessboard(state, false);
+}
+
+} // namespace FadeChessboardEffects

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Colour.h"
+
+#include <cstdint>
+#include <vector>
+
+class Surface;
+
+// The seven generated lamp-effect animations (modes 5000 to 5006), drawn one frame at a
+// time on a canvas that keeps its picture from frame to frame. The playback of effect files
+// and the designer's preview both draw through here; each fills in the values from its own
+// record. Pure drawing; any thread, one canvas at a time.
+namespace EffectModes {
+
+enum Mode : std::int32_t
+{
+    Move = 5000,      // stripes moving in a direction
+    Flash = 5001,     // one colour over the whole canvas
+    Stack = 5002,     // falling bands piling up, then turned to a side
+    Gradient = 5003,  // a colour ramp
+    Diffuse = 5004,   // nested square or circle outlines
+    Rotate = 5005,    // a colour wheel
+    Symmetric = 5006, // band outlines mirrored about a centre line
+};
+
+struct Values
+{
+    std::int32_t mode = 0;
+    std::int32_t bandWidth = 0;    // b: band, line, pen width, sector angle, frames per colour; 0 or less draws nothing
+    std::int32_t moveDegrees = 0;  // Move: the direction in whole degrees, not yet reduced
+    std::int32_t stackTurn = -1;   // Stack: 0, 90, 180 or 270 stands the pile on a side; other values leave it
+    std::int32_t rampVariant = 0;  // Gradient: 0 grey, 1 red, green, blue fading, 2 hues, 4 the colour list
+    std::int32_t outward = 0;      // Diffuse: non-zero from the centre out
+    std::int32_t shape = 0;        // Diffuse: 0 squares, 1 circles
+    std::int32_t useSecondList = 0;
+    std::int32_t clockwise = 0;    // Rotate
+    std::int32_t bandVariant = 0;  // Symmetric: 0..3
+    std::vector<COLORREF> firstList;
+    std::vector<COLORREF> secondList;
+};
+
+// The colour of step i: black without a band width or a first colour; else entry i of the
+// chosen list (the second only when it holds at least two colours, else black).
+COLORREF pickColour(const Values& values, std::uint32_t index);
+
+// Draws frame `frame` of values.mode on the canvas; false (nothing drawn) for a mode
+// outside 5000..5006.
+bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame);
+
+} // namespace EffectModes

@@ -1,0 +1,331 @@
+// Lamp-effect files (.eff): the reader over fixtures laid out field by field as the designer
+// writes them, the seven drawing modes frame by frame, and effect-file items played in a
+// headless text window (frame rate, end after the last frame, bad files).
+#include "EffectDriver.h"
+#include "EffectFile.h"
+#include "EffectFileFixture.h"
+#include "EffectModes.h"
+#include "PlaybackLogCapture.h"
+#include "Surface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using EffectFileFixture::kBlue;
+using EffectFileFixture::kGreen;
+using EffectFileFixture::kRed;
+using EffectFileFixture::kWhite;
+using EffectFileFixture::EffFixture;
+constexpr COLORREF kPaper = 0x336699; // what a canvas holds before a frame
+
+TEST(EffectFile, ReadsEveryFieldInTheDesignersOrder)
+{
+    EffFixture fixture;
+    fixture.frameCount = 300;
+    fixture.frameRate = 10;
+    fixture.mode = 5005;
+    fixture.bandWidth = 45;
+    fixture.angle = 1.57079632675;
+    fixture.text = QStringLiteral("ab");
+    fixture.faceName = QString(300, QChar(u'x')); // the long length form
+    fixture.subMode3 = 2;
+    fixture.altShape4 = 1;
+    fixture.shapeParam4 = 1;
+    fixture.useList2 = 1;
+    fixture.altShape5 = 1;
+    fixture.subMode6 = 3;
+    fixture.list2 = {kWhite, kBlue};
+    QString reason;
+    const std::optional<EffectFileValues> v = EffectFile::parse(fixture.bytes(), reason);
+    ASSERT_TRUE(v) << reason.toStdString();
+    EXPECT_EQ(v->nFrameCount, 300);
+    EXPECT_EQ(v->nFrameRate, 10);
+    EXPECT_EQ(v->nEffectMode, 5005);
+    EXPECT_EQ(v->nBandWidth, 45);
+    EXPECT_EQ(v->dAngle, 1.57079632675);
+    EXPECT_EQ(v->nSubMode3, 2);
+    EXPECT_EQ(v->bAltShape4, 1);
+    EXPECT_EQ(v->nShapeParam4, 1);
+    EXPECT_EQ(v->bUseColorList2, 1);
+    EXPECT_EQ(v->bAltShape5, 1);
+    EXPECT_EQ(v->nSubMode6, 3);
+    EXPECT_EQ(v->colorList1, (std::vector<COLORREF>{kRed, kGreen, kBlue}));
+    EXPECT_EQ(v->colorList2, (std::vector<COLORREF>{kWhite, kBlue}));
+}
+
+TEST(EffectFile, RefusesFilesThatEndEarlyOrCannotSetTheFrameTimer)
+{
+    const QByteArray good = EffFixture{}.bytes();
+    QString reason;
+    // Every cut, down to nothing, ends before a field does.
+    for (int length = 0; length < good.size(); ++length)
+        EXPECT_FALSE(EffectFile::parse(good.left(length), reason)) << "cut at " << length;
+    EffFixture rate0;
+    rate0.frameRate = 0;
+    EXPECT_FALSE(EffectFile::parse(rate0.bytes(), reason));
+    EXPECT_TRUE(reason.contains(QLatin1String("frame rate")));
+    EffFixture negativeRate;
+    negativeRate.frameRate = -5;
+    EXPECT_FALSE(EffectFile::parse(negativeRate.bytes(), reason));
+    // A count past the file: the first list claims 1000 colours and holds 3.
+    QByteArray counted = good;
+    const int listAt = good.size() - 4 - 3 * 4 - 4;
+    qToLittleEndian<std::int32_t>(1000, counted.data() + listAt);
+    EXPECT_FALSE(EffectFile::parse(counted, reason));
+    // A negative count is no colours.
+    QByteArray negative = good.left(listAt);
+    negative.append("\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 8);
+    const std::optional<EffectFileValues> none = EffectFile::parse(negative, reason);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->colorList1.empty());
+}
+
+EffectModes::Values valuesOf(int mode, int b, std::vector<COLORREF> list1, std::vector<COLORREF> list2 = {})
+{
+    EffectModes::Values v;
+    v.mode = mode;
+    v.bandWidth = b;
+    v.firstList = std::move(list1);
+    v.secondList = std::move(list2);
+    return v;
+}
+
+TEST(EffectModes, PickColourChoosesAListAndNeedsTheFirst)
+{
+    EffectModes::Values v = valuesOf(5001, 1, {kRed, kGreen, kBlue});
+    EXPECT_EQ(EffectModes::pickColour(v, 4), kGreen);
+    v.useSecondList = 1;
+    v.secondList = {kWhite};
+    EXPECT_EQ(EffectModes::pickColour(v, 0), 0u) << "a second list of one colour gives black";
+    v.secondList = {kWhite, kBlue};
+    EXPECT_EQ(EffectModes::pickColour(v, 3), kBlue);
+    v.firstList.clear();
+    EXPECT_EQ(EffectModes::pickColour(v, 0), 0u) << "no first list: black whichever list is chosen";
+    v = valuesOf(5001, 0, {kRed});
+    EXPECT_EQ(EffectModes::pickColour(v, 0), 0u);
+}
+
+Surface paper(int width, int height)
+{
+    Surface canvas(width, height);
+    canvas.fill(kPaper);
+    return canvas;
+}
+
+COLORREF drawnAt(const EffectModes::Values& v, std::uint32_t frame, int x, int y, int width = 40, int height = 20)
+{
+    Surface canvas = paper(width, height);
+    EffectModes::drawFrame(canvas, v, frame);
+    return canvas.colourAt(x, y);
+}
+
+TEST(EffectModes, OneColourAndRampsFillTheCanvasByFrame)
+{
+    const EffectModes::Values flash = valuesOf(5001, 10, {kRed, kGreen, kBlue});
+    for (const auto& [frame, colour] : {std::pair{0u, kRed}, {9u, kRed}, {10u, kGreen}, {29u, kBlue}, {30u, kRed}})
+        EXPECT_EQ(drawnAt(flash, frame, 5, 5), colour) << "flash frame " << frame;
+
+    struct Ramp
+    {
+        int variant;
+        int b;
+        std::uint32_t frame;
+        COLORREF colour;
+    };
+    const Ramp ramps[] = {
+        {0, 10, 0, kPaper}, // frame 0 draws nothing
+        {0, 10, 9, 0},
+        {0, 10, 10, makeColourRef(1, 1, 1)},
+        {0, 10, 2560, 0},
+        {1, 1, 0, makeColourRef(255, 0, 0)},
+        {1, 1, 255, 0},
+        {1, 1, 256, makeColourRef(0, 255, 0)},
+        {1, 1, 768, makeColourRef(255, 0, 0)},
+        {2, 1, 256, makeColourRef(255, 255, 0)},
+        {2, 1, 1279, makeColourRef(255, 0, 255)},
+        {2, 1, 1280, makeColourRef(255, 0, 0)},
+        {3, 1, 5, kPaper},
+        {4, 2, 3, kGreen},
+    };
+    for (const Ramp& ramp : ramps) {
+        EffectModes::Values v = valuesOf(5003, ramp.b, {kRed, kGreen});
+        v.rampVariant = ramp.variant;
+        EXPECT_EQ(drawnAt(v, ramp.frame, 3, 3), ramp.colour) << "variant " << ramp.variant << " frame " << ramp.frame;
+    }
+}
+
+TEST(EffectModes, NestedOutlinesSitAroundTheCentre)
+{
+    // 60 x 80: D = 100; b = 10 at frame 3: colours PickColor(3), (2), (1) from the outline out.
+    const std::vector<COLORREF> list = {kRed, kGreen, kBlue, kWhite};
+    EffectModes::Values v = valuesOf(5004, 10, list);
+    v.outward = 1; // sides 10, 30 and 50
+    EXPECT_EQ(drawnAt(v, 3, 30, 40, 60, 80), kWhite);
+    EXPECT_EQ(drawnAt(v, 3, 30, 25, 60, 80), kBlue);
+    EXPECT_EQ(drawnAt(v, 3, 30, 15, 60, 80), kGreen);
+    EXPECT_EQ(drawnAt(v, 3, 30, 5, 60, 80), kPaper);
+    EXPECT_EQ(drawnAt(v, 0, 30, 40, 60, 80), kPaper) << "frame 0 draws nothing";
+    v.outward = 0; // sides 110, 90 and 70: only the last reaches the canvas, at its top and bottom
+    EXPECT_EQ(drawnAt(v, 3, 30, 5, 60, 80), kGreen);
+    EXPECT_EQ(drawnAt(v, 3, 30, 75, 60, 80), kGreen);
+    EXPECT_EQ(drawnAt(v, 3, 30, 40, 60, 80), kPaper);
+    v.shape = 1; // circles inscribed in the same squares
+    v.outward = 1;
+    EXPECT_EQ(drawnAt(v, 3, 30, 40, 60, 80), kWhite);
+    EXPECT_EQ(drawnAt(v, 3, 40, 45, 60, 80), kBlue) << "between the circles of sides 10 and 30 from the centre";
+    v.shape = 2;
+    EXPECT_EQ(drawnAt(v, 3, 30, 40, 60, 80), kPaper);
+
+    // Band outlines, variant 0, frame 2: (25, -10, 10 x 100) and (15, -10, 30 x 100).
+    EffectModes::Values bands = valuesOf(5006, 10, list);
+    for (const auto& [x, colour] : {std::pair{15, kGreen}, {25, kBlue}, {35, kBlue}, {45, kGreen}, {5, kPaper}})
+        EXPECT_EQ(drawnAt(bands, 2, x, 40, 60, 80), colour) << "x " << x;
+    bands.bandVariant = 2; // the same about the horizontal centre line
+    EXPECT_EQ(drawnAt(bands, 2, 30, 35, 60, 80), kBlue);
+    EXPECT_EQ(drawnAt(bands, 2, 30, 55, 60, 80), kGreen);
+}
+
+TEST(EffectModes, WheelSectorsTurnClockwiseFromTheXAxis)
+{
+    // b = 90 at frame 0: two quarters; entry 4294967295 mod 4 = 3 for the second.
+    EffectModes::Values v = valuesOf(5005, 90, {kRed, kGreen, kBlue, kWhite});
+    EXPECT_EQ(drawnAt(v, 0, 10, 5), kRed) << "sector 0: 180 to 270 degrees, the upper left";
+    EXPECT_EQ(drawnAt(v, 0, 10, 15), kWhite) << "sector 1: 90 to 180 degrees, the lower left";
+    EXPECT_EQ(drawnAt(v, 0, 30, 5), kPaper);
+    v.clockwise = 1;
+    EXPECT_EQ(drawnAt(v, 0, 30, 5), kRed) << "sector 0: 270 to 360, the upper right";
+    EXPECT_EQ(drawnAt(v, 0, 30, 15), kWhite) << "sector 1: 0 to 90, the lower right";
+    // From frame 3 on the whole wheel turns: the upper right holds entry f - 1 a frame later.
+    EXPECT_EQ(drawnAt(v, 4, 30, 5), drawnAt(v, 5, 30, 15));
+}
+
+TEST(EffectModes, BandsFallPileUpAndTurnToTheirSide)
+{
+    // 64 high, b = 8: n = 9 rows, the first band comes to rest below the canvas; at frame 9
+    // only the second band is seen, at the top, in colour 1.
+    EffectModes::Values v = valuesOf(5002, 8, {kRed, kGreen, kBlue});
+    v.stackTurn = 0;
+    EXPECT_EQ(drawnAt(v, 9, 20, 3, 40, 64), kGreen);
+    EXPECT_EQ(drawnAt(v, 9, 20, 60, 40, 64), 0u);
+    EXPECT_EQ(drawnAt(v, 16, 20, 60, 40, 64), kGreen) << "the second band rests in row 7";
+    v.stackTurn = 180; // the pile stands at the top
+    EXPECT_EQ(drawnAt(v, 16, 20, 3, 40, 64), kGreen);
+    v.stackTurn = 90; // at the right: rows become columns, stretched to the width
+    EXPECT_EQ(drawnAt(v, 16, 36, 30, 40, 64), kGreen);
+    EXPECT_EQ(drawnAt(v, 16, 3, 30, 40, 64), 0u);
+}
+
+TEST(EffectModes, StripesMoveBandWidthPixelsAFrameInTheirDirection)
+{
+    // Direction 0: vertical stripes moving right; 180: moving left.
+    for (const auto& [degrees, shift] : {std::pair{0, 4}, {180, -4}}) {
+        EffectModes::Values v = valuesOf(5000, 4, {kRed, kGreen, kBlue});
+        v.moveDegrees = degrees;
+        Surface before = paper(40, 20);
+        Surface after = paper(40, 20);
+        EffectModes::drawFrame(before, v, 5);
+        EffectModes::drawFrame(after, v, 6);
+        for (int x = 8; x < 32; ++x) {
+            EXPECT_EQ(before.colourAt(x, 3), before.colourAt(x, 17)) << "stripes are vertical";
+            EXPECT_EQ(after.colourAt(x + shift, 10), before.colourAt(x, 10)) << degrees << " x " << x;
+        }
+    }
+}
+
+TEST(EffectModes, NoBandWidthLeavesTheCanvasAndUnknownModesDrawNothing)
+{
+    for (int mode = 5000; mode <= 5006; ++mode) {
+        EffectModes::Values v = valuesOf(mode, 0, {kRed, kGreen});
+        EXPECT_EQ(drawnAt(v, 7, 10, 10), kPaper) << mode;
+    }
+    Surface canvas = paper(8, 8);
+    EXPECT_FALSE(EffectModes::drawFrame(canvas, valuesOf(5007, 1, {kRed}), 1));
+    EXPECT_EQ(canvas.colourAt(0, 0), kPaper);
+}
+
+// Effect-file items in a headless text window.
+class EffectFileItem : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    EffectDriver driver{QSize(40, 20)};
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(folder.path()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    void play(const QString& path)
+    {
+        WINDOWEFFECTBLOCK effect{};
+        effect.nEffect = 4200;
+        effect.nSpeed = 60;
+        driver.window().SetFileName(path);
+        driver.play(effect);
+    }
+
+    int period() const { return driver.shell().timerPeriod(CShowTextDlg::kFrameTimer); }
+    COLORREF shown() const { return colourRefFromPixel(driver.frame().pixel(20, 10)); }
+};
+
+TEST_F(EffectFileItem, PlaysEveryFrameAtItsRateAndEndsAfterTheLast)
+{
+    play(write(QStringLiteral("flash.eff"), EffFixture{}.bytes())); // 100 frames at 25 a second
+    EXPECT_EQ(period(), 40);
+    driver.tick();
+    EXPECT_EQ(shown(), kRed);
+    while (driver.ticks() < 10)
+        driver.tick();
+    EXPECT_EQ(shown(), kGreen);
+    while (driver.ticks() < 25)
+        driver.tick();
+    EXPECT_EQ(shown(), kBlue);
+    EXPECT_EQ(driver.runUntilEnd(500), 101) << "frames 0 to 100, then the end";
+    const HeadlessPlatform::Post& done = driver.platform().posts().back();
+    EXPECT_EQ(done.message, 1124u);
+    EXPECT_EQ(done.threadId, EffectDriver::kCallerThread);
+    EXPECT_FALSE(driver.tick());
+
+    // A text item after it ticks at the text effects' own rate again.
+    WINDOWEFFECTBLOCK text{};
+    text.nEffect = 4003;
+    text.nSpeed = 100;
+    driver.play(text);
+    EXPECT_EQ(period(), 60);
+}
+
+TEST_F(EffectFileItem, BadFilesEndTheItemOnItsFirstTickWithAReason)
+{
+    EffFixture rate0;
+    rate0.frameRate = 0;
+    QByteArray pastTheEnd = EffFixture{}.bytes();
+    qToLittleEndian<std::int32_t>(50, pastTheEnd.data() + pastTheEnd.size() - 4 - 3 * 4 - 4);
+    const QString cases[] = {
+        QString(),
+        QDir(folder.path()).filePath(QStringLiteral("missing.eff")),
+        write(QStringLiteral("empty.eff"), QByteArray()),
+        write(QStringLiteral("cut.eff"), EffFixture{}.bytes().left(150)),
+        write(QStringLiteral("rate0.eff"), rate0.bytes()),
+        write(QStringLiteral("count.eff"), pastTheEnd),
+    };
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        PlaybackLogCapture log;
+        play(path);
+        EXPECT_EQ(driver.runUntilEnd(10), 1);
+        ASSERT_EQ(log.lines().size(), 1);
+        EXPECT_TRUE(log.lines().front().contains(QLatin1String("not played")));
+    }
+}
+
+} // namespace
