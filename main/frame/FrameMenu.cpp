@@ -57,6 +57,7 @@ const std::vector<Item>& items()
         {ID_STARTPLAY, "ID_STARTPLAY", Control, nullptr, false},
         {ID_PAUSEPLAY, "ID_PAUSEPLAY", Control, nullptr, false},
         {ID_STOPPLAYER, "ID_STOPPLAYER", Control, nullptr, false},
+        {ID_SETTIMERON, "ID_SETTIMERON", Control, nullptr, false},
         {ID_PLAYSCENE, "ID_PLAYSCENE", Control, nullptr, true},
 
         {IDM_SETLEDPARAMETER, "IDM_SETLEDPARAMETER", Set, nullptr, false},

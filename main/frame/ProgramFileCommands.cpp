@@ -168,6 +168,8 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
     m_document.m_ledTimer.clear();
     completeLoad(std::move(load.data), true, false);
     rememberProgram(path);
+    if (m_timersOpened)
+        m_timersOpened();
     return true;
 }
 
@@ -213,18 +215,19 @@ void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const Q
     }
 }
 
-void ProgramFileCommands::LoadProgramFile(const QString& path)
+bool ProgramFileCommands::LoadProgramFile(const QString& path)
 {
     int form = m_nMarkIndex;
     ProgramFile::Load load = ProgramFile::Open(path, TimerSection::None, form);
     if (load.status == ProgramFile::Status::Failed)
         qCWarning(lcFrame) << "scheduled program not read:" << load.error;
     if (load.status != ProgramFile::Status::Loaded)
-        return;
+        return false;
     m_view.discardProgram();
     m_document.m_VPlayListData.clear();
     const bool noPage = load.data.program.GetPageCount() == 0;
     completeLoad(std::move(load.data), false, noPage);
+    return true;
 }
 
 void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bool noSelection)

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CTaviscoApp;
 class CTaviscoDoc;
 class FrameController;
@@ -40,14 +42,17 @@ public:
     // Reads auto.pro. One that cannot be read is kept aside under a name that says so, and
     // the operator is told, before anything can be written in its place.
     void LoadAutoProgram();
-    // The schedule's load: the program part only; the timed-play list stays.
-    void LoadProgramFile(const QString& path);
+    // The schedule's load: the program part only; the timed-play list stays. False, with the
+    // program left as it was, when the file cannot be read.
+    bool LoadProgramFile(const QString& path);
     // Writes area.cfg from the screen rectangle and the pages; a failure is reported (once
     // until a save succeeds again) and the old file stays.
     bool SaveAreaConfig();
 
     // The in-memory form of the saved timed-play section.
     int m_nMarkIndex = 0;
+    // Called when File > Open has put the timed-play entries of a file in the document.
+    std::function<void()> m_timersOpened;
 
 private:
     // Asks whether to save before the program is discarded; false when the command ends here.

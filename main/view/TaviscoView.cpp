@@ -778,10 +778,7 @@ void CTaviscoView::OnPlay()
     m_engine.SetProgram(m_program, m_output.hostHandle());
     m_engine.Start();
     m_frame.setProgramStart(1);
-    if (m_output.followMouse()) {
-        m_bSavedMouseDrag = 1;
-        m_output.setFollowMouse(false);
-    }
+    SuspendMouseDrag();
     m_output.setTopMost(true);
     m_frame.moveAside(1);
     m_frame.playingLayout(0);
@@ -870,5 +867,21 @@ void CTaviscoView::InsertPlay(const QString& file)
     for (const auto& worker : m_engine.Workers()) {
         worker->SetInsertPlay(1, file);
         postThreadMessage(worker->threadId(), WM_PLAYITEMDONE, 0, 0);
+    }
+}
+
+void CTaviscoView::EndInsertPlay()
+{
+    for (const auto& worker : m_engine.Workers()) {
+        worker->SetInsertPlay(0, QString());
+        postThreadMessage(worker->threadId(), WM_PLAYITEMDONE, 0, 0);
+    }
+}
+
+void CTaviscoView::SuspendMouseDrag()
+{
+    if (m_output.followMouse()) {
+        m_bSavedMouseDrag = 1;
+        m_output.setFollowMouse(false);
     }
 }

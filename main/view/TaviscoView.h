@@ -129,6 +129,10 @@ public:
     void StopOnClose() override;
     void StopForExit() override;
     void InsertPlay(const QString& file);
+    // Every worker goes back to its own items after an insert play.
+    void EndInsertPlay();
+    // The output window cannot be dragged while a schedule runs; a stop gives the drag back.
+    void SuspendMouseDrag();
     void StopPreviews();
     void CreatePreviewControls();
     PlayState playState() const { return m_playState; }
@@ -137,6 +141,8 @@ public:
     bool isRunning() const { return m_playState == PlayState::Playing; }
     // The timed-play schedule runs.
     bool isTimedPlay() const { return m_bTimerPlay != 0; }
+    // The schedule is armed; it stays so for the life of the view.
+    void SetTimedPlay() { m_bTimerPlay = 1; }
     // While clear the output window leaves the pages out.
     bool drawPages() const { return m_drawPages; }
     CEngine& engine() { return m_engine; }

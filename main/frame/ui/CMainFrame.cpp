@@ -8,6 +8,7 @@
 #include "CSoftwareSetDlg.h"
 #include "FrameCommands.h"
 #include "FrameMenu.h"
+#include "CSetTimerDlg.h"
 #include "PlayTestDriver.h"
 #include "ProgramTreeWidget.h"
 #include "PropertyPanelStack.h"
@@ -66,6 +67,17 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     m_viewFrame.layout = [this](int layout) { m_controller->ShowFullFrame(layout != 0); };
     m_viewFrame.aside = [this](int) { MoveBesideOutputWindow(true); };
     m_viewFrame.playLists = [&document] { return int(document.m_VPlayListData.size()); };
+
+    ViewSchedule::Hooks schedule;
+    schedule.loadProgramFile = [this](const QString& path) { return m_controller->files().LoadProgramFile(path); };
+    schedule.showFullFrame = [this](bool full) { m_controller->ShowFullFrame(full); };
+    schedule.repaintOutput = [this] { m_output->refresh(); };
+    schedule.runListDialog = [this, &document] {
+        CSetTimerDlg dialog(document, m_prompter, this);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    m_schedule = std::make_unique<ViewSchedule>(m_view, document, prompter, std::move(schedule));
+    m_controller->files().m_timersOpened = [this] { m_schedule->OnEntriesOpened(); };
 }
 
 CMainFrame::~CMainFrame()
@@ -314,6 +326,9 @@ void CMainFrame::runCommand(int id)
     case ID_STOPPLAYER:
     case ID_PAUSEPLAY:
         m_view.OnCommand(id);
+        break;
+    case ID_SETTIMERON:
+        m_schedule->OnTimerList();
         break;
     case ID_PLAYSCENE:
         TogglePlayScreen();

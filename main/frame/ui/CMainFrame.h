@@ -6,6 +6,7 @@
 #include "ChildWnd.h"
 #include "TaviscoView.h"
 #include "ViewFrameFunctions.h"
+#include "ViewSchedule.h"
 
 #include <QMainWindow>
 
@@ -47,6 +48,7 @@ public:
     FrameController& controller() { return *m_controller; }
     LedTestDialogs& testDialogs() { return *m_testDialogs; }
     CTaviscoView& view() { return m_view; }
+    ViewSchedule& schedule() { return *m_schedule; }
     // Moves the frame beside the output window when there is one (at creation and at Play).
     void MoveBesideOutputWindow(bool refreshDesktop);
     // Runs a command of the menus, the tool bar or the tray menu (FrameMenu's ids).
@@ -123,6 +125,7 @@ private:
     // The LED test dialogs are children of this window; these only open them.
     std::unique_ptr<FrameTestHost> m_testHost;
     std::unique_ptr<LedTestDialogs> m_testDialogs;
+    std::unique_ptr<ViewSchedule> m_schedule;      // after the view and the controller
     CMyToolBar* m_toolBar = nullptr;
     CMyStatusBar* m_statusBar = nullptr;
     QSystemTrayIcon* m_tray = nullptr;

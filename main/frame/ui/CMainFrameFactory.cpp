@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "FrameController.h"
 #include "ProgramFileCommands.h"
+#include "ViewSchedule.h"
 
 std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTaviscoDoc& document,
                                                            const QStringList& commandLine)
@@ -19,6 +20,7 @@ std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTa
     frame->view().AfterAutoProgramLoad();
     if (frame->closeRequested())
         return frame;
+    frame->schedule().OnInitialUpdate();
     for (const QString& argument : commandLine) {
         if (!argument.startsWith(QLatin1Char('-'))) {
             frame->controller().files().OpenProgramFile(argument);
