@@ -59,7 +59,7 @@ TEST(CellRules, GridPatternsFollowTheFlags)
 {
     struct Case { int x; int y; int xStep; int yStep; int flags; Points points; };
     const Case cases[] = {
-        // Serpentine rows, ascending: the Part's example.
+        // Serpentine rows, ascending.
         {3, 2, 1, 1, 1 + 2 + 4, {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}}},
         {2, 2, 1, 1, 6, {{0, 0}, {10, 0}, {0, 10}, {10, 10}}},   // left top, rows
         {2, 2, 1, 1, 4, {{10, 0}, {0, 0}, {10, 10}, {0, 10}}},   // right top, rows
@@ -150,7 +150,7 @@ TEST(CanvasResize, SidesActionsAndLimits)
         {true, 2, 0, 3, {-1030, -500, 206, 100}},
         {true, 0, 1, 3, {-970, -500, 197, 100}},
         {true, 1, 1, 3, {-1000, -500, 197, 100}},
-        {true, 2, 1, 5, {-950, -500, 190, 100}}, // the Part's example
+        {true, 2, 1, 5, {-950, -500, 190, 100}},
         {false, 2, 0, 4, {-1000, -540, 200, 108}},
         {false, 1, 1, 500, {-1000, -500, 200, 1}}, // never below one row
         {false, 2, 1, 500, {-1000, -10, 200, 2}}, // both sides: whole pairs only
