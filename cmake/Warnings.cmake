@@ -8,3 +8,8 @@ if(LED_WARNINGS_AS_ERRORS)
   add_compile_options(-Werror)
 endif()
 add_compile_options(-Wno-missing-field-initializers)
+# Qt's logging macros with a category and no further argument are what clang's pedantic
+# warnings call a GNU extension.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-Wno-gnu-zero-variadic-macro-arguments)
+endif()

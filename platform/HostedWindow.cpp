@@ -135,15 +135,9 @@ void HostedWindow::present(const Surface& frame, PresentMode mode, COLORREF key)
         m_record->frames.putUnchanged();
         return;
     }
-    QImage& buffer = freeBuffer(source);
-    const auto lineBytes = std::size_t(source.width()) * sizeof(std::uint32_t);
-    if (source.bytesPerLine() == buffer.bytesPerLine()) {
-        std::memcpy(buffer.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
-    } else {
-        for (int y = 0; y < source.height(); ++y)
-            std::memcpy(buffer.scanLine(y), source.constScanLine(y), lineBytes);
-    }
-    hand(buffer, mode, key);
+    // A copy of its own: the host may read the frame it holds on its thread while this window
+    // draws on, and memory a picture was lent from is never written again.
+    hand(source.copy(), mode, key);
 }
 
 bool HostedWindow::sameAsLastHanded(const QImage& frame, PresentMode mode, COLORREF key) const
@@ -162,32 +156,6 @@ bool HostedWindow::sameAsLastHanded(const QImage& frame, PresentMode mode, COLOR
 void HostedWindow::present(Surface&& frame, PresentMode mode, COLORREF key)
 {
     hand(std::move(frame.image()), mode, key);
-}
-
-QImage& HostedWindow::freeBuffer(const QImage& frame)
-{
-    constexpr std::size_t kBuffers = 3;
-    for (QImage& buffer : m_buffers) {
-        // Only this window hands buffers out, so one it alone holds stays free.
-        if (buffer.isDetached() && buffer.size() == frame.size() && buffer.format() == frame.format())
-            return buffer;
-    }
-    QImage fresh(frame.size(), frame.format());
-    for (QImage& buffer : m_buffers) {
-        // A buffer of another size (the window was resized) is not needed again.
-        if (buffer.isDetached()) {
-            buffer = std::move(fresh);
-            return buffer;
-        }
-    }
-    if (m_buffers.size() < kBuffers) {
-        m_buffers.push_back(std::move(fresh));
-        return m_buffers.back();
-    }
-    // The host holds every buffer (a slow paint); the oldest is let go to it.
-    m_buffers.erase(m_buffers.begin());
-    m_buffers.push_back(std::move(fresh));
-    return m_buffers.back();
 }
 
 void HostedWindow::hand(QImage image, PresentMode mode, COLORREF key)

@@ -70,8 +70,6 @@ private:
 
     HostedWindow(std::shared_ptr<WindowHost> host, Handler handler, Surface::Format format);
     LResult dispatch(const Message& message);
-    // A presentation buffer of `frame`'s size and format that no one else holds.
-    QImage& freeBuffer(const QImage& frame);
     void hand(QImage image, PresentMode mode, COLORREF key);
     bool sameAsLastHanded(const QImage& frame, PresentMode mode, COLORREF key) const;
     // The window's rectangle while it is shown, else empty: what a change of it repaints.
@@ -83,9 +81,6 @@ private:
     Handle m_handle = kNoHandle;
     std::shared_ptr<HostedWindowRecord> m_record;
     Surface m_surface;
-    // Presentation buffers: one with the host's latest frame, one being composed by the
-    // host now and then, one to fill; a buffer is reused once only this window holds it.
-    std::vector<QImage> m_buffers;
     QImage m_lastHanded; // the host's latest frame, for telling an unchanged frame
     PresentMode m_lastMode = PresentMode::Opaque;
     COLORREF m_lastKey = 0;
