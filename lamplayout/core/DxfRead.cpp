@@ -159,7 +159,9 @@ public:
             const double r = std::fabs(c.r);
             const long long x0 = cellOf(c.cx - r), x1 = cellOf(c.cx + r);
             const long long y0 = cellOf(c.cy - r), y1 = cellOf(c.cy + r);
-            if (!std::isfinite(r) || (x1 - x0 + 1) * (y1 - y0 + 1) > 16) {
+            // Each side is checked first: the cells of a huge circle would overflow the product.
+            const long long across = x1 - x0 + 1, down = y1 - y0 + 1;
+            if (!std::isfinite(r) || across > 16 || down > 16 || across * down > 16) {
                 m_large.push_back(static_cast<int>(i));
                 continue;
             }
@@ -212,6 +214,8 @@ private:
     long long cellOf(double v) const
     {
         const double c = std::floor(v / m_cell);
+        if (std::isnan(c))
+            return 0;
         return static_cast<long long>(std::clamp(c, -2.0e9, 2.0e9));
     }
 
