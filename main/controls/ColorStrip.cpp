@@ -51,7 +51,8 @@ std::int64_t pairColourCount(COLORREF c0, COLORREF c1, std::int32_t mode, std::i
         return 0;
     if (mode == 0)
         return value;
-    const int d = largestDifference(c0, c1);
+    // In 64 bits: a step near the largest value would overflow the rounding sum.
+    const std::int64_t d = largestDifference(c0, c1);
     return (d + value - 1) / value;
 }
 
