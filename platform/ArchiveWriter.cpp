@@ -10,26 +10,36 @@ ArchiveWriter::ArchiveWriter(Sink sink, int pieceBytes) : m_sink(std::move(sink)
 {
 }
 
+void ArchiveWriter::adopt(int used)
+{
+    m_begin = m_data.data();
+    m_cursor = m_begin + used;
+    m_end = m_begin + m_data.size();
+}
+
 void ArchiveWriter::grow(int length)
 {
+    const int used = static_cast<int>(m_cursor - m_begin);
     if (m_sink) {
         // One buffer of a piece's size is filled and handed on again and again.
         handOn();
-        if (length <= m_data.size())
-            return;
-        m_data.resize(std::max(length, m_pieceBytes));
+        if (length > m_data.size())
+            m_data.resize(std::max(length, m_pieceBytes));
+        adopt(0);
         return;
     }
     // Doubling keeps appends amortised constant; resizing past the trimmed size reuses the
     // capacity data() left behind.
-    m_data.resize(std::max(m_used + length, std::max(2 * m_data.size(), 256)));
+    m_data.resize(std::max(used + length, std::max(2 * m_data.size(), 256)));
+    adopt(used);
 }
 
 void ArchiveWriter::handOn()
 {
-    if (m_used > 0 && m_sinkOk)
-        m_sinkOk = m_sink(m_data.constData(), m_used);
-    m_used = 0;
+    const qint64 used = m_cursor - m_begin;
+    if (used > 0 && m_sinkOk)
+        m_sinkOk = m_sink(m_begin, used);
+    m_cursor = m_begin;
 }
 
 bool ArchiveWriter::finish()
@@ -41,7 +51,13 @@ bool ArchiveWriter::finish()
 
 const QByteArray& ArchiveWriter::data() const
 {
-    m_data.resize(m_used);
+    // Trimming keeps the allocation, so the pointers into it stay valid; the next write
+    // sees no room left and grows the array again.
+    const int used = static_cast<int>(m_cursor - m_begin);
+    if (m_data.size() != used) {
+        m_data.resize(used);
+        const_cast<ArchiveWriter*>(this)->m_end = m_cursor;
+    }
     return m_data;
 }
 
@@ -82,15 +98,19 @@ void ArchiveWriter::writeLength(std::uint32_t length)
     writeUInt32(length);
 }
 
-void ArchiveWriter::writeString(const QString& text)
+void ArchiveWriter::writeString(const char16_t* units, int length)
 {
     writeUInt8(0xFF);
     writeUInt16(0xFFFE);
-    writeLength(static_cast<std::uint32_t>(text.size()));
-    const ushort* units = text.utf16();
-    char* out = room(2 * text.size());
-    for (int i = 0; i < text.size(); ++i)
+    writeLength(static_cast<std::uint32_t>(length));
+    char* out = room(2 * length);
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    if (length > 0)
+        std::memcpy(out, units, 2 * static_cast<std::size_t>(length));
+#else
+    for (int i = 0; i < length; ++i)
         qToLittleEndian<quint16>(units[i], out + 2 * i);
+#endif
 }
 
 void ArchiveWriter::writeCodePageString(const QString& text)

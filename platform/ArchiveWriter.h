@@ -38,7 +38,12 @@ public:
     void writeDouble(double value);
 
     // UTF-16 string form: tag 0xFF, marker 0xFFFE, length in code units, UTF-16LE text.
-    void writeString(const QString& text);
+    void writeString(const QString& text)
+    {
+        writeString(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    }
+    // The same form from `length` code units (a record's fixed array needs no QString).
+    void writeString(const char16_t* units, int length);
     // 8-bit string form: length in bytes, then the text in the code page (GBK).
     void writeCodePageString(const QString& text);
     // Element count: 16 bits, or 0xFFFF followed by 32 bits from 0xFFFF on.
@@ -48,7 +53,7 @@ public:
 
     // The bytes written so far (with a sink: since the last piece handed on).
     const QByteArray& data() const;
-    qint64 size() const { return m_used; }
+    qint64 size() const { return m_cursor - m_begin; }
     // Hands what is left to the sink; false when the sink failed at any piece.
     bool finish();
 
@@ -60,13 +65,15 @@ private:
     // Space for `length` more bytes at the end, which now count as written.
     char* room(int length)
     {
-        if (length > m_data.size() - m_used)
+        if (length > m_end - m_cursor)
             grow(length);
-        char* at = m_data.data() + m_used;
-        m_used += length;
+        char* at = m_cursor;
+        m_cursor += length;
         return at;
     }
     void grow(int length);
+    // Points the cursor into m_data after `used` written bytes.
+    void adopt(int used);
 
     // Length forms shared by both string forms: < 0xFF one byte; < 0xFFFE 0xFF and
     // 16 bits; otherwise 0xFF, 0xFFFF and 32 bits.
@@ -74,9 +81,13 @@ private:
 
     void handOn();
 
-    // Holds the written bytes and room ahead of them; data() trims it to m_used.
+    // Holds the written bytes and room ahead of them; data() trims it to what was written.
+    // The pointers are m_data's own (begin, next byte, end of room), kept so a value is
+    // stored without asking the array for its size and detach state every time.
     mutable QByteArray m_data;
-    int m_used = 0;
+    char* m_begin = nullptr;
+    char* m_cursor = nullptr;
+    char* m_end = nullptr;
     Sink m_sink;
     int m_pieceBytes = 0;
     bool m_sinkOk = true;

@@ -2,6 +2,8 @@
 
 #include "ThreadsLog.h"
 
+#include <algorithm>
+
 Reaper& Reaper::instance()
 {
     // Leaked on purpose: its thread may outlive static destruction at exit.
@@ -34,6 +36,13 @@ std::size_t Reaper::pending() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_entries.size();
+}
+
+std::size_t Reaper::running() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::size_t(std::count_if(m_entries.begin(), m_entries.end(),
+                                     [](const Entry& entry) { return !entry.exited.isSet(); }));
 }
 
 bool Reaper::waitUntilEmpty(Timeout timeout)

@@ -8,7 +8,8 @@
 #include <vector>
 
 // Joins worker threads that were set aside because they overstayed a stop, each as soon
-// as it returns. Runs one thread of its own, started on first use. Any thread.
+// as it returns, and threads whose body has ended but whose owner does not wait for the
+// system to reclaim them. Runs one thread of its own, started on first use. Any thread.
 class Reaper
 {
 public:
@@ -16,7 +17,10 @@ public:
 
     // Takes `thread`; it is joined once `exited` is set.
     void adopt(std::thread thread, Event exited);
+    // Adopted threads not joined yet.
     std::size_t pending() const;
+    // Adopted threads whose body has not returned yet.
+    std::size_t running() const;
     // Waits until every adopted thread has been joined; false on time-out.
     bool waitUntilEmpty(Timeout timeout);
 

@@ -187,6 +187,14 @@ bool WorkerThread::stop(Timeout bound)
     return false;
 }
 
+bool WorkerThread::releaseEnded()
+{
+    if (!m_thread.joinable() || !m_shared->exited.isSet())
+        return false;
+    Reaper::instance().adopt(std::move(m_thread), m_shared->exited);
+    return true;
+}
+
 void WorkerThread::setAside()
 {
     if (!m_thread.joinable())

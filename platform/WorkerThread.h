@@ -51,6 +51,10 @@ public:
     bool stop(Timeout bound);
     // Hands a running worker to the reaper; this object then only answers queries.
     void setAside();
+    // Once the body has returned, leaves the join to the reaper: joining reclaims the
+    // thread's stack, which costs its caller far more than the wait for the body did.
+    // False (and nothing changed) while the body still runs.
+    bool releaseEnded();
 
 private:
     struct Shared;

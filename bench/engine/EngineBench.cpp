@@ -67,7 +67,8 @@ void BM_EngineStop200Workers(benchmark::State& state)
         stopMs += msSince(start);
 
         state.PauseTiming();
-        leftRunning += engine.LastStopSetAside() + double(Reaper::instance().pending());
+        // Ended workers wait for the reaper's join; only a body still running counts.
+        leftRunning += engine.LastStopSetAside() + double(Reaper::instance().running());
         state.ResumeTiming();
     }
     const double runs = double(state.iterations());

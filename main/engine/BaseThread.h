@@ -33,6 +33,8 @@ public:
     bool hasExited() const { return m_thread.hasExited(); }
     // Waits up to `timeout` for the thread to end and joins it.
     bool Join(Timeout timeout) { return m_thread.join(timeout); }
+    // Once the thread has ended, leaves its join to the reaper (see WorkerThread::releaseEnded).
+    bool ReleaseEnded() { return m_thread.releaseEnded(); }
 
     const Event m_quit{Event::Reset::Manual};
     const Event m_exited{Event::Reset::Manual};

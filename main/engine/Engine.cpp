@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "Event.h"
+#include "Reaper.h"
 
 #include <QtGlobal>
 
@@ -14,6 +15,9 @@ constexpr Timeout kStopPerWorker{2};
 CEngine::~CEngine()
 {
     Stop();
+    // The engine goes with the program: the threads whose join Stop left to the reaper run
+    // their last steps (thread-local clean-up) before the application object is gone.
+    Reaper::instance().waitUntilEmpty(kStopBase);
 }
 
 Timeout CEngine::StopBound(std::size_t workers)
@@ -69,12 +73,15 @@ void CEngine::Stop()
     // One wait for all of them: it ends as soon as the last one has gone.
     waitForEvents(exited, WaitMode::All, StopBound(m_workers.size()));
     for (const std::shared_ptr<CEngineItem>& worker : m_workers) {
-        if (!worker->hasExited())
+        // A worker that has ended released all it held on its own thread; joining 200 of
+        // them here would only wait for the system to unmap their stacks, one by one.
+        if (worker->hasExited())
+            worker->ReleaseEnded();
+        else
             ++m_lastSetAside;
     }
     if (m_lastSetAside > 0)
         qWarning("play engine: %d worker(s) did not stop in time and were set aside", m_lastSetAside);
-    // Releasing joins the workers that ended; one that overstays keeps itself alive and is
-    // reclaimed when it returns.
+    // One that overstays keeps itself alive and is reclaimed when it returns.
     m_workers.clear();
 }

@@ -13,7 +13,8 @@ class CEngine
 {
 public:
     CEngine() = default;
-    // Stops what still plays.
+    // Stops what still plays, then waits within the stop's base bound until the threads of
+    // ended workers are reclaimed.
     virtual ~CEngine();
 
     CEngine(const CEngine&) = delete;
@@ -25,8 +26,10 @@ public:
     // Creates the workers page by page and window by window, each suspended until it is set
     // up, below normal priority, then resumed. Call Stop first when something plays.
     void Start();
-    // Signals every worker, waits for all of them within the bound, and releases them. A
-    // worker that overstays is set aside: it ends on its own and is reclaimed then.
+    // Signals every worker, waits for all of them within the bound, and releases them: when
+    // it returns, every worker's body has ended and let go of what it held (the reaper joins
+    // the threads). A worker that overstays is set aside: it ends on its own and is
+    // reclaimed then.
     // Safe when nothing plays.
     void Stop();
 

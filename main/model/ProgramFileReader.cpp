@@ -6,9 +6,11 @@
 #include "WinTypes.h"
 
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -135,9 +137,20 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
     window.nBorderStyle = in.readInt32();
 
     const std::int32_t itemCount = readCount(in, kMinItem);
-    window.vecItems.reserve(std::size_t(std::max(itemCount, 0)));
-    for (std::int32_t i = 0; i < itemCount; ++i)
-        window.vecItems.push_back(std::make_shared<SharedPlayItem>(readSharedItem(in)));
+    if (itemCount > 0) {
+        // A window's records are read into one block that every item's first version shares:
+        // a program holds tens of thousands of them, and as many separate records of this
+        // size cost the allocator more than reading them does. The block goes when the
+        // last of those versions does.
+        const auto records = std::make_shared<std::vector<PLAYITEMINFO>>(std::size_t(itemCount));
+        window.vecItems.reserve(std::size_t(itemCount));
+        ProgramFieldReader fields(in);
+        for (PLAYITEMINFO& record : *records) {
+            visitItemFields(fields, record);
+            window.vecItems.push_back(
+                std::make_shared<SharedPlayItem>(std::shared_ptr<const PLAYITEMINFO>(records, &record)));
+        }
+    }
     // A new weather window starts with one item, which the first stored item replaces.
     if (window.nKind == KindWeather && window.vecItems.empty())
         window.vecItems.push_back(
@@ -246,14 +259,5 @@ PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)
     PLAYITEMINFO item;
     ProgramFieldReader fields(in);
     visitItemFields(fields, item);
-    return item;
-}
-
-std::shared_ptr<const PLAYITEMINFO> ProgramFileReader::readSharedItem(ArchiveReader& in)
-{
-    // Read where the record will stay: a program holds tens of thousands of them.
-    auto item = std::make_shared<PLAYITEMINFO>();
-    ProgramFieldReader fields(in);
-    visitItemFields(fields, *item);
     return item;
 }

@@ -33,8 +33,6 @@ public:
     ProgramFileDecoded decode(const QByteArray& bytes, TimerSection section) const;
 
     static PLAYITEMINFO readItem(ArchiveReader& in);
-    // The same, built in place for the program it joins.
-    static std::shared_ptr<const PLAYITEMINFO> readSharedItem(ArchiveReader& in);
 
 private:
     void readProgram(ArchiveReader& in, ProgramFileData& data) const;

@@ -373,6 +373,29 @@ TEST(ProgramFileFormat, FaceNamesBeginningWithAByteOrderMarkComeBackAsStored)
     }
 }
 
+TEST(ProgramFileFormat, ItemsReadTogetherAreEditedAndReleasedApart)
+{
+    PLAYITEMINFO first = distinctItem(KindText);
+    PLAYITEMINFO second = distinctItem(KindText);
+    second.strText = QStringLiteral("second");
+    ProgramFileDecoded back =
+        decode(encode(onePage(KindText, {first, second}), TimerSection::None), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    PlayItemRef ref;
+    back.data.program.GetItem(ref, 0, 0, 0);
+    ASSERT_TRUE(ref);
+    const std::shared_ptr<const PLAYITEMINFO> held = ref->load(); // as a play worker holds it
+    ref->edit([](PLAYITEMINFO& item) { item.strText = QStringLiteral("edited"); });
+
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 0).strText, QStringLiteral("edited"));
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 1).strText, QStringLiteral("second"));
+    EXPECT_EQ(held->strText, first.strText);
+    ref.reset();
+    back.data = ProgramFileData();
+    EXPECT_EQ(held->strText, first.strText) << "a held version outlives the program it was read into";
+    EXPECT_EQ(held->strPath, first.strPath);
+}
+
 TEST(ProgramFileFormat, ReaderAcceptsTheEightBitStringForm)
 {
     GoldenBytes g;

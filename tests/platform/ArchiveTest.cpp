@@ -184,6 +184,21 @@ TEST(ArchiveReader, CountsAreCheckedAgainstTheBytesLeft)
     EXPECT_EQ(ok.position(), 2); // a failed read consumes nothing
 }
 
+TEST(ArchiveWriter, WritingGoesOnAfterTheBytesWereTaken)
+{
+    ArchiveWriter w;
+    w.writeUInt32(0x04030201);
+    const QByteArray taken = w.data(); // shares the writer's bytes
+    w.writeString(QStringLiteral("ab"));
+    w.writeUInt16(0x0605);
+    EXPECT_TRUE(sameBytes(taken, bytes({0x01, 0x02, 0x03, 0x04}))) << "what was taken stays as it was";
+    EXPECT_TRUE(sameBytes(w.data(), bytes({0x01, 0x02, 0x03, 0x04,       // the first number
+                                           0xFF, 0xFE, 0xFF, 0x02,       // UTF-16 tag, marker, 2 units
+                                           'a', 0x00, 'b', 0x00,         // the text
+                                           0x05, 0x06})));               // the second number
+    EXPECT_EQ(w.size(), 14);
+}
+
 TEST(ArchiveWriter, ASinkTakesTheSameBytesInPieces)
 {
     const auto writeAll = [](ArchiveWriter& w) {

@@ -119,6 +119,24 @@ TEST(WorkerThread, AnOverstayingWorkerIsSetAsideAndReapedWhenItReturns)
     EXPECT_EQ((*used)[999], 1);
 }
 
+TEST(WorkerThread, AnEndedWorkerLeavesItsJoinToTheReaper)
+{
+    Event gate;
+    {
+        WorkerThread worker;
+        ASSERT_TRUE(worker.create([gate] { waitForEvent(gate, kGenerous); }));
+        worker.resume();
+        EXPECT_FALSE(worker.releaseEnded()) << "not while the body runs";
+        gate.set();
+        ASSERT_EQ(waitForEvent(worker.exitedEvent(), kGenerous).status, WaitStatus::Signalled);
+        EXPECT_TRUE(worker.releaseEnded());
+        EXPECT_TRUE(worker.hasExited());
+        EXPECT_FALSE(worker.releaseEnded()) << "handed on once";
+    } // nothing left to join here
+    EXPECT_EQ(Reaper::instance().running(), 0u);
+    EXPECT_TRUE(Reaper::instance().waitUntilEmpty(kGenerous));
+}
+
 TEST(WorkerThread, DestroyingAFinishedWorkerJoinsIt)
 {
     Event done;
