@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -53,22 +54,24 @@ void BM_EngineStop200Workers(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         std::atomic<int> started{0};
-        CEngine engine;
-        engine.SetItemObserver([&started](const CEngineItem::PlayedItem&) { ++started; });
-        engine.SetProgram(program, kNoHandle);
-        engine.Start();
+        auto engine = std::make_unique<CEngine>();
+        engine->SetItemObserver([&started](const CEngineItem::PlayedItem&) { ++started; });
+        engine->SetProgram(program, kNoHandle);
+        engine->Start();
         // Every worker is playing its first item before the stop is timed.
         while (started.load() < kPages * kWindowsPerPage)
             std::this_thread::yield();
         state.ResumeTiming();
 
         const auto start = SteadyClock::now();
-        engine.Stop();
+        engine->Stop();
         stopMs += msSince(start);
 
         state.PauseTiming();
         // Ended workers wait for the reaper's join; only a body still running counts.
-        leftRunning += engine.LastStopSetAside() + double(Reaper::instance().running());
+        leftRunning += engine->LastStopSetAside() + double(Reaper::instance().running());
+        // Gone outside the timing: it waits for the reaper's joins of the ended threads.
+        engine.reset();
         state.ResumeTiming();
     }
     const double runs = double(state.iterations());
