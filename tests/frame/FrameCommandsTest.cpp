@@ -94,7 +94,7 @@ const CommandCase kCommands[] = {
     {32836, true, "word processor"},    {32837, true, "spreadsheet"},
     {32838, true, "paint"},             {32839, true, "text editor"},
     {32840, true, "calculator"},        {32843, true, "start sending"},
-    {32874, false, "effect designer"},  {32877, true, "lamp points"},
+    {32874, true, "effect designer"},  {32877, true, "lamp points"},
     {32878, true, "report"},            {32880, true, "hardware update"},
     {32886, true, "single-dot test"},  {32887, true, "automatic test"},
     {32888, true, "lamp count test"},  {32890, true, "DMX program"},

@@ -181,7 +181,12 @@ void CMainFrame::createMenu()
         }
         if (item.separatorBefore && !menu->isEmpty())
             menu->addSeparator();
-        addCommand(menu, item.id);
+        // A command offered in two menus is one action.
+        const auto existing = m_actions.find(item.id);
+        if (existing != m_actions.end())
+            menu->addAction(existing->second);
+        else
+            addCommand(menu, item.id);
     }
     for (const auto& entry : m_menus) {
         QMenu* menu = entry.first;
