@@ -127,6 +127,8 @@ public:
     void SelectTransitionControls(int mode, int value);
 
 protected:
+    // A language change translates the captions, the kinds and the rows at once.
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The mouse-wheel guard of the four drop-down lists and the mode list's clicks.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +138,7 @@ private:
     QLineEdit* addEdit(int controlId, bool signedNumber);
     void connectHandlers();
     void OnInitDialog();
+    void retranslate();
     void loadColorLibrary();
     // Saves the library's sets; a library that could not be read is never overwritten.
     void saveColorLibrary();
