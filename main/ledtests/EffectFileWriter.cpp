@@ -29,8 +29,8 @@ void writeColours(ArchiveWriter& out, const std::vector<COLORREF>& colours)
 class FontFieldWriter : public ProgramFieldWriter
 {
 public:
-    using ProgramFieldWriter::ProgramFieldWriter;
     using ProgramFieldWriter::field;
+    using ProgramFieldWriter::ProgramFieldWriter;
     void face(const LOGFONTW& font) { field(terminatedText(font.lfFaceName, LF_FACESIZE)); }
 };
 

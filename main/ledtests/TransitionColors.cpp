@@ -86,12 +86,14 @@ std::vector<COLORREF> gradientSequence(const std::vector<COLORREF>& keyColors, i
 
 int valueFromText(const QString& text)
 {
-    // Leading digits only, as a list item's text reads ("8", "256").
+    // Leading digits only, as a list item's text reads ("8", "256"); none or too many give 0.
     const QString trimmed = text.trimmed();
     int end = 0;
-    while (end < trimmed.size() && end < 9 && trimmed.at(end).isDigit())
+    while (end < trimmed.size() && trimmed.at(end).isDigit())
         ++end;
-    return end == 0 ? 0 : trimmed.left(end).toInt();
+    bool ok = false;
+    const int value = trimmed.left(end).toInt(&ok);
+    return ok ? value : 0;
 }
 
 int indexOfValue(int mode, int value)

@@ -14,7 +14,6 @@ QColor toQColor(COLORREF colour)
 CSetColorsStatic::CSetColorsStatic(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_bmp = QImage(size(), QImage::Format_RGB32);
     Refresh();
 }
 
@@ -30,6 +29,9 @@ void CSetColorsStatic::SetGradient(bool gradient)
 
 void CSetColorsStatic::Refresh()
 {
+    // A hidden control hears of a new size only when shown: the buffer follows the size here.
+    if (m_bmp.size() != size())
+        m_bmp = QImage(size(), QImage::Format_RGB32);
     const int n = m_pColors ? int(m_pColors->size()) : 0;
     const int width = m_bmp.width();
     const int height = m_bmp.height();
@@ -48,7 +50,8 @@ void CSetColorsStatic::Refresh()
                 const int right = i == n - 1 ? width : bandStart(i + 1);
                 if (right <= left)
                     continue;
-                painter.fillRect(QRect(left, 0, right - left, height), toQColor((*m_pColors)[std::size_t(i)]));
+                painter.fillRect(QRect(left, 0, right - left, height),
+                                 toQColor((*m_pColors)[std::size_t(i)]));
             }
         }
     }
@@ -64,6 +67,5 @@ void CSetColorsStatic::paintEvent(QPaintEvent*)
 void CSetColorsStatic::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_bmp = QImage(size(), QImage::Format_RGB32);
     Refresh();
 }
