@@ -666,7 +666,7 @@ TEST_F(EffectDesigner, EveryTextHasAKeyInEachLanguage)
                                  QStringLiteral("IS_CARDTOOLNOTSTARTED"),
                                  QStringLiteral("IDM_EFFECT_DESIGNER")};
     for (int kind = 0; kind < EffectModeList::kKindCount; ++kind) {
-        keys.push_back(QStringLiteral("IS_MODEL%1").arg(kind + 1));
+        keys.push_back(QLatin1String(EffectModeList::kindKey(kind)));
         for (const EffectModeList::Row& row : EffectModeList::rows(kind))
             keys.push_back(QLatin1String(row.key));
     }

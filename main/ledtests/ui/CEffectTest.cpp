@@ -239,8 +239,8 @@ bool CEffectTest::Create()
 void CEffectTest::OnInitDialog()
 {
     pushControls();
-    for (int k = 1; k <= kKindCount; ++k)
-        m_kind->addItem(GetLanguageString(QStringLiteral("IS_MODEL%1").arg(k)));
+    for (int kind = 0; kind < kKindCount; ++kind)
+        m_kind->addItem(GetLanguageString(QLatin1String(kindKey(kind))));
     m_kind->setCurrentIndex(0);
     FillModeList(0);
     m_strColorCount = QStringLiteral("5");
@@ -840,7 +840,7 @@ void CEffectTest::changeEvent(QEvent* event)
 void CEffectTest::retranslate()
 {
     for (int kind = 0; kind < m_kind->count(); ++kind)
-        m_kind->setItemText(kind, GetLanguageString(QStringLiteral("IS_MODEL%1").arg(kind + 1)));
+        m_kind->setItemText(kind, GetLanguageString(QLatin1String(kindKey(kind))));
     const std::vector<Row>& shown = rows(m_kind->currentIndex());
     for (int row = 0; row < m_modes->count() && std::size_t(row) < shown.size(); ++row)
         m_modes->item(row)->setText(GetLanguageString(QLatin1String(shown[std::size_t(row)].key)));

@@ -146,6 +146,13 @@ void paint(QPainter& painter, int image)
 
 } // namespace
 
+const char* kindKey(int kind)
+{
+    static const char* const kKeys[kKindCount] = {"IS_MODEL1", "IS_MODEL2", "IS_MODEL3", "IS_MODEL4",
+                                                  "IS_MODEL5", "IS_MODEL6", "IS_MODEL7"};
+    return kind >= 0 && kind < kKindCount ? kKeys[kind] : nullptr;
+}
+
 const std::vector<Row>& rows(int kind)
 {
     static const std::vector<Row> kRows[kKindCount] = {

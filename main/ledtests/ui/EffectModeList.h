@@ -39,6 +39,9 @@ struct Row
     int image;       // 0..26 in the designer's image list
 };
 
+// The language key of kind index `kind`'s name ("IS_MODEL1".."IS_MODEL7"; null outside 0..6).
+const char* kindKey(int kind);
+
 // The rows of kind index `kind` in list order; none for flash and for indices outside 0..6.
 const std::vector<Row>& rows(int kind);
 
