@@ -73,6 +73,7 @@ const std::vector<Item>& items()
         {ID_MENU_HARDWARE_UPDATE, "ID_MENU_HARDWARE_UPDATE", Tools, nullptr, false},
         {IDM_USB_TEST, "IDM_USB_TEST", Tools, nullptr, false},
         {IDM_DMX_CHECK, "IDM_DMX_CHECK", Tools, nullptr, false},
+        {IDM_EXPORT_MOVIES, "IDM_EXPORT_MOVIES", Tools, nullptr, false},
         {IDM_OPEN_DOVRIN, "IDM_OPEN_DOVRIN", Tools, nullptr, false},
         {IDM_OPEN_WORD, "IDM_OPEN_WORD", Tools, nullptr, true},
         {IDM_OPEN_EXCEL, "IDM_OPEN_EXCEL", Tools, nullptr, false},
