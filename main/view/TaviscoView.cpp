@@ -754,6 +754,16 @@ void CTaviscoView::PlayPreview(int kind, const std::vector<std::uint32_t>& made)
         m_previewObserver(kind, m_previewAttr[std::size_t(kind)]);
 }
 
+void CTaviscoView::PreviewCapture(int first, int second)
+{
+    CControlObject* capture = preview(2);
+    if (!capture)
+        return;
+    capture->PreviewTV(first, second);
+    if (m_captureObserver)
+        m_captureObserver(first, second);
+}
+
 void CTaviscoView::SetPreviewVolume(long volume)
 {
     if (CControlObject* video = preview(0))
