@@ -2,6 +2,7 @@
 
 #include "CProgramDateTimeDlg.h"
 #include "CProgramFileDlg.h"
+#include "CProgramGridDlg.h"
 #include "CProgramPageDlg.h"
 #include "CProgramSingleTextDlg.h"
 #include "CProgramTextStaticDlg.h"
@@ -40,6 +41,7 @@ PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWi
     window(KindStaticText, new CProgramTextStaticDlg(m_context));
     window(KindCountdown, new CProgramTimeDlg(m_context));
     window(KindDateTime, new CProgramDateTimeDlg(m_context));
+    window(KindGrid, new CProgramGridDlg(m_context));
     setCurrentWidget(m_placeholder);
 }
 
