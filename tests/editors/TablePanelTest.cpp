@@ -1,4 +1,5 @@
 // The table window panel: its list of tables, their editors and the preview of a table.
+#include "ItemAttribute.h"
 #include "TableFixture.h"
 
 namespace {
@@ -141,6 +142,21 @@ TEST_F(TablePanel, SelectingATablePreviewsItsPicture)
     selectEntry(1);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown.back().record.effectBlock.hPicture, kNoHandle);
+}
+
+TEST_F(TablePanel, APlayedTableWindowShowsTheRenderedTable)
+{
+    addTableWindow();
+    writeCell(addTable(), QStringLiteral("played"));
+    const PLAYITEMINFO table = item(0, 0);
+    WINDOWATTRIBUTE record{};
+    const ItemPlan plan = fillItemAttribute(record, windowRecord(), table, table);
+    ASSERT_NE(record.effectBlock.hPicture, kNoHandle);
+    EXPECT_NE(record.effectBlock.hPicture, table.hBitmap) << "the player gets a copy";
+    EXPECT_EQ(DrawingObjects::bitmap(record.effectBlock.hPicture)->image(), picture(0, 0));
+    EXPECT_EQ(record.effectBlock.bBackPicture, 1);
+    for (const std::uint32_t made : plan.madeObjects)
+        DrawingObjects::deleteObject(made);
 }
 
 TEST_F(TablePanel, TheListFollowsTheSelectedWindowAndEditorsFollowTheirTables)
