@@ -3,6 +3,7 @@
 #include "CProgramDateTimeDlg.h"
 #include "CProgramFileDlg.h"
 #include "CProgramFromExternalDlg.h"
+#include "CProgramGridDlg.h"
 #include "CProgramPageDlg.h"
 #include "CProgramSingleTextDlg.h"
 #include "CProgramTextStaticDlg.h"
@@ -48,6 +49,7 @@ PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWi
     window(KindExternal, new CProgramFromExternalDlg(m_context));
     window(KindVideoInput, new CProgramVideoInputDlg(m_context));
     window(KindWeather, new CProgramWeatherDlg(m_context));
+    window(KindGrid, new CProgramGridDlg(m_context));
     setCurrentWidget(m_placeholder);
 }
 
