@@ -4,6 +4,7 @@
 #include "CProgramFileDlg.h"
 #include "CProgramPageDlg.h"
 #include "CProgramSingleTextDlg.h"
+#include "CProgramTextDlg.h"
 #include "CProgramTextStaticDlg.h"
 #include "CProgramTimeDlg.h"
 #include "TaviscoView.h"
@@ -40,6 +41,7 @@ PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWi
     window(KindStaticText, new CProgramTextStaticDlg(m_context));
     window(KindCountdown, new CProgramTimeDlg(m_context));
     window(KindDateTime, new CProgramDateTimeDlg(m_context));
+    window(KindText, new CProgramTextDlg(m_context));
     setCurrentWidget(m_placeholder);
 }
 
