@@ -7,6 +7,7 @@
 #include "RtfReader.h"
 #include "Surface.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -301,6 +302,38 @@ TEST_F(TextPanel, AnUnreadablePageFileIsKeptAside)
     QFile kept(m_pages.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "not a page");
+}
+
+// A page's picture lives in memory only: after the program is read again its pages have
+// none, and showing the window draws them from their files.
+TEST_F(TextPanel, PagesReadAgainAreDrawnFromTheirFiles)
+{
+    addWindow(KindText);
+    addPage(kBlock);
+    addWindow(KindFile);
+    DrawingObjects::deleteObject(item(0, 0).hBitmap);
+    editItem(0, 0, [](PLAYITEMINFO& page) { page.hBitmap = 0; });
+    selectWindow(0);
+    const std::shared_ptr<Surface> redrawn = picture(item(0, 0).hBitmap);
+    ASSERT_TRUE(redrawn);
+    EXPECT_EQ(redrawn->colourAt(8, 30), 0xFFFFFFu);
+    EXPECT_EQ(redrawn->colourAt(95, 95), 0x000000u);
+}
+
+TEST_F(TextPanel, TheEditorIsTranslated)
+{
+    addWindow(KindText);
+    QStringList texts;
+    script = [&texts](Editor& editor) {
+        texts << editor.windowTitle();
+        for (const QWidget* child : editor.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (const auto* label = qobject_cast<const QLabel*>(child))
+                texts << label->text();
+        texts << static_cast<QPushButton*>(editor.control(Editor::IDC_CLOSE))->text();
+    };
+    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    EXPECT_EQ(texts, (QStringList{"Text page", "Text colour", "Background", "Picture mode", "Name", "Effect", "Speed",
+                                  "Stay (x 0.1 s)", "Close"}));
 }
 
 } // namespace

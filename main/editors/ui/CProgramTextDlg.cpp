@@ -5,6 +5,7 @@
 #include "CTextEditDlg.h"
 #include "LanguageCatalog.h"
 #include "TaviscoView.h"
+#include "TextPagePictures.h"
 #include "TextPagePreview.h"
 #include "ViewOutput.h"
 
@@ -57,7 +58,7 @@ CProgramTextDlg::CProgramTextDlg(PanelContext& context, QWidget* parent)
     }
     // Two buttons of the form that do nothing.
     for (const int id : {IDC_UNUSED_1, IDC_UNUSED_2}) {
-        auto* button = adopt(new QPushButton(this), id, true);
+        auto* button = adopt(new QPushButton(this), id);
         button->setEnabled(false);
         button->hide();
     }
@@ -93,6 +94,7 @@ void CProgramTextDlg::SyncWindowData(int page, int window, int item, bool save)
     if (m_context.hooks.setLineType)
         m_context.hooks.setLineType(control<QComboBox>(kWindowIds.border)->currentIndex());
     m_context.view.output().refresh();
+    TextPagePictures::renderMissing(m_context.view.editProgram(), page, window, m_files);
     m_loading = true;
     m_pages->clear();
     for (int i = 0; i < program.GetItemCount(page, window); ++i) {
