@@ -588,15 +588,24 @@ RtfReadResult RtfReader::read(const QByteArray& rtf, QTextDocument& document)
         return result;
     document.clear();
     QTextCursor cursor(&document);
-    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    if (!paragraphs.empty()) {
         QTextBlockFormat block;
-        block.setAlignment(paragraphs[i].alignment);
-        if (i == 0)
-            cursor.setBlockFormat(block);
-        else
+        block.setAlignment(paragraphs.front().alignment);
+        cursor.setBlockFormat(block);
+    }
+    insert(paragraphs, cursor);
+    return result;
+}
+
+void RtfReader::insert(const std::vector<RtfParagraph>& paragraphs, QTextCursor& cursor)
+{
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) {
+            QTextBlockFormat block;
+            block.setAlignment(paragraphs[i].alignment);
             cursor.insertBlock(block);
+        }
         for (const RtfRun& run : paragraphs[i].runs)
             cursor.insertText(run.text, run.format);
     }
-    return result;
 }

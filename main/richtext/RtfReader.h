@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class QTextCursor;
 class QTextDocument;
 
 // One run of text in one character format, and one paragraph of runs.
@@ -52,4 +53,7 @@ public:
     static RtfReadResult parse(const QByteArray& rtf, std::vector<RtfParagraph>& paragraphs);
     // The text of `rtf` replaces the document's; a refused file leaves it untouched.
     static RtfReadResult read(const QByteArray& rtf, QTextDocument& document);
+    // Inserts paragraphs at the cursor (a paste): the first continues the cursor's
+    // paragraph, each further one starts a paragraph of its own alignment.
+    static void insert(const std::vector<RtfParagraph>& paragraphs, QTextCursor& cursor);
 };

@@ -7,7 +7,10 @@
 #include "RtfReader.h"
 #include "Surface.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QListWidget>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -334,6 +337,37 @@ TEST_F(TextPanel, TheEditorIsTranslated)
     panel().control<QPushButton>(Dlg::IDC_ADD)->click();
     EXPECT_EQ(texts, (QStringList{"Text page", "Text colour", "Background", "Picture mode", "Name", "Effect", "Speed",
                                   "Stay (x 0.1 s)", "Close"}));
+}
+
+// RTF from another word processor is pasted with its formatting, at the caret.
+TEST_F(TextPanel, PastedRtfKeepsItsFormatting)
+{
+    addWindow(KindText);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"),
+                  "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                  "\\f0\\fs48\\b\\cf1 \\'d6\\'d0\\par\\qc two}");
+    data->setText(QStringLiteral("plain"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QString text;
+    QTextCharFormat pasted;
+    Qt::Alignment second = Qt::AlignLeft;
+    script = [&](Editor& editor) {
+        editor.textEdit()->insertPlainText(QStringLiteral(">"));
+        editor.textEdit()->paste();
+        text = editor.textEdit()->toPlainText();
+        QTextCursor cursor(editor.textEdit()->document());
+        cursor.setPosition(2);
+        pasted = cursor.charFormat();
+        second = editor.textEdit()->document()->lastBlock().blockFormat().alignment();
+    };
+    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    EXPECT_EQ(text, QStringLiteral(">中\ntwo"));
+    EXPECT_EQ(pasted.fontPointSize(), 24.0);
+    EXPECT_EQ(pasted.fontWeight(), QFont::Bold);
+    EXPECT_EQ(pasted.foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(pasted.fontFamily(), QStringLiteral("宋体"));
+    EXPECT_EQ(second & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
 }
 
 } // namespace

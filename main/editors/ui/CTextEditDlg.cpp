@@ -13,6 +13,7 @@
 #include "RichTextPageRenderer.h"
 #include "RtfCharsets.h"
 #include "RtfReader.h"
+#include "RtfTextEdit.h"
 #include "RtfWriter.h"
 #include "Surface.h"
 #include "TaviscoView.h"
@@ -168,7 +169,7 @@ void CTextEditDlg::buildControls()
     grid->addWidget(picture, 1, 6);
 
     // The page itself.
-    m_text = adopt(new QTextEdit(this), IDC_TEXT);
+    m_text = adopt(new RtfTextEdit(this), IDC_TEXT);
     m_text->setAcceptRichText(true);
     m_text->document()->setDocumentMargin(0);
     m_text->setLineWrapMode(QTextEdit::FixedPixelWidth);
