@@ -137,13 +137,18 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
     const ClockWindow clock = sampleClock();
     ASSERT_FALSE(clock.rect.isEmpty()) << "the sample has a date and time window";
     std::vector<QImage> clockPictures;
+    // Each window shows once its worker has set up, which a loaded machine can delay by a
+    // few pictures; from then on it stays.
+    int barsFrom = -1;
     for (int i = 0; i < kFrames; ++i) {
         const QImage picture(path("captures") + QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_EQ(picture.size(), QSize(300, 200)) << i;
         textLines.push_back(picture.copy(0, 0, 300, 40));
         clockPictures.push_back(picture.copy(clock.rect));
-        if (i < 2)
-            continue; // the picture window starts after the worker has set up
+        if (barsFrom < 0 && picture.pixel(165, 80) == qRgb(255, 0, 0))
+            barsFrom = i;
+        if (barsFrom < 0)
+            continue;
         EXPECT_EQ(picture.pixel(165, 80), qRgb(255, 0, 0)) << i;
         EXPECT_EQ(picture.pixel(205, 80), qRgb(0, 255, 0)) << i;
         EXPECT_EQ(picture.pixel(240, 80), qRgb(0, 0, 255)) << i;
@@ -151,6 +156,7 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
         // While playing the page's grey is not painted under the windows.
         EXPECT_NE(picture.pixel(2, 198), qRgb(128, 128, 128)) << i;
     }
+    ASSERT_GE(barsFrom, 0) << "the picture window never showed";
 
     // The text moves in: its line shows yellow text somewhere, and not the same in every picture.
     int withText = 0;
@@ -174,14 +180,21 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
         return std::abs(qRed(a) - qRed(b)) < 40 && std::abs(qGreen(a) - qGreen(b)) < 40 &&
                std::abs(qBlue(a) - qBlue(b)) < 40;
     };
-    int clockChanges = 0;
-    for (std::size_t i = 2; i < clockPictures.size(); ++i) {
+    const auto clockText = [&](const QImage& picture) {
         int textPixels = 0;
-        for (int y = 0; y < clockPictures[i].height(); ++y)
-            for (int x = 0; x < clockPictures[i].width(); ++x)
-                textPixels += near(clockPictures[i].pixel(x, y), clock.text) ? 1 : 0;
-        EXPECT_GT(textPixels, 20) << "no clock text in picture " << i;
-        if (i > 2 && clockPictures[i] != clockPictures[i - 1])
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                textPixels += near(picture.pixel(x, y), clock.text) ? 1 : 0;
+        return textPixels > 20;
+    };
+    std::size_t clockFrom = 0;
+    while (clockFrom < clockPictures.size() && !clockText(clockPictures[clockFrom]))
+        ++clockFrom;
+    ASSERT_LT(clockFrom + 5, clockPictures.size()) << "the clock showed its text late or never";
+    int clockChanges = 0;
+    for (std::size_t i = clockFrom; i < clockPictures.size(); ++i) {
+        EXPECT_TRUE(clockText(clockPictures[i])) << "no clock text in picture " << i;
+        if (i > clockFrom && clockPictures[i] != clockPictures[i - 1])
             ++clockChanges;
     }
     EXPECT_GT(clockChanges, 0) << "the clock never moved on";

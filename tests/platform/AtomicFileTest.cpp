@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "FaultInjection.h"
 #include "FullFileSystem.h"
 #include "OptionStore.h"
 #include "ProfileFile.h"
@@ -6,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -54,21 +54,11 @@ protected:
     // Saves through the helper with one file call made to fail; returns its exit code.
     int saveWithFault(const QString& fault, const QByteArray& text, int error = ENOSPC)
     {
-        QProcess helper;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(LED_FAULT_INJECTOR));
-        env.insert(QStringLiteral("LED_FAULT"), fault);
-        env.insert(QStringLiteral("LED_FAULT_PATH"), m_dir.path());
-        env.insert(QStringLiteral("LED_FAULT_ERRNO"), QString::number(error));
-        // The injector comes before the sanitizer runtime in sanitizer builds.
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
-        helper.setProcessEnvironment(env);
-        helper.start(kHelper, {QStringLiteral("save"), path(), QString::fromUtf8(text), QStringLiteral("shared")});
-        if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit)
-            return -1;
-        m_lastError = QString::fromLocal8Bit(helper.readAllStandardError());
-        return helper.exitCode();
+        const QStringList arguments = {QStringLiteral("save"), path(), QString::fromUtf8(text),
+                                       QStringLiteral("shared")};
+        const FaultRun run = runWithFault(kHelper, arguments, fault, m_dir.path(), error);
+        m_lastError = run.errorOutput;
+        return run.exitCode;
     }
 
     QTemporaryDir m_dir;
