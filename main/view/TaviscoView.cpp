@@ -1,5 +1,6 @@
 #include "TaviscoView.h"
 
+#include "AppPaths.h"
 #include "ControlObject.h"
 #include "DXGraph.h"
 #include "LanguageCatalog.h"
@@ -10,6 +11,8 @@
 #include "MessageTarget.h"
 #include "ItemResources.h"
 #include "PanelSet.h"
+#include "RichTextPageFiles.h"
+#include "TextPagePictures.h"
 #include "ViewFrame.h"
 #include "ViewOutput.h"
 
@@ -785,6 +788,8 @@ void CTaviscoView::OnPlay()
     StopPreviews();
     m_output.setTrackerRect(RECT{});
     m_output.refresh();
+    // Text pages of a program just read have their text in their files only.
+    TextPagePictures::renderMissing(m_program, RichTextPageFiles(GetAppDirectory()));
     m_engine.SetProgram(m_program, m_output.hostHandle());
     m_engine.Start();
     m_frame.setProgramStart(1);

@@ -77,7 +77,7 @@ TEST_F(PanelLanguage, EveryTextOfThePanelsIsInAllThreeLanguages)
     for (int kind = KindFile; kind <= KindWeather; ++kind)
         if (QWidget* panel = panels->windowPanel(kind))
             all.push_back(panel);
-    ASSERT_EQ(all.size(), 11u);
+    ASSERT_EQ(all.size(), 12u);
     for (QWidget* panel : all) {
         const int dialog = static_cast<PropertyPanel*>(panel)->dialogId();
         needed.insert(QStringLiteral("IDD%1_Title").arg(dialog));

@@ -6,6 +6,7 @@
 #include "CProgramGridDlg.h"
 #include "CProgramPageDlg.h"
 #include "CProgramSingleTextDlg.h"
+#include "CProgramTextDlg.h"
 #include "CProgramTextStaticDlg.h"
 #include "CProgramTimeDlg.h"
 #include "CProgramVcdDlg.h"
@@ -50,6 +51,7 @@ PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWi
     window(KindVideoInput, new CProgramVideoInputDlg(m_context));
     window(KindWeather, new CProgramWeatherDlg(m_context));
     window(KindGrid, new CProgramGridDlg(m_context));
+    window(KindText, new CProgramTextDlg(m_context));
     setCurrentWidget(m_placeholder);
 }
 
