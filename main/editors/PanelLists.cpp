@@ -2,6 +2,10 @@
 
 #include "LanguageCatalog.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 #include <cstdlib>
 
 namespace PanelLists {
@@ -112,6 +116,12 @@ int fontHeight(int points, int dpi)
     const long long product = static_cast<long long>(points) * dpi;
     const long long rounded = (std::llabs(product) + 36) / 72;
     return -static_cast<int>(product < 0 ? -rounded : rounded);
+}
+
+int screenDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? int(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
 QStringList texts(const char* const* keys, int count)

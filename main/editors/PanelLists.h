@@ -34,6 +34,8 @@ int effectId(int position);
 // The font height of `points` on a screen of `dpi` logical pixels per inch: minus
 // points * dpi / 72, rounded half away from zero.
 int fontHeight(int points, int dpi);
+// The logical pixels per inch of the primary screen (96 without one).
+int screenDpi();
 // The texts of a key list in the current language.
 QStringList texts(const char* const* keys, int count);
 template <std::size_t N> QStringList texts(const std::array<const char*, N>& keys)

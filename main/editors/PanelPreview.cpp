@@ -65,6 +65,12 @@ ItemPlan fill(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYI
     case KindDateTime:
         setPreviewText(record, item.strText);
         break;
+    case KindWeather:
+        // The panel shows the three lines as a static, opaque text.
+        setPreviewText(record, item.strText);
+        effect.nTextKind = 1;
+        effect.bTransparent = 0;
+        break;
     case KindFile:
         if (item.nFileType == FileTypePicture)
             effect.bTransparent = 0;

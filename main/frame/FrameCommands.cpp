@@ -1,5 +1,7 @@
 #include "FrameCommands.h"
 
+#include "CExcelOperator.h"
+#include "CWordOperator.h"
 #include "ChildProcess.h"
 #include "FrameController.h"
 #include "FrameMenu.h"
@@ -51,7 +53,9 @@ QString languageOf(int id, unsigned localeId)
 } // namespace
 
 FrameCommands::FrameCommands(FrameController& frame, CTaviscoApp& app, Prompter& prompter)
-    : m_frame(frame), m_app(app), m_prompter(prompter), m_start(&startChild)
+    : m_frame(frame), m_app(app), m_prompter(prompter), m_start(&startChild),
+      m_officePageFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                         QStringLiteral("/Corvane"))
 {
 }
 
@@ -71,6 +75,8 @@ bool FrameCommands::handles(int id)
     case IDM_LANGUAGE_ENGLISH:
     case IDM_OPEN_DOVRIN:
     case ID_OPEN_CUR_FOLDER:
+    case IDM_OPEN_WORD:
+    case IDM_OPEN_EXCEL:
         return true;
     default:
         return libraryDialog(id) || dmxChipCode(id) != 0 || !tool(id).candidates.isEmpty();
@@ -131,6 +137,13 @@ bool FrameCommands::run(int id)
         return true;
     case ID_OPEN_CUR_FOLDER:
         openProgramFolder();
+        return true;
+    case IDM_OPEN_WORD:
+        // A page for a small LED screen, as the command has always opened it.
+        CWordOperator(m_prompter, officeStart(), m_officePageFolder).NewDocument(200.0f, 200.0f);
+        return true;
+    case IDM_OPEN_EXCEL:
+        CExcelOperator(officeStart()).StartExcel();
         return true;
     default:
         return false;
@@ -193,10 +206,6 @@ FrameCommands::Tool FrameCommands::tool(int id)
 {
     // The desktop's own programs for the jobs the tools menu names, the first one found.
     switch (id) {
-    case IDM_OPEN_WORD:
-        return {{QStringLiteral("lowriter"), QStringLiteral("libreoffice")}, {QStringLiteral("--writer")}};
-    case IDM_OPEN_EXCEL:
-        return {{QStringLiteral("localc"), QStringLiteral("libreoffice")}, {QStringLiteral("--calc")}};
     case IDM_OPEN_MSPAINT:
         return {{QStringLiteral("kolourpaint"), QStringLiteral("pinta"), QStringLiteral("mtpaint"),
                  QStringLiteral("gimp")},
@@ -225,6 +234,13 @@ void FrameCommands::startTool(int id)
         }
     }
     startProgram(QString(), {}, false, found.candidates.join(QStringLiteral(", ")));
+}
+
+OfficeSuite::Start FrameCommands::officeStart()
+{
+    return [this](const QString& program, const QStringList& arguments, QString* error) {
+        return m_start(program, arguments, false, error);
+    };
 }
 
 void FrameCommands::openProgramFolder()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OfficeSuite.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -44,9 +46,12 @@ public:
     void setLanguageChanged(std::function<void()> hook) { m_languageChanged = std::move(hook); }
 
     void setStarter(Starter starter) { m_start = std::move(starter); }
+    // Where the word processor's page document is written (the user's cache by default).
+    void setOfficePageFolder(const QString& folder) { m_officePageFolder = folder; }
 
     // Where a tool of the tools menu is looked for: each candidate program name in turn on
-    // the search path, started with its arguments. Empty for another command.
+    // the search path, started with its arguments. Empty for another command (the office
+    // suite's spreadsheet and word processor are looked for by OfficeSuite).
     struct Tool
     {
         QStringList candidates;
@@ -60,10 +65,12 @@ private:
     void startTool(int id);
     void startProgram(const QString& program, const QStringList& arguments, bool hidden, const QString& shownName);
     void openProgramFolder();
+    OfficeSuite::Start officeStart();
 
     FrameController& m_frame;
     CTaviscoApp& m_app;
     Prompter& m_prompter;
     Starter m_start;
+    QString m_officePageFolder;
     std::function<void()> m_languageChanged;
 };

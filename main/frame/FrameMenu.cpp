@@ -73,6 +73,7 @@ const std::vector<Item>& items()
         {ID_MENU_HARDWARE_UPDATE, "ID_MENU_HARDWARE_UPDATE", Tools, nullptr, false},
         {IDM_USB_TEST, "IDM_USB_TEST", Tools, nullptr, false},
         {IDM_DMX_CHECK, "IDM_DMX_CHECK", Tools, nullptr, false},
+        {IDM_EXPORT_MOVIES, "IDM_EXPORT_MOVIES", Tools, nullptr, false},
         {IDM_OPEN_DOVRIN, "IDM_OPEN_DOVRIN", Tools, nullptr, false},
         {IDM_OPEN_WORD, "IDM_OPEN_WORD", Tools, nullptr, true},
         {IDM_OPEN_EXCEL, "IDM_OPEN_EXCEL", Tools, nullptr, false},
@@ -106,12 +107,14 @@ const std::vector<Item>& items()
         {32886, "IDC_TEST_CHL_DOT", Test, nullptr, false},
         {32888, "IDC_TEST_CHL_LIGHT_COUNT", Test, nullptr, false},
         {32887, "IDC_TEST_CHL_AUTO", Test, nullptr, false},
+        {32874, "IDM_EFFECT_DESIGNER", Test, nullptr, true},
 
         {32809, "IDC_TESTSINGLECOLOR_PLAY", Effect, nullptr, false},
         {32902, "IDC_TESTSHADOW_PLAY2", Effect, nullptr, false},
         {32810, "IDC_TESTGRID_PLAY", Effect, nullptr, false},
         {32808, "IDC_TESTSHADOW_PLAY", Effect, nullptr, false},
         {32827, "IDC_TESTGRAY_PLAY", Effect, nullptr, false},
+        {32874, "IDM_EFFECT_DESIGNER", Effect, nullptr, false},
         {IDC_DMX_CONSOLE, "IDC_DMX_CONSOLE", Effect, nullptr, false},
 
         {IDM_LANGUAGE_AUTO, "IDM_LANGUAGE_AUTO", Language, nullptr, false},

@@ -1,5 +1,6 @@
 #include "TaviscoView.h"
 
+#include "AppPaths.h"
 #include "ControlObject.h"
 #include "DXGraph.h"
 #include "LanguageCatalog.h"
@@ -10,6 +11,8 @@
 #include "MessageTarget.h"
 #include "ItemResources.h"
 #include "PanelSet.h"
+#include "RichTextPageFiles.h"
+#include "TextPagePictures.h"
 #include "ViewFrame.h"
 #include "ViewOutput.h"
 
@@ -754,6 +757,16 @@ void CTaviscoView::PlayPreview(int kind, const std::vector<std::uint32_t>& made)
         m_previewObserver(kind, m_previewAttr[std::size_t(kind)]);
 }
 
+void CTaviscoView::PreviewCapture(int first, int second)
+{
+    CControlObject* capture = preview(2);
+    if (!capture)
+        return;
+    capture->PreviewTV(first, second);
+    if (m_captureObserver)
+        m_captureObserver(first, second);
+}
+
 void CTaviscoView::SetPreviewVolume(long volume)
 {
     if (CControlObject* video = preview(0))
@@ -775,6 +788,8 @@ void CTaviscoView::OnPlay()
     StopPreviews();
     m_output.setTrackerRect(RECT{});
     m_output.refresh();
+    // Text pages of a program just read have their text in their files only.
+    TextPagePictures::renderMissing(m_program, RichTextPageFiles(GetAppDirectory()));
     m_engine.SetProgram(m_program, m_output.hostHandle());
     m_engine.Start();
     m_frame.setProgramStart(1);

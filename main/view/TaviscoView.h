@@ -158,6 +158,12 @@ public:
     // Told of every preview played, with the record the player got (tests, benchmarks).
     using PreviewObserver = std::function<void(int kind, const WINDOWATTRIBUTE& record)>;
     void setPreviewObserver(PreviewObserver observer) { m_previewObserver = std::move(observer); }
+    // Starts the capture preview player on two capture-device positions (the second picks
+    // the video device); a negative position keeps the player's earlier one.
+    void PreviewCapture(int first, int second);
+    // Told of every capture preview started, with its two positions (tests).
+    using CaptureObserver = std::function<void(int first, int second)>;
+    void setCaptureObserver(CaptureObserver observer) { m_captureObserver = std::move(observer); }
 
     // The file preview's media graph (null: none); the view owns it from here on.
     void setFilterGraph(std::unique_ptr<CDXGraph> graph);
@@ -221,4 +227,5 @@ private:
     PanelSet* m_panels = nullptr;
     RECT m_positionFields{};
     PreviewObserver m_previewObserver;
+    CaptureObserver m_captureObserver;
 };

@@ -21,14 +21,6 @@ protected:
         image.save(path, "BMP");
         return path;
     }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile out(path);
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        return path;
-    }
     Dlg& panel() { return *static_cast<Dlg*>(panels->windowPanel(KindFile)); }
     QStringList entries()
     {

@@ -127,6 +127,16 @@ protected:
         emit list->activated(index);
     }
 
+    // A file of `bytes` in the test's folder; its path.
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        return path;
+    }
+
     const Played& lastPreview() const { return played.back(); }
     static QString text(const WINDOWATTRIBUTE& record) { return TextCodec::fromFixed(record.effectBlock.szText); }
 

@@ -69,11 +69,15 @@ TEST_F(PanelLanguage, EveryTextOfThePanelsIsInAllThreeLanguages)
                             "IS_SELECTBACKGROUNDFILE", "IS_PICTUREFORM", "IS_SELECTPLAYFILE", "IS_ALLMEDIAFILEFROM",
                             "IS_FILEMISSING", "IS_FILECANNOTPLAY"})
         needed.insert(QLatin1String(key));
+    // The disc, weather and external-program panels' own texts.
+    for (const char* key : {"IS_NOCD", "IS_UNKNOWNCD", "IS_CDNOTMOUNTED", "IS_BEIJING", "IS_TEMPERATURE",
+                            "IS_WINDPOWER", "IS_SELECTPROGRAM", "IS_PLACEFILEMISSING", "IS_PLACEFILEDAMAGED"})
+        needed.insert(QLatin1String(key));
     std::vector<QWidget*> all{panels->pagePanel()};
     for (int kind = KindFile; kind <= KindWeather; ++kind)
         if (QWidget* panel = panels->windowPanel(kind))
             all.push_back(panel);
-    ASSERT_EQ(all.size(), 6u);
+    ASSERT_EQ(all.size(), 12u);
     for (QWidget* panel : all) {
         const int dialog = static_cast<PropertyPanel*>(panel)->dialogId();
         needed.insert(QStringLiteral("IDD%1_Title").arg(dialog));

@@ -94,7 +94,7 @@ const CommandCase kCommands[] = {
     {32836, true, "word processor"},    {32837, true, "spreadsheet"},
     {32838, true, "paint"},             {32839, true, "text editor"},
     {32840, true, "calculator"},        {32843, true, "start sending"},
-    {32874, false, "effect designer"},  {32877, true, "lamp points"},
+    {32874, true, "effect designer"},  {32877, true, "lamp points"},
     {32878, true, "report"},            {32880, true, "hardware update"},
     {32886, true, "single-dot test"},  {32887, true, "automatic test"},
     {32888, true, "lamp count test"},  {32890, true, "DMX program"},
@@ -103,7 +103,7 @@ const CommandCase kCommands[] = {
     {32900, true, "address read/write"}, {32902, true, "gradient dialog"},
     {32903, true, "double screen"},     {32904, true, "wizard"},
     {32907, true, "program folder"},    {32912, true, "DMX console"},
-    {32920, false, "play-list export"}, {32923, true, "tray exit"},
+    {32920, true, "play-list export"}, {32923, true, "tray exit"},
     {57664, true, "about"},             {57665, true, "exit"},
     {32881, true, "DMX 1"},  {32896, true, "DMX 2"},  {32905, true, "DMX 3"},  {32897, true, "DMX 4"},
     {32909, true, "DMX 5"},  {32898, true, "DMX 6"},  {32899, true, "DMX 7"},  {32910, true, "DMX 8"},
@@ -328,6 +328,37 @@ TEST_F(FrameCommandsTest, ToolsStartTheirProgramsByPathOrSayTheyAreMissing)
     ASSERT_EQ(started.size(), 4u);
     EXPECT_EQ(started[3].program, folder() + QStringLiteral("DovrinV1.61.exe"));
     EXPECT_TRUE(started[3].hidden);
+}
+
+TEST_F(FrameCommandsTest, WordProcessorAndPlayListExportReachTheirOwners)
+{
+    create();
+    QStringList started;
+    m_main->controller().commands().setStarter(
+        [&started](const QString& program, const QStringList& arguments, bool, QString*) {
+            started << program << arguments;
+            return true;
+        });
+    const QString pages = m_dir->path() + QStringLiteral("/cache");
+    m_main->controller().commands().setOfficePageFolder(pages);
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString tools = m_dir->path() + QStringLiteral("/tools");
+    QDir().mkpath(tools);
+    const QString office = tools + QStringLiteral("/libreoffice");
+    writeFile(office, "#!/bin/sh\n");
+    QFile::setPermissions(office, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(tools));
+    run(FrameMenu::IDM_OPEN_WORD);
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(started, (QStringList{office, QStringLiteral("--writer"), QStringLiteral("-n"),
+                                    pages + QStringLiteral("/LedScreenPage.odt")}));
+    EXPECT_TRUE(QFileInfo(pages + QStringLiteral("/LedScreenPage.odt")).size() > 0);
+
+    // The Tools command runs the file panel's export: without a page it says so.
+    ASSERT_EQ(m_main->view().program().GetPageCount(), 0);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    run(FrameMenu::IDM_EXPORT_MOVIES);
+    EXPECT_EQ(m_prompter->shown().back().text, QStringLiteral("未添加节目"));
 }
 
 TEST_F(FrameCommandsTest, AboutBoxIsTranslated)

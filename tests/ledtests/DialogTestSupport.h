@@ -59,6 +59,7 @@ public:
     void setSendTestFrame(bool send) override { sendTestFrame = send; }
     bool netWasSending() const override { return wasSending; }
     void setNetWasSending(bool was) override { wasSending = was; }
+    void setEffectPeriod(int ms) override { effectPeriod = ms; }
     bool isPlaying() const override { return playing; }
     void stopPreviews() override { events.push_back("stop previews"); }
     void loadChannelConfig() override { events.push_back("load chl.cfg"); }
@@ -78,6 +79,7 @@ public:
     bool sendTestFrame = false;
     bool wasSending = false;
     bool playing = false;
+    int effectPeriod = 0;
 };
 
 // A host, a parent window, a scripted prompter and a simulated clock that drives the dialogs'

@@ -45,7 +45,7 @@ TEST_F(LedTestCommandsTest, EveryTestCommandIsRefusedWhileAProgramPlays)
         m_prompter.answerMessage(MessageAnswer::Ok);
         EXPECT_TRUE(m_dialogs->runCommand(item.id)) << item.id;
     }
-    EXPECT_EQ(m_prompter.shown().size(), 9u);
+    EXPECT_EQ(m_prompter.shown().size(), std::size(kItems) - 1);
     EXPECT_EQ(m_prompter.shown().front().text, GetLanguageString(QStringLiteral("IS_PLAYINGISNOTTEST")));
     EXPECT_TRUE(m_host.events.empty()) << "nothing else happens";
     EXPECT_TRUE(m_host.requests.empty());

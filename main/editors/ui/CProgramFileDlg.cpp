@@ -4,17 +4,22 @@
 #include "LanguageCatalog.h"
 #include "MediaAcceptance.h"
 #include "PanelLists.h"
+#include "PlayListCopyJob.h"
+#include "PlayListExport.h"
 #include "Prompter.h"
 #include "TaviscoView.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSlider>
 
@@ -57,15 +62,12 @@ CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent)
                    {IDC_DELETE, &CProgramFileDlg::OnDelete},
                    {IDC_UP, &CProgramFileDlg::OnUp},
                    {IDC_DOWN, &CProgramFileDlg::OnDown},
-                   {IDC_EXPORT, nullptr}};
+                   {IDC_EXPORT, &CProgramFileDlg::ExportPlayList}};
     for (const auto& action : actions) {
         QPushButton* button = addButton(action.id, row + 1, 0);
         grid().removeWidget(button);
         buttons->addWidget(button);
-        if (action.run)
-            connect(button, &QPushButton::clicked, this, action.run);
-        else
-            button->setEnabled(false); // the play-list export is not part of this panel yet
+        connect(button, &QPushButton::clicked, this, action.run);
     }
     QCheckBox* showPath = addCheck(IDC_SHOWPATH, row + 1, 3);
     grid().removeWidget(showPath);
@@ -293,4 +295,110 @@ void CProgramFileDlg::OnDown()
         return;
     moveEntry(s, s + 1);
     m_context.view.editProgram().MoveItemDown(selectedPage(), selectedWindow(), s);
+}
+
+// ---- play-list export ----
+
+namespace {
+
+// The export's own messages are fixed texts, as the operator has always seen them.
+const QString kNoProgram = QStringLiteral("未添加节目");
+const QString kFolderCaption = QStringLiteral("路径");
+const QString kCopying = QStringLiteral("拷贝文件,请稍等..");
+const QString kWriteFailed = QStringLiteral("写入失败!");
+const QString kDone = QStringLiteral("完成!");
+
+void tell(const QString& text, MessageIcon icon)
+{
+    Prompter::instance().message(text, QString(), MessageButtons::Ok, icon);
+}
+
+} // namespace
+
+void CProgramFileDlg::ExportPlayList()
+{
+    if (m_copy && m_copy->isRunning()) {
+        m_progress->show();
+        m_progress->raise();
+        return;
+    }
+    const CProgramData& program = m_context.view.program();
+    if (program.GetPageCount() < 1) {
+        tell(kNoProgram, MessageIcon::Warning);
+        return;
+    }
+    if (m_progress)
+        m_progress->hide();
+    const std::optional<QString> chosen =
+        Prompter::instance().chooseFolder(kFolderCaption, QCoreApplication::applicationDirPath());
+    if (!chosen)
+        return;
+    const QString folder = PlayListExport::exportFolder(*chosen);
+    if (!QFileInfo::exists(folder))
+        QDir().mkdir(folder); // a folder that cannot be made fails the writes below
+    const int page = selectedPage();
+    const int window = selectedWindow();
+    QString error;
+    const QString listPath = folder + QLatin1Char('/') + QLatin1String(PlayListExport::kFileName);
+    if (!PlayListExport::playList(program, page, window).Save(listPath, &error)) {
+        // The media would go to the same folder: nothing is copied beside a missing list.
+        tell(kWriteFailed + QLatin1Char('\n') + error, MessageIcon::Error);
+        return;
+    }
+    m_strExportFolder = folder;
+    m_exportFiles = PlayListExport::filesToCopy(program, page, window);
+    CopyFiles();
+}
+
+void CProgramFileDlg::CopyFiles()
+{
+    if (!m_progress) {
+        m_progress = new QProgressDialog(this);
+        m_progress->setWindowTitle(QStringLiteral("提示"));
+        m_progress->setAutoClose(false);
+        m_progress->setAutoReset(false);
+        m_progress->setMinimumDuration(0);
+    }
+    m_progress->setCancelButtonText(GetLanguageString(QStringLiteral("IS_EXPORT_CANCEL")));
+    m_progress->setLabelText(kCopying);
+    m_progress->setRange(0, std::max(1, int(m_exportFiles.size())));
+    m_progress->setValue(0);
+    m_copy = std::make_unique<PlayListCopyJob>(PlayListCopy(m_strExportFolder, m_exportFiles));
+    connect(m_copy.get(), &PlayListCopyJob::progress, this, &CProgramFileDlg::onCopyProgress);
+    connect(m_copy.get(), &PlayListCopyJob::finished, this, &CProgramFileDlg::onCopyEnded);
+    connect(m_progress, &QProgressDialog::canceled, m_copy.get(), &PlayListCopyJob::cancel);
+    m_progress->show();
+    m_copy->start();
+}
+
+void CProgramFileDlg::onCopyProgress(int file, int count)
+{
+    m_progress->setValue(file);
+    const QString& source = m_copy->copy().sources().value(file);
+    m_progress->setLabelText(kCopying + QLatin1Char('\n') + source.mid(FilePresence::nameStart(source)) +
+                             QStringLiteral(" (%1/%2)").arg(file + 1).arg(count));
+}
+
+void CProgramFileDlg::onCopyEnded()
+{
+    disconnect(m_progress, &QProgressDialog::canceled, m_copy.get(), &PlayListCopyJob::cancel);
+    m_progress->hide();
+    const PlayListCopy::Result& result = m_copy->result();
+    if (result.outcome == PlayListCopy::Outcome::Done) {
+        tell(kDone, MessageIcon::Information);
+        return;
+    }
+    // Whatever stopped the copy, the operator learns which files are in the folder whole.
+    QStringList names;
+    for (const QString& source : result.copied)
+        names << source.mid(FilePresence::nameStart(source));
+    const QString copied = GetLanguageString(QStringLiteral("IS_EXPORT_COPIED"))
+                               .arg(result.copied.size())
+                               .arg(m_copy->copy().sources().size()) +
+                           (names.isEmpty() ? QString() : QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+    if (result.outcome == PlayListCopy::Outcome::Cancelled)
+        tell(GetLanguageString(QStringLiteral("IS_EXPORT_CANCELLED")) + QLatin1Char('\n') + copied,
+             MessageIcon::Information);
+    else
+        tell(kWriteFailed + QLatin1Char('\n') + result.error + QLatin1Char('\n') + copied, MessageIcon::Error);
 }

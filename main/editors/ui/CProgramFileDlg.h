@@ -5,7 +5,9 @@
 #include <memory>
 
 class FolderListings;
+class PlayListCopyJob;
 class QListWidget;
+class QProgressDialog;
 class QSlider;
 
 // The media-file panel (dialog 1245): the window's files in play order with add, delete,
@@ -68,6 +70,17 @@ public:
     void OnDown();
     QListWidget* fileList() const { return m_files; }
 
+    // The play-list export of the view's selected window: asks for a folder, writes
+    // "PlayList.xml" into the folder's "Movies" sibling and copies the window's media there
+    // on a worker thread behind a progress box that can cancel it. While a copy runs, a
+    // second export only brings its progress box to the front.
+    void ExportPlayList();
+    // Starts the copy of the stored export folder and file list.
+    void CopyFiles();
+    // The running or last copy (null before the first), and its progress box.
+    PlayListCopyJob* exportCopy() const { return m_copy.get(); }
+    QProgressDialog* exportProgress() const { return m_progress; }
+
 protected:
     void loadItem(const PLAYITEMINFO&) override {}
     void storeItem(PLAYITEMINFO& item) override;
@@ -80,8 +93,15 @@ private:
     void onSelectionChanged();
     void onVolume(int volume);
     void moveEntry(int from, int to);
+    void onCopyProgress(int file, int count);
+    void onCopyEnded();
 
     QListWidget* m_files = nullptr;
     QSlider* m_volume = nullptr;
     std::unique_ptr<FolderListings> m_listings; // the folders of the listed files
+    // The last export: where it copies to and what, read only when its copy starts.
+    QString m_strExportFolder;
+    QStringList m_exportFiles;
+    std::unique_ptr<PlayListCopyJob> m_copy;
+    QProgressDialog* m_progress = nullptr; // Qt child, created on the first export
 };

@@ -15,14 +15,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -39,12 +37,6 @@ void paintSwatch(CButtonST* swatch, COLORREF colour)
 {
     for (std::uint8_t slot : {0, 2, 4})
         swatch->SetColor(slot, colour);
-}
-
-int screenDpi()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? int(std::lround(screen->logicalDotsPerInchY())) : 96;
 }
 
 } // namespace
@@ -439,7 +431,7 @@ void PropertyPanel::onFontSize(const QString& text)
     const int points = text.toInt(&ok, 10);
     if (!ok || points < PanelLists::kMinFontSize || points > PanelLists::kMaxFontSize)
         return;
-    m_font.lfHeight = PanelLists::fontHeight(points, screenDpi());
+    m_font.lfHeight = PanelLists::fontHeight(points, PanelLists::screenDpi());
     save();
 }
 

@@ -107,7 +107,7 @@ protected:
 
     void setColor(int swatchId, COLORREF colour);
     // Saves item 0 of the view's selected window (the end of every handler).
-    void save();
+    virtual void save();
     // While a load writes the controls no handler runs.
     bool loading() const { return m_loading; }
     // Connects a change signal to save (skipped while loading).

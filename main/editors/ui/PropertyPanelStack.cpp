@@ -2,10 +2,16 @@
 
 #include "CProgramDateTimeDlg.h"
 #include "CProgramFileDlg.h"
+#include "CProgramFromExternalDlg.h"
+#include "CProgramGridDlg.h"
 #include "CProgramPageDlg.h"
 #include "CProgramSingleTextDlg.h"
+#include "CProgramTextDlg.h"
 #include "CProgramTextStaticDlg.h"
 #include "CProgramTimeDlg.h"
+#include "CProgramVcdDlg.h"
+#include "CProgramVideoInputDlg.h"
+#include "CProgramWeatherDlg.h"
 #include "TaviscoView.h"
 
 #include <QLabel>
@@ -40,6 +46,12 @@ PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWi
     window(KindStaticText, new CProgramTextStaticDlg(m_context));
     window(KindCountdown, new CProgramTimeDlg(m_context));
     window(KindDateTime, new CProgramDateTimeDlg(m_context));
+    window(KindVcd, new CProgramVcdDlg(m_context));
+    window(KindExternal, new CProgramFromExternalDlg(m_context));
+    window(KindVideoInput, new CProgramVideoInputDlg(m_context));
+    window(KindWeather, new CProgramWeatherDlg(m_context));
+    window(KindGrid, new CProgramGridDlg(m_context));
+    window(KindText, new CProgramTextDlg(m_context));
     setCurrentWidget(m_placeholder);
 }
 

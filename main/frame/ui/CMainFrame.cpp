@@ -3,6 +3,7 @@
 #include "AboutDlg.h"
 #include "CMyStatusBar.h"
 #include "CMyToolBar.h"
+#include "CProgramFileDlg.h"
 #include "CSetDoubleScreenDlg.h"
 #include "CSetRecordDlg.h"
 #include "CSoftwareSetDlg.h"
@@ -97,9 +98,9 @@ void CMainFrame::createPropertyPanels(ProgramTreeWidget& form)
     hooks.saveAreaConfig = [this] { m_controller->files().SaveAreaConfig(); };
     hooks.updateAreaRect = [this] { m_controller->sending().UpdateAreaRect(); };
     hooks.programChanged = [this] { m_controller->setProgramSaved(false); };
-    auto* panels = new PropertyPanelStack(m_view, std::move(hooks));
-    form.setPanelArea(panels);
-    m_view.setPanels(panels);
+    m_panels = new PropertyPanelStack(m_view, std::move(hooks));
+    form.setPanelArea(m_panels);
+    m_view.setPanels(m_panels);
 }
 
 void CMainFrame::createOutputWindow()
@@ -181,7 +182,12 @@ void CMainFrame::createMenu()
         }
         if (item.separatorBefore && !menu->isEmpty())
             menu->addSeparator();
-        addCommand(menu, item.id);
+        // A command offered in two menus is one action.
+        const auto existing = m_actions.find(item.id);
+        if (existing != m_actions.end())
+            menu->addAction(existing->second);
+        else
+            addCommand(menu, item.id);
     }
     for (const auto& entry : m_menus) {
         QMenu* menu = entry.first;
@@ -345,12 +351,21 @@ void CMainFrame::runCommand(int id)
     case ID_APP_ABOUT:
         OnAbout();
         break;
+    case IDM_EXPORT_MOVIES:
+        OnExportMovies();
+        break;
     default:
         // The LED test commands open their dialogs; the frame's commands run the rest.
         if (!m_testDialogs->runCommand(id))
             m_controller->commands().run(id);
         break;
     }
+}
+
+void CMainFrame::OnExportMovies()
+{
+    if (auto* files = m_panels ? qobject_cast<CProgramFileDlg*>(m_panels->windowPanel(KindFile)) : nullptr)
+        files->ExportPlayList();
 }
 
 void CMainFrame::TogglePlayScreen()

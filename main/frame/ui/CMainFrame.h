@@ -25,6 +25,7 @@ class CTaviscoDoc;
 class FrameController;
 class ProgramTreeWidget;
 class FrameTestHost;
+class PropertyPanelStack;
 class LedTestDialogs;
 class Prompter;
 class QSystemTrayIcon;
@@ -112,6 +113,8 @@ private:
     void OnRecord();
     void OnDoubleScreen();
     void OnAbout();
+    // The file panel's play-list export of the view's selected window.
+    void OnExportMovies();
     // Every window's texts again after the language changed.
     void languageChanged();
 
@@ -140,4 +143,5 @@ private:
     std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys
     CSoftwareSetDlg* m_settings = nullptr;        // Qt child, created with the frame
     CSetRecordDlg* m_record = nullptr;            // Qt child, created on first use
+    PropertyPanelStack* m_panels = nullptr;       // Qt child of the program tree's form
 };

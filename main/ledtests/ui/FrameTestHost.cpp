@@ -56,6 +56,11 @@ void FrameTestHost::setNetWasSending(bool was)
     m_frame.setNetWasSending(was);
 }
 
+void FrameTestHost::setEffectPeriod(int ms)
+{
+    m_frame.setEffectPeriod(ms);
+}
+
 bool FrameTestHost::isPlaying() const
 {
     return m_view.isPlaying();

@@ -24,6 +24,7 @@ public:
     void setSendTestFrame(bool send) override;
     bool netWasSending() const override;
     void setNetWasSending(bool was) override;
+    void setEffectPeriod(int ms) override;
     bool isPlaying() const override;
     void stopPreviews() override;
     void loadChannelConfig() override;

@@ -1,5 +1,6 @@
 #include "LedTestCommands.h"
 
+#include "CEffectTest.h"
 #include "CFadeTestDlg.h"
 #include "CGrayTestDlg.h"
 #include "CSetGridDlg.h"
@@ -14,7 +15,7 @@
 
 namespace LedTestCommands {
 
-const Item kItems[10] = {
+const Item kItems[11] = {
     {Menu::Test, IDM_SHOW_PIX, "IDM_SHOW_PIX"},
     {Menu::Test, IDC_TESTPOSITION_PLAY, "IDC_TESTPOSITION_PLAY"},
     {Menu::Test, IDC_TEST_CHL_DOT, "IDC_TEST_CHL_DOT"},
@@ -25,6 +26,7 @@ const Item kItems[10] = {
     {Menu::Effect, IDC_TESTGRID_PLAY, "IDC_TESTGRID_PLAY"},
     {Menu::Effect, IDC_TESTSHADOW_PLAY, "IDC_TESTSHADOW_PLAY"},
     {Menu::Effect, IDC_TESTGRAY_PLAY, "IDC_TESTGRAY_PLAY"},
+    {Menu::Effect, IDM_EFFECT_DESIGNER, "IDM_EFFECT_DESIGNER"},
 };
 
 } // namespace LedTestCommands
@@ -78,6 +80,11 @@ CTestLightCountDlg* LedTestDialogs::lampCount() const
     return m_lampCount;
 }
 
+CEffectTest* LedTestDialogs::effectDesigner() const
+{
+    return m_effectDesigner;
+}
+
 bool LedTestDialogs::mayOpen()
 {
     if (m_host.isPlaying()) {
@@ -116,6 +123,7 @@ bool LedTestDialogs::runCommand(int id)
     case IDC_TESTSHADOW_PLAY:
     case IDC_TESTSHADOW_PLAY2:
     case IDC_TESTGRAY_PLAY:
+    case IDM_EFFECT_DESIGNER:
         break;
     default:
         return false;
@@ -146,10 +154,21 @@ bool LedTestDialogs::runCommand(int id)
     case IDC_TESTGRAY_PLAY:
         open(m_greyScale);
         break;
+    case IDM_EFFECT_DESIGNER:
+        openEffectDesigner();
+        break;
     default:
         break;
     }
     return true;
+}
+
+void LedTestDialogs::openEffectDesigner()
+{
+    if (!m_effectDesigner)
+        m_effectDesigner = new CEffectTest(m_host, m_frame); // the frame owns it
+    m_effectDesigner->Create();
+    open(m_effectDesigner);
 }
 
 void LedTestDialogs::openChannelTest(int id)

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 
+class CEffectTest;
 class CGrayTestDlg;
 class CSetGridDlg;
 class CSetPositionDlg;
@@ -31,6 +32,7 @@ enum Command
     IDC_TESTGRID_PLAY = 32810,
     IDC_TESTSHADOW_PLAY = 32808,
     IDC_TESTGRAY_PLAY = 32827,
+    IDM_EFFECT_DESIGNER = 32874, // in both menus
 };
 
 enum class Menu
@@ -49,7 +51,7 @@ struct Item
 
 // The items in menu order (the frame's menu table holds them too); the menus' own texts are
 // the keys "TEST" and "EFFECT".
-extern const Item kItems[10];
+extern const Item kItems[11];
 
 } // namespace LedTestCommands
 
@@ -75,12 +77,15 @@ public:
     CTestChlAutoDlg* channelAuto() const;
     CTestChlDotDlg* channelDot() const;
     CTestLightCountDlg* lampCount() const;
+    CEffectTest* effectDesigner() const;
 
 private:
     // Refused (with the message) while a program plays; else the previews stop.
     bool mayOpen();
     template <typename Dialog> Dialog* open(QPointer<Dialog>& dialog);
     void openChannelTest(int id);
+    // The designer's start-up runs on its first opening only.
+    void openEffectDesigner();
     template <typename Dialog>
     void openChannelDialog(QPointer<Dialog>& dialog, LedTestHost::ChannelTest test);
 
@@ -95,4 +100,5 @@ private:
     QPointer<CTestChlAutoDlg> m_channelAuto;
     QPointer<CTestChlDotDlg> m_channelDot;
     QPointer<CTestLightCountDlg> m_lampCount;
+    QPointer<CEffectTest> m_effectDesigner;
 };

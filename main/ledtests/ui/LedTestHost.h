@@ -28,6 +28,9 @@ public:
     virtual bool netWasSending() const = 0;
     virtual void setNetWasSending(bool was) = 0;
 
+    // The period of the effect preview's timer in milliseconds (the designer's speed).
+    virtual void setEffectPeriod(int ms) = 0;
+
     // For the commands that open the dialogs.
     virtual bool isPlaying() const = 0;
     virtual void stopPreviews() = 0;

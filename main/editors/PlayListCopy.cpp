@@ -1,0 +1,74 @@
+#include "PlayListCopy.h"
+
+#include "AtomicFile.h"
+#include "FilePresence.h"
+
+#include <QFile>
+
+#include <utility>
+
+PlayListCopy::PlayListCopy(QString folder, QStringList sources)
+    : m_folder(std::move(folder)), m_sources(std::move(sources))
+{
+}
+
+QString PlayListCopy::destination(const QString& source) const
+{
+    return m_folder + QLatin1Char('/') + source.mid(FilePresence::nameStart(source));
+}
+
+PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Progress& progress, qint64 chunk) const
+{
+    Result result;
+    for (int index = 0; index < m_sources.size(); ++index) {
+        if (cancel.load()) {
+            result.outcome = Outcome::Cancelled;
+            return result;
+        }
+        if (progress)
+            progress(index, 0);
+        const QString& source = m_sources[index];
+        QFile input(source);
+        QString error;
+        bool cancelled = false;
+        const auto produce = [&](const ChunkSink& sink) {
+            if (!input.open(QIODevice::ReadOnly)) {
+                error = QStringLiteral("cannot read %1: %2").arg(source, input.errorString());
+                return false;
+            }
+            QByteArray piece;
+            qint64 written = 0;
+            while (!input.atEnd()) {
+                if (cancel.load()) {
+                    cancelled = true;
+                    return false;
+                }
+                piece = input.read(chunk);
+                if (piece.isEmpty() && input.error() != QFileDevice::NoError) {
+                    error = QStringLiteral("cannot read %1: %2").arg(source, input.errorString());
+                    return false;
+                }
+                if (!sink(piece.constData(), piece.size()))
+                    return false;
+                written += piece.size();
+                if (progress)
+                    progress(index, written);
+            }
+            return true;
+        };
+        QString writeError;
+        if (writeFileAtomically(destination(source), produce, &writeError)) {
+            result.copied << source;
+            continue;
+        }
+        if (cancelled) {
+            result.outcome = Outcome::Cancelled;
+            return result;
+        }
+        result.outcome = Outcome::Failed;
+        result.failed = source;
+        result.error = error.isEmpty() ? writeError : error;
+        return result;
+    }
+    return result;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+class CTaviscoView;
+
+// The live preview of a rich-text page: its rendered picture played opaque in the view's
+// text-and-effect player over the window's rectangle. GUI thread only.
+namespace TextPagePreview {
+
+// Which players stop first: the panel stops all four, the page editor all but the
+// text-and-effect player it plays on.
+enum class Stop
+{
+    AllPlayers,
+    OtherPlayers,
+};
+
+// False (nothing played) when the item does not exist.
+bool play(CTaviscoView& view, int page, int window, int item, Stop stop);
+
+} // namespace TextPagePreview

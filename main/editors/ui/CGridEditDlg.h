@@ -1,0 +1,110 @@
+#pragma once
+
+#include "CCellID.h"
+#include "GRIDCELLNOTIFY.h"
+#include "PanelHooks.h"
+#include "SharedPlayItem.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class CButtonST;
+class CFontComboBox;
+class CGridCtrl;
+class CGridInsertDlg;
+class QComboBox;
+
+// The editor of one table of a table window (dialog 1256): a grid in which the operator
+// types cell texts and formats cells, and inserts rows or columns. After every change the
+// grid's visible area is rendered into the item's picture and previewed in the output
+// window. The editor is bound to the item it was made for, wherever that item moves in its
+// window; the cells live only in the editor. Modeless; owned by its Qt parent. GUI thread.
+class CGridEditDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kDialogId = 1256;
+    enum Control
+    {
+        IDC_BACKCOLOR = 1263,
+        IDC_TEXTCOLOR = 1271,
+        IDC_UNUSED_1 = 1272,
+        IDC_INSERT = 1273,
+        IDC_UNUSED_2 = 1274,
+        IDC_UNUSED_3 = 1275,
+        IDC_FONTNAME = 1279,
+        IDC_FONTSIZE = 1280,
+        IDC_BOLD = 1281,
+        IDC_ITALIC = 1282,
+        IDC_UNDERLINE = 1283,
+        IDC_ALIGN_LEFT = 1284,
+        IDC_ALIGN_CENTER = 1285,
+        IDC_ALIGN_RIGHT = 1286,
+        IDC_GRID = 32845,
+    };
+    static constexpr int kMaxInsert = 100;
+    // Runs the insert dialog modally; true when it was confirmed.
+    using InsertRunner = std::function<bool(CGridInsertDlg&)>;
+
+    // The editor of item `item` of the view's selected window.
+    CGridEditDlg(PanelContext& context, int item, QWidget* parent = nullptr);
+    ~CGridEditDlg() override;
+
+    CGridCtrl* grid() const { return m_grid; }
+    const PlayItemRef& item() const { return m_item; }
+    // The item's position in its window now; -1 once the item is gone.
+    int itemIndex() const;
+    COLORREF backColor() const { return m_crBack; }
+    COLORREF textColor() const { return m_crText; }
+    CCellID startCell() const { return m_start; }
+    CCellID endCell() const { return m_end; }
+    void setInsertRunner(InsertRunner runner) { m_runInsert = std::move(runner); }
+
+    // Handlers of the controls.
+    void OnFormatChanged();      // bold, italic, underline, font name, size
+    void OnAlign(int toggleId);  // one of the three alignment toggles was clicked
+    void OnTextColor();
+    void OnBackColor();
+    void OnInsert();
+    LResult OnGridNotify(GRIDCELLNOTIFY& notice);
+    // The close command: the table is rendered, then the window hides.
+    void OnClose();
+    // Escape and the close box end here too.
+    void reject() override;
+
+    // The grid's client area into the item's picture, then its preview.
+    void Render();
+    void Preview();
+
+private:
+    void buildGrid();
+    void buildControls();
+    CButtonST* addToggle(int id, int icon, int x);
+    void paintSwatch(int id, COLORREF colour);
+    bool toggled(int id) const;
+    // The work font: `base` with the face, size and style of the controls.
+    LOGFONTW workFont(const LOGFONTW& base) const;
+    // The alignment of the first toggle down (left, centre, right); 0 with none down.
+    std::uint32_t chosenAlignment() const;
+    void ApplyCellFormat(int row, int col);
+    void FormatSelection();
+    void insertRows(int count);
+    void insertColumns(int count);
+    void numberRows();
+    void letterColumns();
+    void changed();
+
+    PanelContext& m_context;
+    PlayItemRef m_item;
+    CGridCtrl* m_grid = nullptr; // owned as a Qt child
+    CFontComboBox* m_fontName = nullptr;
+    QComboBox* m_fontSize = nullptr;
+    COLORREF m_crBack = 0x000000;
+    COLORREF m_crText = 0xFFFFFF;
+    CCellID m_start;
+    CCellID m_end;
+    LOGFONTW m_workFont;
+    InsertRunner m_runInsert;
+};

@@ -1,0 +1,61 @@
+#include "TextPagePictures.h"
+
+#include "DrawingObjects.h"
+#include "ProgramData.h"
+#include "RichTextPageFiles.h"
+#include "RichTextPageRenderer.h"
+#include "RtfReader.h"
+
+#include <QTextDocument>
+
+namespace TextPagePictures {
+
+int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files)
+{
+    PLAYWINDOWINFO info;
+    program.GetWindow(info, page, window);
+    if (info.nKind != KindText)
+        return 0;
+    const QSize size(info.rcWindow.right - info.rcWindow.left, info.rcWindow.bottom - info.rcWindow.top);
+    int made = 0;
+    for (int i = 0; i < int(info.vecItems.size()); ++i) {
+        const PlayItemRef& ref = info.vecItems[std::size_t(i)];
+        if (!ref)
+            continue;
+        const std::shared_ptr<const PLAYITEMINFO> item = ref->load();
+        if (item->hBitmap && DrawingObjects::bitmap(item->hBitmap))
+            continue;
+        QByteArray rtf;
+        QTextDocument document;
+        if (files.load(RichTextPageFiles::isKey(item->strReserved) ? item->strReserved : QString(), i, rtf) ==
+                RichTextPageFiles::Source::None ||
+            !RtfReader::read(rtf, document).usable())
+            continue;
+        const HBITMAP bitmap =
+            DrawingObjects::adoptBitmap(RichTextPageRenderer::render(document, size, item->crBack));
+        bool stored = false;
+        ref->edit([&](PLAYITEMINFO& edited) {
+            // Another picture may have arrived meanwhile; that one stays.
+            if (edited.hBitmap && DrawingObjects::bitmap(edited.hBitmap))
+                return;
+            edited.hBitmap = bitmap;
+            stored = true;
+        });
+        if (stored)
+            ++made;
+        else
+            DrawingObjects::deleteObject(bitmap);
+    }
+    return made;
+}
+
+int renderMissing(CProgramData& program, const RichTextPageFiles& files)
+{
+    int made = 0;
+    for (int page = 0; page < program.GetPageCount(); ++page)
+        for (int window = 0; window < program.GetWindowCount(page); ++window)
+            made += renderMissing(program, page, window, files);
+    return made;
+}
+
+} // namespace TextPagePictures

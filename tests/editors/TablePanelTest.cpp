@@ -1,0 +1,207 @@
+// The table window panel: its list of tables, their editors and the preview of a table.
+#include "ItemAttribute.h"
+#include "TableFixture.h"
+
+namespace {
+
+using Dlg = CProgramGridDlg;
+
+class TablePanel : public TableFixture
+{
+protected:
+    QStringList entries()
+    {
+        QStringList texts;
+        for (int i = 0; i < panel().tableList()->count(); ++i)
+            texts << panel().tableList()->item(i)->text();
+        return texts;
+    }
+    std::vector<int> editorIndices()
+    {
+        std::vector<int> indices;
+        for (const CGridEditDlg* editor : panel().editors())
+            indices.push_back(editor->itemIndex());
+        return indices;
+    }
+    // Gives table `index` a text in its first cell and renders it.
+    void writeCell(CGridEditDlg& editor, const QString& text) { editor.grid()->CommitCellEdit(1, 1, text); }
+    QString firstCell(int entry) { return panel().editorOf(entry)->grid()->GetItemText(1, 1); }
+};
+
+TEST_F(TablePanel, AddingTwoTablesGivesTwoEntriesItemsAndOpenEditors)
+{
+    addTableWindow();
+    CGridEditDlg& first = addTable();
+    CGridEditDlg& second = addTable();
+    const QString text = GetLanguageString("IS_TEXT");
+    EXPECT_EQ(entries(), QStringList({text, text}));
+    ASSERT_EQ(view.program().GetItemCount(0, 0), 2);
+    EXPECT_EQ(item(0, 1).nKind, KindText);
+    EXPECT_EQ(item(0, 1).strPath, text);
+    EXPECT_EQ(panel().editors().size(), 2u);
+    EXPECT_TRUE(first.isVisible());
+    EXPECT_TRUE(second.isVisible());
+    EXPECT_EQ(second.itemIndex(), 1);
+    EXPECT_EQ(second.parentWidget(), &panel());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "programChanged"), calls.end());
+}
+
+TEST_F(TablePanel, DeletingTheMiddleTableKeepsTheOthersWithTheirEditors)
+{
+    addTableWindow();
+    for (const char* text : {"one", "two", "three"})
+        writeCell(addTable(), QString::fromLatin1(text));
+    PlayItemRef middle;
+    view.program().GetItem(middle, 0, 0, 1);
+    const HBITMAP middlePicture = middle->load()->hBitmap;
+    ASSERT_TRUE(DrawingObjects::bitmap(middlePicture));
+
+    selectEntry(1);
+    panel().control<QPushButton>(Dlg::IDC_DELETE)->click();
+
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(view.program().GetItemCount(0, 0), 2);
+    // Each remaining editor still edits its own table, now at positions 0 and 1.
+    EXPECT_EQ(editorIndices(), std::vector<int>({0, 1}));
+    EXPECT_EQ(firstCell(0), "one");
+    EXPECT_EQ(firstCell(1), "three");
+    EXPECT_FALSE(DrawingObjects::bitmap(middlePicture)) << "the deleted table's picture is freed";
+}
+
+TEST_F(TablePanel, MovingATableMovesItsEditorWithIt)
+{
+    addTableWindow();
+    for (const char* text : {"one", "two", "three"})
+        writeCell(addTable(), QString::fromLatin1(text));
+    selectEntry(2);
+    panel().control<QPushButton>(Dlg::IDC_UP)->click();
+    EXPECT_EQ(panel().tableList()->currentRow(), -1);
+    EXPECT_EQ(firstCell(1), "three");
+    EXPECT_EQ(firstCell(2), "two");
+    selectEntry(0);
+    panel().control<QPushButton>(Dlg::IDC_DOWN)->click();
+    EXPECT_EQ(firstCell(0), "three");
+    EXPECT_EQ(firstCell(1), "one");
+    // An editor renders into its own table, wherever that table moved.
+    const QImage before = picture(0, 0);
+    const QImage other = picture(0, 1);
+    panel().editorOf(0)->grid()->CommitCellEdit(2, 2, QStringLiteral("moved"));
+    EXPECT_NE(picture(0, 0), before);
+    EXPECT_EQ(picture(0, 1), other);
+}
+
+TEST_F(TablePanel, OutOfRangeOrMissingSelectionsDoNothing)
+{
+    addTableWindow();
+    addTable();
+    addTable();
+    struct Case
+    {
+        int id;
+        int entry;
+    };
+    const Case cases[] = {{Dlg::IDC_DELETE, -1}, {Dlg::IDC_UP, -1}, {Dlg::IDC_UP, 0},
+                          {Dlg::IDC_DOWN, -1}, {Dlg::IDC_DOWN, 1}};
+    for (const Case& c : cases) {
+        selectEntry(c.entry);
+        panel().control<QPushButton>(c.id)->click();
+        EXPECT_EQ(view.program().GetItemCount(0, 0), 2) << c.id;
+        EXPECT_EQ(editorIndices(), std::vector<int>({0, 1})) << c.id;
+    }
+    panel().OnDoubleClick(5);
+    panel().OnDoubleClick(-1);
+    EXPECT_EQ(panel().editors().size(), 2u);
+}
+
+TEST_F(TablePanel, SelectingATablePreviewsItsPicture)
+{
+    addTableWindow();
+    CGridEditDlg& editor = addTable();
+    addTable(); // never rendered
+    writeCell(editor, QStringLiteral("shown"));
+    editItem(0, 0, [](PLAYITEMINFO& info) {
+        info.nEffect = 13;
+        info.nSpeed = 30;
+    });
+    view.previewRecord(1).effectBlock.bTransparent = 1; // left by another kind's preview
+    shown.clear();
+    selectEntry(0);
+    ASSERT_EQ(shown.size(), 1u);
+    const WINDOWATTRIBUTE& record = shown.back().record;
+    EXPECT_EQ(record.rcWindow.left, windowRecord().rcWindow.left);
+    EXPECT_EQ(record.rcWindow.bottom, windowRecord().rcWindow.bottom);
+    EXPECT_EQ(record.effectBlock.nEffect, 4013);
+    EXPECT_EQ(record.effectBlock.nSpeed, 30);
+    EXPECT_EQ(record.effectBlock.bBackPicture, 1);
+    EXPECT_EQ(record.effectBlock.nPictureMode, 1);
+    EXPECT_EQ(record.effectBlock.nPictureFit, 3);
+    EXPECT_EQ(record.effectBlock.bTransparent, 0);
+    EXPECT_EQ(shown.back().picture, picture(0, 0));
+
+    // A table never rendered plays an empty picture.
+    selectEntry(1);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown.back().record.effectBlock.hPicture, kNoHandle);
+}
+
+TEST_F(TablePanel, APlayedTableWindowShowsTheRenderedTable)
+{
+    addTableWindow();
+    writeCell(addTable(), QStringLiteral("played"));
+    const PLAYITEMINFO table = item(0, 0);
+    WINDOWATTRIBUTE record{};
+    const ItemPlan plan = fillItemAttribute(record, windowRecord(), table, table);
+    ASSERT_NE(record.effectBlock.hPicture, kNoHandle);
+    EXPECT_NE(record.effectBlock.hPicture, table.hBitmap) << "the player gets a copy";
+    EXPECT_EQ(DrawingObjects::bitmap(record.effectBlock.hPicture)->image(), picture(0, 0));
+    EXPECT_EQ(record.effectBlock.bBackPicture, 1);
+    for (const std::uint32_t made : plan.madeObjects)
+        DrawingObjects::deleteObject(made);
+}
+
+TEST_F(TablePanel, TheListFollowsTheSelectedWindowAndEditorsFollowTheirTables)
+{
+    addTableWindow();
+    CGridEditDlg& first = addTable();
+    addTableWindow(); // a second table window, selected now
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_EQ(panel().editors().size(), 1u) << "the first window's editor stays open";
+    addTable();
+    EXPECT_EQ(view.program().GetItemCount(0, 1), 1);
+    EXPECT_EQ(view.program().GetItemCount(0, 0), 1);
+
+    // Editing the first window's table while the second is selected writes the first's item.
+    writeCell(first, QStringLiteral("first"));
+    EXPECT_FALSE(picture(0, 0).isNull());
+    EXPECT_TRUE(picture(1, 0).isNull());
+
+    view.SelectTreeItem(0, 0);
+    EXPECT_EQ(entries().size(), 1);
+    EXPECT_EQ(panel().editorOf(0), &first);
+
+    // Once the first window is deleted, its editor closes at the next load.
+    prompter.answerMessage(MessageAnswer::Yes);
+    view.DeleteSelected();
+    view.SelectTreeItem(0, 0);
+    EXPECT_EQ(panel().editors().size(), 1u);
+    EXPECT_EQ(panel().editors().front()->itemIndex(), 0);
+}
+
+TEST_F(TablePanel, ASaveStoresTheWindowWithItsBorderAndPlaysNothing)
+{
+    addTableWindow();
+    addTable();
+    shown.clear();
+    type(panel().control<QLineEdit>(Dlg::kWindowIds.name), QStringLiteral("Prices"));
+    choose(panel().control<QComboBox>(Dlg::kWindowIds.border), 2);
+    EXPECT_EQ(windowRecord().strName, "Prices");
+    EXPECT_EQ(windowRecord().nBorderStyle, 2);
+    EXPECT_EQ(lineTypes.back(), 2);
+    EXPECT_TRUE(shown.empty());
+    // The border comes back with the next load.
+    view.SelectTreeItem(0, -1);
+    view.SelectTreeItem(0, 0);
+    EXPECT_EQ(panel().control<QComboBox>(Dlg::kWindowIds.border)->currentIndex(), 2);
+}
+
+} // namespace

@@ -1,0 +1,373 @@
+#include "PanelFixture.h"
+
+#include "CProgramTextDlg.h"
+#include "CTextEditDlg.h"
+#include "DrawingObjects.h"
+#include "ItemAttribute.h"
+#include "RtfReader.h"
+#include "Surface.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QListWidget>
+#include <QTextBlock>
+#include <QTextEdit>
+
+namespace {
+
+using Dlg = CProgramTextDlg;
+using Editor = CTextEditDlg;
+
+constexpr int kSize48 = 15; // position of 48 in the size list
+const QString kBlock = QString(QChar(0x2588)); // a solid glyph: its pixels do not depend on the face
+
+class TextPanel : public PanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        PanelFixture::SetUp();
+        panel().setPageFolder(m_pages.path());
+        // Each editor the panel opens runs this script instead of a modal loop.
+        panel().setEditorRunner([this](Editor& editor) {
+            positions.push_back(editor.itemIndex());
+            if (script)
+                script(editor);
+            editor.OnClose();
+        });
+    }
+
+    Dlg& panel() { return *static_cast<Dlg*>(panels->windowPanel(KindText)); }
+
+    QStringList entries()
+    {
+        QStringList texts;
+        for (int i = 0; i < panel().pageList()->count(); ++i)
+            texts << panel().pageList()->item(i)->text();
+        return texts;
+    }
+    QStringList names(int window = 0)
+    {
+        QStringList out;
+        for (int i = 0; i < view.program().GetItemCount(0, window); ++i)
+            out << item(window, i).strPath;
+        return out;
+    }
+    void selectWindow(int window) { view.SelectTreeItem(0, window); }
+    // A page typed in the editor: `text` in size 48, on the default black background.
+    void addPage(const QString& text)
+    {
+        script = [text](Editor& editor) {
+            choose(static_cast<QComboBox*>(editor.control(Editor::IDC_FONT_SIZE)), kSize48);
+            editor.textEdit()->insertPlainText(text);
+        };
+        panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+        script = nullptr;
+    }
+    void select(int row) { panel().pageList()->setCurrentRow(row); }
+    QString pageText(int window, int index)
+    {
+        QString text;
+        script = [&text](Editor& editor) { text = editor.textEdit()->toPlainText(); };
+        selectWindow(window);
+        panel().OpenEditor(index);
+        script = nullptr;
+        return text;
+    }
+    static std::shared_ptr<Surface> picture(HBITMAP bitmap) { return DrawingObjects::bitmap(bitmap); }
+
+    QTemporaryDir m_pages;
+    std::function<void(Editor&)> script;
+    std::vector<int> positions;
+};
+
+// Add opens the editor on the new page; what is typed there is rendered into the item's
+// picture, which the play engine hands the text window; closing writes the page file.
+TEST_F(TextPanel, TheEditorsPageIsWrittenAndPlayed)
+{
+    addWindow(KindText);
+    played.clear();
+    addPage(kBlock);
+    ASSERT_EQ(view.program().GetItemCount(0, 0), 1);
+    EXPECT_EQ(positions, std::vector<int>{0});
+    EXPECT_EQ(entries(), QStringList{GetLanguageString(QStringLiteral("IS_TEXT"))});
+    const PLAYITEMINFO page = item();
+    EXPECT_EQ(page.nKind, KindText);
+    EXPECT_TRUE(RichTextPageFiles::isKey(page.strReserved));
+
+    // The page file holds the text.
+    QByteArray rtf;
+    ASSERT_EQ(panel().pageFiles().load(page.strReserved, 0, rtf), RichTextPageFiles::Source::Keyed);
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(rtf, document).usable());
+    EXPECT_EQ(document.toPlainText(), kBlock);
+
+    // Typing previewed at once, on the text-and-effect player.
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(lastPreview().kind, 1);
+    EXPECT_EQ(lastPreview().record.effectBlock.nPictureFit, 4);
+    EXPECT_EQ(lastPreview().record.effectBlock.bBackPicture, 1);
+
+    // What the window plays: the engine's record for the item carries a copy of the page.
+    WINDOWATTRIBUTE record{};
+    const ItemPlan plan = fillItemAttribute(record, windowRecord(), page, page);
+    ASSERT_EQ(plan.player, ItemPlan::Player::Text);
+    const std::shared_ptr<Surface> shown = picture(record.effectBlock.hPicture);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->width(), 100);
+    EXPECT_EQ(shown->height(), 100);
+    EXPECT_EQ(shown->colourAt(95, 95), 0x000000u); // the black background
+    EXPECT_EQ(shown->colourAt(8, 30), 0xFFFFFFu);  // the white block, from the top-left corner
+    EXPECT_EQ(shown->colourAt(90, 30), 0x000000u); // beside it
+    for (std::uint32_t object : plan.madeObjects)
+        DrawingObjects::deleteObject(object);
+}
+
+TEST_F(TextPanel, AReopenedPageShowsItsTextAndBackground)
+{
+    addWindow(KindText);
+    prompter.answerColor(QColor(255, 0, 0));
+    script = [](Editor& editor) {
+        editor.textEdit()->insertPlainText(QStringLiteral("红 text"));
+        static_cast<CButtonST*>(editor.control(Editor::IDC_BACKCOLOR))->click();
+    };
+    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    script = nullptr;
+    EXPECT_EQ(item().crBack, 0x0000FFu);
+    EXPECT_EQ(picture(item().hBitmap)->colourAt(99, 99), 0x0000FFu);
+    COLORREF background = 0;
+    script = [&background](Editor& editor) { background = editor.background(); };
+    panel().OpenEditor(0);
+    EXPECT_EQ(background, 0x0000FFu);
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("红 text"));
+}
+
+// Two rich-text windows: their first pages have files of their own, and deleting one page
+// removes only its own file.
+TEST_F(TextPanel, PagesOfTwoWindowsAreKeptApart)
+{
+    addWindow(KindText);
+    addPage(QStringLiteral("first window"));
+    addWindow(KindText);
+    ASSERT_EQ(view.selectedWindow(), 1);
+    addPage(QStringLiteral("second window"));
+    const QString first = item(0, 0).strReserved;
+    const QString second = item(1, 0).strReserved;
+    ASSERT_NE(first, second);
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("first window"));
+    EXPECT_EQ(pageText(1, 0), QStringLiteral("second window"));
+
+    selectWindow(0);
+    select(0);
+    panel().control<QPushButton>(Dlg::IDC_DELETE)->click();
+    EXPECT_EQ(view.program().GetItemCount(0, 0), 0);
+    EXPECT_TRUE(entries().isEmpty());
+    EXPECT_FALSE(QFile::exists(panel().pageFiles().pathFor(first)));
+    EXPECT_TRUE(QFile::exists(panel().pageFiles().pathFor(second)));
+    EXPECT_EQ(pageText(1, 0), QStringLiteral("second window"));
+}
+
+// A program from before page keys: its page is read from the position's old file, then
+// saved under a key of its own; the old file stays for whichever window it belongs to.
+TEST_F(TextPanel, AnOldPageIsReadFromItsPositionFile)
+{
+    addWindow(KindText);
+    view.editProgram().AddItem(0, 0, KindText, QStringLiteral("old page"));
+    QFile old(m_pages.filePath(QStringLiteral("_0.rtf")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}\\f0 \\'be\\'c9\\'d2\\'b3}");
+    old.close();
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("旧页"));
+    const QString key = item().strReserved;
+    ASSERT_TRUE(RichTextPageFiles::isKey(key));
+    EXPECT_TRUE(QFile::exists(panel().pageFiles().pathFor(key)));
+    EXPECT_TRUE(old.exists());
+    EXPECT_TRUE(std::find(calls.begin(), calls.end(), "programChanged") != calls.end());
+}
+
+TEST_F(TextPanel, MovesKeepListAndModelInOneOrder)
+{
+    addWindow(KindText);
+    for (const char* name : {"a", "b", "c"}) {
+        addPage(QString());
+        script = [name](Editor& editor) {
+            auto* edit = static_cast<QLineEdit*>(editor.control(Editor::IDC_NAME));
+            type(edit, QString::fromLatin1(name));
+        };
+        panel().OpenEditor(view.program().GetItemCount(0, 0) - 1);
+        script = nullptr;
+    }
+    // Renaming in the editor changed the entries in place.
+    EXPECT_EQ(entries(), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(names(), entries());
+    const QString keyOfB = item(0, 1).strReserved;
+
+    const struct
+    {
+        int row, button;
+        QStringList order;
+    } steps[] = {
+        {1, Dlg::IDC_UP, {"b", "a", "c"}},   {0, Dlg::IDC_UP, {"b", "a", "c"}},   // first cannot go up
+        {0, Dlg::IDC_DOWN, {"a", "b", "c"}}, {2, Dlg::IDC_DOWN, {"a", "b", "c"}}, // last cannot go down
+        {1, Dlg::IDC_DOWN, {"a", "c", "b"}}, {-1, Dlg::IDC_UP, {"a", "c", "b"}},  // no selection
+    };
+    for (const auto& step : steps) {
+        select(step.row);
+        panel().control<QPushButton>(step.button)->click();
+        EXPECT_EQ(entries(), step.order);
+        EXPECT_EQ(names(), step.order);
+    }
+    // A moved page keeps its own file: its text follows it.
+    EXPECT_EQ(item(0, 2).strReserved, keyOfB);
+
+    // Another window and back: the list is rebuilt from the model.
+    addWindow(KindText);
+    EXPECT_TRUE(entries().isEmpty());
+    selectWindow(0);
+    EXPECT_EQ(entries(), (QStringList{"a", "c", "b"}));
+}
+
+TEST_F(TextPanel, TransparencyFollowsTheSelectedPageAndSavesLeavePagesAlone)
+{
+    addWindow(KindText);
+    addPage(kBlock);
+    addPage(kBlock);
+    const HBITMAP before = item(0, 1).hBitmap;
+    select(1);
+    EXPECT_EQ(lastPreview().kind, 1);
+    auto* transparent = panel().control<QCheckBox>(Dlg::IDC_TRANSPARENT);
+    EXPECT_FALSE(transparent->isChecked());
+    played.clear();
+    transparent->click();
+    EXPECT_EQ(item(0, 1).bTransparent, 1);
+    EXPECT_EQ(item(0, 0).bTransparent, 0);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_EQ(lastPreview().record.effectBlock.bTransparent, 0); // the preview shows it opaque
+    select(0);
+    EXPECT_FALSE(transparent->isChecked());
+    select(1);
+    EXPECT_TRUE(transparent->isChecked());
+
+    // The window part saves without touching a page or starting a preview.
+    played.clear();
+    type(panel().control<QLineEdit>(Dlg::kWindowIds.name), QStringLiteral("news"));
+    type(panel().control<QLineEdit>(Dlg::kWindowIds.w), QStringLiteral("80"));
+    EXPECT_EQ(windowRecord().strName, QStringLiteral("news"));
+    EXPECT_EQ(windowRecord().rcWindow.right - windowRecord().rcWindow.left, 80);
+    EXPECT_TRUE(played.empty());
+    EXPECT_EQ(item(0, 1).hBitmap, before);
+    EXPECT_EQ(item(0, 1).bTransparent, 1);
+}
+
+TEST_F(TextPanel, TheEditorsFormatControls)
+{
+    addWindow(KindText);
+    QTextCharFormat typed;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    script = [&](Editor& editor) {
+        QTextEdit* text = editor.textEdit();
+        text->insertPlainText(QStringLiteral("word"));
+        text->selectAll();
+        choose(static_cast<QComboBox*>(editor.control(Editor::IDC_FONT_SIZE)), 4); // 12
+        static_cast<CButtonST*>(editor.control(Editor::IDC_BOLD))->click();
+        static_cast<CButtonST*>(editor.control(Editor::IDC_ALIGN_CENTER))->click();
+        static_cast<CButtonST*>(editor.control(Editor::IDC_ALIGN_RIGHT))->click();
+        EXPECT_EQ(static_cast<CButtonST*>(editor.control(Editor::IDC_ALIGN_CENTER))->GetCheck(), 0);
+        QTextCursor cursor(text->document());
+        cursor.setPosition(2);
+        typed = cursor.charFormat();
+        alignment = text->document()->begin().blockFormat().alignment();
+    };
+    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    // Size 12 is a height of 180 twips: 9 points.
+    EXPECT_EQ(typed.fontPointSize(), 9.0);
+    EXPECT_EQ(typed.fontWeight(), QFont::Bold);
+    EXPECT_EQ(typed.foreground().color(), QColor(Qt::white));
+    EXPECT_EQ(alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+TEST_F(TextPanel, AnUnreadablePageFileIsKeptAside)
+{
+    addWindow(KindText);
+    addPage(QStringLiteral("x"));
+    const QString path = panel().pageFiles().pathFor(item().strReserved);
+    QFile broken(path);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a page");
+    broken.close();
+    prompter.answerMessage(MessageAnswer::Ok);
+    EXPECT_TRUE(pageText(0, 0).isEmpty());
+    // The new save did not overwrite the unreadable file: it was moved aside.
+    const QStringList aside = QDir(m_pages.path()).entryList({QStringLiteral("*.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(m_pages.filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "not a page");
+}
+
+// A page's picture lives in memory only: after the program is read again its pages have
+// none, and showing the window draws them from their files.
+TEST_F(TextPanel, PagesReadAgainAreDrawnFromTheirFiles)
+{
+    addWindow(KindText);
+    addPage(kBlock);
+    addWindow(KindFile);
+    DrawingObjects::deleteObject(item(0, 0).hBitmap);
+    editItem(0, 0, [](PLAYITEMINFO& page) { page.hBitmap = 0; });
+    selectWindow(0);
+    const std::shared_ptr<Surface> redrawn = picture(item(0, 0).hBitmap);
+    ASSERT_TRUE(redrawn);
+    EXPECT_EQ(redrawn->colourAt(8, 30), 0xFFFFFFu);
+    EXPECT_EQ(redrawn->colourAt(95, 95), 0x000000u);
+}
+
+TEST_F(TextPanel, TheEditorIsTranslated)
+{
+    addWindow(KindText);
+    QStringList texts;
+    script = [&texts](Editor& editor) {
+        texts << editor.windowTitle();
+        for (const QWidget* child : editor.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (const auto* label = qobject_cast<const QLabel*>(child))
+                texts << label->text();
+        texts << static_cast<QPushButton*>(editor.control(Editor::IDC_CLOSE))->text();
+    };
+    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    EXPECT_EQ(texts, (QStringList{"Text page", "Text colour", "Background", "Picture mode", "Name", "Effect", "Speed",
+                                  "Stay (x 0.1 s)", "Close"}));
+}
+
+// RTF from another word processor is pasted with its formatting, at the caret.
+TEST_F(TextPanel, PastedRtfKeepsItsFormatting)
+{
+    addWindow(KindText);
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"),
+                  "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                  "\\f0\\fs48\\b\\cf1 \\'d6\\'d0\\par\\qc two}");
+    data->setText(QStringLiteral("plain"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QString text;
+    QTextCharFormat pasted;
+    Qt::Alignment second = Qt::AlignLeft;
+    script = [&](Editor& editor) {
+        editor.textEdit()->insertPlainText(QStringLiteral(">"));
+        editor.textEdit()->paste();
+        text = editor.textEdit()->toPlainText();
+        QTextCursor cursor(editor.textEdit()->document());
+        cursor.setPosition(2);
+        pasted = cursor.charFormat();
+        second = editor.textEdit()->document()->lastBlock().blockFormat().alignment();
+    };
+    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    EXPECT_EQ(text, QStringLiteral(">中\ntwo"));
+    EXPECT_EQ(pasted.fontPointSize(), 24.0);
+    EXPECT_EQ(pasted.fontWeight(), QFont::Bold);
+    EXPECT_EQ(pasted.foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(pasted.fontFamily(), QStringLiteral("宋体"));
+    EXPECT_EQ(second & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+} // namespace

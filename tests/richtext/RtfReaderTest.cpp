@@ -1,0 +1,158 @@
+#include "RtfCharsets.h"
+#include "RtfReader.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Status = RtfReadResult::Status;
+
+std::vector<RtfParagraph> parsed(const QByteArray& rtf, Status expected = Status::Read)
+{
+    std::vector<RtfParagraph> paragraphs;
+    const RtfReadResult result = RtfReader::parse(rtf, paragraphs);
+    EXPECT_EQ(result.status, expected) << result.detail.toStdString();
+    return paragraphs;
+}
+
+QString plainText(const std::vector<RtfParagraph>& paragraphs)
+{
+    QStringList lines;
+    for (const RtfParagraph& paragraph : paragraphs) {
+        QString line;
+        for (const RtfRun& run : paragraph.runs)
+            line += run.text;
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// A page as a Chinese word processor writes it: a GB2312 face named in GBK bytes, text in
+// \'hh bytes of that charset, and runs switched by plain control words.
+TEST(RtfReader, ReadsFontsColoursStylesAndAlignment)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0"
+                           "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss\\fcharset0 Arial;}}\r\n"
+                           "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+                           "\\pard\\qc\\f0\\fs36 \\'d6\\'d0\\'ce\\'c4\\f1\\b\\cf1 Bold\\b0\\i\\cf2 It\\i0\\ul U\\ulnone\\par\r\n"
+                           "\\pard\\qr\\plain\\u20013?\\u-255?end\\par\r\n"
+                           "}";
+    const std::vector<RtfParagraph> paragraphs = parsed(rtf);
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0].alignment, Qt::AlignHCenter);
+    EXPECT_EQ(paragraphs[1].alignment, Qt::AlignRight);
+    const std::vector<RtfRun>& runs = paragraphs[0].runs;
+    ASSERT_EQ(runs.size(), 4u);
+
+    EXPECT_EQ(runs[0].text, QStringLiteral("中文"));
+    EXPECT_EQ(runs[0].format.fontFamily(), QStringLiteral("宋体"));
+    EXPECT_EQ(runs[0].format.property(RtfCharsets::kCharsetProperty).toInt(), 134);
+    EXPECT_EQ(runs[0].format.fontPointSize(), 18.0);
+    EXPECT_FALSE(runs[0].format.hasProperty(QTextFormat::ForegroundBrush));
+
+    EXPECT_EQ(runs[1].text, QStringLiteral("Bold"));
+    EXPECT_EQ(runs[1].format.fontFamily(), QStringLiteral("Arial"));
+    EXPECT_EQ(runs[1].format.property(RtfCharsets::kCharsetProperty).toInt(), 0);
+    EXPECT_EQ(runs[1].format.fontWeight(), QFont::Bold);
+    EXPECT_EQ(runs[1].format.foreground().color(), QColor(255, 0, 0));
+
+    EXPECT_EQ(runs[2].text, QStringLiteral("It"));
+    EXPECT_TRUE(runs[2].format.fontItalic());
+    EXPECT_EQ(runs[2].format.fontWeight(), QFont::Normal);
+    EXPECT_EQ(runs[2].format.foreground().color(), QColor(0, 0, 255));
+
+    EXPECT_EQ(runs[3].text, QStringLiteral("U"));
+    EXPECT_TRUE(runs[3].format.fontUnderline());
+    EXPECT_FALSE(runs[3].format.fontItalic());
+
+    // \plain: the default font (\deff0) at 12 points; \u with a negative value counts from 65536.
+    ASSERT_EQ(paragraphs[1].runs.size(), 1u);
+    EXPECT_EQ(paragraphs[1].runs[0].text, QStringLiteral("中\xFF01") + QStringLiteral("end"));
+    EXPECT_EQ(paragraphs[1].runs[0].format.fontFamily(), QStringLiteral("宋体"));
+    EXPECT_EQ(paragraphs[1].runs[0].format.fontPointSize(), 12.0);
+}
+
+TEST(RtfReader, SkipsWhatItDoesNotKnow)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil Arial;}}"
+                           "{\\stylesheet{\\s0 Normal;}}{\\info{\\title Hidden}{\\author Nobody}}"
+                           "{\\*\\generator Somewriter;}{\\*\\unknowndest secret {\\b nested} text}"
+                           "\\zzzunknown42 A{\\pict\\bin4 {}}}}B"
+                           "\\uc2\\u20013\\'d6\\'d0 C\\tab D\\line E\\~F\\{\\}\\\\"
+                           "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}"
+                           "}";
+    EXPECT_EQ(plainText(parsed(rtf)), QStringLiteral("AB中 C\tD\x2028") + QStringLiteral("E\xA0") + "F{}\\Link");
+}
+
+// ANSI text in \'hh bytes of Windows-1252, and plain 8-bit bytes of the document's code page.
+TEST(RtfReader, DecodesBytesInTheCharsetOfTheirFont)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset1 X;}}"
+                           "\\f0 caf\\'e9 \\f1 \xd6\xd0}";
+    EXPECT_EQ(plainText(parsed(rtf)), QStringLiteral("café 中"));
+}
+
+TEST(RtfReader, DamagedFilesGiveAnErrorOrABestReading)
+{
+    const QByteArray deep = "{\\rtf1 " + QByteArray(RtfReader::kMaxDepth + 10, '{') + "x";
+    const struct
+    {
+        const char* name;
+        QByteArray rtf;
+        Status status;
+        QString text;
+    } cases[] = {
+        {"empty", "", Status::Refused, {}},
+        {"not rtf", "hello {\\rtf1 x}", Status::Refused, {}},
+        {"nested too deep", deep, Status::Refused, {}},
+        {"cut short", "{\\rtf1 abc{\\b de", Status::Repaired, "abcde"},
+        {"ends in a backslash", "{\\rtf1 abc\\", Status::Repaired, "abc"},
+        {"ends in a hex escape", "{\\rtf1 abc\\'4", Status::Repaired, "abc"},
+        {"bad hex escape", "{\\rtf1 a\\'zzb}", Status::Read, "ab"},
+        {"closed too often", "{\\rtf1 abc}}}{\\b more}", Status::Read, "abc"},
+        {"huge unicode value", "{\\rtf1 a\\u99999999999999999999 ?b}", Status::Read, "ab"},
+        {"huge unicode skip", "{\\rtf1 \\uc999999999\\u65 0123456789abcdefXY}", Status::Read, "AXY"},
+        {"huge binary length", "{\\rtf1 a\\bin99999999999 bcd}", Status::Repaired, "a"},
+        {"undefined colour and font", "{\\rtf1 \\cf99\\f77 x}", Status::Read, "x"},
+        {"overlong control word", "{\\rtf1 \\" + QByteArray(5000, 'q') + " x}", Status::Read, "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RtfParagraph> paragraphs;
+        const RtfReadResult result = RtfReader::parse(c.rtf, paragraphs);
+        EXPECT_EQ(result.status, c.status);
+        if (c.status != Status::Read) {
+            EXPECT_FALSE(result.detail.isEmpty());
+        }
+        if (c.status != Status::Refused) {
+            EXPECT_EQ(plainText(paragraphs), c.text);
+        }
+    }
+}
+
+TEST(RtfReader, NumbersAreBounded)
+{
+    const std::vector<RtfParagraph> paragraphs =
+        parsed("{\\rtf1{\\colortbl;\\red99999\\green-5\\blue300;}\\fs99999999999999 \\cf1 x\\fs0 y}");
+    ASSERT_EQ(paragraphs.size(), 1u);
+    ASSERT_EQ(paragraphs[0].runs.size(), 2u);
+    EXPECT_EQ(paragraphs[0].runs[0].format.fontPointSize(), 1638.0);
+    EXPECT_EQ(paragraphs[0].runs[0].format.foreground().color(), QColor(255, 0, 255));
+    EXPECT_EQ(paragraphs[0].runs[1].format.fontPointSize(), 12.0);
+}
+
+TEST(RtfReader, ARefusedFileLeavesTheDocumentAlone)
+{
+    QTextDocument document;
+    document.setPlainText(QStringLiteral("kept"));
+    EXPECT_EQ(RtfReader::read("plain text", document).status, Status::Refused);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("kept"));
+    EXPECT_EQ(RtfReader::read("{\\rtf1 new\\par second}", document).status, Status::Read);
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("new\nsecond"));
+}
+
+} // namespace
