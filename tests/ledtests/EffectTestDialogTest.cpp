@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -619,12 +620,19 @@ TEST_F(EffectDesigner, WriteCardStartsTheToolByPathOrSaysItIsMissing)
         << "no arguments, started in the program folder";
 }
 
-TEST_F(EffectDesigner, CloseBoxStopsThePreviewEscOnlyHides)
+TEST_F(EffectDesigner, CloseBoxStopsThePreviewEscAndEnterOnlyHide)
 {
     open();
     designer().show();
     m_host.requests.clear();
     designer().reject(); // Esc
+    EXPECT_TRUE(m_host.requests.empty());
+    EXPECT_FALSE(designer().isVisible());
+
+    designer().show();
+    get<QComboBox>(Designer::IDC_KIND)->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier); // Enter, as Esc
+    QApplication::sendEvent(&designer(), &enter);
     EXPECT_TRUE(m_host.requests.empty());
     EXPECT_FALSE(designer().isVisible());
 

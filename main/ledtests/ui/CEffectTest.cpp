@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -853,6 +854,18 @@ void CEffectTest::closeEvent(QCloseEvent* event)
     // The close box stops the preview; Esc only hides the dialog and leaves it running.
     sendStop(WM_EFFECT_PREVIEW);
     LedTestDialog::closeEvent(event);
+}
+
+void CEffectTest::keyPressEvent(QKeyEvent* event)
+{
+    // Enter ends the dialog as Esc does, hiding it with the preview left running; on a
+    // focused button it presses that button instead.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && !qobject_cast<QPushButton*>(focusWidget())) {
+        hide();
+        return;
+    }
+    LedTestDialog::keyPressEvent(event);
 }
 
 bool CEffectTest::eventFilter(QObject* watched, QEvent* event)

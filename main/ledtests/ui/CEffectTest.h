@@ -130,6 +130,7 @@ protected:
     // A language change translates the captions, the kinds and the rows at once.
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // The mouse-wheel guard of the four drop-down lists and the mode list's clicks.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
