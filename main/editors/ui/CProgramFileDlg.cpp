@@ -267,23 +267,13 @@ void CProgramFileDlg::OnDelete()
     m_context.view.editProgram().DeleteItem(selectedPage(), selectedWindow(), s);
 }
 
-void CProgramFileDlg::moveEntry(int from, int to)
-{
-    m_loading = true;
-    QListWidgetItem* entry = m_files->takeItem(from);
-    m_files->insertItem(to, entry);
-    m_files->setFocus();
-    m_files->setCurrentRow(to);
-    m_loading = false;
-}
-
 void CProgramFileDlg::OnUp()
 {
     const int s = m_files->currentRow();
     const int count = m_context.view.program().GetItemCount(selectedPage(), selectedWindow());
     if (s < 1 || s >= count)
         return;
-    moveEntry(s, s - 1);
+    moveListEntry(m_files, s, s - 1);
     m_context.view.editProgram().MoveItemUp(selectedPage(), selectedWindow(), s);
 }
 
@@ -293,7 +283,7 @@ void CProgramFileDlg::OnDown()
     const int count = m_context.view.program().GetItemCount(selectedPage(), selectedWindow());
     if (s < 0 || s >= count - 1)
         return;
-    moveEntry(s, s + 1);
+    moveListEntry(m_files, s, s + 1);
     m_context.view.editProgram().MoveItemDown(selectedPage(), selectedWindow(), s);
 }
 

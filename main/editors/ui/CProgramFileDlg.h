@@ -92,7 +92,6 @@ private:
     QString entryText(const QString& path, bool present) const;
     void onSelectionChanged();
     void onVolume(int volume);
-    void moveEntry(int from, int to);
     void onCopyProgress(int file, int count);
     void onCopyEnded();
 

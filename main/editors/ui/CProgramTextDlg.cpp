@@ -153,22 +153,12 @@ void CProgramTextDlg::OnDelete()
     changed();
 }
 
-void CProgramTextDlg::moveEntry(int from, int to)
-{
-    m_loading = true;
-    QListWidgetItem* entry = m_pages->takeItem(from);
-    m_pages->insertItem(to, entry);
-    m_pages->setFocus();
-    m_pages->setCurrentRow(to);
-    m_loading = false;
-}
-
 void CProgramTextDlg::OnUp()
 {
     const int s = m_pages->currentRow();
     if (s < 1 || s >= pageCount())
         return;
-    moveEntry(s, s - 1);
+    moveListEntry(m_pages, s, s - 1);
     m_context.view.editProgram().MoveItemUp(selectedPage(), selectedWindow(), s);
     changed();
 }
@@ -178,7 +168,7 @@ void CProgramTextDlg::OnDown()
     const int s = m_pages->currentRow();
     if (s < 0 || s >= pageCount() - 1)
         return;
-    moveEntry(s, s + 1);
+    moveListEntry(m_pages, s, s + 1);
     m_context.view.editProgram().MoveItemDown(selectedPage(), selectedWindow(), s);
     changed();
 }

@@ -59,7 +59,6 @@ protected:
 
 private:
     int pageCount() const;
-    void moveEntry(int from, int to);
     void onTransparent();
     void previewPage();
     void changed();

@@ -9,6 +9,8 @@
 #include "PanelPreview.h"
 #include "Prompter.h"
 #include "TaviscoView.h"
+
+#include <QListWidget>
 #include "ViewOutput.h"
 
 #include <QCheckBox>
@@ -441,4 +443,14 @@ void PropertyPanel::onFontStyle()
     m_font.lfItalic = control<CButtonST>(m_italicId)->GetCheck() ? 1 : 0;
     m_font.lfUnderline = control<CButtonST>(m_underlineId)->GetCheck() ? 1 : 0;
     save();
+}
+
+void PropertyPanel::moveListEntry(QListWidget* list, int from, int to)
+{
+    m_loading = true;
+    QListWidgetItem* entry = list->takeItem(from);
+    list->insertItem(to, entry);
+    list->setFocus();
+    list->setCurrentRow(to);
+    m_loading = false;
 }

@@ -15,6 +15,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QRadioButton;
 
@@ -123,6 +124,9 @@ protected:
     // Asks for a file through the prompter; empty when cancelled.
     QString askPicture();
     void setList(QComboBox* list, int position);
+    // Moves a list entry from `from` to `to` (no handler runs); the list takes the focus
+    // and keeps the moved entry selected.
+    void moveListEntry(QListWidget* list, int from, int to);
     static int number(const QLineEdit* edit);
     static void setNumber(QLineEdit* edit, int value);
 
