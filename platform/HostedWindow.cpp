@@ -2,6 +2,7 @@
 
 #include "WindowHost.h"
 
+#include <algorithm>
 #include <cstring>
 
 // The message side of a hosted window in the window table. It outlives the window only
@@ -127,44 +128,96 @@ void HostedWindow::present(const Surface& frame, PresentMode mode, COLORREF key)
 {
     const QImage& source = frame.image();
     if (source.isNull()) {
-        hand(QImage(), mode, key);
+        hand(QImage(), mode, key, FrameMailbox::Reuse::No, QRect());
         return;
     }
-    if (sameAsLastHanded(source, mode, key)) {
+    const QRect changed = changedRows(source);
+    if (changed.isEmpty() && mode == m_lastMode && key == m_lastKey) {
         // A held picture is presented every tick; only a change needs the host.
         m_record->frames.putUnchanged();
         return;
     }
-    // A copy of its own: the host may read the frame it holds on its thread while this window
-    // draws on, and memory a picture was lent from is never written again.
-    hand(source.copy(), mode, key);
-}
-
-bool HostedWindow::sameAsLastHanded(const QImage& frame, PresentMode mode, COLORREF key) const
-{
-    if (m_lastHanded.isNull() || mode != m_lastMode || key != m_lastKey || m_lastHanded.size() != frame.size() ||
-        m_lastHanded.format() != frame.format())
-        return false;
-    const auto lineBytes = std::size_t(frame.width()) * sizeof(std::uint32_t);
-    for (int y = 0; y < frame.height(); ++y) {
-        if (std::memcmp(m_lastHanded.constScanLine(y), frame.constScanLine(y), lineBytes) != 0)
-            return false;
-    }
-    return true;
+    // The pixels go into a buffer of the window's own that the host does not hold (an
+    // earlier frame's, once the host has finished reading it): the host reads the frame on
+    // its thread while this window draws on, and memory a picture was lent from is never
+    // written again. The buffer still holds an earlier frame, so only the rows changed
+    // since that frame are copied.
+    FrameMailbox::Buffer buffer = m_record->frames.takeBuffer(source.size(), source.format());
+    copyRows(source, buffer.image, rowsChangedSince(buffer.serial, changed, source.rect()));
+    hand(std::move(buffer.image), mode, key, FrameMailbox::Reuse::Yes, changed);
 }
 
 void HostedWindow::present(Surface&& frame, PresentMode mode, COLORREF key)
 {
-    hand(std::move(frame.image()), mode, key);
+    const QRect whole = frame.rect();
+    hand(std::move(frame.image()), mode, key, FrameMailbox::Reuse::No, whole);
 }
 
-void HostedWindow::hand(QImage image, PresentMode mode, COLORREF key)
+QRect HostedWindow::changedRows(const QImage& frame) const
 {
+    if (m_lastHanded.isNull() || m_lastHanded.size() != frame.size() ||
+        m_lastHanded.format() != frame.format())
+        return frame.rect();
+    const auto lineBytes = std::size_t(frame.width()) * sizeof(std::uint32_t);
+    const auto differs = [&](int y) {
+        return std::memcmp(m_lastHanded.constScanLine(y), frame.constScanLine(y), lineBytes) != 0;
+    };
+    int first = 0;
+    while (first < frame.height() && !differs(first))
+        ++first;
+    if (first == frame.height())
+        return QRect();
+    int last = frame.height() - 1;
+    while (last > first && !differs(last))
+        --last;
+    return QRect(0, first, frame.width(), last - first + 1);
+}
+
+QRect HostedWindow::rowsChangedSince(std::uint64_t serial, const QRect& changed, const QRect& whole) const
+{
+    const auto held = std::find_if(m_history.begin(), m_history.end(),
+                                   [&](const Change& change) { return change.serial == serial; });
+    if (serial == 0 || held == m_history.end())
+        return whole; // a new buffer, or one older than what is remembered
+    QRect rows = changed;
+    for (auto it = std::next(held); it != m_history.end(); ++it)
+        rows = rows.united(it->rows);
+    return rows.intersected(whole);
+}
+
+void HostedWindow::copyRows(const QImage& from, QImage& to, const QRect& rows)
+{
+    if (rows.isEmpty())
+        return;
+    const auto lineBytes = std::size_t(from.width()) * sizeof(std::uint32_t);
+    uchar* const bits = to.bits();
+    if (from.bytesPerLine() == to.bytesPerLine() && std::size_t(from.bytesPerLine()) == lineBytes) {
+        std::memcpy(bits + lineBytes * std::size_t(rows.top()), from.constScanLine(rows.top()),
+                    lineBytes * std::size_t(rows.height()));
+        return;
+    }
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        std::memcpy(bits + std::size_t(y) * std::size_t(to.bytesPerLine()), from.constScanLine(y), lineBytes);
+}
+
+void HostedWindow::hand(QImage image, PresentMode mode, COLORREF key, FrameMailbox::Reuse reuse,
+                        const QRect& changed)
+{
+    // Only rows of a frame like the last one in size and way of showing can be all that
+    // changes on screen; anything else changes the whole window.
+    const bool sameLook = !image.isNull() && !m_lastHanded.isNull() && image.size() == m_lastHanded.size() &&
+                          mode == m_lastMode && key == m_lastKey;
     m_lastHanded = image;
     m_lastMode = mode;
     m_lastKey = key;
-    m_record->frames.put(PresentedFrame{std::move(image), mode, key, 0});
-    m_host->requestRepaint(visibleRect());
+    const std::uint64_t serial = m_record->frames.put(PresentedFrame{std::move(image), mode, key, 0}, reuse);
+    m_history.push_back({serial, changed});
+    if (m_history.size() > kHistory)
+        m_history.erase(m_history.begin());
+
+    const QRect visible = visibleRect();
+    const QRect damage = sameLook ? changed.translated(visible.topLeft()).intersected(visible) : visible;
+    m_host->requestRepaint(damage);
 }
 
 QPoint HostedWindow::clientToParent(const QPoint& point) const

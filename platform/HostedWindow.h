@@ -70,8 +70,16 @@ private:
 
     HostedWindow(std::shared_ptr<WindowHost> host, Handler handler, Surface::Format format);
     LResult dispatch(const Message& message);
-    void hand(QImage image, PresentMode mode, COLORREF key);
-    bool sameAsLastHanded(const QImage& frame, PresentMode mode, COLORREF key) const;
+    // `changed`: the rows of the frame that differ from the frame handed before it.
+    void hand(QImage image, PresentMode mode, COLORREF key, FrameMailbox::Reuse reuse, const QRect& changed);
+    // The rows where `frame` differs from the host's latest frame (all when they cannot be
+    // compared), as a rectangle of whole rows; empty when none does.
+    QRect changedRows(const QImage& frame) const;
+    // The rows a buffer holding the frame of `serial` must take from the new frame: those
+    // changed in every frame handed since, and `changed`.
+    QRect rowsChangedSince(std::uint64_t serial, const QRect& changed, const QRect& whole) const;
+    // Both of one size and format.
+    static void copyRows(const QImage& from, QImage& to, const QRect& rows);
     // The window's rectangle while it is shown, else empty: what a change of it repaints.
     QRect visibleRect() const;
 
@@ -81,7 +89,17 @@ private:
     Handle m_handle = kNoHandle;
     std::shared_ptr<HostedWindowRecord> m_record;
     Surface m_surface;
-    QImage m_lastHanded; // the host's latest frame, for telling an unchanged frame
+    QImage m_lastHanded; // the host's latest frame, for telling what a new one changes
     PresentMode m_lastMode = PresentMode::Opaque;
     COLORREF m_lastKey = 0;
+
+    // What each of the last frames handed changed from the one before it, oldest first:
+    // enough to bring a buffer of one of them up to date.
+    struct Change
+    {
+        std::uint64_t serial;
+        QRect rows;
+    };
+    static constexpr std::size_t kHistory = 8;
+    std::vector<Change> m_history;
 };

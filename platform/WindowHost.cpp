@@ -235,7 +235,7 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
     }
     struct Layer
     {
-        PresentedFrame frame;
+        FrameLease frame; // the frame's buffer is not drawn into while it is composed
         QRect to;
         Region visible;
     };
@@ -245,21 +245,21 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
     std::vector<Layer> layers;
     Region covered;
     for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        std::optional<PresentedFrame> frame = it->record->frames.latest();
-        if (!frame || frame->image.isNull())
+        std::optional<FrameLease> frame = it->record->frames.latest();
+        if (!frame || (*frame)->image.isNull())
             continue;
         // A frame drawn before a resize shows as far as both sizes allow.
-        const QRect to(it->rect.topLeft(), it->rect.size().boundedTo(frame->image.size()));
+        const QRect to(it->rect.topLeft(), it->rect.size().boundedTo((*frame)->image.size()));
         QRect drawn = to;
-        if (frame->mode != PresentMode::Opaque)
-            drawn = seeThroughContent(*it->record, *frame).translated(to.topLeft()).intersected(to);
+        if ((*frame)->mode != PresentMode::Opaque)
+            drawn = seeThroughContent(*it->record, **frame).translated(to.topLeft()).intersected(to);
         if (drawn.isEmpty())
             continue;
         const Region inArea = Region::combine(regionOf(drawn), area, RegionOp::And);
         if (inArea.isEmpty())
             continue;
         Region visible = Region::combine(inArea, covered, RegionOp::Diff);
-        if (frame->mode == PresentMode::Opaque)
+        if ((*frame)->mode == PresentMode::Opaque)
             covered = Region::combine(covered, inArea, RegionOp::Or);
         if (!visible.isEmpty())
             layers.push_back({std::move(*frame), to, std::move(visible)});
@@ -272,15 +272,15 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
             target.fill(background);
     }
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        const Surface picture(it->frame.image);
+        const Surface picture(it->frame->image);
         const QRect from(QPoint(0, 0), it->to.size());
         target.setClip(std::move(it->visible));
-        switch (it->frame.mode) {
+        switch (it->frame->mode) {
         case PresentMode::Opaque:
             target.copyFrom(it->to.x(), it->to.y(), it->to.width(), it->to.height(), picture, 0, 0);
             break;
         case PresentMode::ColourKey:
-            target.keyedCopyFrom(it->to, picture, from, it->frame.key);
+            target.keyedCopyFrom(it->to, picture, from, it->frame->key);
             break;
         case PresentMode::PerPixelAlpha:
             target.blendFrom(it->to, picture, from, BlendFunction{255, true});

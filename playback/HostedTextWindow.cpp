@@ -94,17 +94,25 @@ void HostedTextWindow::present(const Surface& frame, Output output, COLORREF key
 {
     if (m_shape) {
         // Outside its shape the window is see-through: the frame goes on a transparent
-        // picture through the shape as clip.
-        Surface shaped(frame.width(), frame.height(), Surface::Format::PremultipliedArgb);
-        shaped.setClip(*m_shape);
-        shaped.copyFrom(0, 0, frame.width(), frame.height(), frame, 0, 0);
-        shaped.clearClip();
-        m_window->present(std::move(shaped), PresentMode::PerPixelAlpha, key);
+        // picture through the shape as clip. The picture is kept from frame to frame, so
+        // only the shape's inside is ever written once it is made.
+        if (m_shaped.rect().size() != frame.rect().size()) // a new picture starts wholly transparent
+            m_shaped = Surface(frame.width(), frame.height(), Surface::Format::PremultipliedArgb);
+        m_shaped.setClip(*m_shape);
+        m_shaped.copyFrom(0, 0, frame.width(), frame.height(), frame, 0, 0);
+        m_shaped.clearClip();
+        m_window->present(m_shaped, PresentMode::PerPixelAlpha, key);
         return;
     }
     // The frame goes into a buffer the host is not holding; the text window draws on in
     // its own frame picture without copying it first.
     m_window->present(frame, presentModeOf(output), key);
+}
+
+void HostedTextWindow::setShape(const std::optional<Region>& shape)
+{
+    m_shape = shape;
+    m_shaped = Surface(); // what lay outside the old shape must be see-through again
 }
 
 void HostedTextWindow::postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Surface.h"
 #include "TextWindowShell.h"
 
 #include <memory>
@@ -25,7 +26,7 @@ public:
     void setTimer(int timerId, int periodMs) override;
     void killTimer(int timerId) override;
     void present(const Surface& frame, Output output, COLORREF key) override;
-    void setShape(const std::optional<Region>& shape) override { m_shape = shape; }
+    void setShape(const std::optional<Region>& shape) override;
     void postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 private:
@@ -33,4 +34,5 @@ private:
 
     std::unique_ptr<HostedWindow> m_window;
     std::optional<Region> m_shape;
+    Surface m_shaped; // the last frame through the shape
 };

@@ -1,12 +1,11 @@
 // Copies and blends of full-HD surfaces, and the composition of 16 hosted windows, each
 // reported as a ratio to a memcpy of one full-HD frame measured in the same run (counter
 // "x_memcpy"). Targets: plain copy within 1.5x, blends within 4x, composition of 16
-// full-size windows under 8 ms.
+// full-size windows under 8 ms. The present of a changed line of text is reported the same way.
 #include "HostedWindow.h"
 #include "MemcpyRatio.h"
 #include "Surface.h"
 #include "WindowHost.h"
-
 
 #include <benchmark/benchmark.h>
 
@@ -164,8 +163,35 @@ void composeKeyedOneChanges(benchmark::State& state)
     host->close();
 }
 
+// A hosted window presenting a full-HD frame each tick in which a line of text (48 rows)
+// changes, while the host composes what changed (so the host holds every frame for a
+// while, as the output window does). The present finds the changed rows and copies only
+// them into a buffer of an earlier frame; nothing is allocated or detached ("x_memcpy",
+// the present and the compose).
+void presentChangedLine(benchmark::State& state)
+{
+    auto host = WindowHost::create(QSize(kWidth, kHeight));
+    auto window = HostedWindow::create(host->handle(), QRect(0, 0, kWidth, kHeight));
+    window->setVisible(true);
+    window->surface().copyFrom(0, 0, kWidth, kHeight, pattern(kWidth, kHeight), 0, 0);
+    window->present();
+    Surface target(kWidth, kHeight);
+    host->compose(target);
+    host->takeDamage();
+    std::uint32_t tick = 0;
+    measureAgainstMemcpy(state, kFrameBytes, [&] {
+        ++tick;
+        window->surface().fillRect(QRect(200, 500, 1200, 48), tick % 2 ? 0x00FFFF : 0xFF00FF);
+        window->present();
+        host->compose(target, host->takeDamage(), nullptr);
+    });
+    window.reset();
+    host->close();
+}
+
 } // namespace
 
+BENCHMARK(presentChangedLine)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(plainCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(stretchedCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(keyedCopy)->UseManualTime()->Unit(benchmark::kMillisecond);

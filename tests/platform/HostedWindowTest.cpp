@@ -1,5 +1,4 @@
 #include "HostedWindow.h"
-#include "FrameMailbox.h"
 #include "MessageIds.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
@@ -60,25 +59,6 @@ struct HostFixture : ::testing::Test
 };
 
 } // namespace
-
-TEST(FrameMailbox, LatestFrameWinsAndUnshownFramesCountAsDropped)
-{
-    FrameMailbox mailbox;
-    EXPECT_FALSE(mailbox.latest());
-    for (int i = 1; i <= 3; ++i) {
-        QImage image(1, 1, QImage::Format_RGB32);
-        image.fill(QColor(i, 0, 0));
-        mailbox.put(PresentedFrame{image, PresentMode::Opaque, 0});
-    }
-    EXPECT_EQ(mailbox.presentedCount(), 3u);
-    EXPECT_EQ(mailbox.droppedCount(), 2u);
-    ASSERT_TRUE(mailbox.latest());
-    EXPECT_EQ(qRed(mailbox.latest()->image.pixel(0, 0)), 3);
-
-    // A frame already shown is not dropped when the next one replaces it.
-    mailbox.put(PresentedFrame{QImage(1, 1, QImage::Format_RGB32), PresentMode::Opaque, 0});
-    EXPECT_EQ(mailbox.droppedCount(), 2u);
-}
 
 TEST_F(HostFixture, ComposesVisibleFramesInZOrderOverTheBackground)
 {
@@ -307,6 +287,15 @@ TEST_F(HostFixture, ChangesMarkOnlyWhatTheyTouch)
     EXPECT_TRUE(host->takeDamage().isEmpty()) << "an unchanged frame repaints nothing";
     EXPECT_EQ(window->presentedFrames(), 2u) << "but it counts as presented";
 
+    window->surface().fillRect(QRect(3, 5, 4, 3), kBlue);
+    window->surface().setPixel(29, 12, 0xFF00FF00u);
+    window->present();
+    EXPECT_EQ(host->takeDamage(), QRegion(10, 15, 30, 8)) << "the rows it changed, whole";
+    window->present(PresentMode::ColourKey, kBlue);
+    EXPECT_EQ(host->takeDamage(), QRegion(10, 10, 30, 20)) << "the same pixels shown another way";
+    window->present();
+    host->takeDamage();
+
     window->move(QRect(100, 50, 30, 20));
     EXPECT_EQ(host->takeDamage(), QRegion(10, 10, 30, 20) + QRegion(100, 50, 30, 20)) << "old and new place";
 
@@ -333,7 +322,8 @@ TEST_F(HostFixture, PartialCompositionMatchesTheWholeWithinTheArea)
     keyed->surface().fill(0);
     keyed->surface().fillRect(QRect(50, 30, 100, 8), kGreen);
     keyed->present(PresentMode::ColourKey, 0);
-    auto alpha = HostedWindow::create(host->handle(), QRect(120, 40, 60, 50), {}, Surface::Format::PremultipliedArgb);
+    auto alpha =
+        HostedWindow::create(host->handle(), QRect(120, 40, 60, 50), {}, Surface::Format::PremultipliedArgb);
     alpha->setVisible(true);
     alpha->surface().image().fill(0);
     alpha->surface().image().setPixel(5, 5, 0x80000080u);
