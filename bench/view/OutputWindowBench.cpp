@@ -26,8 +26,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -142,11 +144,16 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
     run.paints = window.paints - paintsBefore;
     run.paintMs = window.paintMs - paintBefore;
 
-    constexpr int kFullRepaints = 10;
-    const double fullBefore = window.paintMs;
-    for (int i = 0; i < kFullRepaints; ++i)
+    // The median of many, so one repaint slowed by the machine does not move the ratio.
+    constexpr int kFullRepaints = 31;
+    std::vector<double> full;
+    for (int i = 0; i < kFullRepaints; ++i) {
+        const double before = window.paintMs;
         window.repaint();
-    run.fullRepaintMs = (window.paintMs - fullBefore) / kFullRepaints;
+        full.push_back(window.paintMs - before);
+    }
+    std::nth_element(full.begin(), full.begin() + kFullRepaints / 2, full.end());
+    run.fullRepaintMs = full[kFullRepaints / 2];
     view.OnStop();
     return run;
 }
