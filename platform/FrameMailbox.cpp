@@ -69,9 +69,13 @@ FrameMailbox::Buffer FrameMailbox::takeBuffer(const QSize& size, QImage::Format 
     {
         std::lock_guard<std::mutex> lock(m_pool->mutex);
         auto& spares = m_pool->spares;
-        const auto it = std::find_if(spares.begin(), spares.end(), [&](const Buffer& spare) {
-            return spare.image.size() == size && spare.image.format() == format;
-        });
+        // Of those that fit, the one of the newest frame: it differs least from the next.
+        auto it = spares.end();
+        for (auto spare = spares.begin(); spare != spares.end(); ++spare) {
+            if (spare->image.size() == size && spare->image.format() == format &&
+                (it == spares.end() || spare->serial > it->serial))
+                it = spare;
+        }
         if (it != spares.end()) {
             Buffer buffer = std::move(*it);
             spares.erase(it);

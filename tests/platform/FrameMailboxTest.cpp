@@ -78,11 +78,13 @@ TEST(FrameMailbox, ABufferIsDrawnIntoAgainOnlyOnceNoReaderHoldsIt)
         EXPECT_NE(next, first) << "a replaced frame a reader still holds is not drawn into";
         EXPECT_TRUE(uniform((*held)->image, 0xFF000003u));
     }
-    // The lease ended: its buffer is among those handed out again.
-    bool firstBack = false;
-    for (int i = 0; i < 3; ++i)
-        firstBack = putFilled(mailbox, 0xFF000006u + std::uint32_t(i)) == first || firstBack;
-    EXPECT_TRUE(firstBack);
+    // The lease ended: its buffer is a spare again, handed out after one of a newer frame
+    // (which differs less from the next frame).
+    const FrameMailbox::Buffer newer = mailbox.takeBuffer(kSize, kFormat);
+    const FrameMailbox::Buffer older = mailbox.takeBuffer(kSize, kFormat);
+    EXPECT_EQ(older.image.constBits(), first);
+    EXPECT_EQ(older.serial, 3u);
+    EXPECT_GT(newer.serial, older.serial);
 }
 
 TEST(FrameMailbox, LentPicturesAndOtherSizesAreNeverHandedOut)
