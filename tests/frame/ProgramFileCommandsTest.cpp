@@ -171,7 +171,7 @@ TEST_F(FileCommands, AutomaticProgramKeepsTheScheduleAcrossRuns)
 TEST_F(FileCommands, AnUnreadableAutomaticProgramIsKeptAsideAndTheOperatorToldBeforeItIsReplaced)
 {
     const QString autoPro = folder() + QStringLiteral("auto.pro");
-    const QByteArray damaged("\x05\x00\x00\x00damaged", 11);
+    const QByteArray damaged("\x05\x00\x00\x00" "damaged", 11);
     writeFile(autoPro, damaged);
     m_prompter->answerMessage(MessageAnswer::Ok);
     files().LoadAutoProgram();
@@ -191,7 +191,7 @@ TEST_F(FileCommands, AnUnreadableAutomaticProgramIsKeptAsideAndTheOperatorToldBe
 TEST_F(FileCommands, AnUnreadableAutomaticProgramThatCannotBeMovedIsNeverOverwritten)
 {
     const QString autoPro = folder() + QStringLiteral("auto.pro");
-    const QByteArray damaged("\x05\x00\x00\x00damaged", 11);
+    const QByteArray damaged("\x05\x00\x00\x00" "damaged", 11);
     writeFile(autoPro, damaged);
     {
         ReadOnlyFolder locked(folder());

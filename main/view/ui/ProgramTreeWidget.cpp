@@ -11,6 +11,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 void fillMenu(QMenu& menu, const std::vector<CTaviscoView::MenuEntry>& entries, CTaviscoView& view)
@@ -70,7 +72,8 @@ void ProgramTreeWidget::setPanelArea(QWidget* area)
 {
     if (!area || !m_placeholder)
         return;
-    layout()->replaceWidget(m_placeholder, area);
+    // The layout gives up the placeholder's item, which is ours to delete.
+    std::unique_ptr<QLayoutItem> replaced(layout()->replaceWidget(m_placeholder, area));
     delete m_placeholder;
     m_placeholder = nullptr;
     area->setParent(this);
