@@ -3,6 +3,8 @@
 #include "CoordinatePicture.h"
 #include "DrawingObjects.h"
 #include "EffectDriver.h"
+#include "HostedTextWindow.h"
+#include "WindowHost.h"
 
 #include <gtest/gtest.h>
 
@@ -315,3 +317,42 @@ TEST(TextWindow, ANewItemKeepsOnlyTheObjectsItHandsOverAgain)
 }
 
 } // namespace
+
+// A shaped window shows its frame inside the shape only; after the shape shrinks, what
+// lay in the old shape alone is see-through again, not the frame shown before.
+TEST(HostedTextWindowShape, OnlyTheCurrentShapeShowsItsFrame)
+{
+    constexpr COLORREF kGrey = makeColourRef(50, 50, 50);
+    constexpr COLORREF kRed = makeColourRef(255, 0, 0);
+    auto host = WindowHost::create(QSize(40, 20));
+    ASSERT_TRUE(host);
+    host->setBackground(kGrey);
+    struct : TextWindowShell::Listener
+    {
+        void onTimer(int) override {}
+        void onLeftButtonDown(const QPoint&) override {}
+    } listener;
+    auto shell = HostedTextWindow::create(host->handle(), QRect(0, 0, 40, 20), listener);
+    ASSERT_TRUE(shell);
+    shell->setVisible(true);
+    Surface frame(40, 20);
+    frame.fill(kRed);
+
+    shell->setShape(Region::rectangle(0, 0, 30, 20));
+    shell->present(frame, TextWindowShell::Output::Opaque, 0);
+    Surface shown = host->compose();
+    EXPECT_EQ(shown.colourAt(25, 5), kRed);
+    EXPECT_EQ(shown.colourAt(35, 5), kGrey);
+
+    shell->setShape(Region::rectangle(0, 0, 10, 20));
+    shell->present(frame, TextWindowShell::Output::Opaque, 0);
+    shown = host->compose();
+    EXPECT_EQ(shown.colourAt(5, 5), kRed);
+    EXPECT_EQ(shown.colourAt(25, 5), kGrey);
+
+    shell->setShape(std::nullopt);
+    shell->present(frame, TextWindowShell::Output::Opaque, 0);
+    EXPECT_EQ(host->compose().colourAt(35, 5), kRed);
+    shell.reset();
+    host->close();
+}
