@@ -13,6 +13,30 @@ endif()
 # the thread sanitizer, building only them (target led_threads_tests).
 add_custom_target(led_threads_tests)
 
+# The parts every test executable of a kind shares, compiled once per build instead of once per
+# executable: the Qt test main in its three kinds (led_test_main_core, _gui, _widgets) and, in
+# the sanitizer presets, the built-in suppressions (led_sanitizer_defaults).
+function(_led_add_test_parts)
+  if(TARGET led_test_main_core)
+    return()
+  endif()
+  foreach(kind CORE GUI WIDGETS)
+    string(TOLOWER ${kind} lower)
+    set(target led_test_main_${lower})
+    add_library(${target} OBJECT ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    target_compile_definitions(${target} PRIVATE LED_QT_MAIN_${kind})
+    target_link_libraries(${target} PUBLIC GTest::gtest)
+  endforeach()
+  target_link_libraries(led_test_main_core PUBLIC Qt5::Core)
+  # FontFaceTable.h, the font tables the GUI kinds prepare before the first test.
+  target_link_libraries(led_test_main_gui PUBLIC Qt5::Gui PRIVATE platform)
+  target_link_libraries(led_test_main_widgets PUBLIC Qt5::Widgets PRIVATE platform)
+  if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
+    add_library(led_sanitizer_defaults OBJECT ${LED_SANITIZER_DEFAULTS})
+    set_target_properties(led_sanitizer_defaults PROPERTIES AUTOMOC OFF)
+  endif()
+endfunction()
+
 # led_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [QT_MAIN CORE|GUI|WIDGETS])
 # One GoogleTest executable, discovered by CTest. Test executables live in
 # build/tests so the program folder holds only the deliverables.
@@ -23,20 +47,19 @@ add_custom_target(led_threads_tests)
 # helpers of tests/support (GoldenBytes.h).
 function(led_add_test name)
   cmake_parse_arguments(ARG "" "QT_MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+  _led_add_test_parts()
   add_executable(${name} ${ARG_SOURCES})
   if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
-    target_sources(${name} PRIVATE ${LED_SANITIZER_DEFAULTS})
+    target_link_libraries(${name} PRIVATE led_sanitizer_defaults)
   endif()
   if(ARG_QT_MAIN)
-    set(qt_library_CORE Qt5::Core)
-    set(qt_library_GUI Qt5::Gui)
-    set(qt_library_WIDGETS Qt5::Widgets)
-    if(NOT DEFINED qt_library_${ARG_QT_MAIN})
+    if(NOT ARG_QT_MAIN MATCHES "^(CORE|GUI|WIDGETS)$")
       message(FATAL_ERROR "led_add_test(${name}): QT_MAIN is CORE, GUI or WIDGETS, not ${ARG_QT_MAIN}")
     endif()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    string(TOLOWER ${ARG_QT_MAIN} kind)
+    target_link_libraries(${name} PRIVATE led_test_main_${kind})
+    # Kept for sources that ask which application the main makes.
     target_compile_definitions(${name} PRIVATE LED_QT_MAIN_${ARG_QT_MAIN})
-    target_link_libraries(${name} PRIVATE ${qt_library_${ARG_QT_MAIN}})
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
@@ -89,8 +112,9 @@ endfunction()
 # led_core_without_widgets (part of every build), which fails when a core target includes
 # a QtWidgets header. The rule:
 #   - every library target is a core target, except those whose name ends in _ui or
-#     _widgets (the widget side of a folder) and ravendo, the lamp-type plug-in, a
-#     deliverable whose exports open dialogs;
+#     _widgets (the widget side of a folder), ravendo, the lamp-type plug-in, a
+#     deliverable whose exports open dialogs, and the Qt test mains (led_test_main_*), one
+#     source that makes the application of each kind;
 #   - executables are not checked;
 #   - each source a core target lists is scanned, and beside each .cpp its own .h.
 # cmake/CheckNoWidgets.cmake does the scan and says which header counts as QtWidgets.
@@ -106,7 +130,7 @@ function(led_check_core_without_widgets)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
       if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
-         OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo")
+         OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo" OR target MATCHES "^led_test_main_")
         continue()
       endif()
       get_target_property(sources ${target} SOURCES)

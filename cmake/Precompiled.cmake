@@ -1,0 +1,145 @@
+# Precompiled headers: the standard, Qt and GoogleTest headers that nearly every file of the
+# tree includes are parsed once per build instead of once per file.
+#
+# A few holder targets (led_pch_*) each precompile one set; every other target reuses the set
+# its links allow (led_use_precompiled_headers, called once at the end of the top-level
+# CMakeLists.txt):
+#   core     Qt Core and the standard library      targets that link Qt5::Core
+#   gui      core + Qt Gui                         targets that link Qt5::Gui
+#   widgets  gui + Qt Widgets                      executables and *_ui / *_widgets targets
+#                                                  (and ravendo) that link Qt5::Widgets
+# and the same three with GoogleTest for targets that link GTest::gtest. A core target never
+# gets the widgets set, so a QtWidgets class it names without including its header still fails
+# to compile (the check of led_check_core_without_widgets reads the includes themselves).
+#
+# GCC only: clang refuses a precompiled header built with other -D options, and the fuzz preset
+# builds few files. The release preset turns them off, so one build of the programs still proves
+# that every file includes what it uses.
+option(LED_PRECOMPILED_HEADERS "Precompile the standard, Qt and GoogleTest headers most files include" ON)
+
+set(LED_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <functional>
+  <map> <memory> <mutex> <optional> <string> <utility> <vector>)
+set(LED_PCH_CORE
+  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
+  <QLoggingCategory> <QMap> <QObject> <QPoint> <QRect> <QSize> <QString> <QStringList>
+  <QTemporaryDir> <QTimer> <QVector>)
+set(LED_PCH_GUI
+  <QColor> <QFont> <QGuiApplication> <QImage> <QPainter>)
+set(LED_PCH_WIDGETS
+  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QLabel> <QLineEdit>
+  <QPushButton> <QWidget>)
+set(LED_PCH_TEST <gtest/gtest.h>)
+
+# led_pch_<level>[_test]: an object library of one empty file whose only product is the
+# precompiled header the others reuse. It links what its users link, so it is compiled with
+# the same Qt and GoogleTest definitions.
+function(_led_add_pch_holder level test)
+  set(name led_pch_${level})
+  set(headers ${LED_PCH_STD} ${LED_PCH_CORE})
+  if(level STREQUAL "gui" OR level STREQUAL "widgets")
+    list(APPEND headers ${LED_PCH_GUI})
+  endif()
+  if(level STREQUAL "widgets")
+    list(APPEND headers ${LED_PCH_WIDGETS})
+  endif()
+  set(qt_core Qt5::Core)
+  set(qt_gui Qt5::Gui)
+  set(qt_widgets Qt5::Widgets)
+  set(libs ${qt_${level}})
+  if(test)
+    set(name ${name}_test)
+    list(APPEND headers ${LED_PCH_TEST})
+    list(APPEND libs GTest::gtest)
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Holds the precompiled header that other targets reuse.\n")
+  endif()
+  add_library(${name} OBJECT ${source})
+  target_link_libraries(${name} PRIVATE ${libs})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+# Every target that <target> links, directly or through others, by name.
+function(_led_link_closure target out)
+  set(seen)
+  set(pending ${target})
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND pending ${aliased})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(imported ${current} IMPORTED)
+    set(direct)
+    if(NOT imported)
+      get_target_property(direct ${current} LINK_LIBRARIES)
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    foreach(library IN LISTS direct interface)
+      if(library MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+        set(library ${CMAKE_MATCH_1})
+      endif()
+      if(library AND NOT library MATCHES "\\$<" AND NOT library MATCHES "-NOTFOUND$")
+        list(APPEND pending ${library})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(led_use_precompiled_headers)
+  if(NOT LED_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  foreach(level core gui widgets)
+    _led_add_pch_holder(${level} OFF)
+    _led_add_pch_holder(${level} ON)
+  endforeach()
+
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+         OR target MATCHES "^led_pch_")
+        continue()
+      endif()
+      # Libraries built with hidden symbols are compiled unlike the holders; they stay as they are.
+      get_target_property(visibility ${target} CXX_VISIBILITY_PRESET)
+      get_target_property(sources ${target} SOURCES)
+      if(visibility OR NOT sources MATCHES "\\.(cpp|cc)(;|$)")
+        continue()
+      endif()
+      _led_link_closure(${target} linked)
+      if("Qt5::Widgets" IN_LIST linked
+         AND (type STREQUAL "EXECUTABLE" OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo"))
+        set(level widgets)
+      elseif("Qt5::Gui" IN_LIST linked OR "Qt5::Widgets" IN_LIST linked)
+        set(level gui)
+      elseif("Qt5::Core" IN_LIST linked)
+        set(level core)
+      else()
+        continue()
+      endif()
+      if("GTest::gtest" IN_LIST linked OR "GTest::gtest_main" IN_LIST linked)
+        set(level ${level}_test)
+      endif()
+      target_precompile_headers(${target} REUSE_FROM led_pch_${level})
+      # A header that cannot be used (other options than its holder's) is parsed as text,
+      # which is correct but slow; the warning says so.
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch -Wno-error=invalid-pch>)
+    endforeach()
+  endwhile()
+endfunction()
