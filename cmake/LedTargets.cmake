@@ -9,8 +9,9 @@ if(NOT LED_QTWIDGETS_INCLUDE_DIR)
   message(FATAL_ERROR "The QtWidgets include folder was not found")
 endif()
 
-# Tests of concurrent code carry the label "threads"; CI also runs them under
-# the thread sanitizer, building only them (target led_threads_tests).
+# Tests of concurrent code carry the label "threads". The test command runs every test under the
+# thread sanitizer; target led_threads_tests builds only these, for a quick run there by hand
+# (ctest --preset tsan -L threads).
 add_custom_target(led_threads_tests)
 
 # The parts every test executable of a kind shares, compiled once per build instead of once per
@@ -37,7 +38,7 @@ function(_led_add_test_parts)
   endif()
 endfunction()
 
-# led_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [QT_MAIN CORE|GUI|WIDGETS])
+# led_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [QT_MAIN CORE|GUI|WIDGETS] [GROUP <executable>])
 # One GoogleTest executable, discovered by CTest. Test executables live in
 # build/tests so the program folder holds only the deliverables.
 # QT_MAIN gives the executable the shared main of tests/support/QtTestMain.cpp, which
@@ -45,37 +46,77 @@ endfunction()
 # the offscreen platform before the first test. Without it GoogleTest's own main runs,
 # unless the test brings a main of its own. Every test can include the header-only
 # helpers of tests/support (GoldenBytes.h).
+# GROUP links the tests of several calls into one executable of that name, for small tests
+# that link the same libraries: each executable is one more link and one more discovery
+# run per build. <name> is then an object library of the call's sources (its include
+# folders, definitions and dependencies are set on it as on an executable). The calls of a
+# group have the same QT_MAIN and LABELS and bring no main of their own. CTest runs each
+# test alone (Suite.Test) either way.
 function(led_add_test name)
-  cmake_parse_arguments(ARG "" "QT_MAIN" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "QT_MAIN;GROUP" "SOURCES;LIBS;LABELS" ${ARGN})
   _led_add_test_parts()
-  add_executable(${name} ${ARG_SOURCES})
-  if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
-    target_link_libraries(${name} PRIVATE led_sanitizer_defaults)
+  if(ARG_QT_MAIN AND NOT ARG_QT_MAIN MATCHES "^(CORE|GUI|WIDGETS)$")
+    message(FATAL_ERROR "led_add_test(${name}): QT_MAIN is CORE, GUI or WIDGETS, not ${ARG_QT_MAIN}")
+  endif()
+  if(ARG_GROUP)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    set_property(TARGET ${name} PROPERTY LED_TEST_OBJECTS ON)
+    _led_test_executable(${ARG_GROUP} "${ARG_QT_MAIN}" "${ARG_LABELS}")
+    target_link_libraries(${ARG_GROUP} PRIVATE ${name})
+  else()
+    add_executable(${name} ${ARG_SOURCES})
+    _led_test_executable(${name} "${ARG_QT_MAIN}" "${ARG_LABELS}")
   endif()
   if(ARG_QT_MAIN)
-    if(NOT ARG_QT_MAIN MATCHES "^(CORE|GUI|WIDGETS)$")
-      message(FATAL_ERROR "led_add_test(${name}): QT_MAIN is CORE, GUI or WIDGETS, not ${ARG_QT_MAIN}")
-    endif()
-    string(TOLOWER ${ARG_QT_MAIN} kind)
-    target_link_libraries(${name} PRIVATE led_test_main_${kind})
     # Kept for sources that ask which application the main makes.
     target_compile_definitions(${name} PRIVATE LED_QT_MAIN_${ARG_QT_MAIN})
-  else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Threads::Threads)
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     LED_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     LED_PROGRAM_DIR="${LED_PROGRAM_DIR}"
     LED_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  if("threads" IN_LIST ARG_LABELS)
-    add_dependencies(led_threads_tests ${name})
+endfunction()
+
+# The executable of led_add_test: its main, the sanitizers' suppressions, its folder and its
+# discovery by CTest. Made once per group; a later call of the group must match it.
+function(_led_test_executable executable qt_main labels)
+  if(TARGET ${executable})
+    get_target_property(kind ${executable} LED_TEST_KIND)
+    if(kind)
+      if(NOT kind STREQUAL "${qt_main}|${labels}")
+        message(FATAL_ERROR "led_add_test: the tests of ${executable} need one QT_MAIN and one set of LABELS")
+      endif()
+      return()
+    endif()
+  else()
+    # A group's executable: its tests come from the object libraries of its calls.
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${executable}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// The tests of this executable come from the object libraries of led_add_test.\n")
+    endif()
+    add_executable(${executable} ${source})
   endif()
-  gtest_discover_tests(${name}
+  # "|" marks an executable of led_add_test even without QT_MAIN and LABELS.
+  set_property(TARGET ${executable} PROPERTY LED_TEST_KIND "${qt_main}|${labels}")
+  if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
+    target_link_libraries(${executable} PRIVATE led_sanitizer_defaults)
+  endif()
+  if(qt_main)
+    string(TOLOWER ${qt_main} kind)
+    target_link_libraries(${executable} PRIVATE led_test_main_${kind})
+  else()
+    target_link_libraries(${executable} PRIVATE GTest::gtest_main)
+  endif()
+  target_link_libraries(${executable} PRIVATE GTest::gtest Threads::Threads)
+  set_target_properties(${executable} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if("threads" IN_LIST labels)
+    add_dependencies(led_threads_tests ${executable})
+  endif()
+  gtest_discover_tests(${executable}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
 endfunction()
 
 # led_add_benchmark(<name> [GUI] SOURCES ... LIBS ...)
@@ -115,7 +156,8 @@ endfunction()
 #     _widgets (the widget side of a folder), ravendo, the lamp-type plug-in, a
 #     deliverable whose exports open dialogs, and the Qt test mains (led_test_main_*), one
 #     source that makes the application of each kind;
-#   - executables are not checked;
+#   - executables are not checked, nor the object libraries that led_add_test makes of a
+#     group's tests;
 #   - each source a core target lists is scanned, and beside each .cpp its own .h.
 # cmake/CheckNoWidgets.cmake does the scan and says which header counts as QtWidgets.
 function(led_check_core_without_widgets)
@@ -129,7 +171,8 @@ function(led_check_core_without_widgets)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target IN LISTS targets)
       get_target_property(type ${target} TYPE)
-      if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$"
+      get_target_property(test_objects ${target} LED_TEST_OBJECTS)
+      if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" OR test_objects
          OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo" OR target MATCHES "^led_test_main_")
         continue()
       endif()

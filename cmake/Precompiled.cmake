@@ -6,8 +6,8 @@
 # CMakeLists.txt):
 #   core     Qt Core and the standard library      targets that link Qt5::Core
 #   gui      core + Qt Gui                         targets that link Qt5::Gui
-#   widgets  gui + Qt Widgets                      executables and *_ui / *_widgets targets
-#                                                  (and ravendo) that link Qt5::Widgets
+#   widgets  gui + Qt Widgets                      executables, tests and *_ui / *_widgets
+#                                                  targets (and ravendo) that link Qt5::Widgets
 # and the same three with GoogleTest for targets that link GTest::gtest. A core target never
 # gets the widgets set, so a QtWidgets class it names without including its header still fails
 # to compile (the check of led_check_core_without_widgets reads the includes themselves).
@@ -123,8 +123,9 @@ function(led_use_precompiled_headers)
         continue()
       endif()
       _led_link_closure(${target} linked)
+      get_target_property(test_objects ${target} LED_TEST_OBJECTS)
       if("Qt5::Widgets" IN_LIST linked
-         AND (type STREQUAL "EXECUTABLE" OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo"))
+         AND (type STREQUAL "EXECUTABLE" OR test_objects OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo"))
         set(level widgets)
       elseif("Qt5::Gui" IN_LIST linked OR "Qt5::Widgets" IN_LIST linked)
         set(level gui)
