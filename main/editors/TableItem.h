@@ -8,8 +8,9 @@
 class CProgramData;
 class CTaviscoView;
 
-// A table of a table window: one item whose only content is the picture its editor renders
-// (kept in the item in memory, never in program files) and the background colour beside it.
+// A table of a table window: one item whose content is the picture its editor renders (kept
+// in the item in memory, never in program files) and the background colour beside it; its
+// cells are in its table file (TableItemFile), named by the key in the item's `strReserved`.
 // The editor and the panel reach the item through its record, not its index, so a table
 // keeps its picture when the tables before it are deleted or moved. GUI thread only.
 namespace TableItem {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <limits>
 #include <unordered_map>
 
@@ -160,6 +161,10 @@ void TimedPlaySchedule::compile()
         }
     }
     m_compiled = std::move(compiled);
+    const bool ownerListed = std::any_of(m_compiled.begin(), m_compiled.end(),
+                                         [this](const Entry& entry) { return entry.source == m_programOwner; });
+    if (!ownerListed)
+        m_programOwner = nullptr; // its address may come back with another entry
     m_heldOff = 0;
     for (Entry& entry : m_compiled) {
         entry.holdsWeekly = entry.started && entry.noWeekLimit && !entry.failed;
@@ -290,6 +295,7 @@ void TimedPlaySchedule::start(Entry& entry, std::int64_t windowStart, bool holid
                                   << entry.file;
         } else {
             m_bSchedulePlay = true;
+            m_programOwner = entry.source;
             if (m_host.isPlaying())
                 m_host.stop();
             m_host.play();
@@ -321,17 +327,28 @@ void TimedPlaySchedule::end(Entry& entry)
     entry.endKnown = false;
     entry.started = false;
     entry.source->bDone = 0;
-    // An entry whose file was not read, or whose play another entry's end already stopped, is
-    // only released: it starts again in its next window.
-    if (entry.failed || (!entry.oneOff && !m_bSchedulePlay)) {
+    // An entry whose file was not read is only released: it starts again in its next window.
+    if (entry.failed) {
         entry.failed = false;
         return;
     }
-    // A one-off window neither tests nor clears the schedule-play flag.
+    if (entry.command == CommandProgram) {
+        // A program entry answers for its own program only: once another program entry's start
+        // replaced it, that entry's end stops the play. The schedule-play flag does not decide
+        // here, since an insert's end clears it while the program entry's window is still open.
+        if (m_programOwner != entry.source)
+            return;
+        m_programOwner = nullptr;
+        if (!entry.oneOff)
+            m_bSchedulePlay = false; // a one-off window neither tests nor clears it
+        m_host.stopScheduled();
+        return;
+    }
+    // An insert whose play another entry's end already stopped is only released.
+    if (!entry.oneOff && !m_bSchedulePlay)
+        return;
     if (!entry.oneOff)
         m_bSchedulePlay = false;
-    if (entry.command == CommandProgram)
-        m_host.stopScheduled();
-    else if (m_host.isPlaying())
+    if (m_host.isPlaying())
         m_host.endInsertPlay();
 }

@@ -85,6 +85,10 @@ private:
     std::int64_t m_lastPass = 0;
     bool m_passed = false;
     int m_heldOff = 0; // started entries without weekday limit: they hold the weekly ones off
+    // The program entry whose program plays now (the last one whose start loaded its file), or
+    // none. Compared only, never dereferenced: an entry's end stops the play only while its
+    // program is the one that plays.
+    const LedTimer* m_programOwner = nullptr;
 
     bool m_bTimedPlay = false;
     bool m_bSchedulePlay = false;

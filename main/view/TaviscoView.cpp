@@ -12,6 +12,7 @@
 #include "ItemResources.h"
 #include "PanelSet.h"
 #include "RichTextPageFiles.h"
+#include "TableItemGrid.h"
 #include "TextPagePictures.h"
 #include "ViewFrame.h"
 #include "ViewOutput.h"
@@ -788,8 +789,9 @@ void CTaviscoView::OnPlay()
     StopPreviews();
     m_output.setTrackerRect(RECT{});
     m_output.refresh();
-    // Text pages of a program just read have their text in their files only.
+    // Text pages and tables of a program just read have their content in their files only.
     TextPagePictures::renderMissing(m_program, RichTextPageFiles(GetAppDirectory()));
+    TableItemGrid::renderMissing(m_program, GetAppDirectory());
     m_engine.SetProgram(m_program, m_output.hostHandle());
     m_engine.Start();
     m_frame.setProgramStart(1);

@@ -28,6 +28,7 @@ protected:
     void SetUp() override
     {
         PanelFixture::SetUp();
+        panel().setTableFolder(tableFolder.path());
         view.setPreviewObserver([this](int kind, const WINDOWATTRIBUTE& record) {
             if (kind != 1)
                 return;
@@ -80,4 +81,5 @@ protected:
     }
 
     std::vector<Shown> shown;
+    QTemporaryDir tableFolder; // where the tables' files go
 };

@@ -1,6 +1,11 @@
 // The table window panel: its list of tables, their editors and the preview of a table.
 #include "ItemAttribute.h"
+#include "ProgramFile.h"
+#include "RichTextPageFiles.h"
 #include "TableFixture.h"
+#include "TableItemFile.h"
+
+#include <QDir>
 
 namespace {
 
@@ -26,6 +31,26 @@ protected:
     // Gives table `index` a text in its first cell and renders it.
     void writeCell(CGridEditDlg& editor, const QString& text) { editor.grid()->CommitCellEdit(1, 1, text); }
     QString firstCell(int entry) { return panel().editorOf(entry)->grid()->GetItemText(1, 1); }
+
+    // The program saved to a program file and read back into the view, as at the next start:
+    // items without pictures, nothing open.
+    void saveAndReopen()
+    {
+        ProgramFileData data;
+        data.rcScreen = RECT{0, 0, 400, 300};
+        data.program = view.program();
+        int mark = 0;
+        const QString file = tableFolder.filePath(QStringLiteral("tables.pro"));
+        ASSERT_TRUE(ProgramFile::Save(file, data, TimerSection::Saved, mark));
+        ProgramFile::Load load = ProgramFile::Open(file, TimerSection::Saved, mark);
+        ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+        view.discardProgram();
+        view.SelectTreeItem(0, -1); // the panel lets go of the old program's editors
+        view.loadProgram(std::move(load.data.program), 0, 0, false);
+        view.SelectTreeItem(0, 0);
+    }
+    QString keyOf(int window, int index) const { return TableFixture::item(window, index).strReserved; }
+    QString fileOf(int window, int index) const { return TableItemFile::pathFor(tableFolder.path(), keyOf(window, index)); }
 };
 
 TEST_F(TablePanel, AddingTwoTablesGivesTwoEntriesItemsAndOpenEditors)
@@ -202,6 +227,91 @@ TEST_F(TablePanel, ASaveStoresTheWindowWithItsBorderAndPlaysNothing)
     view.SelectTreeItem(0, -1);
     view.SelectTreeItem(0, 0);
     EXPECT_EQ(panel().control<QComboBox>(Dlg::kWindowIds.border)->currentIndex(), 2);
+}
+
+// A table composed, closed, saved with its program and opened again shows its list, its picture
+// and, in its editor, its cells as they were.
+TEST_F(TablePanel, TablesComeBackWithTheirProgram)
+{
+    addTableWindow();
+    CGridEditDlg& first = addTable();
+    CGridEditDlg& second = addTable();
+    EXPECT_TRUE(RichTextPageFiles::isKey(keyOf(0, 0))) << "a new table has its key at once";
+    EXPECT_NE(keyOf(0, 0), keyOf(0, 1));
+
+    select(first, {1, 1}, {1, 1});
+    click(first, CGridEditDlg::IDC_BOLD);
+    prompter.answerColor(QColor(255, 0, 0));
+    click(first, CGridEditDlg::IDC_BACKCOLOR);
+    writeCell(first, QStringLiteral("Tea"));
+    first.grid()->CommitCellEdit(2, 2, QStringLiteral("3.20"));
+    first.OnClose();
+    writeCell(second, QStringLiteral("Coffee"));
+    second.OnClose();
+    ASSERT_TRUE(QFile::exists(fileOf(0, 0)));
+    ASSERT_TRUE(QFile::exists(fileOf(0, 1)));
+    const QImage firstPicture = picture(0, 0);
+    ASSERT_FALSE(firstPicture.isNull());
+
+    saveAndReopen();
+    EXPECT_TRUE(panel().editors().empty());
+    EXPECT_EQ(entries().size(), 2);
+    EXPECT_EQ(picture(0, 0), firstPicture) << "drawn again from its file";
+    EXPECT_FALSE(picture(0, 1).isNull());
+    EXPECT_EQ(TableFixture::item(0, 0).crBack, 0x0000FFu);
+
+    panel().OnDoubleClick(0);
+    CGridEditDlg* reopened = panel().editorOf(0);
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->grid()->GetItemText(1, 1), QStringLiteral("Tea"));
+    EXPECT_EQ(reopened->grid()->GetItemText(2, 2), QStringLiteral("3.20"));
+    EXPECT_EQ(reopened->grid()->GetItemFont(1, 1).lfWeight, 700);
+    EXPECT_EQ(reopened->grid()->GetCell(1, 1)->GetBackColour(), 0x0000FFu);
+    EXPECT_EQ(reopened->backColor(), 0x0000FFu) << "the editor's colours come back too";
+    EXPECT_EQ(reopened->grid()->GetItemText(0, 2), QStringLiteral("B"));
+    EXPECT_EQ(panel().editorOf(1), nullptr) << "an editor is made when it is asked for";
+    panel().OnDoubleClick(1);
+    EXPECT_EQ(firstCell(1), QStringLiteral("Coffee"));
+}
+
+TEST_F(TablePanel, AnUnreadableTableFileIsReportedAndSetAsideNeverOverwritten)
+{
+    addTableWindow();
+    CGridEditDlg& table = addTable();
+    writeCell(table, QStringLiteral("kept"));
+    table.OnClose();
+    const QString file = fileOf(0, 0);
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QByteArray garbage("{\"format\": \"corvane-table\", \"version\": 1, \"rows\": 99999");
+    damaged.write(garbage);
+    damaged.close();
+
+    saveAndReopen();
+    EXPECT_TRUE(picture(0, 0).isNull()) << "nothing to play";
+    EXPECT_EQ(entries().size(), 1);
+    prompter.answerMessage(MessageAnswer::Ok);
+    panel().OnDoubleClick(0);
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_TRUE(prompter.shown()[0].text.contains(file)) << prompter.shown()[0].text.toStdString();
+    CGridEditDlg* editor = panel().editorOf(0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->grid()->GetItemText(1, 1), QString()) << "it opens empty";
+    QFile unchanged(file);
+    ASSERT_TRUE(unchanged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unchanged.readAll(), garbage) << "opening writes nothing";
+    unchanged.close();
+
+    // The close keeps the damaged file under another name and writes the table's own.
+    writeCell(*editor, QStringLiteral("new"));
+    editor->OnClose();
+    const QStringList aside = QDir(tableFolder.path()).entryList({QFileInfo(file).fileName() + QStringLiteral(".unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(tableFolder.filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), garbage);
+    TableContent read;
+    ASSERT_EQ(TableItemFile::load(file, read).status, TableItemFile::Status::Read);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 using Span = FakeScheduleHost::Span;
@@ -113,7 +114,7 @@ TEST_F(Schedule, StartsAndEndsOnTheirExactSecondAndAMissedEndIsNotLost)
 TEST_F(Schedule, ProgramAndInsertEntriesStartAndEndByTheirCommand)
 {
     // Two program entries due in the same second: both start in list order, the second replaces
-    // the first; the first one's end stops the play, the second is then only released.
+    // the first; the first one's end only releases it, the second one's end stops the play.
     m_host.program = QStringLiteral("operator.pro");
     m_host.playing = true;
     add(rangeEntry(0, "2026-03-02", "2026-03-09", "08:00:00", "00:10:00", "a.pro"));
@@ -128,8 +129,9 @@ TEST_F(Schedule, ProgramAndInsertEntriesStartAndEndByTheirCommand)
     for (std::int64_t t = berlinTime(2026, 3, 2, 8, 0, 1); t <= berlinTime(2026, 3, 2, 8, 30); ++t)
         passAt(t);
     EXPECT_EQ(m_host.calls, QStringList({"scheduled stop"}));
+    EXPECT_EQ(m_host.spans.back(), span("b.pro", berlinTime(2026, 3, 2, 8, 0), berlinTime(2026, 3, 2, 8, 20)));
     EXPECT_FALSE(m_schedule.schedulePlay());
-    EXPECT_EQ(m_entries[1]->bDone, 0) << "released at its own end";
+    EXPECT_EQ(m_entries[0]->bDone, 0) << "released at its own end";
 
     // Insert while idle starts the loaded program first; its end sends the workers back.
     m_host.calls.clear();
@@ -145,6 +147,44 @@ TEST_F(Schedule, ProgramAndInsertEntriesStartAndEndByTheirCommand)
     for (std::int64_t t = berlinTime(2026, 3, 3, 9, 0, 1); t <= berlinTime(2026, 3, 3, 9, 2); ++t)
         passAt(t);
     EXPECT_EQ(m_host.calls, QStringList({"insert clip.mp4", "stop"}));
+}
+
+// An insert that comes and goes inside a program entry's window: the program still ends at the
+// end of its own window, whatever kind of window the insert has.
+TEST_F(Schedule, AProgramEndsOnTimeAfterAnInsertEndedInsideItsWindow)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<LedTimer>()> program;
+        std::function<std::unique_ptr<LedTimer>()> insert;
+    };
+    const Case cases[] = {
+        {"range program, range insert",
+         [] { return rangeEntry(0, "2026-03-02", "2026-03-09", "08:00:00", "01:00:00", "main.pro"); },
+         [] { return rangeEntry(0, "2026-03-02", "2026-03-09", "08:10:00", "00:05:00", "clip.mp4", 1); }},
+        {"weekly program, weekly insert",
+         [] { return weeklyEntry("1111111", "08:00:00", "01:00:00", "main.pro"); },
+         [] { return weeklyEntry("1111111", "08:10:00", "00:05:00", "clip.mp4", 1); }},
+        {"range program, one-off insert",
+         [] { return rangeEntry(0, "2026-03-02", "2026-03-09", "08:00:00", "01:00:00", "main.pro"); },
+         [] { return rangeEntry(0, "2026-03-03", "2026-03-03", "08:10:00", "00:05:00", "clip.mp4", 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_entries.clear();
+        m_host = FakeScheduleHost();
+        add(c.program());
+        add(c.insert());
+        run(berlinTime(2026, 3, 3, 7, 59), berlinTime(2026, 3, 3, 12, 0));
+        EXPECT_EQ(m_host.spans,
+                  std::vector<Span>({span("main.pro", berlinTime(2026, 3, 3, 8, 0), berlinTime(2026, 3, 3, 9, 0))}));
+        EXPECT_EQ(m_host.calls.filter(QStringLiteral("insert")),
+                  QStringList({QStringLiteral("insert clip.mp4"), QStringLiteral("end insert")}));
+        EXPECT_FALSE(m_host.playing) << "main.pro still plays at 12:00";
+        EXPECT_EQ(m_entries[0]->bDone, 0);
+        EXPECT_EQ(m_entries[1]->bDone, 0);
+    }
 }
 
 TEST_F(Schedule, AHolidayEntryStartingAtItsFirstSecondHoldsSingleAndWeeklyEntriesOff)

@@ -1,5 +1,6 @@
 // The timed-play list and entry dialogs offscreen: add, edit, delete and clear on the
-// document's list, the rows they show, the calendar date pickers and the start-time check.
+// document's list, the rows they show, the calendar date pickers, the start-time check and
+// times typed into the time fields.
 #include "CAddTimerDlg.h"
 #include "CCalendarShow.h"
 #include "CDateCombo.h"
@@ -9,6 +10,7 @@
 #include "Localize.h"
 #include "ScriptedPrompter.h"
 #include "TaviscoDoc.h"
+#include "TimeField.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,9 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimeEdit>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTest>
 
 #include <functional>
 
@@ -72,10 +76,10 @@ protected:
             return dialog.confirmed();
         };
     }
-    static void setStart(CAddTimerDlg& d, const QTime& time) { control<QTimeEdit>(&d, CAddTimerDlg::StartPicker)->setTime(time); }
+    static void setStart(CAddTimerDlg& d, const QTime& time) { control<TimeField>(&d, CAddTimerDlg::StartPicker)->setTime(time); }
     static void setDuration(CAddTimerDlg& d, const QTime& time)
     {
-        control<QTimeEdit>(&d, CAddTimerDlg::DurationPicker)->setTime(time);
+        control<TimeField>(&d, CAddTimerDlg::DurationPicker)->setTime(time);
     }
     static void pickDate(CAddTimerDlg& d, int combo, int year, int month, int day)
     {
@@ -188,7 +192,7 @@ TEST_F(TimerDialogs, OpeningAWeeklyEntryEnablesOnlyTheWeekdays)
         EXPECT_EQ(control<QCheckBox>(&dialog, CAddTimerDlg::MondayBox + day)->isChecked(), day == 6);
     }
     EXPECT_EQ(control<QComboBox>(&dialog, CAddTimerDlg::CommandCombo)->currentText(), text("IS_PLAY_ITEM_FILE"));
-    EXPECT_EQ(control<QTimeEdit>(&dialog, CAddTimerDlg::StartPicker)->time(), QTime(7, 45));
+    EXPECT_EQ(control<TimeField>(&dialog, CAddTimerDlg::StartPicker)->time(), QTime(7, 45));
     EXPECT_EQ(dialog.windowTitle(), m_catalog.dialogText(QStringLiteral("IDD167_Title")));
 
     // The insert command chooses any media or effect file.
@@ -220,7 +224,7 @@ TEST_F(TimerDialogs, EditChangesTheEntryInPlace)
     list.list()->selectRow(1);
     list.setEntryRunner(operatorFills([](CAddTimerDlg& d) {
         // Pre-filled from the entry.
-        EXPECT_EQ(control<QTimeEdit>(&d, CAddTimerDlg::StartPicker)->time(), QTime(9, 0));
+        EXPECT_EQ(control<TimeField>(&d, CAddTimerDlg::StartPicker)->time(), QTime(9, 0));
         EXPECT_EQ(control<QLineEdit>(&d, CAddTimerDlg::FilePathEdit)->text(), QStringLiteral("/shows/b.pro"));
         setDuration(d, QTime(1, 0));
     }));
@@ -292,6 +296,100 @@ TEST_F(TimerDialogs, TheListShowsTheDocumentsEntriesInOrder)
                                          text("IS_NOTTIMECONFINE"), text("IS_WEDNESDAY1"), "00:05:00", "/clip.mp4"}));
     EXPECT_EQ(list.list()->horizontalHeaderItem(6)->text(), text("IS_TIMERTIMELEGHT"));
     EXPECT_EQ(list.windowTitle(), m_catalog.dialogText(QStringLiteral("IDD163_Title")));
+}
+
+// What the operator types into a time field that has the focus, and the time it must give.
+struct TypedTime
+{
+    const char* name;
+    std::function<void(QWidget*)> keys;
+    QTime expected;
+};
+
+void selectAll(QWidget* field)
+{
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+}
+
+TEST_F(TimerDialogs, TypedTimesAreTakenAsTyped)
+{
+    const TypedTime cases[] = {
+        {"digits from the start", [](QWidget* f) { QTest::keyClick(f, Qt::Key_Home); QTest::keyClicks(f, "104000"); },
+         QTime(10, 40, 0)},
+        {"digits over the whole text", [](QWidget* f) { selectAll(f); QTest::keyClicks(f, "104000"); }, QTime(10, 40, 0)},
+        {"a time with colons over the whole text",
+         [](QWidget* f) { selectAll(f); QTest::keyClicks(f, "10:40:00"); }, QTime(10, 40, 0)},
+        {"the last two fields alone",
+         [](QWidget* f) {
+             // Two steps right reach the minutes: the cursor steps over the colon.
+             QTest::keyClick(f, Qt::Key_Home);
+             QTest::keyClick(f, Qt::Key_Right);
+             QTest::keyClick(f, Qt::Key_Right);
+             QTest::keyClicks(f, "2530");
+         },
+         QTime(0, 25, 30)},
+        {"an hour beyond the day is its last hour", [](QWidget* f) { selectAll(f); QTest::keyClicks(f, "990000"); },
+         QTime(23, 0, 0)},
+        {"arrow keys step the hours",
+         [](QWidget* f) {
+             QTest::keyClick(f, Qt::Key_Home);
+             QTest::keyClick(f, Qt::Key_Up);
+             QTest::keyClick(f, Qt::Key_Up);
+         },
+         QTime(2, 0, 0)},
+        {"typed minutes, then a step down", [](QWidget* f) {
+             selectAll(f);
+             QTest::keyClicks(f, "08:30:00");
+             QTest::keyClick(f, Qt::Key_Left);
+             QTest::keyClick(f, Qt::Key_Left);
+             QTest::keyClick(f, Qt::Key_Left);
+             QTest::keyClick(f, Qt::Key_Left);
+             QTest::keyClick(f, Qt::Key_Down);
+         },
+         QTime(8, 29, 0)},
+    };
+    for (const TypedTime& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAddTimerDlg dialog(m_prompter);
+        dialog.OnInitDialog();
+        dialog.show();
+        for (const int id : {int(CAddTimerDlg::StartPicker), int(CAddTimerDlg::DurationPicker)}) {
+            QWidget* field = control<QAbstractSpinBox>(&dialog, id);
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            c.keys(field);
+        }
+        dialog.OnOK();
+        ASSERT_TRUE(dialog.confirmed());
+        const QString expected = c.expected.toString(QStringLiteral("HH:mm:ss"));
+        EXPECT_EQ(dialog.m_strStartTime, expected);
+        EXPECT_EQ(dialog.m_strDuration, expected);
+    }
+}
+
+TEST_F(TimerDialogs, TheListsColumnsShowTheirWholeTexts)
+{
+    CSetTimerDlg list(m_document, m_prompter);
+    addSingle(list, "/srv/led/programs/shopping-centre/north-entrance/evening-show-2026.pro", QTime(18, 30));
+    list.setEntryRunner(operatorFills([](CAddTimerDlg& d) {
+        control<QRadioButton>(&d, CAddTimerDlg::WeeklyRadio)->click();
+        for (int day = 0; day < 7; ++day)
+            control<QCheckBox>(&d, CAddTimerDlg::MondayBox + day)->setChecked(true);
+        setStart(d, QTime(7, 0));
+        setDuration(d, QTime(12, 0));
+    }));
+    list.OnAdd();
+    ASSERT_EQ(list.list()->rowCount(), 2);
+
+    const QTableWidget& table = *list.list();
+    const QFontMetrics cells(table.font());
+    const QFontMetrics headings(table.horizontalHeader()->font());
+    for (int c = 0; c < table.columnCount(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_GE(table.columnWidth(c), headings.horizontalAdvance(table.horizontalHeaderItem(c)->text()));
+        for (int r = 0; r < table.rowCount(); ++r)
+            EXPECT_GE(table.columnWidth(c), cells.horizontalAdvance(table.item(r, c)->text())) << "row " << r;
+    }
 }
 
 } // namespace

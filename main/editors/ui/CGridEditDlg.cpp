@@ -1,17 +1,24 @@
 #include "CGridEditDlg.h"
 
+#include "AtomicFile.h"
 #include "CButtonST.h"
 #include "CFontComboBox.h"
 #include "CGridCtrl.h"
 #include "CGridInsertDlg.h"
 #include "ColorChoice.h"
+#include "LanguageCatalog.h"
 #include "Localize.h"
 #include "PanelLists.h"
+#include "Prompter.h"
+#include "RichTextPageFiles.h"
 #include "TableItem.h"
+#include "TableItemFile.h"
+#include "TableItemGrid.h"
 #include "TaviscoView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -53,8 +60,8 @@ template <typename T> T* withId(T* control, int id)
 
 } // namespace
 
-CGridEditDlg::CGridEditDlg(PanelContext& context, int item, QWidget* parent)
-    : QDialog(parent), m_context(context)
+CGridEditDlg::CGridEditDlg(PanelContext& context, int item, const QString& folder, QWidget* parent)
+    : QDialog(parent), m_context(context), m_folder(folder)
 {
     m_context.view.program().GetItem(m_item, m_context.view.selectedPage(), m_context.view.selectedWindow(), item);
     setWindowTitle(QStringLiteral("Table"));
@@ -62,6 +69,62 @@ CGridEditDlg::CGridEditDlg(PanelContext& context, int item, QWidget* parent)
     buildGrid();
     buildControls();
     LocalizeDialog(this, kDialogId);
+    loadTable();
+}
+
+void CGridEditDlg::loadTable()
+{
+    if (!m_item)
+        return;
+    const QString path = TableItemFile::pathFor(m_folder, m_item->load()->strReserved);
+    TableContent content;
+    const TableItemFile::ReadResult read = TableItemFile::load(path, content);
+    if (read.status == TableItemFile::Status::Refused) {
+        m_unreadable = path;
+        qCWarning(lcTables) << "the table file" << path << "cannot be read:" << read.reason;
+        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_UNREADABLE")).arg(path, read.reason),
+                                     QString(), MessageButtons::Ok, MessageIcon::Warning);
+        return;
+    }
+    if (read.status != TableItemFile::Status::Read)
+        return;
+    TableItemGrid::apply(content, *m_grid);
+    m_crText = content.textColour;
+    m_crBack = content.backColour;
+    paintSwatch(IDC_TEXTCOLOR, m_crText);
+    paintSwatch(IDC_BACKCOLOR, m_crBack);
+    m_grid->Refresh();
+}
+
+bool CGridEditDlg::saveTable()
+{
+    if (!m_item)
+        return false;
+    QString key = m_item->load()->strReserved;
+    if (!RichTextPageFiles::isKey(key)) {
+        // A table from before tables had files gets its own from now on.
+        key = RichTextPageFiles::newKey();
+        m_item->edit([&key](PLAYITEMINFO& item) { item.strReserved = key; });
+        if (m_context.hooks.programChanged)
+            m_context.hooks.programChanged();
+    }
+    const QString path = TableItemFile::pathFor(m_folder, key);
+    QString error;
+    if (!m_unreadable.isEmpty()) {
+        if (m_unreadable == path && QFileInfo::exists(path) && keepUnreadableFile(path, &error).isEmpty()) {
+            // Never written over: the table stays unsaved until its file can be moved aside.
+            Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error),
+                                         QString(), MessageButtons::Ok, MessageIcon::Error);
+            return false;
+        }
+        m_unreadable.clear();
+    }
+    const TableContent content = TableItemGrid::capture(*m_grid, m_crText, m_crBack, m_grid->viewport()->size());
+    if (TableItemFile::save(path, content, &error))
+        return true;
+    Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error), QString(),
+                                 MessageButtons::Ok, MessageIcon::Error);
+    return false;
 }
 
 CGridEditDlg::~CGridEditDlg() = default;
@@ -381,6 +444,7 @@ void CGridEditDlg::reject()
 {
     // The close box and Escape both end here; the window hides and can be shown again.
     Render();
+    saveTable();
     QDialog::reject();
 }
 

@@ -20,7 +20,10 @@ class QComboBox;
 // types cell texts and formats cells, and inserts rows or columns. After every change the
 // grid's visible area is rendered into the item's picture and previewed in the output
 // window. The editor is bound to the item it was made for, wherever that item moves in its
-// window; the cells live only in the editor. Modeless; owned by its Qt parent. GUI thread.
+// window. It opens with the table of the item's table file in the table folder
+// (TableItemFile) and writes that file at every close; a file it cannot read is reported,
+// and kept under another name at the next close rather than overwritten. Modeless; owned by
+// its Qt parent. GUI thread.
 class CGridEditDlg : public QDialog
 {
     Q_OBJECT
@@ -48,8 +51,8 @@ public:
     // Runs the insert dialog modally; true when it was confirmed.
     using InsertRunner = std::function<bool(CGridInsertDlg&)>;
 
-    // The editor of item `item` of the view's selected window.
-    CGridEditDlg(PanelContext& context, int item, QWidget* parent = nullptr);
+    // The editor of item `item` of the view's selected window; its table file is in `folder`.
+    CGridEditDlg(PanelContext& context, int item, const QString& folder, QWidget* parent = nullptr);
     ~CGridEditDlg() override;
 
     CGridCtrl* grid() const { return m_grid; }
@@ -73,6 +76,9 @@ public:
     void OnClose();
     // Escape and the close box end here too.
     void reject() override;
+    // Writes the table's file (the table gets its key first when it has none); false, with
+    // the operator told, when it could not be written.
+    bool saveTable();
 
     // The grid's client area into the item's picture, then its preview.
     void Render();
@@ -80,6 +86,7 @@ public:
 
 private:
     void buildGrid();
+    void loadTable();
     void buildControls();
     CButtonST* addToggle(int id, int icon, int x);
     void paintSwatch(int id, COLORREF colour);
@@ -107,4 +114,6 @@ private:
     CCellID m_end;
     LOGFONTW m_workFont;
     InsertRunner m_runInsert;
+    QString m_folder;
+    QString m_unreadable; // the table's own file when it could not be read
 };

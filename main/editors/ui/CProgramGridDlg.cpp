@@ -1,9 +1,12 @@
 #include "CProgramGridDlg.h"
 
+#include "AppPaths.h"
 #include "CButtonST.h"
 #include "CGridEditDlg.h"
 #include "LanguageCatalog.h"
+#include "RichTextPageFiles.h"
 #include "TableItem.h"
+#include "TableItemGrid.h"
 #include "TaviscoView.h"
 
 #include <QGridLayout>
@@ -24,7 +27,7 @@ QString entryText()
 } // namespace
 
 CProgramGridDlg::CProgramGridDlg(PanelContext& context, QWidget* parent)
-    : PropertyPanel(kDialogId, context, parent)
+    : PropertyPanel(kDialogId, context, parent), m_folder(GetAppDirectory())
 {
     const int row = addWindowPart(kWindowIds, 0);
     m_tables = adopt(new QListWidget(this), IDC_TABLES);
@@ -103,6 +106,9 @@ void CProgramGridDlg::SyncWindowData(int page, int window, int item, bool save)
     // their window or program close.
     fillList(page, window);
     dropOrphanEditors();
+    // The tables of a program just read have their cells in their files only.
+    if (window >= 0 && window < m_context.view.program().GetWindowCount(page))
+        TableItemGrid::renderMissing(m_context.view.editProgram(), page, window, m_folder);
 }
 
 void CProgramGridDlg::fillList(int page, int window)
@@ -127,7 +133,11 @@ void CProgramGridDlg::dropOrphanEditors()
     const std::vector<CGridEditDlg*> editors = m_editors;
     for (CGridEditDlg* editor : editors)
         if (editor->itemIndex() < 0) {
-            // The table went with its window or program; nothing shows its picture again.
+            // The table went with its window or program; nothing shows its picture again. An
+            // editor still open closes as the operator would close it, keeping its table.
+            if (editor->isVisible() && editor->item() &&
+                RichTextPageFiles::isKey(editor->item()->load()->strReserved))
+                editor->saveTable();
             if (editor->item())
                 TableItem::releaseRendering(*editor->item());
             dropEditor(editor);
@@ -146,7 +156,7 @@ CGridEditDlg* CProgramGridDlg::openEditor(int entry)
 {
     CGridEditDlg* editor = editorOf(entry);
     if (!editor) {
-        editor = new CGridEditDlg(m_context, entry, this);
+        editor = new CGridEditDlg(m_context, entry, m_folder, this);
         m_editors.push_back(editor);
     }
     editor->show();
@@ -163,6 +173,11 @@ void CProgramGridDlg::OnAdd()
     program.AddItem(page, window, KindText, entryText());
     if (program.GetItemCount(page, window) == before)
         return; // no window is selected
+    // A new table has a file of its own from the start.
+    PlayItemRef added;
+    program.GetItem(added, page, window, before);
+    if (added)
+        added->edit([](PLAYITEMINFO& item) { item.strReserved = RichTextPageFiles::newKey(); });
     m_tables->addItem(entryText());
     openEditor(before);
     markChanged();

@@ -11,7 +11,9 @@ class QListWidget;
 // order with add, delete, up and down. A double click opens a table's editor, a selection
 // previews the table's picture. Editors belong to the panel and follow their tables: they
 // stay open while another window is selected and go when their table is deleted. A save
-// stores the window only and plays nothing. GUI thread only.
+// stores the window only and plays nothing. Each table keeps its cells in a table file of its
+// own in the table folder (the program folder unless set), named by a key its item keeps; a
+// load draws the pictures of the window's tables from their files. GUI thread only.
 class CProgramGridDlg : public PropertyPanel
 {
     Q_OBJECT
@@ -31,6 +33,9 @@ public:
     ~CProgramGridDlg() override;
 
     void SyncWindowData(int page, int window, int item, bool save) override;
+    // Where the table files are read and written.
+    void setTableFolder(const QString& folder) { m_folder = folder; }
+    const QString& tableFolder() const { return m_folder; }
 
     // The handlers of the buttons and the list.
     void OnAdd();
@@ -63,6 +68,7 @@ private:
     void markChanged();
     CGridEditDlg* openEditor(int entry);
 
+    QString m_folder;
     QListWidget* m_tables = nullptr;
     std::vector<CGridEditDlg*> m_editors; // Qt children of the panel
 };

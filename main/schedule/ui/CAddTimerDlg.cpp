@@ -8,6 +8,7 @@
 #include "LanguageCatalog.h"
 #include "Localize.h"
 #include "Prompter.h"
+#include "TimeField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimeEdit>
 
 namespace {
 
@@ -47,8 +47,8 @@ QTime timeFromText(const QString& text)
 
 CAddTimerDlg::CAddTimerDlg(Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_prompter(prompter), m_command(withId(new QComboBox(this), CommandCombo)),
-      m_filePath(withId(new QLineEdit(this), FilePathEdit)), m_start(withId(new QTimeEdit(this), StartPicker)),
-      m_duration(withId(new QTimeEdit(this), DurationPicker)),
+      m_filePath(withId(new QLineEdit(this), FilePathEdit)), m_start(withId(new TimeField(this), StartPicker)),
+      m_duration(withId(new TimeField(this), DurationPicker)),
       m_radios{withId(new QRadioButton(QStringLiteral("Single"), this), SingleRadio),
                withId(new QRadioButton(QStringLiteral("Holiday"), this), HolidayRadio),
                withId(new QRadioButton(QStringLiteral("Weekly"), this), WeeklyRadio)},
@@ -59,8 +59,6 @@ CAddTimerDlg::CAddTimerDlg(Prompter& prompter, QWidget* parent)
     static const char* const kDayNames[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
     for (int day = 0; day < 7; ++day)
         m_days[day] = withId(new QCheckBox(QString::fromLatin1(kDayNames[day]), this), MondayBox + day);
-    m_start->setDisplayFormat(kTimeFormat);
-    m_duration->setDisplayFormat(kTimeFormat);
     auto* choose = withId(new QPushButton(QStringLiteral("..."), this), ChooseButton);
     auto* ok = withId(new QPushButton(QStringLiteral("OK"), this), OkButton);
     auto* cancel = withId(new QPushButton(QStringLiteral("Cancel"), this), CancelButton);

@@ -12,7 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
-class QTimeEdit;
+class TimeField;
 
 // The timed-play entry dialog (dialog 167): the command, the file, the start time and the
 // duration, and either a range of dates (single and holiday entries) or weekdays (weekly
@@ -91,8 +91,8 @@ private:
     Prompter& m_prompter;
     QComboBox* m_command;
     QLineEdit* m_filePath;
-    QTimeEdit* m_start;
-    QTimeEdit* m_duration;
+    TimeField* m_start;
+    TimeField* m_duration;
     QRadioButton* m_radios[3];
     CDateCombo* m_dates[2];
     QCheckBox* m_days[7];

@@ -92,6 +92,16 @@ CSetTimerDlg::CSetTimerDlg(CTaviscoDoc& document, Prompter& prompter, QWidget* p
     fillList();
 }
 
+void CSetTimerDlg::fitColumns()
+{
+    // The columns keep their widths unless a heading or a text needs more: a path or a
+    // translated heading is shown whole, never cut short.
+    const QAbstractItemView* view = m_list; // the widest text of a column, as any item view tells it
+    for (int column = 0; column < int(std::size(kColumns)); ++column)
+        m_list->setColumnWidth(column, std::max({kColumns[column].width, view->sizeHintForColumn(column),
+                                                 m_list->horizontalHeader()->sectionSizeHint(column)}));
+}
+
 CSetTimerDlg::~CSetTimerDlg() = default;
 
 QStringList CSetTimerDlg::RowTexts(const LedTimer& entry, int row, bool edited)
@@ -127,6 +137,7 @@ void CSetTimerDlg::setRow(int row, const QStringList& texts)
         item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_list->setItem(row, column, item);
     }
+    fitColumns();
 }
 
 void CSetTimerDlg::fillList()
@@ -134,6 +145,7 @@ void CSetTimerDlg::fillList()
     m_list->setRowCount(int(m_document.m_ledTimer.size()));
     for (int row = 0; row < m_list->rowCount(); ++row)
         setRow(row, RowTexts(*m_document.m_ledTimer[std::size_t(row)], row));
+    fitColumns();
 }
 
 void CSetTimerDlg::takeResults(const CAddTimerDlg& dialog, LedTimer& entry)

@@ -50,6 +50,7 @@ private:
     void fillList();
     void setRow(int row, const QStringList& texts);
     void renumber();
+    void fitColumns();
     // Copies the entry dialog's results into `entry`.
     static void takeResults(const CAddTimerDlg& dialog, LedTimer& entry);
 
