@@ -59,8 +59,9 @@ ArchiveObjectReader::Tag ArchiveObjectReader::readTag(const QByteArray& classNam
 {
     const qint64 at = m_archive.position();
     const std::uint16_t word = m_archive.readUInt16();
-    std::uint32_t tag = word == kBigTag ? m_archive.readUInt32()
-                                        : (std::uint32_t(word & kClassTag) << 16) | (word & ~kClassTag & 0xFFFF);
+    std::uint32_t tag = word == kBigTag
+                            ? m_archive.readUInt32()
+                            : (std::uint32_t(word & kClassTag) << 16) | (word & ~kClassTag & 0xFFFF);
     Tag result;
     if (!(tag & kBigClassTag)) {
         if (tag == 0)
@@ -82,17 +83,22 @@ ArchiveObjectReader::Tag ArchiveObjectReader::readTag(const QByteArray& classNam
             fail(at, QStringLiteral("class name of %1 characters").arg(length));
         const QByteArray name = m_archive.readBytes(length);
         if (name != className)
-            fail(at, QStringLiteral("class %1 where a %2 belongs").arg(QString::fromLatin1(name), QString::fromLatin1(className)));
+            fail(at, QStringLiteral("class %1 where a %2 belongs")
+                         .arg(QString::fromLatin1(name), QString::fromLatin1(className)));
         if (storedSchema != schema)
-            fail(at, QStringLiteral("%1 of schema %2, not %3").arg(QString::fromLatin1(name)).arg(storedSchema).arg(schema));
+            fail(at, QStringLiteral("%1 of schema %2, not %3")
+                         .arg(QString::fromLatin1(name))
+                         .arg(storedSchema)
+                         .arg(schema));
         m_loaded.push_back({name, nullptr});
     } else {
         const std::uint32_t index = tag & ~kBigClassTag;
         if (index == 0 || index >= m_loaded.size() || m_loaded[index].object)
             fail(at, QStringLiteral("class reference %1 to nothing read before").arg(index));
         if (m_loaded[index].className != className)
-            fail(at, QStringLiteral("class %1 where a %2 belongs")
-                         .arg(QString::fromLatin1(m_loaded[index].className), QString::fromLatin1(className)));
+            fail(at,
+                 QStringLiteral("class %1 where a %2 belongs")
+                     .arg(QString::fromLatin1(m_loaded[index].className), QString::fromLatin1(className)));
     }
     result.kind = Tag::New;
     return result;

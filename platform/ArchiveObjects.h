@@ -73,7 +73,12 @@ public:
 private:
     struct Tag
     {
-        enum Kind { Null, Earlier, New } kind = Null;
+        enum Kind
+        {
+            Null,
+            Earlier,
+            New
+        } kind = Null;
         std::size_t index = 0; // Earlier: the object's index
     };
     struct Loaded
@@ -84,6 +89,6 @@ private:
     Tag readTag(const QByteArray& className, std::uint16_t schema);
     [[noreturn]] void fail(qint64 offset, const QString& what) const;
 
-    ArchiveReader& m_archive; // not owned
+    ArchiveReader& m_archive;               // not owned
     std::vector<Loaded> m_loaded{Loaded{}}; // index 0 is the null tag
 };

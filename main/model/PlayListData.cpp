@@ -9,5 +9,6 @@ void StorePlayListData(ArchiveObjectWriter& archive, const CPlayListData* record
 
 std::shared_ptr<CPlayListData> LoadPlayListData(ArchiveObjectReader& archive)
 {
-    return archive.readObject<CPlayListData>(QByteArray(CPlayListData::className), CPlayListData::schema, nullptr);
+    return archive.readObject<CPlayListData>(QByteArray(CPlayListData::className), CPlayListData::schema,
+                                             nullptr);
 }

@@ -93,7 +93,8 @@ TEST_F(ToolFrame, OneSetOfButtonsShownAfterTheFirstUpdateBesideTheDockStatic)
 
     // (0, 0) to the static's size, widened by 62, 24, 45 and 28, in the form.
     const QSize dock = form().dockStatic()->size();
-    EXPECT_EQ(tools()->geometry(), QRect(QPoint(62, 24), QPoint(dock.width() + 45 - 1, dock.height() + 28 - 1)));
+    EXPECT_EQ(tools()->geometry(),
+              QRect(QPoint(62, 24), QPoint(dock.width() + 45 - 1, dock.height() + 28 - 1)));
 
     // Its bar hides and shows at once.
     tools()->ShowToolBar(false);

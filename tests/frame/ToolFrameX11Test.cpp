@@ -105,7 +105,8 @@ TEST_F(ToolFrameOnX, SitsAtTheDockStaticsOffsetsInTheViewAndIsDrawnThere)
     EXPECT_TRUE(runUntil([&] {
         screen = g_server->grab(onScreen);
         return samePixels(screen, own);
-    })) << "the screen at " << onScreen.x() << "," << onScreen.y() << " does not show the tool frame";
+    })) << "the screen at "
+        << onScreen.x() << "," << onScreen.y() << " does not show the tool frame";
 
     // Moved with its view, it stays at its place in the view.
     form.move(120, 80);

@@ -197,3 +197,27 @@ TEST(PlayListArchive, ForeignOrDamagedIdentitiesAreRefused)
     ASSERT_NE(LoadPlayListData(loaded), nullptr);
     EXPECT_THROW(LoadPlayListData(loaded), ArchiveError);
 }
+
+TEST(PlayListArchive, IndicesFrom0x7FFFOnTakeTheLongForm)
+{
+    // Index 1 is the class, records take 2, 3, ...: the 32766th record has index 0x7FFF.
+    std::vector<CPlayListData> records(32766);
+    ArchiveWriter writer;
+    ArchiveObjectWriter objects(writer);
+    for (const CPlayListData& record : records)
+        StorePlayListData(objects, &record);
+    const qint64 before = writer.size();
+    StorePlayListData(objects, &records.back());
+    StorePlayListData(objects, &records[0]);
+    // 0x7FFF, then the index in 32 bits; an earlier record keeps the short form.
+    EXPECT_EQ(writer.data().mid(before).toHex(), QByteArray::fromHex("ff7f" "ff7f0000" "0200").toHex());
+
+    ArchiveReader reader(writer.data());
+    ArchiveObjectReader loaded(reader);
+    std::vector<std::shared_ptr<CPlayListData>> read;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        read.push_back(LoadPlayListData(loaded));
+    EXPECT_EQ(LoadPlayListData(loaded), read.back());
+    EXPECT_EQ(LoadPlayListData(loaded), read.front());
+    EXPECT_TRUE(reader.atEnd());
+}

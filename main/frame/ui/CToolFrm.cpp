@@ -14,11 +14,16 @@ namespace {
 QIcon styleImage(const QStyle& style, int command)
 {
     switch (command) {
-    case CToolFrm::kPageMenu: return style.standardIcon(QStyle::SP_FileDialogNewFolder);
-    case CToolFrm::kWindowMenu: return style.standardIcon(QStyle::SP_FileIcon);
-    case CToolFrm::kDeleteSelected: return style.standardIcon(QStyle::SP_TrashIcon);
-    case CToolFrm::kMoveUp: return style.standardIcon(QStyle::SP_ArrowUp);
-    default: return style.standardIcon(QStyle::SP_ArrowDown);
+    case CToolFrm::kPageMenu:
+        return style.standardIcon(QStyle::SP_FileDialogNewFolder);
+    case CToolFrm::kWindowMenu:
+        return style.standardIcon(QStyle::SP_FileIcon);
+    case CToolFrm::kDeleteSelected:
+        return style.standardIcon(QStyle::SP_TrashIcon);
+    case CToolFrm::kMoveUp:
+        return style.standardIcon(QStyle::SP_ArrowUp);
+    default:
+        return style.standardIcon(QStyle::SP_ArrowDown);
     }
 }
 
@@ -40,8 +45,8 @@ int CToolFrm::OnCreate(const Images& images)
         const QIcon image = images ? images(id) : styleImage(*style(), id);
         if (image.isNull()) {
             delete bar;
-            Prompter::instance().message(QStringLiteral("create toolfrm faild!"), QString(), MessageButtons::Ok,
-                                         MessageIcon::Warning);
+            Prompter::instance().message(QStringLiteral("create toolfrm faild!"), QString(),
+                                         MessageButtons::Ok, MessageIcon::Warning);
             return -1;
         }
         QAction* button = bar->addAction(image, QString());
@@ -58,11 +63,20 @@ int CToolFrm::OnCreate(const Images& images)
 void CToolFrm::OnCommand(int id)
 {
     switch (id) {
-    case kPageMenu: m_form.ShowPageMenu(); break;
-    case kWindowMenu: m_form.ShowWindowMenu(); break;
-    case kDeleteSelected: m_view.DeleteSelected(); break;
-    case kMoveUp: m_view.MoveSelectedUp(); break;
-    default: break; // the spare button does nothing
+    case kPageMenu:
+        m_form.ShowPageMenu();
+        break;
+    case kWindowMenu:
+        m_form.ShowWindowMenu();
+        break;
+    case kDeleteSelected:
+        m_view.DeleteSelected();
+        break;
+    case kMoveUp:
+        m_view.MoveSelectedUp();
+        break;
+    default:
+        break; // the spare button does nothing
     }
 }
 
