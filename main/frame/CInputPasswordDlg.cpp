@@ -34,7 +34,10 @@ bool CInputPasswordDlg::accepts(const QString& text) const
 
 int CInputPasswordDlg::DoModal()
 {
-    QString caption = QStringLiteral(u"密码输入");
+    // Translated by its dialog id: the caption from the language file, else its own.
+    QString caption = LanguageCatalog::current().dialogText(QStringLiteral("IDD%1_Title").arg(DialogId));
+    if (caption.isEmpty())
+        caption = QStringLiteral(u"密码输入");
     for (;;) {
         const auto entered = m_prompter.askText(caption, QStringLiteral(u"请输入密码:"), QString(), true);
         if (!entered) {

@@ -8,7 +8,7 @@ class Prompter;
 // The settings lock: a modal password prompt before a protected action (one-key backup and
 // restore, two actions of the software settings). A wrong entry keeps the prompt open with
 // "IS_PASSWORDERROR" as its caption; there is no limit on attempts. The prompt runs through
-// the prompter, so tests script it. GUI thread.
+// the prompter, so tests script it. Its caption is translated by its dialog id (216). GUI thread.
 //
 // The access password is kept in the option store as a SHA-256 digest (hex) under
 // "Software\Tavisco\Option\", value "SettingsPassword"; without that value the long-standing
@@ -16,6 +16,7 @@ class Prompter;
 class CInputPasswordDlg
 {
 public:
+    static constexpr int DialogId = 216;
     static constexpr int IDOK = 1;
     static constexpr int IDCANCEL = 2;
 

@@ -107,14 +107,14 @@ const std::vector<Item>& items()
         {32886, "IDC_TEST_CHL_DOT", Test, nullptr, false},
         {32888, "IDC_TEST_CHL_LIGHT_COUNT", Test, nullptr, false},
         {32887, "IDC_TEST_CHL_AUTO", Test, nullptr, false},
-        {32874, "IDM_EFFECT_DESIGNER", Test, nullptr, true},
+        {32874, "IDC_EFFECT", Test, nullptr, true},
 
         {32809, "IDC_TESTSINGLECOLOR_PLAY", Effect, nullptr, false},
         {32902, "IDC_TESTSHADOW_PLAY2", Effect, nullptr, false},
         {32810, "IDC_TESTGRID_PLAY", Effect, nullptr, false},
         {32808, "IDC_TESTSHADOW_PLAY", Effect, nullptr, false},
         {32827, "IDC_TESTGRAY_PLAY", Effect, nullptr, false},
-        {32874, "IDM_EFFECT_DESIGNER", Effect, nullptr, false},
+        {32874, "IDC_EFFECT", Effect, nullptr, false},
         {IDC_DMX_CONSOLE, "IDC_DMX_CONSOLE", Effect, nullptr, false},
 
         {IDM_LANGUAGE_AUTO, "IDM_LANGUAGE_AUTO", Language, nullptr, false},

@@ -228,3 +228,146 @@ BOOL CRegistry::WriteRect(const QString& name, const RECT& rect)
     const std::int32_t numbers[5] = {rect.top, rect.bottom, rect.left, rect.right, 0};
     return writeNumbers(name, numbers);
 }
+
+// ---- collections ----
+
+std::optional<QByteArray> CRegistry::readArrayBytes(const QString& name)
+{
+    const auto stored = m_open ? OptionStore::instance().readBinary(m_key, name) : std::nullopt;
+    record(stored.has_value(), stored ? kTypeBinary : 0, stored ? static_cast<DWORD>(stored->size()) : 0);
+    if (!stored)
+        return std::nullopt;
+    if (stored->size() > kArrayLimit) {
+        m_lastResult = kMoreData;
+        return std::nullopt;
+    }
+    return stored;
+}
+
+bool CRegistry::writeArrayBytes(const QString& name, const QByteArray& bytes)
+{
+    // A longer value could never be read back: it is refused rather than stored.
+    const bool fits = bytes.size() <= kArrayLimit;
+    const bool ok = m_open && fits && OptionStore::instance().writeBinary(m_key, name, bytes);
+    record(ok, kTypeBinary, static_cast<DWORD>(bytes.size()));
+    if (!fits)
+        m_lastResult = kMoreData;
+    return ok;
+}
+
+template <typename Collection, typename Load>
+BOOL CRegistry::readCollection(const QString& name, Collection& out, Load load)
+{
+    const std::optional<QByteArray> stored = readArrayBytes(name);
+    if (!stored)
+        return false;
+    Collection loaded;
+    try {
+        ArchiveReader reader(*stored);
+        load(reader, loaded);
+    } catch (const ArchiveError&) {
+        m_lastResult = kFailure;
+        return false;
+    }
+    out = std::move(loaded);
+    return true;
+}
+
+namespace {
+
+template <typename Number> void loadNumbers(ArchiveReader& reader, std::vector<Number>& numbers)
+{
+    const std::uint32_t count = reader.readCount(sizeof(Number));
+    numbers.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if constexpr (sizeof(Number) == 1)
+            numbers.push_back(reader.readUInt8());
+        else if constexpr (sizeof(Number) == 2)
+            numbers.push_back(reader.readUInt16());
+        else
+            numbers.push_back(reader.readUInt32());
+    }
+}
+
+template <typename Number> QByteArray storeNumbers(const std::vector<Number>& numbers)
+{
+    ArchiveWriter writer;
+    writer.writeCount(static_cast<std::uint32_t>(numbers.size()));
+    for (const Number number : numbers) {
+        if constexpr (sizeof(Number) == 1)
+            writer.writeUInt8(number);
+        else if constexpr (sizeof(Number) == 2)
+            writer.writeUInt16(number);
+        else
+            writer.writeUInt32(number);
+    }
+    return writer.data();
+}
+
+template <typename Strings> void loadStrings(ArchiveReader& reader, Strings& strings)
+{
+    const std::uint32_t count = reader.readCount(1); // the shortest string is one byte
+    for (std::uint32_t i = 0; i < count; ++i)
+        strings.push_back(reader.readString());
+}
+
+template <typename Strings> QByteArray storeStrings(const Strings& strings)
+{
+    ArchiveWriter writer;
+    writer.writeCount(static_cast<std::uint32_t>(strings.size()));
+    for (const QString& text : strings)
+        writer.writeString(text);
+    return writer.data();
+}
+
+} // namespace
+
+BOOL CRegistry::ReadArray(const QString& name, CByteArray& array)
+{
+    return readCollection(name, array, loadNumbers<std::uint8_t>);
+}
+
+BOOL CRegistry::ReadArray(const QString& name, CDWordArray& array)
+{
+    return readCollection(name, array, loadNumbers<DWORD>);
+}
+
+BOOL CRegistry::ReadArray(const QString& name, CWordArray& array)
+{
+    return readCollection(name, array, loadNumbers<std::uint16_t>);
+}
+
+BOOL CRegistry::ReadArray(const QString& name, CStringArray& array)
+{
+    return readCollection(name, array, loadStrings<CStringArray>);
+}
+
+BOOL CRegistry::ReadArray(const QString& name, CStringList& list)
+{
+    return readCollection(name, list, loadStrings<CStringList>);
+}
+
+BOOL CRegistry::WriteArray(const QString& name, const CByteArray& array)
+{
+    return writeArrayBytes(name, storeNumbers(array));
+}
+
+BOOL CRegistry::WriteArray(const QString& name, const CDWordArray& array)
+{
+    return writeArrayBytes(name, storeNumbers(array));
+}
+
+BOOL CRegistry::WriteArray(const QString& name, const CWordArray& array)
+{
+    return writeArrayBytes(name, storeNumbers(array));
+}
+
+BOOL CRegistry::WriteArray(const QString& name, const CStringArray& array)
+{
+    return writeArrayBytes(name, storeStrings(array));
+}
+
+BOOL CRegistry::WriteArray(const QString& name, const CStringList& list)
+{
+    return writeArrayBytes(name, storeStrings(list));
+}

@@ -1,9 +1,9 @@
 #include "PanelFixture.h"
 
+#include "CMessageDlg.h"
 #include "CProgramFileDlg.h"
 #include "PlayListCopyJob.h"
 
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTimer>
@@ -50,11 +50,17 @@ TEST_F(PlayListExportPanel, WritesTheListThenCopiesEachFileOnce)
     window({a, b, a});
     prompter.answerFolder(m_dir.filePath(QStringLiteral("Export")));
     prompter.answerMessage(MessageAnswer::Ok);
+    // The progress box is the one-line message dialog, made hidden with the panel.
+    CMessageDlg* box = panel().exportProgress();
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), nullptr);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("提示"));
     clickExport();
-    EXPECT_TRUE(panel().exportProgress()->isVisible());
-    EXPECT_TRUE(panel().exportProgress()->labelText().startsWith(QStringLiteral("拷贝文件,请稍等..")));
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->message().startsWith(QStringLiteral("拷贝文件,请稍等..")));
     waitForCopy();
-    EXPECT_FALSE(panel().exportProgress()->isVisible());
+    EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(lastMessage(), QStringLiteral("完成!"));
     const QByteArray list = [this] {
         QFile xml(exported(QStringLiteral("PlayList.xml")));

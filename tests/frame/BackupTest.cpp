@@ -41,6 +41,7 @@ TEST_F(Backup, PasswordMustMatchExactlyAndAWrongOneKeepsThePromptOpen)
     EXPECT_EQ(lock.DoModal(), CInputPasswordDlg::IDOK);
     const auto shown = m_prompter->shown();
     ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, QStringLiteral("Password")); // translated by its dialog id
     EXPECT_EQ(shown[1].caption, QStringLiteral("Wrong password"));
 
     // The password is a setting: a stored digest replaces the default.

@@ -157,6 +157,7 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
                                     QStringLiteral("Language"), QString()),
                   QLatin1String(c.language));
         EXPECT_EQ(menuTitles().first(), QString::fromUtf8(c.fileMenu)) << c.language;
+        EXPECT_EQ(m_main->windowTitle(), QStringLiteral("Corvane")) << c.language; // in every language
         CSoftwareSetDlg* settings = m_main->softwareSettings();
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(settings->windowTitle(), QString::fromUtf8(c.settingsTitle)) << c.language;

@@ -24,6 +24,7 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
 {
     start(false);
     CMainFrame frame(*m_app, *m_app->document(), *m_prompter);
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvane LED display control"));
     m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
     ASSERT_TRUE(frame.OnCreate());
 
@@ -38,7 +39,8 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
     }
     EXPECT_EQ(texts.size(), 7);
     EXPECT_FALSE(texts.contains(QStringLiteral("Not found"))) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvane LED display control"));
+    // Created with the company text, named "Corvane" by the view's first update.
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Corvane"));
 
     frame.show();
     EXPECT_TRUE(frame.close());

@@ -672,7 +672,7 @@ TEST_F(EffectDesigner, EveryTextHasAKeyInEachLanguage)
                                  QStringLiteral("IS_EFFECTNOTSAVED"),
                                  QStringLiteral("IS_CARDTOOLMISSING"),
                                  QStringLiteral("IS_CARDTOOLNOTSTARTED"),
-                                 QStringLiteral("IDM_EFFECT_DESIGNER")};
+                                 QStringLiteral("IDC_EFFECT")};
     for (int kind = 0; kind < EffectModeList::kKindCount; ++kind) {
         keys.push_back(QLatin1String(EffectModeList::kindKey(kind)));
         for (const EffectModeList::Row& row : EffectModeList::rows(kind))

@@ -76,7 +76,7 @@ TEST_F(EffectDesignerRun, DesignedFromTheEffectMenuSavedAndPlayedInAFileWindow)
     QAction* fromEffect = menuItem("EFFECT", LedTestCommands::IDM_EFFECT_DESIGNER);
     ASSERT_NE(fromEffect, nullptr);
     EXPECT_EQ(fromTest, fromEffect);
-    EXPECT_EQ(fromEffect->text(), GetLanguageString(QStringLiteral("IDM_EFFECT_DESIGNER")));
+    EXPECT_EQ(fromEffect->text(), GetLanguageString(QStringLiteral("IDC_EFFECT")));
     EXPECT_NE(fromEffect->text(), QStringLiteral("Not found"));
 
     fromEffect->trigger();

@@ -417,3 +417,148 @@ TEST_F(Options, UnreadableValuesGiveTheDefaults)
         EXPECT_EQ(value, option.missingDefault) << option.name;
     }
 }
+
+// ---- collections as binary values ----
+
+class OptionArrays : public Options
+{
+protected:
+    void SetUp() override
+    {
+        Options::SetUp();
+        ASSERT_TRUE(m_registry.CreateKey(HKEY_CURRENT_USER, QLatin1String(kOption)));
+    }
+    QByteArray storedBytes(const char* name) const
+    {
+        return store().readBinary(QLatin1String(kOption), QLatin1String(name)).value_or(QByteArray("missing"));
+    }
+    void storeBytes(const char* name, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(store().writeBinary(QLatin1String(kOption), QLatin1String(name), bytes));
+    }
+
+    CRegistry m_registry;
+};
+
+TEST_F(OptionArrays, EachCollectionIsStoredInItsArchiveFormAndReadBack)
+{
+    const CByteArray bytes = {0x01, 0x02, 0xFF};
+    const CWordArray words = {0x0001, 0xABCD};
+    const CDWordArray dwords = {1, 0x12345678};
+    const CStringArray strings = {QStringLiteral("A"), QStringLiteral(u"中")};
+    const CStringList list = {QString(), QStringLiteral("ab")};
+    ASSERT_TRUE(m_registry.WriteArray(QStringLiteral("bytes"), bytes));
+    ASSERT_TRUE(m_registry.WriteArray(QStringLiteral("words"), words));
+    ASSERT_TRUE(m_registry.WriteArray(QStringLiteral("dwords"), dwords));
+    ASSERT_TRUE(m_registry.WriteArray(QStringLiteral("strings"), strings));
+    ASSERT_TRUE(m_registry.WriteArray(QStringLiteral("list"), list));
+
+    const struct
+    {
+        const char* name;
+        QByteArray expected;
+    } golden[] = {
+        // count 3, then the bytes as they are
+        {"bytes", QByteArray::fromHex("0300" "0102ff")},
+        // count 2, then 16-bit little-endian numbers
+        {"words", QByteArray::fromHex("0200" "0100" "cdab")},
+        // count 2, then 32-bit little-endian numbers
+        {"dwords", QByteArray::fromHex("0200" "01000000" "78563412")},
+        // count 2, then each string: tag ff, marker fffe, length in units, UTF-16LE text
+        {"strings", QByteArray::fromHex("0200" "fffeff" "01" "4100" "fffeff" "01" "2d4e")},
+        // a list the same way, in order; the empty string has length 0
+        {"list", QByteArray::fromHex("0200" "fffeff" "00" "fffeff" "02" "61006200")},
+    };
+    for (const auto& g : golden)
+        EXPECT_EQ(storedBytes(g.name).toHex(), g.expected.toHex()) << g.name;
+
+    // What is read is exactly what was stored, whatever the caller's collection held before.
+    CByteArray readBytes = {9, 9, 9, 9, 9};
+    CWordArray readWords;
+    CDWordArray readDWords = {7};
+    CStringArray readStrings = {QStringLiteral("old")};
+    CStringList readList = {QStringLiteral("old"), QStringLiteral("older")};
+    ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("bytes"), readBytes));
+    ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("words"), readWords));
+    ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("dwords"), readDWords));
+    ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("strings"), readStrings));
+    ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("list"), readList));
+    EXPECT_EQ(readBytes, bytes);
+    EXPECT_EQ(readWords, words);
+    EXPECT_EQ(readDWords, dwords);
+    EXPECT_EQ(readStrings, strings);
+    EXPECT_EQ(readList, list);
+
+    // Strings stored in the 8-bit form (length, code-page bytes) read as well.
+    storeBytes("narrow", QByteArray::fromHex("0200" "02" "6869" "02" "d6d0"));
+    CStringList narrow;
+    ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("narrow"), narrow));
+    EXPECT_EQ(narrow, (CStringList{QStringLiteral("hi"), QStringLiteral(u"中")}));
+}
+
+TEST_F(OptionArrays, ValuesOfAtMost4096BytesAreWrittenAndRead)
+{
+    // A count of 4094 and its bytes fill 4096 bytes exactly; one byte more does not fit.
+    const CByteArray fits(4094, 0x5A);
+    ASSERT_TRUE(m_registry.WriteArray(QStringLiteral("fits"), fits));
+    EXPECT_EQ(storedBytes("fits").size(), 4096);
+    CByteArray read;
+    ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("fits"), read));
+    EXPECT_EQ(read, fits);
+
+    const CByteArray tooLong(4095, 0x5A);
+    EXPECT_FALSE(m_registry.WriteArray(QStringLiteral("long"), tooLong));
+    EXPECT_EQ(storedBytes("long"), QByteArray("missing"));
+    // A longer value already in the store is not read.
+    storeBytes("long", QByteArray::fromHex("ff0f") + QByteArray(4095, 'x'));
+    CByteArray kept = {1};
+    EXPECT_FALSE(m_registry.ReadArray(QStringLiteral("long"), kept));
+    EXPECT_EQ(kept, CByteArray{1});
+    // 2049 numbers of 16 bits are 4100 bytes.
+    EXPECT_FALSE(m_registry.WriteArray(QStringLiteral("words"), CWordArray(2049, 1)));
+    EXPECT_TRUE(m_registry.WriteArray(QStringLiteral("words"), CWordArray(2047, 1)));
+}
+
+TEST_F(OptionArrays, RefusedValuesLeaveTheCollectionAsItWas)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        // Bytes damaged for one kind of element may be whole for another.
+        bool badForNumbers;
+        bool badForStrings;
+    } damaged[] = {
+        {"empty value", QByteArray(), true, true},
+        {"count cut short", QByteArray::fromHex("03"), true, true},
+        {"fewer numbers than counted", QByteArray::fromHex("0300" "01000000"), true, false},
+        {"huge count with nothing behind it", QByteArray::fromHex("ffff" "ffffff7f"), true, true},
+        {"string cut short", QByteArray::fromHex("0100" "fffeff" "05" "4100"), false, true},
+    };
+    for (const auto& d : damaged) {
+        storeBytes("v", d.bytes);
+        CDWordArray dwords = {5, 6};
+        CStringList list = {QStringLiteral("kept")};
+        CStringArray strings = {QStringLiteral("kept")};
+        if (d.badForNumbers) {
+            EXPECT_FALSE(m_registry.ReadArray(QStringLiteral("v"), dwords)) << d.what;
+            EXPECT_EQ(dwords, (CDWordArray{5, 6})) << d.what;
+        }
+        if (!d.badForStrings)
+            continue;
+        EXPECT_FALSE(m_registry.ReadArray(QStringLiteral("v"), list)) << d.what;
+        EXPECT_FALSE(m_registry.ReadArray(QStringLiteral("v"), strings)) << d.what;
+        EXPECT_EQ(list, CStringList{QStringLiteral("kept")}) << d.what;
+        EXPECT_EQ(strings, CStringArray{QStringLiteral("kept")}) << d.what;
+    }
+
+    // A value of another type, a missing value and a closed key are refused alike.
+    ASSERT_TRUE(store().writeDWord(QLatin1String(kOption), QStringLiteral("number"), 3));
+    CWordArray words = {4};
+    EXPECT_FALSE(m_registry.ReadArray(QStringLiteral("number"), words));
+    EXPECT_FALSE(m_registry.ReadArray(QStringLiteral("absent"), words));
+    m_registry.Close();
+    EXPECT_FALSE(m_registry.WriteArray(QStringLiteral("closed"), words));
+    EXPECT_FALSE(m_registry.ReadArray(QStringLiteral("number"), words));
+    EXPECT_EQ(words, CWordArray{4});
+}

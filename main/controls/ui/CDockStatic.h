@@ -5,9 +5,10 @@
 
 #include <functional>
 
-// The placeholder on the program view that carries the view's tool frame: the frame is made
-// with the static and, once the static has its place, put over that place as a child of the
-// static's parent. The frame's maker is given by the view, which knows the frame's class.
+// The placeholder on the program view that carries the view's tool frame (CToolFrm): the
+// frame is made with the static and, at the view's first update, put at the static's offsets
+// as a child of the static's parent. The frame's maker is given by the view, which knows the
+// frame's class.
 // The frame belongs to the static until placed, then to the static's parent (Qt parents).
 // GUI thread only.
 class CDockStatic : public QLabel

@@ -1,4 +1,5 @@
 #include "CProgramFileDlg.h"
+#include "CMessageDlg.h"
 
 #include "FilePresence.h"
 #include "LanguageCatalog.h"
@@ -19,7 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPushButton>
 #include <QSlider>
 
@@ -113,6 +115,13 @@ CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent)
     setNumber(volume, kVolumeMax);
     grid().setRowStretch(row + 1, 1);
     finishInit();
+    // The copy's progress box: a window of its own, made once, centred and hidden. Closing it
+    // stops a running copy after the file being copied.
+    m_progress = std::make_unique<CMessageDlg>();
+    m_progress->adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        m_progress->move(screen->availableGeometry().center() - m_progress->rect().center());
+    m_progress->hide();
     ShowItemControls(NoFile);
 }
 
@@ -317,8 +326,7 @@ void CProgramFileDlg::ExportPlayList()
         tell(kNoProgram, MessageIcon::Warning);
         return;
     }
-    if (m_progress)
-        m_progress->hide();
+    m_progress->hide();
     const std::optional<QString> chosen =
         Prompter::instance().chooseFolder(kFolderCaption, QCoreApplication::applicationDirPath());
     if (!chosen)
@@ -342,36 +350,25 @@ void CProgramFileDlg::ExportPlayList()
 
 void CProgramFileDlg::CopyFiles()
 {
-    if (!m_progress) {
-        m_progress = new QProgressDialog(this);
-        m_progress->setWindowTitle(QStringLiteral("提示"));
-        m_progress->setAutoClose(false);
-        m_progress->setAutoReset(false);
-        m_progress->setMinimumDuration(0);
-    }
-    m_progress->setCancelButtonText(GetLanguageString(QStringLiteral("IS_EXPORT_CANCEL")));
-    m_progress->setLabelText(kCopying);
-    m_progress->setRange(0, std::max(1, int(m_exportFiles.size())));
-    m_progress->setValue(0);
+    m_progress->SetMessage(kCopying);
     m_copy = std::make_unique<PlayListCopyJob>(PlayListCopy(m_strExportFolder, m_exportFiles));
     connect(m_copy.get(), &PlayListCopyJob::progress, this, &CProgramFileDlg::onCopyProgress);
     connect(m_copy.get(), &PlayListCopyJob::finished, this, &CProgramFileDlg::onCopyEnded);
-    connect(m_progress, &QProgressDialog::canceled, m_copy.get(), &PlayListCopyJob::cancel);
+    connect(m_progress.get(), &QDialog::rejected, m_copy.get(), &PlayListCopyJob::cancel);
     m_progress->show();
     m_copy->start();
 }
 
 void CProgramFileDlg::onCopyProgress(int file, int count)
 {
-    m_progress->setValue(file);
     const QString& source = m_copy->copy().sources().value(file);
-    m_progress->setLabelText(kCopying + QLatin1Char('\n') + source.mid(FilePresence::nameStart(source)) +
+    m_progress->SetMessage(kCopying + QLatin1Char('\n') + source.mid(FilePresence::nameStart(source)) +
                              QStringLiteral(" (%1/%2)").arg(file + 1).arg(count));
 }
 
 void CProgramFileDlg::onCopyEnded()
 {
-    disconnect(m_progress, &QProgressDialog::canceled, m_copy.get(), &PlayListCopyJob::cancel);
+    disconnect(m_progress.get(), &QDialog::rejected, m_copy.get(), &PlayListCopyJob::cancel);
     m_progress->hide();
     const PlayListCopy::Result& result = m_copy->result();
     if (result.outcome == PlayListCopy::Outcome::Done) {

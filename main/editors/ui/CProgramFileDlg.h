@@ -7,7 +7,7 @@
 class FolderListings;
 class PlayListCopyJob;
 class QListWidget;
-class QProgressDialog;
+class CMessageDlg;
 class QSlider;
 
 // The media-file panel (dialog 1245): the window's files in play order with add, delete,
@@ -72,14 +72,14 @@ public:
 
     // The play-list export of the view's selected window: asks for a folder, writes
     // "PlayList.xml" into the folder's "Movies" sibling and copies the window's media there
-    // on a worker thread behind a progress box that can cancel it. While a copy runs, a
-    // second export only brings its progress box to the front.
+    // on a worker thread behind a progress box (closing it cancels the copy). While a copy
+    // runs, a second export only brings its progress box to the front.
     void ExportPlayList();
     // Starts the copy of the stored export folder and file list.
     void CopyFiles();
     // The running or last copy (null before the first), and its progress box.
     PlayListCopyJob* exportCopy() const { return m_copy.get(); }
-    QProgressDialog* exportProgress() const { return m_progress; }
+    CMessageDlg* exportProgress() const { return m_progress.get(); }
 
 protected:
     void loadItem(const PLAYITEMINFO&) override {}
@@ -102,5 +102,5 @@ private:
     QString m_strExportFolder;
     QStringList m_exportFiles;
     std::unique_ptr<PlayListCopyJob> m_copy;
-    QProgressDialog* m_progress = nullptr; // Qt child, created on the first export
+    std::unique_ptr<CMessageDlg> m_progress; // a window without parent, made with the panel
 };

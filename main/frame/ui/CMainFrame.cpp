@@ -7,6 +7,7 @@
 #include "CSetDoubleScreenDlg.h"
 #include "CSetRecordDlg.h"
 #include "CSoftwareSetDlg.h"
+#include "CToolFrm.h"
 #include "FrameCommands.h"
 #include "FrameMenu.h"
 #include "CSetTimerDlg.h"
@@ -54,7 +55,17 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
-    auto* form = new ProgramTreeWidget(m_view, this);
+    // The form's dock static makes the view's tool frame; a frame that cannot build its bar
+    // is not made.
+    const auto makeToolFrame = [this](ProgramTreeWidget& form, QWidget* parent) -> QWidget* {
+        auto* frame = new CToolFrm(m_view, form, parent);
+        if (frame->OnCreate() == -1) {
+            delete frame;
+            return nullptr;
+        }
+        return frame;
+    };
+    auto* form = new ProgramTreeWidget(m_view, makeToolFrame, this);
     setCentralWidget(form);
     // The view sees the keys of its form first. The property panels come after: their own
     // controls take their keys (Enter starts a new line in a static text).
@@ -130,7 +141,12 @@ void CMainFrame::createOutputWindow()
     m_output->setTestState(&m_controller->testState());
     m_output->create();
     m_controller->setOutput(m_output.get());
+    // The view's first update names the frame by the program's own name, whatever the
+    // language: a second start finds the running one by this title.
+    setWindowTitle(QStringLiteral("Corvane"));
     m_view.OnInitialUpdate();
+    if (auto* form = qobject_cast<ProgramTreeWidget*>(centralWidget()))
+        form->ShowToolFrame();
 }
 
 bool CMainFrame::OnCreate()
@@ -693,7 +709,7 @@ void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) {
-        setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
+        // The title stays the program's name the first update gave it.
         LocalizeMenu();
         if (m_tray && m_tray->contextMenu() && !m_tray->contextMenu()->actions().isEmpty())
             m_tray->contextMenu()->actions().first()->setText(GetLanguageString(QStringLiteral("ID_APP_EXIT")));

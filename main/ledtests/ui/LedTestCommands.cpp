@@ -26,7 +26,7 @@ const Item kItems[11] = {
     {Menu::Effect, IDC_TESTGRID_PLAY, "IDC_TESTGRID_PLAY"},
     {Menu::Effect, IDC_TESTSHADOW_PLAY, "IDC_TESTSHADOW_PLAY"},
     {Menu::Effect, IDC_TESTGRAY_PLAY, "IDC_TESTGRAY_PLAY"},
-    {Menu::Effect, IDM_EFFECT_DESIGNER, "IDM_EFFECT_DESIGNER"},
+    {Menu::Effect, IDM_EFFECT_DESIGNER, "IDC_EFFECT"},
 };
 
 } // namespace LedTestCommands

@@ -1,19 +1,23 @@
 #include "ProgramTreeWidget.h"
 
+#include "CDockStatic.h"
 #include "TaviscoView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QStyle>
-#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <memory>
 
 namespace {
+
+// The dock static's size: its tool frame (62, 24) to (size + (45, 28)) in the form holds the
+// five buttons of the tool bar.
+constexpr QSize kDockSize(168, 24);
+constexpr int kToolFrameClearance = 16;
 
 void fillMenu(QMenu& menu, const std::vector<CTaviscoView::MenuEntry>& entries, CTaviscoView& view)
 {
@@ -27,31 +31,20 @@ void fillMenu(QMenu& menu, const std::vector<CTaviscoView::MenuEntry>& entries, 
 
 } // namespace
 
-ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, QWidget* parent) : QWidget(parent), m_view(view)
+ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, const ToolFrameMaker& makeToolFrame, QWidget* parent)
+    : QWidget(parent), m_view(view)
 {
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
-    auto* tools = new QHBoxLayout;
-    // The tool frame's image buttons: page menu, window menu, delete, up.
-    const struct
-    {
-        const char* name;
-        QStyle::StandardPixmap icon;
-        std::function<void()> run;
-    } buttons[] = {
-        {"PageButton", QStyle::SP_FileDialogNewFolder, [this] { ShowPageMenu(); }},
-        {"WindowButton", QStyle::SP_FileIcon, [this] { ShowWindowMenu(); }},
-        {"DeleteButton", QStyle::SP_TrashIcon, [this] { m_view.DeleteSelected(); }},
-        {"UpButton", QStyle::SP_ArrowUp, [this] { m_view.MoveSelectedUp(); }},
-    };
-    for (const auto& button : buttons) {
-        auto* tool = new QToolButton(this);
-        tool->setIcon(style()->standardIcon(button.icon));
-        tool->setObjectName(QLatin1String(button.name));
-        connect(tool, &QToolButton::clicked, this, button.run);
-        tools->addWidget(tool);
-    }
-    left->addLayout(tools);
+    CDockStatic::ToolFrameMaker maker;
+    if (makeToolFrame)
+        maker = [this, makeToolFrame](QWidget* dock) { return makeToolFrame(*this, dock); };
+    m_dock = new CDockStatic(maker, this);
+    m_dock->setObjectName(QStringLiteral("DockStatic"));
+    m_dock->setFixedSize(kDockSize);
+    left->addWidget(m_dock);
+    // The tool frame hangs below and right of the static; the tree starts under it.
+    left->addSpacing(kToolFrameClearance);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("ProgramTree"));
     m_tree->header()->hide();
@@ -62,10 +55,20 @@ ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, QWidget* parent) : QWid
             m_tree->expand(parent);
     });
     left->addWidget(m_tree);
+    left->setStretch(2, 1);
     layout->addLayout(left);
     m_placeholder = new QLabel(this);
     m_placeholder->setMinimumSize(347, 324);
     layout->addWidget(m_placeholder, 1);
+}
+
+void ProgramTreeWidget::ShowToolFrame()
+{
+    m_dock->PlaceToolFrame();
+    if (QWidget* frame = m_dock->GetToolFrm()) {
+        frame->show();
+        frame->raise();
+    }
 }
 
 void ProgramTreeWidget::setPanelArea(QWidget* area)
