@@ -39,7 +39,8 @@ int removeUnreferenced(const QString& folder, const QSet<QString>& keep)
     int removed = 0;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (entry.suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0 || keep.contains(entry.fileName()))
+        if (entry.suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0 ||
+            keep.contains(entry.fileName()))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;

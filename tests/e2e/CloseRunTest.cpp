@@ -56,16 +56,16 @@ protected:
         }
         QDir(m_root).mkpath(QStringLiteral("run"));
         QDir(m_root).mkpath(QStringLiteral("config/Tavisco"));
-        return QFile::setPermissions(m_root + QStringLiteral("/run"),
-                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return QFile::setPermissions(m_root + QStringLiteral("/run"), QFileDevice::ReadOwner |
+                                                                          QFileDevice::WriteOwner |
+                                                                          QFileDevice::ExeOwner);
     }
 
     QString folder() const { return m_root + QStringLiteral("/bin/"); }
     QString optionsFile() const { return m_root + QStringLiteral("/config/Tavisco/options.json"); }
 
     // Writes options as the software settings store them.
-    template <typename Write>
-    void writeOptions(Write write)
+    template <typename Write> void writeOptions(Write write)
     {
         OptionStore::setFolder(m_root + QStringLiteral("/config/Tavisco"));
         write();
@@ -87,8 +87,7 @@ protected:
     }
 
     // Waits, with a generous deadline, until `done` holds; false when the program ended first.
-    template <typename Condition>
-    bool waitFor(Condition done)
+    template <typename Condition> bool waitFor(Condition done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -147,8 +146,8 @@ TEST_F(CloseRun, AFullDiskCloseReportsEveryFailedSaveKeepsTheOldFilesAndEndsClea
     startProgram({});
     ASSERT_TRUE(waitFor([&] { return starts() == 1; })) << m_output.toStdString();
     std::map<QString, QByteArray> before;
-    for (const QString& path : {folder() + QStringLiteral("auto.pro"), folder() + QStringLiteral("setting.ini"),
-                                optionsFile()})
+    for (const QString& path :
+         {folder() + QStringLiteral("auto.pro"), folder() + QStringLiteral("setting.ini"), optionsFile()})
         before[path] = readFile(path);
     ASSERT_TRUE(disk.fill());
     terminateAndCheck();
@@ -244,7 +243,8 @@ TEST_F(CloseRun, TheDailyClosingClosesAndTheProgramOpensAgainAtItsOpeningTime)
 
     startProgram({});
     ASSERT_TRUE(waitFor([&] { return starts() == 1; })) << m_output.toStdString();
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.frame: closed"); })) << m_output.toStdString();
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.frame: closed"); }))
+        << m_output.toStdString();
     EXPECT_TRUE(m_output.contains("closing at the set time"));
     ASSERT_TRUE(waitFor([&] { return starts() == 2; })) << "not opened again\n" << m_output.toStdString();
     EXPECT_GE(QDateTime::currentDateTime().toSecsSinceEpoch(), qint64(open)) << "opened before its time";

@@ -87,7 +87,8 @@ protected:
         XSetErrorHandler(ignoreVanishedWindows);
         ASSERT_TRUE(m_dir.isValid());
         const QDir source(QStringLiteral(LED_PROGRAM_DIR));
-        QStringList files{QStringLiteral("corvane"), QStringLiteral("libHextrane.so"), QStringLiteral("setting.ini")};
+        QStringList files{QStringLiteral("corvane"), QStringLiteral("libHextrane.so"),
+                          QStringLiteral("setting.ini")};
         for (const QString& name : QDir(source.filePath(QStringLiteral("Language"))).entryList(QDir::Files))
             files << QStringLiteral("Language/") + name;
         for (const QString& name : files) {
@@ -119,8 +120,7 @@ protected:
         ASSERT_TRUE(m_process.waitForStarted(30000));
     }
 
-    template <typename Condition>
-    bool waitFor(Condition done)
+    template <typename Condition> bool waitFor(Condition done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -139,7 +139,8 @@ protected:
     void terminateAndCheck()
     {
         m_process.terminate();
-        ASSERT_TRUE(m_process.waitForFinished(60000)) << "the program did not end\n" << m_output.toStdString();
+        ASSERT_TRUE(m_process.waitForFinished(60000)) << "the program did not end\n"
+                                                      << m_output.toStdString();
         m_output += m_process.readAll();
         EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
     }
@@ -159,7 +160,8 @@ protected:
         XSync(x, False);
         constexpr int steps = 10;
         for (int i = 1; i <= steps; ++i) {
-            XTestFakeMotionEvent(x, 0, from.x() + by.x() * i / steps, from.y() + by.y() * i / steps, CurrentTime);
+            XTestFakeMotionEvent(x, 0, from.x() + by.x() * i / steps, from.y() + by.y() * i / steps,
+                                 CurrentTime);
             XSync(x, False);
         }
         XTestFakeButtonEvent(x, 1, False, CurrentTime);
@@ -187,10 +189,12 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
 
     startProgram({program});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); })) << m_output.toStdString();
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
     // Opening the program puts the output window on the file's screen.
     ASSERT_TRUE(waitForOutputWindow(QRect(10, 20, 800, 600)))
-        << "the output window is not at the program's screen rectangle\n" << m_output.toStdString();
+        << "the output window is not at the program's screen rectangle\n"
+        << m_output.toStdString();
 
     // Dragged from its middle (no page, no play window there) by 290, 230.
     const int updatesBefore = traced("UpdateAreaRect");
@@ -207,16 +211,19 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     // Without a program to open, the next start shows the window where it was left.
     ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("auto.pro")));
     startProgram({});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); })) << m_output.toStdString();
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
     EXPECT_TRUE(waitForOutputWindow(QRect(300, 250, 800, 600)))
-        << "the output window did not come back where it was left\n" << m_output.toStdString();
+        << "the output window did not come back where it was left\n"
+        << m_output.toStdString();
     terminateAndCheck();
 }
 
 TEST_F(XvfbClose, ARelayedRequestsBoxNeitherOutlivesItsSenderNorKeepsATerminationFromEndingTheProgram)
 {
     startProgram({});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); })) << m_output.toStdString();
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
     ReadOnlyFolder locked(folder());
     if (!locked.active())
         GTEST_SKIP() << locked.reason().toStdString();
