@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QtDebug>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -87,19 +90,70 @@ void InstanceServer::acceptConnections()
 
 void InstanceServer::readRequests(QLocalSocket* socket)
 {
-    // Bytes of an incomplete request wait with the socket for the rest.
-    QByteArray buffer = socket->property(kBufferProperty).toByteArray() + socket->readAll();
+    // The bytes are taken at once, so the requests of a sender that writes and goes away
+    // are still handled; the handlers run later, from the event loop. A handler may run a
+    // nested event loop (a message box), and inside the socket's own signal the socket
+    // could be deleted under it.
+    auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                [socket](const Waiting& w) { return w.socket == socket; });
+    if (waiting == m_waiting.end()) {
+        m_waiting.push_back({socket, socket->property(kBufferProperty).toByteArray()});
+        socket->setProperty(kBufferProperty, QByteArray());
+        waiting = std::prev(m_waiting.end());
+    }
+    waiting->bytes += socket->readAll();
+    if (waiting->bytes.size() > MaxUnservedBytes) {
+        m_waiting.erase(waiting);
+        ++m_droppedSenders;
+        qWarning() << "instance socket: a sender sent more than" << MaxUnservedBytes
+                   << "bytes that wait for an answer; disconnected";
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    if (!m_dispatchQueued) {
+        m_dispatchQueued = true;
+        QMetaObject::invokeMethod(this, [this] { dispatch(); }, Qt::QueuedConnection);
+    }
+}
+
+void InstanceServer::dispatch()
+{
+    m_dispatchQueued = false;
+    // One request at a time: while a handler runs (its box open), the requests that arrive
+    // wait, in order, and the running call serves them once the handler returns.
+    if (m_dispatching)
+        return;
+    m_dispatching = true;
+    while (!m_waiting.empty()) {
+        Waiting next = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        serve(next);
+    }
+    m_dispatching = false;
+}
+
+void InstanceServer::serve(Waiting& waiting)
+{
+    const QPointer<QLocalSocket>& socket = waiting.socket;
+    QByteArray& buffer = waiting.bytes;
     for (;;) {
         RelayProtocol::Request request;
         const RelayProtocol::Parse parsed = RelayProtocol::takeRequest(buffer, request);
         if (parsed == RelayProtocol::Parse::NeedMore)
             break;
         if (parsed == RelayProtocol::Parse::Malformed) {
-            socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::BadRequest, 0}));
-            socket->disconnectFromServer();
+            if (socket) {
+                socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::BadRequest, 0}));
+                socket->disconnectFromServer();
+            }
             return;
         }
-        socket->write(RelayProtocol::encodeReply(handle(request)));
+        const RelayProtocol::Reply reply = handle(request);
+        // A sender that went away (perhaps while the handler's box was open) gets no reply.
+        if (!socket || socket->state() != QLocalSocket::ConnectedState)
+            continue;
+        socket->write(RelayProtocol::encodeReply(reply));
         if (tooManyPending(socket)) {
             ++m_droppedSenders;
             qWarning() << "instance socket: a sender left more than" << MaxPendingReplies
@@ -109,7 +163,15 @@ void InstanceServer::readRequests(QLocalSocket* socket)
             return;
         }
     }
-    socket->setProperty(kBufferProperty, buffer);
+    if (!socket || buffer.isEmpty())
+        return;
+    // The start of an incomplete request goes before what the sender sends next.
+    const auto later = std::find_if(m_waiting.begin(), m_waiting.end(),
+                                    [&socket](const Waiting& w) { return w.socket == socket; });
+    if (later != m_waiting.end())
+        later->bytes.prepend(buffer);
+    else
+        socket->setProperty(kBufferProperty, buffer);
 }
 
 RelayProtocol::Reply InstanceServer::handle(const RelayProtocol::Request& request)

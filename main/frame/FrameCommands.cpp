@@ -129,7 +129,7 @@ bool FrameCommands::run(int id)
     case IDM_LANGUAGE_CHINESE:
     case IDM_LANGUAGE_TRADITIONAL:
     case IDM_LANGUAGE_ENGLISH:
-        SetLanguage(languageOf(id, m_app.localeId()));
+        OnLanguage(languageOf(id, m_app.localeId()));
         return true;
     case IDM_OPEN_DOVRIN:
         startProgram(m_app.programFolder() + QStringLiteral("DovrinV1.61.exe"), {}, true,
@@ -190,6 +190,16 @@ void FrameCommands::startNetSend()
     }
     m_prompter.message(QStringLiteral("当前为发送卡模式"), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
                        MessageButtons::Ok, MessageIcon::Information);
+}
+
+void FrameCommands::OnLanguage(const QString& name)
+{
+    if (!m_app.SaveLanguageSetting(name))
+        qCWarning(lcFrame) << "the language" << name << "could not be kept for the next start";
+    if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTART")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
+                           MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
+        return;
+    m_frame.CloseAndStartAgain();
 }
 
 void FrameCommands::SetLanguage(const QString& name)

@@ -40,8 +40,11 @@ public:
     };
     State state(int id) const;
 
-    // Switches the program to the language of `name` ("Chinese", "English", "Traditional")
-    // at once and keeps it for the next start; the hook then translates the windows again.
+    // The language commands: keeps `name` ("Chinese", "English", "Traditional") for the next
+    // start and asks whether to start again now; Yes closes the program, which starts again.
+    void OnLanguage(const QString& name);
+    // Switches the program to the language of `name` at once and keeps it for the next
+    // start; the hook then translates the windows again.
     void SetLanguage(const QString& name);
     void setLanguageChanged(std::function<void()> hook) { m_languageChanged = std::move(hook); }
 

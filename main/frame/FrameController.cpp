@@ -10,6 +10,8 @@
 #include "InstanceServer.h"
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
+#include "PageFileCleanup.h"
+#include "ProgramFile.h"
 #include "PowerCommands.h"
 #include "ProgramFileCommands.h"
 #include "Prompter.h"
@@ -312,14 +314,15 @@ void FrameController::runTimeOfDayActions()
         m_bNetSending = 0;
         m_view.StopForExit();
         m_app.m_bSelfClose = 0;
+        // The other half of the daily opening and closing: the program opens again at its time.
+        m_app.m_afterExit = CTaviscoApp::AfterExit::StartAtOpenTime;
         m_window.postClose();
         break;
     case Action::RestartSoftware:
         qCInfo(lcFrame) << "closing for the set restart";
         m_sending.StopNetSend();
         m_view.StopForExit();
-        m_app.m_bSelfClose = 1;
-        m_window.postClose();
+        CloseAndStartAgain();
         break;
     case Action::None:
         break;
@@ -493,25 +496,40 @@ void FrameController::storeWindowOptions()
     CRWRegistry::SetShowCtrl(m_bCompact);
 }
 
+void FrameController::CloseAndStartAgain()
+{
+    m_app.m_bSelfClose = 1;
+    m_app.m_afterExit = CTaviscoApp::AfterExit::StartAgain;
+    m_window.postClose();
+}
+
 bool FrameController::OnClose(CloseCause cause)
 {
     storeWindowOptions();
     m_sending.CloseUsbPort();
     m_files->setQuiet(cause == CloseCause::Signal);
+    // A close by a signal ends the program: whoever sent it wants it gone, not started again.
+    if (cause == CloseCause::Signal)
+        m_app.m_afterExit = CTaviscoApp::AfterExit::End;
 
     if (!m_app.m_bSelfClose && cause == CloseCause::Operator) {
+        // A close the operator keeps refused also drops what was to follow it.
+        const auto refuse = [this] {
+            m_app.m_afterExit = CTaviscoApp::AfterExit::End;
+            return false;
+        };
         if (m_bNetSending &&
             m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                                MessageIcon::Question) != MessageAnswer::Yes)
-            return false;
+            return refuse();
         if (!m_document.m_VPlayListData.empty() && !m_bProgramSaved) {
             const MessageAnswer answer = m_prompter.message(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
                                                             MessageButtons::YesNoCancel, MessageIcon::Question);
             if (answer == MessageAnswer::Cancel)
-                return false;
+                return refuse();
             // A save that was cancelled or failed keeps the program open.
             if (answer == MessageAnswer::Yes && !m_files->OnProgremSave())
-                return false;
+                return refuse();
         }
     }
 
@@ -539,10 +557,37 @@ void FrameController::OnDestroy()
 {
     for (auto& timer : m_timers)
         timer.second->stop();
+    const std::optional<QSet<QString>> pages = pageFilesInUse();
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
     m_view.StopOnClose();
-    DeleteRtfFiles(m_app.programFolder());
+    // The ".rtf" files that no page refers to go; the pages of the rich-text windows stay.
+    if (pages)
+        PageFileCleanup::removeUnreferenced(m_app.programFolder(), *pages);
+}
+
+std::optional<QSet<QString>> FrameController::pageFilesInUse() const
+{
+    const QString folder = m_app.programFolder();
+    QSet<QString> names = PageFileCleanup::referencedNames(m_view.program(), folder);
+    // The programs that are opened later: auto.pro at the next start and the timed entries' files.
+    QStringList programs{folder + QLatin1String(ProgramFileCommands::AutoProgramFile)};
+    for (const auto& timer : m_document.m_ledTimer) {
+        if (timer && !timer->strFile.isEmpty())
+            programs << timer->strFile;
+    }
+    for (const QString& path : programs) {
+        int form = 0;
+        const ProgramFile::Load load = ProgramFile::Open(path, TimerSection::None, form);
+        if (load.status == ProgramFile::Status::Failed) {
+            // Which pages it refers to is not known: none is removed.
+            qCWarning(lcFrame) << "no page file removed:" << load.error;
+            return std::nullopt;
+        }
+        if (load.status == ProgramFile::Status::Loaded)
+            names += PageFileCleanup::referencedNames(load.data.program, folder);
+    }
+    return names;
 }
 
 void FrameController::OnOneKeyBackup()

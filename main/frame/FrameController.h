@@ -9,10 +9,12 @@
 
 #include <QLoggingCategory>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <optional>
 
 class CTaviscoApp;
 class CTaviscoDoc;
@@ -91,6 +93,8 @@ public:
     enum class CloseCause { Operator, Signal };
     bool OnClose(CloseCause cause = CloseCause::Operator);
     void OnDestroy();
+    // Closes the program without questions; it starts again once it has ended.
+    void CloseAndStartAgain();
 
     void OnOneKeyBackup();
     void OnOneKeyRestore();
@@ -189,6 +193,9 @@ private:
     void runTimeOfDayActions();
     TimeOfDayActions::Options timeOfDayOptions() const;
     void storeWindowOptions();
+    // The names of the program folder's page files that the open program, auto.pro or a timed
+    // entry's program refers to; nothing when one of them cannot be read.
+    std::optional<QSet<QString>> pageFilesInUse() const;
 
     CTaviscoApp& m_app;
     CTaviscoDoc& m_document;

@@ -232,11 +232,17 @@ bool ProgramFileCommands::LoadProgramFile(const QString& path)
 
 void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bool noSelection)
 {
-    m_frame.setScreenRect(data.rcScreen);
+    const RECT screen = data.rcScreen;
+    m_frame.setScreenRect(screen);
     m_view.loadProgram(std::move(data.program), data.crScreenBack, data.crTrackerFrame, noSelection);
     if (withTimers)
         m_document.m_ledTimer = std::move(data.timers);
     m_frame.setProgramSaved(true);
+    // The output window covers the LED screen the file was made for.
+    // (A file without a screen size leaves it where it is: a window of no size cannot be seen.)
+    FrameOutput* output = m_frame.output();
+    if (output && screen.right > screen.left && screen.bottom > screen.top)
+        output->placeWindow(screen);
 }
 
 bool ProgramFileCommands::SaveAreaConfig()

@@ -9,6 +9,9 @@
 
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,8 +38,17 @@ ProgramFile::Load ProgramFile::Open(const QString& path, TimerSection section, i
     // Opened without blocking and checked on the descriptor: a FIFO or a device named as a
     // program would hold the caller in open() or read() for ever.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        // Only a file that is not there is "not found": one that is there but cannot be
+        // opened (no permission, an I/O error) is the operator's and must not be taken
+        // for an empty program.
+        const int openError = errno;
+        if (openError == ENOENT || openError == ENOTDIR)
+            return result;
+        result.status = Status::Failed;
+        result.error = QStringLiteral("%1 could not be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(openError)));
         return result;
+    }
     QFile file;
     struct stat info {};
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);

@@ -16,8 +16,8 @@ public:
     enum class Status
     {
         Loaded,   // `data` holds the whole file
-        NotFound, // the file cannot be opened or is empty: nothing read, nothing to report
-        Failed,   // the file could not be read whole: `error` says why; nothing was kept
+        NotFound, // the file does not exist or is empty: nothing read, nothing to report
+        Failed,   // the file is there but could not be opened or read whole: `error` says why
     };
 
     struct Load

@@ -14,6 +14,7 @@
 #include "RWRegistry.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPushButton>
 #include <QApplication>
@@ -152,7 +153,7 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
         {32833, "English", "&File", "Software settings", "Save", "Special page", "Ready", "5 frames per second"},
     };
     for (const auto& c : cases) {
-        run(c.command);
+        m_main->controller().commands().SetLanguage(QLatin1String(c.language));
         EXPECT_EQ(ProfileFile::read(folder() + QStringLiteral("setting.ini"), QStringLiteral("Setting"),
                                     QStringLiteral("Language"), QString()),
                   QLatin1String(c.language));
@@ -172,10 +173,46 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
         EXPECT_EQ(rates->itemText(0), QString::fromUtf8(c.frameRate)) << c.language;
         EXPECT_EQ(rates->currentIndex(), 2);
     }
-    // The automatic choice follows the desktop's locale (0x0409 here).
+}
+
+TEST_F(FrameCommandsTest, LanguageCommandsKeepTheChoiceAndAskToStartAgain)
+{
+    create();
+    const QString shownMenu = menuTitles().first();
+    const struct
+    {
+        int command;
+        const char* language;
+    } cases[] = {
+        {32831, "Chinese"},
+        {32832, "Traditional"},
+        {32833, "English"},
+        {FrameMenu::IDM_LANGUAGE_AUTO, "English"}, // the desktop's locale is 0x0409 here
+    };
+    for (const auto& c : cases) {
+        m_prompter->answerMessage(MessageAnswer::No);
+        run(c.command);
+        EXPECT_EQ(ProfileFile::read(folder() + QStringLiteral("setting.ini"), QStringLiteral("Setting"),
+                                    QStringLiteral("Language"), QString()),
+                  QLatin1String(c.language));
+        ASSERT_FALSE(m_prompter->shown().empty());
+        EXPECT_EQ(m_prompter->shown().back().text, GetLanguageString(QStringLiteral("IS_RESTART"))) << c.language;
+        // No: the program runs on in its language; the new one comes with the next start.
+        EXPECT_EQ(menuTitles().first(), shownMenu) << c.language;
+        EXPECT_EQ(m_app->m_bSelfClose, 0);
+        EXPECT_EQ(m_app->m_afterExit, CTaviscoApp::AfterExit::End);
+        EXPECT_TRUE(m_main->isVisible());
+    }
+
+    // Yes: the program closes without a question and starts again once it has ended.
+    m_prompter->answerMessage(MessageAnswer::Yes);
     run(32831);
-    run(FrameMenu::IDM_LANGUAGE_AUTO);
-    EXPECT_EQ(menuTitles().first(), QStringLiteral("&File"));
+    EXPECT_EQ(m_app->m_bSelfClose, 1);
+    EXPECT_EQ(m_app->m_afterExit, CTaviscoApp::AfterExit::StartAgain);
+    QDeadlineTimer deadline(30000);
+    while (m_main->isVisible() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_FALSE(m_main->isVisible()) << "the frame did not close";
 }
 
 // Commands that call one function of the sending library.

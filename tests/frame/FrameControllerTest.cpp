@@ -1,6 +1,8 @@
 #include "FramePlacement.h"
 #include "FrameTestSupport.h"
 #include "OptionStore.h"
+#include "ProgramFile.h"
+#include "ProgramFileCommands.h"
 #include "RWRegistry.h"
 
 namespace {
@@ -137,16 +139,67 @@ TEST_F(Frame, DailyModeKeepsTheAutomaticProgram)
     EXPECT_TRUE(trace().filter(QStringLiteral("SaveData")).isEmpty());
 }
 
-TEST_F(Frame, DestroyDeletesTheRichTextPagesOfTheProgramFolder)
+// A text window whose pages are named by `keys` (an empty key: a page without one).
+ProgramFileData textProgram(const QStringList& keys)
 {
+    ProgramFileData data;
+    data.rcScreen = RECT{0, 0, 128, 64};
+    data.program.AddPage(0, RECT{0, 0, 128, 64}, 0);
+    data.program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
+    for (int i = 0; i < keys.size(); ++i) {
+        data.program.AddItem(0, 0, 1, QString());
+        PlayItemRef item;
+        data.program.GetItem(item, 0, 0, i);
+        item->edit([&](PLAYITEMINFO& page) { page.strReserved = keys[i]; });
+    }
+    return data;
+}
+
+TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
+{
+    const QString open = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString automatic = QStringLiteral("fedcba9876543210fedcba9876543210");
+    const QString scheduled = QStringLiteral("00112233445566778899aabbccddeeff");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(folder() + QStringLiteral("auto.pro"), textProgram({automatic}),
+                                  TimerSection::Automatic, form));
+    const QString timed = m_dir->path() + QStringLiteral("/timed.pro");
+    ASSERT_TRUE(ProgramFile::Save(timed, textProgram({scheduled}), TimerSection::Saved, form));
     start();
-    writeFile(folder() + QStringLiteral("_1.rtf"), "{\\rtf1}");
-    writeFile(folder() + QStringLiteral("Notes.RTF"), "{\\rtf1}");
-    writeFile(folder() + QStringLiteral("keep.txt"), "text");
+    // The open program: a page with its key file and one (the second) read from its position.
+    m_view.loadProgram(textProgram({open, QString()}).program, 0, 0, false);
+    auto entry = std::make_unique<LedTimer>();
+    entry->strFile = timed;
+    m_app->document()->m_ledTimer.push_back(std::move(entry));
+
+    const struct
+    {
+        QString name;
+        bool kept;
+    } cases[] = {
+        {QStringLiteral("_page-") + open + QStringLiteral(".rtf"), true},      // the open program's page
+        {QStringLiteral("_1.rtf"), true},                                      // its page without a key
+        {QStringLiteral("_page-") + automatic + QStringLiteral(".rtf"), true}, // auto.pro's page
+        {QStringLiteral("_page-") + scheduled + QStringLiteral(".rtf"), true}, // a timed program's page
+        {QStringLiteral("_page-ffffffffffffffffffffffffffffffff.rtf"), false}, // a page nobody has
+        {QStringLiteral("Notes.RTF"), false},
+        {QStringLiteral("_7.rtf"), false},
+        {QStringLiteral("keep.txt"), true},
+    };
+    for (const auto& c : cases)
+        writeFile(folder() + c.name, "{\\rtf1}");
     m_frame->OnDestroy();
-    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("_1.rtf")));
-    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("Notes.RTF")));
-    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("keep.txt")));
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(folder() + c.name), c.kept) << c.name.toStdString();
+}
+
+TEST_F(Frame, DestroyRemovesNoPageWhenAutoProCannotBeRead)
+{
+    writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("\x05\x00\x00\x00" "damaged", 11));
+    start();
+    writeFile(folder() + QStringLiteral("_page-0123456789abcdef0123456789abcdef.rtf"), "{\\rtf1}");
+    m_frame->OnDestroy();
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("_page-0123456789abcdef0123456789abcdef.rtf")));
 }
 
 TEST_F(Frame, TrayIconCarriesTheSendStateAndADoubleClickBringsTheFrameBack)

@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,6 +188,58 @@ TEST_F(FileCommands, AnUnreadableAutomaticProgramIsKeptAsideAndTheOperatorToldBe
     // Closing writes a fresh auto.pro; the kept file is left alone.
     ASSERT_TRUE(files().SaveAutoProgram());
     EXPECT_EQ(readFile(folder() + kept.front()), damaged);
+}
+
+// While it lives, this thread opens files as an unprivileged user would: root reads a file
+// of mode 000 through its permissions, the test's own user cannot.
+class WithoutFilePrivileges
+{
+public:
+    WithoutFilePrivileges()
+    {
+        if (::geteuid() == 0)
+            m_previous = ::setfsuid(kNobody);
+    }
+    ~WithoutFilePrivileges()
+    {
+        if (m_previous >= 0)
+            ::setfsuid(static_cast<uid_t>(m_previous));
+    }
+    WithoutFilePrivileges(const WithoutFilePrivileges&) = delete;
+    WithoutFilePrivileges& operator=(const WithoutFilePrivileges&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    int m_previous = -1;
+};
+
+TEST_F(FileCommands, AnAutomaticProgramThatCannotBeOpenedIsReportedAndNeverReplaced)
+{
+    const QString autoPro = folder() + QStringLiteral("auto.pro");
+    m_view.AddPage(0);
+    m_view.AddPage(0);
+    ASSERT_TRUE(files().SaveAutoProgram());
+    m_view.discardProgram();
+    const QByteArray operators = readFile(autoPro);
+    ASSERT_EQ(::chmod(QFile::encodeName(autoPro).constData(), 0), 0);
+    // The folder stays open to the unprivileged user, so the file can be set aside.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0777), 0);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    {
+        WithoutFilePrivileges unprivileged;
+        files().LoadAutoProgram();
+    }
+    EXPECT_EQ(pages(), 0);
+    ASSERT_EQ(m_prompter->shown().size(), 1u) << "the operator is told";
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(QStringLiteral("auto.pro")));
+    // Closing writes auto.pro; the operator's program is kept whole beside it or in its place.
+    files().SaveAutoProgram();
+    QStringList kept = QDir(folder()).entryList({QStringLiteral("auto.pro.unreadable-*")});
+    if (kept.isEmpty())
+        kept << QStringLiteral("auto.pro");
+    ASSERT_EQ(kept.size(), 1);
+    ::chmod(QFile::encodeName(folder() + kept.front()).constData(), 0600);
+    EXPECT_EQ(readFile(folder() + kept.front()), operators);
 }
 
 TEST_F(FileCommands, AnUnreadableAutomaticProgramThatCannotBeMovedIsNeverOverwritten)

@@ -4,6 +4,15 @@
 #include "RelayGuard.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalSocket>
+#include <QPointer>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <chrono>
 #include <future>
@@ -145,6 +154,51 @@ TEST_F(Relay, ChannelSelectionNeedsTheZoneAndChannelOfTheLampLayout)
     EXPECT_EQ(m_frame->testState().m_nTestZone, 0);
     EXPECT_EQ(m_frame->testState().m_nTestChannel, 2);
     EXPECT_EQ(m_output.refreshes, 0) << "the dots are hidden: no repaint";
+}
+
+TEST_F(Relay, ASenderThatGoesAwayWhileItsRequestWaitsInABoxGetsNoReplyAndOthersAreStillServed)
+{
+    start();
+    InstanceServer* server = m_app->instanceServer();
+    const QByteArray path = QFile::encodeName(server->socketPath());
+    const int sender = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sender, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    int handled = 0;
+    bool connectionGone = false;
+    server->setRelay({0x608}, [&](std::uint32_t, std::uint32_t, std::uint32_t) {
+        if (++handled > 1)
+            return 7;
+        // As an error box does: a nested event loop, during which the sender goes away and
+        // its connection is freed.
+        QPointer<QLocalSocket> connection = server->findChild<QLocalSocket*>();
+        ::shutdown(sender, SHUT_RDWR);
+        QEventLoop box;
+        QDeadlineTimer deadline(30000);
+        while (connection && !deadline.hasExpired()) {
+            box.processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        connectionGone = !connection;
+        return 0;
+    });
+    const QByteArray request = RelayProtocol::encodeRequest({0x608, 0, 0});
+    ASSERT_EQ(::send(sender, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    QDeadlineTimer deadline(30000);
+    while (handled == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ::close(sender);
+    ASSERT_EQ(handled, 1);
+    EXPECT_TRUE(connectionGone) << "the sender's connection outlived the box";
+
+    // The server goes on serving other senders.
+    const auto reply = relay(0x608, 0, 0);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->result, 7);
 }
 
 TEST_F(Relay, ASenderOfAnotherUserCannotConnect)

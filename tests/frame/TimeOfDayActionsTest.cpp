@@ -108,7 +108,8 @@ TEST_F(TimeOfDayTimer, ClosingAndRestartingTheProgramPostACloseWithTheirRestartF
     {
         bool restart;
         BOOL selfClose;
-    } cases[] = {{false, 0}, {true, 1}};
+        CTaviscoApp::AfterExit afterExit; // the restart starts again at once, the closing at its open time
+    } cases[] = {{false, 0, CTaviscoApp::AfterExit::StartAtOpenTime}, {true, 1, CTaviscoApp::AfterExit::StartAgain}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.restart);
         stop();
@@ -126,6 +127,7 @@ TEST_F(TimeOfDayTimer, ClosingAndRestartingTheProgramPostACloseWithTheirRestartF
         tickThrough(QTime(18, 29, 50), QTime(18, 30, 5));
         EXPECT_EQ(m_window.closePosts, 1);
         EXPECT_EQ(m_app->m_bSelfClose, c.selfClose);
+        EXPECT_EQ(m_app->m_afterExit, c.afterExit);
         EXPECT_TRUE(trace().contains(QStringLiteral("StopNetSend -")));
     }
 }

@@ -5,6 +5,7 @@
 #include "ReadOnlyFolder.h"
 #include "ScriptedPrompter.h"
 #include "SharedModule.h"
+#include "ProgramRestart.h"
 #include "TaviscoApp.h"
 
 #include <gtest/gtest.h>
@@ -448,3 +449,26 @@ TEST(StartupProcesses, SecondStartShowsTheFirstAndEnds)
     first.kill();
     first.waitForFinished(30000);
 }
+
+namespace {
+
+TEST(ProgramRestart, TheOpeningTimeIsTheNextMomentOfItsTimeOfDay)
+{
+    const QDate today(2026, 3, 2);
+    const QDateTime now(today, QTime(12, 0, 0));
+    const auto at = [](const QDate& date, const QTime& time) { return QDateTime(date, time).toSecsSinceEpoch(); };
+    const struct
+    {
+        const char* name;
+        std::int64_t stored;
+        QDateTime expected;
+    } cases[] = {
+        {"later today", at(QDate(2020, 1, 5), QTime(12, 0, 30)), QDateTime(today, QTime(12, 0, 30))},
+        {"earlier in the day: tomorrow", at(QDate(2020, 1, 5), QTime(7, 30, 0)), QDateTime(today.addDays(1), QTime(7, 30, 0))},
+        {"this very second: tomorrow", at(QDate(2030, 6, 1), QTime(12, 0, 0)), QDateTime(today.addDays(1), QTime(12, 0, 0))},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgramRestart::nextTimeOfDay(c.stored, now), c.expected) << c.name;
+}
+
+} // namespace

@@ -133,6 +133,8 @@ void CMainFrame::createOutputWindow()
             m_record->OnCycleEnd();
     };
     hooks.geometryChanged = [this](const RECT& rect) {
+        // The LED screen is where the output window is: area.cfg and saved programs say so.
+        m_controller->setScreenRect(rect);
         if (m_settings)
             m_settings->SetPlayWindowRect(rect);
     };
@@ -546,12 +548,22 @@ void CMainFrame::onTerminationRequested()
         m_closeOnSignal = true;
         close();
         m_closeOnSignal = false;
+        // A box may be open (a relayed request's error, a question): its own event loop would
+        // keep the program running after the close, and nobody may be there to answer it.
+        // It is ended, and the application with it.
+        closeOpenDialogs();
+        QCoreApplication::quit();
         return;
     }
     // Start-up is running inside a modal box's loop (the welcome box, a message): the box is
     // ended so start-up returns, and start-up then stops instead of showing the frame.
     m_closeRequestedWhileStarting = true;
     qCInfo(lcFrame) << "close requested during start-up";
+    closeOpenDialogs();
+}
+
+void CMainFrame::closeOpenDialogs()
+{
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
         if (dialog && dialog->isVisible())

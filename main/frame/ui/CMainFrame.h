@@ -107,6 +107,8 @@ private:
     void placeFrame();
     void createOutputWindow();
     void onTerminationRequested();
+    // Ends every open dialog and message box (their answer: cancel).
+    void closeOpenDialogs();
     // The property panels beside the tree of `form`, driven by the view.
     void createPropertyPanels(ProgramTreeWidget& form);
     void OnSoftwareSet();

@@ -2,13 +2,28 @@
 
 #include "CMainFrameFactory.h"
 #include "FontFaceTable.h"
+#include "ProgramRestart.h"
 #include "QtPrompter.h"
 #include "QueueDrainer.h"
 #include "TaviscoApp.h"
 
 #include <QApplication>
 
-int main(int argc, char* argv[])
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run
+{
+    int code = 0;
+    CTaviscoApp::AfterExit afterExit = CTaviscoApp::AfterExit::End;
+    std::int64_t openTime = 0; // seconds since 1970: the daily opening's time of day
+};
+
+// The application's whole life. Everything it made, the single-instance lock included, is
+// gone when it returns.
+Run runApplication(int& argc, char* argv[])
 {
     QApplication application(argc, argv);
     FontFaceTable::prepare(); // before any play worker makes the first font
@@ -22,12 +37,40 @@ int main(int argc, char* argv[])
     settings.commandLine = QApplication::arguments().mid(1);
     CTaviscoApp app(frames, settings);
 
-    int code = 0;
-    if (app.InitInstance())
-        code = QApplication::exec();
-    else if (!app.isSecondInstance() && !app.closedWhileStarting())
-        code = 1; // start-up failed; the user was told where there was something to tell
+    Run run;
+    if (app.InitInstance()) {
+        run.code = QApplication::exec();
+        run.afterExit = app.m_afterExit;
+        run.openTime = app.timeOpenSoftware;
+    } else if (!app.isSecondInstance() && !app.closedWhileStarting()) {
+        run.code = 1; // start-up failed; the user was told where there was something to tell
+    }
     const int exitCode = app.ExitInstance();
     Prompter::install(nullptr);
-    return code != 0 ? code : exitCode;
+    if (run.code == 0)
+        run.code = exitCode;
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // As started: the application takes its own options out of argv.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    const Run run = runApplication(argc, argv);
+    if (run.code != 0 || run.afterExit == CTaviscoApp::AfterExit::End)
+        return run.code;
+    if (run.afterExit == CTaviscoApp::AfterExit::StartAtOpenTime) {
+        const QDateTime open = ProgramRestart::nextTimeOfDay(run.openTime, QDateTime::currentDateTime());
+        if (!open.isValid()) {
+            qCWarning(lcStartup) << "the opening time cannot be read: the program is not opened again";
+            return 0;
+        }
+        qCInfo(lcStartup) << "opening again at" << open.toString(Qt::ISODate);
+        ProgramRestart::waitUntil(open);
+    }
+    qCInfo(lcStartup) << "starting again";
+    qCWarning(lcStartup).noquote() << ProgramRestart::startAgain(arguments);
+    return 1;
 }

@@ -285,6 +285,8 @@ void CChildWnd::positionUpdate()
 void CChildWnd::afterGeometryChange()
 {
     m_rcWindow = screenRect();
+    // Kept for the next start: where the window is now, not where it was created.
+    m_rcRestore = m_rcWindow;
     positionUpdate();
     if (m_hooks.geometryChanged)
         m_hooks.geometryChanged(m_rcWindow);
@@ -305,6 +307,8 @@ void CChildWnd::setChildMouseMove(BOOL on)
 void CChildWnd::placeWindow(const RECT& rect)
 {
     setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // A hidden window hears of its new geometry only when shown; the rectangle is kept now.
+    m_rcWindow = m_rcRestore = screenRect();
     refresh();
 }
 

@@ -151,7 +151,7 @@ private:
     CTaviscoView* m_view = nullptr; // not owned
     const TESTSTATE* m_test = nullptr; // the frame's, not owned
     Hooks m_hooks;
-    RECT m_rcRestore{};
+    RECT m_rcRestore{}; // read at creation, then the window's rectangle after each move or size
     RECT m_rcWindow{};
     COLORREF m_crBack = 0;
     QImage m_backImage;

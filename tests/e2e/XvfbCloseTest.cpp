@@ -1,0 +1,250 @@
+// The main program on the tests' private X server: where its output window goes when a
+// program is opened and when it is dragged, what the close keeps of its place, and a close by
+// a signal while a box is open.
+#include "ChildRun.h"
+#include "PrivateXServer.h"
+#include "ProgramFile.h"
+#include "ReadOnlyFolder.h"
+#include "RelayProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+struct DisplayCloser
+{
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+
+int ignoreVanishedWindows(Display*, XErrorEvent* error)
+{
+    return error->error_code == BadWindow ? 0 : 1;
+}
+
+// A mapped top-level window of the screen at exactly `rect`, or 0.
+Window windowAt(Display* display, const QRect& rect)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            QRect(attributes.x, attributes.y, attributes.width, attributes.height) == rect)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// The four int32 values (little-endian) at the start of a file: the LED screen rectangle of a
+// program file's header and of area.cfg.
+QRect headerRect(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.read(16);
+    if (bytes.size() != 16)
+        return {};
+    const auto field = [&bytes](int i) { return qFromLittleEndian<qint32>(bytes.constData() + 4 * i); };
+    return QRect(QPoint(field(0), field(1)), QPoint(field(2) - 1, field(3) - 1));
+}
+
+class XvfbClose : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (!m_server.start(QSize(1280, 1024), &why))
+            GTEST_SKIP() << "no private X server: " << why.toStdString();
+        m_x.reset(XOpenDisplay(m_server.name().constData()));
+        ASSERT_TRUE(m_x);
+        XSetErrorHandler(ignoreVanishedWindows);
+        ASSERT_TRUE(m_dir.isValid());
+        const QDir source(QStringLiteral(LED_PROGRAM_DIR));
+        QStringList files{QStringLiteral("corvane"), QStringLiteral("libHextrane.so"),
+                          QStringLiteral("setting.ini")};
+        for (const QString& name : QDir(source.filePath(QStringLiteral("Language"))).entryList(QDir::Files))
+            files << QStringLiteral("Language/") + name;
+        for (const QString& name : files) {
+            QDir().mkpath(QFileInfo(folder() + name).path());
+            ASSERT_TRUE(QFile::copy(source.filePath(name), folder() + name)) << name.toStdString();
+            QFile::setPermissions(folder() + name, QFile(source.filePath(name)).permissions());
+        }
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("run")));
+        QFile::setPermissions(m_dir.path() + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    QString folder() const { return m_dir.path() + QStringLiteral("/bin/"); }
+    QString tracePath() const { return m_dir.path() + QStringLiteral("/trace"); }
+
+    void startProgram(const QStringList& arguments)
+    {
+        m_output.clear();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_server.name()));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path() + QStringLiteral("/run"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("HEXTRANE_TRACE"), tracePath());
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.*.info=true"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        m_process.start(folder() + QStringLiteral("corvane"), arguments);
+        ASSERT_TRUE(m_process.waitForStarted(30000));
+    }
+
+    template <typename Condition> bool waitFor(Condition done)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            m_process.waitForReadyRead(100);
+            m_output += m_process.readAll();
+            if (m_process.state() == QProcess::NotRunning)
+                return done();
+        }
+        return done();
+    }
+    bool waitForOutputWindow(const QRect& rect)
+    {
+        return waitFor([&] { return windowAt(m_x.get(), rect) != 0; });
+    }
+
+    void terminateAndCheck()
+    {
+        m_process.terminate();
+        ASSERT_TRUE(m_process.waitForFinished(60000)) << "the program did not end\n"
+                                                      << m_output.toStdString();
+        m_output += m_process.readAll();
+        EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
+    }
+
+    int traced(const char* call) const
+    {
+        QFile file(tracePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count(QByteArray(call) + '\t') : 0;
+    }
+
+    // Drags with the left button from `from` by `by`, as the operator's mouse does.
+    void drag(QPoint from, QPoint by)
+    {
+        Display* x = m_x.get();
+        XTestFakeMotionEvent(x, 0, from.x(), from.y(), CurrentTime);
+        XTestFakeButtonEvent(x, 1, True, CurrentTime);
+        XSync(x, False);
+        constexpr int steps = 10;
+        for (int i = 1; i <= steps; ++i) {
+            XTestFakeMotionEvent(x, 0, from.x() + by.x() * i / steps, from.y() + by.y() * i / steps,
+                                 CurrentTime);
+            XSync(x, False);
+        }
+        XTestFakeButtonEvent(x, 1, False, CurrentTime);
+        XSync(x, False);
+    }
+
+    PrivateXServer m_server;
+    std::unique_ptr<Display, DisplayCloser> m_x;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWhereItWasLeft)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_x.get(), &event, &error, &major, &minor))
+        GTEST_SKIP() << "the X server has no XTEST extension";
+    // A program made for a screen at 10,20 - 810,620, with a small page in its corner.
+    ProgramFileData data;
+    data.rcScreen = RECT{10, 20, 810, 620};
+    data.program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+    const QString program = m_dir.path() + QStringLiteral("/show.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
+
+    startProgram({program});
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
+    // Opening the program puts the output window on the file's screen.
+    ASSERT_TRUE(waitForOutputWindow(QRect(10, 20, 800, 600)))
+        << "the output window is not at the program's screen rectangle\n"
+        << m_output.toStdString();
+
+    // Dragged from its middle (no page, no play window there) by 290, 230.
+    const int updatesBefore = traced("UpdateAreaRect");
+    drag(QPoint(410, 320), QPoint(290, 230));
+    ASSERT_TRUE(waitForOutputWindow(QRect(300, 250, 800, 600))) << "the drag did not move the window";
+    ASSERT_TRUE(waitFor([&] { return traced("UpdateAreaRect") > updatesBefore; })) << m_output.toStdString();
+    // area.cfg, which the library reads on UpdateAreaRect, names where the screen is now.
+    EXPECT_EQ(headerRect(folder() + QStringLiteral("area.cfg")), QRect(300, 250, 800, 600));
+
+    terminateAndCheck();
+    // The program saved at the close carries the screen where it is now.
+    EXPECT_EQ(headerRect(folder() + QStringLiteral("auto.pro")), QRect(300, 250, 800, 600));
+
+    // Without a program to open, the next start shows the window where it was left.
+    ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("auto.pro")));
+    startProgram({});
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
+    EXPECT_TRUE(waitForOutputWindow(QRect(300, 250, 800, 600)))
+        << "the output window did not come back where it was left\n"
+        << m_output.toStdString();
+    terminateAndCheck();
+}
+
+TEST_F(XvfbClose, ARelayedRequestsBoxNeitherOutlivesItsSenderNorKeepsATerminationFromEndingTheProgram)
+{
+    startProgram({});
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
+    ReadOnlyFolder locked(folder());
+    if (!locked.active())
+        GTEST_SKIP() << locked.reason().toStdString();
+
+    // An outside sender tells the program that the screen area changed; area.cfg cannot be
+    // written, and the program says so in a box.
+    const int sender = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sender, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(m_dir.path() + QStringLiteral("/run/Corvane.socket"));
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const QByteArray request = RelayProtocol::encodeRequest({0x608, 0, 0});
+    ASSERT_EQ(::send(sender, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("area.cfg"); })) << m_output.toStdString();
+
+    // The sender goes away while the box is open, and then the program is told to end.
+    ::close(sender);
+    terminateAndCheck();
+    EXPECT_TRUE(m_output.contains("corvane.frame: closed")) << m_output.toStdString();
+}
+
+} // namespace
