@@ -101,10 +101,7 @@ void ArchiveReader::readString(char16_t* chars, std::size_t capacity)
     if (!header.utf16) {
         // Code-page text is converted as a whole; it is rare in the fields read this way.
         m_position = start;
-        const QString text = readString();
-        const std::size_t kept = std::min<std::size_t>(std::size_t(text.size()), capacity - 1);
-        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), kept, chars);
-        std::fill(chars + kept, chars + capacity, char16_t(0));
+        TextCodec::toFixed(readString(), chars, capacity);
         return;
     }
     const char* raw = m_bytes + m_position;

@@ -12,10 +12,7 @@ QString LogFont::face() const
 
 void LogFont::setFace(const QString& face)
 {
-    std::fill(std::begin(lfFaceName), std::end(lfFaceName), char16_t(0));
-    const int length = std::min(face.size(), int(std::size(lfFaceName)) - 1);
-    for (int i = 0; i < length; ++i)
-        lfFaceName[i] = face.at(i).unicode();
+    TextCodec::toFixed(face, lfFaceName);
 }
 
 bool operator==(const LogFont& a, const LogFont& b)

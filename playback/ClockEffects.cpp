@@ -5,6 +5,7 @@
 #include "DrawContext.h"
 #include "DrawingObjects.h"
 #include "Lunar.h"
+#include "TextCodec.h"
 #include "TextEffectState.h"
 
 #include <algorithm>
@@ -34,11 +35,8 @@ void present(TextEffectState& window)
 // The fixed text followed by `text`, cut to fit the text field with its terminator.
 void showText(TextEffectState& window, const QString& text)
 {
-    char16_t* field = window.m_effect.szText;
     const int start = std::clamp(window.m_nFixedTextLen, 0, kPlayTextLength - 1);
-    const int length = std::min<int>(text.size(), kPlayTextLength - 1 - start);
-    std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, field + start);
-    field[start + length] = 0;
+    TextCodec::toFixed(text, window.m_effect.szText + start, std::size_t(kPlayTextLength - start));
     window.DrawContent(window.m_effect.nPictureMode);
     present(window);
 }
@@ -65,8 +63,7 @@ void dateText(TextEffectState& window, int effectId)
 
 QString fieldText(const WINDOWEFFECTBLOCK& effect)
 {
-    const char16_t* end = std::find(effect.szText, effect.szText + kPlayTextLength, u'\0');
-    return QString::fromUtf16(effect.szText, int(end - effect.szText));
+    return TextCodec::fromFixed(effect.szText);
 }
 
 // Left, top, right, bottom of the dial square.

@@ -6,6 +6,7 @@
 #include "PlaybackPlatform.h"
 #include "ShowTextDlg.h"
 #include "TVCapFilter.h"
+#include "TextCodec.h"
 #include "VideoWnd.h"
 
 #include <atomic>
@@ -31,10 +32,7 @@ QRect toQRect(const RECT& rect)
 
 QString pathOf(const char16_t (&path)[kPlayPathLength])
 {
-    int length = 0;
-    while (length < kPlayPathLength && path[length] != 0)
-        ++length;
-    return QString::fromUtf16(path, length);
+    return TextCodec::fromFixed(path);
 }
 
 } // namespace

@@ -251,6 +251,9 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     const int w = canvas.width();
     const int h = canvas.height();
     const int lines = 2 * diagonalOf(w, h);
+    // The rows below decide the direction for every angle: from 181 to 359 degrees the
+    // stripes move towards 540 - a (0 right, 90 up), so the designer's "right-down" (-45,
+    // read as 225) moves right and down and its "left-down" (-135, read as 315) left and down.
     int a = v.moveDegrees % 360;
     if (a != 180 && a != -180 && a < 0)
         a = (std::abs(a) + 180) % 360;

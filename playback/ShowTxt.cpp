@@ -9,6 +9,7 @@
 #include "PictureFit.h"
 #include "PlaybackPlatform.h"
 #include "Prompter.h"
+#include "TextCodec.h"
 #include "UnaidedObject.h"
 
 #include <QColor>
@@ -69,8 +70,7 @@ void CShowTxt::releaseItemObjects()
 
 QString CShowTxt::GetText() const
 {
-    const char16_t* end = std::find(m_effect.szText, m_effect.szText + kPlayTextLength, u'\0');
-    return QString::fromUtf16(m_effect.szText, int(end - m_effect.szText));
+    return TextCodec::fromFixed(m_effect.szText);
 }
 
 void CShowTxt::SetEffect(const WINDOWEFFECTBLOCK& effect, const RECT& rect)
@@ -92,9 +92,7 @@ void CShowTxt::SetEffect(const WINDOWEFFECTBLOCK& effect, const RECT& rect)
 
 void CShowTxt::SetText(const QString& text)
 {
-    const int length = std::min(text.size(), kPlayTextLength - 1);
-    std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, m_effect.szText);
-    m_effect.szText[length] = 0;
+    TextCodec::toFixed(text, m_effect.szText);
     m_effect.bBackPicture = 0;
     m_bContentChanged = 1;
     DrawContent(m_effect.nPictureMode);
@@ -350,9 +348,7 @@ void CShowTxt::renderClock(int effectId)
                                                                  : ClockText::dateTime(effectId, m_effect, now());
         // Behind the item's own text, cut to what the text field holds.
         const int start = std::clamp(m_nFixedTextLen, 0, kPlayTextLength - 1);
-        const int length = std::min<int>(text.size(), kPlayTextLength - 1 - start);
-        std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), length, m_effect.szText + start);
-        m_effect.szText[start + length] = 0;
+        TextCodec::toFixed(text, m_effect.szText + start, std::size_t(kPlayTextLength - start));
         DrawContent(m_effect.nPictureMode);
     }
     m_nTick = 0;

@@ -3,6 +3,7 @@
 #include "DrawContext.h"
 #include "DrawingObjects.h"
 #include "PictureFit.h"
+#include "TextCodec.h"
 
 #include <algorithm>
 
@@ -14,10 +15,7 @@ constexpr int kTextPageFit = 4;
 
 QString TextEffectState::text() const
 {
-    int length = 0;
-    while (length < kPlayTextLength && m_effect.szText[length] != 0)
-        ++length;
-    return QString::fromUtf16(m_effect.szText, length);
+    return TextCodec::fromFixed(m_effect.szText);
 }
 
 const Surface* TextEffectState::sourcePicture() const

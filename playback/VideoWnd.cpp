@@ -7,16 +7,14 @@
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "PlaybackPlatform.h"
+#include "TextCodec.h"
 #include "Timers.h"
 
 namespace {
 
 QString pathOf(const char16_t (&path)[kPlayPathLength])
 {
-    int length = 0;
-    while (length < kPlayPathLength && path[length] != 0)
-        ++length;
-    return QString::fromUtf16(path, length);
+    return TextCodec::fromFixed(path);
 }
 
 // Mouse messages carry the point as two signed 16-bit words, x low and y high.

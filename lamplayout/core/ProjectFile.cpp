@@ -121,6 +121,71 @@ bool fits(double coordinate)
     return std::isfinite(coordinate) && std::fabs(coordinate) <= kMaxSceneCoordinate;
 }
 
+// The offset of the first byte that is not part of well-formed UTF-8 (no overlong forms,
+// no surrogates, nothing beyond U+10FFFF), or -1 when there is none.
+qint64 firstInvalidUtf8(const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qint64 size = bytes.size();
+    qint64 i = 0;
+    while (i < size) {
+        const unsigned char lead = data[i];
+        int continuation = 0;
+        unsigned char low = 0x80; // the range the first continuation byte must lie in
+        unsigned char high = 0xBF;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            continuation = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            continuation = 2;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            continuation = 3;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return i;
+        }
+        for (int k = 1; k <= continuation; ++k) {
+            if (i + k >= size)
+                return i;
+            const unsigned char byte = data[i + k];
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF))
+                return i;
+        }
+        i += 1 + continuation;
+    }
+    return -1;
+}
+
+// The offset of the first '/' outside a string (JSON has none, so it opens a comment), or -1.
+// JsonCpp's strict mode still lets a comment follow a value.
+qint64 firstSlashOutsideStrings(const QByteArray& bytes)
+{
+    bool inString = false;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character cannot end the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '/') {
+            return i;
+        }
+    }
+    return -1;
+}
+
 ReadResult failure(const QString& why)
 {
     ReadResult r;
@@ -175,8 +240,22 @@ ReadResult read(const QByteArray& bytes)
 {
     if (bytes.size() > kMaxFileBytes)
         return failure(QStringLiteral("the file is larger than any project (%1 bytes)").arg(bytes.size()));
+    // A project file is JSON and nothing else: no comments, no trailing commas, nothing
+    // after the object, UTF-8 only. A leading byte-order mark is taken, and of two equal
+    // keys the last one counts.
+    if (const qint64 at = firstInvalidUtf8(bytes); at >= 0)
+        return failure(
+            QStringLiteral("the file is not JSON: the byte at offset %1 is not UTF-8 text").arg(at));
+    if (const qint64 at = firstSlashOutsideStrings(bytes); at >= 0)
+        return failure(QStringLiteral("the file is not JSON: a comment at offset %1").arg(at));
     Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder["allowComments"] = false;
+    builder["allowTrailingCommas"] = false;
+    builder["failIfExtra"] = true;
     builder["collectComments"] = false;
+    builder["rejectDupKeys"] = false;
+    builder["skipBom"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;

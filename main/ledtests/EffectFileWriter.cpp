@@ -4,19 +4,11 @@
 #include "AtomicFile.h"
 #include "ProgramFieldWriter.h"
 #include "ProgramFileFields.h"
+#include "TextCodec.h"
 
 namespace EffectFileWriter {
 
 namespace {
-
-// An inline zero-terminated buffer up to its first zero, never past its end.
-QString terminatedText(const char16_t* units, int capacity)
-{
-    int length = 0;
-    while (length < capacity && units[length] != 0)
-        ++length;
-    return QString::fromUtf16(units, length);
-}
 
 void writeColours(ArchiveWriter& out, const std::vector<COLORREF>& colours)
 {
@@ -31,7 +23,7 @@ class FontFieldWriter : public ProgramFieldWriter
 public:
     using ProgramFieldWriter::field;
     using ProgramFieldWriter::ProgramFieldWriter;
-    void face(const LOGFONTW& font) { field(terminatedText(font.lfFaceName, LF_FACESIZE)); }
+    void face(const LOGFONTW& font) { field(TextCodec::fromFixed(font.lfFaceName)); }
 };
 
 } // namespace
@@ -52,7 +44,7 @@ QByteArray serialize(const EFFECTPARAM& effect, std::int32_t frameCount, std::in
     out.writeInt32(effect.nReserved4);
     for (const std::int32_t value : effect.nReserved5)
         out.writeInt32(value);
-    out.writeString(terminatedText(effect.szText, EFFECTPARAM::kTextLength));
+    out.writeString(TextCodec::fromFixed(effect.szText));
     out.writeInt32(effect.nColorScheme);
     out.writeInt32(effect.bDiffuseOut);
     out.writeInt32(effect.nDiffuseShape);

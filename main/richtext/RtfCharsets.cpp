@@ -3,6 +3,9 @@
 #include "TextCodec.h"
 
 #include <QTextCodec>
+#include <QVector>
+
+#include <algorithm>
 
 namespace RtfCharsets {
 
@@ -48,6 +51,33 @@ int charsetForFace(const QString& face)
         if (c.unicode() >= 0x2E80)
             return kGb2312;
     return kAnsi;
+}
+
+bool isDoubleByteText(char32_t codePoint)
+{
+    static const struct
+    {
+        char32_t first, last;
+    } kRanges[] = {
+        {0x1100, 0x11FF},   // hangul jamo
+        {0x2E80, 0xA4CF},   // radicals, CJK punctuation, kana, bopomofo, ideographs, Yi
+        {0xA960, 0xA97F},   // hangul jamo extended
+        {0xAC00, 0xD7FF},   // hangul syllables
+        {0xF900, 0xFAFF},   // compatibility ideographs
+        {0xFE30, 0xFE4F},   // vertical and compatibility forms
+        {0xFF00, 0xFFEF},   // full-width and half-width forms
+        {0x20000, 0x3FFFF}, // the supplementary ideographic planes
+    };
+    for (const auto& range : kRanges)
+        if (codePoint >= range.first && codePoint <= range.last)
+            return true;
+    return false;
+}
+
+bool holdsDoubleByteText(const QString& text)
+{
+    const QVector<uint> codePoints = text.toUcs4();
+    return std::any_of(codePoints.begin(), codePoints.end(), [](uint c) { return isDoubleByteText(c); });
 }
 
 } // namespace RtfCharsets

@@ -27,4 +27,10 @@ QString decode(const QByteArray& bytes, int codePage);
 // Chinese, ANSI for the others.
 int charsetForFace(const QString& face);
 
+// Characters that office suites set in a run's double-byte (East Asian) properties: the
+// ideographs, kana, hangul, bopomofo, Yi, CJK punctuation and full-width forms.
+bool isDoubleByteText(char32_t codePoint);
+// True when `text` holds at least one such character.
+bool holdsDoubleByteText(const QString& text);
+
 } // namespace RtfCharsets

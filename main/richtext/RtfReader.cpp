@@ -44,10 +44,31 @@ struct CharState
     }
 };
 
+// The face, size, bold and italic that office suites give double-byte text apart from the
+// plain properties (\af, \afs, \ab, \ai after \dbch); one that is not set falls back to
+// the plain property.
+struct AssociatedState
+{
+    std::optional<int> font;
+    std::optional<int> halfPoints;
+    std::optional<bool> bold;
+    std::optional<bool> italic;
+};
+
+// The character properties a group carries: the plain ones, the double-byte ones, and the
+// kind of text the following characters are declared as (\loch \hich \dbch, \ltrch \rtlch).
+struct TextState
+{
+    CharState chars;
+    AssociatedState doubleByte;
+    bool doubleByteMode = false;
+    bool rightToLeft = false;
+};
+
 struct GroupState
 {
     Destination destination = Destination::Text;
-    CharState chars;
+    TextState text;
     Qt::Alignment alignment = Qt::AlignLeft;
     int unicodeSkip = 1;
     bool starred = false; // "{\*": an unknown destination that follows is skipped
@@ -121,6 +142,7 @@ private:
     void textByte(char byte);
     void flushBytes();
     void addText(const QString& text);
+    void addRun(const QString& text, const CharState& chars);
     bool consumeSkipped();
     void endParagraph();
     void endFontEntry();
@@ -373,10 +395,36 @@ void Parser::destinationWord(const QByteArray& word)
 
 bool Parser::characterWord(const QByteArray& word, bool hasParameter, int parameter)
 {
-    CharState& chars = state().chars;
+    TextState& text = state().text;
+    CharState& chars = text.chars;
     const bool on = !hasParameter || parameter != 0;
+    if (word == "af" || word == "afs" || word == "ab" || word == "ai") {
+        // After \rtlch they describe right-to-left text and after \loch or \hich single-byte
+        // text, both shown in the plain properties here; after \ltrch\dbch, double-byte text.
+        if (text.rightToLeft || !text.doubleByteMode)
+            return true;
+        AssociatedState& associated = text.doubleByte;
+        if (word == "af" && hasParameter)
+            associated.font = parameter;
+        else if (word == "afs")
+            associated.halfPoints =
+                hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : kDefaultHalfPoints;
+        else if (word == "ab")
+            associated.bold = on;
+        else if (word == "ai")
+            associated.italic = on;
+        return true;
+    }
     if (word == "plain")
-        chars = CharState{};
+        text = TextState{};
+    else if (word == "loch" || word == "hich")
+        text.doubleByteMode = false;
+    else if (word == "dbch")
+        text.doubleByteMode = true;
+    else if (word == "rtlch")
+        text.rightToLeft = true;
+    else if (word == "ltrch")
+        text.rightToLeft = false;
     else if (word == "f" && hasParameter)
         chars.font = parameter;
     else if (word == "fs")
@@ -463,8 +511,10 @@ int Parser::currentCodePage()
     int font = -1;
     if (group.destination == Destination::FontTable)
         font = m_fontEntry;
+    else if (group.text.doubleByteMode && !group.text.rightToLeft && group.text.doubleByte.font)
+        font = *group.text.doubleByte.font; // double-byte text is written in its own face's code page
     else
-        font = group.chars.font < 0 ? m_defaultFont : group.chars.font;
+        font = group.text.chars.font < 0 ? m_defaultFont : group.text.chars.font;
     const auto found = m_fonts.find(font);
     if (found == m_fonts.end())
         return m_documentCodePage;
@@ -517,15 +567,60 @@ void Parser::addText(const QString& text)
 {
     if (m_stack.empty() || text.isEmpty() || state().destination != Destination::Text)
         return;
-    const GroupState& group = state();
+    const TextState& declared = state().text;
+    if (!declared.doubleByteMode || declared.rightToLeft) {
+        addRun(text, declared.chars);
+        return;
+    }
+    // In double-byte mode East Asian characters take the double-byte properties and the
+    // others (Latin text, digits, spaces) the plain ones.
+    CharState doubleByte = declared.chars;
+    const AssociatedState& associated = declared.doubleByte;
+    doubleByte.font = associated.font.value_or(doubleByte.font);
+    doubleByte.halfPoints = associated.halfPoints.value_or(doubleByte.halfPoints);
+    doubleByte.bold = associated.bold.value_or(doubleByte.bold);
+    doubleByte.italic = associated.italic.value_or(doubleByte.italic);
+    int start = 0;
+    bool startIsDoubleByte = false;
+    for (int i = 0; i < text.size();) {
+        const QChar unit = text.at(i);
+        const bool pair = unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        bool isDoubleByte = false;
+        if (pair) {
+            isDoubleByte = RtfCharsets::isDoubleByteText(QChar::surrogateToUcs4(unit, text.at(i + 1)));
+        } else if (unit.isHighSurrogate()) {
+            // The halves of a pair arrive apart (\uN\uN): the first decides by its plane
+            // and block, the second follows the run that holds the first.
+            isDoubleByte =
+                RtfCharsets::isDoubleByteText(0x10000 + ((char32_t(unit.unicode()) - 0xD800) << 10));
+        } else if (unit.isLowSurrogate() && i == 0) {
+            const std::vector<RtfRun>& runs = m_paragraphs.back().runs;
+            isDoubleByte = !runs.empty() && runs.back().text.back().isHighSurrogate() &&
+                           m_runStates.back() == doubleByte;
+        } else {
+            isDoubleByte = RtfCharsets::isDoubleByteText(unit.unicode());
+        }
+        if (i > start && isDoubleByte != startIsDoubleByte) {
+            addRun(text.mid(start, i - start), startIsDoubleByte ? doubleByte : declared.chars);
+            start = i;
+        }
+        if (i == start)
+            startIsDoubleByte = isDoubleByte;
+        i += pair ? 2 : 1;
+    }
+    addRun(text.mid(start), startIsDoubleByte ? doubleByte : declared.chars);
+}
+
+void Parser::addRun(const QString& text, const CharState& chars)
+{
     RtfParagraph& paragraph = m_paragraphs.back();
-    paragraph.alignment = group.alignment;
-    if (!paragraph.runs.empty() && m_runStates.back() == group.chars) {
+    paragraph.alignment = state().alignment;
+    if (!paragraph.runs.empty() && m_runStates.back() == chars) {
         paragraph.runs.back().text += text;
         return;
     }
-    paragraph.runs.push_back(RtfRun{text, formatOf(group.chars)});
-    m_runStates.push_back(group.chars);
+    paragraph.runs.push_back(RtfRun{text, formatOf(chars)});
+    m_runStates.push_back(chars);
 }
 
 void Parser::endParagraph()

@@ -138,15 +138,26 @@ QByteArray RtfWriter::write(const QTextDocument& document)
                 continue;
             const QTextCharFormat format = fragment.charFormat();
             const double points = format.fontPointSize() > 0 ? format.fontPointSize() : defaultPoints;
-            body += "{\\f" + QByteArray::number(tables.fontIndex(format));
-            body += "\\fs" + QByteArray::number(int(std::lround(points * 2)));
-            if (format.fontWeight() > QFont::Normal)
+            const QByteArray font = QByteArray::number(tables.fontIndex(format));
+            const QByteArray halfPoints = QByteArray::number(int(std::lround(points * 2)));
+            const bool bold = format.fontWeight() > QFont::Normal;
+            body += "{\\f" + font + "\\fs" + halfPoints;
+            if (bold)
                 body += "\\b";
             if (format.fontItalic())
                 body += "\\i";
             if (format.fontUnderline())
                 body += "\\ul";
             body += "\\cf" + QByteArray::number(tables.colourIndex(format));
+            // Office suites take \f for Latin text only and show East Asian text in the
+            // run's double-byte properties.
+            if (RtfCharsets::holdsDoubleByteText(fragment.text())) {
+                body += "\\dbch\\af" + font + "\\afs" + halfPoints;
+                if (bold)
+                    body += "\\ab";
+                if (format.fontItalic())
+                    body += "\\ai";
+            }
             body += ' ';
             appendText(body, fragment.text());
             body += '}';

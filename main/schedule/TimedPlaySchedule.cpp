@@ -117,6 +117,7 @@ void TimedPlaySchedule::compileEntry(Entry& entry) const
     entry.noWeekLimit = timer.strWeekText == m_noWeekLimit && timer.strWeekText != m_noDateLimit;
     for (int day = 0; day < 7; ++day)
         entry.days[day] = timer.bWeekday[day] != 0;
+    // An empty start-time text parses to nothing: such an entry is invalid and skipped.
     const auto start = ScheduleTime::ParseTime(timer.strTimeFrom);
     const auto duration = ScheduleTime::ParseTime(timer.strTimeTo);
     if ((entry.command != CommandProgram && entry.command != CommandInsert) || !start || !duration)

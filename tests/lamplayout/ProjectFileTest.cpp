@@ -144,6 +144,37 @@ TEST(ProjectFileTest, ReadsValuesAsTheFormatSays)
     }
 }
 
+// What JSON allows beyond this program's own layout is read: a leading byte-order mark, text
+// in UTF-8, white space after the object, and of two equal keys the last one.
+TEST(ProjectFileTest, ReadsJsonWrittenByOtherPrograms)
+{
+    const QByteArray good = ProjectFile::write(smallProject());
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        int portsPerControl;
+    } cases[] = {
+        {"a byte-order mark", "\xef\xbb\xbf" + good, 2},
+        {"UTF-8 text in a string",
+         QByteArray(good).replace("\"2.30\"", "\"2.30 \xe7\x89\x88\xf0\x9f\x98\x80\""), 2},
+        {"white space after the object", good + " \r\n\t\n", 2},
+        {"slashes and an escaped quote in a string",
+         QByteArray(good).replace("\"2.30\"", "\"2.30 \\\" // \\/* not a comment\""), 2},
+        {"the last of two equal keys",
+         QByteArray(good).replace("\"controlType\": 2,", "\"controlType\": 1,\n    \"controlType\": 2,"), 2},
+        {"the last of two equal keys, the other way round",
+         QByteArray(good).replace("\"controlType\": 2,", "\"controlType\": 2,\n    \"controlType\": 4,"), 4},
+    };
+    for (const auto& c : cases) {
+        const ProjectFile::ReadResult r = ProjectFile::read(c.bytes);
+        ASSERT_TRUE(r.ok) << c.name << ": " << r.error.toStdString();
+        EXPECT_EQ(r.loaded.project.portsPerControl, c.portsPerControl) << c.name;
+        EXPECT_EQ(r.loaded.project.ports.size(), 2u) << c.name;
+        EXPECT_EQ(r.loaded.project.ports[0].size(), 2u) << c.name;
+    }
+}
+
 // Damaged and hostile files are refused whole, with a reason, before anything is built.
 TEST(ProjectFileTest, RefusesDamagedAndHostileFiles)
 {
@@ -166,14 +197,26 @@ TEST(ProjectFileTest, RefusesDamagedAndHostileFiles)
         {"ports per control as text", with("\"controlType\": 2", "\"controlType\": \"2\"")},
         {"huge port count", with("\"portCount\": 2", "\"portCount\": 2000000000")},
         {"huge dot count", with("\"dotCount\": 2", "\"dotCount\": 2147483647")},
-        {"lamp counts adding up past the limit",
-         "{\"controlType\": 1, \"portCount\": 2, \"ports\": [{\"dotCount\": 1500000}, {\"dotCount\": 1500000}]}"},
+        {"lamp counts adding up past the limit", "{\"controlType\": 1, \"portCount\": 2, \"ports\": "
+                                                 "[{\"dotCount\": 1500000}, {\"dotCount\": 1500000}]}"},
         {"negative canvas", with("\"canvasHDots\": 200", "\"canvasHDots\": -1")},
         {"huge canvas", with("\"canvasVDots\": 100", "\"canvasVDots\": 100001")},
-        {"canvas start beyond any scene", with("\"lampRad\": 5", "\"lampRad\": 1")
-                                              .replace("\"canvasStartX\": -1000", "\"canvasStartX\": 2000000000")},
-        {"lamp beyond any scene", with("\"x\": 10", "\"x\": 2000000000").replace("\"lampRad\": 5", "\"lampRad\": 1")},
+        {"canvas start beyond any scene",
+         with("\"lampRad\": 5", "\"lampRad\": 1")
+             .replace("\"canvasStartX\": -1000", "\"canvasStartX\": 2000000000")},
+        {"lamp beyond any scene",
+         with("\"x\": 10", "\"x\": 2000000000").replace("\"lampRad\": 5", "\"lampRad\": 1")},
         {"nested too deep", QByteArray(5000, '[') + QByteArray(5000, ']')},
+        // What lenient JSON readers take but JSON is not.
+        {"a comment", with("\"lampRad\": 5,", "\"lampRad\": 5, // radius")},
+        {"a block comment", "/* layout */" + good},
+        {"a trailing comma", with("\"portNum\": 1\n", "\"portNum\": 1,\n")},
+        {"text after the object", good + "{}"},
+        {"a word after the object", good + "lamps"},
+        {"an invalid byte in a string", with("\"2.30\"", "\"2.30\xff\"")},
+        {"a cut UTF-8 sequence in a string", with("\"2.30\"", "\"2.30\xe4\xb8\"")},
+        {"an overlong UTF-8 form in a string", with("\"2.30\"", "\"2.30\xc0\xae\"")},
+        {"a surrogate in UTF-8 in a string", with("\"2.30\"", "\"2.30\xed\xa0\x80\"")},
     };
     for (const auto& c : cases) {
         const ProjectFile::ReadResult r = ProjectFile::read(c.bytes);

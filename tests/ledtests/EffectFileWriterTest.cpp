@@ -180,6 +180,26 @@ TEST(EffectFileWriter, TheDesignersRecordHasTheTablesOffsets)
     EXPECT_EQ(noTransitions.right(4), bytes({0, 0, 0, 0})) << "ends with the count 0";
 }
 
+// U+FEFF and U+FFFE are characters of a text or a face name like any other, also in the
+// first unit: written as they stand, never taken for a byte-order mark.
+TEST(EffectFileWriter, TextsAndFacesStartingWithByteOrderMarksAreWrittenWhole)
+{
+    for (const char16_t first : {u'\xFEFF', u'\xFFFE'}) {
+        SCOPED_TRACE(int(first));
+        const quint8 low = quint8(first & 0xFF);
+        const quint8 high = quint8(first >> 8);
+        EFFECTPARAM e;
+        const char16_t text[] = {first, u'H', u'i', 0};
+        const char16_t face[] = {first, u'F', 0};
+        std::copy(std::begin(text), std::end(text), e.szText);
+        std::copy(std::begin(face), std::end(face), e.lfFont.lfFaceName);
+        const QByteArray out = EffectFileWriter::serialize(e, 1, 1);
+        // tag 0xFF, 0xFFFE, length, then the units little-endian
+        EXPECT_TRUE(out.contains(bytes({0xFF, 0xFE, 0xFF, 3, low, high, 'H', 0, 'i', 0}))) << "szText";
+        EXPECT_TRUE(out.contains(bytes({0xFF, 0xFE, 0xFF, 2, low, high, 'F', 0}))) << "lfFaceName";
+    }
+}
+
 TEST(EffectFileWriter, TextsTakeTheirLengthFormsAndStopAtTheirBuffers)
 {
     const struct

@@ -5,6 +5,7 @@
 #include "Surface.h"
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QRawFont>
 
 #include <gtest/gtest.h>
@@ -88,16 +89,43 @@ TEST(Font, WeightItalicAndUnderlineReachTheFont)
     EXPECT_EQ(Font(songTi(-16)).qfont().weight(), QFont::Normal);
 }
 
+// What the table promises on any machine, whichever Chinese fonts it has: the faces of Chinese
+// text map to an installed family that holds its glyphs, the same request gives the same
+// families, and every list ends in a family that holds Chinese glyphs.
 TEST(FontFaceTable, FacesMapToInstalledFamilies)
 {
-    const QString chinese = FontFaceTable::familiesFor(QStringLiteral("宋体"), 134).front();
-    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("System"), 0).front(), chinese);
-    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("simsun"), 0).front(), chinese)
+    const QString text = QStringLiteral("汉字显示屏，中文");
+    const auto coversChinese = [&](const QString& family) {
+        const QRawFont raw = QRawFont::fromFont(QFont(family));
+        for (const QChar c : text)
+            if (!raw.supportsCharacter(c))
+                return false;
+        return true;
+    };
+    const QStringList installed = QFontDatabase().families();
+    const struct
+    {
+        const char* face;
+        int charSet;
+    } chineseFaces[] = {{"宋体", 134}, {"System", 0}, {"simsun", 0}, {"黑体", 0}, {"No Such Face", 134}};
+    for (const auto& c : chineseFaces) {
+        SCOPED_TRACE(c.face);
+        const QStringList families = FontFaceTable::familiesFor(QString::fromUtf8(c.face), c.charSet);
+        ASSERT_FALSE(families.isEmpty());
+        EXPECT_TRUE(installed.contains(families.front())) << families.front().toStdString();
+        EXPECT_TRUE(coversChinese(families.front())) << families.front().toStdString();
+        EXPECT_EQ(FontFaceTable::familiesFor(QString::fromUtf8(c.face), c.charSet), families)
+            << "the same request";
+    }
+    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("simsun"), 0),
+              FontFaceTable::familiesFor(QStringLiteral("SimSun"), 0))
         << "names ignore case";
-    EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("No Such Face"), 134).front(), chinese);
+
+    const QString chinese = FontFaceTable::familiesFor(QStringLiteral("宋体"), 134).front();
     const QStringList serif = FontFaceTable::familiesFor(QStringLiteral("Times New Roman"), 0);
-    EXPECT_NE(serif.front(), chinese);
-    EXPECT_EQ(serif.back(), chinese) << "Chinese text in a Latin face still finds glyphs";
+    ASSERT_FALSE(serif.isEmpty());
+    EXPECT_NE(serif.front(), chinese) << "a Latin face is not the Chinese one";
+    EXPECT_TRUE(coversChinese(serif.back())) << "Chinese text in a Latin face still finds glyphs";
     EXPECT_EQ(FontFaceTable::familiesFor(QStringLiteral("DejaVu Serif"), 0).front(), "DejaVu Serif")
         << "an installed family is used as it is";
 }
@@ -128,6 +156,23 @@ TEST(LogFont, FaceNameKeepsThirtyOneCharactersAndItsTerminator)
     lf.setFace(QStringLiteral("宋体"));
     EXPECT_EQ(lf.lfFaceName[0], 0x5B8B);
     EXPECT_EQ(lf.lfFaceName[2], 0);
+}
+
+// U+FEFF and U+FFFE are characters of a face name like any other, also in its first unit.
+TEST(LogFont, FaceNamesStartingWithByteOrderMarksAreKeptWhole)
+{
+    for (const char16_t first : {u'\xFEFF', u'\xFFFE'}) {
+        SCOPED_TRACE(int(first));
+        const QString face = QString(QChar(first)) + QStringLiteral("宋体");
+        LogFont lf;
+        lf.setFace(face);
+        EXPECT_EQ(lf.lfFaceName[0], first);
+        EXPECT_EQ(lf.face(), face);
+        const HFONT font = DrawingObjects::createFont(lf);
+        ASSERT_TRUE(DrawingObjects::logFontOf(font));
+        EXPECT_EQ(DrawingObjects::logFontOf(font)->face(), face);
+        DrawingObjects::deleteObject(font);
+    }
 }
 
 TEST(DrawingObjects, FontsAndBitmapsLiveByHandleUntilDeleted)

@@ -2,9 +2,11 @@
 #include "Clock.h"
 #include "DrawingObjects.h"
 #include "EffectDriver.h"
+#include "TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -27,11 +29,9 @@ protected:
     static QString shownText(CShowTextDlg& window)
     {
         const char16_t* text = window.state().m_effect.szText;
-        int n = 0;
-        while (n < kPlayTextLength && text[n] != 0)
-            ++n;
-        EXPECT_LT(n, kPlayTextLength) << "text field not terminated";
-        return QString::fromUtf16(text, n);
+        EXPECT_NE(std::find(text, text + kPlayTextLength, u'\0'), text + kPlayTextLength)
+            << "text field not terminated";
+        return TextCodec::fromFixed(window.state().m_effect.szText);
     }
 
     static WINDOWEFFECTBLOCK textClock(int id, const char16_t* fixed)
@@ -130,6 +130,21 @@ TEST_F(ClockEffects, CountdownShowsItsPartsAndNeverEndsTheItem)
     m_clock.setNow(QDateTime(QDate(2011, 10, 16), QTime(10, 8, 23)));
     EXPECT_EQ(driver.runUntilEnd(500), -1);
     EXPECT_EQ(shownText(driver.window()), QString::fromUtf16(u"0天0小时0分钟-10秒"));
+}
+
+// U+FEFF and U+FFFE are characters of the item's text like any other, also in its first unit.
+TEST_F(ClockEffects, FixedTextStartingWithByteOrderMarksIsKeptWhole)
+{
+    setTime(8, 5, 9);
+    for (const char16_t first : {u'\xFEFF', u'\xFFFE'}) {
+        SCOPED_TRACE(int(first));
+        const char16_t fixed[] = {first, u'T', u' ', 0};
+        EffectDriver driver(QSize(200, 24));
+        driver.play(textClock(4101, fixed));
+        driver.tick();
+        EXPECT_EQ(shownText(driver.window()),
+                  QString(QChar(first)) + QStringLiteral("T 2011-10-15  08:05:09 "));
+    }
 }
 
 TEST_F(ClockEffects, LongFixedTextIsCutToTheTextField)

@@ -94,6 +94,30 @@ TEST_F(ShowTxt, ShapeIsWhatTheFrameShowsBesideTheBackgroundColour)
               Region::combine(Region::rectangle(1, 0, 3, 1), Region::rectangle(3, 2, 4, 3), RegionOp::Or));
 }
 
+// U+FEFF and U+FFFE are characters of the item's text like any other, also in its first unit:
+// the text is kept unit for unit and a clock's text follows it whole.
+TEST_F(ShowTxt, TextStartingWithByteOrderMarksIsKeptWhole)
+{
+    for (const char16_t first : {u'\xFEFF', u'\xFFFE'}) {
+        SCOPED_TRACE(int(first));
+        const char16_t text[] = {first, u'a', u'b', 0};
+        const QString expected = QString(QChar(first)) + QStringLiteral("ab");
+        auto control = make(QSize(200, 24));
+        control->SetEffect(item(4000, 2, text), RECT{0, 0, 200, 24});
+        EXPECT_EQ(control->GetText(), expected);
+        control->SetText(expected + QStringLiteral("c"));
+        EXPECT_EQ(control->GetText(), expected + QStringLiteral("c"));
+
+        auto clock = make(QSize(200, 24));
+        WINDOWEFFECTBLOCK effect = item(4101, 2, text);
+        effect.hFont = DrawingObjects::createFont(LogFont{});
+        clock->SetEffect(effect, RECT{0, 0, 200, 24});
+        clock->StartEffect();
+        ASSERT_TRUE(shell(*clock).fireTimer(CShowTxt::kTimer));
+        EXPECT_EQ(clock->GetText(), expected + QStringLiteral("2011-10-15  08:05:09 "));
+    }
+}
+
 TEST_F(ShowTxt, OpaqueClockPresentsTwiceAndRendersOnceInEveryThreeTicks)
 {
     auto control = make(QSize(200, 24));

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,87 @@ TEST(RtfReader, ReadsFontsColoursStylesAndAlignment)
     EXPECT_EQ(paragraphs[1].runs[0].text, QStringLiteral("中\xFF01") + QStringLiteral("end"));
     EXPECT_EQ(paragraphs[1].runs[0].format.fontFamily(), QStringLiteral("宋体"));
     EXPECT_EQ(paragraphs[1].runs[0].format.fontPointSize(), 12.0);
+}
+
+// Office suites give double-byte text its own face, size and weight (\af \afs \ab \ai after
+// \dbch); East Asian characters take those, all others the plain properties.
+TEST(RtfReader, DoubleByteTextTakesItsAssociatedProperties)
+{
+    const QByteArray head = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+                            "{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}";
+    const QString song = QStringLiteral("宋体");
+    const QString arial = QStringLiteral("Arial");
+    struct Run
+    {
+        QString text;
+        QString face;
+        double points;
+        bool bold;
+        bool italic;
+    };
+    const struct
+    {
+        const char* name;
+        QByteArray body;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"as an office suite writes a run",
+         "{\\rtlch\\af1\\afs40\\ab \\ltrch\\loch\\f0\\dbch\\af1\\afs40\\ab \\u20013\\'3f}",
+         {{"中", song, 20, true, false}}},
+        {"Latin text in double-byte mode keeps the plain properties",
+         "{\\ltrch\\loch\\f0\\fs20\\dbch\\af1\\afs40\\ab\\ai Ab \\u20013?\\u12290?9}",
+         {{"Ab ", arial, 10, false, false}, {"中。", song, 20, true, true}, {"9", arial, 10, false, false}}},
+        {"outside double-byte mode East Asian text keeps the plain properties",
+         "{\\dbch\\af1\\afs40\\ab\\loch\\f0\\fs20 \\u20013?}",
+         {{"中", arial, 10, false, false}}},
+        {"properties not given fall back to the plain ones",
+         "{\\f0\\fs30\\b\\dbch\\af1 \\u20013?}",
+         {{"中", song, 15, true, false}}},
+        {"\\ab0 and \\ai0 turn bold and italic off for double-byte text",
+         "{\\f0\\b\\i\\dbch\\af1\\ab0\\ai0 x\\u20013?}",
+         {{"x", arial, 12, true, true}, {"中", song, 12, false, false}}},
+        {"right-to-left properties are not the double-byte ones",
+         "{\\rtlch\\af0\\afs60\\ai\\ltrch\\f1\\fs20\\dbch \\u20013?}",
+         {{"中", song, 10, false, false}}},
+        {"GBK bytes in the code page of the double-byte face",
+         "{\\f0\\fs20\\dbch\\af1\\afs40 a\\'d6\\'d0}",
+         {{"a", arial, 10, false, false}, {"中", song, 20, false, false}}},
+        {"\\plain ends double-byte mode",
+         "{\\dbch\\af1\\afs40\\plain \\u20013?}",
+         {{"中", arial, 12, false, false}}},
+        {"an ideograph beyond the first plane in two halves",
+         "{\\f0\\dbch\\af1\\afs40 a\\u-10176?\\u-9216?}",
+         {{"a", arial, 12, false, false}, {QString::fromUcs4(U"\U00020000"), song, 20, false, false}}},
+        {"a group ends double-byte mode",
+         "{\\f0{\\dbch\\af1\\afs40 \\u20013?}\\u25991?}",
+         {{"中", song, 20, false, false}, {"文", arial, 12, false, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RtfParagraph> paragraphs = parsed(head + c.body + "}");
+        ASSERT_EQ(paragraphs.size(), 1u);
+        const std::vector<RtfRun>& runs = paragraphs[0].runs;
+        ASSERT_EQ(runs.size(), c.runs.size());
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(runs[i].text, c.runs[i].text);
+            EXPECT_EQ(runs[i].format.fontFamily(), c.runs[i].face);
+            EXPECT_EQ(runs[i].format.fontPointSize(), c.runs[i].points);
+            EXPECT_EQ(runs[i].format.fontWeight() == QFont::Bold, c.runs[i].bold);
+            EXPECT_EQ(runs[i].format.fontItalic(), c.runs[i].italic);
+        }
+    }
+
+    // Opening a file takes the same path into the document.
+    QTextDocument document;
+    ASSERT_TRUE(RtfReader::read(head + cases[0].body + "}", document).usable());
+    QTextCursor end(&document);
+    end.movePosition(QTextCursor::End);
+    const QTextCharFormat format = end.charFormat();
+    EXPECT_EQ(document.toPlainText(), QStringLiteral("中"));
+    EXPECT_EQ(format.fontFamily(), song);
+    EXPECT_EQ(format.fontPointSize(), 20.0);
+    EXPECT_EQ(format.fontWeight(), QFont::Bold);
 }
 
 TEST(RtfReader, SkipsWhatItDoesNotKnow)

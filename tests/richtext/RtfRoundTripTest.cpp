@@ -130,6 +130,37 @@ TEST(RtfRoundTrip, WritesPortableRtf)
     EXPECT_TRUE(rtf.trimmed().endsWith('}'));
 }
 
+// Office suites show East Asian text in a run's double-byte properties, so a run that holds
+// such text names its face, size, bold and italic there too; a Latin run does not.
+TEST(RtfRoundTrip, EastAsianRunsCarryTheirDoubleByteProperties)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat latin;
+    latin.setFontFamily(QStringLiteral("Arial"));
+    latin.setFontPointSize(10);
+    cursor.insertText(QStringLiteral("Ab"), latin);
+    QTextCharFormat chinese;
+    chinese.setFontFamily(QStringLiteral("宋体"));
+    chinese.setFontPointSize(18);
+    chinese.setFontWeight(QFont::Bold);
+    chinese.setFontItalic(true);
+    cursor.insertText(QStringLiteral("1中"), chinese);
+    const QByteArray rtf = RtfWriter::write(document);
+    EXPECT_TRUE(rtf.contains("{\\f1\\fs20\\cf0 Ab}")) << rtf.constData();
+    EXPECT_TRUE(rtf.contains("{\\f2\\fs36\\b\\i\\cf0\\dbch\\af2\\afs36\\ab\\ai 1\\u20013?}"))
+        << rtf.constData();
+
+    QTextDocument copy;
+    ASSERT_EQ(RtfReader::read(rtf, copy).status, RtfReadResult::Status::Read);
+    const auto blocks = fragmentsOf(copy);
+    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_EQ(blocks[0].size(), 2u);
+    EXPECT_EQ(blocks[0][1].text, QStringLiteral("1中"));
+    EXPECT_EQ(blocks[0][1].format.fontFamily(), QStringLiteral("宋体"));
+    EXPECT_EQ(blocks[0][1].format.fontPointSize(), 18.0);
+}
+
 TEST(RtfRoundTrip, EmptyDocumentsAndEmptyLastParagraphs)
 {
     QTextDocument empty;
