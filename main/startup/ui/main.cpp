@@ -1,6 +1,7 @@
 // Corvane, the main program.
 
 #include "CMainFrameFactory.h"
+#include "DevicePropertyPages.h"
 #include "FontFaceTable.h"
 #include "QtPrompter.h"
 #include "QueueDrainer.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[])
     QueueDrainer drainer;
     QtPrompter prompter;
     Prompter::install(&prompter);
+    const DevicePropertyPages devicePages; // capture devices' controls open as a dialog
 
     CMainFrameFactory frames(prompter);
     CTaviscoApp::Settings settings;

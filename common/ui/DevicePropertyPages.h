@@ -1,0 +1,13 @@
+#pragma once
+
+// While it lives, the capture devices' property pages open as a modal DevicePropertyDialog
+// over the active window. Made and destroyed on the GUI thread, with a QApplication.
+class DevicePropertyPages
+{
+public:
+    DevicePropertyPages();
+    ~DevicePropertyPages();
+
+    DevicePropertyPages(const DevicePropertyPages&) = delete;
+    DevicePropertyPages& operator=(const DevicePropertyPages&) = delete;
+};
