@@ -442,7 +442,9 @@ bool CDXGraph::SetDisplayWindow(Handle owner, const QRect& rect)
         return false;
     m_owner = owner;
     m_displayRect = rect;
-    m_tap->setOutputSize(rect.size());
+    // A full-screen video keeps the screen's size; the rectangle counts when it comes back.
+    if (!GetFullScreen())
+        m_tap->setOutputSize(rect.size());
     SetVideoVisible(owner != kNoHandle);
     return true;
 }
@@ -452,7 +454,8 @@ bool CDXGraph::ResizeVideoWindow(long left, long top, long width, long height)
     if (!m_tap)
         return false;
     m_displayRect = QRect(int(left), int(top), int(width), int(height));
-    m_tap->setOutputSize(m_displayRect.size());
+    if (!GetFullScreen())
+        m_tap->setOutputSize(m_displayRect.size());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "TvTuner.h"
 
 #include "MediaLog.h"
+#include "OptionStore.h"
 
 #include <linux/videodev2.h>
 
@@ -64,16 +65,42 @@ const Country* countryOf(long code)
 constexpr std::int64_t kSearchStepHz = 250000;
 constexpr int kSearchSteps = 4;
 
+QString storeKey(long space)
+{
+    return QStringLiteral("Software\\Tavisco\\TV Tuner\\Space %1").arg(space);
+}
+
+QString storeName(long type, long channel)
+{
+    return QStringLiteral("%1-%2").arg(type).arg(channel);
+}
+
 } // namespace
 
-std::unique_ptr<TvTuner> TvTuner::find(std::unique_ptr<CaptureDeviceNode> node)
+std::unique_ptr<TvTuner> TvTuner::find(std::unique_ptr<CaptureDeviceNode> node, OptionStore* store)
 {
     if (!node || !node->hasTuner())
         return nullptr;
-    return std::unique_ptr<TvTuner>(new TvTuner(std::move(node)));
+    return std::unique_ptr<TvTuner>(new TvTuner(std::move(node), store));
 }
 
-TvTuner::TvTuner(std::unique_ptr<CaptureDeviceNode> node) : m_node(std::move(node)) {}
+TvTuner::TvTuner(std::unique_ptr<CaptureDeviceNode> node, OptionStore* store) : m_node(std::move(node)), m_store(store)
+{
+}
+
+std::int64_t TvTuner::keptFineTuning(long type, long channel) const
+{
+    if (m_store) {
+        // Kept as the 32-bit pattern of a signed offset.
+        const std::optional<quint32> value = m_store->readDWord(storeKey(m_tuningSpace), storeName(type, channel));
+        return value ? std::int64_t(std::int32_t(*value)) : 0;
+    }
+    const auto space = m_stored.find(m_tuningSpace);
+    if (space == m_stored.end())
+        return 0;
+    const auto fine = space->second.find({type, channel});
+    return fine == space->second.end() ? 0 : fine->second;
+}
 
 bool TvTuner::putCountryCode(long code)
 {
@@ -110,14 +137,8 @@ std::uint64_t TvTuner::frequencyOf(long channel) const
     for (const ChannelBand& band : plan) {
         if (channel < band.first || channel > band.last)
             continue;
-        std::int64_t hz = (std::int64_t(band.firstKHz) + std::int64_t(channel - band.first) * band.spacingKHz) * 1000;
-        const auto space = m_stored.find(m_tuningSpace);
-        if (space != m_stored.end()) {
-            const auto fine = space->second.find({type, channel});
-            if (fine != space->second.end())
-                hz += fine->second;
-        }
-        return std::uint64_t(hz);
+        const std::int64_t hz = (std::int64_t(band.firstKHz) + std::int64_t(channel - band.first) * band.spacingKHz) * 1000;
+        return std::uint64_t(hz + keptFineTuning(type, channel));
     }
     return 0;
 }
@@ -159,15 +180,8 @@ bool TvTuner::autoTune(long channel, bool* found)
     if (found)
         *found = false;
     // Searched from the plan's own frequency, without earlier fine tuning.
-    const auto space = m_stored.find(m_tuningSpace);
     const long type = currentInputType();
-    std::int64_t kept = 0;
-    if (space != m_stored.end()) {
-        const auto fine = space->second.find({type, channel});
-        if (fine != space->second.end())
-            kept = fine->second;
-    }
-    const std::int64_t nominal = std::int64_t(frequencyOf(channel)) - kept;
+    const std::int64_t nominal = std::int64_t(frequencyOf(channel)) - keptFineTuning(type, channel);
     if (frequencyOf(channel) == 0 || !m_node->setFrequency(std::uint64_t(nominal)))
         return false;
     m_channel = channel;
@@ -202,11 +216,20 @@ bool TvTuner::autoTune(long channel, bool* found)
 
 bool TvTuner::storeAutoTune()
 {
-    FineTuning& stored = m_stored[m_tuningSpace];
-    for (const auto& entry : m_found)
-        stored[entry.first] = entry.second;
+    bool saved = true;
+    if (m_store) {
+        const QString key = storeKey(m_tuningSpace);
+        saved = m_store->createKey(key);
+        for (const auto& entry : m_found)
+            saved = saved && m_store->writeDWord(key, storeName(entry.first.first, entry.first.second),
+                                                 quint32(std::int32_t(entry.second)));
+    } else {
+        FineTuning& stored = m_stored[m_tuningSpace];
+        for (const auto& entry : m_found)
+            stored[entry.first] = entry.second;
+    }
     m_found.clear();
-    return true;
+    return saved;
 }
 
 bool TvTuner::connectInput(long* index) const

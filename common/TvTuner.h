@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+class OptionStore;
+
 // An analogue TV tuner on a capture device: countries with their channel plans (the
 // frequencies of the broadcast and cable channels) and video standards, channels, the
 // cable or antenna type of each input, and the automatic search for the channels that
@@ -24,8 +26,10 @@ public:
     static constexpr long kCable = 0;
     static constexpr long kAntenna = 1;
 
-    // The tuner of `node`; null when the device has no analogue TV tuner.
-    static std::unique_ptr<TvTuner> find(std::unique_ptr<CaptureDeviceNode> node);
+    // The tuner of `node`; null when the device has no analogue TV tuner. Stored fine
+    // tuning is kept in `store` (not owned; it must outlive the tuner), so that it lasts
+    // from one run to the next; without a store it lasts as long as the tuner.
+    static std::unique_ptr<TvTuner> find(std::unique_ptr<CaptureDeviceNode> node, OptionStore* store = nullptr);
 
     CaptureDeviceNode& node() { return *m_node; }
 
@@ -50,7 +54,8 @@ public:
     // `found` tells whether one was there. False when the channel cannot be tuned. The
     // fine tuning found is kept until StoreAutoTune.
     bool autoTune(long channel, bool* found);
-    // Keeps the fine tuning of the last search for this tuning space.
+    // Keeps the fine tuning of the last search for this tuning space; false when the store
+    // cannot save it.
     bool storeAutoTune();
 
     // The input in use; false when the device cannot tell.
@@ -73,15 +78,19 @@ public:
     static std::uint32_t analogStandardOf(std::uint64_t v4l2Standard);
 
 private:
-    explicit TvTuner(std::unique_ptr<CaptureDeviceNode> node);
+    TvTuner(std::unique_ptr<CaptureDeviceNode> node, OptionStore* store);
     long currentInputType() const;
+    // The fine tuning kept for a channel of an input type in the tuning space (0: none).
+    std::int64_t keptFineTuning(long type, long channel) const;
 
     std::unique_ptr<CaptureDeviceNode> m_node;
     long m_country = 1;
     long m_tuningSpace = 1;
     long m_channel = 0;
     std::map<long, long> m_inputTypes;
-    // Fine tuning in hertz per tuning space, input type and channel: kept and found.
+    OptionStore* m_store = nullptr;
+    // Fine tuning in hertz per input type and channel: kept per tuning space (where there
+    // is no store), and found by the last search.
     using FineTuning = std::map<std::pair<long, long>, std::int64_t>;
     std::map<long, FineTuning> m_stored;
     FineTuning m_found;

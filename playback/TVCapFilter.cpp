@@ -4,6 +4,7 @@
 
 #include "HostedWindow.h"
 #include "MediaLog.h"
+#include "OptionStore.h"
 #include "UnaidedDS.h"
 
 #include <gst/gst.h>
@@ -110,7 +111,8 @@ bool TVCapFilter::FindTuner()
 {
     m_tuner.reset();
     if (m_videoIndex < m_videoNames.size())
-        m_tuner = TvTuner::find(UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, m_videoNames.at(m_videoIndex)));
+        m_tuner = TvTuner::find(UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, m_videoNames.at(m_videoIndex)),
+                                &OptionStore::instance());
     return m_tuner != nullptr;
 }
 

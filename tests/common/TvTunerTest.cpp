@@ -1,8 +1,11 @@
 // The analogue TV tuner on a simulated TV card: channel plans of the countries, tuning
 // and the signal, cable and antenna inputs, the automatic search with its fine tuning,
 // and the standard codes.
+#include "OptionStore.h"
 #include "SimulatedCaptureDevice.h"
 #include "TvTuner.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +144,28 @@ TEST_F(TvTunerTest, AutoTuneFindsAStationBesideItsCarrierAndKeepsItOnlyWhenStore
     EXPECT_FALSE(found);
     EXPECT_FALSE(m_tuner->autoTune(1, &found)) << "no channel 1 in the plan";
     EXPECT_FALSE(found);
+}
+
+TEST(TvTunerStore, StoredFineTuningLastsIntoTheNextTunerOfTheStore)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    OptionStore store(dir.filePath(QStringLiteral("options.json")));
+    auto state = std::make_shared<SimulatedDeviceState>();
+    state->stations = {{MHz(83.0), 30000}}; // a quarter megahertz below channel 6
+    {
+        std::unique_ptr<TvTuner> tuner = TvTuner::find(std::make_unique<SimulatedCaptureDevice>(state), &store);
+        ASSERT_TRUE(tuner->putCountryCode(1));
+        bool found = false;
+        ASSERT_TRUE(tuner->autoTune(6, &found));
+        ASSERT_TRUE(found);
+        ASSERT_TRUE(tuner->storeAutoTune());
+    }
+    OptionStore reread(dir.filePath(QStringLiteral("options.json")));
+    std::unique_ptr<TvTuner> next = TvTuner::find(std::make_unique<SimulatedCaptureDevice>(state), &reread);
+    ASSERT_TRUE(next->putCountryCode(1));
+    EXPECT_EQ(next->frequencyOf(6), MHz(83.0));
+    EXPECT_EQ(next->frequencyOf(7), MHz(175.25));
 }
 
 // The system's analogue standard codes of the device's V4L2 standards.

@@ -11,12 +11,14 @@
 #include "VideoWnd.h"
 
 #include "MessageIds.h"
+#include "OptionStore.h"
 #include "MessageTarget.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
 #include "WorkerThread.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gst/gst.h>
 
@@ -294,9 +296,16 @@ protected:
     {
         m_cameras = std::make_shared<FakeCameras>();
         UnaidedDS::setProvider(m_cameras);
+        ASSERT_TRUE(m_options.isValid());
+        OptionStore::setFolder(m_options.path()); // the tuner keeps its fine tuning there
     }
-    void TearDown() override { UnaidedDS::setProvider(nullptr); }
+    void TearDown() override
+    {
+        UnaidedDS::setProvider(nullptr);
+        OptionStore::setFolder(QString());
+    }
     std::shared_ptr<FakeCameras> m_cameras;
+    QTemporaryDir m_options;
 };
 
 TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
@@ -438,6 +447,11 @@ TEST_F(CapturePreviewTest, AutoScanFindsTheStationsAndKeepsTheirFineTuning)
         EXPECT_TRUE(preview.AutoScan(&found));
         EXPECT_EQ(found, (std::vector<long>{3, 10}));
         EXPECT_TRUE(preview.SetChannel(3)) << "tuned with the fine tuning found";
+        EXPECT_EQ(tv.frequencyHz, 61500000u);
+        // A new preview finds the tuner again with what the search stored.
+        ASSERT_TRUE(preview.BuildGraph());
+        ASSERT_TRUE(preview.SetCountry(1));
+        EXPECT_TRUE(preview.SetChannel(3));
         EXPECT_EQ(tv.frequencyHz, 61500000u);
     });
 }
