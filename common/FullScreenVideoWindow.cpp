@@ -18,8 +18,8 @@ void setWhy(QString* why, const QString& text)
 
 xcb_atom_t atom(xcb_connection_t* connection, const char* name)
 {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return result;
@@ -57,7 +57,8 @@ struct FullScreenVideoWindow::Connection
     }
 };
 
-std::unique_ptr<FullScreenVideoWindow> FullScreenVideoWindow::open(const QByteArray& displayName, QString* why)
+std::unique_ptr<FullScreenVideoWindow> FullScreenVideoWindow::open(const QByteArray& displayName,
+                                                                   QString* why)
 {
     // The reader checks that the screen takes 32-bit RGB pixels as frames hold them, and
     // names the first monitor.
@@ -79,14 +80,16 @@ std::unique_ptr<FullScreenVideoWindow> FullScreenVideoWindow::open(const QByteAr
     // The server keeps the picture when the window is covered: a paused video draws no new frame.
     const std::uint32_t values[] = {screen->black_pixel, XCB_BACKING_STORE_ALWAYS};
     xcb_create_window(c, XCB_COPY_FROM_PARENT, connection->window, screen->root, std::int16_t(geometry.x()),
-                      std::int16_t(geometry.y()), std::uint16_t(geometry.width()), std::uint16_t(geometry.height()), 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BACKING_STORE, values);
+                      std::int16_t(geometry.y()), std::uint16_t(geometry.width()),
+                      std::uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BACKING_STORE, values);
     // A window manager makes it full screen and leaves off its frame; the Motif hints
     // are flags (decorations given), functions, decorations (none).
     const xcb_atom_t state = atom(c, "_NET_WM_STATE");
     const xcb_atom_t fullScreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
     if (state != XCB_ATOM_NONE && fullScreen != XCB_ATOM_NONE)
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection->window, state, XCB_ATOM_ATOM, 32, 1, &fullScreen);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection->window, state, XCB_ATOM_ATOM, 32, 1,
+                            &fullScreen);
     const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
     const std::uint32_t hints[5] = {2, 0, 0, 0, 0};
     if (motif != XCB_ATOM_NONE)

@@ -22,14 +22,23 @@ struct ChannelBand
 };
 using ChannelPlan = std::vector<ChannelBand>;
 
-const ChannelPlan kUsBroadcast = {{2, 4, 55250, 6000}, {5, 6, 77250, 6000}, {7, 13, 175250, 6000}, {14, 69, 471250, 6000}};
-const ChannelPlan kUsCable = {{2, 4, 55250, 6000},    {5, 6, 77250, 6000},    {7, 13, 175250, 6000},
-                              {14, 22, 121250, 6000}, {23, 94, 217250, 6000}, {95, 99, 91250, 6000},
+const ChannelPlan kUsBroadcast = {
+    {2, 4, 55250, 6000}, {5, 6, 77250, 6000}, {7, 13, 175250, 6000}, {14, 69, 471250, 6000}};
+const ChannelPlan kUsCable = {{2, 4, 55250, 6000},     {5, 6, 77250, 6000},    {7, 13, 175250, 6000},
+                              {14, 22, 121250, 6000},  {23, 94, 217250, 6000}, {95, 99, 91250, 6000},
                               {100, 125, 649250, 6000}};
-const ChannelPlan kJapanBroadcast = {{1, 3, 91250, 6000}, {4, 7, 171250, 6000}, {8, 12, 193250, 6000}, {13, 62, 471250, 6000}};
-const ChannelPlan kJapanCable = {{1, 3, 91250, 6000},    {4, 7, 171250, 6000},   {8, 12, 193250, 6000},
-                                 {13, 22, 109250, 6000}, {23, 63, 223250, 6000}};
-const ChannelPlan kChina = {{1, 3, 49750, 8000}, {4, 5, 77250, 8000}, {6, 12, 168250, 8000}, {13, 24, 471250, 8000}, {25, 68, 607250, 8000}};
+const ChannelPlan kJapanBroadcast = {
+    {1, 3, 91250, 6000}, {4, 7, 171250, 6000}, {8, 12, 193250, 6000}, {13, 62, 471250, 6000}};
+const ChannelPlan kJapanCable = {{1, 3, 91250, 6000},
+                                 {4, 7, 171250, 6000},
+                                 {8, 12, 193250, 6000},
+                                 {13, 22, 109250, 6000},
+                                 {23, 63, 223250, 6000}};
+const ChannelPlan kChina = {{1, 3, 49750, 8000},
+                            {4, 5, 77250, 8000},
+                            {6, 12, 168250, 8000},
+                            {13, 24, 471250, 8000},
+                            {25, 68, 607250, 8000}};
 const ChannelPlan kWesternEurope = {{2, 4, 48250, 7000}, {5, 12, 175250, 7000}, {21, 69, 471250, 8000}};
 
 struct Country
@@ -41,16 +50,16 @@ struct Country
 };
 
 const Country kCountries[] = {
-    {1, V4L2_STD_NTSC_M, &kUsBroadcast, &kUsCable},          // United States
-    {2, V4L2_STD_NTSC_M, &kUsBroadcast, &kUsCable},          // Canada
-    {31, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope}, // Netherlands
+    {1, V4L2_STD_NTSC_M, &kUsBroadcast, &kUsCable},           // United States
+    {2, V4L2_STD_NTSC_M, &kUsBroadcast, &kUsCable},           // Canada
+    {31, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope},  // Netherlands
     {33, V4L2_STD_SECAM_L, &kWesternEurope, &kWesternEurope}, // France
-    {34, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope}, // Spain
-    {39, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope}, // Italy
-    {44, V4L2_STD_PAL_I, &kWesternEurope, &kWesternEurope},  // United Kingdom
-    {49, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope}, // Germany
+    {34, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope},  // Spain
+    {39, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope},  // Italy
+    {44, V4L2_STD_PAL_I, &kWesternEurope, &kWesternEurope},   // United Kingdom
+    {49, V4L2_STD_PAL_BG, &kWesternEurope, &kWesternEurope},  // Germany
     {81, V4L2_STD_NTSC_M_JP, &kJapanBroadcast, &kJapanCable}, // Japan
-    {86, V4L2_STD_PAL_DK, &kChina, &kChina},                 // China
+    {86, V4L2_STD_PAL_DK, &kChina, &kChina},                  // China
 };
 
 const Country* countryOf(long code)
@@ -84,7 +93,8 @@ std::unique_ptr<TvTuner> TvTuner::find(std::unique_ptr<CaptureDeviceNode> node, 
     return std::unique_ptr<TvTuner>(new TvTuner(std::move(node), store));
 }
 
-TvTuner::TvTuner(std::unique_ptr<CaptureDeviceNode> node, OptionStore* store) : m_node(std::move(node)), m_store(store)
+TvTuner::TvTuner(std::unique_ptr<CaptureDeviceNode> node, OptionStore* store)
+    : m_node(std::move(node)), m_store(store)
 {
 }
 
@@ -92,7 +102,8 @@ std::int64_t TvTuner::keptFineTuning(long type, long channel) const
 {
     if (m_store) {
         // Kept as the 32-bit pattern of a signed offset.
-        const std::optional<quint32> value = m_store->readDWord(storeKey(m_tuningSpace), storeName(type, channel));
+        const std::optional<quint32> value =
+            m_store->readDWord(storeKey(m_tuningSpace), storeName(type, channel));
         return value ? std::int64_t(std::int32_t(*value)) : 0;
     }
     const auto space = m_stored.find(m_tuningSpace);
@@ -137,7 +148,8 @@ std::uint64_t TvTuner::frequencyOf(long channel) const
     for (const ChannelBand& band : plan) {
         if (channel < band.first || channel > band.last)
             continue;
-        const std::int64_t hz = (std::int64_t(band.firstKHz) + std::int64_t(channel - band.first) * band.spacingKHz) * 1000;
+        const std::int64_t hz =
+            (std::int64_t(band.firstKHz) + std::int64_t(channel - band.first) * band.spacingKHz) * 1000;
         return std::uint64_t(hz + keptFineTuning(type, channel));
     }
     return 0;
@@ -194,7 +206,8 @@ bool TvTuner::autoTune(long channel, bool* found)
         for (const int side : {1, -1}) {
             const std::int64_t offset = side * step * kSearchStepHz;
             const std::int64_t hz = nominal + offset;
-            if (hz < std::int64_t(low) || std::uint64_t(hz) > high || !m_node->setFrequency(std::uint64_t(hz)))
+            if (hz < std::int64_t(low) || std::uint64_t(hz) > high ||
+                !m_node->setFrequency(std::uint64_t(hz)))
                 continue;
             const int strength = m_node->signalStrength();
             if (strength > best) {
@@ -246,7 +259,8 @@ bool TvTuner::putInputType(long index, long type)
     if (type != kCable && type != kAntenna)
         return false;
     const std::vector<VideoInputInfo> inputs = m_node->inputs();
-    if (std::none_of(inputs.begin(), inputs.end(), [index](const VideoInputInfo& input) { return input.index == index; }))
+    if (std::none_of(inputs.begin(), inputs.end(),
+                     [index](const VideoInputInfo& input) { return input.index == index; }))
         return false;
     m_inputTypes[index] = type;
     return true;
@@ -270,14 +284,14 @@ std::uint32_t TvTuner::analogStandardOf(std::uint64_t v4l2Standard)
         std::uint64_t v4l2;
         std::uint32_t analog;
     } table[] = {
-        {V4L2_STD_NTSC_M, 0x1},        {V4L2_STD_NTSC_M_KR, 0x1},     {V4L2_STD_NTSC_M_JP, 0x2},
-        {V4L2_STD_NTSC_443, 0x4},      {V4L2_STD_PAL_B, 0x10},        {V4L2_STD_PAL_B1, 0x10},
-        {V4L2_STD_PAL_D, 0x20},        {V4L2_STD_PAL_D1, 0x20},       {V4L2_STD_PAL_K, 0x20},
-        {V4L2_STD_PAL_G, 0x40},        {V4L2_STD_PAL_H, 0x80},        {V4L2_STD_PAL_I, 0x100},
-        {V4L2_STD_PAL_M, 0x200},       {V4L2_STD_PAL_N, 0x400},       {V4L2_STD_PAL_60, 0x800},
-        {V4L2_STD_SECAM_B, 0x1000},    {V4L2_STD_SECAM_D, 0x2000},    {V4L2_STD_SECAM_G, 0x4000},
-        {V4L2_STD_SECAM_H, 0x8000},    {V4L2_STD_SECAM_K, 0x10000},   {V4L2_STD_SECAM_K1, 0x20000},
-        {V4L2_STD_SECAM_L, 0x40000},   {V4L2_STD_SECAM_LC, 0x80000},  {V4L2_STD_PAL_Nc, 0x100000},
+        {V4L2_STD_NTSC_M, 0x1},      {V4L2_STD_NTSC_M_KR, 0x1},    {V4L2_STD_NTSC_M_JP, 0x2},
+        {V4L2_STD_NTSC_443, 0x4},    {V4L2_STD_PAL_B, 0x10},       {V4L2_STD_PAL_B1, 0x10},
+        {V4L2_STD_PAL_D, 0x20},      {V4L2_STD_PAL_D1, 0x20},      {V4L2_STD_PAL_K, 0x20},
+        {V4L2_STD_PAL_G, 0x40},      {V4L2_STD_PAL_H, 0x80},       {V4L2_STD_PAL_I, 0x100},
+        {V4L2_STD_PAL_M, 0x200},     {V4L2_STD_PAL_N, 0x400},      {V4L2_STD_PAL_60, 0x800},
+        {V4L2_STD_SECAM_B, 0x1000},  {V4L2_STD_SECAM_D, 0x2000},   {V4L2_STD_SECAM_G, 0x4000},
+        {V4L2_STD_SECAM_H, 0x8000},  {V4L2_STD_SECAM_K, 0x10000},  {V4L2_STD_SECAM_K1, 0x20000},
+        {V4L2_STD_SECAM_L, 0x40000}, {V4L2_STD_SECAM_LC, 0x80000}, {V4L2_STD_PAL_Nc, 0x100000},
     };
     std::uint32_t analog = 0;
     for (const auto& row : table)

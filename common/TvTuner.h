@@ -29,7 +29,8 @@ public:
     // The tuner of `node`; null when the device has no analogue TV tuner. Stored fine
     // tuning is kept in `store` (not owned; it must outlive the tuner), so that it lasts
     // from one run to the next; without a store it lasts as long as the tuner.
-    static std::unique_ptr<TvTuner> find(std::unique_ptr<CaptureDeviceNode> node, OptionStore* store = nullptr);
+    static std::unique_ptr<TvTuner> find(std::unique_ptr<CaptureDeviceNode> node,
+                                         OptionStore* store = nullptr);
 
     CaptureDeviceNode& node() { return *m_node; }
 

@@ -59,7 +59,8 @@ GstElementPtr UnaidedDS::CreateDeviceFilter(DeviceCategory category, const QStri
     return nullptr;
 }
 
-std::unique_ptr<CaptureDeviceNode> UnaidedDS::OpenDeviceNode(DeviceCategory category, const QString& friendlyName)
+std::unique_ptr<CaptureDeviceNode> UnaidedDS::OpenDeviceNode(DeviceCategory category,
+                                                             const QString& friendlyName)
 {
     const std::shared_ptr<DeviceProvider> source = provider();
     if (!source->available())

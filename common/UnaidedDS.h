@@ -29,7 +29,8 @@ public:
 
     // The device's inputs, tuner and controls, of the first device of the category whose
     // friendly name equals `friendlyName`; null when none does or it offers none.
-    static std::unique_ptr<CaptureDeviceNode> OpenDeviceNode(DeviceCategory category, const QString& friendlyName);
+    static std::unique_ptr<CaptureDeviceNode> OpenDeviceNode(DeviceCategory category,
+                                                             const QString& friendlyName);
 
     // The type code (CDSDevice::Type) of a device that offers `features`: the first of
     // external transport, analogue video decoder, legacy capture dialogs and audio input

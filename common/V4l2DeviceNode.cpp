@@ -21,7 +21,8 @@ constexpr std::chrono::milliseconds kSettleTime(60);
 
 QString textOf(const __u8* bytes, std::size_t size)
 {
-    return QString::fromUtf8(reinterpret_cast<const char*>(bytes), int(strnlen(reinterpret_cast<const char*>(bytes), size)));
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes),
+                             int(strnlen(reinterpret_cast<const char*>(bytes), size)));
 }
 
 } // namespace
@@ -31,7 +32,8 @@ std::unique_ptr<V4l2DeviceNode> V4l2DeviceNode::open(const QString& path, QStrin
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (why)
-            *why = QStringLiteral("%1 cannot be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            *why = QStringLiteral("%1 cannot be opened: %2")
+                       .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
     std::unique_ptr<V4l2DeviceNode> node(new V4l2DeviceNode(fd));
@@ -41,7 +43,8 @@ std::unique_ptr<V4l2DeviceNode> V4l2DeviceNode::open(const QString& path, QStrin
             *why = QStringLiteral("%1 is no video device").arg(path);
         return nullptr;
     }
-    const __u32 caps = capability.capabilities & V4L2_CAP_DEVICE_CAPS ? capability.device_caps : capability.capabilities;
+    const __u32 caps =
+        capability.capabilities & V4L2_CAP_DEVICE_CAPS ? capability.device_caps : capability.capabilities;
     if (!(caps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE))) {
         if (why)
             *why = QStringLiteral("%1 captures no video").arg(path);
@@ -212,7 +215,8 @@ std::vector<DeviceControl> V4l2DeviceNode::controls() const
         item.defaultValue = query.default_value;
         item.readOnly = query.flags & (V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_GRABBED);
         if (item.kind == DeviceControl::Kind::Menu) {
-            for (__s32 index = query.minimum; index <= query.maximum && index - query.minimum < 256; ++index) {
+            for (__s32 index = query.minimum; index <= query.maximum && index - query.minimum < 256;
+                 ++index) {
                 v4l2_querymenu entry{};
                 entry.id = id;
                 entry.index = __u32(index);

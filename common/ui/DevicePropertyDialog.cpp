@@ -24,7 +24,8 @@ DevicePropertyDialog::DevicePropertyDialog(CaptureDeviceNode& device, QWidget* p
         editor->setObjectName(QStringLiteral("control-%1").arg(control.id));
         editor->setEnabled(!control.readOnly);
         m_editors[control.id] = editor;
-        form->addRow(control.kind == DeviceControl::Kind::Boolean || control.kind == DeviceControl::Kind::Button
+        form->addRow(control.kind == DeviceControl::Kind::Boolean ||
+                             control.kind == DeviceControl::Kind::Button
                          ? QString()
                          : control.name,
                      editor);
@@ -84,7 +85,8 @@ QWidget* DevicePropertyDialog::makeEditor(const DeviceControl& control)
     line->addWidget(number);
     connect(slider, &QSlider::valueChanged, number, &QSpinBox::setValue);
     connect(number, QOverload<int>::of(&QSpinBox::valueChanged), slider, &QSlider::setValue);
-    connect(number, QOverload<int>::of(&QSpinBox::valueChanged), this, [this, id](int value) { apply(id, value); });
+    connect(number, QOverload<int>::of(&QSpinBox::valueChanged), this,
+            [this, id](int value) { apply(id, value); });
     return row;
 }
 

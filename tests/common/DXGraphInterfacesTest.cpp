@@ -198,9 +198,14 @@ TEST_F(DXGraphInterfaces, ProbesFilesForAVideoStream)
         QString path;
         int answer;
     } rows[] = {
-        {mediaFile("vp8-sound.webm"), 1}, {mediaFile("theora.ogg"), 1}, {mediaFile("still.png"), 1},
-        {longPath, 1},                    {soundOnly, 0},                {mediaFile("broken.webm"), -1},
-        {mediaFile("absent.webm"), -1},   {dir.path(), -1},
+        {mediaFile("vp8-sound.webm"), 1},
+        {mediaFile("theora.ogg"), 1},
+        {mediaFile("still.png"), 1},
+        {longPath, 1},
+        {soundOnly, 0},
+        {mediaFile("broken.webm"), -1},
+        {mediaFile("absent.webm"), -1},
+        {dir.path(), -1},
     };
     CDXGraph graph; // no pipeline needed
     for (const auto& row : rows) {
@@ -232,22 +237,22 @@ QByteArray expectedBmpHeader(quint32 width, quint32 height)
         for (int i = 0; i < size; ++i)
             bytes.append(char((value >> (8 * i)) & 0xFF));
     };
-    bytes.append("BM");           // magic
-    le(image + 40 + 14, 4);       // file size: the image with its header, plus 14
-    le(0, 2);                     // reserved
-    le(0, 2);                     // reserved
-    le(14 + 40, 4);               // pixels after both headers (no palette above 8 bits)
-    le(40, 4);                    // information header size
-    le(width, 4);                 // width
-    le(height, 4);                // height, rows bottom up
-    le(1, 2);                     // planes
-    le(32, 2);                    // bits a pixel
-    le(0, 4);                     // no compression
-    le(image, 4);                 // image size
-    le(0, 4);                     // horizontal resolution
-    le(0, 4);                     // vertical resolution
-    le(0, 4);                     // colours used
-    le(0, 4);                     // important colours
+    bytes.append("BM");     // magic
+    le(image + 40 + 14, 4); // file size: the image with its header, plus 14
+    le(0, 2);               // reserved
+    le(0, 2);               // reserved
+    le(14 + 40, 4);         // pixels after both headers (no palette above 8 bits)
+    le(40, 4);              // information header size
+    le(width, 4);           // width
+    le(height, 4);          // height, rows bottom up
+    le(1, 2);               // planes
+    le(32, 2);              // bits a pixel
+    le(0, 4);               // no compression
+    le(image, 4);           // image size
+    le(0, 4);               // horizontal resolution
+    le(0, 4);               // vertical resolution
+    le(0, 4);               // colours used
+    le(0, 4);               // important colours
     return bytes;
 }
 

@@ -130,7 +130,8 @@ TEST_F(DeviceEnumTest, OpensTheControlsOfTheFirstDeviceOfTheName)
                      withNode(m_fake->device(CDSDevice::kAnalogVideo, "TV Card", "/dev/video0"), first),
                      withNode(m_fake->device(CDSDevice::kAnalogVideo, "TV Card", "/dev/video1"), second)};
 
-    std::unique_ptr<CaptureDeviceNode> node = UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, QStringLiteral("TV Card"));
+    std::unique_ptr<CaptureDeviceNode> node =
+        UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, QStringLiteral("TV Card"));
     ASSERT_NE(node, nullptr);
     ASSERT_TRUE(node->setFrequency(100000000));
     EXPECT_EQ(first->frequencyHz, 100000000u) << "the first device of the name";

@@ -61,7 +61,9 @@ struct SimulatedDeviceState
 class SimulatedCaptureDevice final : public CaptureDeviceNode
 {
 public:
-    explicit SimulatedCaptureDevice(std::shared_ptr<SimulatedDeviceState> state) : m_state(std::move(state)) {}
+    explicit SimulatedCaptureDevice(std::shared_ptr<SimulatedDeviceState> state) : m_state(std::move(state))
+    {
+    }
 
     QString name() const override { return QStringLiteral("Simulated TV card"); }
     DeviceFeatures features() const override { return m_state->features; }

@@ -1,9 +1,9 @@
 // The analogue TV tuner on a simulated TV card: channel plans of the countries, tuning
 // and the signal, cable and antenna inputs, the automatic search with its fine tuning,
 // and the standard codes.
+#include "TvTuner.h"
 #include "OptionStore.h"
 #include "SimulatedCaptureDevice.h"
-#include "TvTuner.h"
 
 #include <QTemporaryDir>
 
@@ -47,20 +47,30 @@ TEST_F(TvTunerTest, ChannelsTuneToTheirCountrysCarriers)
         long channel;
         std::uint64_t hz; // 0: no such channel
     } rows[] = {
-        {1, TvTuner::kAntenna, 2, MHz(55.25)},   {1, TvTuner::kAntenna, 6, MHz(83.25)},
-        {1, TvTuner::kAntenna, 7, MHz(175.25)},  {1, TvTuner::kAntenna, 14, MHz(471.25)},
-        {1, TvTuner::kAntenna, 69, MHz(801.25)}, {1, TvTuner::kAntenna, 1, 0},
-        {1, TvTuner::kAntenna, 70, 0},           {1, TvTuner::kCable, 14, MHz(121.25)},
-        {1, TvTuner::kCable, 23, MHz(217.25)},   {1, TvTuner::kCable, 95, MHz(91.25)},
-        {1, TvTuner::kCable, 125, MHz(799.25)},  {86, TvTuner::kAntenna, 1, MHz(49.75)},
-        {86, TvTuner::kAntenna, 6, MHz(168.25)}, {86, TvTuner::kAntenna, 13, MHz(471.25)},
-        {86, TvTuner::kAntenna, 25, MHz(607.25)}, {81, TvTuner::kAntenna, 4, MHz(171.25)},
-        {81, TvTuner::kAntenna, 13, MHz(471.25)}, {49, TvTuner::kAntenna, 5, MHz(175.25)},
-        {49, TvTuner::kAntenna, 21, MHz(471.25)}, {49, TvTuner::kAntenna, 15, 0},
+        {1, TvTuner::kAntenna, 2, MHz(55.25)},
+        {1, TvTuner::kAntenna, 6, MHz(83.25)},
+        {1, TvTuner::kAntenna, 7, MHz(175.25)},
+        {1, TvTuner::kAntenna, 14, MHz(471.25)},
+        {1, TvTuner::kAntenna, 69, MHz(801.25)},
+        {1, TvTuner::kAntenna, 1, 0},
+        {1, TvTuner::kAntenna, 70, 0},
+        {1, TvTuner::kCable, 14, MHz(121.25)},
+        {1, TvTuner::kCable, 23, MHz(217.25)},
+        {1, TvTuner::kCable, 95, MHz(91.25)},
+        {1, TvTuner::kCable, 125, MHz(799.25)},
+        {86, TvTuner::kAntenna, 1, MHz(49.75)},
+        {86, TvTuner::kAntenna, 6, MHz(168.25)},
+        {86, TvTuner::kAntenna, 13, MHz(471.25)},
+        {86, TvTuner::kAntenna, 25, MHz(607.25)},
+        {81, TvTuner::kAntenna, 4, MHz(171.25)},
+        {81, TvTuner::kAntenna, 13, MHz(471.25)},
+        {49, TvTuner::kAntenna, 5, MHz(175.25)},
+        {49, TvTuner::kAntenna, 21, MHz(471.25)},
+        {49, TvTuner::kAntenna, 15, 0},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(testing::Message() << "country " << row.country << " type " << row.inputType << " channel "
-                                        << row.channel);
+        SCOPED_TRACE(testing::Message()
+                     << "country " << row.country << " type " << row.inputType << " channel " << row.channel);
         ASSERT_TRUE(m_tuner->putCountryCode(row.country));
         ASSERT_TRUE(m_tuner->putInputType(0, row.inputType));
         m_state->frequencyHz = 0;
@@ -76,8 +86,8 @@ TEST_F(TvTunerTest, CountriesSetTheirStandardAndUnknownOnesChangeNothing)
     {
         long country;
         std::uint64_t standard;
-    } rows[] = {{1, V4L2_STD_NTSC_M},   {81, V4L2_STD_NTSC_M_JP}, {86, V4L2_STD_PAL_DK},
-                {44, V4L2_STD_PAL_I},   {49, V4L2_STD_PAL_BG},    {33, V4L2_STD_SECAM_L}};
+    } rows[] = {{1, V4L2_STD_NTSC_M}, {81, V4L2_STD_NTSC_M_JP}, {86, V4L2_STD_PAL_DK},
+                {44, V4L2_STD_PAL_I}, {49, V4L2_STD_PAL_BG},    {33, V4L2_STD_SECAM_L}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.country);
         ASSERT_TRUE(m_tuner->putCountryCode(row.country));
@@ -154,7 +164,8 @@ TEST(TvTunerStore, StoredFineTuningLastsIntoTheNextTunerOfTheStore)
     auto state = std::make_shared<SimulatedDeviceState>();
     state->stations = {{MHz(83.0), 30000}}; // a quarter megahertz below channel 6
     {
-        std::unique_ptr<TvTuner> tuner = TvTuner::find(std::make_unique<SimulatedCaptureDevice>(state), &store);
+        std::unique_ptr<TvTuner> tuner =
+            TvTuner::find(std::make_unique<SimulatedCaptureDevice>(state), &store);
         ASSERT_TRUE(tuner->putCountryCode(1));
         bool found = false;
         ASSERT_TRUE(tuner->autoTune(6, &found));
