@@ -167,8 +167,12 @@ bool TVCapFilter::SetChannel(long channel)
 {
     if (!m_tuner)
         return false;
-    if (!m_tuner->putChannel(channel))
+    // A channel that was not tuned has no signal of its own: the one measured would be
+    // the previous channel's.
+    if (!m_tuner->putChannel(channel)) {
         qCInfo(lcMedia) << "channel" << channel << "cannot be tuned";
+        return false;
+    }
     return m_tuner->signalPresent() == TvTuner::Signal::Present;
 }
 

@@ -396,6 +396,9 @@ TEST_F(CapturePreviewTest, TunesTheCardsTunerByCountryChannelAndInputType)
 
         EXPECT_TRUE(preview.SetChannel(6)) << "a station is there";
         EXPECT_EQ(tv.frequencyHz, 168250000u);
+        EXPECT_FALSE(preview.SetChannel(99)) << "no such channel: the signal of channel 6 does not count";
+        EXPECT_EQ(preview.GetChannel(), 6);
+        EXPECT_EQ(tv.frequencyHz, 168250000u);
         EXPECT_FALSE(preview.SetChannel(7)) << "no signal";
         EXPECT_EQ(preview.GetChannel(), 7) << "but the channel is set";
         EXPECT_EQ(tv.frequencyHz, 176250000u);
