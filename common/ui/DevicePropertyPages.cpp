@@ -4,12 +4,20 @@
 #include "UnaidedDS.h"
 
 #include <QApplication>
+#include <QThread>
 
 DevicePropertyPages::DevicePropertyPages()
 {
     UnaidedDS::setPropertyPagePresenter([](CaptureDeviceNode& device) {
-        DevicePropertyDialog dialog(device, QApplication::activeWindow());
-        dialog.exec();
+        const auto show = [&device] {
+            DevicePropertyDialog dialog(device, QApplication::activeWindow());
+            dialog.exec();
+        };
+        // A play worker asks too: the dialog lives on the GUI thread while the worker waits.
+        if (QThread::currentThread() == qApp->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
     });
 }
 

@@ -9,10 +9,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +91,35 @@ TEST_F(DevicePropertyDialogTest, InstalledPagesOpenModallyOverTheActiveWindow)
     });
     EXPECT_TRUE(UnaidedDS::ShowPropertyPages(&m_device));
     EXPECT_EQ(shownTitle, QStringLiteral("Simulated TV card"));
+}
+
+TEST_F(DevicePropertyDialogTest, AWorkerThreadsRequestOpensTheDialogOnTheGuiThread)
+{
+    const DevicePropertyPages pages;
+    std::atomic<bool> done{false};
+    bool result = false;
+    QThread* dialogThread = nullptr;
+    std::thread worker([&] {
+        result = UnaidedDS::ShowPropertyPages(&m_device);
+        done = true;
+    });
+    // The GUI thread runs its events until the worker is answered, closing the dialog it shows.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            dialogThread = modal->thread();
+            modal->close();
+        }
+        if (done)
+            loop.quit();
+    });
+    check.start(1);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    worker.join();
+    EXPECT_TRUE(result);
+    EXPECT_EQ(dialogThread, qApp->thread());
 }
 
 TEST(DevicePropertyPagesLifetime, PagesCloseWithTheirInstaller)
