@@ -1,13 +1,17 @@
 #include "DXGraph.h"
 
+#include "AtomicFile.h"
+#include "FullScreenVideoWindow.h"
 #include "MediaLog.h"
 #include "MessageTarget.h"
 
 #include <QFileInfo>
 
 #include <gst/gst.h>
+#include <gst/pbutils/pbutils.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -74,7 +78,9 @@ struct CDXGraph::EventQueue
         codes.clear();
     }
 
-    static GstBusSyncReply onBusMessage(GstBus*, GstMessage* message, gpointer data)
+    // Runs on the thread that posts the message (the bus's "sync-message" signal), so a
+    // pipeline attached with a bus handler of its own keeps that handler.
+    static void onBusMessage(GstBus*, GstMessage* message, gpointer data)
     {
         EventQueue& queue = **static_cast<std::shared_ptr<EventQueue>*>(data);
         switch (GST_MESSAGE_TYPE(message)) {
@@ -92,7 +98,26 @@ struct CDXGraph::EventQueue
         default:
             break;
         }
-        return GST_BUS_PASS;
+    }
+};
+
+// Where decoded frames go: to the caller's receiver, or to the full-screen window while
+// there is one. Shared with the streaming threads.
+struct CDXGraph::FrameRoute
+{
+    std::mutex mutex;
+    VideoFrameReceiver receiver;
+    std::unique_ptr<FullScreenVideoWindow> fullScreen;
+    QImage last;
+
+    void deliver(const QImage& frame)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        last = frame;
+        if (fullScreen)
+            fullScreen->show(frame);
+        else if (receiver)
+            receiver(frame);
     }
 };
 
@@ -107,6 +132,7 @@ bool CDXGraph::Create()
 {
     if (m_pipeline || !GstSupport::ensureInitialised())
         return false;
+    // Attach leaves the bus and the route of a released pipeline behind; Create starts clean.
     GstElementPtr pipeline = GstSupport::makeElement("playbin");
     std::unique_ptr<VideoFrameTap> tap = VideoFrameTap::create();
     GstElementPtr audioSink = makeAudioSink();
@@ -120,21 +146,119 @@ bool CDXGraph::Create()
         g_object_set(panorama.get(), "method", 1, nullptr); // simple: only the other side is lowered
         g_object_set(pipeline.get(), "audio-filter", panorama.get(), nullptr);
     }
-    m_events = std::make_shared<EventQueue>();
-    GstBus* bus = gst_element_get_bus(pipeline.get());
-    gst_bus_set_sync_handler(bus, &EventQueue::onBusMessage, new std::shared_ptr<EventQueue>(m_events),
-                             [](gpointer data) { delete static_cast<std::shared_ptr<EventQueue>*>(data); });
-    gst_object_unref(bus);
-
     m_panorama = panorama.get();
     m_pipeline = std::move(pipeline);
     m_tap = std::move(tap);
-    m_tap->setEnabled(false);
+    resetPlayState();
+    return QueryGraphInterfaces();
+}
+
+void CDXGraph::resetPlayState()
+{
+    if (m_tap) {
+        m_route = std::make_shared<FrameRoute>();
+        m_route->receiver = m_receiver;
+        std::weak_ptr<FrameRoute> route = m_route;
+        m_tap->setReceiver([route](const QImage& frame) {
+            if (const std::shared_ptr<FrameRoute> target = route.lock())
+                target->deliver(frame);
+        });
+        m_tap->setEnabled(false);
+    }
     m_videoVisible = false;
     m_autoShow = true;
     m_balance = 0;
     m_stopNs = -1;
-    return true;
+}
+
+bool CDXGraph::Attach(GstElement* pipeline)
+{
+    Release();
+    if (!pipeline)
+        return true;
+    if (!GstSupport::ensureInitialised())
+        return false;
+    m_pipeline.reset(GST_ELEMENT(gst_object_ref(pipeline)));
+    const bool found = QueryGraphInterfaces();
+    resetPlayState();
+    return found;
+}
+
+bool CDXGraph::QueryGraphInterfaces()
+{
+    if (!m_pipeline)
+        return false;
+    GstElement* pipeline = m_pipeline.get();
+    int found = 0;
+    // State control and seeking: a pipeline changes state and seeks as a whole.
+    m_control = GST_IS_PIPELINE(pipeline) ? pipeline : nullptr;
+    found += m_control != nullptr;
+    // Events: the pipeline's bus.
+    if (!m_bus && GST_IS_PIPELINE(pipeline)) {
+        m_events = std::make_shared<EventQueue>();
+        m_bus = gst_element_get_bus(pipeline);
+        gst_bus_enable_sync_message_emission(m_bus);
+        m_busHandler = g_signal_connect_data(
+            m_bus, "sync-message", G_CALLBACK(&EventQueue::onBusMessage), new std::shared_ptr<EventQueue>(m_events),
+            [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<EventQueue>*>(data); }, GConnectFlags(0));
+    }
+    found += m_bus != nullptr;
+    // Video: this player's own output, or one installed where the pipeline has none.
+    GObjectClass* type = G_OBJECT_GET_CLASS(pipeline);
+    if (!m_tap && g_object_class_find_property(type, "video-sink")) {
+        GstElement* sink = nullptr;
+        g_object_get(pipeline, "video-sink", &sink, nullptr);
+        if (sink) {
+            gst_object_unref(sink);
+        } else if (std::unique_ptr<VideoFrameTap> tap = VideoFrameTap::create()) {
+            g_object_set(pipeline, "video-sink", tap->element(), nullptr);
+            m_tap = std::move(tap);
+            m_installedVideoSink = true;
+        }
+    }
+    found += m_tap ? 2 : 0; // the basic video and the video window
+    // Sound: the pipeline's own volume.
+    GParamSpec* volume = g_object_class_find_property(type, "volume");
+    m_audio = volume && volume->value_type == G_TYPE_DOUBLE ? pipeline : nullptr;
+    found += m_audio != nullptr;
+    m_seeking = m_control;
+    found += m_seeking != nullptr;
+    return found == 6;
+}
+
+bool CDXGraph::ConnectFilters(GstPad* out, GstPad* in, const GstCaps* caps)
+{
+    if (!m_pipeline || !out || !in)
+        return false;
+    // Both pads must belong to elements of this pipeline.
+    for (GstPad* pad : {out, in}) {
+        if (!GST_IS_PAD(pad) || !gst_object_has_as_ancestor(GST_OBJECT(pad), GST_OBJECT(m_pipeline.get())))
+            return false;
+    }
+    if (GST_PAD_DIRECTION(out) != GST_PAD_SRC || GST_PAD_DIRECTION(in) != GST_PAD_SINK)
+        return false;
+    if (caps) {
+        GstCaps* offered = gst_pad_query_caps(out, const_cast<GstCaps*>(caps));
+        const bool taken = !gst_caps_is_empty(offered) && gst_pad_query_accept_caps(in, const_cast<GstCaps*>(caps));
+        gst_caps_unref(offered);
+        if (!taken)
+            return false;
+    }
+    return gst_pad_link(out, in) == GST_PAD_LINK_OK;
+}
+
+void CDXGraph::DisconnectFilters(GstPad* pad)
+{
+    if (!m_pipeline || !pad || !GST_IS_PAD(pad))
+        return;
+    GstPad* peer = gst_pad_get_peer(pad);
+    if (!peer)
+        return;
+    if (GST_PAD_DIRECTION(pad) == GST_PAD_SRC)
+        gst_pad_unlink(pad, peer);
+    else
+        gst_pad_unlink(peer, pad);
+    gst_object_unref(peer);
 }
 
 long CDXGraph::Release()
@@ -142,13 +266,28 @@ long CDXGraph::Release()
     if (m_pipeline) {
         // The null state joins the streaming threads: no frame or event arrives after it.
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-        GstBus* bus = gst_element_get_bus(m_pipeline.get());
-        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
-        gst_object_unref(bus);
+        if (m_installedVideoSink)
+            g_object_set(m_pipeline.get(), "video-sink", nullptr, nullptr);
+    }
+    if (m_bus) {
+        g_signal_handler_disconnect(m_bus, m_busHandler);
+        gst_bus_disable_sync_message_emission(m_bus);
+        gst_object_unref(m_bus);
+        m_bus = nullptr;
+        m_busHandler = 0;
+    }
+    if (m_route) {
+        std::lock_guard<std::mutex> lock(m_route->mutex);
+        m_route->fullScreen.reset();
     }
     m_pipeline.reset();
+    m_control = nullptr;
+    m_seeking = nullptr;
+    m_audio = nullptr;
     m_panorama = nullptr;
+    m_installedVideoSink = false;
     m_tap.reset();
+    m_route.reset();
     m_events.reset();
     m_videoVisible = false;
     return 0;
@@ -159,10 +298,15 @@ bool CDXGraph::RenderFile(const QString& path)
     if (!m_pipeline)
         return false;
     m_mediaFile = path;
-    m_events->clear();
+    if (m_events)
+        m_events->clear();
     m_stopNs = -1;
     if (GetFileExtension(path) == QLatin1String("swf")) {
         qCInfo(lcMedia) << "no Flash player on this system:" << path;
+        return false;
+    }
+    if (!g_object_class_find_property(G_OBJECT_GET_CLASS(m_pipeline.get()), "uri")) {
+        qCInfo(lcMedia) << "the attached pipeline plays no files";
         return false;
     }
     const QFileInfo file(path);
@@ -180,7 +324,8 @@ bool CDXGraph::RenderFile(const QString& path)
         gst_element_get_state(m_pipeline.get(), nullptr, nullptr, kPrerollWait) == GST_STATE_CHANGE_FAILURE) {
         qCInfo(lcMedia) << "not a playable media file:" << path;
         gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
-        m_events->clear();
+        if (m_events)
+            m_events->clear();
         return false;
     }
     return true;
@@ -188,11 +333,11 @@ bool CDXGraph::RenderFile(const QString& path)
 
 CDXGraph::State CDXGraph::currentState() const
 {
-    if (!m_pipeline)
+    if (!m_control)
         return State::Unknown;
     GstState current = GST_STATE_VOID_PENDING;
     GstState pending = GST_STATE_VOID_PENDING;
-    if (gst_element_get_state(m_pipeline.get(), &current, &pending, kStateWait) == GST_STATE_CHANGE_FAILURE)
+    if (gst_element_get_state(m_control, &current, &pending, kStateWait) == GST_STATE_CHANGE_FAILURE)
         return State::Unknown;
     // A change still under way counts as the state it is heading for.
     switch (pending != GST_STATE_VOID_PENDING ? pending : current) {
@@ -207,12 +352,12 @@ CDXGraph::State CDXGraph::currentState() const
 
 bool CDXGraph::changeState(int target)
 {
-    return gst_element_set_state(m_pipeline.get(), GstState(target)) != GST_STATE_CHANGE_FAILURE;
+    return gst_element_set_state(m_control, GstState(target)) != GST_STATE_CHANGE_FAILURE;
 }
 
 bool CDXGraph::Run()
 {
-    if (!m_pipeline)
+    if (!m_control)
         return false;
     if (currentState() == State::Running)
         return true;
@@ -229,14 +374,14 @@ bool CDXGraph::Run()
 
 bool CDXGraph::Pause()
 {
-    if (!m_pipeline)
+    if (!m_control)
         return false;
     return currentState() == State::Paused || changeState(GST_STATE_PAUSED);
 }
 
 bool CDXGraph::Stop()
 {
-    if (!m_pipeline)
+    if (!m_control)
         return false;
     return currentState() == State::Stopped || changeState(GST_STATE_READY);
 }
@@ -297,7 +442,9 @@ bool CDXGraph::SetDisplayWindow(Handle owner, const QRect& rect)
         return false;
     m_owner = owner;
     m_displayRect = rect;
-    m_tap->setOutputSize(rect.size());
+    // A full-screen video keeps the screen's size; the rectangle counts when it comes back.
+    if (!GetFullScreen())
+        m_tap->setOutputSize(rect.size());
     SetVideoVisible(owner != kNoHandle);
     return true;
 }
@@ -307,7 +454,8 @@ bool CDXGraph::ResizeVideoWindow(long left, long top, long width, long height)
     if (!m_tap)
         return false;
     m_displayRect = QRect(int(left), int(top), int(width), int(height));
-    m_tap->setOutputSize(m_displayRect.size());
+    if (!GetFullScreen())
+        m_tap->setOutputSize(m_displayRect.size());
     return true;
 }
 
@@ -328,21 +476,74 @@ bool CDXGraph::SetAutoShow(bool autoShow)
     return true;
 }
 
+bool CDXGraph::SetWindowState(bool shown)
+{
+    return SetVideoVisible(shown);
+}
+
 bool CDXGraph::SetFullScreen(bool fullScreen)
 {
-    return m_tap && !fullScreen;
+    if (!m_tap || !m_route)
+        return false;
+    if (fullScreen == GetFullScreen())
+        return true;
+    std::unique_ptr<FullScreenVideoWindow> window;
+    QImage last;
+    if (fullScreen) {
+        QString why;
+        window = FullScreenVideoWindow::open(QByteArray(), &why);
+        if (!window) {
+            qCInfo(lcMedia) << "no full-screen video:" << why;
+            return false;
+        }
+        m_tap->setOutputSize(window->geometry().size());
+        m_tap->setEnabled(true);
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_route->mutex);
+        std::swap(window, m_route->fullScreen);
+        last = m_route->last;
+        // A paused video sends no new frame: the window starts with the one shown last.
+        if (m_route->fullScreen)
+            m_route->fullScreen->show(last);
+    }
+    if (!fullScreen) {
+        // Back to the display rectangle; the old window goes with `window` here.
+        m_tap->setOutputSize(m_displayRect.size());
+        m_tap->setEnabled(m_videoVisible);
+    }
+    return true;
+}
+
+bool CDXGraph::GetFullScreen() const
+{
+    if (!m_route)
+        return false;
+    std::lock_guard<std::mutex> lock(m_route->mutex);
+    return m_route->fullScreen != nullptr;
+}
+
+std::uint32_t CDXGraph::fullScreenWindowId() const
+{
+    if (!m_route)
+        return 0;
+    std::lock_guard<std::mutex> lock(m_route->mutex);
+    return m_route->fullScreen ? m_route->fullScreen->windowId() : 0;
 }
 
 void CDXGraph::SetFrameReceiver(VideoFrameReceiver receiver)
 {
-    if (m_tap)
-        m_tap->setReceiver(std::move(receiver));
+    m_receiver = receiver;
+    if (m_route) {
+        std::lock_guard<std::mutex> lock(m_route->mutex);
+        m_route->receiver = std::move(receiver);
+    }
 }
 
 bool CDXGraph::GetCurrentPosition(double* seconds) const
 {
     gint64 position = 0;
-    if (!m_pipeline || !seconds || !gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position))
+    if (!m_seeking || !seconds || !gst_element_query_position(m_seeking, GST_FORMAT_TIME, &position))
         return false;
     *seconds = double(position) / GST_SECOND;
     return true;
@@ -351,7 +552,7 @@ bool CDXGraph::GetCurrentPosition(double* seconds) const
 bool CDXGraph::GetDuration(double* seconds) const
 {
     gint64 duration = 0;
-    if (!m_pipeline || !seconds || !gst_element_query_duration(m_pipeline.get(), GST_FORMAT_TIME, &duration))
+    if (!m_seeking || !seconds || !gst_element_query_duration(m_seeking, GST_FORMAT_TIME, &duration))
         return false;
     *seconds = double(duration) / GST_SECOND;
     return true;
@@ -359,7 +560,7 @@ bool CDXGraph::GetDuration(double* seconds) const
 
 bool CDXGraph::GetStopPosition(double* seconds) const
 {
-    if (m_pipeline && seconds && m_stopNs >= 0) {
+    if (m_seeking && seconds && m_stopNs >= 0) {
         *seconds = double(m_stopNs) / GST_SECOND;
         return true;
     }
@@ -373,14 +574,14 @@ std::int64_t CDXGraph::secondsToMediaTime(double seconds)
 
 bool CDXGraph::seek(std::int64_t startNs, std::int64_t stopNs, bool setStop)
 {
-    if (!m_pipeline || startNs < 0 || (setStop && stopNs < startNs))
+    if (!m_seeking || startNs < 0 || (setStop && stopNs < startNs))
         return false;
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT);
-    if (!gst_element_seek(m_pipeline.get(), 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs,
+    if (!gst_element_seek(m_seeking, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, startNs,
                           setStop ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, setStop ? stopNs : -1))
         return false;
     // A paused pipeline shows the new frame before the seek counts as done.
-    gst_element_get_state(m_pipeline.get(), nullptr, nullptr, kPrerollWait);
+    gst_element_get_state(m_seeking, nullptr, nullptr, kPrerollWait);
     if (setStop)
         m_stopNs = stopNs;
     return true;
@@ -399,14 +600,14 @@ bool CDXGraph::SetStartStopPositions(double start, double stop)
 bool CDXGraph::SetPlaybackRate(double rate)
 {
     gint64 position = 0;
-    if (!m_pipeline || rate == 0.0 || !std::isfinite(rate) ||
-        !gst_element_query_position(m_pipeline.get(), GST_FORMAT_TIME, &position))
+    if (!m_seeking || rate == 0.0 || !std::isfinite(rate) ||
+        !gst_element_query_position(m_seeking, GST_FORMAT_TIME, &position))
         return false;
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (rate > 0)
-        return gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position,
+        return gst_element_seek(m_seeking, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position,
                                 m_stopNs >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, m_stopNs);
-    return gst_element_seek(m_pipeline.get(), rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
+    return gst_element_seek(m_seeking, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
                             GST_SEEK_TYPE_SET, position);
 }
 
@@ -435,18 +636,18 @@ double CDXGraph::balanceToPanorama(long balance)
 
 bool CDXGraph::SetAudioVolume(long volume)
 {
-    if (!m_pipeline || volume > 0 || volume < kSilent)
+    if (!m_audio || volume > 0 || volume < kSilent)
         return false;
-    g_object_set(m_pipeline.get(), "volume", volumeToAmplitude(volume), nullptr);
+    g_object_set(m_audio, "volume", volumeToAmplitude(volume), nullptr);
     return true;
 }
 
 long CDXGraph::GetAudioVolume() const
 {
-    if (!m_pipeline)
+    if (!m_audio)
         return 0;
     gdouble amplitude = 1.0;
-    g_object_get(m_pipeline.get(), "volume", &amplitude, nullptr);
+    g_object_get(m_audio, "volume", &amplitude, nullptr);
     return amplitudeToVolume(amplitude);
 }
 
@@ -462,6 +663,93 @@ bool CDXGraph::SetAudioBalance(long balance)
 long CDXGraph::GetAudioBalance() const
 {
     return m_panorama ? m_balance : 0;
+}
+
+int CDXGraph::HasVideoStream(const QString& path) const
+{
+    if (!GstSupport::ensureInitialised())
+        return 0;
+    GError* error = nullptr;
+    GstDiscoverer* discoverer = gst_discoverer_new(kPrerollWait, &error);
+    if (!discoverer) {
+        qCInfo(lcMedia) << "no media probe:" << (error ? error->message : "unknown");
+        g_clear_error(&error);
+        return 0;
+    }
+    // The whole path is probed: a shortened one would name another file.
+    int answer = -1;
+    const QFileInfo file(path);
+    gchar* uri = file.isFile() ? gst_filename_to_uri(QFile::encodeName(file.absoluteFilePath()).constData(), nullptr)
+                               : nullptr;
+    GstDiscovererInfo* info = uri ? gst_discoverer_discover_uri(discoverer, uri, &error) : nullptr;
+    if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
+        GList* video = gst_discoverer_info_get_video_streams(info);
+        answer = video ? 1 : 0;
+        gst_discoverer_stream_info_list_free(video);
+    } else {
+        qCInfo(lcMedia) << "not readable as media:" << path;
+    }
+    if (info)
+        gst_discoverer_info_unref(info);
+    g_clear_error(&error);
+    g_free(uri);
+    g_object_unref(discoverer);
+    return answer;
+}
+
+QByteArray CDXGraph::bmpFileBytes(const QImage& frame)
+{
+    const QImage picture = frame.convertToFormat(QImage::Format_RGB32);
+    constexpr quint32 kFileHeader = 14;
+    constexpr quint32 kInfoHeader = 40;
+    const quint32 rowBytes = quint32(picture.width()) * 4;
+    const quint32 imageBytes = rowBytes * quint32(picture.height());
+    QByteArray bytes(int(kFileHeader + kInfoHeader + imageBytes), '\0');
+    auto* out = reinterpret_cast<uchar*>(bytes.data());
+    auto put = [out](int at, quint32 value, int width) {
+        for (int i = 0; i < width; ++i)
+            out[at + i] = uchar(value >> (8 * i));
+    };
+    auto put16 = [&put](int at, quint16 value) { put(at, value, 2); };
+    auto put32 = [&put](int at, quint32 value) { put(at, value, 4); };
+    // File header: magic, file size (the image with its header, plus this header), two
+    // reserved words, offset of the pixels (32 bits a pixel: no palette).
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, kInfoHeader + imageBytes + kFileHeader);
+    put32(10, kFileHeader + kInfoHeader);
+    // Information header: size, width, height (positive: rows bottom up), planes, bits
+    // a pixel, no compression, image size; resolution and colour counts stay 0.
+    put32(14, kInfoHeader);
+    put32(18, quint32(picture.width()));
+    put32(22, quint32(picture.height()));
+    put16(26, 1);
+    put16(28, 32);
+    put32(30, 0);
+    put32(34, imageBytes);
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(out + kFileHeader + kInfoHeader + quint32(picture.height() - 1 - y) * rowBytes,
+                    picture.constScanLine(y), rowBytes);
+    return bytes;
+}
+
+bool CDXGraph::SaveCurrentImage(const QString& path) const
+{
+    if (!m_tap || !m_route)
+        return false;
+    QImage frame;
+    {
+        std::lock_guard<std::mutex> lock(m_route->mutex);
+        frame = m_route->last;
+    }
+    if (frame.isNull())
+        return false;
+    QString error;
+    if (!writeFileAtomically(path, bmpFileBytes(frame), &error)) {
+        qCInfo(lcMedia) << "the picture cannot be written:" << error;
+        return false;
+    }
+    return true;
 }
 
 QString GetFileExtension(const QString& path)

@@ -13,6 +13,12 @@
 #include <memory>
 #include <mutex>
 
+using GstPad = struct _GstPad;
+using GstCaps = struct _GstCaps;
+using GstBus = struct _GstBus;
+
+class FullScreenVideoWindow;
+
 // The graph notification message of the main program's file preview.
 constexpr MessageId WM_GRAPHNOTIFY = 0x0400 + 20;
 
@@ -41,6 +47,22 @@ public:
     virtual bool Create();
     // Takes the pipeline down and forgets it, with any queued events; returns 0.
     virtual long Release();
+    // Releases the pipeline held and takes one reference of `pipeline` (the caller keeps
+    // its own); null only releases (true). The result is QueryGraphInterfaces'.
+    virtual bool Attach(GstElement* pipeline);
+
+    // Finds what the pipeline offers, every part attempted: state control and seeking (a
+    // GStreamer pipeline), its events (the bus), video output (this player's own, or one
+    // it installs as the video sink of a pipeline that has none yet: the basic video and
+    // the video window), and sound volume. True only when all six were found; a part not
+    // found stays unusable while the others work.
+    bool QueryGraphInterfaces();
+
+    // Links `out` to `in` directly, both pads of elements in this pipeline; with `caps`,
+    // only when both pads take them. False without a pipeline or a pad.
+    bool ConnectFilters(GstPad* out, GstPad* in, const GstCaps* caps = nullptr);
+    // Unlinks `pad` from its peer (nothing without a pipeline or pad).
+    void DisconnectFilters(GstPad* pad);
 
     // Prepares `path` for playing and waits (bounded) until the first frame is ready;
     // false for a missing, unreadable, unplayable or Flash file.
@@ -74,11 +96,20 @@ public:
     bool IsVideoVisible() const { return m_videoVisible; }
     // Whether Run shows the video (the default).
     bool SetAutoShow(bool autoShow);
-    // There is no full-screen mode of the video itself here: asking for it fails.
+    // Shows (true) or hides (false) the video window; false without one.
+    bool SetWindowState(bool shown);
+    // Full screen: the video leaves the owner and fills a window of its own over the
+    // first monitor of the X11 desktop ($DISPLAY); leaving it puts the video back at its
+    // display rectangle. False without a video window or an X11 desktop.
     bool SetFullScreen(bool fullScreen);
-    bool GetFullScreen() const { return false; }
+    bool GetFullScreen() const;
+    // The full-screen window's X11 id; 0 when not full screen.
+    std::uint32_t fullScreenWindowId() const;
     // The receiver of decoded frames (called on streaming threads; see VideoFrameReceiver).
     void SetFrameReceiver(VideoFrameReceiver receiver);
+    // The window other players of this graph belong to (not owned).
+    void SetOwnerWnd(Handle owner) { m_ownerWnd = owner; }
+    Handle GetOwnerWnd() const { return m_ownerWnd; }
 
     // Positions in seconds.
     bool GetCurrentPosition(double* seconds) const;
@@ -98,6 +129,18 @@ public:
     long GetAudioBalance() const;
 
     GstElement* GetGraph() const { return m_pipeline.get(); }
+    // The pipeline's bus, whose messages become this player's events (no reference taken).
+    GstBus* GetMediaEvent() const { return m_bus; }
+
+    // 1 when the media file at `path` holds a video stream (a still picture counts), 0
+    // when it holds none or nothing can probe it, -1 when it cannot be read as media.
+    int HasVideoStream(const QString& path) const;
+    // Writes the frame last decoded, as the video window shows it, to `path` as a
+    // 32-bit BMP file. False without a video window or a decoded frame, or when the file
+    // cannot be written (an old file is then kept).
+    bool SaveCurrentImage(const QString& path) const;
+    // The BMP file of `frame` (32-bit RGB): file header, information header, rows bottom up.
+    static QByteArray bmpFileBytes(const QImage& frame);
 
     // Time in seconds as 100-nanosecond units, truncated.
     static std::int64_t secondsToMediaTime(double seconds);
@@ -109,16 +152,27 @@ public:
 
 private:
     struct EventQueue;
+    struct FrameRoute;
     enum class State { Stopped, Paused, Running, Unknown };
 
+    void resetPlayState();
     State currentState() const;
     bool changeState(int target);
     bool seek(std::int64_t startNs, std::int64_t stopNs, bool setStop);
 
     GstElementPtr m_pipeline;
+    GstElement* m_control = nullptr; // the pipeline when it takes state changes; not owned
+    GstElement* m_seeking = nullptr; // the pipeline when it seeks; not owned
+    GstElement* m_audio = nullptr;   // the element with the sound volume; not owned
     GstElement* m_panorama = nullptr; // owned by the pipeline; null when unavailable
+    GstBus* m_bus = nullptr;          // one reference, while events are taken from it
+    unsigned long m_busHandler = 0;
+    bool m_installedVideoSink = false;
     std::unique_ptr<VideoFrameTap> m_tap;
     std::shared_ptr<EventQueue> m_events;
+    std::shared_ptr<FrameRoute> m_route;
+    Handle m_ownerWnd = kNoHandle;
+    VideoFrameReceiver m_receiver;
     QString m_mediaFile;
     QRect m_displayRect;
     Handle m_owner = kNoHandle;

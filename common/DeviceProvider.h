@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CaptureDeviceNode.h"
 #include "DSDevice.h"
 #include "GstSupport.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 enum class DeviceCategory
@@ -22,6 +24,9 @@ public:
         CDSDevice device;
         // Makes the source element that captures from this device; null when it cannot.
         std::function<GstElementPtr()> createSource;
+        // Opens the device's inputs, tuner and controls; null (or a null result) when it
+        // has none to offer.
+        std::function<std::unique_ptr<CaptureDeviceNode>()> openNode;
     };
 
     virtual ~DeviceProvider() = default;

@@ -1,5 +1,8 @@
 #include "MonitorDeviceProvider.h"
 
+#include "UnaidedDS.h"
+#include "V4l2DeviceNode.h"
+
 #include <gst/gst.h>
 
 #include <algorithm>
@@ -46,13 +49,28 @@ std::vector<DeviceProvider::Device> MonitorDeviceProvider::devices(DeviceCategor
     for (GList* item = found; item; item = item->next) {
         GstDevice* device = GST_DEVICE(item->data);
         gchar* friendly = gst_device_get_display_name(device);
-        const CDSDevice record(video ? CDSDevice::kOther : CDSDevice::kAudioInput, QString::fromUtf8(friendly),
-                               systemNameOf(device));
+        const QString systemName = systemNameOf(device);
+        CDSDevice record(CDSDevice::kOther, QString::fromUtf8(friendly), systemName);
         g_free(friendly);
         gst_object_ref(device);
         // The closure keeps the device alive while the list is.
         std::shared_ptr<GstDevice> held(device, [](GstDevice* kept) { gst_object_unref(kept); });
-        result.push_back(Device{record, [held] { return GstSupport::adopt(gst_device_create_element(held.get(), nullptr)); }});
+        std::function<std::unique_ptr<CaptureDeviceNode>()> openNode;
+        if (video && systemName.startsWith(QLatin1String("/dev/"))) {
+            openNode = [systemName]() -> std::unique_ptr<CaptureDeviceNode> {
+                return V4l2DeviceNode::open(systemName, nullptr);
+            };
+            record.SetType(UnaidedDS::GetFilterType(openNode().get()));
+        } else if (!video) {
+            // An audio source with its own input level is an input mixer.
+            GstElementPtr source = GstSupport::adopt(gst_device_create_element(device, nullptr));
+            DeviceFeatures features;
+            features.audioInputMixer =
+                source && g_object_class_find_property(G_OBJECT_GET_CLASS(source.get()), "volume") != nullptr;
+            record.SetType(UnaidedDS::GetFilterType(features));
+        }
+        result.push_back(Device{record, [held] { return GstSupport::adopt(gst_device_create_element(held.get(), nullptr)); },
+                                openNode});
     }
     g_list_free_full(found, gst_object_unref);
     gst_object_unref(monitor);

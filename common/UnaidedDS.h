@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 // Lists the capture devices of a category and opens one by its friendly name. The devices
@@ -25,6 +26,26 @@ public:
     // The source element of the first device of the category whose friendly name equals
     // `friendlyName` exactly (case-sensitive); null when none does. The caller owns it.
     static GstElementPtr CreateDeviceFilter(DeviceCategory category, const QString& friendlyName);
+
+    // The device's inputs, tuner and controls, of the first device of the category whose
+    // friendly name equals `friendlyName`; null when none does or it offers none.
+    static std::unique_ptr<CaptureDeviceNode> OpenDeviceNode(DeviceCategory category,
+                                                             const QString& friendlyName);
+
+    // The type code (CDSDevice::Type) of a device that offers `features`: the first of
+    // external transport, analogue video decoder, legacy capture dialogs and audio input
+    // mixer it offers, else other. A null device is other.
+    static int GetFilterType(const DeviceFeatures& features);
+    static int GetFilterType(const CaptureDeviceNode* device);
+
+    // Shows the device's controls in a modal dialog (owned by the active window), and
+    // changes go to the device as they are made. False for a null device, one without
+    // controls, or where no dialog can be shown (no user interface installed).
+    static bool ShowPropertyPages(CaptureDeviceNode* device);
+    // What shows the dialog: installed by the user interface (null removes it). Called on
+    // the user-interface thread.
+    using PropertyPagePresenter = std::function<void(CaptureDeviceNode& device)>;
+    static void setPropertyPagePresenter(PropertyPagePresenter presenter);
 
     // Installs `provider` (null restores the system's).
     static void setProvider(std::shared_ptr<DeviceProvider> provider);

@@ -4,6 +4,7 @@
 
 #include "HostedWindow.h"
 #include "MediaLog.h"
+#include "OptionStore.h"
 #include "UnaidedDS.h"
 
 #include <gst/gst.h>
@@ -101,7 +102,18 @@ bool TVCapFilter::BuildGraph()
     gst_bin_add_many(GST_BIN(m_pipeline.get()), source.get(), m_tap->element(), nullptr);
     if (!gst_element_link(source.get(), m_tap->element()))
         qCInfo(lcMedia) << "the capture device gives no picture the preview can show";
+    if (!m_tuner)
+        FindTuner();
     return true;
+}
+
+bool TVCapFilter::FindTuner()
+{
+    m_tuner.reset();
+    if (m_videoIndex < m_videoNames.size())
+        m_tuner = TvTuner::find(UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, m_videoNames.at(m_videoIndex)),
+                                &OptionStore::instance());
+    return m_tuner != nullptr;
 }
 
 bool TVCapFilter::RunPreview()
@@ -124,6 +136,7 @@ void TVCapFilter::StopPreview()
 void TVCapFilter::ReleaseGraph()
 {
     StopPreview();
+    m_tuner.reset();
     m_pipeline.reset();
     m_tap.reset();
 }
@@ -142,21 +155,96 @@ QStringList* TVCapFilter::FillAudioDevices()
 
 bool TVCapFilter::SetCountry(long code)
 {
-    m_country = code;
-    qCInfo(lcMedia) << "no tuner: country" << code << "kept";
-    return false;
+    if (!m_tuner)
+        return false;
+    if (!m_tuner->putCountryCode(code))
+        return false;
+    m_tuner->putTuningSpace(code);
+    return true;
 }
 
 bool TVCapFilter::SetChannel(long channel)
 {
-    m_channel = channel;
-    qCInfo(lcMedia) << "no tuner: channel" << channel << "kept";
-    return false;
+    if (!m_tuner)
+        return false;
+    // A channel that was not tuned has no signal of its own: the one measured would be
+    // the previous channel's.
+    if (!m_tuner->putChannel(channel)) {
+        qCInfo(lcMedia) << "channel" << channel << "cannot be tuned";
+        return false;
+    }
+    return m_tuner->signalPresent() == TvTuner::Signal::Present;
 }
 
 bool TVCapFilter::SetInputType(long type)
 {
-    m_inputType = type;
-    qCInfo(lcMedia) << "no tuner: input type" << type << "kept";
-    return false;
+    long input = 0;
+    if (!m_tuner || !m_tuner->connectInput(&input))
+        return false;
+    return m_tuner->putInputType(input, type);
+}
+
+long TVCapFilter::GetCountry() const
+{
+    return m_tuner ? m_tuner->countryCode() : -1;
+}
+
+long TVCapFilter::GetChannel() const
+{
+    return m_tuner ? m_tuner->channel() : 0;
+}
+
+int TVCapFilter::classifyTvFormat(std::uint32_t analogStandard) const
+{
+    if (analogStandard & m_ntscMask)
+        return kNtsc;
+    if (analogStandard & m_palMask)
+        return kPal;
+    if (analogStandard & m_secamMask)
+        return kSecam;
+    return kUnknownFormat;
+}
+
+int TVCapFilter::GetTVFormat() const
+{
+    return m_tuner ? classifyTvFormat(m_tuner->tvFormat()) : kUnknownFormat;
+}
+
+long TVCapFilter::GetInputType() const
+{
+    long input = 0;
+    if (!m_tuner || !m_tuner->connectInput(&input))
+        return TvTuner::kAntenna;
+    return m_tuner->inputType(input);
+}
+
+bool TVCapFilter::AutoScan(std::vector<long>* found)
+{
+    long minimum = 0;
+    long maximum = 0;
+    if (!m_tuner || !m_tuner->channelMinMax(&minimum, &maximum))
+        return false;
+    bool lastTuned = false;
+    for (long channel = minimum; channel <= maximum; ++channel) {
+        bool signal = false;
+        lastTuned = m_tuner->autoTune(channel, &signal);
+        if (signal && found)
+            found->push_back(channel);
+    }
+    return lastTuned && m_tuner->storeAutoTune();
+}
+
+bool TVCapFilter::ShowTunerPropertyPage()
+{
+    return m_tuner && UnaidedDS::ShowPropertyPages(&m_tuner->node());
+}
+
+bool TVCapFilter::HasVfwCaptureDialogs(const CaptureDeviceNode* device)
+{
+    return device && device->features().vfwCaptureDialogs;
+}
+
+bool TVCapFilter::HasAnalogVideoDecoder(const CaptureDeviceNode* device)
+{
+    return device && device->features().analogVideoDecoder;
 }

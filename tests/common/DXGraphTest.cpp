@@ -188,8 +188,13 @@ TEST_F(DXGraphTest, StateRulesAndOperationsWithoutAPipeline)
     EXPECT_TRUE(graph.IsPaused());
     EXPECT_TRUE(graph.Stop());
     EXPECT_TRUE(graph.IsStopped());
-    EXPECT_FALSE(graph.SetFullScreen(true));
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    EXPECT_FALSE(graph.SetFullScreen(true)) << "no desktop to fill";
+    EXPECT_FALSE(graph.GetFullScreen());
     EXPECT_TRUE(graph.SetFullScreen(false));
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
 
     EXPECT_EQ(graph.Release(), 0);
     EXPECT_EQ(graph.GetGraph(), nullptr);

@@ -1,5 +1,7 @@
 // Capture-device lists through a fake provider, and against the system's device monitor.
+#include "SimulatedCaptureDevice.h"
 #include "UnaidedDS.h"
+#include "V4l2DeviceNode.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,83 @@ TEST_F(DeviceEnumTest, OpensTheFirstDeviceWhoseNameMatchesExactly)
         << "names compare case-sensitively";
     EXPECT_EQ(UnaidedDS::CreateDeviceFilter(DeviceCategory::AudioInput, QStringLiteral("Card")), nullptr)
         << "only devices of the category";
+}
+
+TEST(DeviceTypes, TheFirstKindTheDeviceOffersGivesItsCode)
+{
+    const struct
+    {
+        DeviceFeatures features;
+        int type;
+    } rows[] = {
+        {{false, false, false, false}, 4}, {{true, false, false, false}, 0}, {{false, true, false, false}, 1},
+        {{false, false, true, false}, 2},  {{false, false, false, true}, 3}, {{false, true, false, true}, 1},
+        {{true, true, true, true}, 0},     {{false, false, true, true}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(UnaidedDS::GetFilterType(row.features), row.type);
+        auto state = std::make_shared<SimulatedDeviceState>();
+        state->features = row.features;
+        SimulatedCaptureDevice device(state);
+        EXPECT_EQ(UnaidedDS::GetFilterType(&device), row.type) << "from what the device offers";
+    }
+    EXPECT_EQ(UnaidedDS::GetFilterType(static_cast<const CaptureDeviceNode*>(nullptr)), 4);
+}
+
+TEST_F(DeviceEnumTest, OpensTheControlsOfTheFirstDeviceOfTheName)
+{
+    auto first = std::make_shared<SimulatedDeviceState>();
+    auto second = std::make_shared<SimulatedDeviceState>();
+    auto withNode = [](DeviceProvider::Device device, std::shared_ptr<SimulatedDeviceState> state) {
+        device.openNode = [state] { return std::make_unique<SimulatedCaptureDevice>(state); };
+        return device;
+    };
+    m_fake->video = {m_fake->device(CDSDevice::kOther, "Webcam", "/dev/video4"),
+                     withNode(m_fake->device(CDSDevice::kAnalogVideo, "TV Card", "/dev/video0"), first),
+                     withNode(m_fake->device(CDSDevice::kAnalogVideo, "TV Card", "/dev/video1"), second)};
+
+    std::unique_ptr<CaptureDeviceNode> node =
+        UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, QStringLiteral("TV Card"));
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->setFrequency(100000000));
+    EXPECT_EQ(first->frequencyHz, 100000000u) << "the first device of the name";
+    EXPECT_EQ(second->frequencyHz, 0u);
+    EXPECT_EQ(UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, QStringLiteral("Webcam")), nullptr)
+        << "a device with nothing to offer";
+    EXPECT_EQ(UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, QStringLiteral("tv card")), nullptr);
+    EXPECT_EQ(UnaidedDS::OpenDeviceNode(DeviceCategory::AudioInput, QStringLiteral("TV Card")), nullptr);
+}
+
+TEST(DevicePropertyPages, ShownOnlyForADeviceWithControlsAndAUserInterface)
+{
+    auto state = std::make_shared<SimulatedDeviceState>();
+    SimulatedCaptureDevice device(state);
+    auto bare = std::make_shared<SimulatedDeviceState>();
+    bare->controls.clear();
+    SimulatedCaptureDevice withoutControls(bare);
+
+    UnaidedDS::setPropertyPagePresenter(nullptr);
+    EXPECT_FALSE(UnaidedDS::ShowPropertyPages(&device)) << "no user interface installed";
+
+    std::vector<CaptureDeviceNode*> shown;
+    UnaidedDS::setPropertyPagePresenter([&shown](CaptureDeviceNode& node) { shown.push_back(&node); });
+    EXPECT_FALSE(UnaidedDS::ShowPropertyPages(nullptr));
+    EXPECT_FALSE(UnaidedDS::ShowPropertyPages(&withoutControls));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(UnaidedDS::ShowPropertyPages(&device));
+    EXPECT_EQ(shown, std::vector<CaptureDeviceNode*>{&device});
+    UnaidedDS::setPropertyPagePresenter(nullptr);
+}
+
+TEST(V4l2Devices, OnlyVideoCaptureNodesOpen)
+{
+    for (const char* path : {"/dev/null", "/nonexistent/video0"}) {
+        SCOPED_TRACE(path);
+        QString why;
+        EXPECT_EQ(V4l2DeviceNode::open(QString::fromLatin1(path), &why), nullptr);
+        EXPECT_FALSE(why.isEmpty());
+    }
 }
 
 TEST(SystemDevices, ListsWhatTheMonitorHasInAStableOrder)

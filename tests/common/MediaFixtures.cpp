@@ -48,7 +48,7 @@ bool writeClip(const QString& path, const Clip& clip)
 {
     const bool vp8 = clip.codec == Codec::Vp8;
     QString description =
-        QStringLiteral("videotestsrc pattern=ball num-buffers=%1 ! video/x-raw,width=%2,height=%3,framerate=%4/1 "
+        QStringLiteral("videotestsrc pattern=%8 num-buffers=%1 ! video/x-raw,width=%2,height=%3,framerate=%4/1 "
                        "! videoconvert ! %5 ! %6 name=mux ! filesink location=\"%7\"")
             .arg(clip.frames)
             .arg(clip.width)
@@ -57,7 +57,8 @@ bool writeClip(const QString& path, const Clip& clip)
             .arg(vp8 ? QStringLiteral("vp8enc deadline=1 cpu-used=8 keyframe-max-dist=5")
                      : QStringLiteral("theoraenc keyframe-force=5"))
             .arg(vp8 ? QStringLiteral("webmmux") : QStringLiteral("oggmux"))
-            .arg(path);
+            .arg(path)
+            .arg(QString::fromLatin1(clip.pattern));
     if (clip.withSound) {
         const int sampleRate = 44100;
         const int samplesPerBuffer = 1024;
@@ -69,6 +70,13 @@ bool writeClip(const QString& path, const Clip& clip)
                            .arg(sampleRate);
     }
     return runToEnd(description);
+}
+
+bool writeSound(const QString& path)
+{
+    return runToEnd(QStringLiteral("audiotestsrc num-buffers=20 samplesperbuffer=1024 ! audio/x-raw,rate=44100 "
+                                   "! audioconvert ! vorbisenc ! oggmux ! filesink location=\"%1\"")
+                        .arg(path));
 }
 
 bool writePicture(const QString& path, int width, int height)

@@ -19,10 +19,13 @@ struct Clip
     int height = 48;
     int framesPerSecond = 30;
     int frames = 30;
+    const char* pattern = "ball"; // the test source's picture
 };
 
 // Writes the clip to `path`; false (with the reason on stderr) when it could not.
 bool writeClip(const QString& path, const Clip& clip);
+// Sound without a picture (Vorbis in Ogg, half a second).
+bool writeSound(const QString& path);
 // A still picture (PNG) of the given size.
 bool writePicture(const QString& path, int width, int height);
 // Bytes that no demuxer takes for media.

@@ -4,18 +4,21 @@
 #include "ControlObject.h"
 #include "HeadlessPlatform.h"
 #include "MediaFixtures.h"
+#include "SimulatedCaptureDevice.h"
 #include "TVCapFilter.h"
 #include "UnaidedDS.h"
 #include "VideoSurfaceWindow.h"
 #include "VideoWnd.h"
 
 #include "MessageIds.h"
+#include "OptionStore.h"
 #include "MessageTarget.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
 #include "WorkerThread.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gst/gst.h>
 
@@ -255,17 +258,21 @@ TEST_F(VideoWindowTest, ClickIsPostedToTheParentInItsCoordinates)
     EXPECT_EQ(y, 70);
 }
 
-// Two capture devices that open as test pictures.
+// Two cameras and a TV card with a simulated tuner, all opening as test pictures.
 class FakeCameras final : public DeviceProvider
 {
 public:
     mutable std::vector<QString> opened;
+    std::shared_ptr<SimulatedDeviceState> tv = std::make_shared<SimulatedDeviceState>();
     bool available() const override { return true; }
     std::vector<Device> devices(DeviceCategory category) const override
     {
         if (category == DeviceCategory::AudioInput)
-            return {Device{CDSDevice(CDSDevice::kAudioInput, QStringLiteral("Mic"), QStringLiteral("hw:0")), {}}};
-        return {camera("Cam A"), camera("Cam B")};
+            return {Device{CDSDevice(CDSDevice::kAudioInput, QStringLiteral("Mic"), QStringLiteral("hw:0")), {}, {}}};
+        Device card = camera("TV Card");
+        std::shared_ptr<SimulatedDeviceState> state = tv;
+        card.openNode = [state] { return std::make_unique<SimulatedCaptureDevice>(state); };
+        return {camera("Cam A"), camera("Cam B"), card};
     }
 
 private:
@@ -277,7 +284,8 @@ private:
                           GstElementPtr source = GstSupport::makeElement("videotestsrc");
                           g_object_set(source.get(), "is-live", TRUE, nullptr);
                           return source;
-                      }};
+                      },
+                      {}};
     }
 };
 
@@ -288,9 +296,16 @@ protected:
     {
         m_cameras = std::make_shared<FakeCameras>();
         UnaidedDS::setProvider(m_cameras);
+        ASSERT_TRUE(m_options.isValid());
+        OptionStore::setFolder(m_options.path()); // the tuner keeps its fine tuning there
     }
-    void TearDown() override { UnaidedDS::setProvider(nullptr); }
+    void TearDown() override
+    {
+        UnaidedDS::setProvider(nullptr);
+        OptionStore::setFolder(QString());
+    }
     std::shared_ptr<FakeCameras> m_cameras;
+    QTemporaryDir m_options;
 };
 
 TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
@@ -318,33 +333,172 @@ TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
         shownAfterStop = host->windowAt(QPoint(5, 5));
     });
     EXPECT_EQ(created, 0) << "creating the preview never reports success";
-    EXPECT_EQ(videoNames, (QStringList{QStringLiteral("Cam A"), QStringLiteral("Cam B")}));
+    EXPECT_EQ(videoNames, (QStringList{QStringLiteral("Cam A"), QStringLiteral("Cam B"), QStringLiteral("TV Card")}));
     EXPECT_EQ(audioNames, QStringList{QStringLiteral("Mic")});
     EXPECT_TRUE(framesShown);
     EXPECT_EQ(m_cameras->opened, std::vector<QString>{QStringLiteral("Cam B")});
     EXPECT_EQ(shownAfterStop, kNoHandle);
 }
 
-TEST_F(CapturePreviewTest, TunerValuesAreKeptAndIndicesIgnoreNegatives)
+TEST_F(CapturePreviewTest, WithoutATunerTheTunerCallsSayThereIsNone)
 {
     runOnWorker([&] {
         std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
         std::unique_ptr<TVCapFilter> preview = TVCapFilter::create(host->handle(), QRect(0, 0, 32, 24));
         ASSERT_TRUE(preview);
-        EXPECT_FALSE(preview->SetCountry(86)) << "no tuner took it";
-        EXPECT_FALSE(preview->SetChannel(12));
-        EXPECT_FALSE(preview->SetInputType(0));
-        EXPECT_EQ(preview->GetCountry(), 86);
-        EXPECT_EQ(preview->GetChannel(), 12);
-        EXPECT_EQ(preview->GetInputType(), 0);
-
         preview->SetVideoDeviceIndex(1);
         preview->SetVideoDeviceIndex(-1);
         EXPECT_EQ(preview->videoDeviceIndex(), 1);
+        ASSERT_TRUE(preview->BuildGraph()); // a camera: no tuner
+        EXPECT_FALSE(preview->HasTuner());
+        EXPECT_FALSE(preview->SetCountry(86));
+        EXPECT_FALSE(preview->SetChannel(12));
+        EXPECT_FALSE(preview->SetInputType(0));
+        EXPECT_EQ(preview->GetCountry(), -1);
+        EXPECT_EQ(preview->GetChannel(), 0);
+        EXPECT_EQ(preview->GetTVFormat(), TVCapFilter::kUnknownFormat);
+        EXPECT_EQ(preview->GetInputType(), 1);
+        EXPECT_FALSE(preview->AutoScan());
+        EXPECT_FALSE(preview->ShowTunerPropertyPage());
+
         preview->SetVideoDeviceIndex(7); // no such device: a preview that shows nothing
         EXPECT_TRUE(preview->BuildGraph());
-        EXPECT_TRUE(m_cameras->opened.empty());
+        EXPECT_FALSE(preview->FindTuner());
     });
+    EXPECT_EQ(m_cameras->opened, std::vector<QString>{QStringLiteral("Cam B")});
+}
+
+// The preview of the TV card, built and tuned on the worker; `test` runs with it.
+void withTvPreview(const std::function<void(TVCapFilter&)>& test)
+{
+    runOnWorker([&] {
+        std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+        std::unique_ptr<TVCapFilter> preview = TVCapFilter::create(host->handle(), QRect(0, 0, 32, 24));
+        ASSERT_TRUE(preview);
+        preview->SetVideoDeviceIndex(2);
+        ASSERT_TRUE(preview->BuildGraph());
+        ASSERT_TRUE(preview->HasTuner());
+        test(*preview);
+    });
+}
+
+TEST_F(CapturePreviewTest, TunesTheCardsTunerByCountryChannelAndInputType)
+{
+    SimulatedDeviceState& tv = *m_cameras->tv;
+    tv.stations = {{168250000, 50000}}; // channel 6 in China
+    withTvPreview([&](TVCapFilter& preview) {
+        EXPECT_TRUE(preview.SetCountry(86));
+        EXPECT_EQ(preview.GetCountry(), 86);
+        EXPECT_EQ(tv.standard, V4L2_STD_PAL_DK) << "the country's standard";
+        EXPECT_EQ(preview.GetTVFormat(), TVCapFilter::kPal);
+        EXPECT_FALSE(preview.SetCountry(999)) << "no channels known for it";
+        EXPECT_EQ(preview.GetCountry(), 86);
+
+        EXPECT_TRUE(preview.SetChannel(6)) << "a station is there";
+        EXPECT_EQ(tv.frequencyHz, 168250000u);
+        EXPECT_FALSE(preview.SetChannel(99)) << "no such channel: the signal of channel 6 does not count";
+        EXPECT_EQ(preview.GetChannel(), 6);
+        EXPECT_EQ(tv.frequencyHz, 168250000u);
+        EXPECT_FALSE(preview.SetChannel(7)) << "no signal";
+        EXPECT_EQ(preview.GetChannel(), 7) << "but the channel is set";
+        EXPECT_EQ(tv.frequencyHz, 176250000u);
+
+        EXPECT_EQ(preview.GetInputType(), 1);
+        EXPECT_TRUE(preview.SetInputType(0));
+        EXPECT_EQ(preview.GetInputType(), 0);
+        EXPECT_FALSE(preview.SetInputType(3));
+        EXPECT_EQ(preview.GetInputType(), 0);
+        tv.inputKnown = false;
+        EXPECT_FALSE(preview.SetInputType(1)) << "the input in use is unknown";
+        EXPECT_EQ(preview.GetInputType(), 1);
+    });
+}
+
+TEST_F(CapturePreviewTest, TvFormatsFollowTheThreeMasks)
+{
+    withTvPreview([&](TVCapFilter& preview) {
+        const struct
+        {
+            std::uint32_t analog;
+            int format;
+        } codes[] = {{0x10, 1}, {0x1, 0}, {0x40000, 2}, {0, 3}, {0x100000, 1}, {0x800, 1}, {0x8, 0}, {0x80000, 2}};
+        for (const auto& row : codes) {
+            SCOPED_TRACE(row.analog);
+            EXPECT_EQ(preview.classifyTvFormat(row.analog), row.format);
+        }
+        const struct
+        {
+            std::uint64_t standard;
+            int format;
+        } standards[] = {{V4L2_STD_PAL_B, 1}, {V4L2_STD_NTSC_M, 0}, {V4L2_STD_SECAM_L, 2}, {0, 3}};
+        for (const auto& row : standards) {
+            SCOPED_TRACE(row.standard);
+            m_cameras->tv->standard = row.standard;
+            EXPECT_EQ(preview.GetTVFormat(), row.format);
+        }
+    });
+}
+
+TEST_F(CapturePreviewTest, AutoScanFindsTheStationsAndKeepsTheirFineTuning)
+{
+    SimulatedDeviceState& tv = *m_cameras->tv;
+    // Channel 3 sends a quarter megahertz above its carrier, channel 10 on it.
+    tv.stations = {{61500000, 20000}, {193250000, 60000}};
+    withTvPreview([&](TVCapFilter& preview) {
+        ASSERT_TRUE(preview.SetCountry(1));
+        std::vector<long> found;
+        EXPECT_TRUE(preview.AutoScan(&found));
+        EXPECT_EQ(found, (std::vector<long>{3, 10}));
+        EXPECT_TRUE(preview.SetChannel(3)) << "tuned with the fine tuning found";
+        EXPECT_EQ(tv.frequencyHz, 61500000u);
+        // A new preview finds the tuner again with what the search stored.
+        ASSERT_TRUE(preview.BuildGraph());
+        ASSERT_TRUE(preview.SetCountry(1));
+        EXPECT_TRUE(preview.SetChannel(3));
+        EXPECT_EQ(tv.frequencyHz, 61500000u);
+    });
+}
+
+TEST_F(CapturePreviewTest, AutoScanKeepsNothingWhenTheLastChannelCannotBeTuned)
+{
+    SimulatedDeviceState& tv = *m_cameras->tv;
+    tv.stations = {{61500000, 20000}};
+    tv.highHz = 500000000; // channel 69 lies above the tuner's range
+    withTvPreview([&](TVCapFilter& preview) {
+        ASSERT_TRUE(preview.SetCountry(1));
+        std::vector<long> found;
+        EXPECT_FALSE(preview.AutoScan(&found));
+        EXPECT_EQ(found, std::vector<long>{3});
+        EXPECT_FALSE(preview.SetChannel(3)) << "the carrier alone has no signal";
+        EXPECT_EQ(tv.frequencyHz, 61250000u);
+    });
+}
+
+TEST_F(CapturePreviewTest, TunerPropertyPageShowsTheCardsControls)
+{
+    std::vector<QString> shown;
+    UnaidedDS::setPropertyPagePresenter([&shown](CaptureDeviceNode& device) {
+        for (const DeviceControl& control : device.controls())
+            shown.push_back(control.name);
+    });
+    withTvPreview([&](TVCapFilter& preview) { EXPECT_TRUE(preview.ShowTunerPropertyPage()); });
+    UnaidedDS::setPropertyPagePresenter(nullptr);
+    EXPECT_EQ(shown.size(), m_cameras->tv->controls.size());
+    withTvPreview([&](TVCapFilter& preview) { EXPECT_FALSE(preview.ShowTunerPropertyPage()) << "no user interface"; });
+}
+
+TEST(CaptureProbes, LegacyDialogsAndAnalogueDecoderComeFromTheDevice)
+{
+    auto state = std::make_shared<SimulatedDeviceState>();
+    state->features = DeviceFeatures{false, true, false, false};
+    SimulatedCaptureDevice decoder(state);
+    EXPECT_TRUE(TVCapFilter::HasAnalogVideoDecoder(&decoder));
+    EXPECT_FALSE(TVCapFilter::HasVfwCaptureDialogs(&decoder));
+    state->features = DeviceFeatures{false, false, true, false};
+    EXPECT_FALSE(TVCapFilter::HasAnalogVideoDecoder(&decoder));
+    EXPECT_TRUE(TVCapFilter::HasVfwCaptureDialogs(&decoder));
+    EXPECT_FALSE(TVCapFilter::HasAnalogVideoDecoder(nullptr));
+    EXPECT_FALSE(TVCapFilter::HasVfwCaptureDialogs(nullptr));
 }
 
 TEST(ControlObjectMedia, MediaMembersWithoutTheirWindowDoNothing)

@@ -1,6 +1,7 @@
 // Corvane, the main program.
 
 #include "CMainFrameFactory.h"
+#include "DevicePropertyPages.h"
 #include "FontFaceTable.h"
 #include "ProgramRestart.h"
 #include "QtPrompter.h"
@@ -31,6 +32,7 @@ Run runApplication(int& argc, char* argv[])
     QueueDrainer drainer;
     QtPrompter prompter;
     Prompter::install(&prompter);
+    const DevicePropertyPages devicePages; // capture devices' controls open as a dialog
 
     CMainFrameFactory frames(prompter);
     CTaviscoApp::Settings settings;

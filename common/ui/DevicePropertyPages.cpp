@@ -1,0 +1,27 @@
+#include "DevicePropertyPages.h"
+
+#include "DevicePropertyDialog.h"
+#include "UnaidedDS.h"
+
+#include <QApplication>
+#include <QThread>
+
+DevicePropertyPages::DevicePropertyPages()
+{
+    UnaidedDS::setPropertyPagePresenter([](CaptureDeviceNode& device) {
+        const auto show = [&device] {
+            DevicePropertyDialog dialog(device, QApplication::activeWindow());
+            dialog.exec();
+        };
+        // A play worker asks too: the dialog lives on the GUI thread while the worker waits.
+        if (QThread::currentThread() == qApp->thread())
+            show();
+        else
+            QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
+    });
+}
+
+DevicePropertyPages::~DevicePropertyPages()
+{
+    UnaidedDS::setPropertyPagePresenter(nullptr);
+}
