@@ -12,6 +12,7 @@
 #include "LanguageCatalog.h"
 #include "ProfileFile.h"
 #include "RWRegistry.h"
+#include "TaviscoView.h"
 
 #include <QAction>
 #include <QDir>
@@ -532,6 +533,40 @@ TEST_F(SoftwareSettingsTest, PositionEditsMoveTheOutputWindowOnlyWhileStopped)
     m_main->output().move(150, 160);
     QCoreApplication::processEvents();
     EXPECT_EQ(edit(CSoftwareSetDlg::IDC_POS_Y)->text(), QStringLiteral("160"));
+}
+
+TEST_F(FrameCommandsTest, PlayThenStopKeepsEveryWindowsRectangle)
+{
+    create();
+    CTaviscoView& view = m_main->view();
+    view.AddPage(0);
+    view.AddWindow(KindDateTime);
+    view.AddWindow(KindFile);
+    const RECT rects[] = {RECT{150, 0, 300, 100}, RECT{0, 20, 120, 140}};
+    for (int w = 0; w < 2; ++w) {
+        PLAYWINDOWINFO window;
+        view.program().GetWindow(window, 0, w);
+        window.rcWindow = rects[w];
+        view.editProgram().SetWindow(window, 0, w);
+    }
+    for (int selected = 0; selected < 2; ++selected) {
+        view.SelectTreeItem(0, -1);
+        view.SelectTreeItem(0, selected);
+        view.OnPlay();
+        // The window manager moves the output window as play raises it.
+        m_main->output().move(m_main->output().pos() + QPoint(3, 4));
+        QCoreApplication::processEvents();
+        view.OnStop();
+        QCoreApplication::processEvents();
+        view.SelectTreeItem(0, -1);
+        view.SelectTreeItem(0, selected);
+        for (int w = 0; w < 2; ++w) {
+            PLAYWINDOWINFO window;
+            view.program().GetWindow(window, 0, w);
+            EXPECT_EQ(window.rcWindow, rects[w]) << "selected " << selected << ", window " << w;
+        }
+        EXPECT_EQ(m_main->output().trackerRect(), rects[selected]);
+    }
 }
 
 TEST_F(SoftwareSettingsTest, RefusedWhilePlaying)
