@@ -410,6 +410,21 @@ protected:
     }
     QCheckBox* box(int id) const { return static_cast<QCheckBox*>(m_dlg->control(id)); }
     QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(m_dlg->control(id)); }
+    // Types `text` over the edit's contents key by key, as the operator does, then Enter.
+    void type(int id, const QString& text)
+    {
+        QLineEdit* target = edit(id);
+        target->setFocus();
+        target->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QCoreApplication::processEvents();
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QCoreApplication::processEvents();
+    }
     CSoftwareSetDlg* m_dlg = nullptr;
 };
 
@@ -517,15 +532,12 @@ TEST_F(SoftwareSettingsTest, PositionEditsMoveTheOutputWindowOnlyWhileStopped)
     m_main->view().AddPage(0);
     m_main->view().OnPlay();
     const QRect before = m_main->output().geometry();
-    edit(CSoftwareSetDlg::IDC_POS_X)->setText(QStringLiteral("321"));
-    emit edit(CSoftwareSetDlg::IDC_POS_X)->textEdited(QStringLiteral("321"));
+    type(CSoftwareSetDlg::IDC_POS_X, QStringLiteral("321"));
     EXPECT_EQ(m_main->output().geometry(), before);
 
     m_main->view().OnStop();
     QFile::remove(folder() + QStringLiteral("area.cfg"));
-    edit(CSoftwareSetDlg::IDC_POS_X)->setText(QStringLiteral("321"));
-    emit edit(CSoftwareSetDlg::IDC_POS_X)->textEdited(QStringLiteral("321"));
-    QCoreApplication::processEvents();
+    type(CSoftwareSetDlg::IDC_POS_X, QStringLiteral("321"));
     EXPECT_EQ(m_main->output().geometry().x(), 321);
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("area.cfg")));
     EXPECT_TRUE(trace().contains(QStringLiteral("UpdateAreaRect -")));
@@ -533,6 +545,36 @@ TEST_F(SoftwareSettingsTest, PositionEditsMoveTheOutputWindowOnlyWhileStopped)
     m_main->output().move(150, 160);
     QCoreApplication::processEvents();
     EXPECT_EQ(edit(CSoftwareSetDlg::IDC_POS_Y)->text(), QStringLiteral("160"));
+}
+
+TEST_F(SoftwareSettingsTest, TypingASizeKeepsTheSelectedWindowWhole)
+{
+    open();
+    CTaviscoView& view = m_main->view();
+    view.AddPage(0);
+    view.AddWindow(KindDateTime);
+    PLAYWINDOWINFO window;
+    view.program().GetWindow(window, 0, 0);
+    window.rcWindow = RECT{0, 0, 150, 100};
+    view.editProgram().SetWindow(window, 0, 0);
+    view.SelectTreeItem(0, -1);
+    view.SelectTreeItem(0, 0);
+    m_main->output().resize(200, 150);
+    QCoreApplication::processEvents();
+
+    // Each keystroke passes through 2 and 25 before the number is whole.
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("250"));
+    type(CSoftwareSetDlg::IDC_HEIGHT, QStringLiteral("120"));
+    EXPECT_EQ(m_main->output().width(), 250);
+    EXPECT_EQ(m_main->output().height(), 120);
+    view.program().GetWindow(window, 0, 0);
+    EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
+
+    // Leaving an edit that was not typed in moves nothing.
+    m_main->output().move(40, 50);
+    QCoreApplication::processEvents();
+    emit edit(CSoftwareSetDlg::IDC_POS_X)->editingFinished();
+    EXPECT_EQ(m_main->output().pos(), QPoint(40, 50));
 }
 
 TEST_F(FrameCommandsTest, PlayThenStopKeepsEveryWindowsRectangle)
