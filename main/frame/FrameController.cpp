@@ -504,15 +504,10 @@ bool FrameController::OnClose(CloseCause cause)
             m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                                MessageIcon::Question) != MessageAnswer::Yes)
             return false;
-        if (!m_document.m_VPlayListData.empty() && !m_bProgramSaved) {
-            const MessageAnswer answer = m_prompter.message(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
-                                                            MessageButtons::YesNoCancel, MessageIcon::Question);
-            if (answer == MessageAnswer::Cancel)
-                return false;
-            // A save that was cancelled or failed keeps the program open.
-            if (answer == MessageAnswer::Yes && !m_files->OnProgremSave())
-                return false;
-        }
+        // Asked when the program changed since it was saved or loaded; a save that was
+        // cancelled or failed keeps the program open.
+        if (!m_files->askSaveIfChanged())
+            return false;
     }
 
     const RECT frame = m_window.frameRect();

@@ -8,6 +8,7 @@
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
+#include "ProgramFileWriter.h"
 #include "RWRegistry.h"
 #include "Prompter.h"
 #include "TaviscoApp.h"
@@ -63,6 +64,36 @@ bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
     return answer != MessageAnswer::Yes || OnProgremSave();
 }
 
+QByteArray ProgramFileCommands::programState() const
+{
+    ProgramFileData data = currentData();
+    data.rcScreen = RECT{};
+    // Any fixed text will do: the state is only ever compared with itself.
+    return ProgramFileWriter(QString()).encode(data, TimerSection::Saved);
+}
+
+void ProgramFileCommands::markProgramUnchanged()
+{
+    m_unchangedState = programState();
+    m_document.SetModifiedFlag(false);
+}
+
+void ProgramFileCommands::markProgramChanged()
+{
+    m_frame.setProgramSaved(false);
+    m_document.SetModifiedFlag();
+}
+
+bool ProgramFileCommands::isProgramChanged() const
+{
+    return m_document.IsModified() || programState() != m_unchangedState;
+}
+
+bool ProgramFileCommands::askSaveIfChanged()
+{
+    return !isProgramChanged() || askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")));
+}
+
 void ProgramFileCommands::discardProgram()
 {
     FrameOutput* output = m_frame.output();
@@ -75,22 +106,28 @@ void ProgramFileCommands::discardProgram()
     m_view.ShowPropertyPanel(0);
     m_frame.setProgramSaved(false);
     m_programPath.clear();
+    // An empty program holds nothing to lose.
+    markProgramUnchanged();
+}
+
+bool ProgramFileCommands::refusedWhilePlaying()
+{
+    if (!m_view.isPlaying())
+        return false;
+    m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")),
+                       GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
+                       MessageIcon::Information);
+    return true;
 }
 
 bool ProgramFileCommands::mayDiscardProgram(const QString& question)
 {
-    if (m_view.isPlaying()) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")),
-                           GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
-                           MessageIcon::Information);
-        return false;
-    }
-    return m_view.program().GetPageCount() != 0 && askSaveBeforeDiscard(question);
+    return !refusedWhilePlaying() && m_view.program().GetPageCount() != 0 && askSaveBeforeDiscard(question);
 }
 
 void ProgramFileCommands::OnProgremNew()
 {
-    if (mayDiscardProgram(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"))))
+    if (!refusedWhilePlaying() && m_view.program().GetPageCount() != 0 && askSaveIfChanged())
         discardProgram();
 }
 
@@ -134,6 +171,7 @@ bool ProgramFileCommands::OnProgremSave()
     }
     rememberProgram(*path);
     m_frame.setProgramSaved(true);
+    markProgramUnchanged();
     return true;
 }
 
@@ -146,6 +184,8 @@ void ProgramFileCommands::OnProgremOpen()
     }
     const std::optional<QStringList> paths = m_prompter.openFiles(programFileRequest(false));
     if (!paths || paths->isEmpty())
+        return;
+    if (!askSaveIfChanged())
         return;
     OpenProgramFile(paths->first()); // of several chosen files, the first is opened
 }
@@ -197,9 +237,10 @@ void ProgramFileCommands::LoadAutoProgram()
     ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, form);
     if (load.status == ProgramFile::Status::Failed)
         keepUnreadableAutoProgram(path, load.error);
-    if (load.status != ProgramFile::Status::Loaded)
-        return;
-    completeLoad(std::move(load.data), true, false);
+    if (load.status == ProgramFile::Status::Loaded)
+        completeLoad(std::move(load.data), true, false);
+    else
+        markProgramUnchanged(); // the program the run starts with
 }
 
 void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError)
@@ -237,6 +278,7 @@ void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bo
     if (withTimers)
         m_document.m_ledTimer = std::move(data.timers);
     m_frame.setProgramSaved(true);
+    markProgramUnchanged();
 }
 
 bool ProgramFileCommands::SaveAreaConfig()

@@ -11,7 +11,10 @@
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 #include "ProfileFile.h"
+#include "ProgramFile.h"
+#include "ProgramFileCommands.h"
 #include "RWRegistry.h"
+#include "TaviscoDoc.h"
 #include "TaviscoView.h"
 
 #include <QAction>
@@ -30,6 +33,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -59,6 +63,12 @@ protected:
         FrameFixture::TearDown();
     }
     void run(int id) { m_main->runCommand(id); }
+    // Start-up reads auto.pro (when there is one) as the frame's factory does.
+    void startUp()
+    {
+        m_main->controller().files().LoadAutoProgram();
+        m_main->view().AfterAutoProgramLoad();
+    }
     QString lastCall() const { return trace().isEmpty() ? QString() : trace().last(); }
     QStringList menuTitles() const
     {
@@ -394,6 +404,121 @@ TEST_F(FrameCommandsTest, EnterAndEscapeAreKeptFromTheForm)
     EXPECT_FALSE(view.PreTranslateMessage(Message{kNoHandle, WM_GRAPHNOTIFY, 0, 0}));
     EXPECT_TRUE(view.PreTranslateMessage(Message{kNoHandle, WM_KEYDOWN, 27, 0}));
     view.setFilterGraph(nullptr);
+}
+
+// ---- the save question ----
+
+class SaveQuestionTest : public FrameCommandsTest
+{
+protected:
+    // A program file of one page with one window.
+    void writeProgram(const QString& path) const
+    {
+        ProgramFileData data;
+        data.rcScreen = RECT{0, 0, 128, 64};
+        data.program.AddPage(0, RECT{0, 0, 128, 64}, 0x808080);
+        data.program.AddWindow(0, KindDateTime, RECT{0, 0, 64, 32});
+        int form = 0;
+        ASSERT_TRUE(ProgramFile::Save(path, data, TimerSection::Automatic, form));
+    }
+    // How often "save the program?" was asked so far.
+    int questions() const
+    {
+        const QString text = GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"));
+        int count = 0;
+        for (const auto& shown : m_prompter->shown())
+            count += shown.kind == ScriptedPrompter::Kind::Message && shown.text == text;
+        return count;
+    }
+    // Runs `command`, answering the save question with `answer` when it is asked; the
+    // prompter fails the test on any question that was not scripted.
+    bool asks(const std::function<void()>& command, MessageAnswer answer = MessageAnswer::Cancel)
+    {
+        const int before = questions();
+        const auto boxes = [this] {
+            const auto shown = m_prompter->shown();
+            return std::count_if(shown.begin(), shown.end(), [](const ScriptedPrompter::Shown& s) {
+                return s.kind == ScriptedPrompter::Kind::Message;
+            });
+        };
+        const auto boxesBefore = boxes();
+        m_prompter->answerMessage(answer);
+        command();
+        const bool asked = questions() > before;
+        if (!asked) {
+            EXPECT_EQ(boxes(), boxesBefore) << "another box was shown";
+            // Take back the unused answer so that it answers nothing later.
+            m_prompter->message(QString(), QString(), MessageButtons::Ok, MessageIcon::Information);
+        }
+        return asked;
+    }
+    bool closes()
+    {
+        m_main->close();
+        return !m_main->isVisible();
+    }
+};
+
+TEST_F(SaveQuestionTest, AskedForExactlyWhenTheProgramChanged)
+{
+    writeProgram(folder() + QStringLiteral("auto.pro"));
+    const QString other = m_dir->path() + QStringLiteral("/other.pro");
+    writeProgram(other);
+    create();
+    startUp();
+    CTaviscoView& view = m_main->view();
+    ASSERT_EQ(view.program().GetPageCount(), 1);
+
+    // Right after start nothing changed: New starts anew at once.
+    EXPECT_FALSE(asks([&] { run(FrameMenu::ID_PROGREM_NEW); }));
+    EXPECT_EQ(view.program().GetPageCount(), 0);
+
+    // A page and a window added after New: Exit and Open ask; Cancel keeps everything.
+    view.AddPage(0);
+    view.AddWindow(KindFile);
+    EXPECT_TRUE(asks([&] { EXPECT_FALSE(closes()); }));
+    m_prompter->answerOpenFiles(QStringList{other});
+    EXPECT_TRUE(asks([&] { run(FrameMenu::ID_PROGREM_OPEN); }));
+    ASSERT_EQ(view.program().GetPageCount(), 1);
+    ASSERT_EQ(view.program().GetWindowCount(0), 1);
+    PLAYWINDOWINFO kept;
+    view.program().GetWindow(kept, 0, 0);
+    EXPECT_EQ(kept.nKind, KindFile) << "the edited program stays";
+
+    // No drops the edits and opens the other file; the program just read asks nothing.
+    m_prompter->answerOpenFiles(QStringList{other});
+    EXPECT_TRUE(asks([&] { run(FrameMenu::ID_PROGREM_OPEN); }, MessageAnswer::No));
+    view.program().GetWindow(kept, 0, 0);
+    EXPECT_EQ(kept.nKind, KindDateTime);
+    m_prompter->answerOpenFiles(QStringList{other});
+    EXPECT_FALSE(asks([&] { run(FrameMenu::ID_PROGREM_OPEN); }));
+
+    // Edits of every kind count: the tree, the timed-play list, an edit only the document knows.
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"renamed in the tree", [&] { view.tree().item(0)->setText(QStringLiteral("Front")); }},
+        {"timed-play entry", [&] { m_app->document()->m_ledTimer.push_back(std::make_unique<LedTimer>()); }},
+        {"marked by an editor", [&] { m_main->controller().files().markProgramChanged(); }},
+        {"window moved", [&] { view.OnWindowRectChanged(RECT{2, 2, 40, 30}); }},
+    };
+    for (const auto& edit : edits) {
+        m_prompter->answerOpenFiles(QStringList{other});
+        run(FrameMenu::ID_PROGREM_OPEN);
+        view.SelectTreeItem(0, 0);
+        edit.second();
+        EXPECT_TRUE(asks([&] { run(FrameMenu::ID_PROGREM_NEW); }, MessageAnswer::No)) << edit.first;
+        EXPECT_EQ(view.program().GetPageCount(), 0) << edit.first;
+    }
+
+    // Saved: nothing to ask, and the program closes at once.
+    m_prompter->answerOpenFiles(QStringList{other});
+    run(FrameMenu::ID_PROGREM_OPEN);
+    view.AddPage(0);
+    m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/saved.pro"));
+    run(FrameMenu::ID_PROGREM_SAVE);
+    EXPECT_FALSE(m_main->controller().files().isProgramChanged());
+    m_app->bDaliyMode = 1; // no auto.pro at close
+    EXPECT_TRUE(closes());
+    m_main.reset();
 }
 
 // ---- software settings ----
