@@ -434,6 +434,13 @@ void FrameController::ToggleShowDots()
     if (m_test.m_bShowDots) {
         m_test.m_bDotTest = 0;
         LoadChannelConfig();
+        // Nothing would be drawn: the operator learns why, and the points stay off.
+        if (!ChannelConfig::HasLampPoints(m_test.m_vecZones)) {
+            m_test.m_bShowDots = 0;
+            m_prompter.message(GetLanguageString(QStringLiteral("IS_CHLCFG_NOPOINTS")),
+                               GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                               MessageIcon::Information);
+        }
     }
     if (m_output)
         m_output->refresh();

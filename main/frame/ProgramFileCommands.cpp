@@ -198,7 +198,7 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
         return false;
     }
     if (load.status == ProgramFile::Status::NotFound) {
-        qCInfo(lcFrame) << "program file missing or empty, nothing opened:" << path;
+        reportFailure(GetLanguageString(QStringLiteral("IS_PROGRAMFILE_EMPTY")).arg(path));
         return false;
     }
     if (FrameOutput* output = m_frame.output())

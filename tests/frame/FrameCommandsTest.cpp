@@ -273,6 +273,11 @@ TEST_F(FrameCommandsTest, CompactToggleAndLampPoints)
     run(FrameMenu::IDM_SHOW_CTRL);
     EXPECT_FALSE(m_main->controller().isCompact());
 
+    // One lamp point to show (no chl.cfg to read over it).
+    ZONEINFO zone;
+    zone.vecChannels.emplace_back();
+    zone.vecChannels.back().vecPoints.push_back(POINT{3, 4});
+    m_main->controller().testState().m_vecZones = {zone};
     run(FrameMenu::IDM_SHOW_PIX);
     EXPECT_TRUE(m_main->controller().testState().m_bShowDots);
     run(FrameMenu::IDM_SHOW_PIX);
@@ -519,6 +524,46 @@ TEST_F(SaveQuestionTest, AskedForExactlyWhenTheProgramChanged)
     m_app->bDaliyMode = 1; // no auto.pro at close
     EXPECT_TRUE(closes());
     m_main.reset();
+}
+
+// ---- what is missing is said ----
+
+TEST_F(FrameCommandsTest, CommandsWithNothingToWorkOnSayWhatIsMissing)
+{
+    create();
+    const QString empty = m_dir->path() + QStringLiteral("/empty.pro");
+    writeFile(empty, QByteArray());
+    struct Case
+    {
+        const char* what;
+        int command;
+        const char* key;
+        QString argument;
+    } cases[] = {
+        {"an empty program file opened", FrameMenu::ID_PROGREM_OPEN, "IS_PROGRAMFILE_EMPTY", empty},
+        {"lamp points without chl.cfg", FrameMenu::IDM_SHOW_PIX, "IS_CHLCFG_NOPOINTS", QString()},
+        {"automatic channel test without chl.cfg", 32887, "IS_CHLCFG_MISSING", QString()},
+    };
+    startUp();
+    for (const Case& c : cases) {
+        if (c.command == FrameMenu::ID_PROGREM_OPEN)
+            m_prompter->answerOpenFiles(QStringList{empty});
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        const std::size_t before = m_prompter->shown().size();
+        run(c.command);
+        const auto shown = m_prompter->shown();
+        ASSERT_EQ(m_prompter->unansweredCount(), 0u) << c.what << ": nothing said";
+        QString expected = GetLanguageString(QLatin1String(c.key));
+        if (!c.argument.isEmpty())
+            expected = expected.arg(c.argument);
+        EXPECT_EQ(shown.back().text, expected) << c.what;
+        EXPECT_EQ(std::count_if(shown.begin() + std::ptrdiff_t(before), shown.end(),
+                                [](const ScriptedPrompter::Shown& s) { return s.kind == ScriptedPrompter::Kind::Message; }),
+                  1)
+            << c.what << ": said once";
+    }
+    EXPECT_EQ(m_main->controller().testState().m_bShowDots, 0) << "nothing to show stays off";
+    EXPECT_EQ(m_main->view().program().GetPageCount(), 0);
 }
 
 // ---- software settings ----
