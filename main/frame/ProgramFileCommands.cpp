@@ -51,6 +51,10 @@ ProgramFileCommands::ProgramFileCommands(FrameController& frame, CTaviscoApp& ap
     : m_frame(frame), m_app(app), m_document(document), m_view(view), m_prompter(prompter)
 {
     m_nMarkIndex = ProgramFile::StoredMarkIndex().value_or(TimerFormWeekText);
+    // Until a program is loaded, the empty program the view starts with is unchanged.
+    ProgramFileData fresh;
+    fresh.rcScreen = RECT{};
+    m_unchangedState = ProgramFileWriter(QString()).encode(fresh, TimerSection::Saved);
 }
 
 bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
