@@ -7,12 +7,16 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,25 +34,130 @@ int openPidfd(pid_t pid)
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 }
 
-// Programs whose object went away while they still ran: their handles are kept
-// here and reaped later, so no ended child stays a zombie.
-std::mutex g_orphansMutex;
-std::vector<int> g_orphans;
+} // namespace
 
-void reapOrphans()
+// One program's handle and, once it was reaped, how it ended. Shared by the object and
+// the reaper; the handle is closed when both have let go of it.
+struct ChildProcess::State
 {
-    std::lock_guard<std::mutex> lock(g_orphansMutex);
-    for (auto it = g_orphans.begin(); it != g_orphans.end();) {
+    explicit State(int fd) : pidfd(fd) {}
+    ~State() { ::close(pidfd); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    // Collects the exit status when the program has ended; never blocks. True once it has.
+    bool collect()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (ended)
+            return true;
         siginfo_t info{};
-        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(*it), &info, WEXITED | WNOHANG) == 0 &&
-            info.si_pid == 0) {
-            ++it; // still running
-            continue;
+        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) != 0) {
+            // Reaped by someone else (no longer our child): it has ended, how is unknown.
+            ended = errno == ECHILD;
+            return ended;
         }
-        ::close(*it);
-        it = g_orphans.erase(it);
+        if (info.si_pid == 0)
+            return false;
+        ended = true;
+        if (info.si_code == CLD_EXITED) {
+            exitCode = info.si_status;
+        } else {
+            exitSignal = info.si_status;
+            exitCode = 128 + info.si_status;
+        }
+        return true;
     }
-}
+
+    const int pidfd;
+    mutable std::mutex mutex;
+    bool ended = false;
+    std::optional<int> exitCode;
+    int exitSignal = 0;
+};
+
+namespace {
+
+// Reaps every started program as it ends, on a thread of its own that waits on all their
+// handles at once, so nobody has to wait for a program for it to be reaped.
+class ChildReaper
+{
+public:
+    static ChildReaper& instance()
+    {
+        static ChildReaper reaper;
+        return reaper;
+    }
+
+    void watch(std::shared_ptr<ChildProcess::State> state)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_watched.push_back(std::move(state));
+        }
+        wake();
+    }
+
+    ~ChildReaper()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        wake();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_wakeFd >= 0)
+            ::close(m_wakeFd);
+    }
+
+private:
+    ChildReaper() : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+        if (m_wakeFd >= 0)
+            m_thread = std::thread([this] { run(); });
+    }
+
+    void wake()
+    {
+        const std::uint64_t one = 1;
+        if (m_wakeFd < 0)
+            return;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::vector<std::shared_ptr<ChildProcess::State>> watched;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stopping)
+                    return;
+                watched = m_watched;
+            }
+            std::vector<pollfd> fds{pollfd{m_wakeFd, POLLIN, 0}};
+            for (const auto& state : watched)
+                fds.push_back(pollfd{state->pidfd, POLLIN, 0});
+            if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+                return;
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (std::size_t i = 0; i < watched.size(); ++i) {
+                if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) || !watched[i]->collect())
+                    continue;
+                m_watched.erase(std::find(m_watched.begin(), m_watched.end(), watched[i]));
+            }
+        }
+    }
+
+    int m_wakeFd = -1;
+    std::mutex m_mutex;
+    std::vector<std::shared_ptr<ChildProcess::State>> m_watched;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
 
 // Owns the argument strings for the duration of a spawn.
 struct ArgumentVector
@@ -74,12 +183,11 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
-ChildProcess::ChildProcess(int pidfd, qint64 pid) : m_pidfd(pidfd), m_pid(pid) {}
+ChildProcess::ChildProcess(std::shared_ptr<State> state, qint64 pid) : m_state(std::move(state)), m_pid(pid) {}
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const QStringList& arguments,
                                                   const Options& options, QString* error)
 {
-    reapOrphans();
     if (!QFileInfo(program).isAbsolute()) {
         setError(error, QStringLiteral("program path \"%1\" is not absolute").arg(program));
         return nullptr;
@@ -130,36 +238,34 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
         return nullptr;
     }
     ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
-    return std::unique_ptr<ChildProcess>(new ChildProcess(pidfd, pid));
+    auto state = std::make_shared<State>(pidfd);
+    ChildReaper::instance().watch(state);
+    return std::unique_ptr<ChildProcess>(new ChildProcess(std::move(state), pid));
 }
 
-ChildProcess::~ChildProcess()
-{
-    if (m_pidfd < 0)
-        return;
-    if (!m_exitCode && !reap()) {
-        std::lock_guard<std::mutex> lock(g_orphansMutex);
-        g_orphans.push_back(m_pidfd);
-        return;
-    }
-    ::close(m_pidfd);
-}
+// The reaper keeps the handle of a program that still runs.
+ChildProcess::~ChildProcess() = default;
 
 bool ChildProcess::reap()
 {
-    if (m_exitCode)
-        return true;
-    siginfo_t info{};
-    if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(m_pidfd), &info, WEXITED | WNOHANG) != 0 ||
-        info.si_pid == 0)
-        return false;
-    if (info.si_code == CLD_EXITED) {
-        m_exitCode = info.si_status;
-    } else {
-        m_exitSignal = info.si_status;
-        m_exitCode = 128 + info.si_status;
-    }
-    return true;
+    return m_state->collect();
+}
+
+std::optional<int> ChildProcess::exitCode() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->exitCode;
+}
+
+int ChildProcess::exitSignal() const
+{
+    std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->exitSignal;
+}
+
+int ChildProcess::exitNotifier() const
+{
+    return m_state->pidfd;
 }
 
 bool ChildProcess::waitForExit(std::chrono::milliseconds timeout)
@@ -175,7 +281,7 @@ bool ChildProcess::waitForExit(std::chrono::milliseconds timeout)
             wait = static_cast<int>(std::min<long long>(left.count(), 1000 * 1000));
         }
         // The handle becomes readable when the program ends.
-        pollfd fd{m_pidfd, POLLIN, 0};
+        pollfd fd{m_state->pidfd, POLLIN, 0};
         if (::poll(&fd, 1, wait) < 0 && errno != EINTR)
             return false;
     }
@@ -191,7 +297,7 @@ bool ChildProcess::sendSignal(int signal)
 {
     if (reap())
         return false;
-    return ::syscall(SYS_pidfd_send_signal, m_pidfd, signal, nullptr, 0) == 0;
+    return ::syscall(SYS_pidfd_send_signal, m_state->pidfd, signal, nullptr, 0) == 0;
 }
 
 bool ChildProcess::terminate()

@@ -9,7 +9,9 @@
 
 // A program started by this process: by absolute path and argument list, never
 // through a shell, and held by its own process handle (a pidfd), so waiting on it
-// or ending it can never reach another process that reused its number.
+// or ending it can never reach another process that reused its number. A program
+// is reaped as soon as it ends, whether or not anyone waits for it or still holds
+// its object, so an ended program never lingers as a zombie.
 // One object belongs to one thread at a time.
 class ChildProcess
 {
@@ -44,9 +46,9 @@ public:
     bool isRunning();
 
     // Once ended: its exit status, or 128 + the signal that ended it.
-    std::optional<int> exitCode() const { return m_exitCode; }
+    std::optional<int> exitCode() const;
     // The signal that ended it, 0 when it exited by itself.
-    int exitSignal() const { return m_exitSignal; }
+    int exitSignal() const;
 
     // Asks the program to end (SIGTERM) / ends it at once (SIGKILL), through its
     // handle. False when it has already ended.
@@ -55,20 +57,22 @@ public:
 
     // A descriptor that becomes readable when the program ends, for event loops
     // (a socket notifier) that must not block in waitForExit.
-    int exitNotifier() const { return m_pidfd; }
+    int exitNotifier() const;
 
     // The program's process number, for matching what the program reports about itself
     // (the windows it opens); never used to signal or wait, which go through the handle.
     qint64 processId() const { return m_pid; }
 
+    // What the object and the process-wide reaper share of one program: its handle
+    // and, once reaped, how it ended.
+    struct State;
+
 private:
-    ChildProcess(int pidfd, qint64 pid);
+    ChildProcess(std::shared_ptr<State> state, qint64 pid);
     bool sendSignal(int signal);
     // Collects the exit status when the program has ended; never blocks.
     bool reap();
 
-    int m_pidfd = -1;
+    std::shared_ptr<State> m_state;
     qint64 m_pid = 0;
-    std::optional<int> m_exitCode;
-    int m_exitSignal = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "DrawingObjects.h"
 #include "ItemResources.h"
+#include "LanguageCatalog.h"
 #include "TextCodec.h"
 #include "UnaidedObject.h"
 
@@ -10,6 +11,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <mutex>
+#include <set>
+
+Q_LOGGING_CATEGORY(lcEngine, "corvane.engine")
 
 namespace {
 
@@ -46,13 +51,24 @@ HFONT makeFont(const LOGFONTW& font, ItemPlan& plan)
 }
 
 // The picture at `path` over black into `field`; a picture that cannot be read leaves the
-// field as it was.
+// field as it was, and is logged once while it stays unreadable (a window plays it again
+// every cycle).
 void loadPicture(HBITMAP& field, const QString& path, ItemPlan& plan)
 {
+    static std::mutex unreadableMutex;
+    static std::set<QString> unreadable;
     if (const HBITMAP picture = ItemResources::loadPictureOverBlack(path)) {
         field = picture;
         plan.madeObjects.push_back(picture);
+        std::lock_guard<std::mutex> lock(unreadableMutex);
+        unreadable.erase(path);
+        return;
     }
+    if (path.isEmpty())
+        return;
+    std::lock_guard<std::mutex> lock(unreadableMutex);
+    if (unreadable.insert(path).second)
+        qCWarning(lcEngine).noquote() << GetLanguageString(QStringLiteral("IS_PICTURE_MISSING")).arg(path);
 }
 
 void setBackPicture(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item, ItemPlan& plan)

@@ -437,6 +437,13 @@ void FrameController::ToggleShowDots()
     if (m_test.m_bShowDots) {
         m_test.m_bDotTest = 0;
         LoadChannelConfig();
+        // Nothing would be drawn: the operator learns why, and the points stay off.
+        if (!ChannelConfig::HasLampPoints(m_test.m_vecZones)) {
+            m_test.m_bShowDots = 0;
+            m_prompter.message(GetLanguageString(QStringLiteral("IS_CHLCFG_NOPOINTS")),
+                               GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                               MessageIcon::Information);
+        }
     }
     if (m_output)
         m_output->refresh();
@@ -522,15 +529,10 @@ bool FrameController::OnClose(CloseCause cause)
             m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                                MessageIcon::Question) != MessageAnswer::Yes)
             return refuse();
-        if (!m_document.m_VPlayListData.empty() && !m_bProgramSaved) {
-            const MessageAnswer answer = m_prompter.message(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
-                                                            MessageButtons::YesNoCancel, MessageIcon::Question);
-            if (answer == MessageAnswer::Cancel)
-                return refuse();
-            // A save that was cancelled or failed keeps the program open.
-            if (answer == MessageAnswer::Yes && !m_files->OnProgremSave())
-                return refuse();
-        }
+        // Asked when the program changed since it was saved or loaded; a save that was
+        // cancelled or failed keeps the program open.
+        if (!m_files->askSaveIfChanged())
+            return refuse();
     }
 
     const RECT frame = m_window.frameRect();

@@ -8,6 +8,7 @@
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
+#include "ProgramFileWriter.h"
 #include "RWRegistry.h"
 #include "Prompter.h"
 #include "TaviscoApp.h"
@@ -50,6 +51,10 @@ ProgramFileCommands::ProgramFileCommands(FrameController& frame, CTaviscoApp& ap
     : m_frame(frame), m_app(app), m_document(document), m_view(view), m_prompter(prompter)
 {
     m_nMarkIndex = ProgramFile::StoredMarkIndex().value_or(TimerFormWeekText);
+    // Until a program is loaded, the empty program the view starts with is unchanged.
+    ProgramFileData fresh;
+    fresh.rcScreen = RECT{};
+    m_unchangedState = ProgramFileWriter(QString()).encode(fresh, TimerSection::Saved);
 }
 
 bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
@@ -61,6 +66,36 @@ bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
         return false;
     // A save that was cancelled or failed keeps the program: the command ends.
     return answer != MessageAnswer::Yes || OnProgremSave();
+}
+
+QByteArray ProgramFileCommands::programState() const
+{
+    ProgramFileData data = currentData();
+    data.rcScreen = RECT{};
+    // Any fixed text will do: the state is only ever compared with itself.
+    return ProgramFileWriter(QString()).encode(data, TimerSection::Saved);
+}
+
+void ProgramFileCommands::markProgramUnchanged()
+{
+    m_unchangedState = programState();
+    m_document.SetModifiedFlag(false);
+}
+
+void ProgramFileCommands::markProgramChanged()
+{
+    m_frame.setProgramSaved(false);
+    m_document.SetModifiedFlag();
+}
+
+bool ProgramFileCommands::isProgramChanged() const
+{
+    return m_document.IsModified() || programState() != m_unchangedState;
+}
+
+bool ProgramFileCommands::askSaveIfChanged()
+{
+    return !isProgramChanged() || askSaveBeforeDiscard(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")));
 }
 
 void ProgramFileCommands::discardProgram()
@@ -75,22 +110,28 @@ void ProgramFileCommands::discardProgram()
     m_view.ShowPropertyPanel(0);
     m_frame.setProgramSaved(false);
     m_programPath.clear();
+    // An empty program holds nothing to lose.
+    markProgramUnchanged();
+}
+
+bool ProgramFileCommands::refusedWhilePlaying()
+{
+    if (!m_view.isPlaying())
+        return false;
+    m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")),
+                       GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
+                       MessageIcon::Information);
+    return true;
 }
 
 bool ProgramFileCommands::mayDiscardProgram(const QString& question)
 {
-    if (m_view.isPlaying()) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTNEWPROGRAM")),
-                           GetLanguageString(QStringLiteral("IS_NEWPROGRAMFILE")), MessageButtons::Ok,
-                           MessageIcon::Information);
-        return false;
-    }
-    return m_view.program().GetPageCount() != 0 && askSaveBeforeDiscard(question);
+    return !refusedWhilePlaying() && m_view.program().GetPageCount() != 0 && askSaveBeforeDiscard(question);
 }
 
 void ProgramFileCommands::OnProgremNew()
 {
-    if (mayDiscardProgram(GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"))))
+    if (!refusedWhilePlaying() && m_view.program().GetPageCount() != 0 && askSaveIfChanged())
         discardProgram();
 }
 
@@ -134,6 +175,7 @@ bool ProgramFileCommands::OnProgremSave()
     }
     rememberProgram(*path);
     m_frame.setProgramSaved(true);
+    markProgramUnchanged();
     return true;
 }
 
@@ -147,6 +189,8 @@ void ProgramFileCommands::OnProgremOpen()
     const std::optional<QStringList> paths = m_prompter.openFiles(programFileRequest(false));
     if (!paths || paths->isEmpty())
         return;
+    if (!askSaveIfChanged())
+        return;
     OpenProgramFile(paths->first()); // of several chosen files, the first is opened
 }
 
@@ -158,7 +202,7 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
         return false;
     }
     if (load.status == ProgramFile::Status::NotFound) {
-        qCInfo(lcFrame) << "program file missing or empty, nothing opened:" << path;
+        reportFailure(GetLanguageString(QStringLiteral("IS_PROGRAMFILE_EMPTY")).arg(path));
         return false;
     }
     if (FrameOutput* output = m_frame.output())
@@ -197,9 +241,10 @@ void ProgramFileCommands::LoadAutoProgram()
     ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, form);
     if (load.status == ProgramFile::Status::Failed)
         keepUnreadableAutoProgram(path, load.error);
-    if (load.status != ProgramFile::Status::Loaded)
-        return;
-    completeLoad(std::move(load.data), true, false);
+    if (load.status == ProgramFile::Status::Loaded)
+        completeLoad(std::move(load.data), true, false);
+    else
+        markProgramUnchanged(); // the program the run starts with
 }
 
 void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError)
@@ -243,6 +288,7 @@ void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bo
     FrameOutput* output = m_frame.output();
     if (output && screen.right > screen.left && screen.bottom > screen.top)
         output->placeWindow(screen);
+    markProgramUnchanged();
 }
 
 bool ProgramFileCommands::SaveAreaConfig()

@@ -2,6 +2,7 @@
 
 #include "ProgramFileData.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,16 @@ public:
     void setQuiet(bool quiet) { m_quiet = quiet; }
     void OnWizard();
 
+    // Whether the program, its colours or its timed-play list changed since it was last
+    // saved, loaded or started anew (an edit marked on the document counts too).
+    bool isProgramChanged() const;
+    // An edit the program record does not show (a text page's file) marks the program changed.
+    void markProgramChanged();
+    // Asks "save the program?" when it changed: true when the caller may go on (No, or Yes
+    // and the save succeeded, or nothing changed), false when it stops (Cancel, or a save that
+    // was cancelled or failed).
+    bool askSaveIfChanged();
+
     // Opens `path` as File > Open does after its dialog (also the file named on the command line).
     bool OpenProgramFile(const QString& path);
     // Writes auto.pro; a failure is reported and the old file stays.
@@ -57,10 +68,17 @@ public:
 private:
     // Asks whether to save before the program is discarded; false when the command ends here.
     bool askSaveBeforeDiscard(const QString& question);
-    // New and the wizard: refused while playing, nothing to do without pages, else the
+    // New and the wizard say so while a program plays: true then.
+    bool refusedWhilePlaying();
+    // The wizard: refused while playing, nothing to do without pages, else the
     // save question; true when the program may be discarded.
     bool mayDiscardProgram(const QString& question);
     void discardProgram();
+    // What a save would write of the program, its colours and timed-play list (not the
+    // output window's place, which moves without any edit).
+    QByteArray programState() const;
+    // The program as it is now counts as unchanged.
+    void markProgramUnchanged();
     ProgramFileData currentData() const;
     void completeLoad(ProgramFileData data, bool withTimers, bool noSelection);
     void reportFailure(const QString& error);
@@ -84,4 +102,6 @@ private:
     // The file the open program was last opened from or saved to; empty for a new program.
     QString m_programPath;
     bool m_areaConfigFailing = false;
+    // programState() when the program was last saved, loaded or started anew.
+    QByteArray m_unchangedState;
 };

@@ -93,3 +93,12 @@ ChannelConfig::Status ChannelConfig::Load(const QString& folder, std::vector<ZON
     }
     return Decode(bytes, zones, error) ? Status::Loaded : Status::Failed;
 }
+
+bool ChannelConfig::HasLampPoints(const std::vector<ZONEINFO>& zones)
+{
+    for (const ZONEINFO& zone : zones)
+        for (const CHANNELINFO& channel : zone.vecChannels)
+            if (!channel.vecPoints.empty())
+                return true;
+    return false;
+}

@@ -26,4 +26,6 @@ public:
     static bool Decode(const QByteArray& bytes, std::vector<ZONEINFO>& zones, QString* error = nullptr);
     // Reads `folder` + "chl.cfg" (folder with its trailing '/') into `zones`.
     static Status Load(const QString& folder, std::vector<ZONEINFO>& zones, QString* error = nullptr);
+    // Whether any channel of `zones` has a lamp point to show.
+    static bool HasLampPoints(const std::vector<ZONEINFO>& zones);
 };

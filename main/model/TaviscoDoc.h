@@ -25,10 +25,16 @@ public:
     const QString& GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title) { m_strTitle = title; }
 
+    // Set by an edit whose change the program record does not show (a text page's file, a
+    // table's cells); cleared when the program is saved, loaded or started anew.
+    void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    bool IsModified() const { return m_bModified; }
+
     std::vector<std::unique_ptr<CPlayListData>> m_VPlayListData; // stays empty
     std::vector<std::unique_ptr<LedTimer>> m_ledTimer;           // the schedule, in list order
     std::vector<LEDRECEIVECARDDATA> m_ReceiveCardData;
 
 private:
     QString m_strTitle;
+    bool m_bModified = false;
 };

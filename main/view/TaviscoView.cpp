@@ -709,6 +709,10 @@ void CTaviscoView::OnWindowRectChanged(const RECT& rect)
 {
     if (m_program.GetPageCount() < 1 || !selectionExists())
         return;
+    // While a program plays the tracker is empty, and the output window still reports it
+    // when it moves or becomes top-most: that is no size the operator gave the window.
+    if (isPlaying() || isEmpty(rect))
+        return;
     PLAYWINDOWINFO window;
     m_program.GetWindow(window, m_nPage, m_nWindow);
     window.rcWindow = rect;

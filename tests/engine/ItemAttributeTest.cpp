@@ -1,4 +1,6 @@
 #include "ItemAttribute.h"
+#include "ItemResources.h"
+#include "LanguageCatalog.h"
 #include "ResourceProbe.h"
 
 #include "TextCodec.h"
@@ -379,6 +381,75 @@ TEST(ItemAttribute, PictureFileIsDrawnOverBlackWithTheItemsEffects)
     record.effectBlock.hPicture = 0x12345;
     fillItemAttribute(record, windowAt(10, 20, 110, 70), item, item);
     EXPECT_EQ(int32At(record, 1140), 0x12345);
+}
+
+namespace {
+
+std::vector<QString> g_engineLog;
+
+void keepEngineLines(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("corvane.engine"))
+        g_engineLog.push_back(text);
+}
+
+} // namespace
+
+TEST(ItemAttribute, AnUnreadablePictureIsLoggedOnceWhileItStaysUnreadable)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // The operator's language: the English file, as the program folder holds it (UTF-16).
+    QDir(folder.path()).mkpath(QStringLiteral("Language"));
+    QFile source(QStringLiteral(LED_SOURCE_DIR "/resources/Language/English.ini"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(source.readAll());
+    QFile target(folder.filePath(QStringLiteral("Language/English.ini")));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    target.write("\xFF\xFE", 2);
+    target.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    target.close();
+    LanguageCatalog catalog;
+    catalog.selectLanguage(folder.path() + QLatin1Char('/'), 0x0409);
+    LanguageCatalog::install(&catalog);
+
+    g_engineLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepEngineLines);
+    PLAYITEMINFO item = itemOfKind(KindFile);
+    item.nFileType = FileTypePicture;
+    item.strPath = folder.filePath(QStringLiteral("gone.png"));
+    const auto play = [&] {
+        WINDOWATTRIBUTE record = markedRecord();
+        const ItemPlan plan = fillItemAttribute(record, windowAt(0, 0, 8, 8), item, item);
+        for (const std::uint32_t object : plan.madeObjects)
+            ItemResources::release(object);
+    };
+    struct Step
+    {
+        const char* what;
+        bool pictureThere;
+        std::size_t linesAfter;
+    } steps[] = {
+        {"missing: said", false, 1},
+        {"still missing, the next cycle: not said again", false, 1},
+        {"back again: nothing to say", true, 1},
+        {"missing once more: said again", false, 2},
+    };
+    for (const Step& step : steps) {
+        QFile::remove(item.strPath);
+        if (step.pictureThere) {
+            QImage picture(2, 2, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            ASSERT_TRUE(picture.save(item.strPath, "PNG"));
+        }
+        play();
+        EXPECT_EQ(g_engineLog.size(), step.linesAfter) << step.what;
+    }
+    qInstallMessageHandler(previous);
+    LanguageCatalog::install(nullptr);
+    ASSERT_FALSE(g_engineLog.empty());
+    EXPECT_EQ(g_engineLog.front(),
+              QStringLiteral("The picture %1 cannot be read; its item plays black.").arg(item.strPath));
 }
 
 TEST(ItemAttribute, BackgroundPictureSetsTheFlagAndKeepsTheOldBitmapWhenUnreadable)

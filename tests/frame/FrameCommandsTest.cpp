@@ -11,7 +11,11 @@
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 #include "ProfileFile.h"
+#include "ProgramFile.h"
+#include "ProgramFileCommands.h"
 #include "RWRegistry.h"
+#include "TaviscoDoc.h"
+#include "TaviscoView.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -30,6 +34,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -59,6 +64,12 @@ protected:
         FrameFixture::TearDown();
     }
     void run(int id) { m_main->runCommand(id); }
+    // Start-up reads auto.pro (when there is one) as the frame's factory does.
+    void startUp()
+    {
+        m_main->controller().files().LoadAutoProgram();
+        m_main->view().AfterAutoProgramLoad();
+    }
     QString lastCall() const { return trace().isEmpty() ? QString() : trace().last(); }
     QStringList menuTitles() const
     {
@@ -300,6 +311,11 @@ TEST_F(FrameCommandsTest, CompactToggleAndLampPoints)
     run(FrameMenu::IDM_SHOW_CTRL);
     EXPECT_FALSE(m_main->controller().isCompact());
 
+    // One lamp point to show (no chl.cfg to read over it).
+    ZONEINFO zone;
+    zone.vecChannels.emplace_back();
+    zone.vecChannels.back().vecPoints.push_back(POINT{3, 4});
+    m_main->controller().testState().m_vecZones = {zone};
     run(FrameMenu::IDM_SHOW_PIX);
     EXPECT_TRUE(m_main->controller().testState().m_bShowDots);
     run(FrameMenu::IDM_SHOW_PIX);
@@ -433,6 +449,161 @@ TEST_F(FrameCommandsTest, EnterAndEscapeAreKeptFromTheForm)
     view.setFilterGraph(nullptr);
 }
 
+// ---- the save question ----
+
+class SaveQuestionTest : public FrameCommandsTest
+{
+protected:
+    // A program file of one page with one window.
+    void writeProgram(const QString& path) const
+    {
+        ProgramFileData data;
+        data.rcScreen = RECT{0, 0, 128, 64};
+        data.program.AddPage(0, RECT{0, 0, 128, 64}, 0x808080);
+        data.program.AddWindow(0, KindDateTime, RECT{0, 0, 64, 32});
+        int form = 0;
+        ASSERT_TRUE(ProgramFile::Save(path, data, TimerSection::Automatic, form));
+    }
+    // How often "save the program?" was asked so far.
+    int questions() const
+    {
+        const QString text = GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT"));
+        int count = 0;
+        for (const auto& shown : m_prompter->shown())
+            count += shown.kind == ScriptedPrompter::Kind::Message && shown.text == text;
+        return count;
+    }
+    // Runs `command`, answering the save question with `answer` when it is asked; the
+    // prompter fails the test on any question that was not scripted.
+    bool asks(const std::function<void()>& command, MessageAnswer answer = MessageAnswer::Cancel)
+    {
+        const int before = questions();
+        const auto boxes = [this] {
+            const auto shown = m_prompter->shown();
+            return std::count_if(shown.begin(), shown.end(), [](const ScriptedPrompter::Shown& s) {
+                return s.kind == ScriptedPrompter::Kind::Message;
+            });
+        };
+        const auto boxesBefore = boxes();
+        m_prompter->answerMessage(answer);
+        command();
+        const bool asked = questions() > before;
+        if (!asked) {
+            EXPECT_EQ(boxes(), boxesBefore) << "another box was shown";
+            // Take back the unused answer so that it answers nothing later.
+            m_prompter->message(QString(), QString(), MessageButtons::Ok, MessageIcon::Information);
+        }
+        return asked;
+    }
+    bool closes()
+    {
+        m_main->close();
+        return !m_main->isVisible();
+    }
+};
+
+TEST_F(SaveQuestionTest, AskedForExactlyWhenTheProgramChanged)
+{
+    writeProgram(folder() + QStringLiteral("auto.pro"));
+    const QString other = m_dir->path() + QStringLiteral("/other.pro");
+    writeProgram(other);
+    create();
+    startUp();
+    CTaviscoView& view = m_main->view();
+    ASSERT_EQ(view.program().GetPageCount(), 1);
+
+    // Right after start nothing changed: New starts anew at once.
+    EXPECT_FALSE(asks([&] { run(FrameMenu::ID_PROGREM_NEW); }));
+    EXPECT_EQ(view.program().GetPageCount(), 0);
+
+    // A page and a window added after New: Exit and Open ask; Cancel keeps everything.
+    view.AddPage(0);
+    view.AddWindow(KindFile);
+    EXPECT_TRUE(asks([&] { EXPECT_FALSE(closes()); }));
+    m_prompter->answerOpenFiles(QStringList{other});
+    EXPECT_TRUE(asks([&] { run(FrameMenu::ID_PROGREM_OPEN); }));
+    ASSERT_EQ(view.program().GetPageCount(), 1);
+    ASSERT_EQ(view.program().GetWindowCount(0), 1);
+    PLAYWINDOWINFO kept;
+    view.program().GetWindow(kept, 0, 0);
+    EXPECT_EQ(kept.nKind, KindFile) << "the edited program stays";
+
+    // No drops the edits and opens the other file; the program just read asks nothing.
+    m_prompter->answerOpenFiles(QStringList{other});
+    EXPECT_TRUE(asks([&] { run(FrameMenu::ID_PROGREM_OPEN); }, MessageAnswer::No));
+    view.program().GetWindow(kept, 0, 0);
+    EXPECT_EQ(kept.nKind, KindDateTime);
+    m_prompter->answerOpenFiles(QStringList{other});
+    EXPECT_FALSE(asks([&] { run(FrameMenu::ID_PROGREM_OPEN); }));
+
+    // Edits of every kind count: the tree, the timed-play list, an edit only the document knows.
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"renamed in the tree", [&] { view.tree().item(0)->setText(QStringLiteral("Front")); }},
+        {"timed-play entry", [&] { m_app->document()->m_ledTimer.push_back(std::make_unique<LedTimer>()); }},
+        {"marked by an editor", [&] { m_main->controller().files().markProgramChanged(); }},
+        {"window moved", [&] { view.OnWindowRectChanged(RECT{2, 2, 40, 30}); }},
+    };
+    for (const auto& edit : edits) {
+        m_prompter->answerOpenFiles(QStringList{other});
+        run(FrameMenu::ID_PROGREM_OPEN);
+        view.SelectTreeItem(0, 0);
+        edit.second();
+        EXPECT_TRUE(asks([&] { run(FrameMenu::ID_PROGREM_NEW); }, MessageAnswer::No)) << edit.first;
+        EXPECT_EQ(view.program().GetPageCount(), 0) << edit.first;
+    }
+
+    // Saved: nothing to ask, and the program closes at once.
+    m_prompter->answerOpenFiles(QStringList{other});
+    run(FrameMenu::ID_PROGREM_OPEN);
+    view.AddPage(0);
+    m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/saved.pro"));
+    run(FrameMenu::ID_PROGREM_SAVE);
+    EXPECT_FALSE(m_main->controller().files().isProgramChanged());
+    m_app->bDaliyMode = 1; // no auto.pro at close
+    EXPECT_TRUE(closes());
+    m_main.reset();
+}
+
+// ---- what is missing is said ----
+
+TEST_F(FrameCommandsTest, CommandsWithNothingToWorkOnSayWhatIsMissing)
+{
+    create();
+    const QString empty = m_dir->path() + QStringLiteral("/empty.pro");
+    writeFile(empty, QByteArray());
+    struct Case
+    {
+        const char* what;
+        int command;
+        const char* key;
+        QString argument;
+    } cases[] = {
+        {"an empty program file opened", FrameMenu::ID_PROGREM_OPEN, "IS_PROGRAMFILE_EMPTY", empty},
+        {"lamp points without chl.cfg", FrameMenu::IDM_SHOW_PIX, "IS_CHLCFG_NOPOINTS", QString()},
+        {"automatic channel test without chl.cfg", 32887, "IS_CHLCFG_MISSING", QString()},
+    };
+    startUp();
+    for (const Case& c : cases) {
+        if (c.command == FrameMenu::ID_PROGREM_OPEN)
+            m_prompter->answerOpenFiles(QStringList{empty});
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        const std::size_t before = m_prompter->shown().size();
+        run(c.command);
+        const auto shown = m_prompter->shown();
+        ASSERT_EQ(m_prompter->unansweredCount(), 0u) << c.what << ": nothing said";
+        QString expected = GetLanguageString(QLatin1String(c.key));
+        if (!c.argument.isEmpty())
+            expected = expected.arg(c.argument);
+        EXPECT_EQ(shown.back().text, expected) << c.what;
+        EXPECT_EQ(std::count_if(shown.begin() + std::ptrdiff_t(before), shown.end(),
+                                [](const ScriptedPrompter::Shown& s) { return s.kind == ScriptedPrompter::Kind::Message; }),
+                  1)
+            << c.what << ": said once";
+    }
+    EXPECT_EQ(m_main->controller().testState().m_bShowDots, 0) << "nothing to show stays off";
+    EXPECT_EQ(m_main->view().program().GetPageCount(), 0);
+}
+
 // ---- software settings ----
 
 class SoftwareSettingsTest : public FrameCommandsTest
@@ -447,6 +618,21 @@ protected:
     }
     QCheckBox* box(int id) const { return static_cast<QCheckBox*>(m_dlg->control(id)); }
     QLineEdit* edit(int id) const { return static_cast<QLineEdit*>(m_dlg->control(id)); }
+    // Types `text` over the edit's contents key by key, as the operator does, then Enter.
+    void type(int id, const QString& text)
+    {
+        QLineEdit* target = edit(id);
+        target->setFocus();
+        target->selectAll();
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (c.unicode() - '0'), Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QCoreApplication::processEvents();
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QCoreApplication::processEvents();
+    }
     CSoftwareSetDlg* m_dlg = nullptr;
 };
 
@@ -554,15 +740,12 @@ TEST_F(SoftwareSettingsTest, PositionEditsMoveTheOutputWindowOnlyWhileStopped)
     m_main->view().AddPage(0);
     m_main->view().OnPlay();
     const QRect before = m_main->output().geometry();
-    edit(CSoftwareSetDlg::IDC_POS_X)->setText(QStringLiteral("321"));
-    emit edit(CSoftwareSetDlg::IDC_POS_X)->textEdited(QStringLiteral("321"));
+    type(CSoftwareSetDlg::IDC_POS_X, QStringLiteral("321"));
     EXPECT_EQ(m_main->output().geometry(), before);
 
     m_main->view().OnStop();
     QFile::remove(folder() + QStringLiteral("area.cfg"));
-    edit(CSoftwareSetDlg::IDC_POS_X)->setText(QStringLiteral("321"));
-    emit edit(CSoftwareSetDlg::IDC_POS_X)->textEdited(QStringLiteral("321"));
-    QCoreApplication::processEvents();
+    type(CSoftwareSetDlg::IDC_POS_X, QStringLiteral("321"));
     EXPECT_EQ(m_main->output().geometry().x(), 321);
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("area.cfg")));
     EXPECT_TRUE(trace().contains(QStringLiteral("UpdateAreaRect -")));
@@ -570,6 +753,70 @@ TEST_F(SoftwareSettingsTest, PositionEditsMoveTheOutputWindowOnlyWhileStopped)
     m_main->output().move(150, 160);
     QCoreApplication::processEvents();
     EXPECT_EQ(edit(CSoftwareSetDlg::IDC_POS_Y)->text(), QStringLiteral("160"));
+}
+
+TEST_F(SoftwareSettingsTest, TypingASizeKeepsTheSelectedWindowWhole)
+{
+    open();
+    CTaviscoView& view = m_main->view();
+    view.AddPage(0);
+    view.AddWindow(KindDateTime);
+    PLAYWINDOWINFO window;
+    view.program().GetWindow(window, 0, 0);
+    window.rcWindow = RECT{0, 0, 150, 100};
+    view.editProgram().SetWindow(window, 0, 0);
+    view.SelectTreeItem(0, -1);
+    view.SelectTreeItem(0, 0);
+    m_main->output().resize(200, 150);
+    QCoreApplication::processEvents();
+
+    // Each keystroke passes through 2 and 25 before the number is whole.
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("250"));
+    type(CSoftwareSetDlg::IDC_HEIGHT, QStringLiteral("120"));
+    EXPECT_EQ(m_main->output().width(), 250);
+    EXPECT_EQ(m_main->output().height(), 120);
+    view.program().GetWindow(window, 0, 0);
+    EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
+
+    // Leaving an edit that was not typed in moves nothing.
+    m_main->output().move(40, 50);
+    QCoreApplication::processEvents();
+    emit edit(CSoftwareSetDlg::IDC_POS_X)->editingFinished();
+    EXPECT_EQ(m_main->output().pos(), QPoint(40, 50));
+}
+
+TEST_F(FrameCommandsTest, PlayThenStopKeepsEveryWindowsRectangle)
+{
+    create();
+    CTaviscoView& view = m_main->view();
+    view.AddPage(0);
+    view.AddWindow(KindDateTime);
+    view.AddWindow(KindFile);
+    const RECT rects[] = {RECT{150, 0, 300, 100}, RECT{0, 20, 120, 140}};
+    for (int w = 0; w < 2; ++w) {
+        PLAYWINDOWINFO window;
+        view.program().GetWindow(window, 0, w);
+        window.rcWindow = rects[w];
+        view.editProgram().SetWindow(window, 0, w);
+    }
+    for (int selected = 0; selected < 2; ++selected) {
+        view.SelectTreeItem(0, -1);
+        view.SelectTreeItem(0, selected);
+        view.OnPlay();
+        // The window manager moves the output window as play raises it.
+        m_main->output().move(m_main->output().pos() + QPoint(3, 4));
+        QCoreApplication::processEvents();
+        view.OnStop();
+        QCoreApplication::processEvents();
+        view.SelectTreeItem(0, -1);
+        view.SelectTreeItem(0, selected);
+        for (int w = 0; w < 2; ++w) {
+            PLAYWINDOWINFO window;
+            view.program().GetWindow(window, 0, w);
+            EXPECT_EQ(window.rcWindow, rects[w]) << "selected " << selected << ", window " << w;
+        }
+        EXPECT_EQ(m_main->output().trackerRect(), rects[selected]);
+    }
 }
 
 TEST_F(SoftwareSettingsTest, RefusedWhilePlaying)

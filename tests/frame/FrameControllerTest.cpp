@@ -237,7 +237,7 @@ namespace {
 TEST_F(Frame, ChannelTestsAndTheLampPointsExcludeEachOther)
 {
     start();
-    loadChannels(6);
+    loadChannels(6, 1);
     ASSERT_EQ(m_frame->OnRelayedMessage(0x4D3, 0, 5), 0); // selects channel 5
     m_frame->SetChannelTest(FrameController::ChannelTest::SingleDot);
     m_frame->ToggleShowDots();

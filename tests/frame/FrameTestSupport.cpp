@@ -111,7 +111,7 @@ void FrameFixture::writeFile(const QString& path, const QByteArray& contents) co
     file.write(contents);
 }
 
-void FrameFixture::loadChannels(int channels)
+void FrameFixture::loadChannels(int channels, int points)
 {
     GoldenBytes g;
     for (int i = 0; i < 6; ++i)
@@ -123,7 +123,9 @@ void FrameFixture::loadChannels(int channels)
     for (int c = 0; c < channels; ++c) {
         g.i32(c, "channel field 1").i32(0, "channel field 2").u8({0, 0, 0, 0}, "fields 3..6");
         g.i32(0, "field 8").f32(0.0f, "field 7").i32(0, "field 10").i32(0, "field 9");
-        g.str(QString(), "field 11").i32(0, "point count");
+        g.str(QString(), "field 11").i32(points, "point count");
+        for (int p = 0; p < points; ++p)
+            g.i32(p, "point x").i32(c, "point y");
     }
     writeFile(folder() + QStringLiteral("chl.cfg"), g.bytes());
     m_frame->LoadChannelConfig();

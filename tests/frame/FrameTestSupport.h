@@ -105,8 +105,9 @@ protected:
     // The library calls traced so far as "function argument" (argument "-" when none).
     QStringList trace() const;
     void writeFile(const QString& path, const QByteArray& contents) const;
-    // Writes chl.cfg with one zone of `channels` channels without points, and has the frame load it.
-    void loadChannels(int channels);
+    // Writes chl.cfg with one zone of `channels` channels of `points` points each, and has the
+    // frame load it.
+    void loadChannels(int channels, int points = 0);
     QByteArray readFile(const QString& path) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;

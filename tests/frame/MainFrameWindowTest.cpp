@@ -76,6 +76,7 @@ TEST_F(MainFrameWindow, TestMenusStartAndStopTheTests)
     single->close();
     EXPECT_FALSE(control->isVisible());
 
+    m_prompter->answerMessage(MessageAnswer::Ok); // no chl.cfg: nothing to test, said so
     items.at(LedTestCommands::IDC_TEST_CHL_AUTO)->trigger();
     EXPECT_TRUE(frame.controller().testState().m_bAutoTest);
     frame.testDialogs().channelAuto()->close();

@@ -73,8 +73,7 @@ TEST_F(FileCommands, SaveThenOpenBringsTheProgramAndScheduleBack)
     ASSERT_TRUE(files().OnProgremSave());
     EXPECT_TRUE(m_frame->programSaved());
 
-    m_prompter->answerMessage(MessageAnswer::No);
-    files().OnProgremNew();
+    files().OnProgremNew(); // saved: nothing to ask
     ASSERT_EQ(pages(), 0);
 
     m_prompter->answerOpenFiles(QStringList{path});
@@ -105,7 +104,6 @@ TEST_F(FileCommands, DialogsShowTheFilterOnceAndStartWhereProgramsWereLastOpened
     EXPECT_EQ(lastRequest().directory, shows);
 
     // A new program has no name again.
-    m_prompter->answerMessage(MessageAnswer::No);
     files().OnProgremNew();
     m_prompter->answerSaveFile(std::nullopt);
     files().OnProgremSave();
@@ -136,12 +134,15 @@ TEST_F(FileCommands, OpenThatFailsOrIsCancelledKeepsTheOpenProgram)
     const QString bad = m_dir->path() + QStringLiteral("/bad.pro");
     writeFile(bad, QByteArray("\x05\x00\x00", 3));
     m_prompter->answerOpenFiles(QStringList{bad});
+    m_prompter->answerMessage(MessageAnswer::No); // not saved first
     m_prompter->answerMessage(MessageAnswer::Ok); // the read error
     files().OnProgremOpen();
     EXPECT_EQ(pages(), 2);
     EXPECT_EQ(m_app->document()->m_ledTimer.size(), 1u);
 
     m_prompter->answerOpenFiles(QStringList{m_dir->path() + QStringLiteral("/missing.pro")});
+    m_prompter->answerMessage(MessageAnswer::No);
+    m_prompter->answerMessage(MessageAnswer::Ok); // nothing was opened
     files().OnProgremOpen();
     EXPECT_EQ(pages(), 2);
 }

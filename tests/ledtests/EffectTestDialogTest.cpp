@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -612,6 +613,12 @@ TEST_F(EffectDesigner, WriteCardStartsTheToolByPathOrSaysItIsMissing)
     tool.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     press(Designer::IDC_WRITE_CARD);
     ASSERT_NE(designer().cardTool(), nullptr);
+    // The ended tool is reaped while the designer still holds it: no zombie is left.
+    const QString entry = QStringLiteral("/proc/%1").arg(designer().cardTool()->processId());
+    QDeadlineTimer deadline(30000);
+    while (QFile::exists(entry) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_FALSE(QFile::exists(entry)) << "the card tool stays a zombie";
     ASSERT_TRUE(designer().cardTool()->waitForExit(std::chrono::seconds(30)));
     EXPECT_EQ(designer().cardTool()->exitCode(), 0);
     QFile started(marker);

@@ -121,6 +121,8 @@ TEST_F(LedTestCommandsTest, ChannelTestsReloadTheLayoutAndShowTheirDisplay)
                     {IDC_TEST_CHL_LIGHT_COUNT, "show lamp count"}};
     for (const auto& command : commands) {
         m_host.events.clear();
+        if (command.id == IDC_TEST_CHL_AUTO)
+            m_prompter.answerMessage(MessageAnswer::Ok); // nothing to test: said so
         ASSERT_TRUE(m_dialogs->runCommand(command.id));
         EXPECT_EQ(m_host.events, (std::vector<std::string>{"stop previews", "load chl.cfg", command.shown}));
     }

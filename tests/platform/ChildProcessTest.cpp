@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <unistd.h>
 
@@ -94,4 +96,54 @@ TEST(ChildProcess, EndedThroughItsOwnHandle)
     // Once it has ended, nothing more is sent through the handle.
     EXPECT_FALSE(child->kill());
     EXPECT_FALSE(child->isRunning());
+}
+
+namespace {
+
+// Whether process `pid` is gone from the process table, or still there as a zombie.
+bool processGone(qint64 pid)
+{
+    return !QFile::exists(QStringLiteral("/proc/%1").arg(pid));
+}
+
+// Waits for `done` up to the deadline, looking again whenever a millisecond has passed.
+template <typename Condition> bool eventually(Condition done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(ChildProcess, AnEndedProgramIsReapedWithoutAnyoneWaiting)
+{
+    struct Case
+    {
+        const char* what;
+        bool keepObject;
+    } cases[] = {
+        {"object kept, nobody waits", true},
+        {"object dropped while it runs", false},
+    };
+    for (const Case& c : cases) {
+        auto child = ChildProcess::start(kHelper, {QStringLiteral("wait")});
+        ASSERT_TRUE(child) << c.what;
+        const qint64 pid = child->processId();
+        ASSERT_FALSE(processGone(pid)) << c.what;
+        // It ends while nobody waits for it.
+        ASSERT_TRUE(child->terminate()) << c.what;
+        if (!c.keepObject)
+            child.reset();
+        EXPECT_TRUE(eventually([&] { return processGone(pid); })) << c.what << ": left as a zombie";
+        if (c.keepObject) {
+            EXPECT_FALSE(child->isRunning()) << c.what;
+            EXPECT_TRUE(child->waitForExit(0ms)) << c.what;
+            EXPECT_EQ(child->exitSignal(), SIGTERM) << c.what;
+        }
+    }
 }

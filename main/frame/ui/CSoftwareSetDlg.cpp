@@ -102,8 +102,11 @@ CSoftwareSetDlg::CSoftwareSetDlg(FrameController& frame, CTaviscoApp& app, Frame
     grid->addWidget(save, 14, 2);
     grid->addWidget(exit, 14, 3);
 
+    // The output window takes a typed number once it is complete (Enter or leaving the
+    // edit): each keystroke's passing value would size the window, and shrinking it cuts
+    // the selected play window's rectangle to that passing size.
     for (const int id : {IDC_POS_X, IDC_POS_Y, IDC_WIDTH, IDC_HEIGHT})
-        connect(static_cast<QLineEdit*>(control(id)), &QLineEdit::textEdited, this,
+        connect(static_cast<QLineEdit*>(control(id)), &QLineEdit::editingFinished, this,
                 [this] { onPositionEdited(); });
     for (const int id : {IDC_CHILD_TOP, IDC_CHILD_MOUSEMOVE, IDC_AUTORUN, IDC_AUTOHIDE, IDC_AUTOSEND, IDC_AUTOPLAY})
         connect(static_cast<QCheckBox*>(control(id)), &QCheckBox::clicked, this,
@@ -198,6 +201,15 @@ void CSoftwareSetDlg::SetPlayWindowRect(const RECT& rect)
 
 void CSoftwareSetDlg::onPositionEdited()
 {
+    // Leaving an edit that was not typed in changes nothing.
+    const int ids[] = {IDC_POS_X, IDC_POS_Y, IDC_WIDTH, IDC_HEIGHT};
+    bool typed = false;
+    for (const int id : ids)
+        typed = static_cast<QLineEdit*>(control(id))->isModified() || typed;
+    if (!typed)
+        return;
+    for (const int id : ids)
+        static_cast<QLineEdit*>(control(id))->setModified(false);
     if (m_busy && m_busy())
         return;
     const auto number = [this](int id) { return static_cast<QLineEdit*>(control(id))->text().toInt(); };

@@ -176,6 +176,11 @@ void LedTestDialogs::openChannelTest(int id)
     if (!mayOpen())
         return;
     m_host.loadChannelConfig();
+    // Without a zone the automatic test steps through nothing: the operator learns why.
+    if (id == IDC_TEST_CHL_AUTO && m_host.testState().m_vecZones.empty())
+        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_CHLCFG_MISSING")),
+                                     GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                                     MessageIcon::Information);
     switch (id) {
     case IDC_TEST_CHL_AUTO:
         openChannelDialog(m_channelAuto, LedTestHost::ChannelTest::Automatic);
