@@ -1,32 +1,65 @@
 #include "PelmarkConfig.h"
 
+#include "RegularFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// QSettings reads only files it opens itself, which may block on a FIFO. It reads here a
+// private copy of what the regular-file reader took.
+class ScratchCopy
+{
+public:
+    bool valid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
+
+    bool put(const QByteArray& bytes) const
+    {
+        QFile file(path());
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
 
 QString PelmarkConfig::filePath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("config.ini"));
 }
 
-PelmarkConfig PelmarkConfig::read(const QString& file, Source* source)
+PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* error)
 {
     PelmarkConfig config;
-    const QFileInfo info(file);
-    if (source)
-        *source = info.exists() ? Source::File : Source::Missing;
-    if (!info.exists())
-        return config;
-    QSettings settings(file, QSettings::IniFormat);
-    // QSettings reads the file on the first access, and only then knows whether it could.
-    settings.allKeys();
-    if (!info.isFile() || settings.status() != QSettings::NoError) {
+    const RegularFile::Result contents = RegularFile::read(file, MaxFileBytes);
+    const auto unreadable = [&](const QString& why) {
         if (source)
             *source = Source::Unreadable;
+        if (error)
+            *error = why;
         return config;
-    }
+    };
+    if (source)
+        *source = contents.status == RegularFile::Status::Missing ? Source::Missing : Source::File;
+    if (contents.status == RegularFile::Status::Missing)
+        return config;
+    if (!contents.ok())
+        return unreadable(contents.error);
+    const ScratchCopy scratch;
+    if (!scratch.valid() || !scratch.put(contents.bytes))
+        return unreadable(QStringLiteral("%1 could not be copied for reading").arg(file));
+    QSettings settings(scratch.path(), QSettings::IniFormat);
+    // QSettings reads the file on the first access, and only then knows whether it could.
+    settings.allKeys();
+    if (settings.status() != QSettings::NoError)
+        return unreadable(QStringLiteral("%1 is not an INI file").arg(file));
     config.showCursorPos = settings.value(QStringLiteral("main/bShowCusorPosition"), false).toBool();
     config.flashCurrentDot = settings.value(QStringLiteral("main/bFlashCurrentDot"), false).toBool();
     config.defaultPath = settings.value(QStringLiteral("main/defaultPath"), QString()).toString();

@@ -23,9 +23,13 @@ struct PelmarkConfig
 
     // config.ini in `folder` (the working directory in the program).
     static QString filePath(const QString& folder);
-    // Missing file or keys give the defaults above; so does a file that cannot be read, which
-    // `source` then reports as Unreadable.
-    static PelmarkConfig read(const QString& file, Source* source = nullptr);
+    // A settings file of a few keys; a larger one is not read.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+
+    // Missing file or keys give the defaults above; so does a file that cannot be read (also
+    // one that is not a regular file or is larger than MaxFileBytes), which `source` then
+    // reports as Unreadable and `error` explains, naming the file.
+    static PelmarkConfig read(const QString& file, Source* source = nullptr, QString* error = nullptr);
     // Renames an unreadable file to "<file>.unreadable-<yyyyMMddHHmmss>" so that nothing is
     // written over it; returns the new name, empty when the rename failed.
     static QString keepAside(const QString& file, const QDateTime& when);

@@ -204,9 +204,10 @@ void MainWindow::readConfig()
 {
     const QString file = PelmarkConfig::filePath(QDir::currentPath());
     PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
-    const PelmarkConfig config = PelmarkConfig::read(file, &source);
+    QString error;
+    const PelmarkConfig config = PelmarkConfig::read(file, &source, &error);
     if (source == PelmarkConfig::Source::Unreadable)
-        keepUnreadableConfigAside(file);
+        keepUnreadableConfigAside(file, error);
     m_bShowCursorPos = config.showCursorPos;
     m_bFlashCurrentDot = config.flashCurrentDot;
     m_defaultPath = config.defaultPath;
@@ -215,7 +216,7 @@ void MainWindow::readConfig()
     m_exportCodeDigest = config.exportCodeDigest;
 }
 
-void MainWindow::keepUnreadableConfigAside(const QString& file)
+void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& why)
 {
     // What could not be read is the operator's; it is moved out of the way before the
     // settings are written again, or, when it cannot be moved, never written over.
@@ -227,8 +228,8 @@ void MainWindow::keepUnreadableConfigAside(const QString& file)
             : tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not saved "
                  "until the file is removed or repaired.")
                   .arg(file);
-    qCWarning(lcPelmarkWindow).noquote() << detail;
-    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"), detail);
+    qCWarning(lcPelmarkWindow).noquote() << why << "-" << detail;
+    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"), why + QLatin1Char('\n') + detail);
 }
 
 void MainWindow::writeConfig()

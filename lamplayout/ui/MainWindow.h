@@ -222,7 +222,7 @@ private:
     void askToSaveOnClose(QCloseEvent* event);
     // Sends a pending second blanking frame at once (and restarts the send timer when asked).
     void finishPortBlanking(bool restartSending);
-    void keepUnreadableConfigAside(const QString& file);
+    void keepUnreadableConfigAside(const QString& file, const QString& why);
     void keepLayoutWithoutAsking();
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 

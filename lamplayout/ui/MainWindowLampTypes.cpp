@@ -10,6 +10,8 @@
 void MainWindow::bindLampPlugin(const QString& folder)
 {
     const RavendoPlugin plugin(folder);
+    if (!plugin.error().isEmpty())
+        qCWarning(lcPelmarkLampTypes).noquote() << "lamp-type plug-in:" << plugin.error();
     m_pfnShowSetLightDlg = plugin.showSetLightDlg();
     m_pfnGetJsonLights = plugin.getJsonLights();
     m_pfnFreeJsonLights = plugin.freeJsonLights();
