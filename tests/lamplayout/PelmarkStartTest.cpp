@@ -114,3 +114,42 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
     EXPECT_EQ(pelmark.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
 }
+
+// A config.ini the program cannot read makes the window's constructor show a box before the
+// window runs. A close request by signal then ends the program as it does later: the box is
+// dismissed, the settings are written, and the program exits normally.
+TEST(PelmarkStart, ASignalWhileTheConstructorShowsABoxEndsTheProgram)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        {
+            QFile config(dir.filePath("config.ini"));
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write(QByteArray("\x89PNG\r\n\x1a\n\0\0[main\nnIPIndex=2\n\xff\xfe", 24));
+        }
+        QProcess pelmark;
+        ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.warning=true"));
+        QByteArray output;
+        const QDeadlineTimer deadline(120000);
+        while (!output.contains("could not be read") && !deadline.hasExpired() &&
+               pelmark.state() == QProcess::Running) {
+            pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+            output += pelmark.readAll();
+        }
+        ASSERT_TRUE(output.contains("could not be read")) << output.toStdString();
+
+        ::kill(pid_t(pelmark.processId()), signal);
+        const bool ended = pelmark.waitForFinished(60000);
+        if (!ended) {
+            pelmark.kill(); // ends the program started here, through its own handle
+            pelmark.waitForFinished(60000);
+        }
+        output += pelmark.readAll();
+        ASSERT_TRUE(ended) << "deaf to the signal: " << output.toStdString();
+        EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(pelmark.exitCode(), 0);
+        EXPECT_TRUE(QFile::exists(dir.filePath("config.ini"))) << "the settings were written";
+    }
+}
