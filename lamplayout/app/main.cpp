@@ -1,5 +1,8 @@
 #include "CloseSignal.h"
 #include "MainWindow.h"
+#include "NetworkCapabilities.h"
+#include "PelmarkLog.h"
+#include "SecureStart.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -25,9 +28,15 @@ void dismissModalDialogs()
 
 int main(int argc, char* argv[])
 {
-    // Before any thread starts, so that every thread leaves the two signals to the signalfd.
+    // Before any thread starts, so that every thread leaves the two signals to the signalfd
+    // and starts without the network capabilities in its effective set.
     CloseSignal::blockInThisProcess();
+    NetworkCapabilities::lowerInThisProcess();
+    // Started with capabilities: plug-ins are loaded only from Qt's own folders.
+    const QString cleared = SecureStart::clearPluginSources(argc, argv);
     QApplication app(argc, argv);
+    if (!cleared.isEmpty())
+        qCInfo(lcPelmarkWindow).noquote() << "secure start: ignored" << cleared;
     app.setWindowIcon(QIcon(QStringLiteral(":/Image/icon/app.png")));
     // Read from before the window exists: boxes its constructor shows must not make the
     // program deaf to a close request.
