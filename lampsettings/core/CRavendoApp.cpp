@@ -17,6 +17,7 @@ void CRavendoApp::LoadLights()
 {
     const QString path = lightDatPath();
     const LightDatFile::ReadResult file = LightDatFile::read(path);
+    m_loadError.clear();
     switch (file.state) {
     case LightDatFile::ReadState::Missing:
     case LightDatFile::ReadState::Empty:
@@ -24,8 +25,10 @@ void CRavendoApp::LoadLights()
         return;
     case LightDatFile::ReadState::Damaged:
         // Keep what was read whole; the rest of the file cannot be trusted.
-        qCWarning(lcRavendo).noquote() << path << "is damaged:" << file.content.error << "- kept"
-                                       << file.content.lights.size() << "lamp types";
+        m_loadError = QStringLiteral("%1 could not be read whole (%2); %3 lamp types were kept from it.")
+                          .arg(path, file.content.error)
+                          .arg(file.content.lights.size());
+        qCWarning(lcRavendo).noquote() << m_loadError;
         break;
     case LightDatFile::ReadState::Read:
         break;
