@@ -23,6 +23,13 @@ void CRavendoApp::LoadLights()
     case LightDatFile::ReadState::Empty:
         AddDefaultLights();
         return;
+    case LightDatFile::ReadState::Unreadable:
+        // As without a file, and said: the thing there is not a lamp library.
+        m_loadError = QStringLiteral("%1 could not be read (%2); the two default lamp types are used.")
+                          .arg(path, file.content.error);
+        qCWarning(lcRavendo).noquote() << m_loadError;
+        AddDefaultLights();
+        return;
     case LightDatFile::ReadState::Damaged:
         // Keep what was read whole; the rest of the file cannot be trusted.
         m_loadError = QStringLiteral("%1 could not be read whole (%2); %3 lamp types were kept from it.")

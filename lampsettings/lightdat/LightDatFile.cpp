@@ -12,7 +12,7 @@ ReadResult read(const QString& path)
     if (file.status == RegularFile::Status::Missing)
         return result;
     if (!file.ok()) {
-        result.state = ReadState::Damaged;
+        result.state = ReadState::Unreadable;
         result.content.error = file.error;
         return result;
     }

@@ -19,9 +19,10 @@ enum class ReadState
     Missing, // no file
     Empty,   // a file of 0 bytes
     Read,    // read whole
-    Damaged, // read in part: `content.lights` holds the complete records, `content.error` says
-             // why not all; also a file that cannot be opened, is not a regular file or is
-             // larger than MaxFileBytes (then with no records)
+    Damaged,    // read in part: `content.lights` holds the complete records, `content.error`
+                // says why not all
+    Unreadable, // there, but cannot be opened, is not a regular file or is larger than
+                // MaxFileBytes: no records, `content.error` says why
 };
 
 struct ReadResult
