@@ -1,5 +1,6 @@
 #include "PelmarkConfig.h"
 
+#include "AtomicFile.h"
 #include "RegularFile.h"
 
 #include <QCryptographicHash>
@@ -10,8 +11,9 @@
 
 namespace {
 
-// QSettings reads only files it opens itself, which may block on a FIFO. It reads here a
-// private copy of what the regular-file reader took.
+// QSettings reads and writes only files it opens itself, which may block on a FIFO and
+// syncs nothing to the disk. It works here on a private copy: the file is read through the
+// regular-file reader and written through the atomic writer.
 class ScratchCopy
 {
 public:
@@ -22,6 +24,14 @@ public:
     {
         QFile file(path());
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QByteArray take(QString* error) const
+    {
+        const RegularFile::Result file = RegularFile::read(path(), PelmarkConfig::MaxFileBytes);
+        if (!file.ok() && error)
+            *error = file.error;
+        return file.bytes;
     }
 
 private:
@@ -81,16 +91,42 @@ QString PelmarkConfig::keepAside(const QString& file, const QDateTime& when)
     return QFile::rename(file, aside) ? aside : QString();
 }
 
-bool PelmarkConfig::write(const QString& file) const
+bool PelmarkConfig::write(const QString& file, QString* error) const
 {
-    // QSettings writes to a temporary file and renames it over the old one.
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("main/bShowCusorPosition"), showCursorPos);
-    settings.setValue(QStringLiteral("main/bFlashCurrentDot"), flashCurrentDot);
-    settings.setValue(QStringLiteral("main/defaultPath"), defaultPath);
-    settings.setValue(QStringLiteral("main/bSendOneControlData"), sendOneControlData);
-    settings.setValue(QStringLiteral("main/nIPIndex"), ipIndex);
-    settings.setValue(QStringLiteral("main/exportCodeDigest"), exportCodeDigest);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    const ScratchCopy scratch;
+    if (!scratch.valid()) {
+        if (error)
+            *error = QStringLiteral("no temporary folder to prepare %1 in").arg(file);
+        return false;
+    }
+    // Keys the program does not know stay as they are.
+    const RegularFile::Result old = RegularFile::read(file, MaxFileBytes);
+    if (old.ok() && !scratch.put(old.bytes)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be copied for writing").arg(file);
+        return false;
+    }
+    {
+        QSettings settings(scratch.path(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("main/bShowCusorPosition"), showCursorPos);
+        settings.setValue(QStringLiteral("main/bFlashCurrentDot"), flashCurrentDot);
+        settings.setValue(QStringLiteral("main/defaultPath"), defaultPath);
+        settings.setValue(QStringLiteral("main/bSendOneControlData"), sendOneControlData);
+        settings.setValue(QStringLiteral("main/nIPIndex"), ipIndex);
+        settings.setValue(QStringLiteral("main/exportCodeDigest"), exportCodeDigest);
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            if (error)
+                *error = QStringLiteral("the settings for %1 could not be prepared").arg(file);
+            return false;
+        }
+    }
+    QString readError;
+    const QByteArray bytes = scratch.take(&readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    return writeFileAtomically(file, bytes, error);
 }

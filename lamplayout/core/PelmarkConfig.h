@@ -33,6 +33,8 @@ struct PelmarkConfig
     // Renames an unreadable file to "<file>.unreadable-<yyyyMMddHHmmss>" so that nothing is
     // written over it; returns the new name, empty when the rename failed.
     static QString keepAside(const QString& file, const QDateTime& when);
-    // False when the file could not be written.
-    bool write(const QString& file) const;
+    // Writes the values through a temporary file that is synced and renamed over `file`;
+    // keys of the file that are not the program's stay. False (and why in `error`) when any
+    // step failed; the old file is then as it was.
+    bool write(const QString& file, QString* error = nullptr) const;
 };

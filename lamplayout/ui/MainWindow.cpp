@@ -245,8 +245,14 @@ void MainWindow::writeConfig()
     config.sendOneControlData = m_bSendOneControlData;
     config.ipIndex = m_nIPIndex;
     config.exportCodeDigest = m_exportCodeDigest;
-    if (!config.write(PelmarkConfig::filePath(QDir::currentPath())))
-        qCWarning(lcPelmarkWindow) << "config.ini could not be written in" << QDir::currentPath();
+    QString error;
+    if (config.write(PelmarkConfig::filePath(QDir::currentPath()), &error))
+        return;
+    qCWarning(lcPelmarkWindow).noquote() << "config.ini could not be written:" << error;
+    // Closing by signal has nobody to answer a box; the log says it.
+    if (!m_bClosingBySignal)
+        m_prompter->information(this, tr("提示"), tr("配置文件config.ini保存失败!"),
+                                tr("%1\nThe settings were not saved; the file keeps what it held.").arg(error));
 }
 
 void MainWindow::initMembers()

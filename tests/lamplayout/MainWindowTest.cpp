@@ -1,4 +1,5 @@
 #include "FakeCapture.h"
+#include "FullFileSystem.h"
 #include "Lamp.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
@@ -697,4 +698,30 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
         << written.first().toStdString();
     EXPECT_FALSE(window->flashCurrentDot());
     EXPECT_TRUE(QFile::exists(configFile()));
+}
+
+// config.ini cannot be saved (the disk is full): the operator is told, and the file keeps
+// what it held instead of being replaced by a part of the new one.
+TEST_F(MainWindowTest, ASettingsSaveThatFailsIsToldAndKeepsTheOldFile)
+{
+    FullFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    QDir::setCurrent(disk.path());
+    const QString config = disk.path() + QStringLiteral("/config.ini");
+    const QByteArray old("[main]\nbShowCusorPosition=true\ndefaultPath=/projects\n");
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    auto window = makeWindow();
+    EXPECT_EQ(window->defaultPath(), QStringLiteral("/projects"));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("配置文件config.ini保存失败!")});
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    QDir::setCurrent(m_dir.path());
 }
