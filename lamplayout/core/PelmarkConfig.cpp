@@ -75,6 +75,7 @@ PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* 
     config.defaultPath = settings.value(QStringLiteral("main/defaultPath"), QString()).toString();
     config.sendOneControlData = settings.value(QStringLiteral("main/bSendOneControlData"), false).toBool();
     config.ipIndex = settings.value(QStringLiteral("main/nIPIndex"), 0).toInt();
+    config.adapterName = settings.value(QStringLiteral("main/adapterName"), QString()).toString();
     config.exportCodeDigest =
         settings.value(QStringLiteral("main/exportCodeDigest"), config.exportCodeDigest).toByteArray().toLower();
     return config;
@@ -113,6 +114,7 @@ bool PelmarkConfig::write(const QString& file, QString* error) const
         settings.setValue(QStringLiteral("main/defaultPath"), defaultPath);
         settings.setValue(QStringLiteral("main/bSendOneControlData"), sendOneControlData);
         settings.setValue(QStringLiteral("main/nIPIndex"), ipIndex);
+        settings.setValue(QStringLiteral("main/adapterName"), adapterName);
         settings.setValue(QStringLiteral("main/exportCodeDigest"), exportCodeDigest);
         settings.sync();
         if (settings.status() != QSettings::NoError) {

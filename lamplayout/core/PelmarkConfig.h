@@ -14,6 +14,9 @@ struct PelmarkConfig
     QString defaultPath;
     bool sendOneControlData = false;
     int ipIndex = 0;
+    // The network adapter the operator chose, by name; empty until one was chosen. The index
+    // above is kept for older readers only: a changed adapter list moves it to another one.
+    QString adapterName;
     // The SHA-256 digest (hex) of the access code that the DXF export asks for; "639" unless
     // config.ini names another.
     QByteArray exportCodeDigest = codeDigest(QStringLiteral("639"));
