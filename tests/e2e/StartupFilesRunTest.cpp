@@ -58,7 +58,8 @@ public:
         if (!process.waitForStarted(30000))
             return "not started";
         QByteArray output;
-        const QDeadlineTimer deadline(60000);
+        // Generous: a loaded machine starts the programs slowly.
+        const QDeadlineTimer deadline(120000);
         while (!output.contains(expected) && !deadline.hasExpired() && process.state() == QProcess::Running) {
             process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 500)));
             output += process.readAll();
