@@ -3,6 +3,7 @@
 #include "RelayProtocol.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -13,8 +14,9 @@
 
 #include <sys/types.h>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 // The running instance's end of the instance socket: it takes "show yourself"
 // requests from later instances and window messages relayed from outside
@@ -22,8 +24,11 @@ class QLocalSocket;
 // any other peer is dropped before a byte is read. Only the messages in
 // `accepted` reach the handler, which runs on this object's thread from its event loop
 // (never inside a socket's signal, so it may open a box) one request at a time, and
-// whose result goes back to the sender while it is still connected. Lives on one
-// thread (the GUI thread).
+// whose result goes back to the sender while it is still connected. A peer process may
+// hold at most maxConnectionsPerPeer() connections; more are closed as they come. When
+// the process runs out of descriptors, accepting pauses for AcceptRetryMs and is tried
+// again: the listener is never closed by a failed accept. Lives on one thread (the GUI
+// thread).
 class InstanceServer : public QObject
 {
     Q_OBJECT
@@ -43,6 +48,17 @@ public:
     QString socketPath() const;
 
     int refusedPeers() const { return m_refusedPeers; }
+    // Connections closed because their peer process held maxConnectionsPerPeer() already.
+    int refusedConnections() const { return m_refusedConnections; }
+    // Accepts that failed for want of descriptors (or kernel memory) and were retried.
+    int acceptFailures() const { return m_acceptFailures; }
+    int maxConnectionsPerPeer() const { return m_maxPerPeer; }
+    void setMaxConnectionsPerPeer(int count) { m_maxPerPeer = count; }
+
+    // A sender needs one connection; a few dozen leave room for several at once.
+    static constexpr int DefaultMaxConnectionsPerPeer = 64;
+    // The pause before accepting again after the process ran out of descriptors.
+    static constexpr int AcceptRetryMs = 250;
     // Senders disconnected because they left more than MaxPendingReplies replies unread, or
     // sent more than MaxUnservedBytes that wait to be served.
     int droppedSenders() const { return m_droppedSenders; }
@@ -67,14 +83,28 @@ private:
         QByteArray bytes;
     };
 
+    // Takes a connected descriptor: checks its peer and wraps it in a socket.
+    void takeConnection(int descriptor);
+    void pauseAccepting(int error);
+    void closeListener();
     void readRequests(QLocalSocket* socket);
     void dispatch();
     // Handles the complete requests of `waiting` in order, answering while the sender is there.
     void serve(Waiting& waiting);
     RelayProtocol::Reply handle(const RelayProtocol::Request& request);
 
-    QLocalServer* m_server; // child of this object
+    int m_listenFd = -1;
+    QString m_socketPath;
+    QSocketNotifier* m_notifier = nullptr; // child of this object
+    QTimer* m_retryTimer;                  // child of this object
     uid_t m_allowedUser;
+    int m_maxPerPeer = DefaultMaxConnectionsPerPeer;
+    // Open connections by peer process.
+    QHash<pid_t, int> m_peerConnections;
+    // Peers told of in the log since their last connection closed.
+    QSet<pid_t> m_peersToldOfLimit;
+    int m_refusedConnections = 0;
+    int m_acceptFailures = 0;
     QSet<std::uint32_t> m_accepted;
     Handler m_handler;
     int m_refusedPeers = 0;

@@ -1,6 +1,7 @@
 #include "OptionStore.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -87,29 +88,30 @@ QString OptionStore::normalise(const QString& key)
 
 void OptionStore::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists())
+    const RegularFile::Result file = RegularFile::read(m_filePath, MaxFileBytes);
+    if (file.status == RegularFile::Status::Missing)
         return;
     QJsonParseError parseError{};
     QJsonDocument doc;
-    if (file.open(QIODevice::ReadOnly))
-        doc = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (file.ok())
+        doc = QJsonDocument::fromJson(file.bytes, &parseError);
     // Anything but an object of keys is not ours to overwrite.
-    const bool readable = file.isOpen() && parseError.error == QJsonParseError::NoError && doc.isObject() &&
+    const bool readable = file.ok() && parseError.error == QJsonParseError::NoError && doc.isObject() &&
                           doc.object().value(QStringLiteral("keys")).isObject();
     if (!readable) {
+        m_loadError = file.ok() ? QStringLiteral("%1 is not an option file: %2").arg(m_filePath, parseError.errorString())
+                                : file.error;
         // Keep the unreadable file for the user instead of overwriting it on the next change;
         // when it cannot be moved, nothing is written over it.
-        file.close();
         QString error;
         m_keptAside = keepUnreadableFile(m_filePath, &error);
         if (m_keptAside.isEmpty()) {
             m_readOnly = true;
-            qWarning().noquote() << "option store" << m_filePath << "cannot be read and" << error
+            qWarning().noquote() << "option store" << m_loadError << "and" << error
                                  << "; no option is saved in this run";
         } else {
-            qWarning().noquote() << "option store" << m_filePath << "cannot be read; it was moved to"
-                                 << m_keptAside << "and the options start empty";
+            qWarning().noquote() << "option store" << m_loadError << "; it was moved to" << m_keptAside
+                                 << "and the options start empty";
         }
         return;
     }

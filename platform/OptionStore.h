@@ -43,6 +43,11 @@ public:
     // program can tell the operator. When such a file could not be moved, the store
     // starts empty and writes nothing (`writable` is false), so the file stays as it was.
     QString keptAside() const { return m_keptAside; }
+    // Why the store file could not be read at start, naming it; empty when it was read or
+    // did not exist.
+    QString loadError() const { return m_loadError; }
+    // The store is a small file of options; a larger one is not read.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
     bool writable() const { return !m_readOnly; }
 
     bool keyExists(const QString& key) const;
@@ -101,5 +106,6 @@ private:
     mutable std::mutex m_mutex;
     Keys m_keys;
     QString m_keptAside;
+    QString m_loadError;
     bool m_readOnly = false;
 };

@@ -1,9 +1,9 @@
 #include "ProfileFile.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "TextCodec.h"
 
-#include <QFile>
 
 namespace {
 
@@ -37,12 +37,15 @@ QString unquote(const QString& value)
 
 } // namespace
 
-ProfileFile ProfileFile::load(const QString& path)
+ProfileFile ProfileFile::load(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile::Result file = RegularFile::read(path, MaxFileBytes);
+    if (!file.ok()) {
+        if (error)
+            *error = file.status == RegularFile::Status::Missing ? QString() : file.error;
         return ProfileFile();
-    return fromBytes(file.readAll());
+    }
+    return fromBytes(file.bytes);
 }
 
 ProfileFile ProfileFile::fromBytes(const QByteArray& contents)
@@ -180,11 +183,12 @@ QString ProfileFile::read(const QString& path, const QString& section, const QSt
 bool ProfileFile::write(const QString& path, const QString& section, const QString& key, const QString& value,
                         QString* error)
 {
-    ProfileFile profile = load(path);
-    if (!profile.existed() && QFile::exists(path)) {
+    QString readError;
+    ProfileFile profile = load(path, &readError);
+    if (!profile.existed() && !readError.isEmpty()) {
         // Present but unreadable: writing would replace what could not be read.
         if (error)
-            *error = QStringLiteral("%1 cannot be read").arg(path);
+            *error = readError;
         return false;
     }
     // Rewriting a file to store what it holds already would only put it at risk.

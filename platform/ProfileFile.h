@@ -17,8 +17,13 @@ class ProfileFile
 public:
     enum class Encoding { CodePage, Utf16Le };
 
-    // The file's contents; a missing or unreadable file is an empty profile.
-    static ProfileFile load(const QString& path);
+    // Profile files are a few pages of text; anything larger is not one.
+    static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
+
+    // The file's contents; a missing or unreadable file is an empty profile. Only a regular
+    // file of at most MaxFileBytes is read; `error` says why another was not (it stays empty
+    // for a missing file).
+    static ProfileFile load(const QString& path, QString* error = nullptr);
     // A profile read from the bytes of a file.
     static ProfileFile fromBytes(const QByteArray& bytes);
 

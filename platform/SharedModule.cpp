@@ -1,6 +1,7 @@
 #include "SharedModule.h"
 
 #include "ProgramDirectory.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,13 @@ std::unique_ptr<SharedModule> SharedModule::load(const QString& absolutePath, QS
     if (!QFileInfo(absolutePath).isAbsolute()) {
         if (error)
             *error = QStringLiteral("library path \"%1\" is not absolute").arg(absolutePath);
+        return nullptr;
+    }
+    // The loader's own open would block on a FIFO in the library's place.
+    const RegularFile::Result file = RegularFile::check(absolutePath, MaxFileBytes);
+    if (!file.ok()) {
+        if (error)
+            *error = file.error;
         return nullptr;
     }
     // A path with a slash is never looked up on the library search path.

@@ -13,8 +13,12 @@
 class SharedModule
 {
 public:
+    // No library of the programs comes near this size.
+    static constexpr qint64 MaxFileBytes = 256 * 1024 * 1024;
+
     // Loads the library at `absolutePath`; nothing (and the reason in `error`) when
-    // the path is not absolute or the library cannot be loaded.
+    // the path is not absolute, is not a regular file of at most MaxFileBytes, or the
+    // library cannot be loaded.
     static std::unique_ptr<SharedModule> load(const QString& absolutePath, QString* error = nullptr);
     // Loads `fileName` (a bare file name) from the program folder.
     static std::unique_ptr<SharedModule> loadFromProgramDirectory(const QString& fileName, QString* error = nullptr);

@@ -14,7 +14,8 @@ bool LampLibrary::load()
     if (result.state == LightDatFile::ReadState::Read || result.state == LightDatFile::ReadState::Damaged)
         m_lights = result.content.lights;
     m_asRead = m_lights;
-    return result.state != LightDatFile::ReadState::Damaged;
+    return result.state != LightDatFile::ReadState::Damaged
+        && result.state != LightDatFile::ReadState::Unreadable;
 }
 
 QString LampLibrary::saveIfChanged()

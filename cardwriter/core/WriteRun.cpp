@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString WriteFailedText = QStringLiteral("所选磁盘分区不存在");
 const QString ErrorCaption = QStringLiteral("错误");
 
 }  // namespace
@@ -57,6 +56,15 @@ void WriteRun::error(const QString& text)
     m_result.messages.push_back({text, ErrorCaption, RunMessage::Icon::Error});
 }
 
+void WriteRun::writeFailed(const QString& part, std::uint64_t volumeSector, std::uint64_t count)
+{
+    const QString reason = m_device.errorString();
+    QString text = QStringLiteral("写入存储卡失败：%1（卷内第 %2 扇区起 %3 个扇区）").arg(part).arg(volumeSector).arg(count);
+    if (!reason.isEmpty())
+        text += QStringLiteral("：") + reason;
+    error(text);
+}
+
 void WriteRun::inform(const QString& text)
 {
     m_result.messages.push_back({text, QString(), RunMessage::Icon::Information});
@@ -93,9 +101,12 @@ WriteRunResult WriteRun::run()
     values.dmxStep = m_options.dmx.step;
     const QByteArray header = CardLayout::encodeHeader(values, entries);
     const std::uint64_t headerSector = writer.toVolumeSector(CardLayout::HeaderSector);
-    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData())
-        || !writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData())) {
-        error(WriteFailedText);
+    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData())) {
+        writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::ClearedSectors);
+        return m_result;
+    }
+    if (!writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData())) {
+        writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::HeaderSectors);
         return m_result;
     }
     if (!writeProgramHeadAndGamma(writer, plan))
@@ -161,14 +172,15 @@ bool WriteRun::writeProgramHeadAndGamma(CardWriter& writer, const std::vector<Pl
         return true;
     const RgbProgramLayout& layout = plan.front().layout;
     const QByteArray gamma = RgbProgram::buildGammaTable(layout);
-    if (!gamma.isEmpty() && !writer.writeSectors(writer.toVolumeSector(CardLayout::GammaSector), 1, gamma.constData())) {
-        error(WriteFailedText);
+    const std::uint64_t gammaSector = writer.toVolumeSector(CardLayout::GammaSector);
+    if (!gamma.isEmpty() && !writer.writeSectors(gammaSector, 1, gamma.constData())) {
+        writeFailed(QStringLiteral("Gamma 表"), gammaSector, 1);
         return false;
     }
     const QByteArray head = RgbProgram::buildProgramHead(layout, true);
-    if (!writer.writeSectors(writer.toVolumeSector(CardLayout::ProgramHeadSector), CardLayout::ProgramHeadSectors,
-                             head.constData())) {
-        error(m_options.source == Source::Schedule ? WriteFailedText : QStringLiteral("所选磁盘分区不存在！"));
+    const std::uint64_t headSector = writer.toVolumeSector(CardLayout::ProgramHeadSector);
+    if (!writer.writeSectors(headSector, CardLayout::ProgramHeadSectors, head.constData())) {
+        writeFailed(QStringLiteral("节目头"), headSector, CardLayout::ProgramHeadSectors);
         return false;
     }
     return true;
@@ -215,7 +227,7 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     std::memset(output.get() + length, 0, sectors * CardLayout::SectorSize - length);
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
     if (!writer.writeSectors(sector, sectors, output.get())) {
-        error(WriteFailedText);
+        writeFailed(QStringLiteral("节目数据 %1").arg(QFileInfo(path).fileName()), sector, sectors);
         return false;
     }
     return true;

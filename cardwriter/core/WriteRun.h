@@ -56,6 +56,8 @@ private:
     bool writeData(class CardWriter& writer, const Planned& planned);
     QString invalidProgramText() const;
     void error(const QString& text);
+    // Says that writing `part` failed, where on the card (sectors within the volume) and why.
+    void writeFailed(const QString& part, std::uint64_t volumeSector, std::uint64_t count);
     void inform(const QString& text);
 
     BlockDevice& m_device;

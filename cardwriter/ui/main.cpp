@@ -1,5 +1,6 @@
 // Sorbeck: writes lamp programs and their schedule onto a storage card.
 #include "DmxSettings.h"
+#include "OptionFileNotice.h"
 #include "OptionStore.h"
 #include "Prompter.h"
 #include "QtPrompter.h"
@@ -16,6 +17,9 @@ int main(int argc, char* argv[])
     Prompter::install(&prompter);
     // The DMX values live as long as the program and start from their defaults each time.
     DmxSettings dmx;
+    const QString notice = optionFileNotice(OptionStore::instance());
+    if (!notice.isEmpty())
+        prompter.message(notice, QStringLiteral("Sorbeck"), MessageButtons::Ok, MessageIcon::Warning);
     const SchedulePassword password(OptionStore::instance());
     QuickListDialog dialog(dmx, password);
     dialog.exec();

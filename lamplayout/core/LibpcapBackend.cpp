@@ -1,5 +1,6 @@
 #include "LibpcapBackend.h"
 
+#include "NetworkCapabilities.h"
 #include "RawNetworkAccess.h"
 
 #include <pcap/pcap.h>
@@ -84,6 +85,8 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
         error = RawNetworkAccess::missingRightsText();
         return nullptr;
     }
+    // Held only for the open: the handle keeps its socket, sending needs nothing more.
+    const NetworkCapabilities::Raised raised;
     char errbuf[PCAP_ERRBUF_SIZE] = {};
     pcap_t* handle = pcap_create(name.toLocal8Bit().constData(), errbuf);
     if (!handle) {

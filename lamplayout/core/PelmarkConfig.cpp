@@ -1,37 +1,81 @@
 #include "PelmarkConfig.h"
 
+#include "AtomicFile.h"
+#include "RegularFile.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// QSettings reads and writes only files it opens itself, which may block on a FIFO and
+// syncs nothing to the disk. It works here on a private copy: the file is read through the
+// regular-file reader and written through the atomic writer.
+class ScratchCopy
+{
+public:
+    bool valid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
+
+    bool put(const QByteArray& bytes) const
+    {
+        QFile file(path());
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    QByteArray take(QString* error) const
+    {
+        const RegularFile::Result file = RegularFile::read(path(), PelmarkConfig::MaxFileBytes);
+        if (!file.ok() && error)
+            *error = file.error;
+        return file.bytes;
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
 
 QString PelmarkConfig::filePath(const QString& folder)
 {
     return QDir(folder).filePath(QStringLiteral("config.ini"));
 }
 
-PelmarkConfig PelmarkConfig::read(const QString& file, Source* source)
+PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* error)
 {
     PelmarkConfig config;
-    const QFileInfo info(file);
-    if (source)
-        *source = info.exists() ? Source::File : Source::Missing;
-    if (!info.exists())
-        return config;
-    QSettings settings(file, QSettings::IniFormat);
-    // QSettings reads the file on the first access, and only then knows whether it could.
-    settings.allKeys();
-    if (!info.isFile() || settings.status() != QSettings::NoError) {
+    const RegularFile::Result contents = RegularFile::read(file, MaxFileBytes);
+    const auto unreadable = [&](const QString& why) {
         if (source)
             *source = Source::Unreadable;
+        if (error)
+            *error = why;
         return config;
-    }
+    };
+    if (source)
+        *source = contents.status == RegularFile::Status::Missing ? Source::Missing : Source::File;
+    if (contents.status == RegularFile::Status::Missing)
+        return config;
+    if (!contents.ok())
+        return unreadable(contents.error);
+    const ScratchCopy scratch;
+    if (!scratch.valid() || !scratch.put(contents.bytes))
+        return unreadable(QStringLiteral("%1 could not be copied for reading").arg(file));
+    QSettings settings(scratch.path(), QSettings::IniFormat);
+    // QSettings reads the file on the first access, and only then knows whether it could.
+    settings.allKeys();
+    if (settings.status() != QSettings::NoError)
+        return unreadable(QStringLiteral("%1 is not an INI file").arg(file));
     config.showCursorPos = settings.value(QStringLiteral("main/bShowCusorPosition"), false).toBool();
     config.flashCurrentDot = settings.value(QStringLiteral("main/bFlashCurrentDot"), false).toBool();
     config.defaultPath = settings.value(QStringLiteral("main/defaultPath"), QString()).toString();
     config.sendOneControlData = settings.value(QStringLiteral("main/bSendOneControlData"), false).toBool();
     config.ipIndex = settings.value(QStringLiteral("main/nIPIndex"), 0).toInt();
+    config.adapterName = settings.value(QStringLiteral("main/adapterName"), QString()).toString();
     config.exportCodeDigest =
         settings.value(QStringLiteral("main/exportCodeDigest"), config.exportCodeDigest).toByteArray().toLower();
     return config;
@@ -48,16 +92,43 @@ QString PelmarkConfig::keepAside(const QString& file, const QDateTime& when)
     return QFile::rename(file, aside) ? aside : QString();
 }
 
-bool PelmarkConfig::write(const QString& file) const
+bool PelmarkConfig::write(const QString& file, QString* error) const
 {
-    // QSettings writes to a temporary file and renames it over the old one.
-    QSettings settings(file, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("main/bShowCusorPosition"), showCursorPos);
-    settings.setValue(QStringLiteral("main/bFlashCurrentDot"), flashCurrentDot);
-    settings.setValue(QStringLiteral("main/defaultPath"), defaultPath);
-    settings.setValue(QStringLiteral("main/bSendOneControlData"), sendOneControlData);
-    settings.setValue(QStringLiteral("main/nIPIndex"), ipIndex);
-    settings.setValue(QStringLiteral("main/exportCodeDigest"), exportCodeDigest);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    const ScratchCopy scratch;
+    if (!scratch.valid()) {
+        if (error)
+            *error = QStringLiteral("no temporary folder to prepare %1 in").arg(file);
+        return false;
+    }
+    // Keys the program does not know stay as they are.
+    const RegularFile::Result old = RegularFile::read(file, MaxFileBytes);
+    if (old.ok() && !scratch.put(old.bytes)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be copied for writing").arg(file);
+        return false;
+    }
+    {
+        QSettings settings(scratch.path(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("main/bShowCusorPosition"), showCursorPos);
+        settings.setValue(QStringLiteral("main/bFlashCurrentDot"), flashCurrentDot);
+        settings.setValue(QStringLiteral("main/defaultPath"), defaultPath);
+        settings.setValue(QStringLiteral("main/bSendOneControlData"), sendOneControlData);
+        settings.setValue(QStringLiteral("main/nIPIndex"), ipIndex);
+        settings.setValue(QStringLiteral("main/adapterName"), adapterName);
+        settings.setValue(QStringLiteral("main/exportCodeDigest"), exportCodeDigest);
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            if (error)
+                *error = QStringLiteral("the settings for %1 could not be prepared").arg(file);
+            return false;
+        }
+    }
+    QString readError;
+    const QByteArray bytes = scratch.take(&readError);
+    if (!readError.isEmpty()) {
+        if (error)
+            *error = readError;
+        return false;
+    }
+    return writeFileAtomically(file, bytes, error);
 }

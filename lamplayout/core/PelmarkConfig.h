@@ -14,6 +14,9 @@ struct PelmarkConfig
     QString defaultPath;
     bool sendOneControlData = false;
     int ipIndex = 0;
+    // The network adapter the operator chose, by name; empty until one was chosen. The index
+    // above is kept for older readers only: a changed adapter list moves it to another one.
+    QString adapterName;
     // The SHA-256 digest (hex) of the access code that the DXF export asks for; "639" unless
     // config.ini names another.
     QByteArray exportCodeDigest = codeDigest(QStringLiteral("639"));
@@ -23,12 +26,18 @@ struct PelmarkConfig
 
     // config.ini in `folder` (the working directory in the program).
     static QString filePath(const QString& folder);
-    // Missing file or keys give the defaults above; so does a file that cannot be read, which
-    // `source` then reports as Unreadable.
-    static PelmarkConfig read(const QString& file, Source* source = nullptr);
+    // A settings file of a few keys; a larger one is not read.
+    static constexpr qint64 MaxFileBytes = 1024 * 1024;
+
+    // Missing file or keys give the defaults above; so does a file that cannot be read (also
+    // one that is not a regular file or is larger than MaxFileBytes), which `source` then
+    // reports as Unreadable and `error` explains, naming the file.
+    static PelmarkConfig read(const QString& file, Source* source = nullptr, QString* error = nullptr);
     // Renames an unreadable file to "<file>.unreadable-<yyyyMMddHHmmss>" so that nothing is
     // written over it; returns the new name, empty when the rename failed.
     static QString keepAside(const QString& file, const QDateTime& when);
-    // False when the file could not be written.
-    bool write(const QString& file) const;
+    // Writes the values through a temporary file that is synced and renamed over `file`;
+    // keys of the file that are not the program's stay. False (and why in `error`) when any
+    // step failed; the old file is then as it was.
+    bool write(const QString& file, QString* error = nullptr) const;
 };

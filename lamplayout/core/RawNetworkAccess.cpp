@@ -16,7 +16,8 @@ bool available()
     // /proc files report size 0, so read everything rather than testing atEnd().
     const QList<QByteArray> lines = status.readAll().split('\n');
     for (const QByteArray& line : lines) {
-        if (!line.startsWith("CapEff:"))
+        // The permitted set: the capabilities are raised only while an adapter is opened.
+        if (!line.startsWith("CapPrm:"))
             continue;
         bool ok = false;
         const qulonglong caps = line.mid(7).trimmed().toULongLong(&ok, 16);

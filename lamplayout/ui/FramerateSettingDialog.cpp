@@ -92,6 +92,10 @@ void FramerateSettingDialog::setAdapterIndex(int index)
     if (index >= 0 && index < m_adapters->count()) {
         m_adapters->setCurrentIndex(index);
         m_adapterIndex = index;
+    } else {
+        // None chosen yet: none is shown as chosen, so accepting does not choose one.
+        m_adapters->setCurrentIndex(-1);
+        m_adapterIndex = -1;
     }
 }
 

@@ -58,11 +58,8 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     readConfig();
 
     m_adapterInfo->loadAdapters();
-    if (m_pcap->listDevices()) {
-        const int count = static_cast<int>(m_pcap->devices().size());
-        if (count > 0 && (m_nIPIndex < 0 || m_nIPIndex >= count))
-            m_nIPIndex = 0;
-    }
+    m_pcap->listDevices();
+    findChosenAdapter();
 
     m_scene = new myScene(this);
     m_scene->setPrompter(m_prompter.get());
@@ -204,18 +201,48 @@ void MainWindow::readConfig()
 {
     const QString file = PelmarkConfig::filePath(QDir::currentPath());
     PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
-    const PelmarkConfig config = PelmarkConfig::read(file, &source);
+    QString error;
+    const PelmarkConfig config = PelmarkConfig::read(file, &source, &error);
     if (source == PelmarkConfig::Source::Unreadable)
-        keepUnreadableConfigAside(file);
+        keepUnreadableConfigAside(file, error);
     m_bShowCursorPos = config.showCursorPos;
     m_bFlashCurrentDot = config.flashCurrentDot;
     m_defaultPath = config.defaultPath;
     m_bSendOneControlData = config.sendOneControlData;
-    m_nIPIndex = config.ipIndex;
+    m_adapterName = config.adapterName;
     m_exportCodeDigest = config.exportCodeDigest;
 }
 
-void MainWindow::keepUnreadableConfigAside(const QString& file)
+void MainWindow::findChosenAdapter()
+{
+    // Nothing is sent on an adapter the operator did not choose: the first one may well be
+    // the office network.
+    m_nIPIndex = -1;
+    if (m_adapterName.isEmpty()) {
+        qCInfo(lcPelmarkWindow) << "no network adapter chosen yet; nothing is sent until one is";
+        return;
+    }
+    const std::vector<PcapDevice>& devices = m_pcap->devices();
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        if (devices[i].name == m_adapterName) {
+            m_nIPIndex = static_cast<int>(i);
+            return;
+        }
+    }
+    const QString detail = tr("The network adapter %1 chosen before is not present. Nothing is sent until an "
+                              "adapter is chosen in the network settings.")
+                               .arg(m_adapterName);
+    qCWarning(lcPelmarkWindow).noquote() << detail;
+    m_prompter->information(this, tr("提示"), tr("所选网卡不存在!"), detail);
+}
+
+void MainWindow::chooseAdapter(int index)
+{
+    m_nIPIndex = index;
+    m_adapterName = m_pcap->devices().at(static_cast<std::size_t>(index)).name;
+}
+
+void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& why)
 {
     // What could not be read is the operator's; it is moved out of the way before the
     // settings are written again, or, when it cannot be moved, never written over.
@@ -227,8 +254,8 @@ void MainWindow::keepUnreadableConfigAside(const QString& file)
             : tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not saved "
                  "until the file is removed or repaired.")
                   .arg(file);
-    qCWarning(lcPelmarkWindow).noquote() << detail;
-    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"), detail);
+    qCWarning(lcPelmarkWindow).noquote() << why << "-" << detail;
+    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"), why + QLatin1Char('\n') + detail);
 }
 
 void MainWindow::writeConfig()
@@ -243,9 +270,16 @@ void MainWindow::writeConfig()
     config.defaultPath = m_defaultPath;
     config.sendOneControlData = m_bSendOneControlData;
     config.ipIndex = m_nIPIndex;
+    config.adapterName = m_adapterName;
     config.exportCodeDigest = m_exportCodeDigest;
-    if (!config.write(PelmarkConfig::filePath(QDir::currentPath())))
-        qCWarning(lcPelmarkWindow) << "config.ini could not be written in" << QDir::currentPath();
+    QString error;
+    if (config.write(PelmarkConfig::filePath(QDir::currentPath()), &error))
+        return;
+    qCWarning(lcPelmarkWindow).noquote() << "config.ini could not be written:" << error;
+    // Closing by signal has nobody to answer a box; the log says it.
+    if (!m_bClosingBySignal)
+        m_prompter->information(this, tr("提示"), tr("配置文件config.ini保存失败!"),
+                                tr("%1\nThe settings were not saved; the file keeps what it held.").arg(error));
 }
 
 void MainWindow::initMembers()
@@ -500,7 +534,7 @@ void MainWindow::applyNetworkSettings(int frameRate, int adapterIndex, int devic
     waitForSendTask(kSendTaskWaitMs);
     m_nFrameRate = std::clamp(frameRate, 1, 50);
     if (adapterIndex != m_nIPIndex && validDeviceIndex(adapterIndex)) {
-        m_nIPIndex = adapterIndex;
+        chooseAdapter(adapterIndex);
         resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
         openChosenDevice(m_nIPIndex);
     }
@@ -518,7 +552,7 @@ void MainWindow::checkDevice(int deviceType, int deviceIndex, std::function<void
     waitForSendTask(kSendTaskWaitMs);
     if (deviceIndex != m_nIPIndex || !m_pcap->isOpen()) {
         const bool otherAdapter = deviceIndex != m_nIPIndex;
-        m_nIPIndex = deviceIndex;
+        chooseAdapter(deviceIndex);
         // The addresses of the adapter used before would not reach this one's network.
         if (otherAdapter)
             resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
@@ -569,14 +603,13 @@ void MainWindow::on_actionframerateSetting_triggered()
 {
     FramerateSettingDialog dialog(this);
     dialog.setFrameRate(m_nFrameRate);
-    if (m_nIPIndex >= 0) {
-        QStringList adapters;
-        for (const PcapDevice& device : m_pcap->devices())
-            adapters.append(device.ipv4);
-        dialog.setAdapterList(adapters);
-        dialog.setAdapterIndex(m_nIPIndex);
-        dialog.setDeviceType(m_nDeviceType);
-    }
+    // The list is offered also before any adapter was chosen, with none selected.
+    QStringList adapters;
+    for (const PcapDevice& device : m_pcap->devices())
+        adapters.append(device.ipv4);
+    dialog.setAdapterList(adapters);
+    dialog.setAdapterIndex(m_nIPIndex);
+    dialog.setDeviceType(m_nDeviceType);
     dialog.setDeviceChecker([this](int type, int index, std::function<void(bool)> done) {
         checkDevice(type, index, std::move(done));
     });

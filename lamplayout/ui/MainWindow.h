@@ -46,6 +46,11 @@ public:
 
     void readConfig();
     void writeConfig();
+    // Finds the adapter config.ini names in the list; none (and the operator told) when it
+    // is not there, none when none was chosen.
+    void findChosenAdapter();
+    // Makes the adapter at `index` (a valid one) the chosen one.
+    void chooseAdapter(int index);
     void initMembers();
     void setControlLayout(int controls, int portsPerControl);
     // Fills control and port from the tree's current row; leaves them unchanged when it names neither.
@@ -222,7 +227,7 @@ private:
     void askToSaveOnClose(QCloseEvent* event);
     // Sends a pending second blanking frame at once (and restarts the send timer when asked).
     void finishPortBlanking(bool restartSending);
-    void keepUnreadableConfigAside(const QString& file);
+    void keepUnreadableConfigAside(const QString& file, const QString& why);
     void keepLayoutWithoutAsking();
     void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 
@@ -251,6 +256,8 @@ private:
     std::shared_ptr<CWinPcap> m_pcap;
     std::shared_ptr<CAdapterInfo> m_adapterInfo;
     int m_nIPIndex = -1;
+    // The chosen adapter's name, as config.ini keeps it; empty until the operator chose one.
+    QString m_adapterName;
     int m_nDeviceType = 0;
     int m_nFrameRate = 10;
     int m_nFlashTicks = 5;

@@ -10,6 +10,13 @@
 void MainWindow::bindLampPlugin(const QString& folder)
 {
     const RavendoPlugin plugin(folder);
+    if (!plugin.error().isEmpty()) {
+        qCWarning(lcPelmarkLampTypes).noquote() << "lamp-type plug-in:" << plugin.error();
+        // An installation without the plug-in has the built-in types; one whose plug-in is
+        // there but unusable is the operator's to hear of.
+        if (!plugin.missing())
+            m_prompter->information(this, tr("提示"), tr("灯具设置插件不可用"), plugin.error());
+    }
     m_pfnShowSetLightDlg = plugin.showSetLightDlg();
     m_pfnGetJsonLights = plugin.getJsonLights();
     m_pfnFreeJsonLights = plugin.freeJsonLights();

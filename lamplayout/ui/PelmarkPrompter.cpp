@@ -1,5 +1,7 @@
 #include "PelmarkPrompter.h"
 
+#include "PelmarkLog.h"
+
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QTimer>
@@ -18,6 +20,8 @@ QString DialogPrompter::saveFileName(QWidget* parent, const QString& title, cons
 
 void DialogPrompter::information(QWidget* parent, const QString& title, const QString& text, const QString& detail)
 {
+    // What the operator was told is also in the log, for whoever reads it later.
+    qCInfo(lcPelmarkWindow).noquote() << "told:" << text << detail;
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, parent);
     box.setInformativeText(detail);
     box.exec();

@@ -17,15 +17,25 @@ void CRavendoApp::LoadLights()
 {
     const QString path = lightDatPath();
     const LightDatFile::ReadResult file = LightDatFile::read(path);
+    m_loadError.clear();
     switch (file.state) {
     case LightDatFile::ReadState::Missing:
     case LightDatFile::ReadState::Empty:
         AddDefaultLights();
         return;
+    case LightDatFile::ReadState::Unreadable:
+        // As without a file, and said: the thing there is not a lamp library.
+        m_loadError = QStringLiteral("%1 could not be read (%2); the two default lamp types are used.")
+                          .arg(path, file.content.error);
+        qCWarning(lcRavendo).noquote() << m_loadError;
+        AddDefaultLights();
+        return;
     case LightDatFile::ReadState::Damaged:
         // Keep what was read whole; the rest of the file cannot be trusted.
-        qCWarning(lcRavendo).noquote() << path << "is damaged:" << file.content.error << "- kept"
-                                       << file.content.lights.size() << "lamp types";
+        m_loadError = QStringLiteral("%1 could not be read whole (%2); %3 lamp types were kept from it.")
+                          .arg(path, file.content.error)
+                          .arg(file.content.lights.size());
+        qCWarning(lcRavendo).noquote() << m_loadError;
         break;
     case LightDatFile::ReadState::Read:
         break;

@@ -33,9 +33,13 @@ public:
     std::vector<LightInfo>& lights() { return m_lights; }
     const std::vector<LightInfo>& lights() const { return m_lights; }
     QString lightDatPath() const;
+    // Why the last LoadLights could not read Light.dat whole, naming the file; empty when it
+    // read it or there was none.
+    const QString& loadError() const { return m_loadError; }
 
 private:
     QString m_directory;
     QStringList m_icNames;
     std::vector<LightInfo> m_lights;
+    QString m_loadError;
 };

@@ -1,23 +1,22 @@
 #include "LightDatFile.h"
 
 #include "AtomicFile.h"
-
-#include <QFile>
+#include "RegularFile.h"
 
 namespace LightDatFile {
 
 ReadResult read(const QString& path)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const RegularFile::Result file = RegularFile::read(path, MaxFileBytes);
+    if (file.status == RegularFile::Status::Missing)
         return result;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.state = ReadState::Damaged;
-        result.content.error = file.errorString();
+    if (!file.ok()) {
+        result.state = ReadState::Unreadable;
+        result.content.error = file.error;
         return result;
     }
+    const QByteArray& bytes = file.bytes;
     if (bytes.isEmpty()) {
         result.state = ReadState::Empty;
         return result;

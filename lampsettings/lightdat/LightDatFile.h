@@ -11,12 +11,18 @@
 // file whole. Any thread, one caller per file at a time.
 namespace LightDatFile {
 
+// A lamp library holds at most some thousand types of a few hundred bytes each.
+constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+
 enum class ReadState
 {
-    Missing, // no file, or it cannot be opened
+    Missing, // no file
     Empty,   // a file of 0 bytes
     Read,    // read whole
-    Damaged, // read in part: `content.lights` holds the complete records
+    Damaged,    // read in part: `content.lights` holds the complete records, `content.error`
+                // says why not all
+    Unreadable, // there, but cannot be opened, is not a regular file or is larger than
+                // MaxFileBytes: no records, `content.error` says why
 };
 
 struct ReadResult

@@ -4,6 +4,7 @@
 #include "CSetLightDlg.h"
 #include "LightsJson.h"
 #include "QtPrompter.h"
+#include "RavendoMessages.h"
 #include "RavendoLog.h"
 
 #include <QApplication>
@@ -37,6 +38,11 @@ CRavendoApp& theApp()
         auto made = std::make_unique<CRavendoApp>(GetModuleDirectory());
         made->InitIcNames();
         made->LoadLights();
+        // Told once, by the call that read the file, when a host with widgets can show it.
+        if (!made->loadError().isEmpty() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QtPrompter prompter;
+            showRavendoMessage(prompter, made->loadError());
+        }
         return made;
     }();
     return *app;

@@ -1,8 +1,7 @@
 #include "ChannelConfig.h"
 
 #include "ArchiveReader.h"
-
-#include <QFile>
+#include "RegularFile.h"
 
 namespace {
 
@@ -82,16 +81,15 @@ bool ChannelConfig::Decode(const QByteArray& bytes, std::vector<ZONEINFO>& zones
 
 ChannelConfig::Status ChannelConfig::Load(const QString& folder, std::vector<ZONEINFO>& zones, QString* error)
 {
-    QFile file(folder + QLatin1String(FileName));
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+    const RegularFile::Result file = RegularFile::read(folder + QLatin1String(FileName), MaxFileBytes);
+    if (file.status == RegularFile::Status::Missing || (file.ok() && file.bytes.isEmpty()))
         return Status::NotFound;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
+    if (!file.ok()) {
         if (error)
-            *error = QStringLiteral("%1 could not be read: %2").arg(file.fileName(), file.errorString());
+            *error = file.error;
         return Status::Failed;
     }
-    return Decode(bytes, zones, error) ? Status::Loaded : Status::Failed;
+    return Decode(file.bytes, zones, error) ? Status::Loaded : Status::Failed;
 }
 
 bool ChannelConfig::HasLampPoints(const std::vector<ZONEINFO>& zones)

@@ -13,12 +13,15 @@ class ChannelConfig
 {
 public:
     static constexpr const char* FileName = "chl.cfg";
+    // A screen's lamp points take a few megabytes at most; a larger file is not a layout.
+    static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
     enum class Status
     {
         Loaded,   // the zones were replaced by the file's
         NotFound, // missing or empty file: the zones are unchanged
-        Failed,   // the file could not be read whole: the zones are unchanged, `error` says why
+        Failed,   // the file could not be read whole, is not a regular file or is larger than
+                  // MaxFileBytes: the zones are unchanged, `error` says why
     };
 
     // Decodes a whole file; false with the reason in `error` when any count or field runs

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QtDebug>
 
 #include <atomic>
 
@@ -40,18 +41,26 @@ void LanguageCatalog::selectLanguage(const QString& programFolder, unsigned loca
 
 bool LanguageCatalog::loadLanguage(const QString& name)
 {
-    const QString wanted = !name.isEmpty()
-                               ? name
-                               : ProfileFile::read(m_settingFile, QStringLiteral("Setting"),
-                                                   QStringLiteral("Language"), QStringLiteral("English"))
-                                     .left(kTextLimit);
+    QStringList problems;
+    QString wanted = name;
+    if (wanted.isEmpty()) {
+        QString error;
+        const ProfileFile setting = ProfileFile::load(m_settingFile, &error);
+        if (!error.isEmpty())
+            problems << error;
+        wanted = setting.value(QStringLiteral("Setting"), QStringLiteral("Language"), QStringLiteral("English"))
+                     .left(kTextLimit);
+    }
 
     bool found = false;
     // The folder's own order, as the operator's file system gives it.
     const QDir folder(m_programFolder + QStringLiteral("Language"), QStringLiteral("*.ini"), QDir::NoSort,
                       QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : folder.entryInfoList()) {
-        ProfileFile profile = ProfileFile::load(file.filePath());
+        QString error;
+        ProfileFile profile = ProfileFile::load(file.filePath(), &error);
+        if (!error.isEmpty())
+            problems << error;
         const QString language = profile.value(QStringLiteral("Setting"), QStringLiteral("Language"));
         if (language.isEmpty() || language != wanted)
             continue;
@@ -66,6 +75,13 @@ bool LanguageCatalog::loadLanguage(const QString& name)
         found = true;
         break;
     }
+    for (const QString& problem : problems)
+        qWarning().noquote() << "language:" << problem;
+    if (!found)
+        qWarning().noquote() << "language: no file in" << folder.path() << "holds the language" << wanted;
+    // A folder without language files is an installation's choice; files that are there but
+    // cannot be used are the operator's to hear of.
+    m_problems = found ? QString() : problems.join(QLatin1Char('\n'));
     saveLanguageSetting(wanted);
     return found;
 }

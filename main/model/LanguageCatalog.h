@@ -43,6 +43,9 @@ public:
     const QString& programFolder() const { return m_programFolder; }
     const QString& settingFile() const { return m_settingFile; }
     const QString& languageFile() const { return m_languageFile; }
+    // When the last load found no language file: the files of the folder that could not be
+    // read, by name and reason. Empty when it found one or every file could be read.
+    const QString& problems() const { return m_problems; }
     int languageIndex() const { return m_languageIndex; }
 
     // The language a desktop locale id gives on a first start: 0x0804 Chinese, 0x0404 and
@@ -58,6 +61,7 @@ private:
     QString m_programFolder;
     QString m_settingFile;
     QString m_languageFile;
+    QString m_problems;
     int m_languageIndex = Chinese;
     // The chosen file's contents, read whole; replaced as one (atomic shared pointer access),
     // so a reader keeps the file it started with.

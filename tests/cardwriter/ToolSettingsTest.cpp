@@ -2,6 +2,7 @@
 #include "FullFileSystem.h"
 #include "LampLibrary.h"
 #include "LightDatCodec.h"
+#include "OptionFileNotice.h"
 #include "OptionStore.h"
 #include "RemovableDevices.h"
 #include "SchedulePassword.h"
@@ -146,4 +147,24 @@ TEST(LampLibrary, AFullDiskIsReportedAndTheFileKept)
     ASSERT_TRUE(disk.fill());
     EXPECT_FALSE(library.saveIfChanged().isEmpty());
     EXPECT_EQ(readFile(path), written);
+}
+
+// An option file the tool cannot read is told at start with its name, why, and where it went;
+// a readable or absent file gives no notice.
+TEST(OptionFileNotice, NamesTheFileWhyAndWhereItWent)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("options.json"));
+    EXPECT_TRUE(optionFileNotice(OptionStore(path)).isEmpty()) << "absent";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{ damaged");
+    }
+    const OptionStore damaged(path);
+    const QString notice = optionFileNotice(damaged);
+    EXPECT_TRUE(notice.contains(path)) << notice.toStdString();
+    ASSERT_FALSE(damaged.keptAside().isEmpty());
+    EXPECT_TRUE(notice.contains(damaged.keptAside())) << notice.toStdString();
+    EXPECT_TRUE(optionFileNotice(OptionStore(path)).isEmpty()) << "a new file was not needed yet";
 }

@@ -306,10 +306,19 @@ TEST_F(WriteRunTest, RefusedLayoutsLeaveTheImageUntouched)
     }
 }
 
+// A failed write says that writing failed, what and where; never that the partition is
+// missing, never that the run is done.
 TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
 {
-    // Writes: cleared sectors and zero sector, header and zero sector, gamma and zero sector, ...
-    for (int failing : {0, 2, 4, 6, 8}) {
+    // Writes: cleared sectors and zero sector, header and zero sector, gamma and zero sector,
+    // program head and zero sector, then the programs' data.
+    const struct
+    {
+        int failing;
+        const char* part;
+    } cases[] = {{0, "任务表"}, {2, "任务表"}, {4, "Gamma 表"}, {6, "节目头"}, {8, "节目数据 "}};
+    for (const auto& c : cases) {
+        const int failing = c.failing;
         RecordingBlockDevice device(ImageSectors * 512);
         TestCardImage card;
         device.put(0, card.masterBootRecord(ImageSectors));
@@ -317,7 +326,12 @@ TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
         device.failWrites = {failing};
         const WriteRunResult result = runOn(device, mixedSchedule());
         EXPECT_FALSE(result.completed) << "write " << failing;
-        EXPECT_TRUE(hasMessage(result, QStringLiteral("所选磁盘分区不存在"))) << "write " << failing;
+        EXPECT_FALSE(hasMessage(result, QStringLiteral("所选磁盘分区不存在"))) << "write " << failing;
+        ASSERT_FALSE(result.messages.empty());
+        const QString said = result.messages.back().text;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("写入存储卡失败：") + QString::fromUtf8(c.part)))
+            << failing << " " << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("扇区"))) << said.toStdString();
         EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!"))) << "write " << failing;
     }
 }

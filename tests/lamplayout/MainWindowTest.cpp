@@ -1,4 +1,5 @@
 #include "FakeCapture.h"
+#include "FullFileSystem.h"
 #include "Lamp.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
@@ -37,12 +38,14 @@ namespace {
 
 using MainWindowTest = WindowTestBase;
 
+QList<CaptureDeviceInfo> twoAdapters();
+
 } // namespace
 
 TEST_F(MainWindowTest, FirstStartWithoutConfigUsesDefaultsAndWritesThemOnClose)
 {
-    auto window = makeWindow();
-    EXPECT_EQ(window->ipIndex(), 0);
+    auto window = makeWindow(std::make_unique<ThreeAdapters>(), false, true);
+    EXPECT_EQ(window->ipIndex(), -1) << "no adapter is chosen for the operator";
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pelmark V2.37"));
     EXPECT_EQ(window->scene()->portCount(), 12);
     EXPECT_EQ(window->scene()->canvasStartX, -1000);
@@ -62,22 +65,72 @@ TEST_F(MainWindowTest, FirstStartWithoutConfigUsesDefaultsAndWritesThemOnClose)
     EXPECT_EQ(written.value(QStringLiteral("main/bFlashCurrentDot")).toBool(), false);
     EXPECT_EQ(written.value(QStringLiteral("main/defaultPath")).toString(), QString());
     EXPECT_EQ(written.value(QStringLiteral("main/bSendOneControlData")).toBool(), false);
-    EXPECT_EQ(written.value(QStringLiteral("main/nIPIndex")).toInt(), 0);
+    EXPECT_EQ(written.value(QStringLiteral("main/nIPIndex")).toInt(), -1);
+    EXPECT_EQ(written.value(QStringLiteral("main/adapterName")).toString(), QString());
 }
 
-TEST_F(MainWindowTest, ConfiguredDeviceIndexOutsideTheListBecomesZero)
+// The adapter is the one the operator chose, found by its name wherever the list has it now;
+// a stored index alone chooses nothing, and a chosen adapter that is gone is told and sends
+// nothing.
+TEST_F(MainWindowTest, TheAdapterIsFoundByItsStoredNameNeverByAnIndex)
 {
-    struct Case { int configured; int expected; };
-    for (const Case c : {Case{7, 0}, Case{-2, 0}, Case{2, 2}, Case{1, 1}}) {
+    struct Case
+    {
+        int storedIndex;
+        const char* storedName;
+        int expected;
+        bool told;
+    };
+    const Case cases[] = {
+        {2, "", -1, false},     // an index of an older run: nothing chosen
+        {0, "eth2", 2, false},  // the list changed: the name wins
+        {1, "eth1", 1, false},
+        {0, "wlan9", -1, true}, // gone
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.storedName);
+        script = Script();
+        QFile::remove(configFile());
         {
             QSettings settings(configFile(), QSettings::IniFormat);
-            settings.setValue(QStringLiteral("main/nIPIndex"), c.configured);
+            settings.setValue(QStringLiteral("main/nIPIndex"), c.storedIndex);
+            settings.setValue(QStringLiteral("main/adapterName"), QString::fromLatin1(c.storedName));
             settings.setValue(QStringLiteral("main/defaultPath"), QStringLiteral("/projects"));
         }
-        auto window = makeWindow();
-        EXPECT_EQ(window->ipIndex(), c.expected) << c.configured;
+        FakeWire wire;
+        QList<CaptureDeviceInfo> three = twoAdapters();
+        three.append(three.back());
+        three.back().name = QStringLiteral("eth2");
+        auto window = makeWindow(std::make_unique<FakeBackend>(wire, three));
+        EXPECT_EQ(window->ipIndex(), c.expected);
         EXPECT_EQ(window->defaultPath(), QStringLiteral("/projects"));
+        EXPECT_EQ(script.information,
+                  c.told ? QStringList{QStringLiteral("所选网卡不存在!")} : QStringList());
+        // Ticks with a lamp on the current port: only a chosen adapter is opened and sent on.
+        window->scene()->addLamp(window->scene()->nCurPort, QPointF(0, 0));
+        window->onSendFrame();
+        ASSERT_TRUE(window->waitForSendTask(20000));
+        EXPECT_EQ(window->pcap().isOpen(), c.expected >= 0);
+        EXPECT_EQ(wire.sent.empty(), c.expected < 0);
+        script.answers.push_back(QMessageBox::No); // the layout is not saved
+        EXPECT_TRUE(window->close());
+        // The choice stays by name, also the one that is missing now.
+        EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/adapterName")).toString(),
+                  QString::fromLatin1(c.storedName));
     }
+}
+
+// Choosing an adapter in the network settings stores its name.
+TEST_F(MainWindowTest, TheChosenAdapterIsStoredByName)
+{
+    FakeWire wire;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()), false, true);
+    ASSERT_EQ(window->ipIndex(), -1);
+    window->applyNetworkSettings(10, 1, 0);
+    EXPECT_EQ(window->ipIndex(), 1);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/adapterName")).toString(),
+              twoAdapters().at(1).name);
 }
 
 // A config.ini the program cannot read is moved aside, byte for byte, and the operator is told
@@ -92,7 +145,7 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
     }
     auto window = makeWindow();
     EXPECT_EQ(script.information, QStringList{QStringLiteral("配置文件config.ini无法读取!")});
-    EXPECT_EQ(window->ipIndex(), 0);
+    EXPECT_EQ(window->ipIndex(), -1);
     const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(m_dir.filePath(aside.first()));
@@ -101,7 +154,7 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
     EXPECT_FALSE(QFile::exists(configFile()));
 
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/nIPIndex")).toInt(), 0);
+    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/nIPIndex")).toInt(), -1);
     // A readable file is read as it stands, and nothing is set aside.
     script = Script();
     auto again = makeWindow();
@@ -697,4 +750,30 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
         << written.first().toStdString();
     EXPECT_FALSE(window->flashCurrentDot());
     EXPECT_TRUE(QFile::exists(configFile()));
+}
+
+// config.ini cannot be saved (the disk is full): the operator is told, and the file keeps
+// what it held instead of being replaced by a part of the new one.
+TEST_F(MainWindowTest, ASettingsSaveThatFailsIsToldAndKeepsTheOldFile)
+{
+    FullFileSystem disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    QDir::setCurrent(disk.path());
+    const QString config = disk.path() + QStringLiteral("/config.ini");
+    const QByteArray old("[main]\nbShowCusorPosition=true\ndefaultPath=/projects\n");
+    {
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+    }
+    auto window = makeWindow();
+    EXPECT_EQ(window->defaultPath(), QStringLiteral("/projects"));
+    ASSERT_TRUE(disk.fill());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("配置文件config.ini保存失败!")});
+    QFile file(config);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    QDir::setCurrent(m_dir.path());
 }

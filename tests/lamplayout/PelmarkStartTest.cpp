@@ -8,6 +8,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,4 +115,122 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
     EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(pelmark.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
+}
+
+// A config.ini the program cannot read makes the window's constructor show a box before the
+// window runs. A close request by signal then ends the program as it does later: the box is
+// dismissed, the settings are written, and the program exits normally.
+TEST(PelmarkStart, ASignalWhileTheConstructorShowsABoxEndsTheProgram)
+{
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        {
+            QFile config(dir.filePath("config.ini"));
+            ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+            config.write(QByteArray("\x89PNG\r\n\x1a\n\0\0[main\nnIPIndex=2\n\xff\xfe", 24));
+        }
+        QProcess pelmark;
+        ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.warning=true"));
+        QByteArray output;
+        const QDeadlineTimer deadline(120000);
+        while (!output.contains("could not be read") && !deadline.hasExpired() &&
+               pelmark.state() == QProcess::Running) {
+            pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+            output += pelmark.readAll();
+        }
+        ASSERT_TRUE(output.contains("could not be read")) << output.toStdString();
+
+        ::kill(pid_t(pelmark.processId()), signal);
+        const bool ended = pelmark.waitForFinished(60000);
+        if (!ended) {
+            pelmark.kill(); // ends the program started here, through its own handle
+            pelmark.waitForFinished(60000);
+        }
+        output += pelmark.readAll();
+        ASSERT_TRUE(ended) << "deaf to the signal: " << output.toStdString();
+        EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
+        EXPECT_EQ(pelmark.exitCode(), 0);
+        EXPECT_TRUE(QFile::exists(dir.filePath("config.ini"))) << "the settings were written";
+    }
+}
+
+namespace {
+
+// The capability sets of a running process, from /proc: "CapEff", "CapPrm".
+quint64 capabilitySet(qint64 pid, const QByteArray& name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+
+constexpr quint64 kNetAdmin = 1ull << 12;
+constexpr quint64 kNetRaw = 1ull << 13;
+
+} // namespace
+
+// The program given its capabilities on the file (as the README says) and started by an
+// ordinary user who points Qt at plug-ins of his own: Qt never searches there, and the two
+// capabilities are permitted but not effective while no adapter is being opened.
+TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndTheCapabilitiesAreLowered)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file capabilities and starting it as another user needs root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath("pelmark");
+    ASSERT_TRUE(QFile::copy(LED_PROGRAM_DIR "/pelmark", program));
+    const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), everyone));
+    ASSERT_TRUE(QFile::setPermissions(program, everyone));
+    if (QProcess::execute(QStringLiteral("setcap"), {QStringLiteral("cap_net_raw,cap_net_admin=eip"), program}) != 0)
+        GTEST_SKIP() << "setcap is not installed or the file system keeps no capabilities";
+    // The user's own plug-in folder, and a working folder he may write.
+    const QString plugins = dir.filePath("mine");
+    ASSERT_TRUE(QDir().mkpath(plugins + "/generic"));
+    ASSERT_TRUE(QDir().mkpath(plugins + "/platforms"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("work")));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("work"), everyone | QFileDevice::WriteOther));
+
+    QProcess pelmark;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "pelmark.window.debug=true\npelmark.window.info=true");
+    env.insert("QT_DEBUG_PLUGINS", "1");
+    env.insert("QT_PLUGIN_PATH", plugins);
+    env.insert("QT_QPA_PLATFORM_PLUGIN_PATH", plugins + "/platforms");
+    env.insert("QT_QPA_GENERIC_PLUGINS", "mine");
+    pelmark.setProcessEnvironment(env);
+    pelmark.setWorkingDirectory(dir.filePath("work"));
+    pelmark.setProcessChannelMode(QProcess::MergedChannels);
+    pelmark.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                             QStringLiteral("--clear-groups"), program, QStringLiteral("-plugin"),
+                                             QStringLiteral("mine")});
+    ASSERT_TRUE(pelmark.waitForStarted(60000));
+    QByteArray output;
+    const QDeadlineTimer deadline(120000);
+    while (!output.contains("new project dialog") && !deadline.hasExpired() && pelmark.state() == QProcess::Running) {
+        pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        output += pelmark.readAll();
+    }
+    const quint64 effective = capabilitySet(pelmark.processId(), "CapEff");
+    const quint64 permitted = capabilitySet(pelmark.processId(), "CapPrm");
+    pelmark.kill(); // ends the program started here, through its own handle
+    pelmark.waitForFinished(60000);
+    output += pelmark.readAll();
+
+    ASSERT_TRUE(output.contains("new project dialog")) << output.toStdString();
+    EXPECT_TRUE(output.contains("secure start: ignored")) << output.toStdString();
+    EXPECT_FALSE(output.contains(plugins.toUtf8())) << "searched the starter's folder: " << output.toStdString();
+    EXPECT_EQ(permitted & (kNetRaw | kNetAdmin), kNetRaw | kNetAdmin);
+    EXPECT_EQ(effective & (kNetRaw | kNetAdmin), 0u);
 }

@@ -9,7 +9,9 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -146,10 +148,17 @@ protected:
     }
     void TearDown() override { QDir::setCurrent(m_oldCwd); }
 
-    // A window whose start-up project dialog does not open unless asked for.
+    // A window whose start-up project dialog does not open unless asked for. Without a
+    // config.ini, the operator chose the backend's first adapter in an earlier run (unless
+    // `firstRun`): the window sends on it.
     std::unique_ptr<MainWindow> makeWindow(std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>(),
-                                           bool startupDialog = false)
+                                           bool startupDialog = false, bool firstRun = false)
     {
+        QList<CaptureDeviceInfo> devices;
+        QString error;
+        if (!firstRun && !QFile::exists(configFile()) && backend->findAllDevices(devices, error) &&
+            !devices.isEmpty())
+            QSettings(configFile(), QSettings::IniFormat).setValue(QStringLiteral("main/adapterName"), devices.first().name);
         auto window = std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script), std::move(backend));
         if (!startupDialog)
             window->findChild<QTimer*>(QStringLiteral("delayTimer"))->stop();

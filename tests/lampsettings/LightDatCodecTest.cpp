@@ -3,6 +3,7 @@
 #include "GoldenBytes.h"
 #include "IcNames.h"
 #include "LightDatFile.h"
+#include "StandInFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -324,4 +325,34 @@ TEST(LightDatFile, AFullDiskIsReportedAndTheFileKept)
     EXPECT_FALSE(LightDatFile::write(path, lights).isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+}
+
+// A FIFO or an oversized file in Light.dat's place is not read: the caller hears why and has
+// no records from it.
+TEST(LightDatFile, OnlyARegularFileWithinTheBoundIsRead)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { return makeFifo(p); }, "FIFO"},
+        {"one byte over", [](const QString& p) { return makeSparseFile(p, LightDatFile::MaxFileBytes + 1); },
+         "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Light.dat"));
+        ASSERT_TRUE(c.make(path));
+        LightDatFile::ReadResult result;
+        ASSERT_TRUE(returnsWithin(10s, [&] { result = LightDatFile::read(path); })) << "blocked";
+        EXPECT_EQ(result.state, LightDatFile::ReadState::Unreadable);
+        EXPECT_TRUE(result.content.lights.empty());
+        EXPECT_TRUE(result.content.error.contains(path) && result.content.error.contains(QLatin1String(c.reason)))
+            << result.content.error.toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -147,4 +148,36 @@ TEST_F(RavendoPlugin, LampListDialogRunsModallyOverTheHost)
     closer.start(0);
     EXPECT_EQ(plugin.showDialog(), 1);
     EXPECT_EQ(title, QString::fromUtf8("设置灯具"));
+}
+
+// A Light.dat that cannot be read whole is told to the operator once, in words and with the
+// file's name, by the call that read it, not again by later calls.
+TEST_F(RavendoPlugin, ALightDatThatCannotBeReadIsToldOnce)
+{
+    LightInfo lamp;
+    lamp.name = QStringLiteral("Whole");
+    QByteArray bytes = LightDatCodec::encode({lamp, lamp});
+    bytes.chop(3); // the second record cut short
+    writeFileBytes(lightDat(), bytes);
+    LoadedPlugin plugin(m_dir.path());
+    ASSERT_TRUE(plugin.ok());
+
+    int argc = 1;
+    char name[] = "ravendo_plugin_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QStringList told;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            told << box->text();
+            box->accept();
+        }
+    });
+    closer.start(0);
+    const std::string first = plugin.json();
+    const std::string second = plugin.json();
+    EXPECT_EQ(first, second);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(lightDat())) << told.front().toStdString();
 }

@@ -5,6 +5,7 @@
 #include "FullFileSystem.h"
 #include "PageResize.h"
 #include "ProgramFile.h"
+#include "StandInFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -234,3 +235,37 @@ TEST(PageResize, WidthInTheHighWordHeightInTheLowAndPageChecked)
 }
 
 } // namespace
+
+// chl.cfg is read again on every page resize: a FIFO or an oversized file in its place is
+// refused at once with the reason, and the zones stay as they were.
+TEST(ChannelConfig, OnlyARegularFileWithinTheBoundIsRead)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { return makeFifo(p); }, "FIFO"},
+        {"one byte over", [](const QString& p) { return makeSparseFile(p, ChannelConfig::MaxFileBytes + 1); },
+         "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        ASSERT_TRUE(c.make(folder + QStringLiteral("chl.cfg")));
+        std::vector<ZONEINFO> zones(2);
+        zones[1].nId = 7;
+        ChannelConfig::Status status = ChannelConfig::Status::Loaded;
+        QString error;
+        ASSERT_TRUE(returnsWithin(10s, [&] { status = ChannelConfig::Load(folder, zones, &error); })) << "blocked";
+        EXPECT_EQ(status, ChannelConfig::Status::Failed);
+        EXPECT_TRUE(error.contains(QStringLiteral("chl.cfg")) && error.contains(QLatin1String(c.reason)))
+            << error.toStdString();
+        ASSERT_EQ(zones.size(), 2u);
+        EXPECT_EQ(zones[1].nId, 7);
+    }
+}

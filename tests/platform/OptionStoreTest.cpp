@@ -1,9 +1,11 @@
 #include "Autostart.h"
 #include "OptionStore.h"
 #include "ReadOnlyFolder.h"
+#include "StandInFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,6 +111,36 @@ TEST_F(OptionStoreTest, AnUnreadableFileIsKeptAsideNotOverwritten)
     }
     // A readable store was kept nowhere.
     EXPECT_TRUE(OptionStore(path()).keptAside().isEmpty());
+}
+
+// A FIFO or an oversized file in the store's place is not read: the store starts empty,
+// says why, and the thing is moved aside whole before anything is written.
+TEST_F(OptionStoreTest, OnlyARegularFileWithinTheBoundIsRead)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { return makeFifo(p); }, "FIFO"},
+        {"1.5 GiB", [](const QString& p) { return makeSparseFile(p, qint64(3) << 29); }, "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(m_dir.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_dir.path()));
+        ASSERT_TRUE(c.make(path()));
+        std::unique_ptr<OptionStore> store;
+        ASSERT_TRUE(returnsWithin(10s, [&] { store = std::make_unique<OptionStore>(path()); })) << "blocked";
+        EXPECT_TRUE(store->loadError().contains(path())) << store->loadError().toStdString();
+        EXPECT_TRUE(store->loadError().contains(QLatin1String(c.reason))) << store->loadError().toStdString();
+        EXPECT_FALSE(store->keptAside().isEmpty());
+        EXPECT_TRUE(QFileInfo(store->keptAside()).exists());
+        EXPECT_FALSE(store->keyExists(kOption));
+    }
 }
 
 TEST_F(OptionStoreTest, AnUnreadableFileThatCannotBeMovedIsNeverOverwritten)

@@ -1,4 +1,5 @@
 #include "ProfileFile.h"
+#include "StandInFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,4 +148,45 @@ TEST(ProfileFile, ChangedValuesKeepEveryOtherByteAndNeverLoseCharacters)
     EXPECT_EQ(ProfileFile::load(path).encoding(), ProfileFile::Encoding::Utf16Le);
     EXPECT_EQ(ProfileFile::read(path, "Setting", "Note"), wide);
     EXPECT_EQ(ProfileFile::read(path, "Setting", "Language"), QStringLiteral("中文"));
+}
+
+// A FIFO or an oversized file in a profile's place: reading returns at once with the reason,
+// the values are the defaults, and a write leaves the thing there as it was.
+TEST(ProfileFile, OnlyARegularFileWithinTheBoundIsReadOrReplaced)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const QString& p) { return makeFifo(p); }, "FIFO"},
+        {"1.5 GiB", [](const QString& p) { return makeSparseFile(p, qint64(3) << 29); }, "too large"},
+        {"one byte over", [](const QString& p) { return makeSparseFile(p, ProfileFile::MaxFileBytes + 1); },
+         "too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("setting.ini"));
+        ASSERT_TRUE(c.make(path));
+        const ino_t before = inodeOf(path);
+        QString readError;
+        QString writeError;
+        bool written = true;
+        QString value;
+        ASSERT_TRUE(returnsWithin(10s, [&] {
+            const ProfileFile profile = ProfileFile::load(path, &readError);
+            value = profile.value("Setting", "Language", "English");
+            written = ProfileFile::write(path, "Setting", "Language", "Chinese", &writeError);
+        })) << "blocked";
+        EXPECT_EQ(value, QStringLiteral("English"));
+        EXPECT_TRUE(readError.contains(path) && readError.contains(QLatin1String(c.reason)))
+            << readError.toStdString();
+        EXPECT_FALSE(written);
+        EXPECT_EQ(writeError, readError);
+        EXPECT_EQ(inodeOf(path), before);
+    }
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <future>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -51,6 +52,41 @@ QString readText(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// A connection to the socket at `path` from this process; -1 when none could be made (errno
+// says why).
+int connectTo(const QByteArray& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// Serves events until `done` holds or a generous deadline passed.
+template <typename Condition>
+bool serveUntil(Condition done)
+{
+    QDeadlineTimer deadline(60s);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+bool closedByServer(int fd)
+{
+    char byte = 0;
+    return ::recv(fd, &byte, 1, MSG_DONTWAIT) == 0;
 }
 
 class SingleInstanceTest : public ::testing::Test
@@ -231,4 +267,78 @@ TEST_F(SingleInstanceTest, OnlyAPrivateFolderIsUsed)
     SingleInstance refused(QStringLiteral("Corvane"), open);
     EXPECT_EQ(refused.acquire(), SingleInstance::Role::Failed);
     EXPECT_FALSE(refused.error().isEmpty());
+}
+
+// One client holding many connections: those past its limit are closed as they come, the
+// ones within it are served, the socket stays, and other senders are still answered.
+TEST_F(SingleInstanceTest, ConnectionsPastAPeersLimitAreRefusedAndTheListenerStays)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    first.server()->setRelay({0x4D2}, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 7; });
+    first.server()->setMaxConnectionsPerPeer(3);
+
+    std::vector<int> clients;
+    for (int i = 0; i < 6; ++i) {
+        clients.push_back(connectTo(QFile::encodeName(first.socketPath())));
+        ASSERT_GE(clients.back(), 0);
+    }
+    ASSERT_TRUE(serveUntil([&] { return first.server()->refusedConnections() == 3; }));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(closedByServer(clients[std::size_t(i)]), i >= 3) << i;
+    EXPECT_TRUE(QFile::exists(first.socketPath()));
+
+    // A connection within the limit is served.
+    const QByteArray request = RelayProtocol::encodeRequest({0x4D2, 0, 0});
+    ASSERT_EQ(::send(clients[0], request.constData(), std::size_t(request.size()), MSG_NOSIGNAL), request.size());
+    char reply[64];
+    ssize_t got = 0;
+    ASSERT_TRUE(serveUntil([&] { return got > 0 || (got = ::recv(clients[0], reply, sizeof reply, MSG_DONTWAIT)) > 0; }));
+    for (const int fd : clients)
+        ::close(fd);
+
+    const QString out = folder() + QStringLiteral("/reply");
+    ASSERT_EQ(runHelperServing({QStringLiteral("send"), first.socketPath(), out, QStringLiteral("0x4D2"),
+                                QStringLiteral("0"), QStringLiteral("0")}),
+              0);
+    EXPECT_EQ(readText(out), QStringLiteral("0 7"));
+}
+
+// The process runs out of descriptors while connections wait: accepting pauses and is tried
+// again, the socket file and the listener stay, and once descriptors are free again a sender
+// is answered.
+TEST_F(SingleInstanceTest, RunningOutOfDescriptorsPausesAcceptingAndKeepsTheListener)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    first.server()->setRelay({0x4D2}, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 7; });
+    const QByteArray path = QFile::encodeName(first.socketPath());
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto openDescriptors = [] { return QDir(QStringLiteral("/proc/self/fd")).count(); };
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(openDescriptors() + 8);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    // Every descriptor left goes to a waiting connection; the server has none to accept with.
+    std::vector<int> clients;
+    int fd = -1;
+    while (clients.size() < 64 && (fd = connectTo(path)) >= 0)
+        clients.push_back(fd);
+    const int lastError = errno;
+    const bool paused = serveUntil([&] { return first.server()->acceptFailures() > 0; });
+    const bool socketStayed = QFile::exists(first.socketPath());
+    for (const int client : clients)
+        ::close(client);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    ASSERT_FALSE(clients.empty());
+    ASSERT_EQ(lastError, EMFILE);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(socketStayed);
+
+    const QString out = folder() + QStringLiteral("/reply");
+    ASSERT_EQ(runHelperServing({QStringLiteral("send"), first.socketPath(), out, QStringLiteral("0x4D2"),
+                                QStringLiteral("0"), QStringLiteral("0")}),
+              0);
+    EXPECT_EQ(readText(out), QStringLiteral("0 7"));
 }

@@ -450,6 +450,26 @@ TEST(StartupProcesses, SecondStartShowsTheFirstAndEnds)
     first.waitForFinished(30000);
 }
 
+// The only language file cannot be used (larger than any language file): the operator hears
+// which file and why, once, instead of reading "Not found" everywhere without a word.
+TEST_F(Startup, ALanguageFileThatCannotBeUsedIsToldToTheOperator)
+{
+    installRealLibrary();
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+    const QString language = folder() + QStringLiteral("Language/English.ini");
+    {
+        QFile file(language);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(3) << 29)); // sparse
+    }
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    CTaviscoApp app(m_frames, settings());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().front().contains(language)) << shownTexts().front().toStdString();
+    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("too large"))) << shownTexts().front().toStdString();
+}
+
 namespace {
 
 TEST(ProgramRestart, TheOpeningTimeIsTheNextMomentOfItsTimeOfDay)

@@ -1,0 +1,137 @@
+#include "RegularFile.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace RegularFile {
+
+namespace {
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+Result failure(Status status, QString error)
+{
+    Result result;
+    result.status = status;
+    result.error = std::move(error);
+    return result;
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+QString kind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("not a regular file");
+}
+
+// Opens without blocking (a FIFO's open waits for a writer) and checks what was opened.
+Result openChecked(const QString& path, qint64 maxBytes, int* fdOut, qint64* sizeOut)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int code = errno;
+        if (code == ENOENT || code == ENOTDIR)
+            return failure(Status::Missing, QStringLiteral("%1 does not exist").arg(path));
+        return failure(Status::Failed, QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(code)));
+    }
+    *fdOut = fd;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return failure(Status::Failed, QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno)));
+    if (!S_ISREG(info.st_mode))
+        return failure(Status::NotRegular,
+                       QStringLiteral("%1 is not a regular file (it is %2)").arg(path, kind(info.st_mode)));
+    if (info.st_size > maxBytes)
+        return failure(Status::TooLarge, QStringLiteral("%1 is too large: %2 bytes, at most %3")
+                                             .arg(path)
+                                             .arg(qint64(info.st_size))
+                                             .arg(maxBytes));
+    *sizeOut = info.st_size;
+    Result result;
+    result.status = Status::Read;
+    return result;
+}
+
+} // namespace
+
+Result check(const QString& path, qint64 maxBytes)
+{
+    int fd = -1;
+    qint64 size = 0;
+    Result result = openChecked(path, maxBytes, &fd, &size);
+    const Descriptor owner(fd);
+    return result;
+}
+
+Result read(const QString& path, qint64 maxBytes)
+{
+    int fd = -1;
+    qint64 size = 0;
+    Result result = openChecked(path, maxBytes, &fd, &size);
+    const Descriptor owner(fd);
+    if (!result.ok())
+        return result;
+    // Read to the end rather than to the size seen, but never past the bound: a file that
+    // grows while it is read is refused like one that was too large.
+    QByteArray bytes;
+    bytes.resize(int(std::min<qint64>(size, maxBytes) + 1));
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) {
+            if (filled > maxBytes)
+                return failure(Status::TooLarge,
+                               QStringLiteral("%1 is too large: over %2 bytes").arg(path).arg(maxBytes));
+            bytes.resize(int(std::min<qint64>(maxBytes + 1, filled * 2 + 4096)));
+        }
+        const ssize_t got = ::read(owner.get(), bytes.data() + filled, std::size_t(bytes.size() - filled));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return failure(Status::Failed, QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno)));
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    if (filled > maxBytes)
+        return failure(Status::TooLarge, QStringLiteral("%1 is too large: over %2 bytes").arg(path).arg(maxBytes));
+    bytes.resize(int(filled));
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+} // namespace RegularFile

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Reading a file the programs are given by path (start-up files, settings, data files,
+// libraries): only a regular file is opened, and only up to a bound that fits its format.
+// The open never blocks: a FIFO, a device or a socket in a file's place is refused with
+// a reason instead of holding the program in open() or read(). Any thread.
+namespace RegularFile {
+
+enum class Status
+{
+    Read,       // the whole file is in `bytes`
+    Missing,    // there is no file by that name
+    NotRegular, // a FIFO, device, socket or folder stands in its place
+    TooLarge,   // larger than the bound given
+    Failed,     // cannot be opened or read (permissions, I/O error)
+};
+
+struct Result
+{
+    Status status = Status::Missing;
+    QByteArray bytes;
+    // Why the file was not read, naming it; empty when it was read.
+    QString error;
+
+    bool ok() const { return status == Status::Read; }
+};
+
+// Common bounds.
+constexpr qint64 KiB = 1024;
+constexpr qint64 MiB = 1024 * KiB;
+
+// Reads `path` whole when it is a regular file of at most `maxBytes` bytes.
+Result read(const QString& path, qint64 maxBytes);
+
+// Checks without reading that `path` is a regular file of at most `maxBytes` bytes
+// (for files that another loader opens, such as shared libraries). Status Read when it is.
+Result check(const QString& path, qint64 maxBytes);
+
+} // namespace RegularFile

@@ -1,0 +1,75 @@
+#include "RegularFile.h"
+#include "StandInFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Case
+{
+    const char* name;
+    std::function<bool(const QString&)> make; // makes the thing at the path given
+    qint64 bound;
+    RegularFile::Status expected;
+    const char* errorPart; // in the error text beside the file's name; empty when read
+};
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// Every kind of thing that may stand in a file's place, read whole and checked only: the
+// calls return at once, and only a regular file within its bound is taken.
+TEST(RegularFile, TakesOnlyARegularFileWithinItsBound)
+{
+    const Case cases[] = {
+        {"small file", [](const QString& p) { return writeBytes(p, "abc"); }, 16, RegularFile::Status::Read, ""},
+        {"empty file", [](const QString& p) { return writeBytes(p, ""); }, 16, RegularFile::Status::Read, ""},
+        {"exactly the bound", [](const QString& p) { return writeBytes(p, QByteArray(16, 'x')); }, 16,
+         RegularFile::Status::Read, ""},
+        {"one byte over", [](const QString& p) { return writeBytes(p, QByteArray(17, 'x')); }, 16,
+         RegularFile::Status::TooLarge, "too large"},
+        {"sparse 1.5 GiB", [](const QString& p) { return makeSparseFile(p, 3 * 512 * RegularFile::MiB); },
+         4 * RegularFile::MiB, RegularFile::Status::TooLarge, "too large"},
+        {"missing", [](const QString&) { return true; }, 16, RegularFile::Status::Missing, "does not exist"},
+        {"FIFO", [](const QString& p) { return makeFifo(p); }, 16, RegularFile::Status::NotRegular, "FIFO"},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, 16, RegularFile::Status::NotRegular, "folder"},
+        {"link to a device", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }, 16,
+         RegularFile::Status::NotRegular, "device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("setting.ini"));
+        ASSERT_TRUE(c.make(path));
+
+        RegularFile::Result read;
+        RegularFile::Result checked;
+        ASSERT_TRUE(returnsWithin(10s, [&] {
+            read = RegularFile::read(path, c.bound);
+            checked = RegularFile::check(path, c.bound);
+        })) << "blocked";
+        EXPECT_EQ(read.status, c.expected);
+        EXPECT_EQ(checked.status, c.expected);
+        if (c.expected == RegularFile::Status::Read) {
+            EXPECT_TRUE(read.error.isEmpty());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(read.bytes, file.readAll());
+        } else {
+            EXPECT_TRUE(read.bytes.isEmpty());
+            EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
+            EXPECT_TRUE(read.error.contains(QLatin1String(c.errorPart))) << read.error.toStdString();
+        }
+    }
+}

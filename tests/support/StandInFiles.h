@@ -1,0 +1,50 @@
+#pragma once
+
+// Things that stand where a program expects a file: a FIFO (whose open blocks until a writer
+// comes) and a sparse file of a given size (no disk blocks behind it). And a call run with a
+// deadline, so a test of a reader that would block fails instead of hanging the suite.
+
+#include <QFile>
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline bool makeFifo(const QString& path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+inline bool makeSparseFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+}
+
+// Runs `call` on its own thread; true when it returned within `limit`. A call that overstays
+// is left blocked (the test has failed; the process ends with the test run).
+inline bool returnsWithin(std::chrono::milliseconds limit, std::function<void()> call)
+{
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    auto state = std::make_shared<State>();
+    std::thread([state, call = std::move(call)] {
+        call();
+        std::lock_guard<std::mutex> lock(state->mutex);
+        state->finished = true;
+        state->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(state->mutex);
+    return state->done.wait_for(lock, limit, [&] { return state->finished; });
+}
