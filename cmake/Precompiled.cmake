@@ -18,18 +18,14 @@
 # that every file includes what it uses.
 option(LED_PRECOMPILED_HEADERS "Precompile the standard, Qt and GoogleTest headers most files include" ON)
 
-set(LED_PCH_STD
-  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <functional>
-  <map> <memory> <mutex> <optional> <string> <utility> <vector>)
-set(LED_PCH_CORE
-  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
-  <QLoggingCategory> <QMap> <QObject> <QPoint> <QRect> <QSize> <QString> <QStringList>
-  <QTemporaryDir> <QTimer> <QVector>)
-set(LED_PCH_GUI
-  <QColor> <QFont> <QGuiApplication> <QImage> <QPainter>)
-set(LED_PCH_WIDGETS
-  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QLabel> <QLineEdit>
-  <QPushButton> <QWidget>)
+# Kept small on purpose: GCC's precompiled headers are large (70 MB for these few), every file
+# that uses one maps all of it in, and a larger set measured slower than none for files whose
+# time goes into code generation (most test files). These are the headers nearly every file
+# parses anyway.
+set(LED_PCH_STD <algorithm> <functional> <memory> <vector>)
+set(LED_PCH_CORE <QByteArray> <QObject> <QString> <QVector>)
+set(LED_PCH_GUI <QImage>)
+set(LED_PCH_WIDGETS <QWidget>)
 set(LED_PCH_TEST <gtest/gtest.h>)
 
 # led_pch_<level>[_test]: an object library of one empty file whose only product is the
