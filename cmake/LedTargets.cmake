@@ -206,3 +206,32 @@ function(led_check_core_without_widgets)
     VERBATIM)
   add_custom_target(led_core_without_widgets ALL DEPENDS ${stamp})
 endfunction()
+
+# led_compile_tests_unoptimised()
+# Called once, at the end of the top-level CMakeLists.txt. In the sanitizer presets the tree is
+# built at -O1, which keeps the tests quick under the sanitizers; the test code itself (every
+# target compiled against GoogleTest: the test executables, their object libraries and test
+# kits) is built at -O0: its long test bodies take twice the compile time at -O1, and the tests
+# spend their time in the code under test, not in their own.
+function(led_compile_tests_unoptimised)
+  if(NOT LED_SANITIZE_ADDRESS AND NOT LED_SANITIZE_THREAD)
+    return()
+  endif()
+  set(pending ${PROJECT_SOURCE_DIR})
+  while(pending)
+    list(POP_FRONT pending dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND pending ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+        continue()
+      endif()
+      _led_link_closure(${target} linked pthread)
+      if("GTest::gtest" IN_LIST linked OR "GTest::gtest_main" IN_LIST linked)
+        target_compile_options(${target} PRIVATE -O0)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()

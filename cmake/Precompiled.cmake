@@ -18,18 +18,14 @@
 # that every file includes what it uses.
 option(LED_PRECOMPILED_HEADERS "Precompile the standard, Qt and GoogleTest headers most files include" ON)
 
-set(LED_PCH_STD
-  <algorithm> <array> <atomic> <chrono> <cmath> <cstddef> <cstdint> <cstring> <functional>
-  <map> <memory> <mutex> <optional> <string> <utility> <vector>)
-set(LED_PCH_CORE
-  <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList>
-  <QLoggingCategory> <QMap> <QObject> <QPoint> <QRect> <QSize> <QString> <QStringList>
-  <QTemporaryDir> <QTimer> <QVector>)
-set(LED_PCH_GUI
-  <QColor> <QFont> <QGuiApplication> <QImage> <QPainter>)
-set(LED_PCH_WIDGETS
-  <QApplication> <QCheckBox> <QComboBox> <QDialog> <QGridLayout> <QLabel> <QLineEdit>
-  <QPushButton> <QWidget>)
+# Kept small on purpose: GCC's precompiled headers are large (70 MB for these few), every file
+# that uses one maps all of it in, and a larger set measured slower than none for files whose
+# time goes into code generation (most test files). These are the headers nearly every file
+# parses anyway.
+set(LED_PCH_STD <algorithm> <functional> <memory> <vector>)
+set(LED_PCH_CORE <QByteArray> <QObject> <QString> <QVector>)
+set(LED_PCH_GUI <QImage>)
+set(LED_PCH_WIDGETS <QWidget>)
 set(LED_PCH_TEST <gtest/gtest.h>)
 
 # led_pch_<level>[_test]: an object library of one empty file whose only product is the
@@ -48,10 +44,15 @@ function(_led_add_pch_holder level test pthread)
   set(qt_gui Qt5::Gui)
   set(qt_widgets Qt5::Widgets)
   set(libs ${qt_${level}})
+  set(options)
   if(test)
     set(name ${name}_test)
     list(APPEND headers ${LED_PCH_TEST})
     list(APPEND libs GTest::gtest)
+    # As the test code it serves (led_compile_tests_unoptimised).
+    if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
+      list(APPEND options -O0)
+    endif()
   endif()
   if(pthread)
     set(name ${name}_pthread)
@@ -68,7 +69,10 @@ function(_led_add_pch_holder level test pthread)
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_precompile_headers(${name} PRIVATE ${headers})
   if(pthread)
-    target_compile_options(${name} PRIVATE -pthread)
+    list(APPEND options -pthread)
+  endif()
+  if(options)
+    target_compile_options(${name} PRIVATE ${options})
   endif()
 endfunction()
 
