@@ -178,7 +178,7 @@ bool passWillSend(const LiveSnapshot& snapshot)
     return snapshot.sendOneControlData || snapshot.currentPort < ports;
 }
 
-int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const FrameConsumer& emit)
+int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const FrameConsumer& consume)
 {
     if (!passWillSend(snapshot))
         return 0;
@@ -188,14 +188,14 @@ int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const
     int frames = 0;
 
     const auto start = startCommand();
-    emit(start.data(), start.size());
+    consume(start.data(), start.size());
     ++frames;
 
     std::array<std::uint8_t, kPortTableMaxLength> table;
     for (int first = 0; first < n; first += kPortsPerTableFrame) {
         const std::size_t length =
             portTable(snapshot, first, std::min(kPortsPerTableFrame, n - first), table.data());
-        emit(table.data(), length);
+        consume(table.data(), length);
         ++frames;
     }
 
@@ -210,13 +210,13 @@ int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const
         for (std::size_t offset = 0; offset < length; offset += kChunkSize) {
             const std::size_t size =
                 pixelData(number, data.data() + offset, std::min(kChunkSize, length - offset), chunk.data());
-            emit(chunk.data(), size);
+            consume(chunk.data(), size);
             ++frames;
         }
     }
 
     const auto gamma = gammaTable(snapshot.gammaTable, static_cast<std::uint16_t>(frames));
-    emit(gamma.data(), gamma.size());
+    consume(gamma.data(), gamma.size());
     return frames + 1;
 }
 

@@ -53,7 +53,7 @@ void portData(const LiveSnapshot& snapshot, int port, int extraDots, bool testCo
 // Whether a send pass has anything to send: ports exist and the current port is in range.
 bool passWillSend(const LiveSnapshot& snapshot);
 // One send pass: start, port table, every port's data, gamma table with the count of the frames
-// before it. Returns the number of frames handed to `emit` (0 when the pass has nothing to send).
-int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const FrameConsumer& emit);
+// before it. Returns the number of frames handed to `consume` (0 when the pass has nothing to send).
+int sendPass(const LiveSnapshot& snapshot, int extraDots, bool testColour, const FrameConsumer& consume);
 
 } // namespace OnlineFrames
