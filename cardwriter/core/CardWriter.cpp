@@ -27,7 +27,7 @@ bool CardWriter::readSectors(std::uint64_t volumeSector, std::uint64_t count, ch
     return m_device.read(byteOffset(volumeSector), data, count * CardLayout::SectorSize);
 }
 
-bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data)
+bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data, Sync sync)
 {
     if (!m_volume.ok() || !inVolume(volumeSector, count))
         return false;
@@ -45,6 +45,11 @@ bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, c
     // The controller expects the zero sector cleared after every write, also a failed one.
     static const std::array<char, CardLayout::SectorSize> zeros{};
     const bool zeroed = m_device.write(byteOffset(toVolumeSector(CardLayout::ZeroSector)), zeros.data(), zeros.size());
-    const bool flushed = m_device.flush();
+    const bool flushed = sync == Sync::Later || m_device.flush();
     return ok && zeroed && flushed;
+}
+
+bool CardWriter::flush()
+{
+    return m_device.flush();
 }

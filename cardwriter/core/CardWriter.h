@@ -14,13 +14,18 @@ class CardWriter
 public:
     static constexpr std::uint64_t ChunkSectors = 102400;  // 50 MiB per device call
 
+    // Whether a write ends in a flush of the device, or leaves it to a later flush().
+    enum class Sync { Now, Later };
+
     CardWriter(BlockDevice& device, const CardVolume& volume);
 
     bool readSectors(std::uint64_t volumeSector, std::uint64_t count, char* data);
     // Writes `count` sectors in chunks of ChunkSectors, stopping at the first failed chunk,
-    // then clears the zero sector and flushes. True only when every chunk, the zero sector
-    // and the flush succeeded.
-    bool writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data);
+    // then clears the zero sector and (Sync::Now) flushes. True only when every chunk, the
+    // zero sector and the flush succeeded.
+    bool writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data, Sync sync = Sync::Now);
+    // Makes every write so far durable on the card.
+    bool flush();
 
     // Volume sector of a physical sector of the card.
     std::uint64_t toVolumeSector(std::uint64_t physicalSector) const { return physicalSector - m_volume.offset; }

@@ -83,6 +83,24 @@ WriteRunResult WriteRun::run()
         return m_result;
 
     CardWriter writer(m_device, volume);
+    // The writes leave their data in the device's cache and one flush makes them all
+    // durable, also after a failed write (whose zero sector was still cleared); the run is
+    // reported done only when that flush succeeded.
+    const bool written = writeCard(writer, plan);
+    const bool flushed = writer.flush();
+    if (!written)
+        return m_result;
+    if (!flushed) {
+        error(WriteFailedText);
+        return m_result;
+    }
+    inform(m_options.source == Source::Schedule ? QStringLiteral("完成!") : QStringLiteral("完成"));
+    m_result.completed = true;
+    return m_result;
+}
+
+bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
+{
     const QByteArray cleared(int(CardLayout::ClearedSectors) * CardLayout::SectorSize, '\xFF');
     std::vector<CardTaskEntry> entries;
     for (const Planned& planned : plan)
@@ -93,20 +111,18 @@ WriteRunResult WriteRun::run()
     values.dmxStep = m_options.dmx.step;
     const QByteArray header = CardLayout::encodeHeader(values, entries);
     const std::uint64_t headerSector = writer.toVolumeSector(CardLayout::HeaderSector);
-    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData())
-        || !writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData())) {
+    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData(), CardWriter::Sync::Later)
+        || !writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData(), CardWriter::Sync::Later)) {
         error(WriteFailedText);
-        return m_result;
+        return false;
     }
     if (!writeProgramHeadAndGamma(writer, plan))
-        return m_result;
+        return false;
     for (const Planned& planned : plan) {
         if (!writeData(writer, planned))
-            return m_result;
+            return false;
     }
-    inform(m_options.source == Source::Schedule ? QStringLiteral("完成!") : QStringLiteral("完成"));
-    m_result.completed = true;
-    return m_result;
+    return true;
 }
 
 bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset, std::uint64_t volumeSectors)
@@ -161,13 +177,14 @@ bool WriteRun::writeProgramHeadAndGamma(CardWriter& writer, const std::vector<Pl
         return true;
     const RgbProgramLayout& layout = plan.front().layout;
     const QByteArray gamma = RgbProgram::buildGammaTable(layout);
-    if (!gamma.isEmpty() && !writer.writeSectors(writer.toVolumeSector(CardLayout::GammaSector), 1, gamma.constData())) {
+    if (!gamma.isEmpty() && !writer.writeSectors(writer.toVolumeSector(CardLayout::GammaSector), 1, gamma.constData(),
+                                                  CardWriter::Sync::Later)) {
         error(WriteFailedText);
         return false;
     }
     const QByteArray head = RgbProgram::buildProgramHead(layout, true);
     if (!writer.writeSectors(writer.toVolumeSector(CardLayout::ProgramHeadSector), CardLayout::ProgramHeadSectors,
-                             head.constData())) {
+                             head.constData(), CardWriter::Sync::Later)) {
         error(m_options.source == Source::Schedule ? WriteFailedText : QStringLiteral("所选磁盘分区不存在！"));
         return false;
     }
@@ -214,7 +231,7 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     RgbProgram::convertFrames(layout, frames, layout.frameCount, reinterpret_cast<std::uint8_t*>(output.get()));
     std::memset(output.get() + length, 0, sectors * CardLayout::SectorSize - length);
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
-    if (!writer.writeSectors(sector, sectors, output.get())) {
+    if (!writer.writeSectors(sector, sectors, output.get(), CardWriter::Sync::Later)) {
         error(WriteFailedText);
         return false;
     }

@@ -322,6 +322,22 @@ TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
     }
 }
 
+TEST_F(WriteRunTest, OneFlushAfterTheLastWriteDecidesSuccess)
+{
+    for (const bool failFlush : {false, true}) {
+        RecordingBlockDevice device(ImageSectors * 512);
+        TestCardImage card;
+        device.put(0, card.masterBootRecord(ImageSectors));
+        device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(ImageSectors));
+        device.failFlush = failFlush;
+        const WriteRunResult result = runOn(device, mixedSchedule());
+        EXPECT_EQ(device.flushes, 1) << "failing flush " << failFlush;
+        EXPECT_EQ(device.writesAtLastFlush, device.writes.size()) << "failing flush " << failFlush;
+        EXPECT_EQ(result.completed, !failFlush);
+        EXPECT_EQ(hasMessage(result, QStringLiteral("完成!")), !failFlush);
+    }
+}
+
 TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)
 {
     const QString link = m_dir.filePath("link.img");
