@@ -3,6 +3,7 @@
 #include "CardVolume.h"
 
 #include <cstdint>
+#include <functional>
 
 class BlockDevice;
 
@@ -24,6 +25,11 @@ public:
     // then clears the zero sector and (Sync::Now) flushes. True only when every chunk, the
     // zero sector and the flush succeeded.
     bool writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data, Sync sync = Sync::Now);
+    // The same for data made chunk by chunk: `produce` fills `out` with the `count` sectors
+    // from `first` (counted from volumeSector) just before they are written, into one
+    // buffer of a chunk's size reused for every chunk. The device sees the same calls.
+    using Produce = std::function<void(char* out, std::uint64_t first, std::uint64_t count)>;
+    bool writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce, Sync sync = Sync::Now);
     // Makes every write so far durable on the card.
     bool flush();
 
@@ -32,6 +38,9 @@ public:
     const CardVolume& volume() const { return m_volume; }
 
 private:
+    // Writes `data`, or (null) what `produce` makes, chunk by chunk.
+    bool writeChunks(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce, Sync sync,
+                     const char* data);
     bool inVolume(std::uint64_t volumeSector, std::uint64_t count) const;
     std::uint64_t byteOffset(std::uint64_t volumeSector) const;
 

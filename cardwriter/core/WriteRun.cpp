@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -213,25 +215,42 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
         error(invalidProgramText());
         return false;
     }
-    // The frames are mapped, not copied; the output is converted over whole and only
-    // the rest of its last sector is cleared.
+    // The frames are mapped, not copied, and converted a chunk at a time into the writer's
+    // reused buffer, just before the chunk is written; a frame cut by a chunk's edge is
+    // converted aside and split. Only the rest of the last sector is cleared.
     const std::uint8_t* frames = frameBytes == 0 ? nullptr
         : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
-    std::unique_ptr<char[]> output;
-    try {
-        output.reset(new char[sectors * CardLayout::SectorSize]);
-    } catch (const std::bad_alloc&) {
-        error(QStringLiteral("内存不足，无法转换节目：%1").arg(QFileInfo(path).fileName()));
-        return false;
-    }
     if (frameBytes != 0 && !frames) {
         error(invalidProgramText());
         return false;
     }
-    RgbProgram::convertFrames(layout, frames, layout.frameCount, reinterpret_cast<std::uint8_t*>(output.get()));
-    std::memset(output.get() + length, 0, sectors * CardLayout::SectorSize - length);
+    const std::uint64_t outputPerFrame = RgbProgram::outputBytesPerFrame(layout);
+    std::vector<std::uint8_t> cut(static_cast<std::size_t>(outputPerFrame));
+    const auto convert = [&](char* out, std::uint64_t first, std::uint64_t count) {
+        std::uint64_t position = first * CardLayout::SectorSize;
+        const std::uint64_t end = std::min(position + count * CardLayout::SectorSize, length);
+        auto* to = reinterpret_cast<std::uint8_t*>(out);
+        while (position < end) {
+            const std::uint64_t frame = position / outputPerFrame;
+            const std::uint64_t within = position % outputPerFrame;
+            const std::uint8_t* source = frames + frame * layout.frameBytes();
+            if (within == 0 && end - position >= outputPerFrame) {
+                const std::uint64_t whole = (end - position) / outputPerFrame;
+                RgbProgram::convertFrames(layout, source, whole, to);
+                to += whole * outputPerFrame;
+                position += whole * outputPerFrame;
+            } else {
+                RgbProgram::convertFrame(layout, source, cut.data());
+                const std::uint64_t take = std::min(outputPerFrame - within, end - position);
+                std::memcpy(to, cut.data() + within, take);
+                to += take;
+                position += take;
+            }
+        }
+        std::memset(to, 0, static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(out) + count * CardLayout::SectorSize - to));
+    };
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
-    if (!writer.writeSectors(sector, sectors, output.get(), CardWriter::Sync::Later)) {
+    if (!writer.writeProduced(sector, sectors, convert, CardWriter::Sync::Later)) {
         error(WriteFailedText);
         return false;
     }
