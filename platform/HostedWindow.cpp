@@ -210,7 +210,16 @@ void HostedWindow::hand(QImage image, PresentMode mode, COLORREF key, FrameMailb
     m_lastHanded = image;
     m_lastMode = mode;
     m_lastKey = key;
+    const std::uint64_t previous = m_history.empty() ? 0 : m_history.back().serial;
     const std::uint64_t serial = m_record->frames.put(PresentedFrame{std::move(image), mode, key, 0}, reuse);
+    {
+        // For the host, which finds a see-through frame's content again only in these rows.
+        std::lock_guard<std::mutex> lock(m_record->mutex);
+        auto& changes = m_record->changes;
+        changes.push_back({serial, previous, changed, sameLook && previous != 0});
+        if (changes.size() > HostedWindowRecord::kChangeHistory)
+            changes.erase(changes.begin());
+    }
     m_history.push_back({serial, changed});
     if (m_history.size() > kHistory)
         m_history.erase(m_history.begin());

@@ -3,6 +3,10 @@
 #include "MessageIds.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -14,41 +18,77 @@ LParam pointParameter(const QPoint& point)
     return LParam((std::uint32_t(std::uint16_t(point.y())) << 16) | std::uint16_t(point.x()));
 }
 
-// The smallest rectangle holding every pixel of `image` whose bits under `mask` differ
-// from `transparent`; empty when there is none. Rows are tested sixteen pixels at a time,
-// which the compiler turns into vector compares.
-QRect contentBounds(const QImage& image, std::uint32_t transparent, std::uint32_t mask)
+// The first and last column of `row` (of `width` pixels) whose bits under `mask` differ
+// from `transparent`; first > last when there is none. Pixels are tested sixteen at a
+// time, which the compiler turns into vector compares.
+std::pair<int, int> contentColumns(const std::uint32_t* row, int width, std::uint32_t transparent,
+                                   std::uint32_t mask)
 {
     constexpr int kChunk = 16;
-    const int width = image.width();
+    int x = 0;
+    for (; x + kChunk <= width; x += kChunk) {
+        std::uint32_t differs = 0;
+        for (int i = 0; i < kChunk; ++i)
+            differs |= (row[x + i] & mask) ^ transparent;
+        if (differs != 0)
+            break;
+    }
+    while (x < width && (row[x] & mask) == transparent)
+        ++x;
+    if (x == width)
+        return {width, -1};
+    int r = width - 1;
+    while (r > x && (row[r] & mask) == transparent)
+        --r;
+    return {x, r};
+}
+
+// Finds the content columns of rows `first` to `last` of `image` into `rows`.
+void scanContentRows(const QImage& image, int first, int last, std::uint32_t transparent, std::uint32_t mask,
+                     std::vector<std::pair<int, int>>& rows)
+{
+    for (int y = first; y <= last; ++y)
+        rows[std::size_t(y)] = contentColumns(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)),
+                                              image.width(), transparent, mask);
+}
+
+// The smallest rectangle holding the content columns of every row; empty when none has any.
+QRect boundsOfRows(const std::vector<std::pair<int, int>>& rows)
+{
     int top = -1;
     int bottom = -1;
-    int left = width;
+    int left = std::numeric_limits<int>::max();
     int right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        int x = 0;
-        for (; x + kChunk <= width; x += kChunk) {
-            std::uint32_t differs = 0;
-            for (int i = 0; i < kChunk; ++i)
-                differs |= (row[x + i] & mask) ^ transparent;
-            if (differs != 0)
-                break;
-        }
-        while (x < width && (row[x] & mask) == transparent)
-            ++x;
-        if (x == width)
+    for (std::size_t y = 0; y < rows.size(); ++y) {
+        if (rows[y].first > rows[y].second)
             continue;
         if (top < 0)
-            top = y;
-        bottom = y;
-        left = std::min(left, x);
-        int r = width - 1;
-        while (r > right && (row[r] & mask) == transparent)
-            --r;
-        right = std::max(right, r);
+            top = int(y);
+        bottom = int(y);
+        left = std::min(left, rows[y].first);
+        right = std::max(right, rows[y].second);
     }
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The rows that changed from the frame of serial `from` to the frame of serial `to`, from
+// the window's change history; nullopt when the history cannot tell (a frame of another
+// size or way of showing between them, or one no longer remembered).
+std::optional<QRect> rowsChangedBetween(const std::vector<HostedWindowRecord::FrameChange>& changes,
+                                        std::uint64_t from, std::uint64_t to)
+{
+    QRect rows;
+    std::uint64_t serial = to;
+    auto it = changes.rbegin();
+    while (serial != from) {
+        it = std::find_if(it, changes.rend(),
+                          [&](const HostedWindowRecord::FrameChange& change) { return change.serial == serial; });
+        if (it == changes.rend() || !it->sameLook)
+            return std::nullopt;
+        rows = rows.united(it->rows);
+        serial = it->previous;
+    }
+    return rows;
 }
 
 Region regionOf(const QRect& rect)
@@ -293,13 +333,28 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
 QRect WindowHost::seeThroughContent(HostedWindowRecord& record, const PresentedFrame& frame)
 {
     std::lock_guard<std::mutex> lock(record.mutex);
-    if (record.contentSerial != frame.serial || frame.serial == 0) {
-        // Key pixels (colour only) and wholly transparent premultiplied pixels change nothing.
-        record.content = frame.mode == PresentMode::ColourKey
-                             ? contentBounds(frame.image, pixelFromColourRef(frame.key) & 0x00FFFFFFu, 0x00FFFFFFu)
-                             : contentBounds(frame.image, 0u, 0xFFFFFFFFu);
-        record.contentSerial = frame.serial;
+    if (record.contentSerial == frame.serial && frame.serial != 0)
+        return record.content;
+    // Key pixels (colour only) and wholly transparent premultiplied pixels change nothing.
+    const bool keyed = frame.mode == PresentMode::ColourKey;
+    const std::uint32_t transparent = keyed ? pixelFromColourRef(frame.key) & 0x00FFFFFFu : 0u;
+    const std::uint32_t mask = keyed ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    const int height = frame.image.height();
+    // Rows unchanged since the frame last scanned keep their columns: only changed rows
+    // are scanned again, so a change that empties rows shrinks the bounds too.
+    std::optional<QRect> changed;
+    if (record.contentSerial != 0 && frame.serial != 0 && record.contentRows.size() == std::size_t(height))
+        changed = rowsChangedBetween(record.changes, record.contentSerial, frame.serial);
+    if (changed) {
+        if (!changed->isEmpty())
+            scanContentRows(frame.image, std::max(changed->top(), 0), std::min(changed->bottom(), height - 1),
+                            transparent, mask, record.contentRows);
+    } else {
+        record.contentRows.assign(std::size_t(height), {0, -1});
+        scanContentRows(frame.image, 0, height - 1, transparent, mask, record.contentRows);
     }
+    record.content = boundsOfRows(record.contentRows);
+    record.contentSerial = frame.serial;
     return record.content;
 }
 

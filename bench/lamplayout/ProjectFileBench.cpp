@@ -1,8 +1,9 @@
 // Saving and opening a project of 100,000 lamps (100 ports of 1000), against writing and
-// parsing the same JSON document with JsonCpp alone, both through the same file writer; and
-// importing a drawing of 100,000 lamp circles on their wiring lines, against dxflib reading
-// the same file into a handler that keeps nothing. The ratios are printed at the end
-// (targets: at most 2 for the project file, at most 3 for the drawing).
+// parsing the same JSON document with JsonCpp alone, both through the same file writer, each
+// pair alternating in one run (counter "x_baseline", target at most 2); and importing a
+// drawing of 100,000 lamp circles on their wiring lines, against dxflib reading the same file
+// into a handler that keeps nothing, whose ratio is printed at the end (target at most 3).
+#include "AlternateLoops.h"
 #include "AtomicFile.h"
 #include "BenchMedian.h"
 #include "DxfExport.h"
@@ -89,54 +90,51 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Saving: ours and JsonCpp's writing of the same document alternate in one run, both
+// through the same file writer ("x_baseline", target at most 2).
 void BM_SaveProject(benchmark::State& state)
 {
     const ProjectFile::Project p = project();
-    const QString path = g_dir->filePath(QStringLiteral("ours.dotj"));
-    for (auto _ : state) {
-        if (!writeFileAtomically(path, ProjectFile::write(p)))
-            state.SkipWithError("write failed");
-    }
-}
-
-void BM_SaveProjectJsonCpp(benchmark::State& state)
-{
-    const ProjectFile::Project p = project();
-    const QString path = g_dir->filePath(QStringLiteral("jsoncpp.dotj"));
+    const QString ours = g_dir->filePath(QStringLiteral("ours.dotj"));
+    const QString theirs = g_dir->filePath(QStringLiteral("jsoncpp.dotj"));
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "    ";
-    for (auto _ : state) {
-        const std::string text = Json::writeString(builder, jsonOf(p));
-        if (!writeFileAtomically(path, QByteArray::fromStdString(text)))
-            state.SkipWithError("write failed");
-    }
+    alternateLoops(
+        state, 1,
+        [&] {
+            if (!writeFileAtomically(ours, ProjectFile::write(p)))
+                state.SkipWithError("write failed");
+        },
+        [&] {
+            const std::string text = Json::writeString(builder, jsonOf(p));
+            if (!writeFileAtomically(theirs, QByteArray::fromStdString(text)))
+                state.SkipWithError("write failed");
+        });
 }
 
+// Opening: ours and JsonCpp's parsing of the same file alternate in one run
+// ("x_baseline", target at most 2).
 void BM_OpenProject(benchmark::State& state)
 {
     const QString path = g_dir->filePath(QStringLiteral("open.dotj"));
     writeFileAtomically(path, ProjectFile::write(project()));
-    for (auto _ : state) {
-        const ProjectFile::ReadResult r = ProjectFile::read(readAll(path));
-        if (!r.ok)
-            state.SkipWithError("read failed");
-        benchmark::DoNotOptimize(r.loaded.project.ports.data());
-    }
-}
-
-void BM_OpenProjectJsonCpp(benchmark::State& state)
-{
-    const QString path = g_dir->filePath(QStringLiteral("open.dotj"));
-    writeFileAtomically(path, ProjectFile::write(project()));
     const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    for (auto _ : state) {
-        const QByteArray bytes = readAll(path);
-        Json::Value root;
-        std::string errors;
-        if (!reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &root, &errors))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(root);
-    }
+    alternateLoops(
+        state, 1,
+        [&] {
+            const ProjectFile::ReadResult r = ProjectFile::read(readAll(path));
+            if (!r.ok)
+                state.SkipWithError("read failed");
+            benchmark::DoNotOptimize(r.loaded.project.ports.data());
+        },
+        [&] {
+            const QByteArray bytes = readAll(path);
+            Json::Value root;
+            std::string errors;
+            if (!reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &root, &errors))
+                state.SkipWithError("parse failed");
+            benchmark::DoNotOptimize(root);
+        });
 }
 
 QString drawingPath()
@@ -174,10 +172,8 @@ void BM_ImportDxfDxflib(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_SaveProject)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveProjectJsonCpp)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProjectJsonCpp)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportDxf)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportDxfDxflib)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
@@ -197,8 +193,6 @@ int main(int argc, char** argv)
         const char* what;
         double target;
     } pairs[] = {
-        {"BM_SaveProject", "BM_SaveProjectJsonCpp", "save .dotj vs JsonCpp writing", 2},
-        {"BM_OpenProject", "BM_OpenProjectJsonCpp", "open .dotj vs JsonCpp parsing", 2},
         {"BM_ImportDxf", "BM_ImportDxfDxflib", "DXF import vs dxflib with an empty handler", 3},
     };
     for (const auto& p : pairs) {

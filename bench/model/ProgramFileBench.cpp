@@ -5,6 +5,7 @@
 #include "AlternateLoops.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -87,11 +88,14 @@ void BM_DecodeProgram(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kAllItems, benchmark::Counter::kIsRate);
 }
 
-// The baselines of the whole commands: the file's bytes written to a file and synced to the
-// disk, and read back, as a plain program would.
+// The baselines of the whole commands: the file's bytes written to a new file beside the
+// target, synced, renamed over the target and the folder synced (the same work a save
+// does to replace a file safely), and read back, as a plain program would.
 void writeBytesSynced(const QString& path, const QByteArray& bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = target + ".new";
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return;
     for (qint64 done = 0; done < bytes.size();) {
@@ -102,6 +106,16 @@ void writeBytesSynced(const QString& path, const QByteArray& bytes)
     }
     ::fsync(fd);
     ::close(fd);
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        return;
+    }
+    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
 }
 
 QByteArray readBytes(const QString& path)
@@ -113,7 +127,7 @@ QByteArray readBytes(const QString& path)
 }
 
 // Whole commands, each alternating with its baseline in one run: encode and replace the file
-// on disk against writing the same bytes with a sync (target x_baseline at most 2), and read
+// on disk against writing the same bytes to a new file, synced and renamed (target x_baseline at most 2), and read
 // it back into a fresh program against reading the same bytes (target at most 4).
 void BM_SaveProgramFile(benchmark::State& state)
 {

@@ -1,7 +1,8 @@
 // Copies and blends of full-HD surfaces, and the composition of 16 hosted windows, each
 // reported as a ratio to a memcpy of one full-HD frame measured in the same run (counter
 // "x_memcpy"). Targets: plain copy within 1.5x, blends within 4x, composition of 16
-// full-size windows under 8 ms. The present of a changed line of text is reported the same way.
+// full-size windows under 8 ms (also with new colour-keyed frames), one changed line of
+// text among 16 colour-keyed windows within 0.3 ms. The present of a changed line of text is reported the same way.
 #include "HostedWindow.h"
 #include "MemcpyRatio.h"
 #include "Surface.h"
@@ -116,8 +117,9 @@ void composeTiledOpaque(benchmark::State& state)
 
 // 16 colour-keyed windows over the whole host, each showing a line of text (a box of
 // 1200 x 48 pixels at its own height) on the key colour, over a kept scene. Each iteration
-// one window presents a changed frame and the host recomposes what changed (its whole
-// rectangle, so the scene and all 16 layers there). Target: under 8 ms ("ms_per_compose").
+// one window presents a changed frame and the host recomposes what changed: the present
+// marks only the changed rows, so that is a band of 48 rows through the scene and all 16
+// layers. Target: within 0.3 ms. (The whole 16 windows: composeKeyedFullFrames.)
 void composeKeyedOneChanges(benchmark::State& state)
 {
     constexpr COLORREF kKey = 0x000000;
@@ -153,6 +155,56 @@ void composeKeyedOneChanges(benchmark::State& state)
         memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
         host->compose(target, host->takeDamage(), &scene);
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        composeSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    state.counters["x_memcpy"] = memcpySeconds > 0 ? composeSeconds / memcpySeconds : 0;
+    windows.clear();
+    host->close();
+}
+
+// 16 colour-keyed windows over the whole host whose frames are full of pixels (no key
+// colour anywhere), over a kept scene. Each iteration every window presents a new frame
+// that differs in every row, and the host recomposes the whole of it: 16 layers of full
+// size, each a new frame. Only the compose is timed. Target: under 8 ms.
+void composeKeyedFullFrames(benchmark::State& state)
+{
+    constexpr COLORREF kKey = 0x000000;
+    auto host = WindowHost::create(QSize(kWidth, kHeight));
+    const Surface scene = pattern(kWidth, kHeight);
+    std::vector<std::unique_ptr<HostedWindow>> windows;
+    for (int i = 0; i < 16; ++i) {
+        windows.push_back(HostedWindow::create(host->handle(), QRect(0, 0, kWidth, kHeight)));
+        windows.back()->setVisible(true);
+    }
+    // Two full pictures without the key colour that differ in every row.
+    Surface even(kWidth, kHeight);
+    Surface odd(kWidth, kHeight);
+    even.fill(0x00FFFF);
+    odd.fill(0xFF00FF);
+    Surface target(kWidth, kHeight);
+    std::vector<char> from(kFrameBytes, 1);
+    std::vector<char> to(kFrameBytes, 0);
+    using Clock = std::chrono::steady_clock;
+    double composeSeconds = 0;
+    double memcpySeconds = 0;
+    int tick = 0;
+    for (auto _ : state) {
+        const Surface& content = tick++ % 2 ? odd : even;
+        for (auto& window : windows) {
+            window->surface().copyFrom(0, 0, kWidth, kHeight, content, 0, 0);
+            window->present(PresentMode::ColourKey, kKey);
+        }
+        host->takeDamage();
+
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::ClobberMemory();
+        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        host->compose(target, QRegion(target.rect()), &scene);
         benchmark::ClobberMemory();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         composeSeconds += seconds;
@@ -201,3 +253,4 @@ BENCHMARK(composeFullSizeOpaque)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(composeFullSizeKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeTiledOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeKeyedOneChanges)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(composeKeyedFullFrames)->UseManualTime()->Unit(benchmark::kMillisecond);

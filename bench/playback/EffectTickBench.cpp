@@ -1,7 +1,7 @@
 // One tick of each text effect (advance, draw the step, present the frame) and of each
 // effect-file mode on a full-HD and a 256 x 64 window, reported as a ratio to one plain
-// copy of a surface of the same size timed alternately in the same run (counter "x_copy").
-// Target: every tick within 3x.
+// copy of a surface of the same size timed alternately in the same run (counter "x_copy");
+// the item's first tick apart from the steady ones. Target: every steady tick within 3x.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -33,7 +33,10 @@ int positionFor(int id, int width, int height)
     return std::min(std::min(width, height) / 4, 128);
 }
 
-// Ticks the window `state.iterations()` times from `position`, against a surface copy.
+// The item's first tick (its buffers are new) is timed on its own against one copy
+// ("first_tick_ms", "first_x_copy"); then the window ticks `state.iterations()` times,
+// each a step after the one before it (from `position` on, back and forth over two steps),
+// so every tick draws and presents a new frame, against a surface copy ("x_copy").
 void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int height, int position)
 {
     CShowTextDlg& window = driver.window();
@@ -41,26 +44,38 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int 
     Surface target(width, height);
 
     using Clock = std::chrono::steady_clock;
-    double tickSeconds = 0;
-    double copySeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        target.copyFrom(0, 0, width, height, source, 0, 0);
-        benchmark::ClobberMemory();
-        copySeconds += std::chrono::duration<double>(Clock::now() - start).count();
-
+    const auto tickAt = [&](int step) {
         TextEffectState& effect = window.state();
-        effect.m_nPos = position - 1;
+        effect.m_nPos = step - 1;
         effect.m_bExitPhase = 0;
         effect.m_nHoldCount = 0;
-        start = Clock::now();
+        const auto start = Clock::now();
         window.onTimer(CShowTextDlg::kFrameTimer);
         benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto copy = [&] {
+        const auto start = Clock::now();
+        target.copyFrom(0, 0, width, height, source, 0, 0);
+        benchmark::ClobberMemory();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+
+    const double firstCopy = copy();
+    const double firstTick = tickAt(position);
+    double tickSeconds = 0;
+    double copySeconds = 0;
+    int step = 0;
+    for (auto _ : state) {
+        copySeconds += copy();
+        const double seconds = tickAt(position + 1 - step % 2);
+        ++step;
         tickSeconds += seconds;
         state.SetIterationTime(seconds);
     }
     state.counters["x_copy"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
+    state.counters["first_tick_ms"] = firstTick * 1e3;
+    state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
 }
 
 void effectTick(benchmark::State& state)

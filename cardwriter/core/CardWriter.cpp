@@ -4,6 +4,8 @@
 #include "CardLayout.h"
 
 #include <array>
+#include <memory>
+#include <new>
 
 CardWriter::CardWriter(BlockDevice& device, const CardVolume& volume)
     : m_device(device), m_volume(volume)
@@ -27,16 +29,37 @@ bool CardWriter::readSectors(std::uint64_t volumeSector, std::uint64_t count, ch
     return m_device.read(byteOffset(volumeSector), data, count * CardLayout::SectorSize);
 }
 
-bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data)
+bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data, Sync sync)
+{
+    return writeChunks(volumeSector, count, Produce(), sync, data);
+}
+
+bool CardWriter::writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce, Sync sync)
+{
+    return writeChunks(volumeSector, count, produce, sync, nullptr);
+}
+
+bool CardWriter::writeChunks(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce, Sync sync,
+                             const char* data)
 {
     if (!m_volume.ok() || !inVolume(volumeSector, count))
         return false;
     bool ok = true;
+    std::unique_ptr<char[]> buffer;
+    if (!data && count != 0) {
+        try {
+            buffer.reset(new char[std::min(ChunkSectors, count) * CardLayout::SectorSize]);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
     std::uint64_t done = 0;
-    while (done < count) {
+    while (ok && done < count) {
         const std::uint64_t chunk = std::min(ChunkSectors, count - done);
-        if (!m_device.write(byteOffset(volumeSector + done), data + done * CardLayout::SectorSize,
-                            chunk * CardLayout::SectorSize)) {
+        const char* from = data ? data + done * CardLayout::SectorSize : buffer.get();
+        if (!data)
+            produce(buffer.get(), done, chunk);
+        if (!m_device.write(byteOffset(volumeSector + done), from, chunk * CardLayout::SectorSize)) {
             ok = false;
             break;
         }
@@ -45,6 +68,11 @@ bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, c
     // The controller expects the zero sector cleared after every write, also a failed one.
     static const std::array<char, CardLayout::SectorSize> zeros{};
     const bool zeroed = m_device.write(byteOffset(toVolumeSector(CardLayout::ZeroSector)), zeros.data(), zeros.size());
-    const bool flushed = m_device.flush();
+    const bool flushed = sync == Sync::Later || m_device.flush();
     return ok && zeroed && flushed;
+}
+
+bool CardWriter::flush()
+{
+    return m_device.flush();
 }

@@ -9,9 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -59,7 +61,9 @@ void WriteRun::error(const QString& text)
 void WriteRun::writeFailed(const QString& part, std::uint64_t volumeSector, std::uint64_t count)
 {
     const QString reason = m_device.errorString();
-    QString text = QStringLiteral("写入存储卡失败：%1（卷内第 %2 扇区起 %3 个扇区）").arg(part).arg(volumeSector).arg(count);
+    // A failed flush has no one place: it names only what was being written back.
+    QString text = count == 0 ? QStringLiteral("写入存储卡失败：%1").arg(part)
+                              : QStringLiteral("写入存储卡失败：%1（卷内第 %2 扇区起 %3 个扇区）").arg(part).arg(volumeSector).arg(count);
     if (!reason.isEmpty())
         text += QStringLiteral("：") + reason;
     error(text);
@@ -91,6 +95,24 @@ WriteRunResult WriteRun::run()
         return m_result;
 
     CardWriter writer(m_device, volume);
+    // The writes leave their data in the device's cache and one flush makes them all
+    // durable, also after a failed write (whose zero sector was still cleared); the run is
+    // reported done only when that flush succeeded.
+    const bool written = writeCard(writer, plan);
+    const bool flushed = writer.flush();
+    if (!written)
+        return m_result;
+    if (!flushed) {
+        writeFailed(QStringLiteral("写回缓存的数据"), 0, 0);
+        return m_result;
+    }
+    inform(m_options.source == Source::Schedule ? QStringLiteral("完成!") : QStringLiteral("完成"));
+    m_result.completed = true;
+    return m_result;
+}
+
+bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
+{
     const QByteArray cleared(int(CardLayout::ClearedSectors) * CardLayout::SectorSize, '\xFF');
     std::vector<CardTaskEntry> entries;
     for (const Planned& planned : plan)
@@ -101,23 +123,21 @@ WriteRunResult WriteRun::run()
     values.dmxStep = m_options.dmx.step;
     const QByteArray header = CardLayout::encodeHeader(values, entries);
     const std::uint64_t headerSector = writer.toVolumeSector(CardLayout::HeaderSector);
-    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData())) {
+    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData(), CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::ClearedSectors);
-        return m_result;
+        return false;
     }
-    if (!writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData())) {
+    if (!writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData(), CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::HeaderSectors);
-        return m_result;
+        return false;
     }
     if (!writeProgramHeadAndGamma(writer, plan))
-        return m_result;
+        return false;
     for (const Planned& planned : plan) {
         if (!writeData(writer, planned))
-            return m_result;
+            return false;
     }
-    inform(m_options.source == Source::Schedule ? QStringLiteral("完成!") : QStringLiteral("完成"));
-    m_result.completed = true;
-    return m_result;
+    return true;
 }
 
 bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset, std::uint64_t volumeSectors)
@@ -173,13 +193,13 @@ bool WriteRun::writeProgramHeadAndGamma(CardWriter& writer, const std::vector<Pl
     const RgbProgramLayout& layout = plan.front().layout;
     const QByteArray gamma = RgbProgram::buildGammaTable(layout);
     const std::uint64_t gammaSector = writer.toVolumeSector(CardLayout::GammaSector);
-    if (!gamma.isEmpty() && !writer.writeSectors(gammaSector, 1, gamma.constData())) {
+    if (!gamma.isEmpty() && !writer.writeSectors(gammaSector, 1, gamma.constData(), CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("Gamma 表"), gammaSector, 1);
         return false;
     }
     const QByteArray head = RgbProgram::buildProgramHead(layout, true);
     const std::uint64_t headSector = writer.toVolumeSector(CardLayout::ProgramHeadSector);
-    if (!writer.writeSectors(headSector, CardLayout::ProgramHeadSectors, head.constData())) {
+    if (!writer.writeSectors(headSector, CardLayout::ProgramHeadSectors, head.constData(), CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("节目头"), headSector, CardLayout::ProgramHeadSectors);
         return false;
     }
@@ -208,25 +228,42 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
         error(invalidProgramText());
         return false;
     }
-    // The frames are mapped, not copied; the output is converted over whole and only
-    // the rest of its last sector is cleared.
+    // The frames are mapped, not copied, and converted a chunk at a time into the writer's
+    // reused buffer, just before the chunk is written; a frame cut by a chunk's edge is
+    // converted aside and split. Only the rest of the last sector is cleared.
     const std::uint8_t* frames = frameBytes == 0 ? nullptr
         : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
-    std::unique_ptr<char[]> output;
-    try {
-        output.reset(new char[sectors * CardLayout::SectorSize]);
-    } catch (const std::bad_alloc&) {
-        error(QStringLiteral("内存不足，无法转换节目：%1").arg(QFileInfo(path).fileName()));
-        return false;
-    }
     if (frameBytes != 0 && !frames) {
         error(invalidProgramText());
         return false;
     }
-    RgbProgram::convertFrames(layout, frames, layout.frameCount, reinterpret_cast<std::uint8_t*>(output.get()));
-    std::memset(output.get() + length, 0, sectors * CardLayout::SectorSize - length);
+    const std::uint64_t outputPerFrame = RgbProgram::outputBytesPerFrame(layout);
+    std::vector<std::uint8_t> cut(static_cast<std::size_t>(outputPerFrame));
+    const auto convert = [&](char* out, std::uint64_t first, std::uint64_t count) {
+        std::uint64_t position = first * CardLayout::SectorSize;
+        const std::uint64_t end = std::min(position + count * CardLayout::SectorSize, length);
+        auto* to = reinterpret_cast<std::uint8_t*>(out);
+        while (position < end) {
+            const std::uint64_t frame = position / outputPerFrame;
+            const std::uint64_t within = position % outputPerFrame;
+            const std::uint8_t* source = frames + frame * layout.frameBytes();
+            if (within == 0 && end - position >= outputPerFrame) {
+                const std::uint64_t whole = (end - position) / outputPerFrame;
+                RgbProgram::convertFrames(layout, source, whole, to);
+                to += whole * outputPerFrame;
+                position += whole * outputPerFrame;
+            } else {
+                RgbProgram::convertFrame(layout, source, cut.data());
+                const std::uint64_t take = std::min(outputPerFrame - within, end - position);
+                std::memcpy(to, cut.data() + within, take);
+                to += take;
+                position += take;
+            }
+        }
+        std::memset(to, 0, static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(out) + count * CardLayout::SectorSize - to));
+    };
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
-    if (!writer.writeSectors(sector, sectors, output.get())) {
+    if (!writer.writeProduced(sector, sectors, convert, CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("节目数据 %1").arg(QFileInfo(path).fileName()), sector, sectors);
         return false;
     }

@@ -52,6 +52,8 @@ private:
     struct Planned;
 
     bool planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset, std::uint64_t volumeSectors);
+    // Every write of the run, in order; the device is flushed once, after the last.
+    bool writeCard(class CardWriter& writer, const std::vector<Planned>& plan);
     bool writeProgramHeadAndGamma(class CardWriter& writer, const std::vector<Planned>& plan);
     bool writeData(class CardWriter& writer, const Planned& planned);
     QString invalidProgramText() const;

@@ -73,7 +73,7 @@ public:
     std::uint64_t size() const override { return m_size; }
     bool read(std::uint64_t offset, char* data, std::size_t length) override;
     bool write(std::uint64_t offset, const char* data, std::size_t length) override;
-    bool flush() override { ++flushes; return !failFlush; }
+    bool flush() override { ++flushes; writesAtLastFlush = writes.size(); return !failFlush; }
     QString errorString() const override { return {}; }
 
     // Places bytes without recording a write (the card's existing content).
@@ -86,6 +86,7 @@ public:
     bool failFlush = false;
     bool storeData = true;    // false: record calls only (large writes)
     int flushes = 0;
+    std::size_t writesAtLastFlush = 0;  // how many write calls came before the last flush
 
 private:
     char* sectorFor(std::uint64_t offset);

@@ -336,6 +336,43 @@ TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
     }
 }
 
+TEST_F(WriteRunTest, OneFlushAfterTheLastWriteDecidesSuccess)
+{
+    for (const bool failFlush : {false, true}) {
+        RecordingBlockDevice device(ImageSectors * 512);
+        TestCardImage card;
+        device.put(0, card.masterBootRecord(ImageSectors));
+        device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(ImageSectors));
+        device.failFlush = failFlush;
+        const WriteRunResult result = runOn(device, mixedSchedule());
+        EXPECT_EQ(device.flushes, 1) << "failing flush " << failFlush;
+        EXPECT_EQ(device.writesAtLastFlush, device.writes.size()) << "failing flush " << failFlush;
+        EXPECT_EQ(result.completed, !failFlush);
+        EXPECT_EQ(hasMessage(result, QStringLiteral("完成!")), !failFlush);
+    }
+}
+
+TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
+{
+    // 34200 frames of 1536 bytes: the first 50 MiB chunk ends inside a frame.
+    constexpr std::uint64_t Total = 130000;
+    const int length = 3 * 512 * 34200;
+    QByteArray frames(length, '\0');
+    for (int i = 0; i < length; ++i)
+        frames[i] = char((i / 512 * 31 + i) & 0xFF);  // every sector of a frame differs
+    const QString path = m_dir.filePath("long.rgb");
+    onePort(512, frames).save(path);
+    RecordingBlockDevice device(Total * 512);
+    TestCardImage card;
+    device.put(0, card.masterBootRecord(Total));
+    device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(Total));
+    const WriteRunResult result = runOn(device, tasks({{path, 0}}));
+    ASSERT_TRUE(result.completed);
+    EXPECT_TRUE(device.bytesAt(20017u * 512, std::size_t(length)) == frames);
+    const std::size_t padding = 512 - std::size_t(length) % 512;
+    EXPECT_TRUE(device.bytesAt(20017u * 512 + std::uint64_t(length), padding) == QByteArray(int(padding), '\0'));
+}
+
 TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)
 {
     const QString link = m_dir.filePath("link.img");

@@ -358,3 +358,54 @@ TEST_F(HostFixture, ThePresentedFrameStaysWhileTheWindowDrawsOn)
 }
 
 } // namespace
+
+// A colour-keyed window over a scene whose content moves, shrinks and grows by changed rows,
+// with frames the host never composed in between: each composed picture shows exactly the
+// frame's content over the scene.
+TEST_F(HostFixture, KeyedContentFollowsEveryChangedRow)
+{
+    Surface scene(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            scene.setPixel(x, y, 0xFF000000u | std::uint32_t(x * 0x010203 + y * 0x030201));
+    auto keyed = shown(QRect(0, 0, 200, 100));
+    keyed->surface().fill(0);
+    const auto expectShown = [&](const char* what) {
+        Surface target(200, 100);
+        host->compose(target, QRegion(0, 0, 200, 100), &scene);
+        const QImage& frame = keyed->surface().image();
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const std::uint32_t drawn = reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y))[x];
+                const std::uint32_t expected = (drawn & 0x00FFFFFFu) == 0 ? scene.pixel(x, y) : drawn;
+                ASSERT_EQ(target.pixel(x, y) | 0xFF000000u, expected | 0xFF000000u) << what << ": " << x << "," << y;
+            }
+    };
+
+    keyed->surface().fillRect(QRect(40, 10, 60, 4), kGreen);
+    keyed->surface().fillRect(QRect(20, 60, 100, 4), kRed);
+    keyed->present(PresentMode::ColourKey, 0);
+    expectShown("first frame");
+
+    keyed->surface().fillRect(QRect(20, 60, 100, 4), 0);
+    keyed->present(PresentMode::ColourKey, 0);
+    expectShown("the lower band gone");
+
+    keyed->surface().fillRect(QRect(150, 80, 40, 4), kBlue);
+    keyed->present(PresentMode::ColourKey, 0);
+    expectShown("a band outside the earlier content");
+
+    // Two frames before the next compose: the first one's rows must count too.
+    keyed->surface().fillRect(QRect(2, 40, 6, 2), kRed);
+    keyed->present(PresentMode::ColourKey, 0);
+    keyed->surface().fillRect(QRect(150, 80, 40, 4), kGreen);
+    keyed->present(PresentMode::ColourKey, 0);
+    expectShown("two frames at once");
+
+    keyed->surface().fill(0);
+    keyed->present(PresentMode::ColourKey, 0);
+    expectShown("all content gone");
+    keyed->surface().setPixel(199, 99, 0xFF00FF00u);
+    keyed->present(PresentMode::ColourKey, 0);
+    expectShown("one pixel in the corner");
+}

@@ -1,0 +1,110 @@
+// Drawing the picture a text window plays: a rich-text page, and a table's picture as its
+// editor draws it, each alternating in one run with a plain QPainter drawing of the same
+// content on a picture of the same size (the same texts in the same font, wrapped or in the
+// same cells, over the same background): counter "x_baseline".
+#include "AlternateLoops.h"
+#include "GridCore.h"
+#include "RichTextPageRenderer.h"
+#include "Surface.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr QSize kPage(1280, 720);
+
+QString paragraph(int index)
+{
+    return QStringLiteral("Paragraph %1: the LED display shows the notices of the day, wrapped at the "
+                          "window's width, with words in colour and in bold among plain ones.")
+        .arg(index);
+}
+
+void richTextPage(benchmark::State& state)
+{
+    QString html;
+    QString plain;
+    for (int i = 0; i < 16; ++i) {
+        html += QStringLiteral("<p>%1 <b>bold</b> <span style=\"color:#ff0000\">red</span></p>").arg(paragraph(i));
+        plain += paragraph(i) + QStringLiteral(" bold red\n");
+    }
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Sans"), 14));
+    document.setHtml(html);
+    QImage baseline(kPage, QImage::Format_RGB32);
+    alternateLoops(
+        state, 1,
+        [&] {
+            const auto picture = RichTextPageRenderer::render(document, kPage, 0x000000);
+            if (!picture)
+                state.SkipWithError("no page picture");
+            benchmark::DoNotOptimize(picture.get());
+        },
+        [&] {
+            baseline.fill(Qt::black);
+            QPainter painter(&baseline);
+            painter.setFont(QFont(QStringLiteral("Sans"), 14));
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(QPoint(0, 0), kPage), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, plain);
+        });
+}
+
+constexpr int kRows = 20;
+constexpr int kColumns = 8;
+constexpr int kCellWidth = kPage.width() / kColumns;
+constexpr int kCellHeight = kPage.height() / kRows;
+
+QString cellText(int row, int column)
+{
+    return QStringLiteral("R%1 C%2 %3").arg(row).arg(column).arg(row * 37 + column * 11);
+}
+
+void tablePicture(benchmark::State& state)
+{
+    GridCore grid(kRows, kColumns, 1, 1);
+    grid.Viewport().SetClientSize(kPage);
+    for (int r = 0; r < kRows; ++r) {
+        grid.SetRowHeight(r, kCellHeight);
+        for (int c = 0; c < kColumns; ++c)
+            grid.SetItemText(r, c, cellText(r, c));
+    }
+    for (int c = 0; c < kColumns; ++c)
+        grid.SetColumnWidth(c, kCellWidth);
+    const QFont font = QFont(QStringLiteral("Sans"), 10);
+    QImage picture(kPage, QImage::Format_RGB32);
+    QImage baseline(kPage, QImage::Format_RGB32);
+    alternateLoops(
+        state, 1,
+        [&] {
+            picture.fill(Qt::black);
+            QPainter painter(&picture);
+            grid.OnDraw(painter, picture.rect());
+        },
+        [&] {
+            baseline.fill(Qt::black);
+            QPainter painter(&baseline);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            for (int r = 0; r < kRows; ++r)
+                for (int c = 0; c < kColumns; ++c) {
+                    const QRect cell(c * kCellWidth, r * kCellHeight, kCellWidth, kCellHeight);
+                    painter.fillRect(cell.adjusted(0, 0, -1, -1), r == 0 || c == 0 ? Qt::gray : Qt::white);
+                    painter.drawRect(cell.adjusted(0, 0, -1, -1));
+                    painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, cellText(r, c));
+                }
+        });
+    QImage black(kPage, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    if (picture == black)
+        state.SkipWithError("the table drew nothing");
+}
+
+} // namespace
+
+BENCHMARK(richTextPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(tablePicture)->UseManualTime()->Unit(benchmark::kMillisecond);
