@@ -19,6 +19,8 @@
 namespace {
 
 const char* kBufferProperty = "relayBuffer";
+// Set on a sender whose connection the server ended (a malformed frame, too much unserved).
+const char* kEndedProperty = "relayEnded";
 
 bool peerCredentials(int descriptor, ucred& credentials)
 {
@@ -195,6 +197,10 @@ void InstanceServer::readRequests(QLocalSocket* socket)
     // are still handled; the handlers run later, from the event loop. A handler may run a
     // nested event loop (a message box), and inside the socket's own signal the socket
     // could be deleted under it.
+    if (socket->property(kEndedProperty).toBool()) {
+        socket->readAll(); // what an ended sender still sends is not served
+        return;
+    }
     auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
                                 [socket](const Waiting& w) { return w.socket == socket; });
     if (waiting == m_waiting.end()) {
@@ -204,7 +210,7 @@ void InstanceServer::readRequests(QLocalSocket* socket)
     }
     waiting->bytes += socket->readAll();
     if (waiting->bytes.size() > MaxUnservedBytes) {
-        m_waiting.erase(waiting);
+        endSender(socket);
         ++m_droppedSenders;
         qWarning() << "instance socket: a sender sent more than" << MaxUnservedBytes
                    << "bytes that wait for an answer; disconnected";
@@ -239,6 +245,9 @@ void InstanceServer::serve(Waiting& waiting)
     const QPointer<QLocalSocket>& socket = waiting.socket;
     QByteArray& buffer = waiting.bytes;
     for (;;) {
+        // A handler's box may have let the server end this sender meanwhile.
+        if (socket && socket->property(kEndedProperty).toBool())
+            return;
         RelayProtocol::Request request;
         const RelayProtocol::Parse parsed = RelayProtocol::takeRequest(buffer, request);
         if (parsed == RelayProtocol::Parse::NeedMore)
@@ -246,6 +255,7 @@ void InstanceServer::serve(Waiting& waiting)
         if (parsed == RelayProtocol::Parse::Malformed) {
             if (socket) {
                 socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::BadRequest, 0}));
+                endSender(socket);
                 socket->disconnectFromServer();
             }
             return;
@@ -256,6 +266,7 @@ void InstanceServer::serve(Waiting& waiting)
             continue;
         socket->write(RelayProtocol::encodeReply(reply));
         if (tooManyPending(socket)) {
+            endSender(socket);
             ++m_droppedSenders;
             qWarning() << "instance socket: a sender left more than" << MaxPendingReplies
                        << "replies unread; disconnected";
@@ -273,6 +284,16 @@ void InstanceServer::serve(Waiting& waiting)
         later->bytes.prepend(buffer);
     else
         socket->setProperty(kBufferProperty, buffer);
+}
+
+void InstanceServer::endSender(QLocalSocket* socket)
+{
+    socket->setProperty(kEndedProperty, true);
+    socket->setProperty(kBufferProperty, QByteArray());
+    // Bytes it sent while a handler's box was open wait in their own entry.
+    m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                   [socket](const Waiting& w) { return w.socket == socket; }),
+                    m_waiting.end());
 }
 
 RelayProtocol::Reply InstanceServer::handle(const RelayProtocol::Request& request)

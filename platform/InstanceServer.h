@@ -91,6 +91,9 @@ private:
     void dispatch();
     // Handles the complete requests of `waiting` in order, answering while the sender is there.
     void serve(Waiting& waiting);
+    // After a malformed frame or when a sender is dropped: nothing more it sent, or sends,
+    // is served, also what waits from while a handler's box was open.
+    void endSender(QLocalSocket* socket);
     RelayProtocol::Reply handle(const RelayProtocol::Request& request);
 
     int m_listenFd = -1;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -341,4 +342,62 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsPausesAcceptingAndKeepsTheList
                                 QStringLiteral("0"), QStringLiteral("0")}),
               0);
     EXPECT_EQ(readText(out), QStringLiteral("0 7"));
+}
+
+// A sender's malformed frame ends its connection: one bad-request reply, then nothing it
+// sent is served, also what came while a handler's box was open (kept apart from the bytes
+// being served). Requests: u16 12, u32 message, u32 first, u32 second; replies: u16 5,
+// u8 status, i32 result.
+TEST_F(SingleInstanceTest, NothingASenderSentAfterAMalformedFrameIsServed)
+{
+    const QByteArray openBox("\x0c\x00" "\xd2\x04\x00\x00" "\x01\x00\x00\x00" "\x02\x00\x00\x00", 14);
+    const QByteArray malformedStart("\x00\x00", 2);
+    const struct
+    {
+        const char* name;
+        QByteArray duringBox;
+    } cases[] = {
+        {"a whole request", QByteArray("\x0c\x00" "\xd3\x04\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 14)},
+        {"another malformed frame", QByteArray("\x00\x00\x0c\x00", 4)},
+    };
+    const QByteArray expected("\x05\x00" "\x00" "\x07\x00\x00\x00"  // handled, 7
+                              "\x05\x00" "\x02" "\x00\x00\x00\x00", // bad request
+                              14);
+    for (const auto& c : cases) {
+        SingleInstance first(QStringLiteral("Corvane"), folder());
+        ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+        const int client = connectTo(QFile::encodeName(first.socketPath()));
+        ASSERT_GE(client, 0);
+        std::vector<std::uint32_t> handled;
+        first.server()->setRelay({0x4D2, 0x4D3}, [&](std::uint32_t message, std::uint32_t, std::uint32_t) {
+            handled.push_back(message);
+            if (message == 0x4D2) {
+                // The box is open while the sender goes on; the server has read it once the
+                // socket's readyRead reached this later connection.
+                auto* socket = first.server()->findChild<QLocalSocket*>();
+                bool read = false;
+                if (socket)
+                    QObject::connect(socket, &QLocalSocket::readyRead, socket, [&read] { read = true; });
+                ::send(client, c.duringBox.constData(), std::size_t(c.duringBox.size()), MSG_NOSIGNAL);
+                EXPECT_TRUE(socket && serveUntil([&] { return read; })) << c.name;
+            }
+            return 7;
+        });
+        const QByteArray sent = openBox + malformedStart;
+        ASSERT_EQ(::send(client, sent.constData(), std::size_t(sent.size()), MSG_NOSIGNAL), sent.size());
+
+        QByteArray replies;
+        bool closed = false;
+        ASSERT_TRUE(serveUntil([&] {
+            char chunk[64];
+            const ssize_t got = ::recv(client, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got > 0)
+                replies.append(chunk, int(got));
+            closed = got == 0;
+            return closed;
+        })) << c.name;
+        ::close(client);
+        EXPECT_EQ(replies.toHex().toStdString(), expected.toHex().toStdString()) << c.name;
+        EXPECT_EQ(handled, std::vector<std::uint32_t>{0x4D2}) << c.name;
+    }
 }
