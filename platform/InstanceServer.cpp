@@ -193,14 +193,14 @@ void InstanceServer::takeConnection(int descriptor)
 
 void InstanceServer::readRequests(QLocalSocket* socket)
 {
-    // The bytes are taken at once, so the requests of a sender that writes and goes away
-    // are still handled; the handlers run later, from the event loop. A handler may run a
-    // nested event loop (a message box), and inside the socket's own signal the socket
-    // could be deleted under it.
     if (socket->property(kEndedProperty).toBool()) {
         socket->readAll(); // what an ended sender still sends is not served
         return;
     }
+    // The bytes are taken at once, so the requests of a sender that writes and goes away
+    // are still handled; the handlers run later, from the event loop. A handler may run a
+    // nested event loop (a message box), and inside the socket's own signal the socket
+    // could be deleted under it.
     auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
                                 [socket](const Waiting& w) { return w.socket == socket; });
     if (waiting == m_waiting.end()) {

@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::uint64_t cardSectors = card.size() / kSector;
-    if (volume.offset >= CardLayout::ZeroSector || volume.sectorCount > cardSectors
-        || volume.offset + volume.sectorCount > cardSectors
-        || volume.offset + volume.sectorCount < CardLayout::FirstDataSector)
+    if (volume.offset >= CardLayout::ZeroSector || volume.sectorCount > cardSectors ||
+        volume.offset + volume.sectorCount > cardSectors ||
+        volume.offset + volume.sectorCount < CardLayout::FirstDataSector)
         __builtin_trap();
     return 0;
 }

@@ -32,7 +32,8 @@ void checkLines(const QStringList& lines, WeatherPlaces::FileState state, const 
     QByteArray rewritten;
     for (const QString& line : lines) {
         const QByteArray raw = TextCodec::toCodePage(line);
-        if (raw.isEmpty() || raw.size() > WeatherPlaces::kMaxLineBytes || raw.contains('\0') || raw.contains('\n'))
+        if (raw.isEmpty() || raw.size() > WeatherPlaces::kMaxLineBytes || raw.contains('\0') ||
+            raw.contains('\n'))
             __builtin_trap();
         rewritten += raw + "\r\n";
     }
@@ -54,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QByteArray rest(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
     const int split = static_cast<int>(std::size_t(data[0]) * std::size_t(rest.size()) / 256);
-    if (!writeFile(folder.filePath(QStringLiteral("Province.txt")), rest.left(split))
-        || !writeFile(folder.filePath(QStringLiteral("City.txt")), rest.mid(split)))
+    if (!writeFile(folder.filePath(QStringLiteral("Province.txt")), rest.left(split)) ||
+        !writeFile(folder.filePath(QStringLiteral("City.txt")), rest.mid(split)))
         __builtin_trap();
 
     WeatherPlaces places;
@@ -69,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();
 
     WeatherPlaces::FileState cityState = WeatherPlaces::FileState::Missing;
-    const QStringList cityLines = WeatherPlaces::readLines(folder.filePath(QStringLiteral("City.txt")), cityState);
+    const QStringList cityLines =
+        WeatherPlaces::readLines(folder.filePath(QStringLiteral("City.txt")), cityState);
     checkLines(cityLines, cityState, again);
     // Out-of-range choices name no city; each province's cities come from the city lines.
     for (int index : {-1, 0, initial, int(places.provinceLines().size())}) {

@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = folder.filePath(QStringLiteral("text.txt"));
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
             __builtin_trap();
     }
 
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DrawingObjects::deleteObject(object);
     const char16_t* field = record.effectBlock.szText;
     const QString shown = TextCodec::fromFixed(field, kPlayTextLength);
-    if (plan.player != ItemPlan::Player::Text || field[kPlayTextLength - 1] != 0
-        || text.left(shown.size()) != shown)
+    if (plan.player != ItemPlan::Player::Text || field[kPlayTextLength - 1] != 0 ||
+        text.left(shown.size()) != shown)
         __builtin_trap();
     return 0;
 }

@@ -11,9 +11,10 @@ namespace {
 
 bool sameValues(const PelmarkConfig& a, const PelmarkConfig& b)
 {
-    return a.showCursorPos == b.showCursorPos && a.flashCurrentDot == b.flashCurrentDot
-        && a.defaultPath == b.defaultPath && a.sendOneControlData == b.sendOneControlData && a.ipIndex == b.ipIndex
-        && a.adapterName == b.adapterName && a.exportCodeDigest == b.exportCodeDigest;
+    return a.showCursorPos == b.showCursorPos && a.flashCurrentDot == b.flashCurrentDot &&
+           a.defaultPath == b.defaultPath && a.sendOneControlData == b.sendOneControlData &&
+           a.ipIndex == b.ipIndex && a.adapterName == b.adapterName &&
+           a.exportCodeDigest == b.exportCodeDigest;
 }
 
 } // namespace
@@ -28,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString path = PelmarkConfig::filePath(folder.path());
     {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-            || file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
             __builtin_trap();
     }
 

@@ -90,7 +90,8 @@ void readAvailable(int fd, QByteArray& into)
 bool sendAll(int fd, const QByteArray& part, QByteArray& replies)
 {
     for (int sent = 0; sent < part.size();) {
-        const ssize_t put = ::send(fd, part.constData() + sent, std::size_t(part.size() - sent), MSG_NOSIGNAL);
+        const ssize_t put =
+            ::send(fd, part.constData() + sent, std::size_t(part.size() - sent), MSG_NOSIGNAL);
         if (put > 0) {
             sent += int(put);
             continue;
@@ -125,13 +126,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     InstanceServer server;
     std::vector<RelayProtocol::Request> calls;
-    server.setRelay({kAccepted, kOpensBox}, [&calls](std::uint32_t message, std::uint32_t first, std::uint32_t second) {
-        const RelayProtocol::Request request{message, first, second};
-        calls.push_back(request);
-        if (message == kOpensBox)
-            QCoreApplication::processEvents();
-        return resultOf(request);
-    });
+    server.setRelay({kAccepted, kOpensBox},
+                    [&calls](std::uint32_t message, std::uint32_t first, std::uint32_t second) {
+                        const RelayProtocol::Request request{message, first, second};
+                        calls.push_back(request);
+                        if (message == kOpensBox)
+                            QCoreApplication::processEvents();
+                        return resultOf(request);
+                    });
     if (!server.listen(folder.filePath(QStringLiteral("instance"))))
         __builtin_trap();
     const int client = connectTo(server.socketPath());
