@@ -5,6 +5,7 @@
 #include "GridCore.h"
 #include "ProgramData.h"
 #include "Surface.h"
+#include "TextPagePictures.h"
 
 #include <QPainter>
 
@@ -128,19 +129,9 @@ int renderMissing(CProgramData& program, int page, int window, const QString& fo
         if (picture.isNull())
             continue;
         const HBITMAP bitmap = DrawingObjects::adoptBitmap(std::make_shared<Surface>(picture));
-        bool stored = false;
-        ref->edit([&](PLAYITEMINFO& edited) {
-            // A picture its editor rendered meanwhile stays.
-            if (edited.hBitmap && DrawingObjects::bitmap(edited.hBitmap))
-                return;
-            edited.hBitmap = bitmap;
-            edited.crBack = content.backColour;
-            stored = true;
-        });
-        if (stored)
+        if (TextPagePictures::storeUnlessShown(*ref, bitmap,
+                                               [&](PLAYITEMINFO& edited) { edited.crBack = content.backColour; }))
             ++made;
-        else
-            DrawingObjects::deleteObject(bitmap);
     }
     return made;
 }

@@ -5,6 +5,7 @@
 #include "RichTextPageFiles.h"
 #include "RichTextPageRenderer.h"
 #include "RtfReader.h"
+#include "SharedPlayItem.h"
 
 #include <QTextDocument>
 
@@ -33,20 +34,27 @@ int renderMissing(CProgramData& program, int page, int window, const RichTextPag
             continue;
         const HBITMAP bitmap =
             DrawingObjects::adoptBitmap(RichTextPageRenderer::render(document, size, item->crBack));
-        bool stored = false;
-        ref->edit([&](PLAYITEMINFO& edited) {
-            // Another picture may have arrived meanwhile; that one stays.
-            if (edited.hBitmap && DrawingObjects::bitmap(edited.hBitmap))
-                return;
-            edited.hBitmap = bitmap;
-            stored = true;
-        });
-        if (stored)
+        if (storeUnlessShown(*ref, bitmap))
             ++made;
-        else
-            DrawingObjects::deleteObject(bitmap);
     }
     return made;
+}
+
+bool storeUnlessShown(SharedPlayItem& item, HBITMAP bitmap, const std::function<void(PLAYITEMINFO&)>& alsoSet)
+{
+    bool stored = false;
+    item.edit([&](PLAYITEMINFO& edited) {
+        // Another picture may have arrived meanwhile (its editor rendered one); that one stays.
+        if (edited.hBitmap && DrawingObjects::bitmap(edited.hBitmap))
+            return;
+        edited.hBitmap = bitmap;
+        if (alsoSet)
+            alsoSet(edited);
+        stored = true;
+    });
+    if (!stored)
+        DrawingObjects::deleteObject(bitmap);
+    return stored;
 }
 
 int renderMissing(CProgramData& program, const RichTextPageFiles& files)

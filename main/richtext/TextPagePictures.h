@@ -1,7 +1,12 @@
 #pragma once
 
+#include "PlayItemInfo.h"
+
+#include <functional>
+
 class CProgramData;
 class RichTextPageFiles;
+class SharedPlayItem;
 
 // The pictures of rich-text pages that have none. A page's picture lives in memory only, so
 // a program just read from its file holds its pages' text in the page files alone; without
@@ -13,5 +18,10 @@ namespace TextPagePictures {
 // without one.
 int renderMissing(CProgramData& program, const RichTextPageFiles& files);
 int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files);
+
+// Gives `item` the picture `bitmap` (with whatever `alsoSet` sets beside it) unless it has a
+// live picture by now, which then stays: returns whether `bitmap` was taken, and deletes it
+// when it was not. For every kind of window whose pictures are drawn from files.
+bool storeUnlessShown(SharedPlayItem& item, HBITMAP bitmap, const std::function<void(PLAYITEMINFO&)>& alsoSet = {});
 
 } // namespace TextPagePictures
