@@ -29,20 +29,20 @@ public:
     }
 };
 
-std::atomic<Prompter*> g_installed{nullptr};
+std::atomic<Prompter*> g_installedPrompter{nullptr};
 
 } // namespace
 
 Prompter& Prompter::instance()
 {
     static DismissingPrompter dismissing;
-    Prompter* installed = g_installed.load();
+    Prompter* installed = g_installedPrompter.load();
     return installed ? *installed : dismissing;
 }
 
 void Prompter::install(Prompter* prompter)
 {
-    g_installed.store(prompter);
+    g_installedPrompter.store(prompter);
 }
 
 MessageAnswer Prompter::dismissAnswer(MessageButtons buttons)

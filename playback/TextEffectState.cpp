@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kTextPageFit = 4;
-
-} // namespace
 
 QString TextEffectState::text() const
 {
@@ -66,7 +61,7 @@ void TextEffectState::placePicture(Surface& target, bool keyed)
     const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture);
     if (!picture || picture->isNull())
         return;
-    if (m_effect.nPictureFit == kTextPageFit) {
+    if (m_effect.nPictureFit == PictureFit::kTextPage) {
         if (!keyed)
             target.copyFrom(0, 0, picture->width(), picture->height(), *picture, 0, 0);
         return;

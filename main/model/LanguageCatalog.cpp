@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Not found");
+const QString kNotFoundText = QStringLiteral("Not found");
 constexpr int kTextLimit = 999; // texts are read into a 1000-character buffer
 
 std::atomic<LanguageCatalog*> g_installed{nullptr};
@@ -101,7 +101,7 @@ QString LanguageCatalog::readString(const QString& key, const QString& fallback)
 
 QString LanguageCatalog::text(const QString& key) const
 {
-    QString value = readString(key, kNotFound);
+    QString value = readString(key, kNotFoundText);
     value.replace(QLatin1String("\\n"), QLatin1String("\n"));
     return value;
 }
