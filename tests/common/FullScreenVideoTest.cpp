@@ -18,8 +18,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const QSize kScreen(320, 240);
 const QRect kDisplay(8, 6, 32, 24);
 
@@ -87,7 +85,7 @@ protected:
     bool receiverGets(const QSize& size)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_arrived.wait_for(lock, 30s, [&] { return m_lastSize == size; });
+        return m_arrived.wait_for(lock, std::chrono::seconds(30), [&] { return m_lastSize == size; });
     }
 
     // Polls the screen until the colour bars show across it, or the deadline passes.
@@ -99,7 +97,7 @@ protected:
             int bar;
             QRgb colour;
         } probes[] = {{0, qRgb(255, 255, 255)}, {1, qRgb(255, 255, 0)}, {6, qRgb(0, 0, 255)}};
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
             const QImage screen = m_server.grab(QRect(QPoint(0, 0), kScreen));
             bool all = true;
