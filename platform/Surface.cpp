@@ -642,3 +642,7 @@ void Surface::blendFrom(const QRect& target, const Surface& source, const QRect&
             blendConstantRun(dst, src, count, a, opaque);
     });
 }
+
+// Kept to this file: the files compiled after it in a batch do not see them.
+#undef LED_WIDEST_RUN
+#undef LED_SURFACE_AVX2

@@ -12,8 +12,6 @@
 
 #include <cstring>
 
-using namespace TestColours;
-
 namespace {
 
 const QString kHelper = QStringLiteral(EFFECT_FILE_HELPER);
@@ -55,7 +53,8 @@ EFFECTPARAM designerDefaults()
     e.fReserved = 1.0f;
     e.bDiffuseOut = 1;
     e.bGradientTransition = 1;
-    e.vecKeyColors = {kRed, kGreen, kBlue, 0x00FFFF, kWhite};
+    e.vecKeyColors = {TestColours::kRed, TestColours::kGreen, TestColours::kBlue, 0x00FFFF,
+                      TestColours::kWhite};
     e.vecTransColors.assign(128, 0x123456);
     e.dReserved1 = 1.0;
     e.bClockwise = 1;
@@ -117,8 +116,8 @@ EFFECTPARAM everyFieldDistinct()
     e.dReserved2 = 2.5;
     e.nReserved13 = 23;
     e.nSymmetricMode = 3;
-    e.vecKeyColors = {kRed, kGreen};
-    e.vecTransColors = {kWhite};
+    e.vecKeyColors = {TestColours::kRed, TestColours::kGreen};
+    e.vecTransColors = {TestColours::kWhite};
     return e;
 }
 
@@ -293,7 +292,7 @@ TEST_F(EffectFileWriterFiles, PlaybackReadsAndPlaysAWrittenFile)
     EFFECTPARAM e = designerDefaults();
     e.nEffectKind = 5001;
     e.nStep = 1;
-    e.vecKeyColors = {kBlack, kWhite};
+    e.vecKeyColors = {TestColours::kBlack, TestColours::kWhite};
     e.nTransitionValue = 32;
     e.vecTransColors = TransitionColors::build(e.vecKeyColors, 1, 32);
     const QString target = path(QStringLiteral("flash.eff"));

@@ -14,7 +14,7 @@ Q_LOGGING_CATEGORY(lcColorLibrary, "corvane.controls.colorlibrary", QtWarningMsg
 
 namespace {
 
-constexpr int kNameOffset = 69;
+constexpr int kColourNameOffset = 69;
 
 } // namespace
 
@@ -102,7 +102,7 @@ void CBSColorComboBox::DrawItem(QPainter& painter, const QRect& rect, int item, 
 
     painter.setPen(textColour);
     painter.setFont(font());
-    painter.drawText(rect.adjusted(kNameOffset, 0, 0, 0),
+    painter.drawText(rect.adjusted(kColourNameOffset, 0, 0, 0),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(item));
 }
 

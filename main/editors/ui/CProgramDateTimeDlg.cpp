@@ -19,35 +19,35 @@ namespace {
 
 // Labels of the digital part: style, effect, background, picture, picture mode, fixed
 // text, day offset, offset time.
-enum Label
+enum DateTimeLabel
 {
-    kStyleLabel = 3010,
-    kEffectLabel,
-    kBackLabel,
-    kPictureLabel,
-    kPictureModeLabel,
-    kTextLabel,
-    kOffsetLabel,
-    kOffsetTimeLabel,
+    kDateTimeStyleLabel = 3010,
+    kDateTimeEffectLabel,
+    kDateTimeBackLabel,
+    kDateTimePictureLabel,
+    kDateTimePictureModeLabel,
+    kDateTimeTextLabel,
+    kDateTimeOffsetLabel,
+    kDateTimeOffsetTimeLabel,
 };
 // The analog group's labels.
 constexpr int kAnalogLabels[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372, 1373, 1374, 1375, 1376};
 
 // The check boxes of the digital group and their item fields.
-struct Flag
+struct DateTimeFlag
 {
     int id;
     BOOL PLAYITEMINFO::*field;
 };
-constexpr Flag kDigitalFlags[] = {
-    {1336, &PLAYITEMINFO::bShowYear},      {1337, &PLAYITEMINFO::bShowMonth},
-    {1338, &PLAYITEMINFO::bShowDay},       {1339, &PLAYITEMINFO::bShowLunarYear},
+constexpr DateTimeFlag kDigitalFlags[] = {
+    {1336, &PLAYITEMINFO::bShowYear},       {1337, &PLAYITEMINFO::bShowMonth},
+    {1338, &PLAYITEMINFO::bShowDay},        {1339, &PLAYITEMINFO::bShowLunarYear},
     {1090, &PLAYITEMINFO::bShowLunarMonth}, {1091, &PLAYITEMINFO::bShowLunarDay},
-    {1092, &PLAYITEMINFO::bShowWeekday},   {1093, &PLAYITEMINFO::bShowHalfDay},
-    {1094, &PLAYITEMINFO::bShowHour},      {1095, &PLAYITEMINFO::bShowMinute},
+    {1092, &PLAYITEMINFO::bShowWeekday},    {1093, &PLAYITEMINFO::bShowHalfDay},
+    {1094, &PLAYITEMINFO::bShowHour},       {1095, &PLAYITEMINFO::bShowMinute},
     {1096, &PLAYITEMINFO::bShowSecond},
 };
-constexpr Flag kAnalogFlags[] = {
+constexpr DateTimeFlag kAnalogFlags[] = {
     {1362, &PLAYITEMINFO::bClockDate}, {1363, &PLAYITEMINFO::bClockLunar}, {1364, &PLAYITEMINFO::bClockWeek}};
 
 struct Swatch
@@ -89,25 +89,25 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     int row = addWindowPart(kWindowIds, 0);
     control<QCheckBox>(kWindowIds.lock)->setChecked(true);
 
-    addLabel(kStyleLabel, row, 0);
+    addLabel(kDateTimeStyleLabel, row, 0);
     QComboBox* style = addList(IDC_STYLE, PanelLists::dateStyles(), row, 1, 3);
     connect(style, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         save();
         ShowClockControls(index != PanelLists::kAnalogClockStyle);
     });
-    addLabel(kEffectLabel, ++row, 0);
+    addLabel(kDateTimeEffectLabel, ++row, 0);
     saveOn(addList(IDC_EFFECT, PanelLists::texts(PanelLists::borderStyleKeys().data(), 1), row, 1, 2),
            QOverload<int>::of(&QComboBox::activated));
     addSwatch(IDC_EFFECT_COLOR, 0x000000, row, 3, [] {}); // shown, never stored
-    row = addBackground({kBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kPictureLabel, IDC_PICTURE, IDC_PICTURE_BROWSE,
-                         kPictureModeLabel, IDC_PICTURE_MODE},
+    row = addBackground({kDateTimeBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kDateTimePictureLabel,
+                         IDC_PICTURE, IDC_PICTURE_BROWSE, kDateTimePictureModeLabel, IDC_PICTURE_MODE},
                         row + 1);
-    addLabel(kTextLabel, row, 0);
+    addLabel(kDateTimeTextLabel, row, 0);
     saveOn(addEdit(IDC_TEXT, row, 1, 2), &QLineEdit::textEdited);
     addFontButton(IDC_TEXT_FONT, m_font, m_textColor, row, 3);
-    addLabel(kOffsetLabel, ++row, 0);
+    addLabel(kDateTimeOffsetLabel, ++row, 0);
     saveOn(addNumber(IDC_DAY_OFFSET, row, 1), &QLineEdit::textEdited);
-    addLabel(kOffsetTimeLabel, row, 2);
+    addLabel(kDateTimeOffsetTimeLabel, row, 2);
     auto* offset = new QTimeEdit(this);
     adopt(offset, IDC_OFFSET_TIME);
     offset->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -121,7 +121,7 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     m_lines = addPair(IDC_GROUP_LINE, IDC_SINGLELINE, IDC_MULTILINE, row += 2);
     row += 2;
     int column = 0;
-    for (const Flag& flag : kDigitalFlags) {
+    for (const DateTimeFlag& flag : kDigitalFlags) {
         QCheckBox* check = addCheck(flag.id, row, column);
         saveOn(check, &QCheckBox::clicked);
         if (++column == 4) {
@@ -161,7 +161,7 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     addLabel(kAnalogLabels[10], ++row, 0);
     addLabel(kAnalogLabels[11], row, 2);
     // Every part of the date and time shows at first, but the lunar ones.
-    for (const Flag& flag : kDigitalFlags)
+    for (const DateTimeFlag& flag : kDigitalFlags)
         control<QCheckBox>(flag.id)->setChecked(flag.id != IDC_LUNAR_YEAR && flag.id != IDC_LUNAR_MONTH &&
                                                  flag.id != IDC_LUNAR_DAY);
     control<QCheckBox>(IDC_CLOCK_DATE)->setChecked(true);
@@ -223,9 +223,9 @@ void CProgramDateTimeDlg::loadItem(const PLAYITEMINFO& item)
     m_hourMode->button(item.nHourStyle ? 1 : 0)->setChecked(true);
     m_yearDigits->button(item.nYearStyle ? 1 : 0)->setChecked(true);
     m_lines->button(item.bMultiLine ? 1 : 0)->setChecked(true);
-    for (const Flag& flag : kDigitalFlags)
+    for (const DateTimeFlag& flag : kDigitalFlags)
         control<QCheckBox>(flag.id)->setChecked(item.*flag.field != 0);
-    for (const Flag& flag : kAnalogFlags)
+    for (const DateTimeFlag& flag : kAnalogFlags)
         control<QCheckBox>(flag.id)->setChecked(item.*flag.field != 0);
     setList(control<QComboBox>(IDC_CLOCK_SHAPE), item.nClockShape);
     for (const Swatch& swatch : kClockSwatches)
@@ -258,9 +258,9 @@ void CProgramDateTimeDlg::storeItem(PLAYITEMINFO& item)
     item.nHourStyle = m_hourMode->checkedId();
     item.nYearStyle = m_yearDigits->checkedId();
     item.bMultiLine = m_lines->checkedId();
-    for (const Flag& flag : kDigitalFlags)
+    for (const DateTimeFlag& flag : kDigitalFlags)
         item.*flag.field = control<QCheckBox>(flag.id)->isChecked() ? 1 : 0;
-    for (const Flag& flag : kAnalogFlags)
+    for (const DateTimeFlag& flag : kAnalogFlags)
         item.*flag.field = control<QCheckBox>(flag.id)->isChecked() ? 1 : 0;
     item.nClockShape = control<QComboBox>(IDC_CLOCK_SHAPE)->currentIndex();
     for (const Swatch& swatch : kClockSwatches)

@@ -29,17 +29,10 @@
 
 namespace {
 
-constexpr COLORREF kToggleFace = 0x00CED7D6;
 constexpr int kBoldIcon = 265;
 constexpr int kItalicIcon = 266;
 constexpr int kUnderlineIcon = 267;
 constexpr int kWindowLabels = 3001; // name, X, Y, W, H, border: 3001..3006
-
-void paintSwatch(CButtonST* swatch, COLORREF colour)
-{
-    for (std::uint8_t slot : {0, 2, 4})
-        swatch->SetColor(slot, colour);
-}
 
 } // namespace
 
@@ -233,7 +226,7 @@ void PropertyPanel::addFontControls(int face, int size, int bold, int italic, in
         auto* toggle = adopt(new CButtonST(this), ids[i]);
         toggle->SetCheckBoxMode(true);
         toggle->SetIcon(icons[i]);
-        paintSwatch(toggle, kToggleFace);
+        toggle->SetFaceColor(CButtonST::kToolFace);
         toggle->setFixedSize(24, 22);
         connect(toggle, &QPushButton::clicked, this, [this] { onFontStyle(); });
         toggles->addWidget(toggle);
@@ -258,7 +251,7 @@ void PropertyPanel::setColor(int swatchId, COLORREF colour)
 {
     m_colors[swatchId] = colour;
     if (auto* swatch = control<CButtonST>(swatchId))
-        paintSwatch(swatch, colour);
+        swatch->SetFaceColor(colour);
 }
 
 int PropertyPanel::selectedPage() const

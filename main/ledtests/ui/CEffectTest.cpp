@@ -35,9 +35,6 @@
 
 namespace {
 
-using namespace EffectModeList;
-
-
 // Dialog units of the template to pixels of the 9-point dialog font.
 QRect dialogRect(int x, int y, int w, int h)
 {
@@ -240,8 +237,8 @@ bool CEffectTest::Create()
 void CEffectTest::OnInitDialog()
 {
     pushControls();
-    for (int kind = 0; kind < kKindCount; ++kind)
-        m_kind->addItem(GetLanguageString(QLatin1String(kindKey(kind))));
+    for (int kind = 0; kind < EffectModeList::kKindCount; ++kind)
+        m_kind->addItem(GetLanguageString(QLatin1String(EffectModeList::kindKey(kind))));
     m_kind->setCurrentIndex(0);
     FillModeList(0);
     m_strColorCount = QStringLiteral("5");
@@ -473,12 +470,12 @@ void CEffectTest::OnModeItemClick(int item)
 {
     const int kind = m_kind->currentIndex();
     switch (kind) {
-    case Move: {
+    case EffectModeList::Move: {
         // Degrees of the rows, the angle edit's value, and whether the angle controls hide.
         static const int kMove[8][2] = {{90, 90}, {-90, 90}, {-180, 180}, {0, 0},
                                         {135, 135}, {-135, -135}, {45, 45}, {-45, -45}};
         if (item >= 0 && item < 8) {
-            m_effect.dAngle = radians(kMove[item][0]);
+            m_effect.dAngle = EffectModeList::radians(kMove[item][0]);
             m_nAngle = kMove[item][1];
             if (item == 0)
                 m_bAngleSign = 1;
@@ -492,13 +489,14 @@ void CEffectTest::OnModeItemClick(int item)
         }
         break;
     }
-    case Stack: {
-        static const double kSides[4] = {kStackRight, kStackLeft, kStackUp, kStackDown};
+    case EffectModeList::Stack: {
+        static const double kSides[4] = {EffectModeList::kStackRight, EffectModeList::kStackLeft,
+                                         EffectModeList::kStackUp, EffectModeList::kStackDown};
         if (item >= 0 && item < 4)
             m_effect.dAngle = kSides[item];
         break;
     }
-    case Gradient:
+    case EffectModeList::Gradient:
         if (item >= 0 && item < 3) {
             m_effect.nColorScheme = item;
             HideColorControls();
@@ -508,19 +506,19 @@ void CEffectTest::OnModeItemClick(int item)
             BuildTransitionColors();
         }
         break;
-    case Diffuse:
+    case EffectModeList::Diffuse:
         if (item >= 0 && item < 4) {
             m_effect.nDiffuseShape = item / 2;
             m_effect.bDiffuseOut = item % 2 == 0 ? 1 : 0;
         }
         break;
-    case Rotate:
+    case EffectModeList::Rotate:
         if (item == 0 || item == 1) {
-            m_effect.nEffectKind = EFFECTPARAM::kFirstKind + Rotate;
+            m_effect.nEffectKind = EFFECTPARAM::kFirstKind + EffectModeList::Rotate;
             m_effect.bClockwise = item == 0 ? 1 : 0;
         }
         break;
-    case Symmetric:
+    case EffectModeList::Symmetric:
         if (item >= 0 && item < 4)
             m_effect.nSymmetricMode = item;
         break;
@@ -537,12 +535,12 @@ void CEffectTest::OnAngleChanged()
     int angle = leadingNumber(m_angleEdit->text());
     m_nAngle = angle;
     if (angle > 180) {
-        angle = std::abs(degrees(m_effect.dAngle));
+        angle = std::abs(EffectModeList::degrees(m_effect.dAngle));
         m_nAngle = angle;
     }
     if (m_bAngleSign == 0 || angle == 180)
         angle = -std::abs(angle);
-    m_effect.dAngle = radians(angle);
+    m_effect.dAngle = EffectModeList::radians(angle);
     SendEffectPreview(m_effect);
     pushControls();
 }
@@ -598,8 +596,8 @@ void CEffectTest::ShowColorControls()
 
 void CEffectTest::ResetParameterControls()
 {
-    for (int kind = 0; kind < kKindCount; ++kind)
-        control(stepLabel(kind))->hide();
+    for (int kind = 0; kind < EffectModeList::kKindCount; ++kind)
+        control(EffectModeList::stepLabel(kind))->hide();
     setAngleControlsVisible(false);
     ShowColorControls();
     m_stepEdit->show();
@@ -609,18 +607,19 @@ void CEffectTest::FillModeList(int kind)
 {
     m_colourGroup->setTitle(GetLanguageString(QStringLiteral("ISCOLOR")));
     ResetParameterControls();
-    if (kind < 0 || kind >= kKindCount)
+    if (kind < 0 || kind >= EffectModeList::kKindCount)
         return;
-    if (kind == Flash) {
+    if (kind == EffectModeList::Flash) {
         m_modes->hide();
     } else {
         m_modes->show();
         m_modes->clear();
-        for (const Row& row : rows(kind))
-            m_modes->addItem(new QListWidgetItem(picture(row.image), GetLanguageString(QLatin1String(row.key))));
+        for (const EffectModeList::Row& row : EffectModeList::rows(kind))
+            m_modes->addItem(new QListWidgetItem(EffectModeList::picture(row.image),
+                                                 GetLanguageString(QLatin1String(row.key))));
     }
-    control(stepLabel(kind))->show();
-    if (kind == Gradient)
+    control(EffectModeList::stepLabel(kind))->show();
+    if (kind == EffectModeList::Gradient)
         HideColorControls();
 }
 
@@ -630,7 +629,8 @@ void CEffectTest::OnEffectKindChanged()
     const int kind = m_kind->currentIndex();
     FillModeList(kind);
     m_effect.nEffectKind = EFFECTPARAM::kFirstKind + kind;
-    setAngleControlsVisible(kind == Move && !isListedMoveAngle(degrees(m_effect.dAngle)));
+    setAngleControlsVisible(kind == EffectModeList::Move &&
+                            !EffectModeList::isListedMoveAngle(EffectModeList::degrees(m_effect.dAngle)));
     SendEffectPreview(m_effect);
     pushControls();
 }
@@ -638,7 +638,7 @@ void CEffectTest::OnEffectKindChanged()
 void CEffectTest::SelectModeRow()
 {
     setAngleControlsVisible(false);
-    const Selection selection = rowFor(m_effect);
+    const EffectModeList::Selection selection = EffectModeList::rowFor(m_effect);
     if (selection.row < 0)
         return;
     if (selection.showAngle)
@@ -841,8 +841,8 @@ void CEffectTest::changeEvent(QEvent* event)
 void CEffectTest::retranslate()
 {
     for (int kind = 0; kind < m_kind->count(); ++kind)
-        m_kind->setItemText(kind, GetLanguageString(QLatin1String(kindKey(kind))));
-    const std::vector<Row>& shown = rows(m_kind->currentIndex());
+        m_kind->setItemText(kind, GetLanguageString(QLatin1String(EffectModeList::kindKey(kind))));
+    const std::vector<EffectModeList::Row>& shown = EffectModeList::rows(m_kind->currentIndex());
     for (int row = 0; row < m_modes->count() && std::size_t(row) < shown.size(); ++row)
         m_modes->item(row)->setText(GetLanguageString(QLatin1String(shown[std::size_t(row)].key)));
     m_colourGroup->setTitle(GetLanguageString(QStringLiteral("ISCOLOR")));
