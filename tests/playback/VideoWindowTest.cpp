@@ -436,6 +436,19 @@ TEST_F(CapturePreviewTest, TvFormatsFollowTheThreeMasks)
             m_cameras->tv->standard = row.standard;
             EXPECT_EQ(preview.GetTVFormat(), row.format);
         }
+        // A country's standard, set on the card, classifies as that country's family.
+        const struct
+        {
+            long country;
+            int format;
+        } countries[] = {{82, TVCapFilter::kNtsc}, {81, TVCapFilter::kNtsc},   {55, TVCapFilter::kPal},
+                         {54, TVCapFilter::kPal},  {598, TVCapFilter::kPal},   {44, TVCapFilter::kPal},
+                         {7, TVCapFilter::kSecam}, {221, TVCapFilter::kSecam}, {98, TVCapFilter::kSecam}};
+        for (const auto& row : countries) {
+            SCOPED_TRACE(row.country);
+            ASSERT_TRUE(preview.SetCountry(row.country));
+            EXPECT_EQ(preview.GetTVFormat(), row.format);
+        }
     });
 }
 
