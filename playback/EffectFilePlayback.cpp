@@ -18,18 +18,18 @@ std::int32_t degreesOf(double radians)
 EffectModes::Values modesOf(const EffectFileValues& file)
 {
     EffectModes::Values v;
-    v.mode = file.nEffectMode;
-    v.bandWidth = file.nBandWidth;
-    v.moveDegrees = degreesOf(file.dAngle);
+    v.mode = file.effect.nEffectKind;
+    v.bandWidth = file.effect.nStep;
+    v.moveDegrees = degreesOf(file.effect.dAngle);
     v.stackTurn = v.moveDegrees; // not reduced: only 0, 90, 180 and 270 turn the pile
-    v.rampVariant = file.nSubMode3;
-    v.outward = file.bAltShape4;
-    v.shape = file.nShapeParam4;
-    v.useSecondList = file.bUseColorList2;
-    v.clockwise = file.bAltShape5;
-    v.bandVariant = file.nSubMode6;
-    v.firstList = file.colorList1;
-    v.secondList = file.colorList2;
+    v.rampVariant = file.effect.nColorScheme;
+    v.outward = file.effect.bDiffuseOut;
+    v.shape = file.effect.nDiffuseShape;
+    v.useSecondList = file.effect.bGradientTransition;
+    v.clockwise = file.effect.bClockwise;
+    v.bandVariant = file.effect.nSymmetricMode;
+    v.firstList = file.effect.vecKeyColors;
+    v.secondList = file.effect.vecTransColors;
     return v;
 }
 

@@ -46,17 +46,17 @@ TEST(EffectFile, ReadsEveryFieldInTheDesignersOrder)
     ASSERT_TRUE(v) << reason.toStdString();
     EXPECT_EQ(v->nFrameCount, 300);
     EXPECT_EQ(v->nFrameRate, 10);
-    EXPECT_EQ(v->nEffectMode, 5005);
-    EXPECT_EQ(v->nBandWidth, 45);
-    EXPECT_EQ(v->dAngle, 1.57079632675);
-    EXPECT_EQ(v->nSubMode3, 2);
-    EXPECT_EQ(v->bAltShape4, 1);
-    EXPECT_EQ(v->nShapeParam4, 1);
-    EXPECT_EQ(v->bUseColorList2, 1);
-    EXPECT_EQ(v->bAltShape5, 1);
-    EXPECT_EQ(v->nSubMode6, 3);
-    EXPECT_EQ(v->colorList1, (std::vector<COLORREF>{kRed, kGreen, kBlue}));
-    EXPECT_EQ(v->colorList2, (std::vector<COLORREF>{kWhite, kBlue}));
+    EXPECT_EQ(v->effect.nEffectKind, 5005);
+    EXPECT_EQ(v->effect.nStep, 45);
+    EXPECT_EQ(v->effect.dAngle, 1.57079632675);
+    EXPECT_EQ(v->effect.nColorScheme, 2);
+    EXPECT_EQ(v->effect.bDiffuseOut, 1);
+    EXPECT_EQ(v->effect.nDiffuseShape, 1);
+    EXPECT_EQ(v->effect.bGradientTransition, 1);
+    EXPECT_EQ(v->effect.bClockwise, 1);
+    EXPECT_EQ(v->effect.nSymmetricMode, 3);
+    EXPECT_EQ(v->effect.vecKeyColors, (std::vector<COLORREF>{kRed, kGreen, kBlue}));
+    EXPECT_EQ(v->effect.vecTransColors, (std::vector<COLORREF>{kWhite, kBlue}));
 }
 
 TEST(EffectFile, RefusesFilesThatEndEarlyOrCannotSetTheFrameTimer)
@@ -83,7 +83,7 @@ TEST(EffectFile, RefusesFilesThatEndEarlyOrCannotSetTheFrameTimer)
     negative.append("\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 8);
     const std::optional<EffectFileValues> none = EffectFile::parse(negative, reason);
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->colorList1.empty());
+    EXPECT_TRUE(none->effect.vecKeyColors.empty());
 }
 
 EffectModes::Values valuesOf(int mode, int b, std::vector<COLORREF> list1, std::vector<COLORREF> list2 = {})
