@@ -501,11 +501,12 @@ void MainWindow::onSendFrame()
     if (hasWork && ensureSenderOpen()) {
         std::shared_ptr<CWinPcap> pcap = m_pcap;
         std::shared_ptr<CAdapterInfo> adapterInfo = m_adapterInfo;
-        m_sendTask.start([pcap, adapterInfo, snapshot, args, online] {
+        m_sendTask.start([pcap, adapterInfo, snapshot, args, online](const BackgroundJob::Control&) {
             if (online)
                 LiveSender::sendFrameOnline(*pcap, snapshot, args.extraDots, args.testColour);
             else
                 LiveSender::sendFrameBox(*pcap, *adapterInfo, snapshot, args.extraDots);
+            return std::function<void()>();
         });
     }
     if (LiveTick::advance(m_nTickCount, m_nFlashTicks, m_nTestColor, m_nLastPhase))
