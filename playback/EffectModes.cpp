@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace EffectModes {
 
@@ -375,6 +376,46 @@ bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
         break;
     }
     return true;
+}
+
+namespace {
+
+constexpr double kAnglePi = 3.141592653;
+
+std::int32_t degreesOf(double radians)
+{
+    const double degrees = radians * 180.0 / kAnglePi;
+    return std::isfinite(degrees) && std::abs(degrees) < 2e9 ? std::int32_t(degrees) : 0;
+}
+
+// The designer's four sides are compared as they stand: turned into degrees they may fall
+// just short of a whole number.
+std::int32_t designersSideOf(double angle)
+{
+    const double sides[4] = {0.0, 1.57079632675, 3.1415926535, 4.71238898025};
+    const auto side = std::find(std::begin(sides), std::end(sides), angle);
+    return side == std::end(sides) ? -1 : std::int32_t(90 * (side - std::begin(sides)));
+}
+
+} // namespace
+
+Values valuesOf(const EffectFileRecord& effect, StackSides sides)
+{
+    Values v;
+    v.mode = effect.nEffectKind;
+    v.bandWidth = effect.nStep;
+    v.moveDegrees = degreesOf(effect.dAngle);
+    // Whole degrees are not reduced: only 0, 90, 180 and 270 turn the pile.
+    v.stackTurn = sides == StackSides::WholeDegrees ? v.moveDegrees : designersSideOf(effect.dAngle);
+    v.rampVariant = effect.nColorScheme;
+    v.outward = effect.bDiffuseOut;
+    v.shape = effect.nDiffuseShape;
+    v.useSecondList = effect.bGradientTransition;
+    v.clockwise = effect.bClockwise;
+    v.bandVariant = effect.nSymmetricMode;
+    v.firstList = effect.vecKeyColors;
+    v.secondList = effect.vecTransColors;
+    return v;
 }
 
 } // namespace EffectModes

@@ -86,12 +86,6 @@ QByteArray PelmarkConfig::codeDigest(const QString& code)
     return QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
-QString PelmarkConfig::keepAside(const QString& file, const QDateTime& when)
-{
-    const QString aside = file + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMddHHmmss"));
-    return QFile::rename(file, aside) ? aside : QString();
-}
-
 bool PelmarkConfig::write(const QString& file, QString* error) const
 {
     const ScratchCopy scratch;

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "AddressResolution.h"
+#include "AtomicFile.h"
 #include "BoxFrames.h"
 #include "FramerateSettingDialog.h"
 #include "Lamp.h"
@@ -246,7 +247,7 @@ void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& w
 {
     // What could not be read is the operator's; it is moved out of the way before the
     // settings are written again, or, when it cannot be moved, never written over.
-    const QString aside = PelmarkConfig::keepAside(file, QDateTime::currentDateTime());
+    const QString aside = keepUnreadableFile(file);
     m_bConfigWritable = !aside.isEmpty();
     const QString detail =
         m_bConfigWritable
@@ -500,11 +501,12 @@ void MainWindow::onSendFrame()
     if (hasWork && ensureSenderOpen()) {
         std::shared_ptr<CWinPcap> pcap = m_pcap;
         std::shared_ptr<CAdapterInfo> adapterInfo = m_adapterInfo;
-        m_sendTask.start([pcap, adapterInfo, snapshot, args, online] {
+        m_sendTask.start([pcap, adapterInfo, snapshot, args, online](const BackgroundJob::Control&) {
             if (online)
                 LiveSender::sendFrameOnline(*pcap, snapshot, args.extraDots, args.testColour);
             else
                 LiveSender::sendFrameBox(*pcap, *adapterInfo, snapshot, args.extraDots);
+            return std::function<void()>();
         });
     }
     if (LiveTick::advance(m_nTickCount, m_nFlashTicks, m_nTestColor, m_nLastPhase))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundJob.h"
 #include "CAdapterInfo.h"
 #include "CWinPcap.h"
 #include "LampLayout.h"
@@ -7,7 +8,6 @@
 #include "LiveSnapshot.h"
 #include "PelmarkConfig.h"
 #include "PelmarkPrompter.h"
-#include "PoolTask.h"
 #include "RavendoPlugin.h"
 
 #include <QMainWindow>
@@ -268,7 +268,7 @@ private:
     QTimer* m_sendTimer = nullptr;  // child of this window
     QTimer* m_blankRepeatTimer = nullptr; // child; the second blanking frame of a port change
     LiveSnapshot m_blankSnapshot;         // the layout as the port change found it
-    PoolTask m_sendTask; // the send task on the global thread pool, one at a time
+    BackgroundJob m_sendTask; // the send task, one at a time
     int m_nSkippedTicks = 0;
     bool m_bSendTaskOverstayed = false;
     bool m_bOpenFailureTold = false; // an automatic open failed and the operator was told
