@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "PlatformLog.h"
+
 #include <QRegularExpression>
 #include <QtDebug>
 
@@ -14,7 +16,8 @@ public:
     MessageAnswer message(const QString& text, const QString& caption, MessageButtons buttons,
                           MessageIcon) override
     {
-        qWarning().noquote() << "no prompter installed; message dismissed:" << caption << "-" << text;
+        qCWarning(lcPrompts).noquote()
+            << "no prompter installed; message dismissed:" << caption << "-" << text;
         return dismissAnswer(buttons);
     }
     std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }

@@ -70,6 +70,7 @@ PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* 
     settings.allKeys();
     if (settings.status() != QSettings::NoError)
         return unreadable(QStringLiteral("%1 is not an INI file").arg(file));
+    // Stored key, spelt as config.ini has it.
     config.showCursorPos = settings.value(QStringLiteral("main/bShowCusorPosition"), false).toBool();
     config.flashCurrentDot = settings.value(QStringLiteral("main/bFlashCurrentDot"), false).toBool();
     config.defaultPath = settings.value(QStringLiteral("main/defaultPath"), QString()).toString();

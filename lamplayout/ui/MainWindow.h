@@ -135,7 +135,7 @@ public slots:
     void onSendFrame();
 
     // Controller tree and drawing commands.
-    void onDelBkPicTigger();
+    void onDelBkPicTigger(); // bound names: the slots of the scene's signals, spelt so
     void onCopyTigger();
     void onChangeFrameRate(int nFrame);
     void onTreeviewDoubleClick(const QModelIndex& index);
@@ -170,7 +170,7 @@ public slots:
     void on_actionactionactionMirrorV_triggered();
     void on_actionactionZoomIn_triggered();
     void on_actionactionZoomOut_triggered();
-    void on_actionactionRestroeZoom_triggered();
+    void on_actionactionRestroeZoom_triggered(); // bound to the action's object name
     void on_actionshowOrHideNum_triggered();
     void on_actionbackPicture_triggered();
     void on_actionlockBackPicture_triggered();

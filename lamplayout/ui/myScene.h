@@ -128,7 +128,7 @@ public:
     QPixmap gridTile;
 
 signals:
-    void copyTigger();
+    void copyTigger(); // bound name: connected by this spelling
     void menuFinish();
     void updateDots(int nPortNum, int nDotCount);
     void curPosChanged(int nX, int nY);

@@ -4,6 +4,7 @@
 #include "CWordOperator.h"
 #include "ChildProcess.h"
 #include "FrameController.h"
+#include "FrameLog.h"
 #include "FrameMenu.h"
 #include "LanguageCatalog.h"
 #include "ProgramFileCommands.h"

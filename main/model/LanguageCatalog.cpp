@@ -1,5 +1,6 @@
 #include "LanguageCatalog.h"
 
+#include "ModelLog.h"
 #include "ProfileFile.h"
 
 #include <QDir>
@@ -76,9 +77,10 @@ bool LanguageCatalog::loadLanguage(const QString& name)
         break;
     }
     for (const QString& problem : problems)
-        qWarning().noquote() << "language:" << problem;
+        qCWarning(lcLanguage).noquote() << "language:" << problem;
     if (!found)
-        qWarning().noquote() << "language: no file in" << folder.path() << "holds the language" << wanted;
+        qCWarning(lcLanguage).noquote()
+            << "language: no file in" << folder.path() << "holds the language" << wanted;
     // A folder without language files is an installation's choice; files that are there but
     // cannot be used are the operator's to hear of.
     m_problems = found ? QString() : problems.join(QLatin1Char('\n'));

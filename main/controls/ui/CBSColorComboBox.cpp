@@ -1,6 +1,7 @@
 #include "CBSColorComboBox.h"
 
 #include "ColorStrip.h"
+#include "ControlsLog.h"
 #include "LanguageCatalog.h"
 #include "OwnerDrawDelegate.h"
 #include "Prompter.h"
@@ -9,8 +10,6 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
-
-Q_LOGGING_CATEGORY(lcColorLibrary, "corvane.controls.colorlibrary", QtWarningMsg)
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "TableItem.h"
 #include "TableItemFile.h"
 #include "TableItemGrid.h"
+#include "TablesLog.h"
 #include "TaviscoView.h"
 
 #include <QAbstractItemView>

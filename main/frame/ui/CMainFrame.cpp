@@ -9,6 +9,7 @@
 #include "CSoftwareSetDlg.h"
 #include "CToolFrm.h"
 #include "FrameCommands.h"
+#include "FrameLog.h"
 #include "FrameMenu.h"
 #include "CSetTimerDlg.h"
 #include "PlayTestDriver.h"

@@ -6,6 +6,7 @@
 #include "ProgramRestart.h"
 #include "QtPrompter.h"
 #include "QueueDrainer.h"
+#include "StartupLog.h"
 #include "TaviscoApp.h"
 
 #include <QApplication>
