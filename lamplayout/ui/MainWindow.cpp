@@ -3,7 +3,7 @@
 #include "AddressResolution.h"
 #include "BoxFrames.h"
 #include "FramerateSettingDialog.h"
-#include "Lamp.h"
+#include "LayoutModel.h"
 #include "LiveSender.h"
 #include "LiveTick.h"
 #include "OnlineFrames.h"
@@ -62,6 +62,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     findChosenAdapter();
 
     m_scene = new myScene(this);
+    m_model = m_scene->model();
     m_scene->setPrompter(m_prompter.get());
     m_scene->setPictureDeleteHandler([this] { onDelBkPicTigger(); });
     ui->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,7 +100,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     connectTreeAndScene();
     setControlLayout(1, 12);
 
-    m_scene->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
+    m_model->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
     m_scene->setSceneRect(-20 * m_nCanvasH, -20 * m_nCanvasV, 40 * m_nCanvasH, 40 * m_nCanvasV);
     ui->graphicsView->centerOn(0, 0);
     repaintView();
@@ -308,7 +309,7 @@ void MainWindow::setControlLayout(int controls, int portsPerControl)
     m_nCurControl = 0;
     m_nCurPort = 0;
     ui->treeView->buildTree(controls, portsPerControl);
-    m_scene->newLayout(controls, portsPerControl);
+    m_model->newLayout(controls, portsPerControl);
     ui->graphicsView->centerOn(0, 0);
 }
 
@@ -353,7 +354,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
     if (m_bClosingBySignal)
         keepLayoutWithoutAsking();
-    else if (m_scene->hasLamps())
+    else if (m_model->hasLamps())
         askToSaveOnClose(event);
     m_delayTimer->stop();
     m_sendTimer->stop();
@@ -387,7 +388,7 @@ void MainWindow::askToSaveOnClose(QCloseEvent* event)
 
 void MainWindow::keepLayoutWithoutAsking()
 {
-    if (!m_writeProject || !m_scene->hasLamps())
+    if (!m_writeProject || !m_model->hasLamps())
         return;
     // Nobody is there to answer: the layout goes where projects are saved, under a name
     // that says it was not saved by the operator.
@@ -429,17 +430,9 @@ bool MainWindow::validDeviceIndex(int index) const
 LiveSnapshot MainWindow::takeSendSnapshot() const
 {
     LiveSnapshot s;
-    s.portLampCounts.reserve(static_cast<std::size_t>(m_scene->lampLists.size()));
-    for (const QList<Lamp*>& port : m_scene->lampLists)
-        s.portLampCounts.push_back(port.size());
-    s.currentPort = m_scene->nCurPort;
-    if (m_scene->isValidPort(s.currentPort)) {
-        const QList<Lamp*>& lamps = m_scene->lampLists.at(s.currentPort);
-        for (int k = 0; k < lamps.size(); ++k) {
-            if (lamps.at(k)->isSelected())
-                s.selectedDots.push_back(k);
-        }
-    }
+    s.portLampCounts = m_model->lampCounts();
+    s.currentPort = m_model->currentPort();
+    s.selectedDots = m_model->selectedDots(s.currentPort);
     s.portsPerControl = m_nPortsPerControl;
     s.testColor = m_nTestColor;
     s.flashCurrentDot = m_bFlashCurrentDot;
@@ -492,7 +485,7 @@ void MainWindow::onSendFrame()
         return;
     }
     const LiveTick::Arguments args =
-        LiveTick::arguments(m_nTickCount, m_nFlashTicks, m_scene->nDrawMode, m_scene->pendingLamps.size());
+        LiveTick::arguments(m_nTickCount, m_nFlashTicks, m_model->drawMode(), m_model->pendingLamps().size());
     const LiveSnapshot snapshot = takeSendSnapshot();
     const bool online = m_nDeviceType == 1;
     const bool hasWork = online ? OnlineFrames::passWillSend(snapshot)
@@ -571,7 +564,7 @@ void MainWindow::checkDevice(int deviceType, int deviceIndex, std::function<void
 
 bool MainWindow::blankPortBeforeChange(int newPort)
 {
-    if (m_nDeviceType != 0 || newPort == m_scene->nCurPort)
+    if (m_nDeviceType != 0 || newPort == m_model->currentPort())
         return false;
     m_sendTimer->stop();
     finishPortBlanking(false);

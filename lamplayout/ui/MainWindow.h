@@ -20,6 +20,7 @@
 class QLabel;
 class QModelIndex;
 class QTimer;
+class LayoutModel;
 class myGraphicsView;
 class myGraphicsViewPrev;
 class myScene;
@@ -235,6 +236,7 @@ private:
     std::unique_ptr<PelmarkPrompter> m_prompter;
 
     myScene* m_scene = nullptr; // child of this window
+    LayoutModel* m_model = nullptr; // the scene's
     int m_nDrawMode = 0;
     int m_nPortsPerControl = 12;
     int m_nCurControl = 0;

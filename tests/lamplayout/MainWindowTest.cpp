@@ -1,6 +1,7 @@
 #include "FakeCapture.h"
 #include "FullFileSystem.h"
 #include "Lamp.h"
+#include "LayoutModel.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
 #include "WindowScript.h"
@@ -47,8 +48,8 @@ TEST_F(MainWindowTest, FirstStartWithoutConfigUsesDefaultsAndWritesThemOnClose)
     auto window = makeWindow(std::make_unique<ThreeAdapters>(), false, true);
     EXPECT_EQ(window->ipIndex(), -1) << "no adapter is chosen for the operator";
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pelmark V2.37"));
-    EXPECT_EQ(window->scene()->portCount(), 12);
-    EXPECT_EQ(window->scene()->canvasStartX, -1000);
+    EXPECT_EQ(window->scene()->model()->portCount(), 12);
+    EXPECT_EQ(window->scene()->model()->canvas().startX, -1000);
     EXPECT_EQ(window->scene()->sceneRect(), QRectF(-4000, -4000, 8000, 8000));
     EXPECT_FALSE(QFile::exists(configFile()));
     // Lamp types come from the plug-in, or the two built-in ones: the combo lists them in order.
@@ -107,7 +108,7 @@ TEST_F(MainWindowTest, TheAdapterIsFoundByItsStoredNameNeverByAnIndex)
         EXPECT_EQ(script.information,
                   c.told ? QStringList{QStringLiteral("所选网卡不存在!")} : QStringList());
         // Ticks with a lamp on the current port: only a chosen adapter is opened and sent on.
-        window->scene()->addLamp(window->scene()->nCurPort, QPointF(0, 0));
+        window->scene()->model()->addLamp(window->scene()->model()->currentPort(), QPointF(0, 0));
         window->onSendFrame();
         ASSERT_TRUE(window->waitForSendTask(20000));
         EXPECT_EQ(window->pcap().isOpen(), c.expected >= 0);
@@ -193,7 +194,7 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
             written.append(path);
             return c.writeSucceeds;
         });
-        window->scene()->addLamp(0, QPointF(0, 0));
+        window->scene()->model()->addLamp(0, QPointF(0, 0));
 
         EXPECT_EQ(window->close(), c.closes) << c.name;
         ASSERT_FALSE(script.asked.isEmpty()) << c.name;
@@ -217,7 +218,7 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
 TEST_F(MainWindowTest, ClosingKeepsTheLayoutWhenItsFileCannotBeWritten)
 {
     auto window = makeWindow();
-    window->scene()->addLamp(0, QPointF(0, 0));
+    window->scene()->model()->addLamp(0, QPointF(0, 0));
     script.answers = {QMessageBox::Yes, QMessageBox::Yes};
     script.fileNames = {m_dir.filePath(QStringLiteral("missing/plan.dotj")), m_dir.filePath(QStringLiteral("plan.dotj"))};
     EXPECT_FALSE(window->close());
@@ -364,7 +365,7 @@ TEST_F(MainWindowTest, EachTickSendsTheCurrentPortAndABusyTaskSkipsTheTick)
     Gate gate;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
     for (int x : {0, 10, 20})
-        window->scene()->addLamp(0, QPointF(x, 0));
+        window->scene()->model()->addLamp(0, QPointF(x, 0));
     wire.onSend = [&gate] { gate.pass(); };
 
     window->onSendFrame();
@@ -405,12 +406,12 @@ TEST_F(MainWindowTest, SnapshotCopiesTheLayoutTheSelectionAndTheLampType)
     auto window = makeWindow();
     myScene* scene = window->scene();
     for (int x : {0, 10, 20, 30})
-        scene->addLamp(2, QPointF(x, 0));
-    scene->addLamp(5, QPointF(0, 50));
-    scene->lampLists[2][1]->setSelected(true);
-    scene->lampLists[2][3]->setSelected(true);
-    scene->lampLists[5][0]->setSelected(true); // not the current port
-    scene->setCurrentPort(2);
+        scene->model()->addLamp(2, QPointF(x, 0));
+    scene->model()->addLamp(5, QPointF(0, 50));
+    scene->lampItem(2, 1)->setSelected(true);
+    scene->lampItem(2, 3)->setSelected(true);
+    scene->lampItem(5, 0)->setSelected(true); // not the current port
+    scene->model()->setCurrentPort(2);
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("comboBoxLamp"));
     ASSERT_GE(window->lampTypes().size(), 2u);
     combo->setCurrentIndex(1);
@@ -584,7 +585,7 @@ TEST_F(MainWindowTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
     FakeWire wire;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
     window->setControlLayout(2, 12);
-    window->scene()->addLamp(13, QPointF(0, 0)); // control 2 port 2 is current
+    window->scene()->model()->addLamp(13, QPointF(0, 0)); // control 2 port 2 is current
     window->onSendFrame(); // opens the adapter
     ASSERT_TRUE(window->waitForSendTask(20000));
     ASSERT_EQ(wire.sent.size(), 1u);
@@ -594,7 +595,7 @@ TEST_F(MainWindowTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
     EXPECT_FALSE(window->blankPortBeforeChange(13)); // the same port: nothing
     EXPECT_TRUE(window->sendTimerActive());
     EXPECT_TRUE(window->blankPortBeforeChange(3));
-    window->scene()->setCurrentPort(3);
+    window->scene()->model()->setCurrentPort(3);
     // The first blank goes at once; the second from the event loop, and only then does the
     // send timer run again.
     EXPECT_FALSE(window->sendTimerActive());
@@ -694,14 +695,14 @@ TEST_F(MainWindowTest, DiagnosticsAreQuietByDefaultAndSwitchedOnByRules)
     {
         CapturedLog log;
         auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-        window->scene()->addLamp(0, QPointF(0, 0));
+        window->scene()->model()->addLamp(0, QPointF(0, 0));
         twelveTicks(*window);
         EXPECT_TRUE(log.chatter().isEmpty()) << log.chatter().join(QLatin1Char('\n')).toStdString();
     }
     QLoggingCategory::setFilterRules(QStringLiteral("pelmark.*.debug=true"));
     CapturedLog log;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-    window->scene()->addLamp(0, QPointF(0, 0));
+    window->scene()->model()->addLamp(0, QPointF(0, 0));
     twelveTicks(*window);
     QLoggingCategory::setFilterRules(QString());
     const QStringList lines = log.chatter();
@@ -724,7 +725,7 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
         written.append(path);
         return true;
     });
-    window->scene()->addLamp(0, QPointF(0, 0));
+    window->scene()->model()->addLamp(0, QPointF(0, 0));
     ASSERT_TRUE(window->sendTimerActive());
 
     bool dialogWasOpen = false;

@@ -10,6 +10,7 @@
 //                            window runs until <frames> frames are out. Prints "SENT <frames>".
 #include "AddressResolution.h"
 #include "CAdapterInfo.h"
+#include "LayoutModel.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
 #include "ViewInput.h"
@@ -100,7 +101,7 @@ int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
     ViewInput::click(view, QPointF(5, 55));
     ViewInput::key(view, Qt::Key_Down);
     ViewInput::key(view, Qt::Key_Escape);
-    if (window.scene()->lampLists.value(5).size() != 3 || window.scene()->lampLists.value(2).size() != 2) {
+    if (window.scene()->model()->port(5).lamps.size() != 3 || window.scene()->model()->port(2).lamps.size() != 2) {
         std::fprintf(stderr, "the layout was not drawn\n");
         return 5;
     }
@@ -155,7 +156,7 @@ int main(int argc, char** argv)
     const int passes = argc >= 4 ? std::atoi(argv[3]) : 3;
     window.setControlLayout(1, 2);
     for (int x : {0, 10, 20})
-        window.scene()->addLamp(0, QPointF(x, 0));
+        window.scene()->model()->addLamp(0, QPointF(x, 0));
     // The sub-controller's passes carry the addresses of the last resolution.
     CAdapterInfo adapterInfo;
     adapterInfo.loadAdapters();
