@@ -10,6 +10,7 @@
 #include "CanvasResizeDialog.h"
 #include "Lamp.h"
 #include "LayoutModel.h"
+#include "LiveOutput.h"
 #include "NewPorjectDialog.h"
 #include "PelmarkLog.h"
 #include "Ui_MainWindow.h"
@@ -119,7 +120,7 @@ void MainWindow::followTreeSelection()
     if (m_nCurPort < 1)
         return;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_model->markCurrentPort(p);
     repaintView();
 }
@@ -172,7 +173,7 @@ void MainWindow::onMenuDrawManual()
         returnToIdle();
     m_nDrawMode = 1;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_model->setAllStatus(false);
     m_model->setCurrentPort(p);
     m_model->setDrawMode(LayoutModel::ManualDrawing);
@@ -189,7 +190,7 @@ void MainWindow::onMenuDrawAuto()
         return;
     m_nDrawMode = 2;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_autoFlags = dialog.flags();
     m_autoPointsAcross = dialog.dotsAcross();
     m_autoPointsDown = dialog.dotsDown();
@@ -214,7 +215,7 @@ void MainWindow::onMenuDrawDelDots()
         return;
     m_nDrawMode = 0;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_model->setCurrentPort(p);
     m_model->setDrawMode(LayoutModel::Idle);
     m_model->clearPorts(p, p);
@@ -259,7 +260,7 @@ void MainWindow::onMenuPortSelect()
     portFromTreeSelection(m_nCurControl, m_nCurPort);
     returnToIdle();
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_model->selectPortExclusive(p);
     repaintView();
 }
@@ -274,7 +275,7 @@ void MainWindow::onMenuPortCopy()
         m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前端口点数为0,未复制!"), QString());
         return;
     }
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_model->selectPortExclusive(p);
     repaintView();
     showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1000);
@@ -285,7 +286,7 @@ void MainWindow::onMenuPaste()
 {
     m_nDrawMode = 2;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_model->setAllStatus(false);
     m_model->setCurrentPort(p);
     m_model->setDrawMode(LayoutModel::PasteToPort);
@@ -319,7 +320,7 @@ void MainWindow::onMenuControlCopy()
         return;
     }
     // Selecting the control's ports leaves its last port current.
-    blankPortBeforeChange(base + m_nPortsPerControl - 1);
+    m_live->blankPortBeforeChange(base + m_nPortsPerControl - 1);
     for (int p = base; p < base + m_nPortsPerControl; ++p)
         m_model->selectPortItems(p);
     repaintView();
@@ -331,7 +332,7 @@ void MainWindow::onMenuControlPause()
 {
     m_nDrawMode = 6;
     const int base = (m_nCurControl - 1) * m_nPortsPerControl;
-    blankPortBeforeChange(base);
+    m_live->blankPortBeforeChange(base);
     m_model->setAllStatus(false);
     m_model->setCurrentPort(base);
     m_model->setDrawMode(LayoutModel::PasteToControl);

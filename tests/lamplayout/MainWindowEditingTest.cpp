@@ -4,6 +4,7 @@
 #include "Lamp.h"
 #include "LampGroup.h"
 #include "LayoutModel.h"
+#include "LiveOutput.h"
 #include "PortText.h"
 #include "UICanvasImageItem.h"
 #include "ViewInput.h"
@@ -474,20 +475,20 @@ TEST_F(MainWindowEditingTest, TreeSelectionMarksInIdleModeAndBlanksTheOldPort)
     place(*window, 13, {{0, 0}, {10, 0}});
     place(*window, 2, {{0, 30}});
     window->scene()->model()->setCurrentPort(13);
-    window->onSendFrame(); // opens the adapter
-    ASSERT_TRUE(window->waitForSendTask(20000));
+    window->liveOutput().tick(); // opens the adapter
+    ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
     wire.sent.clear();
 
     choose(*window, portRow(*window, 1, 3)); // global port 2
     EXPECT_EQ(window->scene()->model()->currentPort(), 2);
     EXPECT_EQ(window->scene()->lampItem(2, 0)->status(), Lamp::CurrentPort);
     EXPECT_EQ(window->scene()->lampItem(13, 0)->status(), Lamp::Normal);
-    ASSERT_TRUE(waitUntil([&] { return !window->portBlankingPending(); }));
-    ASSERT_TRUE(window->waitForSendTask(20000));
+    ASSERT_TRUE(waitUntil([&] { return !window->liveOutput().portBlankingPending(); }));
+    ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
     ASSERT_GE(wire.sent.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(wire.sent[i][42 + 8] << 8 | wire.sent[i][42 + 9], 13); // the old port, blanked
-    EXPECT_TRUE(window->sendTimerActive());
+    EXPECT_TRUE(window->liveOutput().sendTimerActive());
 
     // A control row names no port; in manual drawing nothing is marked.
     choose(*window, controlRow(*window, 2));
