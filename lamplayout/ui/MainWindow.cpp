@@ -38,6 +38,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
       ui(std::make_unique<Ui::MainWindow>()),
       m_prompter(prompter ? std::move(prompter) : std::make_unique<DialogPrompter>())
 {
+    ui->setupUi(this);
     m_scene = new myScene(this);
     m_model = m_scene->model();
     m_live = new LiveOutput(m_model, std::move(captureBackend), this);
@@ -45,7 +46,6 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
         m_prompter->information(this, title, text, detail);
     });
     m_live->setSettings([this](LiveSnapshot& s) { fillLiveSettings(s); });
-    ui->setupUi(this);
 
     bindLampPlugin(QCoreApplication::applicationDirPath());
 
