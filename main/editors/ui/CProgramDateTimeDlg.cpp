@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -107,11 +108,12 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     addFontButton(IDC_TEXT_FONT, m_font, m_textColor, row, 3);
     addLabel(kDateTimeOffsetLabel, ++row, 0);
     saveOn(addNumber(IDC_DAY_OFFSET, row, 1), &QLineEdit::textEdited);
-    addLabel(kDateTimeOffsetTimeLabel, row, 2);
+    // The offset time on a row of its own: beside the days it is wider than the panel.
+    addLabel(kDateTimeOffsetTimeLabel, ++row, 0);
     auto* offset = new QTimeEdit(this);
     adopt(offset, IDC_OFFSET_TIME);
     offset->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    grid().addWidget(offset, row, 3);
+    grid().addWidget(offset, row, 1, 1, 3);
     saveOn(offset, &QTimeEdit::timeChanged);
     m_offsetSign = addPair(0, IDC_AHEAD, IDC_BEHIND, ++row);
 
@@ -120,11 +122,13 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     m_yearDigits = addPair(IDC_GROUP_YEAR, IDC_YEAR4, IDC_YEAR2, row += 2);
     m_lines = addPair(IDC_GROUP_LINE, IDC_SINGLELINE, IDC_MULTILINE, row += 2);
     row += 2;
+    // Two check boxes a row, each over a label and a field column.
     int column = 0;
     for (const DateTimeFlag& flag : kDigitalFlags) {
-        QCheckBox* check = addCheck(flag.id, row, column);
+        QCheckBox* check = addCheck(flag.id, row, column, 2);
         saveOn(check, &QCheckBox::clicked);
-        if (++column == 4) {
+        column += 2;
+        if (column == 4) {
             column = 0;
             ++row;
         }
@@ -153,13 +157,15 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
         addLabel(kAnalogLabels[7 + hand], ++row, 0);
         addSwatch(kClockSwatches[2 + hand].id, kClockSwatches[2 + hand].initial, row, 1);
     }
-    saveOn(addCheck(IDC_CLOCK_DATE, ++row, 0, 2), &QCheckBox::clicked);
-    addFontButton(IDC_DATE_FONT, m_dateFont, m_dateColor, row, 2);
-    saveOn(addCheck(IDC_CLOCK_LUNAR, ++row, 0, 2), &QCheckBox::clicked);
-    saveOn(addCheck(IDC_CLOCK_WEEK, ++row, 0, 2), &QCheckBox::clicked);
-    addFontButton(IDC_WEEK_FONT, m_weekFont, m_weekColor, row, 2);
-    addLabel(kAnalogLabels[10], ++row, 0);
-    addLabel(kAnalogLabels[11], row, 2);
+    // Each font button under its check box, over the field columns.
+    saveOn(addCheck(IDC_CLOCK_DATE, ++row, 0, 4), &QCheckBox::clicked);
+    addFontButton(IDC_DATE_FONT, m_dateFont, m_dateColor, ++row, 1, 3);
+    saveOn(addCheck(IDC_CLOCK_LUNAR, ++row, 0, 4), &QCheckBox::clicked);
+    saveOn(addCheck(IDC_CLOCK_WEEK, ++row, 0, 4), &QCheckBox::clicked);
+    addFontButton(IDC_WEEK_FONT, m_weekFont, m_weekColor, ++row, 1, 3);
+    // The two notes a row each, over the whole width.
+    addLabel(kAnalogLabels[10], ++row, 0, 4);
+    addLabel(kAnalogLabels[11], ++row, 0, 4);
     // Every part of the date and time shows at first, but the lunar ones.
     for (const DateTimeFlag& flag : kDigitalFlags)
         control<QCheckBox>(flag.id)->setChecked(flag.id != IDC_LUNAR_YEAR && flag.id != IDC_LUNAR_MONTH &&
@@ -180,8 +186,16 @@ QButtonGroup* CProgramDateTimeDlg::addPair(int group, int first, int second, int
         grid().addWidget(box, row++, 0, 1, 4);
     }
     auto* pair = new QButtonGroup(this);
-    QRadioButton* a = addRadio(first, row, 0, 2);
-    QRadioButton* b = addRadio(second, row, 2, 2);
+    // Side by side as wide as their texts, apart from the columns of the labels and fields.
+    QRadioButton* a = addRadio(first, row, 0);
+    QRadioButton* b = addRadio(second, row, 0);
+    auto* line = new QHBoxLayout;
+    for (QRadioButton* radio : {a, b}) {
+        grid().removeWidget(radio);
+        line->addWidget(radio);
+    }
+    line->addStretch(1);
+    grid().addLayout(line, row, 0, 1, 4);
     pair->addButton(a, 0);
     pair->addButton(b, 1);
     a->setChecked(true);
@@ -189,9 +203,9 @@ QButtonGroup* CProgramDateTimeDlg::addPair(int group, int first, int second, int
     return pair;
 }
 
-void CProgramDateTimeDlg::addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column)
+void CProgramDateTimeDlg::addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column, int span)
 {
-    QPushButton* button = addButton(id, row, column);
+    QPushButton* button = addButton(id, row, column, span);
     connect(button, &QPushButton::clicked, this, [this, &font, &colour] {
         if (FontChoiceBridge::ask(font, colour))
             save();

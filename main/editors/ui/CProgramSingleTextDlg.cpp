@@ -34,8 +34,9 @@ CProgramSingleTextDlg::CProgramSingleTextDlg(PanelContext& context, QWidget* par
     : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
-    QRadioButton* typed = addRadio(IDC_SOURCE_TEXT, row, 0, 2);
-    QRadioButton* fromFile = addRadio(IDC_SOURCE_FILE, row, 2, 2);
+    // One source a row: side by side they are wider than the panel in English.
+    QRadioButton* typed = addRadio(IDC_SOURCE_TEXT, row, 0, 4);
+    QRadioButton* fromFile = addRadio(IDC_SOURCE_FILE, ++row, 0, 4);
     typed->setChecked(true);
     saveOn(typed, &QRadioButton::clicked);
     saveOn(fromFile, &QRadioButton::clicked);

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 
+#include <iterator>
+
 namespace {
 
 // Labels: fixed text, background picture, picture mode, background colour, text colour,
@@ -50,24 +52,25 @@ CProgramTimeDlg::CProgramTimeDlg(PanelContext& context, QWidget* parent) : Prope
     adopt(date, IDC_TARGET_DATE);
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    grid().addWidget(date, row, 1);
+    grid().addWidget(date, row, 1, 1, 3);
     saveOn(date, &QDateEdit::dateChanged);
-    addLabel(kTimeTimeLabel, row, 2);
+    // Date and time on rows of their own: side by side they are wider than the panel.
+    addLabel(kTimeTimeLabel, ++row, 0);
     auto* time = new QTimeEdit(this);
     adopt(time, IDC_TARGET_TIME);
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    grid().addWidget(time, row, 3);
+    grid().addWidget(time, row, 1, 1, 3);
     saveOn(time, &QTimeEdit::timeChanged);
     ++row;
-    int column = 0;
-    for (const TimeFlag& flag : kFlags) {
-        QCheckBox* check = addCheck(flag.id, row, column);
-        check->setChecked(flag.initial);
+    // The four parts two a row, each over a label and a field column; the two longer
+    // options a row each.
+    for (std::size_t i = 0; i < std::size(kFlags); ++i) {
+        const bool part = i < 4;
+        QCheckBox* check = addCheck(kFlags[i].id, row, part ? int(i % 2) * 2 : 0, part ? 2 : 4);
+        check->setChecked(kFlags[i].initial);
         saveOn(check, &QCheckBox::clicked);
-        if (++column == 3) {
-            column = 0;
+        if (!part || i % 2 == 1)
             ++row;
-        }
     }
     row = addBackground({kTimeBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kTimePictureLabel, IDC_PICTURE,
                          IDC_PICTURE_BROWSE, kTimePictureModeLabel, IDC_PICTURE_MODE},

@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "SaveColorLibraryName.h"
 #include "TESTPARAM.h"
+#include "TextFit.h"
 #include "TransitionColors.h"
 
 #include <QAbstractItemView>
@@ -20,7 +21,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 
@@ -40,6 +44,14 @@ QRect dialogRect(int x, int y, int w, int h)
 {
     return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
 }
+
+// The layout: the dialog keeps its template size, its rows follow their texts.
+constexpr int kMargin = 4;
+constexpr int kSpacing = 3;
+constexpr int kModesMinimumHeight = 40;
+constexpr int kStripHeight = 24;
+constexpr int kNumberWidth = 48;
+constexpr int kSignButtonWidth = 30;
 
 // Leading sign and digits of `text`, 0 when there are none (how the angle edit is read).
 int leadingNumber(const QString& text)
@@ -98,15 +110,15 @@ QLineEdit* CEffectTest::addEdit(int controlId, bool signedNumber)
 
 void CEffectTest::createControls()
 {
-    // The group box first, so that the colour controls lie above it.
+    // The group box first, so that the colour controls lie above it. It only frames them:
+    // they stay the dialog's own children, and the speed row inside it shows for every kind.
     m_colourGroup = new QGroupBox(this);
     setControlId(m_colourGroup, IDC_COLOUR_GROUP);
-    m_colourGroup->setGeometry(dialogRect(3, 95, 169, 147));
 
-    addLabel(IDC_KIND_LABEL, QStringLiteral("模式"))->setGeometry(dialogRect(6, 13, 26, 8));
+    QLabel* kindLabel = addLabel(IDC_KIND_LABEL, QStringLiteral("模式"));
     m_kind = new QComboBox(this);
     setControlId(m_kind, IDC_KIND);
-    m_kind->setGeometry(dialogRect(35, 11, 136, 12));
+    TextFit::narrowList(m_kind);
 
     m_modes = new QListWidget(this);
     setControlId(m_modes, IDC_MODES);
@@ -115,27 +127,24 @@ void CEffectTest::createControls()
     m_modes->setWrapping(true);
     m_modes->setSelectionMode(QAbstractItemView::SingleSelection);
     m_modes->setIconSize(QSize(16, 16));
-    m_modes->setGeometry(dialogRect(4, 27, 166, 51));
+    // The list takes the height the other rows leave; it scrolls its rows sideways.
+    m_modes->setMinimumHeight(kModesMinimumHeight);
 
-    addLabel(IDC_ANGLE_LABEL, QStringLiteral("角度:"))->setGeometry(dialogRect(105, 86, 27, 8));
+    QLabel* angleLabel = addLabel(IDC_ANGLE_LABEL, QStringLiteral("角度:"));
     m_angleEdit = addEdit(IDC_ANGLE, true);
-    m_angleEdit->setGeometry(dialogRect(135, 82, 36, 14));
     m_stepEdit = addEdit(IDC_STEP, false);
-    m_stepEdit->setGeometry(dialogRect(54, 83, 36, 14));
     const struct
     {
         int id;
         const char* text;
-        int x;
-        int w;
     } labels[] = {
-        {IDC_ROTATE_LABEL, "旋转角度:", 8, 39},   {IDC_MOVE_LABEL, "移动宽度:", 9, 39},
-        {IDC_FLASH_LABEL, "闪烁帧频:", 7, 38},    {IDC_GRADIENT_LABEL, "渐变帧频:", 10, 40},
-        {IDC_DIFFUSE_LABEL, "扩散步长:", 8, 42},  {IDC_STACK_LABEL, "堆积步长:", 10, 38},
-        {IDC_SYMMETRIC_LABEL, "对称步长:", 10, 41},
+        {IDC_ROTATE_LABEL, "旋转角度:"}, {IDC_MOVE_LABEL, "移动宽度:"},  {IDC_FLASH_LABEL, "闪烁帧频:"},
+        {IDC_GRADIENT_LABEL, "渐变帧频:"}, {IDC_DIFFUSE_LABEL, "扩散步长:"}, {IDC_STACK_LABEL, "堆积步长:"},
+        {IDC_SYMMETRIC_LABEL, "对称步长:"},
     };
+    std::vector<QLabel*> stepLabels;
     for (const auto& label : labels)
-        addLabel(label.id, QString::fromUtf8(label.text))->setGeometry(dialogRect(label.x, 86, label.w, 8));
+        stepLabels.push_back(addLabel(label.id, QString::fromUtf8(label.text)));
 
     // The two transition radios sit in separate groups: the handlers check one and clear the other.
     m_byDifference = new QRadioButton(QStringLiteral("过渡色差："), this);
@@ -144,49 +153,127 @@ void CEffectTest::createControls()
         radio->setAutoExclusive(false);
     setControlId(m_byDifference, IDC_BY_DIFFERENCE);
     setControlId(m_byCount, IDC_BY_COUNT);
-    m_byDifference->setGeometry(dialogRect(7, 106, 93, 10));
-    m_byCount->setGeometry(dialogRect(7, 124, 93, 10));
     m_difference = new QComboBox(this);
     setControlId(m_difference, IDC_DIFFERENCE);
-    m_difference->setGeometry(dialogRect(113, 104, 55, 12));
     for (int value : TransitionColors::kDifferenceValues)
         m_difference->addItem(QString::number(value));
     m_count = new QComboBox(this);
     setControlId(m_count, IDC_COUNT);
-    m_count->setGeometry(dialogRect(113, 123, 55, 12));
     for (int value : TransitionColors::kCountValues)
         m_count->addItem(QString::number(value));
 
-    addLabel(IDC_COLOUR_COUNT_LABEL, QStringLiteral("颜色总数"))->setGeometry(dialogRect(8, 144, 48, 10));
+    QLabel* colourCountLabel = addLabel(IDC_COLOUR_COUNT_LABEL, QStringLiteral("颜色总数"));
     m_colourCountEdit = new QLineEdit(this);
     m_colourCountEdit->setReadOnly(true);
     setControlId(m_colourCountEdit, IDC_COLOUR_COUNT);
-    m_colourCountEdit->setGeometry(dialogRect(58, 142, 22, 12));
-    addLabel(IDC_SPEED_LABEL, QStringLiteral("速度:"))->setGeometry(dialogRect(91, 144, 22, 10));
+    QLabel* speedLabel = addLabel(IDC_SPEED_LABEL, QStringLiteral("速度:"));
     m_speedEdit = addEdit(IDC_SPEED, false);
-    m_speedEdit->setGeometry(dialogRect(113, 142, 25, 12));
-    addLabel(IDC_SPEED_UNIT, QStringLiteral("帧/秒"))->setGeometry(dialogRect(143, 144, 25, 8));
+    QLabel* speedUnit = addLabel(IDC_SPEED_UNIT, QStringLiteral("帧/秒"));
 
     m_colorStrip = new CSetColorsStatic(this);
     setControlId(m_colorStrip, IDC_STRIP);
-    m_colorStrip->setGeometry(dialogRect(10, 162, 147, 20));
+    m_colorStrip->setFixedHeight(kStripHeight);
 
     auto* gradient = addCheck(IDC_GRADIENT, QStringLiteral("渐变过渡"));
-    gradient->setGeometry(dialogRect(9, 188, 90, 15));
     m_gradientCheck = gradient;
-    addButton(IDC_ADD_COLOUR, QStringLiteral("+"))->setGeometry(dialogRect(101, 185, 27, 20));
-    addButton(IDC_REMOVE_COLOUR, QStringLiteral("-"))->setGeometry(dialogRect(141, 185, 27, 20));
+    QPushButton* add = addButton(IDC_ADD_COLOUR, QStringLiteral("+"));
+    QPushButton* remove = addButton(IDC_REMOVE_COLOUR, QStringLiteral("-"));
     m_colorSets = new CBSColorComboBox(this);
     setControlId(m_colorSets, IDC_COLOUR_SETS);
-    m_colorSets->setGeometry(dialogRect(7, 212, 69, 14));
-    addButton(IDC_SAVE_SET, QStringLiteral("保存"))->setGeometry(dialogRect(101, 212, 27, 20));
-    addButton(IDC_DELETE_SET, QStringLiteral("删除"))->setGeometry(dialogRect(141, 212, 27, 20));
+    TextFit::narrowList(m_colorSets);
+    QPushButton* saveSet = addButton(IDC_SAVE_SET, QStringLiteral("保存"));
+    QPushButton* deleteSet = addButton(IDC_DELETE_SET, QStringLiteral("删除"));
 
-    addButton(IDC_SAVE_EFFECT, QStringLiteral("效果保存"))->setGeometry(dialogRect(82, 246, 38, 21));
-    addLabel(IDC_FRAMES_LABEL, QStringLiteral("节目帧数:"))->setGeometry(dialogRect(0, 253, 42, 8));
+    QPushButton* saveEffect = addButton(IDC_SAVE_EFFECT, QStringLiteral("效果保存"));
+    QLabel* framesLabel = addLabel(IDC_FRAMES_LABEL, QStringLiteral("节目帧数:"));
     m_framesEdit = addEdit(IDC_FRAMES, false);
-    m_framesEdit->setGeometry(dialogRect(41, 249, 36, 14));
-    addButton(IDC_WRITE_CARD, QStringLiteral("写卡"))->setGeometry(dialogRect(123, 246, 46, 21));
+    QPushButton* writeCard = addButton(IDC_WRITE_CARD, QStringLiteral("写卡"));
+
+    // Number edits as wide as their numbers; labels wrap between words when a language's
+    // text is longer than the row leaves them.
+    for (QLineEdit* edit : {m_angleEdit, m_stepEdit, m_colourCountEdit, m_speedEdit, m_framesEdit})
+        edit->setMaximumWidth(kNumberWidth);
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        TextFit::wrapWords(label);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    page->setSpacing(kSpacing);
+    const auto row = [](std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(kSpacing);
+        for (QWidget* widget : widgets) {
+            if (widget)
+                line->addWidget(widget);
+            else
+                line->addStretch(1);
+        }
+        return line;
+    };
+    auto* kindRow = row({kindLabel});
+    kindRow->addWidget(m_kind, 1);
+    page->addLayout(kindRow);
+    page->addWidget(m_modes, 1);
+    auto* stepRow = new QHBoxLayout;
+    stepRow->setSpacing(kSpacing);
+    for (QLabel* label : stepLabels)
+        stepRow->addWidget(label, 1); // one shows at a time
+    stepRow->addWidget(m_stepEdit);
+    stepRow->addWidget(angleLabel, 1);
+    stepRow->addWidget(m_angleEdit);
+    page->addLayout(stepRow);
+
+    auto* inside = new QVBoxLayout;
+    inside->setSpacing(kSpacing);
+    // Room for the box's title above, its frame around.
+    inside->setContentsMargins(kMargin + 2, fontMetrics().height() + kSpacing, kMargin + 2, kMargin + 2);
+    auto* byDifference = row({m_byDifference, nullptr, m_difference});
+    auto* byCount = row({m_byCount, nullptr, m_count});
+    inside->addLayout(byDifference);
+    inside->addLayout(byCount);
+    auto* counts = new QHBoxLayout;
+    counts->setSpacing(kSpacing);
+    counts->addWidget(colourCountLabel, 1);
+    counts->addWidget(m_colourCountEdit);
+    counts->addWidget(speedLabel, 1);
+    counts->addWidget(m_speedEdit);
+    counts->addWidget(speedUnit, 1);
+    inside->addLayout(counts);
+    inside->addWidget(m_colorStrip);
+    auto* keys = new QHBoxLayout;
+    keys->setSpacing(kSpacing);
+    keys->addWidget(gradient, 1);
+    keys->addWidget(add);
+    keys->addWidget(remove);
+    inside->addLayout(keys);
+    auto* sets = new QHBoxLayout;
+    sets->setSpacing(kSpacing);
+    sets->addWidget(m_colorSets, 1);
+    sets->addWidget(saveSet);
+    sets->addWidget(deleteSet);
+    inside->addLayout(sets);
+    for (QPushButton* sign : {add, remove})
+        sign->setFixedWidth(kSignButtonWidth);
+    // The box and its controls share one place; the box is drawn behind them.
+    auto* colour = new QGridLayout;
+    colour->addWidget(m_colourGroup, 0, 0);
+    colour->addLayout(inside, 0, 0);
+    page->addLayout(colour);
+
+    auto* frames = new QHBoxLayout;
+    frames->setSpacing(kSpacing);
+    frames->addWidget(framesLabel);
+    frames->addWidget(m_framesEdit);
+    frames->addStretch(1);
+    page->addLayout(frames);
+    page->addLayout(row({nullptr, saveEffect, writeCard}));
+}
+
+void CEffectTest::fitTexts()
+{
+    TextFit::narrowButtonsToText(this);
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        TextFit::wrapWords(label);
 }
 
 void CEffectTest::connectHandlers()
@@ -250,6 +337,7 @@ void CEffectTest::OnInitDialog()
     applySequenceDisplay();
     loadColorLibrary();
     localize();
+    fitTexts();
     host().setEffectPeriod(1000 / int(m_nSpeed));
     SendEffectPreview(m_effect);
     SelectModeRow();
@@ -847,6 +935,7 @@ void CEffectTest::retranslate()
         m_modes->item(row)->setText(GetLanguageString(QLatin1String(shown[std::size_t(row)].key)));
     m_colourGroup->setTitle(GetLanguageString(QStringLiteral("ISCOLOR")));
     localize();
+    fitTexts();
 }
 
 void CEffectTest::closeEvent(QCloseEvent* event)
