@@ -22,7 +22,7 @@ bool EffectFilePlayback::start(std::optional<EffectFileValues> values, const QSi
                                const QString& reason)
 {
     m_values = std::move(values);
-    m_canvas = Surface(std::max(size.width(), 0), std::max(size.height(), 0));
+    m_canvas.reset(std::max(size.width(), 0), std::max(size.height(), 0));
     if (!m_values) {
         qCWarning(lcPlayback) << "effect file" << name << "not played:" << reason;
         return false;

@@ -172,9 +172,10 @@ void CShowTxt::CreateBuffers()
     const int height = std::max(0, m_rcClient.height());
     // A transparent control leaves its pictures unpainted: black, its see-through colour.
     const bool opaque = !m_effect.bTransparent;
-    m_dcFrame = Surface(width, height);
-    m_dcSpare = Surface(width, height);
-    m_dcContent = Surface(width, height);
+    // The control shows item after item at one size: its pictures keep their memory.
+    m_dcFrame.reset(width, height);
+    m_dcSpare.reset(width, height);
+    m_dcContent.reset(width, height);
     if (opaque) {
         m_dcFrame.fill(m_effect.crBack);
         m_dcSpare.fill(kSpareColour);

@@ -1,7 +1,10 @@
 // One tick of each text effect (advance, draw the step, present the frame) and of each
-// effect-file mode on a full-HD and a 256 x 64 window, reported as a ratio to one plain
-// copy of a surface of the same size timed alternately in the same run (counter "x_copy");
-// the item's first tick apart from the steady ones. Target: every steady tick within 3x.
+// effect-file mode on a 4K, a full-HD and a 256 x 64 window, reported as a ratio to one
+// plain copy of a surface of the same size timed alternately in the same run (counter
+// "x_copy"); the item's first tick apart from the steady ones, in a window that played an
+// item before, as windows play item after item (counter "first_x_tick", its ratio to the
+// mean steady tick). Targets: every steady tick within 3x a copy, every first tick within
+// 3x a steady tick.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -33,11 +36,21 @@ int positionFor(int id, int width, int height)
     return std::min(std::min(width, height) / 4, 128);
 }
 
-// The item's first tick (its buffers are new) is timed on its own against one copy
-// ("first_tick_ms", "first_x_copy"); then the window ticks `state.iterations()` times,
-// each a step after the one before it (from `position` on, back and forth over two steps),
-// so every tick draws and presents a new frame, against a surface copy ("x_copy").
-void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int height, int position)
+// An item played and shown for a tick before the measured one, as in a window's list.
+void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
+{
+    driver.play(effect);
+    driver.tick();
+}
+
+// The item is started (its pictures made, its content drawn: "start_ms", and its ratio to
+// the mean steady tick "start_x_tick"), and its first tick is timed on its own against one
+// copy ("first_tick_ms", "first_x_copy") and against the mean steady tick ("first_x_tick");
+// then the window ticks `state.iterations()` times, each a step after the one before it
+// (from `position` on, back and forth over two steps), so every tick draws and presents a
+// new frame, against a surface copy ("x_copy").
+void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width, int height,
+                  int position)
 {
     CShowTextDlg& window = driver.window();
     const Surface source(window.state().m_dcPage.image().copy());
@@ -62,6 +75,9 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int 
     };
 
     const double firstCopy = copy();
+    const auto startAt = Clock::now();
+    driver.play(item);
+    const double start = std::chrono::duration<double>(Clock::now() - startAt).count();
     const double firstTick = tickAt(position);
     double tickSeconds = 0;
     double copySeconds = 0;
@@ -76,6 +92,9 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int 
     state.counters["x_copy"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
+    state.counters["first_x_tick"] = tickSeconds > 0 ? firstTick * double(state.iterations()) / tickSeconds : 0;
+    state.counters["start_ms"] = start * 1e3;
+    state.counters["start_x_tick"] = tickSeconds > 0 ? start * double(state.iterations()) / tickSeconds : 0;
 }
 
 void effectTick(benchmark::State& state)
@@ -94,8 +113,8 @@ void effectTick(benchmark::State& state)
     effect.nPictureFit = 2;
     effect.nSpeed = 100;
     effect.nStay = 3;
-    driver.play(effect);
-    measureTicks(state, driver, width, height, positionFor(id, width, height));
+    playItemBefore(driver, effect);
+    measureTicks(state, driver, effect, width, height, positionFor(id, width, height));
 }
 
 // An effect file of the designer's defaults (band width 10, five key colours) in one mode,
@@ -126,11 +145,11 @@ void effectFileTick(benchmark::State& state)
     effect.nEffect = kEffectFileId;
     effect.nSpeed = 60;
     driver.window().SetFileName(path);
-    driver.play(effect);
-    measureTicks(state, driver, width, height, 50);
+    playItemBefore(driver, effect);
+    measureTicks(state, driver, effect, width, height, 50);
 }
 
-const std::pair<int, int> kSizes[] = {{1920, 1080}, {256, 64}};
+const std::pair<int, int> kSizes[] = {{3840, 2160}, {1920, 1080}, {256, 64}};
 
 void effectArguments(benchmark::internal::Benchmark* benchmark)
 {
