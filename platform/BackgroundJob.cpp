@@ -1,6 +1,6 @@
 #include "BackgroundJob.h"
 
-#include "ThreadsLog.h"
+#include "PlatformLog.h"
 
 #include <QObject>
 #include <QRunnable>
