@@ -9,7 +9,7 @@
 
 namespace {
 
-QPointF truncated(const QPointF& pos)
+QPointF cellOf(const QPointF& pos)
 {
     return QPointF(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
 }
@@ -114,7 +114,7 @@ void LayoutModel::addLamp(int p, const QPointF& pos)
     if (!isValidPort(p))
         return;
     const int first = m_ports.at(p).lamps.size();
-    const QPointF cell = truncated(pos);
+    const QPointF cell = cellOf(pos);
     appendLamp(p, cell, isOccupied(cell) ? Duplicate : Normal);
     emit portChanged(p, first);
 }
@@ -131,7 +131,7 @@ void LayoutModel::addLampsWithStatus(int p, const std::vector<LayoutDot>& dots)
         return;
     const int first = m_ports.at(p).lamps.size();
     for (const LayoutDot& dot : dots)
-        appendLamp(p, truncated(QPointF(dot.x, dot.y)), dot.status);
+        appendLamp(p, cellOf(QPointF(dot.x, dot.y)), dot.status);
     emit portChanged(p, first);
 }
 
@@ -149,7 +149,7 @@ void LayoutModel::addLampsChecked(int p, const QVector<QPointF>& cells)
     }
     const int first = m_ports.at(p).lamps.size();
     for (const QPointF& pos : cells) {
-        const QPointF cell = truncated(pos);
+        const QPointF cell = cellOf(pos);
         const bool taken = !occupied.insert(cellKey(cell)).second;
         appendLamp(p, cell, taken ? Duplicate : Normal);
     }
@@ -284,7 +284,7 @@ void LayoutModel::rebuildLinks(int p)
     positions.reserve(port.lamps.size());
     for (const LayoutLamp& lamp : port.lamps)
         positions.append(lamp.pos);
-    port.labelPos = CanvasGeometry::labelPosFor(truncated(positions.first()));
+    port.labelPos = CanvasGeometry::labelPosFor(cellOf(positions.first()));
     port.labelShown = true;
     // The port's links are laid again along its lamps; surplus ones go from the end.
     const QVector<QLineF> lines = CellRules::chainLinks(positions);
@@ -513,7 +513,7 @@ bool LayoutModel::collectSelected(bool withSources, bool hide)
         for (int j = 0; j < lamps.size(); ++j) {
             if (!lamps.at(j).selected)
                 continue;
-            points.append(truncated(lamps.at(j).pos));
+            points.append(cellOf(lamps.at(j).pos));
             sources.append({p, j});
             if (hide) {
                 lamps[j].hidden = true;

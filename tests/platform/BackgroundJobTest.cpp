@@ -1,4 +1,5 @@
 #include "BackgroundJob.h"
+#include "PlatformTestSupport.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -17,8 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-constexpr auto kGenerous = 30s;
 
 // Runs the owner's events until `done` holds or the deadline passes.
 template <typename Predicate> bool runEventsUntil(Predicate done)

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kColumns = 4;
+constexpr int kPanelColumns = 4;
 constexpr int kMargin = 3;
 constexpr int kHorizontalSpacing = 4;
 constexpr int kVerticalSpacing = 3;
@@ -21,7 +21,7 @@ PanelGrid::PanelGrid(QWidget* panel) : m_panel(panel), m_grid(new QGridLayout(pa
     m_grid->setHorizontalSpacing(kHorizontalSpacing);
     m_grid->setVerticalSpacing(kVerticalSpacing);
     // Labels keep their width; the fields take what is left.
-    for (int column = 0; column < kColumns; ++column)
+    for (int column = 0; column < kPanelColumns; ++column)
         m_grid->setColumnStretch(column, column % 2);
 }
 
