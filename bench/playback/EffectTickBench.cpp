@@ -49,8 +49,8 @@ void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 // then the window ticks `state.iterations()` times, each a step after the one before it
 // (from `position` on, back and forth over two steps), so every tick draws and presents a
 // new frame, against a surface copy ("x_copy").
-void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width, int height,
-                  int position)
+void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width,
+                  int height, int position)
 {
     CShowTextDlg& window = driver.window();
     const Surface source(window.state().m_dcPage.image().copy());
@@ -92,7 +92,8 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     state.counters["x_copy"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
-    state.counters["first_x_tick"] = tickSeconds > 0 ? firstTick * double(state.iterations()) / tickSeconds : 0;
+    state.counters["first_x_tick"] =
+        tickSeconds > 0 ? firstTick * double(state.iterations()) / tickSeconds : 0;
     state.counters["start_ms"] = start * 1e3;
     state.counters["start_x_tick"] = tickSeconds > 0 ? start * double(state.iterations()) / tickSeconds : 0;
 }
