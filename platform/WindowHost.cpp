@@ -145,7 +145,11 @@ void WindowHost::addDamage(const QRegion& area)
     if (area.isEmpty())
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_damage += area;
+    // Rectangle by rectangle, so the damage never shares the caller's region data: the
+    // caller may drop its region on its own thread after the host has taken the damage,
+    // and the region's reference count is not seen by the thread sanitizer.
+    for (const QRect& rect : area)
+        m_damage += rect;
 }
 
 QRegion WindowHost::takeDamage()

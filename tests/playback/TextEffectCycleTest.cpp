@@ -49,7 +49,7 @@ struct View
     std::vector<Shape> wedges;
 };
 
-View inPlace(std::vector<QRect> rects)
+View inPlaceView(std::vector<QRect> rects)
 {
     View view;
     for (const QRect& r : rects)
@@ -57,9 +57,9 @@ View inPlace(std::vector<QRect> rects)
     return view;
 }
 
-View whole(const QSize& size)
+View wholeView(const QSize& size)
 {
-    return inPlace({QRect(QPoint(0, 0), size)});
+    return inPlaceView({QRect(QPoint(0, 0), size)});
 }
 
 View wedges(std::vector<std::vector<QPointF>> polygons)
@@ -153,13 +153,13 @@ const QSize kSquare(64, 64);
 const QSize kRays(200, 100);
 const QSize kWideRays(400, 100);
 
-const std::vector<CycleRow> kRows = {
+const std::vector<CycleRow> kCycleRows = {
     // Grids: q = min(P, side); the top columns show one row more, which lies below the
     // picture (background).
-    {4037, {64, 32}, 1, {{10, {gridColumns(64, 10, 32), {}}}, {32, whole({64, 32})}}, 34, End::Exit},
+    {4037, {64, 32}, 1, {{10, {gridColumns(64, 10, 32), {}}}, {32, wholeView({64, 32})}}, 34, End::Exit},
     {4037, {64, 32}, 2, {{10, {gridColumns(64, 10, 32), {}}}}, 34, End::Finish},
     // Taller than wide: rows reach the bottom.
-    {4038, {21, 45}, 1, {{5, {gridRows(21, 5, 45), {}}}, {21, whole({21, 45})}}, 23, End::Exit},
+    {4038, {21, 45}, 1, {{5, {gridRows(21, 5, 45), {}}}, {21, wholeView({21, 45})}}, 23, End::Exit},
     {4038, {21, 45}, 2, {{5, {gridRows(21, 5, 45), {}}}}, 23, End::Finish},
 
     // Mosaics with fixed picks. 24 x 24 in 12-pixel cells: N = 4, three picks a call; always
@@ -167,7 +167,7 @@ const std::vector<CycleRow> kRows = {
     {4039,
      {24, 24},
      1,
-     {{1, inPlace({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}},
+     {{1, inPlaceView({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}},
      4,
      End::Exit,
      30,
@@ -175,73 +175,74 @@ const std::vector<CycleRow> kRows = {
     {4039,
      {24, 24},
      2,
-     {{3, inPlace({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}},
+     {{3, inPlaceView({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}},
      4,
      End::Finish,
      30,
      {0}},
     // 30 wide in 24-pixel cells: 2 cells, the last cut at the edge.
-    {4040, {30, 24}, 1, {{1, inPlace({{24, 0, 6, 24}})}}, 2, End::Exit, 30, {1}},
+    {4040, {30, 24}, 1, {{1, inPlaceView({{24, 0, 6, 24}})}}, 2, End::Exit, 30, {1}},
     // 100 x 50 in 48-pixel cells: 3 x 2 cells; always the last entry: cells 5, 4, 3 and 2,
     // as each pick's entry takes the last unpicked one.
-    {4041, {100, 50}, 1, {{3, inPlace({{96, 0, 4, 48}, {0, 48, 100, 2}})}}, 6, End::Exit, 30, {5}},
+    {4041, {100, 50}, 1, {{3, inPlaceView({{96, 0, 4, 48}, {0, 48, 100, 2}})}}, 6, End::Exit, 30, {5}},
     // The seeded engine: every cell has shown by the end of the motion.
-    {4039, {64, 32}, 1, {{18, whole({64, 32})}}, 18, End::Exit},
+    {4039, {64, 32}, 1, {{18, wholeView({64, 32})}}, 18, End::Exit},
 
     // From all sides at 400 x 100: B = 25; at P = 10 the corners are 40 x 10 and the centre
     // block spans x 160 .. 240, y 40 .. 60.
     {4042,
      kWideRays,
      1,
-     {{10, inPlace({{0, 0, 40, 10},
-                    {360, 0, 40, 10},
-                    {0, 90, 40, 10},
-                    {360, 90, 40, 10},
-                    {160, 40, 80, 20},
-                    {360, 40, 40, 20},
-                    {0, 40, 40, 20},
-                    {160, 0, 80, 10},
-                    {160, 90, 80, 10}})},
-      {25, whole(kWideRays)}},
+     {{10, inPlaceView({{0, 0, 40, 10},
+                        {360, 0, 40, 10},
+                        {0, 90, 40, 10},
+                        {360, 90, 40, 10},
+                        {160, 40, 80, 20},
+                        {360, 40, 40, 20},
+                        {0, 40, 40, 20},
+                        {160, 0, 80, 10},
+                        {160, 90, 80, 10}})},
+      {25, wholeView(kWideRays)}},
      27,
      End::Exit},
     // Tall: the roles swap; at P = 10 the corners are 10 x 40.
     {4042,
      {100, 400},
      2,
-     {{10, inPlace({{0, 0, 10, 40},
-                    {90, 0, 10, 40},
-                    {0, 360, 10, 40},
-                    {90, 360, 10, 40},
-                    {40, 160, 20, 80},
-                    {90, 160, 10, 80},
-                    {0, 160, 10, 80},
-                    {40, 0, 20, 40},
-                    {40, 360, 20, 40}})}},
+     {{10, inPlaceView({{0, 0, 10, 40},
+                        {90, 0, 10, 40},
+                        {0, 360, 10, 40},
+                        {90, 360, 10, 40},
+                        {40, 160, 20, 80},
+                        {90, 160, 10, 80},
+                        {0, 160, 10, 80},
+                        {40, 0, 20, 40},
+                        {40, 360, 20, 40}})}},
      27,
      End::Finish},
 
     // Fades: the accumulated blends reach the picture at alpha 255; the hold is weighed by the
     // stay alone: stay 1000 holds 10 ticks (100 x 10 >= 1000).
-    {4043, kSquare, 1, {{255, whole(kSquare)}}, 256, End::Exit, 10, {}, 1000},
-    {4043, kSquare, 2, {{255, whole(kSquare)}}, 256, End::Finish, 10, {}, 1000},
+    {4043, kSquare, 1, {{255, wholeView(kSquare)}}, 256, End::Exit, 10, {}, 1000},
+    {4043, kSquare, 2, {{255, wholeView(kSquare)}}, 256, End::Finish, 10, {}, 1000},
     // Fade out of picture content: towards the (blank) strip; of text content: the strip throughout.
-    {4044, kSquare, 1, {{255, inPlace({})}}, 256, End::Exit, 10, {}, 1000},
-    {4044, kSquare, 2, {{1, whole(kSquare)}, {255, whole(kSquare)}}, 256, End::Finish, 10, {}, 1000},
+    {4044, kSquare, 1, {{255, inPlaceView({})}}, 256, End::Exit, 10, {}, 1000},
+    {4044, kSquare, 2, {{1, wholeView(kSquare)}, {255, wholeView(kSquare)}}, 256, End::Finish, 10, {}, 1000},
 
     // Chessboards: the even lines' first cell starts half a cell back, at -16, and from
     // P = 16 on the line's first P pixels show as well.
     {4045,
      kSquare,
      1,
-     {{10, inPlace({{0, 32, 10, 32}, {16, 0, 10, 32}, {32, 32, 10, 32}, {48, 0, 10, 32}})},
-      {20, inPlace({{0, 0, 20, 32}, {16, 0, 20, 32}, {48, 0, 16, 32}, {0, 32, 20, 32}, {32, 32, 20, 32}})}},
+     {{10, inPlaceView({{0, 32, 10, 32}, {16, 0, 10, 32}, {32, 32, 10, 32}, {48, 0, 10, 32}})},
+      {20,
+       inPlaceView({{0, 0, 20, 32}, {16, 0, 20, 32}, {48, 0, 16, 32}, {0, 32, 20, 32}, {32, 32, 20, 32}})}},
      33,
      End::Restart},
     {4046,
      kSquare,
      2,
-     {{10, inPlace({{32, 0, 32, 10}, {0, 16, 32, 10}, {32, 32, 32, 10}, {0, 48, 32, 10}})}},
+     {{10, inPlaceView({{32, 0, 32, 10}, {0, 16, 32, 10}, {32, 32, 32, 10}, {0, 48, 32, 10}})}},
      33,
      End::Restart},
 
@@ -373,7 +374,7 @@ struct Played
 
 TEST(TextEffectCycle, FramesShowWhatEachStepReveals)
 {
-    for (const CycleRow& row : kRows) {
+    for (const CycleRow& row : kCycleRows) {
         SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         Played played(row);
         for (const Sample& sample : row.samples) {
@@ -386,7 +387,7 @@ TEST(TextEffectCycle, FramesShowWhatEachStepReveals)
 
 TEST(TextEffectCycle, MotionCompletesHoldsAndGoesOnAsEachEffectSays)
 {
-    for (const CycleRow& row : kRows) {
+    for (const CycleRow& row : kCycleRows) {
         SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         Played played(row);
         EffectDriver& driver = *played.driver;
@@ -417,7 +418,8 @@ TEST(TextEffectCycle, MotionCompletesHoldsAndGoesOnAsEachEffectSays)
             EXPECT_EQ(state.m_nPos, 0);
             EXPECT_EQ(state.m_nHoldCount, 0);
             // The whole page, blank for text content.
-            EXPECT_TRUE(frameShows(driver.frame(), *played.picture, row.mode == 1 ? whole(row.size) : View{}))
+            EXPECT_TRUE(
+                frameShows(driver.frame(), *played.picture, row.mode == 1 ? wholeView(row.size) : View{}))
                 << "end of cycle";
             ASSERT_TRUE(driver.tickTo(holdEnd + row.holdStart - 1));
             EXPECT_EQ(state.m_nHoldCount, 0);
@@ -451,7 +453,7 @@ TEST(TextEffectCycle, OtherPictureModesDrawNothingAndStillGoOn)
 
 TEST(TextEffectCycle, EmptyAreasStillGoOn)
 {
-    for (const CycleRow& row : kRows) {
+    for (const CycleRow& row : kCycleRows) {
         SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         for (const QSize size : {QSize(0, 0), QSize(0, 20), QSize(20, 0)}) {
             EffectDriver driver(size);
@@ -501,7 +503,7 @@ TEST(TextEffectCycle, ChessboardCellsLeaveTheBackgroundColourOut)
 std::set<int> cycleRowIds()
 {
     std::set<int> ids;
-    for (const CycleRow& row : kRows)
+    for (const CycleRow& row : kCycleRows)
         ids.insert(row.id);
     return ids;
 }
