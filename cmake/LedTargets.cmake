@@ -51,7 +51,8 @@ endfunction()
 # run per build. <name> is then an object library of the call's sources (its include
 # folders, definitions and dependencies are set on it as on an executable). The calls of a
 # group have the same QT_MAIN and LABELS and bring no main of their own. CTest runs each
-# test alone (Suite.Test) either way.
+# test alone (Suite.Test) either way, unless LED_TEST_PER_EXECUTABLE is on (the sanitizer
+# presets): then one CTest test, named after the executable, runs all of its tests.
 function(led_add_test name)
   cmake_parse_arguments(ARG "" "QT_MAIN;GROUP" "SOURCES;LIBS;LABELS" ${ARGN})
   _led_add_test_parts()
@@ -114,9 +115,18 @@ function(_led_test_executable executable qt_main labels)
   if("threads" IN_LIST labels)
     add_dependencies(led_threads_tests ${executable})
   endif()
-  gtest_discover_tests(${executable}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
+  if(LED_TEST_PER_EXECUTABLE)
+    # One CTest test runs the whole executable: under a sanitizer a process's start costs
+    # about a second, paid once per executable instead of once per test.
+    add_test(NAME ${executable} COMMAND ${executable})
+    # A whole executable may take minutes on two cores under a sanitizer.
+    set_tests_properties(${executable} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}"
+                                                  TIMEOUT 1800)
+  else()
+    gtest_discover_tests(${executable}
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${labels}")
+  endif()
 endfunction()
 
 # led_add_benchmark(<name> [GUI] SOURCES ... LIBS ...)

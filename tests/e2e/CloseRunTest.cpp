@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -99,6 +100,21 @@ protected:
         return done();
     }
     int starts() const { return m_output.count("corvane.startup: started"); }
+
+    // Seconds from now to a time of day that a start beginning now safely reaches before it:
+    // twice the time a start to "started" takes in this folder (a loaded machine or a
+    // sanitizer makes it slow), and at least 15. Measured by one start and close.
+    int pastTheStartUp()
+    {
+        const auto begin = std::chrono::steady_clock::now();
+        startProgram({});
+        if (!waitFor([&] { return starts() == 1; }))
+            return 120;
+        const auto took = std::chrono::steady_clock::now() - begin;
+        terminateAndCheck();
+        m_output.clear();
+        return std::max(15, 2 * int(std::chrono::ceil<std::chrono::seconds>(took).count()) + 5);
+    }
 
     // Ends the program through its close sequence; the run must have been clean.
     void terminateAndCheck()
@@ -220,7 +236,8 @@ TEST_F(CloseRun, TheDailyRestartClosesAndStartsTheProgramAgainInTheSameFolder)
     int form = 0;
     ASSERT_TRUE(ProgramFile::Save(program, twoPages(), TimerSection::Saved, form));
     // Start-up takes a few seconds (the welcome box): the restart comes after it.
-    writeOptions([] { CRWRegistry::SetAutoRestartSoftware(1, secondsFromNow(15)); });
+    const DWORD restart = secondsFromNow(pastTheStartUp());
+    writeOptions([&] { CRWRegistry::SetAutoRestartSoftware(1, restart); });
 
     startProgram({program});
     ASSERT_TRUE(waitFor([&] { return starts() == 1; })) << m_output.toStdString();
@@ -237,7 +254,7 @@ TEST_F(CloseRun, TheDailyClosingClosesAndTheProgramOpensAgainAtItsOpeningTime)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(prepare(dir.path()));
-    const DWORD close = secondsFromNow(15);
+    const DWORD close = secondsFromNow(pastTheStartUp());
     const DWORD open = close + 6;
     writeOptions([&] { CRWRegistry::SetAutoOpenAndCloseSoftware(1, open, close); });
 
