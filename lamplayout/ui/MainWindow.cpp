@@ -82,11 +82,8 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     connect(m_delayTimer, &QTimer::timeout, this, &MainWindow::onDelayTriggered);
 
     connectTreeAndScene();
-    setControlLayout(1, 12);
-
-    m_model->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
-    m_scene->setSceneRect(-20 * m_nCanvasH, -20 * m_nCanvasV, 40 * m_nCanvasH, 40 * m_nCanvasV);
-    ui->graphicsView->centerOn(0, 0);
+    // Until a project is made or opened: one control of 12 ports on 200 x 200 cells.
+    startProject(1, 12, 200, 200, -5);
     repaintView();
 
     connectCommands();
@@ -225,12 +222,8 @@ void MainWindow::writeConfig()
 
 void MainWindow::initMembers()
 {
-    m_nDrawMode = 0;
-    m_nPortsPerControl = 12;
     m_nCurControl = 0;
     m_nCurPort = 0;
-    m_nCanvasH = 200;
-    m_nCanvasV = 200;
     readLampTypes();
     fillLampCombo();
     m_bShowCursorPos = false;
@@ -242,9 +235,33 @@ void MainWindow::initMembers()
     ui->statusbar->addWidget(m_posLabel);
 }
 
+int MainWindow::drawMode() const
+{
+    return m_model->drawMode();
+}
+
+int MainWindow::portsPerControl() const
+{
+    return m_model->portsPerControl();
+}
+
+int MainWindow::canvasH() const
+{
+    return m_model->canvas().hDots;
+}
+
+int MainWindow::canvasV() const
+{
+    return m_model->canvas().vDots;
+}
+
+int MainWindow::currentTreePort() const
+{
+    return (m_nCurControl - 1) * m_model->portsPerControl() + m_nCurPort - 1;
+}
+
 void MainWindow::setControlLayout(int controls, int portsPerControl)
 {
-    m_nPortsPerControl = portsPerControl;
     m_nCurControl = 0;
     m_nCurPort = 0;
     ui->treeView->buildTree(controls, portsPerControl);
