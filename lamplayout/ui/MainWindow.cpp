@@ -352,11 +352,8 @@ void MainWindow::keepLayoutWithoutAsking()
             << "closed by signal; the layout could not be written to" << path;
 }
 
-void MainWindow::closeBySignal()
+void MainWindow::dismissModalDialogs()
 {
-    m_bClosingBySignal = true;
-    // Whatever waits for an answer gets none: menus close, dialogs and boxes are dismissed
-    // (which keeps what they would change), and the window closes once their loops returned.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -364,6 +361,13 @@ void MainWindow::closeBySignal()
             break;
         dialog->done(QDialog::Rejected);
     }
+}
+
+void MainWindow::closeBySignal()
+{
+    m_bClosingBySignal = true;
+    // The window closes once the loops of what was dismissed returned.
+    dismissModalDialogs();
     // The program ends when its window has closed (the last window).
     QTimer::singleShot(0, this, &QWidget::close);
 }

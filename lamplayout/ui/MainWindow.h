@@ -155,6 +155,9 @@ public slots:
     // asked, a layout with lamps is written beside the projects (when a project writer is
     // installed), and the window closes.
     void closeBySignal();
+    // Whatever waits for an answer gets none: the open menu closes, and dialogs and boxes are
+    // dismissed (which keeps what they would change).
+    static void dismissModalDialogs();
 
 private slots:
     void on_actionshow_only_select_triggered(bool checked);
