@@ -54,6 +54,9 @@ public:
     void portFromTreeSelection(int& control, int& port);
     // A frameless information toast that closes itself after `milliseconds`; returns when it closed.
     void showToast(const QString& text, const QString& toolTip, int milliseconds);
+    // Whatever waits for an answer gets none: the open menu closes, and dialogs and boxes are
+    // dismissed (which keeps what they would change).
+    static void dismissModalDialogs();
     // The current tree row's global port index (0-based), from the last reading of the tree.
     int currentTreePort() const;
 
@@ -155,9 +158,6 @@ public slots:
     // asked, a layout with lamps is written beside the projects (when a project writer is
     // installed), and the window closes.
     void closeBySignal();
-    // Whatever waits for an answer gets none: the open menu closes, and dialogs and boxes are
-    // dismissed (which keeps what they would change).
-    static void dismissModalDialogs();
 
 private slots:
     void on_actionshow_only_select_triggered(bool checked);
