@@ -15,6 +15,8 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
+#include "X11Screen.h"
+
 #include <cstring>
 #include <memory>
 
@@ -23,37 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct DisplayCloser
-{
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-int ignoreVanishedWindows(Display*, XErrorEvent* error)
-{
-    return error->error_code == BadWindow ? 0 : 1;
-}
-
-// A mapped top-level window of the screen at exactly `rect`, or 0.
-Window windowAt(Display* display, const QRect& rect)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            QRect(attributes.x, attributes.y, attributes.width, attributes.height) == rect)
-            found = children[i];
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // The four int32 values (little-endian) at the start of a file: the LED screen rectangle of a
 // program file's header and of area.cfg.
@@ -119,7 +90,7 @@ protected:
     }
 
     PrivateXServer m_server;
-    std::unique_ptr<Display, DisplayCloser> m_x;
+    DisplayConnection m_x;
     ChildRun m_run{ChildRun::Setup().mainProgramOnly().tracing().logging(kCorvaneInfo)};
 };
 

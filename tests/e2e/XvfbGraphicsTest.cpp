@@ -10,33 +10,11 @@
 
 #include <X11/Xlib.h>
 
+#include "X11Screen.h"
+
 #include <memory>
 
 namespace {
-
-struct DisplayCloser
-{
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-// Whether a top-level window of the screen is shown: the program has made its first window.
-bool anyWindowShown(Display* display)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return false;
-    bool shown = false;
-    for (unsigned i = 0; i < count && !shown; ++i) {
-        XWindowAttributes attributes;
-        shown = XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable;
-    }
-    if (children)
-        XFree(children);
-    return shown;
-}
 
 // The lines of the process's memory map that belong to the GL driver.
 QByteArray glDriverMappings(qint64 pid)
@@ -77,7 +55,9 @@ protected:
         if (!started)
             return started;
         // Generous: a loaded machine starts the programs slowly.
-        if (!m_run.waitFor([this] { return anyWindowShown(m_x.get()); }))
+        if (!m_run.waitFor([this] {
+                return shownTopLevelWindow(m_x.get(), [](const XWindowAttributes&) { return true; }) != 0;
+            }))
             return ::testing::AssertionFailure() << program.toStdString() << " showed no window\n"
                                                  << m_run.output().toStdString();
         return ::testing::AssertionSuccess();
@@ -85,7 +65,7 @@ protected:
 
     const QString kGlIntegration = QStringLiteral("QT_XCB_GL_INTEGRATION");
     PrivateXServer m_server;
-    std::unique_ptr<Display, DisplayCloser> m_x;
+    DisplayConnection m_x;
     ChildRun m_run{ChildRun::Setup().workingIn(QStringLiteral("work"))};
 };
 

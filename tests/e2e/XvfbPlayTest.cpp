@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "X11Screen.h"
+
 #include <chrono>
 #include <memory>
 
@@ -19,40 +21,6 @@ constexpr int kLeft = 100;
 constexpr int kTop = 100;
 constexpr int kWidth = 300;
 constexpr int kHeight = 200;
-
-struct DisplayCloser
-{
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-// Windows of the program under test come and go while the test looks at them; a query
-// about one that has just gone is an expected answer, not a reason to end the test.
-int ignoreVanishedWindows(Display*, XErrorEvent* error)
-{
-    return error->error_code == BadWindow ? 0 : 1;
-}
-
-// A window of the screen at exactly the LED rectangle, mapped, or 0.
-Window windowAtLedRect(Display* display)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            attributes.x == kLeft && attributes.y == kTop && attributes.width == kWidth &&
-            attributes.height == kHeight)
-            found = children[i];
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // The window asks the window manager for no decorations (the Motif hints: flags bit 2,
 // decorations 0).
@@ -93,7 +61,7 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
     QString why;
     if (!server.start(QSize(1024, 768), &why))
         GTEST_SKIP() << "no private X server: " << why.toStdString();
-    std::unique_ptr<Display, DisplayCloser> x(XOpenDisplay(server.name().constData()));
+    DisplayConnection x(XOpenDisplay(server.name().constData()));
     ASSERT_TRUE(x) << server.name().toStdString();
     XSetErrorHandler(ignoreVanishedWindows);
 
@@ -113,7 +81,7 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
     Window output = 0;
     const bool shown = corvane.waitFor(
         [&] {
-            output = windowAtLedRect(x.get());
+            output = windowAt(x.get(), QRect(kLeft, kTop, kWidth, kHeight));
             bool all = output != 0;
             for (const auto& probe : probes)
                 all = all && screenPixel(x.get(), kLeft + probe.x, kTop + probe.y) == probe.rgb;
