@@ -1,12 +1,12 @@
 #include "FullScreenVideoWindow.h"
 
 #include "X11ScreenReader.h"
+#include "XcbSupport.h"
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -14,24 +14,6 @@ void setWhy(QString* why, const QString& text)
 {
     if (why)
         *why = text;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
-
-const xcb_screen_t* screenNumber(xcb_connection_t* connection, int number)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0; ++i, xcb_screen_next(&it))
-        if (i == number)
-            return it.data;
-    return nullptr;
 }
 
 } // namespace
@@ -69,7 +51,7 @@ std::unique_ptr<FullScreenVideoWindow> FullScreenVideoWindow::open(const QByteAr
     int number = 0;
     connection->connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &number);
     xcb_connection_t* c = connection->connection;
-    const xcb_screen_t* screen = xcb_connection_has_error(c) ? nullptr : screenNumber(c, number);
+    const xcb_screen_t* screen = xcb_connection_has_error(c) ? nullptr : xcbScreen(c, number);
     if (!screen) {
         setWhy(why, QStringLiteral("the X11 display went away"));
         return nullptr;
@@ -85,12 +67,12 @@ std::unique_ptr<FullScreenVideoWindow> FullScreenVideoWindow::open(const QByteAr
                       XCB_CW_BACK_PIXEL | XCB_CW_BACKING_STORE, values);
     // A window manager makes it full screen and leaves off its frame; the Motif hints
     // are flags (decorations given), functions, decorations (none).
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    const xcb_atom_t fullScreen = atom(c, "_NET_WM_STATE_FULLSCREEN");
+    const xcb_atom_t state = xcbInternAtom(c, "_NET_WM_STATE");
+    const xcb_atom_t fullScreen = xcbInternAtom(c, "_NET_WM_STATE_FULLSCREEN");
     if (state != XCB_ATOM_NONE && fullScreen != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection->window, state, XCB_ATOM_ATOM, 32, 1,
                             &fullScreen);
-    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = xcbInternAtom(c, "_MOTIF_WM_HINTS");
     const std::uint32_t hints[5] = {2, 0, 0, 0, 0};
     if (motif != XCB_ATOM_NONE)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, connection->window, motif, motif, 32, 5, hints);

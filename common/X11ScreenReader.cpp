@@ -1,6 +1,7 @@
 #include "X11ScreenReader.h"
 
 #include "MediaLog.h"
+#include "XcbSupport.h"
 
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -19,25 +20,10 @@ namespace {
 // Size of one band of a shared-memory read.
 constexpr int kBandBytes = 256 * 1024;
 
-template <typename Reply> struct FreeReply
-{
-    void operator()(Reply* reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
-
 void setWhy(QString* why, const QString& text)
 {
     if (why)
         *why = text;
-}
-
-const xcb_screen_t* screenNumber(xcb_connection_t* connection, int number)
-{
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; it.rem > 0; ++i, xcb_screen_next(&it))
-        if (i == number)
-            return it.data;
-    return nullptr;
 }
 
 // The reader hands out 0xFFRRGGBB words as they lie in memory: 32 bits per pixel, least
@@ -69,11 +55,11 @@ QRect firstMonitor(xcb_connection_t* connection, xcb_window_t root)
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection, &xcb_randr_id);
     if (!randr || !randr->present)
         return QRect();
-    ReplyPtr<xcb_randr_query_version_reply_t> version(
+    XcbReply<xcb_randr_query_version_reply_t> version(
         xcb_randr_query_version_reply(connection, xcb_randr_query_version(connection, 1, 5), nullptr));
     if (!version || (version->major_version == 1 && version->minor_version < 5))
         return QRect();
-    ReplyPtr<xcb_randr_get_monitors_reply_t> monitors(
+    XcbReply<xcb_randr_get_monitors_reply_t> monitors(
         xcb_randr_get_monitors_reply(connection, xcb_randr_get_monitors(connection, root, 1), nullptr));
     if (!monitors)
         return QRect();
@@ -94,7 +80,7 @@ bool sharedMemoryOffered(xcb_connection_t* connection)
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!shm || !shm->present)
         return false;
-    ReplyPtr<xcb_shm_query_version_reply_t> version(
+    XcbReply<xcb_shm_query_version_reply_t> version(
         xcb_shm_query_version_reply(connection, xcb_shm_query_version(connection), nullptr));
     return version != nullptr;
 }
@@ -158,7 +144,7 @@ std::unique_ptr<X11ScreenReader> X11ScreenReader::open(const QByteArray& display
                    .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName)));
         return nullptr;
     }
-    const xcb_screen_t* screen = screenNumber(connection->connection, number);
+    const xcb_screen_t* screen = xcbScreen(connection->connection, number);
     if (!screen) {
         setWhy(why, QStringLiteral("the X11 display has no screen %1").arg(number));
         return nullptr;
@@ -263,7 +249,7 @@ bool X11ScreenReader::readShared(const QRect& block, std::uint8_t* target, int s
             xcb_discard_reply(c, bands[i].sequence);
             continue;
         }
-        ReplyPtr<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, bands[i], nullptr));
+        XcbReply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(c, bands[i], nullptr));
         complete = reply != nullptr;
         if (!complete)
             continue;
@@ -278,7 +264,7 @@ bool X11ScreenReader::readShared(const QRect& block, std::uint8_t* target, int s
 bool X11ScreenReader::readPlain(const QRect& block, std::uint8_t* target, int stride)
 {
     xcb_connection_t* c = m_connection->connection;
-    ReplyPtr<xcb_get_image_reply_t> reply(
+    XcbReply<xcb_get_image_reply_t> reply(
         xcb_get_image_reply(c,
                             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root,
                                           std::int16_t(block.x()), std::int16_t(block.y()),

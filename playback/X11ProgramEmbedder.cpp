@@ -1,10 +1,11 @@
 #include "X11ProgramEmbedder.h"
 
+#include "XcbSupport.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -12,19 +13,6 @@ namespace {
 // Top-level windows lie right under the root without a window manager, and one or two
 // levels deeper under one that frames its clients without keeping the client list.
 constexpr int kSearchDepth = 3;
-
-template <typename Reply> struct FreeReply
-{
-    void operator()(Reply* reply) const { std::free(reply); }
-};
-template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply<Reply>>;
-
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
 
 std::uint32_t clampSize(int value)
 {
@@ -65,14 +53,14 @@ std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(std::uint64_t ho
                         .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     xcb_connection_t* c = connection->connection;
     connection->host = xcb_window_t(host);
-    ReplyPtr<xcb_get_geometry_reply_t> geometry(
+    XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, connection->host), nullptr));
     if (!geometry)
         return fail(
             QStringLiteral("the output window's X11 window 0x%1 is not on this display").arg(host, 0, 16));
     connection->root = geometry->root;
-    connection->clientList = internAtom(c, "_NET_CLIENT_LIST");
-    connection->windowPid = internAtom(c, "_NET_WM_PID");
+    connection->clientList = xcbInternAtom(c, "_NET_CLIENT_LIST");
+    connection->windowPid = xcbInternAtom(c, "_NET_WM_PID");
     return std::unique_ptr<X11ProgramEmbedder>(new X11ProgramEmbedder(std::move(connection)));
 }
 
@@ -116,8 +104,8 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
         }
         xcb_window_t found = 0;
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            ReplyPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(c, pids[i], nullptr));
-            ReplyPtr<xcb_get_window_attributes_reply_t> state(
+            XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(c, pids[i], nullptr));
+            XcbReply<xcb_get_window_attributes_reply_t> state(
                 xcb_get_window_attributes_reply(c, attributes[i], nullptr));
             if (found || !property || !state || property->format != 32 ||
                 xcb_get_property_value_length(property.get()) < 4)
@@ -134,7 +122,7 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
     };
 
     if (m_connection->clientList != XCB_ATOM_NONE) {
-        ReplyPtr<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
             c,
             xcb_get_property(c, 0, m_connection->root, m_connection->clientList, XCB_ATOM_WINDOW, 0, 65536),
             nullptr));
@@ -152,7 +140,7 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
             trees.push_back(xcb_query_tree(c, window));
         std::vector<xcb_window_t> children;
         for (xcb_query_tree_cookie_t cookie : trees) {
-            ReplyPtr<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
+            XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, cookie, nullptr));
             if (!tree)
                 continue;
             const xcb_window_t* first = xcb_query_tree_children(tree.get());

@@ -6,26 +6,8 @@
 #include "SecureStart.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QIcon>
 #include <QTimer>
-
-namespace {
-
-// Whatever waits for an answer while the window is being made gets none, as it gets none
-// once the window runs.
-void dismissModalDialogs()
-{
-    if (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-    while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-        if (!dialog->isVisible())
-            break;
-        dialog->done(QDialog::Rejected);
-    }
-}
-
-} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -52,7 +34,9 @@ int main(int argc, char* argv[])
             return;
         }
         closeRequested = true;
-        dismissModalDialogs();
+        // Whatever waits for an answer while the window is being made gets none, as it gets
+        // none once the window runs.
+        MainWindow::dismissModalDialogs();
     });
     MainWindow window;
     running = &window;

@@ -8,7 +8,7 @@ struct LayoutDot
 {
     double x = 0;
     double y = 0;
-    int status = 0; // 0 normal, 1 marked from the tree, 2 placed over another lamp
+    int status = 0; // a LampStatus (LayoutModel.h) as the file stores it
 };
 
 using LayoutPorts = std::vector<std::vector<LayoutDot>>;

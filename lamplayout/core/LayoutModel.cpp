@@ -83,7 +83,7 @@ void LayoutModel::addControls(int nControls, int nPorts)
     emit portsAdded(first);
 }
 
-void LayoutModel::appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom)
+void LayoutModel::appendLamp(int p, const QPointF& cell, LampStatus status, const QPointF* linkFrom)
 {
     LayoutPort& port = m_ports[p];
     LayoutLamp lamp;
@@ -116,7 +116,7 @@ void LayoutModel::addLamp(int p, const QPointF& pos)
         return;
     const int first = m_ports.at(p).lamps.size();
     const QPointF cell = cellOf(pos);
-    appendLamp(p, cell, isOccupied(cell) ? Duplicate : Normal);
+    appendLamp(p, cell, isOccupied(cell) ? LampStatus::Duplicate : LampStatus::Normal);
     emit portChanged(p, first);
 }
 
@@ -132,7 +132,7 @@ void LayoutModel::addLampsWithStatus(int p, const std::vector<LayoutDot>& dots)
         return;
     const int first = m_ports.at(p).lamps.size();
     for (const LayoutDot& dot : dots)
-        appendLamp(p, cellOf(QPointF(dot.x, dot.y)), dot.status);
+        appendLamp(p, cellOf(QPointF(dot.x, dot.y)), static_cast<LampStatus>(dot.status));
     emit portChanged(p, first);
 }
 
@@ -152,7 +152,7 @@ void LayoutModel::addLampsChecked(int p, const QVector<QPointF>& cells)
     for (const QPointF& pos : cells) {
         const QPointF cell = cellOf(pos);
         const bool taken = !occupied.insert(cellKey(cell)).second;
-        appendLamp(p, cell, taken ? Duplicate : Normal);
+        appendLamp(p, cell, taken ? LampStatus::Duplicate : LampStatus::Normal);
     }
     emit portChanged(p, first);
 }
@@ -163,7 +163,7 @@ void LayoutModel::addLampLinkedFrom(const QPointF& cell, const QPointF& from)
         return;
     const int p = m_currentPort;
     const int first = m_ports.at(p).lamps.size();
-    appendLamp(p, cell, isOccupied(cell) ? Duplicate : Normal, &from);
+    appendLamp(p, cell, isOccupied(cell) ? LampStatus::Duplicate : LampStatus::Normal, &from);
     emit portChanged(p, first);
 }
 
@@ -176,7 +176,7 @@ void LayoutModel::addRun(int direction, int count)
     const QVector<QPointF> cells = CellRules::runPositions(m_ports.at(p).lamps.last().pos, direction, count);
     for (const QPointF& cell : cells) {
         const QPointF from = lastLampCentre(p);
-        appendLamp(p, cell, isOccupied(cell) ? Duplicate : Normal, &from);
+        appendLamp(p, cell, isOccupied(cell) ? LampStatus::Duplicate : LampStatus::Normal, &from);
     }
     emit portChanged(p, first);
 }
@@ -342,8 +342,8 @@ void LayoutModel::setAllStatus(bool current)
 {
     for (int p = 0; p < m_ports.size(); ++p) {
         for (LayoutLamp& lamp : m_ports[p].lamps) {
-            if (lamp.status != Duplicate)
-                lamp.status = current ? CurrentPort : Normal;
+            if (lamp.status != LampStatus::Duplicate)
+                lamp.status = current ? LampStatus::CurrentPort : LampStatus::Normal;
         }
         emit portChanged(p, 0);
     }
@@ -355,8 +355,8 @@ void LayoutModel::markCurrentPort(int p)
     for (int q = 0; q < m_ports.size(); ++q) {
         const bool current = q == p;
         for (LayoutLamp& lamp : m_ports[q].lamps) {
-            if (lamp.status != Duplicate)
-                lamp.status = current ? CurrentPort : Normal;
+            if (lamp.status != LampStatus::Duplicate)
+                lamp.status = current ? LampStatus::CurrentPort : LampStatus::Normal;
         }
         for (LayoutLink& link : m_ports[q].links)
             link.selected = current;
@@ -433,7 +433,7 @@ void LayoutModel::previewStraightRun(const QPointF& cursor)
         lamp.pos = cell;
         lamp.port = p;
         lamp.number = lamps.size() + m_pendingLamps.size() + 1;
-        lamp.status = isOccupied(cell) ? Duplicate : Normal;
+        lamp.status = isOccupied(cell) ? LampStatus::Duplicate : LampStatus::Normal;
         m_pendingLamps.append(lamp);
         const QPointF centre = CanvasGeometry::lampCentre(cell);
         m_pendingLinks.append(QLineF(from, centre));
@@ -622,7 +622,7 @@ LayoutPorts LayoutModel::layout() const
         std::vector<LayoutDot> dots;
         dots.reserve(static_cast<std::size_t>(port.lamps.size()));
         for (const LayoutLamp& lamp : port.lamps)
-            dots.push_back(LayoutDot{lamp.pos.x(), lamp.pos.y(), lamp.status});
+            dots.push_back(LayoutDot{lamp.pos.x(), lamp.pos.y(), static_cast<int>(lamp.status)});
         ports.push_back(std::move(dots));
     }
     return ports;

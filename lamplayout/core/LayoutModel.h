@@ -13,13 +13,22 @@
 
 #include <vector>
 
+// A lamp's state, as the lamp items show it and project files store it (the number). A file
+// may hold any number; the fixed underlying type keeps it as read.
+enum class LampStatus : int
+{
+    Normal = 0,
+    CurrentPort = 1, // marked from the tree
+    Duplicate = 2,   // placed over another lamp
+};
+
 // One lamp of a port as plain data: its cell, its place in the port's wiring and its state.
 struct LayoutLamp
 {
     QPointF pos;    // top-left of the lamp's 10 x 10 cell, scene units
     int port = 0;   // global port index
     int number = 1; // 1-based place in the port's wiring order
-    int status = 0; // LayoutModel::LampStatus
+    LampStatus status = LampStatus::Normal;
     bool selected = false;
     bool hidden = false; // taken up into the floating group while it moves
 };
@@ -61,12 +70,6 @@ public:
         MoveMirrorHorizontal = 5,
         PasteToControl = 6,
     };
-    enum LampStatus
-    {
-        Normal = 0,
-        CurrentPort = 1,
-        Duplicate = 2
-    };
     // Where a lamp of the floating group came from: (global port, index in that port).
     using Source = QPair<int, int>;
     // A lamp put at a new cell, with its links following.
@@ -95,7 +98,7 @@ public:
     void setCanvas(int startX, int startY, int hDots, int vDots);
 
     // Adding lamps. Each makes `p` current; an invalid port takes none. Positions are
-    // truncated to whole numbers.
+    // truncated to whole numbers. A status given as a number is the one a file stores.
     void addLamp(int p, const QPointF& pos);
     void addLampWithStatus(int p, const QPointF& pos, int status);
     // addLampWithStatus for a port's lamps at once.
@@ -182,7 +185,7 @@ private:
     void appendEmptyPort(int labelPortsPerControl);
     // Appends a lamp to port p (valid), linked from `linkFrom` (the end of the port's last
     // link when none is given), or gives the port its label and stub when it is the first.
-    void appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom = nullptr);
+    void appendLamp(int p, const QPointF& cell, LampStatus status, const QPointF* linkFrom = nullptr);
     void emptyPortHidesLabel(int p);
     void assignGroup(const QVector<QPointF>& points);
 

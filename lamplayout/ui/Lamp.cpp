@@ -1,6 +1,7 @@
 #include "Lamp.h"
 
 #include "CanvasGeometry.h"
+#include "LayoutModel.h"
 #include "PortLayer.h"
 #include "myScene.h"
 
@@ -8,7 +9,7 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 
-Lamp::Lamp(const QColor& colour, int number, int status, bool showNumber)
+Lamp::Lamp(const QColor& colour, int number, LampStatus status, bool showNumber)
     : m_colour(colour), m_number(number), m_status(status), m_showNumber(showNumber)
 {
     setZValue(1);
@@ -50,7 +51,9 @@ void Lamp::drawInto(QPainter* painter, const QRectF& cell, double lod) const
         painter->setBrush(QColor(255, 255, 0));
     } else {
         painter->setPen(QPen(Qt::white, 0));
-        painter->setBrush(m_status == CurrentPort || m_status == Duplicate ? QColor(180, 0, 0) : m_colour);
+        painter->setBrush(m_status == LampStatus::CurrentPort || m_status == LampStatus::Duplicate
+                              ? QColor(180, 0, 0)
+                              : m_colour);
     }
     painter->drawEllipse(cell);
     if (detail == LampDetail::CircleWithNumber) {
@@ -77,7 +80,7 @@ void Lamp::setNumber(int n)
     refresh();
 }
 
-void Lamp::setStatus(int s)
+void Lamp::setStatus(LampStatus s)
 {
     m_status = s;
     refresh();

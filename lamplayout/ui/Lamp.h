@@ -3,19 +3,14 @@
 #include <QColor>
 #include <QGraphicsItem>
 
+enum class LampStatus : int; // LayoutModel.h
+
 // One lamp of the layout model on the canvas: a 10 x 10 cell at its position, dragged with the
 // other selected lamps. Owned by the scene; GUI thread only.
 class Lamp : public QGraphicsItem
 {
 public:
-    enum Status
-    {
-        Normal = 0,
-        CurrentPort = 1,
-        Duplicate = 2
-    };
-
-    Lamp(const QColor& colour, int number, int status, bool showNumber);
+    Lamp(const QColor& colour, int number, LampStatus status, bool showNumber);
 
     QRectF boundingRect() const override;
     QPainterPath shape() const override;
@@ -28,10 +23,10 @@ public:
     // Items outside any port (the straight run's preview) keep (-1, -1).
     void setPlace(int port, int index);
     void setNumber(int n);
-    void setStatus(int s);
+    void setStatus(LampStatus s);
     void setShowNumber(bool b);
     int number() const { return m_number; }
-    int status() const { return m_status; }
+    LampStatus status() const { return m_status; }
     bool showNumber() const { return m_showNumber; }
     QColor colour() const { return m_colour; }
     // Position, visibility and selection as last announced by Qt, kept here so that a layer
@@ -53,7 +48,7 @@ private:
 
     QColor m_colour;
     int m_number;
-    int m_status;
+    LampStatus m_status;
     bool m_showNumber;
     QPointF m_cell;
     bool m_shown = true;

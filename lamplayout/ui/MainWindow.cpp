@@ -82,11 +82,8 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     connect(m_delayTimer, &QTimer::timeout, this, &MainWindow::onDelayTriggered);
 
     connectTreeAndScene();
-    setControlLayout(1, 12);
-
-    m_model->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
-    m_scene->setSceneRect(-20 * m_nCanvasH, -20 * m_nCanvasV, 40 * m_nCanvasH, 40 * m_nCanvasV);
-    ui->graphicsView->centerOn(0, 0);
+    // Until a project is made or opened: one control of 12 ports on 200 x 200 cells.
+    startProject(1, 12, 200, 200, -5);
     repaintView();
 
     connectCommands();
@@ -225,12 +222,8 @@ void MainWindow::writeConfig()
 
 void MainWindow::initMembers()
 {
-    m_nDrawMode = 0;
-    m_nPortsPerControl = 12;
     m_nCurControl = 0;
     m_nCurPort = 0;
-    m_nCanvasH = 200;
-    m_nCanvasV = 200;
     readLampTypes();
     fillLampCombo();
     m_bShowCursorPos = false;
@@ -242,9 +235,33 @@ void MainWindow::initMembers()
     ui->statusbar->addWidget(m_posLabel);
 }
 
+int MainWindow::drawMode() const
+{
+    return m_model->drawMode();
+}
+
+int MainWindow::portsPerControl() const
+{
+    return m_model->portsPerControl();
+}
+
+int MainWindow::canvasH() const
+{
+    return m_model->canvas().hDots;
+}
+
+int MainWindow::canvasV() const
+{
+    return m_model->canvas().vDots;
+}
+
+int MainWindow::currentTreePort() const
+{
+    return (m_nCurControl - 1) * m_model->portsPerControl() + m_nCurPort - 1;
+}
+
 void MainWindow::setControlLayout(int controls, int portsPerControl)
 {
-    m_nPortsPerControl = portsPerControl;
     m_nCurControl = 0;
     m_nCurPort = 0;
     ui->treeView->buildTree(controls, portsPerControl);
@@ -335,11 +352,8 @@ void MainWindow::keepLayoutWithoutAsking()
             << "closed by signal; the layout could not be written to" << path;
 }
 
-void MainWindow::closeBySignal()
+void MainWindow::dismissModalDialogs()
 {
-    m_bClosingBySignal = true;
-    // Whatever waits for an answer gets none: menus close, dialogs and boxes are dismissed
-    // (which keeps what they would change), and the window closes once their loops returned.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
@@ -347,6 +361,13 @@ void MainWindow::closeBySignal()
             break;
         dialog->done(QDialog::Rejected);
     }
+}
+
+void MainWindow::closeBySignal()
+{
+    m_bClosingBySignal = true;
+    // The window closes once the loops of what was dismissed returned.
+    dismissModalDialogs();
     // The program ends when its window has closed (the last window).
     QTimer::singleShot(0, this, &QWidget::close);
 }

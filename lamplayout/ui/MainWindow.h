@@ -54,8 +54,11 @@ public:
     void portFromTreeSelection(int& control, int& port);
     // A frameless information toast that closes itself after `milliseconds`; returns when it closed.
     void showToast(const QString& text, const QString& toolTip, int milliseconds);
+    // Whatever waits for an answer gets none: the open menu closes, and dialogs and boxes are
+    // dismissed (which keeps what they would change).
+    static void dismissModalDialogs();
     // The current tree row's global port index (0-based), from the last reading of the tree.
-    int currentTreePort() const { return (m_nCurControl - 1) * m_nPortsPerControl + m_nCurPort - 1; }
+    int currentTreePort() const;
 
     // What writes the project file when closing saves the layout (none: nothing can be saved,
     // and a close that was to save keeps the window open).
@@ -66,10 +69,11 @@ public:
     myGraphicsView* mainView() const;
     myGraphicsViewPrev* previewView() const;
     myTreeView* treeView() const;
-    int drawMode() const { return m_nDrawMode; }
-    int portsPerControl() const { return m_nPortsPerControl; }
-    int canvasH() const { return m_nCanvasH; }
-    int canvasV() const { return m_nCanvasV; }
+    // The layout model's draw mode, ports per control and canvas size (cells).
+    int drawMode() const;
+    int portsPerControl() const;
+    int canvasH() const;
+    int canvasV() const;
     QString lampType() const { return m_lampType; }
     bool startupProjectPending() const;
     bool showCursorPos() const { return m_bShowCursorPos; }
@@ -195,13 +199,10 @@ private:
     std::unique_ptr<PelmarkPrompter> m_prompter;
 
     myScene* m_scene = nullptr;     // child of this window
-    LayoutModel* m_model = nullptr; // the scene's
-    int m_nDrawMode = 0;
-    int m_nPortsPerControl = 12;
+    LayoutModel* m_model = nullptr; // the scene's; owns the layout, the draw mode and the canvas
+    // The tree row read last (1-based; 0: none).
     int m_nCurControl = 0;
     int m_nCurPort = 0;
-    int m_nCanvasH = 200;
-    int m_nCanvasV = 200;
 
     LampTypeList::LampTypes m_lampTypes;
     QString m_lampType;

@@ -34,7 +34,7 @@ void MainWindow::on_actionactionNewProject_triggered()
 
 void MainWindow::on_actionactionactionCopySelected_triggered()
 {
-    if (m_nDrawMode != 0)
+    if (m_model->drawMode() != LayoutModel::Idle)
         return;
     m_scene->collectSelection();
     showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1000);
@@ -42,10 +42,9 @@ void MainWindow::on_actionactionactionCopySelected_triggered()
 
 bool MainWindow::toastAndMove(const QString& notice, int drawMode)
 {
-    if (m_nDrawMode != 0 || m_scene->collectSelectionForMove())
+    if (m_model->drawMode() != LayoutModel::Idle || m_scene->collectSelectionForMove())
         return false;
     showToast(notice, QStringLiteral("提示"), 1000);
-    m_nDrawMode = drawMode;
     m_model->setDrawMode(drawMode);
     return true;
 }

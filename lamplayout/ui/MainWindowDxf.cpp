@@ -97,16 +97,15 @@ bool MainWindow::loadDxfFile(const QString& path)
                           .arg(spanH)
                           .arg(CanvasResize::kMaxCells));
 
-    m_nCanvasH = static_cast<int>(std::max(spanW + 10, 100LL));
-    m_nCanvasV = static_cast<int>(std::max(spanH + 10, 100LL));
+    const int hDots = static_cast<int>(std::max(spanW + 10, 100LL));
+    const int vDots = static_cast<int>(std::max(spanH + 10, 100LL));
     if (scheme == DxfRead::ControlPort && maxPort >= 1 && maxPort <= 12)
         portsPerControl = maxPort;
     setControlLayout((n + portsPerControl - 1) / portsPerControl, portsPerControl);
     const int startX = static_cast<int>(-5 * spanW - 50);
     const int startY = static_cast<int>(-5 * spanH - 50);
-    m_model->setCanvas(startX, startY, m_nCanvasH, m_nCanvasV);
-    m_scene->setSceneRect(2.0 * startX, 2.0 * startY, 40.0 * m_nCanvasH, 40.0 * m_nCanvasV);
-    m_nDrawMode = 0;
+    m_model->setCanvas(startX, startY, hDots, vDots);
+    m_scene->setSceneRect(2.0 * startX, 2.0 * startY, 40.0 * hDots, 40.0 * vDots);
     m_model->setDrawMode(LayoutModel::Idle);
     for (int i = 0; i < n; ++i) {
         QVector<QPointF> cells;

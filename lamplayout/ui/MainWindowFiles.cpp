@@ -44,11 +44,12 @@ LayoutPorts MainWindow::takeLayout() const
 bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
 {
     ProjectFile::Project project;
-    project.canvasStartX = m_model->canvas().startX;
-    project.canvasStartY = m_model->canvas().startY;
-    project.canvasHDots = m_nCanvasH;
-    project.canvasVDots = m_nCanvasV;
-    project.portsPerControl = m_nPortsPerControl;
+    const CanvasArea& canvas = m_model->canvas();
+    project.canvasStartX = canvas.startX;
+    project.canvasStartY = canvas.startY;
+    project.canvasHDots = canvas.hDots;
+    project.canvasVDots = canvas.vDots;
+    project.portsPerControl = m_model->portsPerControl();
     project.ports = takeLayout();
     QString error;
     const bool written = writeFileAtomically(path, ProjectFile::write(project), &error);
@@ -86,13 +87,10 @@ bool MainWindow::loadProjectFile(const QString& path)
     const ProjectFile::Loaded& loaded = result.loaded;
     const ProjectFile::Project& project = loaded.project;
     const int portCount = static_cast<int>(project.ports.size());
-    m_nCanvasH = project.canvasHDots;
-    m_nCanvasV = project.canvasVDots;
     const int controls = (portCount + project.portsPerControl - 1) / project.portsPerControl;
     setControlLayout(controls, project.portsPerControl);
-    m_model->setCanvas(project.canvasStartX, project.canvasStartY, m_nCanvasH, m_nCanvasV);
+    m_model->setCanvas(project.canvasStartX, project.canvasStartY, project.canvasHDots, project.canvasVDots);
     m_scene->setSceneRect(loaded.sceneX, loaded.sceneY, loaded.sceneWidth, loaded.sceneHeight);
-    m_nDrawMode = 0;
     m_model->setDrawMode(LayoutModel::Idle);
     for (int p = 0; p < portCount; ++p) {
         const std::vector<LayoutDot>& dots = project.ports[static_cast<std::size_t>(p)];

@@ -64,7 +64,6 @@ void MainWindow::repaintView()
 
 void MainWindow::returnToIdle()
 {
-    m_nDrawMode = 0;
     const int mode = m_model->drawMode();
     if (mode >= LayoutModel::MoveRotate && mode <= LayoutModel::MoveMirrorHorizontal)
         m_model->restoreMovedLamps();
@@ -111,7 +110,7 @@ void MainWindow::followTreeSelection()
     const int oldControl = m_nCurControl;
     const int oldPort = m_nCurPort;
     portFromTreeSelection(m_nCurControl, m_nCurPort);
-    if ((m_nCurControl == oldControl && m_nCurPort == oldPort) || m_nDrawMode != 0)
+    if ((m_nCurControl == oldControl && m_nCurPort == oldPort) || m_model->drawMode() != LayoutModel::Idle)
         return;
     // A control row names no port: the current port stays (it would otherwise be the
     // previous control's last port).
@@ -167,9 +166,8 @@ void MainWindow::onMenuDrawManual()
 {
     if (!treeIndexValid())
         return;
-    if (m_nDrawMode != 0)
+    if (m_model->drawMode() != LayoutModel::Idle)
         returnToIdle();
-    m_nDrawMode = 1;
     const int p = currentTreePort();
     m_live->blankPortBeforeChange(p);
     m_model->setAllStatus(false);
@@ -186,7 +184,6 @@ void MainWindow::onMenuDrawAuto()
     dialog.setValues(m_autoFlags, m_autoPointsAcross, m_autoPointsDown, m_autoGapX, m_autoGapY);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_nDrawMode = 2;
     const int p = currentTreePort();
     m_live->blankPortBeforeChange(p);
     m_autoFlags = dialog.flags();
@@ -212,7 +209,6 @@ void MainWindow::onMenuDrawDelDots()
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    m_nDrawMode = 0;
     const int p = currentTreePort();
     m_live->blankPortBeforeChange(p);
     m_model->setCurrentPort(p);
@@ -231,9 +227,9 @@ void MainWindow::onMenuDrawDelPortDots()
         QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
-    m_nDrawMode = 0;
+    const int perControl = m_model->portsPerControl();
     m_model->setDrawMode(LayoutModel::Idle);
-    m_model->clearPorts((m_nCurControl - 1) * m_nPortsPerControl, m_nCurControl * m_nPortsPerControl - 1);
+    m_model->clearPorts((m_nCurControl - 1) * perControl, m_nCurControl * perControl - 1);
     repaintView();
 }
 
@@ -241,12 +237,13 @@ void MainWindow::onMenuAddControl()
 {
     const QMessageBox::StandardButton answer =
         m_prompter->question(this, QStringLiteral("增加控制器"),
-                             QStringLiteral("添加一台控制器，类型为%1端口?").arg(m_nPortsPerControl),
+                             QStringLiteral("添加一台控制器，类型为%1端口?").arg(m_model->portsPerControl()),
                              QMessageBox::Yes | QMessageBox::Cancel);
     if (answer != QMessageBox::Yes)
         return;
-    ui->treeView->appendControls(1, m_nPortsPerControl);
-    m_model->addControls(1, m_nPortsPerControl);
+    const int perControl = m_model->portsPerControl();
+    ui->treeView->appendControls(1, perControl);
+    m_model->addControls(1, perControl);
 }
 
 void MainWindow::onMenuFinish()
@@ -268,7 +265,7 @@ void MainWindow::onMenuPortCopy()
 {
     portFromTreeSelection(m_nCurControl, m_nCurPort);
     const int p = currentTreePort();
-    if (m_nDrawMode != 0 || !m_model->isValidPort(p))
+    if (m_model->drawMode() != LayoutModel::Idle || !m_model->isValidPort(p))
         return;
     if (m_model->port(p).lamps.isEmpty()) {
         m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前端口点数为0,未复制!"),
@@ -284,7 +281,6 @@ void MainWindow::onMenuPortCopy()
 
 void MainWindow::onMenuPaste()
 {
-    m_nDrawMode = 2;
     const int p = currentTreePort();
     m_live->blankPortBeforeChange(p);
     m_model->setAllStatus(false);
@@ -307,13 +303,14 @@ void MainWindow::onMoveToPort()
 
 void MainWindow::onMenuControlCopy()
 {
-    if (m_nDrawMode != 0)
+    if (m_model->drawMode() != LayoutModel::Idle)
         return;
-    const int base = (m_nCurControl - 1) * m_nPortsPerControl;
-    if (base < 0 || base + m_nPortsPerControl > m_model->portCount())
+    const int perControl = m_model->portsPerControl();
+    const int base = (m_nCurControl - 1) * perControl;
+    if (base < 0 || base + perControl > m_model->portCount())
         return;
     int lamps = 0;
-    for (int p = base; p < base + m_nPortsPerControl; ++p)
+    for (int p = base; p < base + perControl; ++p)
         lamps += m_model->port(p).lamps.size();
     if (lamps == 0) {
         m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前控制器点数为0,未复制!"),
@@ -321,8 +318,8 @@ void MainWindow::onMenuControlCopy()
         return;
     }
     // Selecting the control's ports leaves its last port current.
-    m_live->blankPortBeforeChange(base + m_nPortsPerControl - 1);
-    for (int p = base; p < base + m_nPortsPerControl; ++p)
+    m_live->blankPortBeforeChange(base + perControl - 1);
+    for (int p = base; p < base + perControl; ++p)
         m_model->selectPortItems(p);
     repaintView();
     showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1000);
@@ -331,8 +328,7 @@ void MainWindow::onMenuControlCopy()
 
 void MainWindow::onMenuControlPause()
 {
-    m_nDrawMode = 6;
-    const int base = (m_nCurControl - 1) * m_nPortsPerControl;
+    const int base = (m_nCurControl - 1) * m_model->portsPerControl();
     m_live->blankPortBeforeChange(base);
     m_model->setAllStatus(false);
     m_model->setCurrentPort(base);
@@ -342,18 +338,18 @@ void MainWindow::onMenuControlPause()
 
 void MainWindow::onMenuControlPause2()
 {
-    m_nDrawMode = 6;
-    const int base = (m_nCurControl - 1) * m_nPortsPerControl;
-    m_model->clearPorts(base, base + m_nPortsPerControl - 1);
+    const int perControl = m_model->portsPerControl();
+    const int base = (m_nCurControl - 1) * perControl;
+    m_model->clearPorts(base, base + perControl - 1);
     onMenuControlPause();
 }
 
 void MainWindow::onUpdateDots(int nPortNum, int nDotCount)
 {
-    if (m_nPortsPerControl <= 0)
+    const int perControl = m_model->portsPerControl();
+    if (perControl <= 0)
         return;
-    ui->treeView->setPortCount(nPortNum / m_nPortsPerControl, nPortNum % m_nPortsPerControl,
-                               QString::number(nDotCount));
+    ui->treeView->setPortCount(nPortNum / perControl, nPortNum % perControl, QString::number(nDotCount));
 }
 
 void MainWindow::onCurPosChanged(int nX, int nY)
@@ -369,12 +365,9 @@ void MainWindow::onRecvPressPosition(const QPointF& point)
 
 void MainWindow::startProject(int controls, int portsPerControl, int h, int v, int canvasStartFactor)
 {
-    m_nCanvasH = h;
-    m_nCanvasV = v;
     setControlLayout(controls, portsPerControl);
     m_model->setCanvas(canvasStartFactor * h, canvasStartFactor * v, h, v);
     m_scene->setSceneRect(-20.0 * h, -20.0 * v, 40.0 * h, 40.0 * v);
-    m_nDrawMode = 0;
     m_model->setDrawMode(LayoutModel::Idle);
     ui->graphicsView->centerOn(0, 0);
 }
@@ -412,13 +405,11 @@ void MainWindow::on_actionCanvasResize_triggered()
     int vAction = 0;
     int rows = 0;
     dialog.values(hSide, hAction, columns, vSide, vAction, rows);
-    CanvasArea canvas{m_model->canvas().startX, m_model->canvas().startY, m_nCanvasH, m_nCanvasV};
+    CanvasArea canvas = m_model->canvas();
     canvas = CanvasResize::resized(canvas, true, hSide, hAction, columns);
     canvas = CanvasResize::resized(canvas, false, vSide, vAction, rows);
-    m_nCanvasH = canvas.hDots;
-    m_nCanvasV = canvas.vDots;
-    m_model->setCanvas(canvas.startX, canvas.startY, m_nCanvasH, m_nCanvasV);
-    m_scene->setSceneRect(2.0 * canvas.startX, 2.0 * canvas.startY, 40.0 * m_nCanvasH, 40.0 * m_nCanvasV);
+    m_model->setCanvas(canvas.startX, canvas.startY, canvas.hDots, canvas.vDots);
+    m_scene->setSceneRect(2.0 * canvas.startX, 2.0 * canvas.startY, 40.0 * canvas.hDots, 40.0 * canvas.vDots);
     repaintView();
     ui->graphicsViewPrev->refit();
 }

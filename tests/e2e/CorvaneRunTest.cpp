@@ -3,14 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <chrono>
 
 namespace {
 
@@ -19,30 +12,14 @@ namespace {
 class CorvaneRun : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        const QString source = QStringLiteral(LED_PROGRAM_DIR);
-        QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            const QString target = folder() + QDir(source).relativeFilePath(file);
-            QDir().mkpath(QFileInfo(target).path());
-            ASSERT_TRUE(QFile::copy(file, target)) << file.toStdString();
-        }
-        QFile::remove(folder() + QStringLiteral("auto.pro"));
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("run")));
-        QFile::setPermissions(m_dir.path() + QStringLiteral("/run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    void SetUp() override { ASSERT_TRUE(m_run.prepare()); }
 
-    QString folder() const { return m_dir.path() + QStringLiteral("/bin/"); }
-    QString tracePath() const { return m_dir.path() + QStringLiteral("/trace"); }
+    QString folder() const { return m_run.folder(); }
 
     // The traced calls as "function argument".
     QStringList trace() const
     {
-        QFile file(tracePath());
+        QFile file(m_run.tracePath());
         QStringList calls;
         if (!file.open(QIODevice::ReadOnly))
             return calls;
@@ -54,36 +31,7 @@ protected:
         return calls;
     }
 
-    void startProgram(const QStringList& arguments)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path() + QStringLiteral("/run"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("HEXTRANE_TRACE"), tracePath());
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.*.info=true"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(folder() + QStringLiteral("corvane"), arguments);
-        ASSERT_TRUE(m_process.waitForStarted(30000));
-    }
-
-    // Waits, with a generous deadline, until `done` holds; false when the program ended first.
-    template <typename Condition> bool waitFor(Condition done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            m_process.waitForReadyRead(200);
-            m_output += m_process.readAll();
-            if (m_process.state() == QProcess::NotRunning)
-                return done();
-        }
-        return done();
-    }
-
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_output;
+    ChildRun m_run{ChildRun::Setup().tracing().logging(kCorvaneInfo)};
 };
 
 TEST_F(CorvaneRun, OpensTheProgramGivenAndSavesItAsTheAutomaticProgramAtClose)
@@ -94,22 +42,18 @@ TEST_F(CorvaneRun, OpensTheProgramGivenAndSavesItAsTheAutomaticProgramAtClose)
     data.program.AddPage(0, RECT{0, 0, 128, 64}, 0x00336699);
     data.program.AddPage(0, RECT{128, 0, 256, 64}, 0);
     data.program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
-    const QString program = m_dir.path() + QStringLiteral("/show.pro");
+    const QString program = m_run.path(QStringLiteral("show.pro"));
     int form = 0;
     ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
 
-    startProgram({program});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
-        << m_output.toStdString();
+    ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), {program}));
+    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
     // The status timer has asked the library at least once.
-    ASSERT_TRUE(waitFor([&] { return trace().contains(QStringLiteral("GetNetIsSending -")); }))
-        << m_output.toStdString();
+    ASSERT_TRUE(m_run.waitFor([&] { return trace().contains(QStringLiteral("GetNetIsSending -")); }))
+        << m_run.output().toStdString();
 
-    m_process.terminate(); // closes through the main window's close sequence
-    ASSERT_TRUE(m_process.waitForFinished(60000));
-    m_output += m_process.readAll();
-    EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
-    EXPECT_TRUE(m_output.contains("corvane.frame: closed")) << m_output.toStdString();
+    ASSERT_TRUE(m_run.terminate()); // closes through the main window's close sequence
+    EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
 
     const QStringList calls = trace();
     ASSERT_FALSE(calls.isEmpty());
@@ -128,25 +72,16 @@ TEST_F(CorvaneRun, OpensTheProgramGivenAndSavesItAsTheAutomaticProgramAtClose)
 
 TEST_F(CorvaneRun, ATerminationSignalWhileTheWelcomeBoxIsUpEndsStartUpAndFreesTheLock)
 {
-    startProgram({});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.frame: welcome box shown"); }))
-        << m_output.toStdString();
-    m_process.terminate();
-    ASSERT_TRUE(m_process.waitForFinished(60000)) << "start-up did not end: " << m_output.toStdString();
-    m_output += m_process.readAll();
-    EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
-    EXPECT_FALSE(m_output.contains("corvane.startup: started")) << m_output.toStdString();
+    ASSERT_TRUE(m_run.start(QStringLiteral("corvane")));
+    ASSERT_TRUE(m_run.waitForOutput("corvane.frame: welcome box shown")) << m_run.output().toStdString();
+    ASSERT_TRUE(m_run.terminate()) << "start-up did not end cleanly";
+    EXPECT_FALSE(m_run.output().contains("corvane.startup: started")) << m_run.output().toStdString();
     EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro"))) << "nothing was saved";
 
     // The lock went with the process: the next start is the first instance again.
-    m_output.clear();
-    startProgram({});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
-        << m_output.toStdString();
-    m_process.terminate();
-    ASSERT_TRUE(m_process.waitForFinished(60000));
-    m_output += m_process.readAll();
-    EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
+    ASSERT_TRUE(m_run.start(QStringLiteral("corvane")));
+    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    EXPECT_TRUE(m_run.terminate());
 }
 
 } // namespace

@@ -8,10 +8,7 @@
 #include "TaviscoView.h"
 #include "ViewFakes.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,18 +16,13 @@
 
 // The view and its property panels in English over a copy of the program folder, every dialog
 // scripted, for tests that compose a program as the operator does and hand it to the main
-// program; folders "run" and "captures" are made for that run.
+// program (m_run: a test run of six pictures from the program folder, traced).
 class PanelsFixture : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(copyProgramFolder(path("bin")));
-        for (const char* folder : {"run", "captures"})
-            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
-        QFile::setPermissions(path("run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ASSERT_TRUE(m_run.prepare());
         m_catalog.selectLanguage(path("bin/"), 0x0409);
         m_catalog.loadLanguage(QStringLiteral("English"));
         LanguageCatalog::install(&m_catalog);
@@ -48,7 +40,7 @@ protected:
         EXPECT_EQ(m_prompter.unansweredCount(), 0u);
     }
 
-    QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString path(const char* name) const { return m_run.path(QLatin1String(name)); }
     // Types `text` as the operator does: the field's text and its edit signal.
     static void type(QLineEdit* edit, const QString& text)
     {
@@ -56,7 +48,8 @@ protected:
         emit edit->textEdited(text);
     }
 
-    QTemporaryDir m_dir;
+    ChildRun m_run{
+        ChildRun::Setup().workingIn(QStringLiteral("bin")).tracing().playing(6).logging(kCorvaneInfo)};
     LanguageCatalog m_catalog;
     ScriptedPrompter m_prompter;
     FakeOutput m_output;

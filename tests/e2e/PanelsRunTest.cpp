@@ -8,11 +8,10 @@
 #include "ProgramFile.h"
 
 #include <QComboBox>
-#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -110,24 +109,9 @@ TEST_F(PanelsRun, AProgramComposedInThePanelsIsSavedOpenedAndPlayed)
     EXPECT_EQ(window.rcWindow, (RECT{100, 50, 150, 100}));
 
     // The main program opens it and plays it in its output window.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-    environment.insert(QStringLiteral("HEXTRANE_TRACE"), path("trace"));
-    environment.insert(QStringLiteral("CORVANE_PLAY_CAPTURE"), path("captures"));
-    environment.insert(QStringLiteral("CORVANE_PLAY_FRAMES"), QStringLiteral("6"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.*.info=true"));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setWorkingDirectory(path("bin"));
-    process.start(path("bin/corvane"), {file});
-    ASSERT_TRUE(process.waitForStarted(30000));
-    ASSERT_TRUE(process.waitForFinished(120000)) << "the run did not end";
-    const QByteArray output = process.readAll();
-    EXPECT_EQ(childRunProblems(process, output), QString()) << output.toStdString();
-    ASSERT_TRUE(output.contains("corvane.playtest: playing: true")) << output.toStdString();
+    ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), {file}));
+    ASSERT_TRUE(m_run.finish());
+    ASSERT_TRUE(m_run.output().contains("corvane.playtest: playing: true")) << m_run.output().toStdString();
     const QImage last(path("captures") + QStringLiteral("/capture_05.png"));
     ASSERT_FALSE(last.isNull());
     EXPECT_EQ(last.pixel(125, 75), qRgb(255, 0, 0)) << "the picture window plays its picture";

@@ -8,29 +8,18 @@
 #include <cstdlib>
 #include <map>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
 class PlayRun : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(copyProgramFolder(path("bin")));
-        for (const char* folder : {"run", "captures"})
-            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
-        QFile::setPermissions(path("run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    void SetUp() override { ASSERT_TRUE(m_run.prepare()); }
 
-    QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    QString path(const char* name) const { return m_run.path(QLatin1String(name)); }
 
     // The rectangle and text colour of the sample's date and time window.
     struct ClockWindow
@@ -87,25 +76,10 @@ protected:
     // Plays `program`, takes `frames` pictures and closes; the program's output.
     QByteArray run(const QString& program, int frames)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("HEXTRANE_TRACE"), path("trace"));
-        environment.insert(QStringLiteral("CORVANE_PLAY_CAPTURE"), path("captures"));
-        environment.insert(QStringLiteral("CORVANE_PLAY_FRAMES"), QString::number(frames));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.*.info=true"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        // The sample's item paths are relative to the program folder.
-        process.setWorkingDirectory(path("bin"));
-        process.start(path("bin/corvane"), {program});
-        EXPECT_TRUE(process.waitForStarted(30000));
-        EXPECT_TRUE(process.waitForFinished(120000)) << "the run did not end";
-        const QByteArray output = process.readAll();
-        EXPECT_EQ(childRunProblems(process, output), QString()) << output.toStdString();
-        return output;
+        m_run.setup().playing(frames);
+        EXPECT_TRUE(m_run.start(QStringLiteral("corvane"), {program}));
+        EXPECT_TRUE(m_run.finish());
+        return m_run.output();
     }
 
     // Traced calls of one function: {argument, thread}.
@@ -123,7 +97,8 @@ protected:
         return calls;
     }
 
-    QTemporaryDir m_dir;
+    // The sample's item paths are relative to the program folder.
+    ChildRun m_run{ChildRun::Setup().workingIn(QStringLiteral("bin")).tracing().logging(kCorvaneInfo)};
 };
 
 TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)

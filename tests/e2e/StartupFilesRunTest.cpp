@@ -3,14 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -28,54 +23,18 @@ const StandIn kFifo{"FIFO", [](const QString& p) { return makeFifo(p); },
 const StandIn kHuge{"1.5 GiB", [](const QString& p) { return makeSparseFile(p, qint64(3) << 29); },
                     "is too large"};
 
-// A folder of its own for one program run: program folder, working folder, option store and
-// runtime folder; the program runs offscreen.
-class RunFolder
+// Starts `program` of the run's program folder and waits until its output holds `expected`, or
+// it ended, or the deadline passed; then ends it. Returns the output.
+QByteArray runUntil(ChildRun& run, const QString& program, const QByteArray& expected)
 {
-public:
-    bool prepare()
-    {
-        return m_dir.isValid() && copyProgramFolder(path(QStringLiteral("bin"))) &&
-               QDir().mkpath(path(QStringLiteral("config/Tavisco"))) &&
-               QDir().mkpath(path(QStringLiteral("work"))) && QDir().mkpath(path(QStringLiteral("run"))) &&
-               QFile::setPermissions(path(QStringLiteral("run")), QFileDevice::ReadOwner |
-                                                                      QFileDevice::WriteOwner |
-                                                                      QFileDevice::ExeOwner);
-    }
-
-    QString path(const QString& relative) const { return m_dir.filePath(relative); }
-
-    // Starts `program` of the program folder and waits until its output holds `expected`, or
-    // it ended, or the deadline passed; then ends it. Returns the output.
-    QByteArray runUntil(const QString& program, const QByteArray& expected) const
-    {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("run")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(path(QStringLiteral("work")));
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(path(QStringLiteral("bin/")) + program, QStringList());
-        if (!process.waitForStarted(30000))
-            return "not started";
-        QByteArray output;
-        // Generous: a loaded machine starts the programs slowly.
-        const QDeadlineTimer deadline(120000);
-        while (!output.contains(expected) && !deadline.hasExpired() && process.state() == QProcess::Running) {
-            process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 500)));
-            output += process.readAll();
-        }
-        // Whatever box it shows next: ended through its own handle.
-        process.kill();
-        process.waitForFinished(30000);
-        return output + process.readAll();
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
+    if (!run.start(program))
+        return "not started";
+    // Generous: a loaded machine starts the programs slowly.
+    run.waitForOutput(expected);
+    // Whatever box it shows next: ended through its own handle.
+    run.kill();
+    return run.output();
+}
 
 struct Case
 {
@@ -104,7 +63,11 @@ TEST(StartupFilesRun, AStartUpFileThatIsNoRegularFileOrTooLargeIsRefusedWithItsN
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.file + " " + c.standIn.name);
-        RunFolder run;
+        // A folder of its own for each run: program folder, working folder, option store and
+        // runtime folder; the program runs offscreen.
+        ChildRun run(ChildRun::Setup()
+                         .withFolders({QStringLiteral("config/Tavisco")})
+                         .workingIn(QStringLiteral("work")));
         ASSERT_TRUE(run.prepare());
         const QString file = run.path(QLatin1String(c.file));
         QFile::remove(file);
@@ -113,7 +76,7 @@ TEST(StartupFilesRun, AStartUpFileThatIsNoRegularFileOrTooLargeIsRefusedWithItsN
         ASSERT_TRUE(c.standIn.make(file));
 
         const QByteArray said = file.toUtf8() + ' ' + c.standIn.reason;
-        const QByteArray output = run.runUntil(QLatin1String(c.program), said);
+        const QByteArray output = runUntil(run, QLatin1String(c.program), said);
         EXPECT_TRUE(output.contains(said)) << output.toStdString();
         // Kept where it was, or moved aside whole; never replaced by another file.
         const QFileInfo info(file);

@@ -11,9 +11,9 @@
 #include "TableItemFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -28,25 +28,13 @@ protected:
     // Runs the main program on `file` and returns the pictures it captured.
     std::vector<QImage> play(const QString& file)
     {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("run"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path("config"));
-        environment.insert(QStringLiteral("CORVANE_PLAY_CAPTURE"), path("captures"));
-        environment.insert(QStringLiteral("CORVANE_PLAY_FRAMES"), QStringLiteral("6"));
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.*.info=true"));
-        QProcess process;
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.setWorkingDirectory(path("bin"));
-        process.start(path("bin/corvane"), {file});
-        if (!process.waitForStarted(30000) || !process.waitForFinished(120000)) {
-            ADD_FAILURE() << "the run did not end";
+        if (!m_run.start(QStringLiteral("corvane"), {file})) {
+            ADD_FAILURE() << "the run did not start";
             return {};
         }
-        const QByteArray output = process.readAll();
-        EXPECT_EQ(childRunProblems(process, output), QString()) << output.toStdString();
-        EXPECT_TRUE(output.contains("corvane.playtest: playing: true")) << output.toStdString();
+        EXPECT_TRUE(m_run.finish());
+        EXPECT_TRUE(m_run.output().contains("corvane.playtest: playing: true"))
+            << m_run.output().toStdString();
         std::vector<QImage> pictures;
         for (const QString& name :
              QDir(path("captures")).entryList({QStringLiteral("capture_*.png")}, QDir::Files, QDir::Name))

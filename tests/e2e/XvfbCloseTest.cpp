@@ -9,17 +9,14 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
+#include "X11Screen.h"
+
 #include <cstring>
 #include <memory>
 
@@ -28,37 +25,6 @@
 #include <unistd.h>
 
 namespace {
-
-struct DisplayCloser
-{
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-
-int ignoreVanishedWindows(Display*, XErrorEvent* error)
-{
-    return error->error_code == BadWindow ? 0 : 1;
-}
-
-// A mapped top-level window of the screen at exactly `rect`, or 0.
-Window windowAt(Display* display, const QRect& rect)
-{
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            QRect(attributes.x, attributes.y, attributes.width, attributes.height) == rect)
-            found = children[i];
-    }
-    if (children)
-        XFree(children);
-    return found;
-}
 
 // The four int32 values (little-endian) at the start of a file: the LED screen rectangle of a
 // program file's header and of area.cfg.
@@ -85,69 +51,24 @@ protected:
         m_x.reset(XOpenDisplay(m_server.name().constData()));
         ASSERT_TRUE(m_x);
         XSetErrorHandler(ignoreVanishedWindows);
-        ASSERT_TRUE(m_dir.isValid());
-        const QDir source(QStringLiteral(LED_PROGRAM_DIR));
-        QStringList files{QStringLiteral("corvane"), QStringLiteral("libHextrane.so"),
-                          QStringLiteral("setting.ini")};
-        for (const QString& name : QDir(source.filePath(QStringLiteral("Language"))).entryList(QDir::Files))
-            files << QStringLiteral("Language/") + name;
-        for (const QString& name : files) {
-            QDir().mkpath(QFileInfo(folder() + name).path());
-            ASSERT_TRUE(QFile::copy(source.filePath(name), folder() + name)) << name.toStdString();
-            QFile::setPermissions(folder() + name, QFile(source.filePath(name)).permissions());
-        }
-        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("run")));
-        QFile::setPermissions(m_dir.path() + QStringLiteral("/run"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_run.setup().onDisplay(m_server.name());
+        ASSERT_TRUE(m_run.prepare());
     }
 
-    QString folder() const { return m_dir.path() + QStringLiteral("/bin/"); }
-    QString tracePath() const { return m_dir.path() + QStringLiteral("/trace"); }
+    QString folder() const { return m_run.folder(); }
 
     void startProgram(const QStringList& arguments)
     {
-        m_output.clear();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_server.name()));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path() + QStringLiteral("/run"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("HEXTRANE_TRACE"), tracePath());
-        environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("corvane.*.info=true"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(folder() + QStringLiteral("corvane"), arguments);
-        ASSERT_TRUE(m_process.waitForStarted(30000));
-    }
-
-    template <typename Condition> bool waitFor(Condition done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            m_process.waitForReadyRead(100);
-            m_output += m_process.readAll();
-            if (m_process.state() == QProcess::NotRunning)
-                return done();
-        }
-        return done();
+        ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), arguments));
     }
     bool waitForOutputWindow(const QRect& rect)
     {
-        return waitFor([&] { return windowAt(m_x.get(), rect) != 0; });
-    }
-
-    void terminateAndCheck()
-    {
-        m_process.terminate();
-        ASSERT_TRUE(m_process.waitForFinished(60000)) << "the program did not end\n"
-                                                      << m_output.toStdString();
-        m_output += m_process.readAll();
-        EXPECT_EQ(childRunProblems(m_process, m_output), QString()) << m_output.toStdString();
+        return m_run.waitFor([&] { return windowAt(m_x.get(), rect) != 0; });
     }
 
     int traced(const char* call) const
     {
-        QFile file(tracePath());
+        QFile file(m_run.tracePath());
         return file.open(QIODevice::ReadOnly) ? file.readAll().count(QByteArray(call) + '\t') : 0;
     }
 
@@ -169,10 +90,8 @@ protected:
     }
 
     PrivateXServer m_server;
-    std::unique_ptr<Display, DisplayCloser> m_x;
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_output;
+    DisplayConnection m_x;
+    ChildRun m_run{ChildRun::Setup().mainProgramOnly().tracing().logging(kCorvaneInfo)};
 };
 
 TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWhereItWasLeft)
@@ -184,46 +103,44 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     ProgramFileData data;
     data.rcScreen = RECT{10, 20, 810, 620};
     data.program.AddPage(0, RECT{0, 0, 64, 32}, 0);
-    const QString program = m_dir.path() + QStringLiteral("/show.pro");
+    const QString program = m_run.path(QStringLiteral("show.pro"));
     int form = 0;
     ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
 
     startProgram({program});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
-        << m_output.toStdString();
+    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
     // Opening the program puts the output window on the file's screen.
     ASSERT_TRUE(waitForOutputWindow(QRect(10, 20, 800, 600)))
         << "the output window is not at the program's screen rectangle\n"
-        << m_output.toStdString();
+        << m_run.output().toStdString();
 
     // Dragged from its middle (no page, no play window there) by 290, 230.
     const int updatesBefore = traced("UpdateAreaRect");
     drag(QPoint(410, 320), QPoint(290, 230));
     ASSERT_TRUE(waitForOutputWindow(QRect(300, 250, 800, 600))) << "the drag did not move the window";
-    ASSERT_TRUE(waitFor([&] { return traced("UpdateAreaRect") > updatesBefore; })) << m_output.toStdString();
+    ASSERT_TRUE(m_run.waitFor([&] { return traced("UpdateAreaRect") > updatesBefore; }))
+        << m_run.output().toStdString();
     // area.cfg, which the library reads on UpdateAreaRect, names where the screen is now.
     EXPECT_EQ(headerRect(folder() + QStringLiteral("area.cfg")), QRect(300, 250, 800, 600));
 
-    terminateAndCheck();
+    EXPECT_TRUE(m_run.terminate());
     // The program saved at the close carries the screen where it is now.
     EXPECT_EQ(headerRect(folder() + QStringLiteral("auto.pro")), QRect(300, 250, 800, 600));
 
     // Without a program to open, the next start shows the window where it was left.
     ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("auto.pro")));
     startProgram({});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
-        << m_output.toStdString();
+    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
     EXPECT_TRUE(waitForOutputWindow(QRect(300, 250, 800, 600)))
         << "the output window did not come back where it was left\n"
-        << m_output.toStdString();
-    terminateAndCheck();
+        << m_run.output().toStdString();
+    EXPECT_TRUE(m_run.terminate());
 }
 
 TEST_F(XvfbClose, ARelayedRequestsBoxNeitherOutlivesItsSenderNorKeepsATerminationFromEndingTheProgram)
 {
     startProgram({});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
-        << m_output.toStdString();
+    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
     ReadOnlyFolder locked(folder());
     if (!locked.active())
         GTEST_SKIP() << locked.reason().toStdString();
@@ -234,17 +151,18 @@ TEST_F(XvfbClose, ARelayedRequestsBoxNeitherOutlivesItsSenderNorKeepsATerminatio
     ASSERT_GE(sender, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(m_dir.path() + QStringLiteral("/run/Corvane.socket"));
+    const QByteArray path = QFile::encodeName(m_run.path(QStringLiteral("run/Corvane.socket")));
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
     ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const QByteArray request = RelayProtocol::encodeRequest({0x608, 0, 0});
     ASSERT_EQ(::send(sender, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("area.cfg"); })) << m_output.toStdString();
+    ASSERT_TRUE(m_run.waitFor([&] { return m_run.output().contains("area.cfg"); }))
+        << m_run.output().toStdString();
 
     // The sender goes away while the box is open, and then the program is told to end.
     ::close(sender);
-    terminateAndCheck();
-    EXPECT_TRUE(m_output.contains("corvane.frame: closed")) << m_output.toStdString();
+    EXPECT_TRUE(m_run.terminate());
+    EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST_F(CanvasViewTest, LampPaintingFollowsViewScale)
     EXPECT_EQ(pixelAt(medium, area, 1.2, corner), QColor(0, 0, 0));
 
     lamp->setSelected(false);
-    lamp->setStatus(Lamp::Duplicate);
+    lamp->setStatus(LampStatus::Duplicate);
     medium = render(scene, area, 1.2);
     EXPECT_EQ(pixelAt(medium, area, 1.2, inside), QColor(180, 0, 0));
 

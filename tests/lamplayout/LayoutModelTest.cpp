@@ -144,19 +144,19 @@ TEST_F(LayoutModelTest, LampOnOccupiedCellIsMarkedDuplicateAndStatusReset)
     model.addLamp(0, QPointF(20, 20));
     model.addLamp(1, QPointF(20, 20)); // another port, same cell
     model.addLampsChecked(2, {QPointF(20, 20), QPointF(30, 20), QPointF(30, 20)});
-    EXPECT_EQ(model.port(0).lamps.at(0).status, LayoutModel::Normal);
-    EXPECT_EQ(model.port(1).lamps.at(0).status, LayoutModel::Duplicate);
-    QList<int> batch;
+    EXPECT_EQ(model.port(0).lamps.at(0).status, LampStatus::Normal);
+    EXPECT_EQ(model.port(1).lamps.at(0).status, LampStatus::Duplicate);
+    QList<LampStatus> batch;
     for (const LayoutLamp& lamp : model.port(2).lamps)
         batch.append(lamp.status);
-    EXPECT_EQ(batch, (QList<int>{LayoutModel::Duplicate, LayoutModel::Normal, LayoutModel::Duplicate}));
+    EXPECT_EQ(batch, (QList<LampStatus>{LampStatus::Duplicate, LampStatus::Normal, LampStatus::Duplicate}));
 
     model.setAllStatus(true);
-    EXPECT_EQ(model.port(0).lamps.at(0).status, LayoutModel::CurrentPort);
-    EXPECT_EQ(model.port(1).lamps.at(0).status, LayoutModel::Duplicate);
+    EXPECT_EQ(model.port(0).lamps.at(0).status, LampStatus::CurrentPort);
+    EXPECT_EQ(model.port(1).lamps.at(0).status, LampStatus::Duplicate);
     model.setAllStatus(false);
-    EXPECT_EQ(model.port(0).lamps.at(0).status, LayoutModel::Normal);
-    EXPECT_EQ(model.port(1).lamps.at(0).status, LayoutModel::Duplicate);
+    EXPECT_EQ(model.port(0).lamps.at(0).status, LampStatus::Normal);
+    EXPECT_EQ(model.port(1).lamps.at(0).status, LampStatus::Duplicate);
 }
 
 TEST_F(LayoutModelTest, InvalidPortChangesOnlyTheCurrentPort)
@@ -337,7 +337,7 @@ TEST_F(LayoutModelTest, PastingToAControlKeepsThePortNumbers)
     model.setCurrentPort(3);
     model.placeGroup(QPointF(305, 302));
     EXPECT_EQ(positions(3), (Points{{300, 300}, {310, 300}}));
-    EXPECT_EQ(model.port(3).lamps.at(0).status, LayoutModel::Duplicate);
+    EXPECT_EQ(model.port(3).lamps.at(0).status, LampStatus::Duplicate);
 }
 
 TEST_F(LayoutModelTest, MarkingSelectingAndMoving)
@@ -347,9 +347,9 @@ TEST_F(LayoutModelTest, MarkingSelectingAndMoving)
     placeRow(1, {{0, 0}, {0, 10}}); // the first stands on a lamp of port 0
     model.markCurrentPort(1);
     EXPECT_EQ(model.currentPort(), 1);
-    EXPECT_EQ(model.port(1).lamps.at(0).status, LayoutModel::Duplicate);
-    EXPECT_EQ(model.port(1).lamps.at(1).status, LayoutModel::CurrentPort);
-    EXPECT_EQ(model.port(0).lamps.at(0).status, LayoutModel::Normal);
+    EXPECT_EQ(model.port(1).lamps.at(0).status, LampStatus::Duplicate);
+    EXPECT_EQ(model.port(1).lamps.at(1).status, LampStatus::CurrentPort);
+    EXPECT_EQ(model.port(0).lamps.at(0).status, LampStatus::Normal);
     EXPECT_TRUE(model.port(1).links.at(1).selected);
     EXPECT_FALSE(model.port(0).links.at(1).selected);
 
@@ -366,7 +366,22 @@ TEST_F(LayoutModelTest, MarkingSelectingAndMoving)
 
     const LayoutPorts layout = model.layout();
     ASSERT_EQ(layout.size(), 8u);
-    EXPECT_EQ(layout[1][0].status, LayoutModel::Duplicate);
+    EXPECT_EQ(layout[1][0].status, 2); // Duplicate, as files store it
     EXPECT_EQ(layout[0][1].x, 20);
     EXPECT_EQ(model.lampCounts(), (std::vector<int>{2, 2, 0, 0, 0, 0, 0, 0}));
+}
+
+// A project file's statuses go through the model and back as they were read, a number that
+// names no state included.
+TEST_F(LayoutModelTest, StatusesReadFromAFileAreWrittenBackUnchanged)
+{
+    model.newLayout(1, 8);
+    model.addLampsWithStatus(0, {LayoutDot{0, 0, 1}, LayoutDot{10, 0, 2}, LayoutDot{20, 0, 7}});
+    EXPECT_EQ(model.port(0).lamps.at(0).status, LampStatus::CurrentPort);
+    EXPECT_EQ(model.port(0).lamps.at(1).status, LampStatus::Duplicate);
+    const LayoutPorts layout = model.layout();
+    ASSERT_EQ(layout[0].size(), 3u);
+    EXPECT_EQ(layout[0][0].status, 1);
+    EXPECT_EQ(layout[0][1].status, 2);
+    EXPECT_EQ(layout[0][2].status, 7);
 }

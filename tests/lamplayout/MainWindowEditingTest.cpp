@@ -488,8 +488,8 @@ TEST_F(MainWindowEditingTest, TreeSelectionMarksInIdleModeAndBlanksTheOldPort)
 
     choose(*window, portRow(*window, 1, 3)); // global port 2
     EXPECT_EQ(window->scene()->model()->currentPort(), 2);
-    EXPECT_EQ(window->scene()->lampItem(2, 0)->status(), Lamp::CurrentPort);
-    EXPECT_EQ(window->scene()->lampItem(13, 0)->status(), Lamp::Normal);
+    EXPECT_EQ(window->scene()->lampItem(2, 0)->status(), LampStatus::CurrentPort);
+    EXPECT_EQ(window->scene()->lampItem(13, 0)->status(), LampStatus::Normal);
     ASSERT_TRUE(waitUntil([&] { return !window->liveOutput().portBlankingPending(); }));
     ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
     ASSERT_GE(wire.sent.size(), 2u);
@@ -504,7 +504,7 @@ TEST_F(MainWindowEditingTest, TreeSelectionMarksInIdleModeAndBlanksTheOldPort)
     EXPECT_EQ(window->scene()->model()->currentPort(), 13);
     choose(*window, portRow(*window, 1, 3));
     EXPECT_EQ(window->scene()->model()->currentPort(), 13);
-    EXPECT_EQ(window->scene()->lampItem(2, 0)->status(), Lamp::Normal);
+    EXPECT_EQ(window->scene()->lampItem(2, 0)->status(), LampStatus::Normal);
 }
 
 TEST_F(MainWindowEditingTest, TheStatusBarShowsTheCursorCellWhenAsked)

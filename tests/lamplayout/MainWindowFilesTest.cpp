@@ -58,7 +58,7 @@ protected:
     struct Lamps
     {
         QList<QPointF> positions;
-        QList<int> statuses;
+        QList<LampStatus> statuses;
         bool operator==(const Lamps& o) const { return positions == o.positions && statuses == o.statuses; }
     };
     static QList<Lamps> lampsOf(const MainWindow& window)
@@ -113,7 +113,8 @@ TEST_F(MainWindowFilesTest, SaveWritesDotAndProjectAndOpenRestoresThem)
     EXPECT_TRUE(script.information.isEmpty()) << script.information.join(',').toStdString();
     EXPECT_EQ(script.asked, QStringList{QStringLiteral("选择工程|dotj(*.dotj)")});
     EXPECT_TRUE(lampsOf(*other) == lampsOf(*window));
-    EXPECT_EQ(lampsOf(*other).value(0).statuses, (QList<int>{Lamp::Normal, Lamp::Duplicate}));
+    EXPECT_EQ(lampsOf(*other).value(0).statuses,
+              (QList<LampStatus>{LampStatus::Normal, LampStatus::Duplicate}));
     EXPECT_EQ(other->portsPerControl(), 12);
     EXPECT_EQ(other->scene()->model()->portCount(), 12);
     EXPECT_EQ(other->canvasH(), window->canvasH());
@@ -143,7 +144,7 @@ TEST_F(MainWindowFilesTest, OpeningUsesTheFileControlsAndOlderStatusRules)
     EXPECT_EQ(window->scene()->sceneRect(), QRectF(-300, -200, 1200, 800));
     const QList<Lamps> ports = lampsOf(*window);
     EXPECT_EQ(ports.value(4).positions, (QList<QPointF>{QPointF(20, 10), QPointF(20, 10)}));
-    EXPECT_EQ(ports.value(4).statuses, (QList<int>{Lamp::Normal, Lamp::Duplicate}));
+    EXPECT_EQ(ports.value(4).statuses, (QList<LampStatus>{LampStatus::Normal, LampStatus::Duplicate}));
 }
 
 // A file that cannot be used changes nothing and says why.

@@ -117,7 +117,7 @@ TEST_F(SceneEditingTest, ManualDrawingByClicksAndKeys)
     EXPECT_EQ(positions(0).last(), QPointF(40, 50));
     ViewInput::key(view, Qt::Key_1, Qt::KeypadModifier); // down-left, on the keypad
     EXPECT_EQ(positions(0).last(), QPointF(30, 60));
-    EXPECT_EQ(scene.model()->port(0).lamps.last().status, LayoutModel::Duplicate); // a lamp stood there
+    EXPECT_EQ(scene.model()->port(0).lamps.last().status, LampStatus::Duplicate); // a lamp stood there
 
     ViewInput::key(view, Qt::Key_Backspace);
     ViewInput::key(view, Qt::Key_Z, Qt::ControlModifier);
@@ -260,7 +260,7 @@ TEST_F(SceneEditingTest, PastingTheGroupAppendsToTheCurrentPort)
     click(view, QPointF(55.5, 32));
     EXPECT_EQ(positions(3).mid(4), (Points{{50, 30}, {60, 30}}));
     EXPECT_EQ(numbers(3).mid(4), (QList<int>{5, 6}));
-    EXPECT_EQ(scene.lampItem(3, 4)->status(), LayoutModel::Duplicate);
+    EXPECT_EQ(scene.lampItem(3, 4)->status(), LampStatus::Duplicate);
     EXPECT_EQ(links(3).at(4), QLineF(55, 45, 55, 35));
 }
 
@@ -340,9 +340,9 @@ TEST_F(SceneEditingTest, MarkingAndSelectingPorts)
     placeRow(1, {{0, 0}, {0, 10}}); // the first stands on a lamp of port 0
     scene.model()->markCurrentPort(1);
     EXPECT_EQ(scene.model()->currentPort(), 1);
-    EXPECT_EQ(scene.lampItem(1, 0)->status(), LayoutModel::Duplicate);
-    EXPECT_EQ(scene.lampItem(1, 1)->status(), LayoutModel::CurrentPort);
-    EXPECT_EQ(scene.lampItem(0, 0)->status(), LayoutModel::Normal);
+    EXPECT_EQ(scene.lampItem(1, 0)->status(), LampStatus::Duplicate);
+    EXPECT_EQ(scene.lampItem(1, 1)->status(), LampStatus::CurrentPort);
+    EXPECT_EQ(scene.lampItem(0, 0)->status(), LampStatus::Normal);
     EXPECT_TRUE(scene.linkItem(1, 1)->isSelected());
     EXPECT_FALSE(scene.linkItem(0, 1)->isSelected());
 

@@ -1,0 +1,54 @@
+#pragma once
+
+// What the end-to-end runs on an X server ask of its screen, through a connection of their own.
+// Include after the Qt and GoogleTest headers: Xlib defines macros (None, Bool, Status) that
+// theirs use as names.
+
+#include <QRect>
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <memory>
+
+struct DisplayCloser
+{
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayConnection = std::unique_ptr<Display, DisplayCloser>;
+
+// Windows of the program under test come and go while a test looks at them; a query about one
+// that has just gone is an expected answer, not a reason to end the test.
+inline int ignoreVanishedWindows(Display*, XErrorEvent* error)
+{
+    return error->error_code == BadWindow ? 0 : 1;
+}
+
+// The first mapped top-level window of the screen whose attributes `match` accepts, or 0.
+inline Window shownTopLevelWindow(Display* display,
+                                  const std::function<bool(const XWindowAttributes&)>& match)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            match(attributes))
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+// A mapped top-level window of the screen at exactly `rect`, or 0.
+inline Window windowAt(Display* display, const QRect& rect)
+{
+    return shownTopLevelWindow(
+        display, [&rect](const XWindowAttributes& a) { return QRect(a.x, a.y, a.width, a.height) == rect; });
+}
