@@ -40,6 +40,7 @@ protected:
             GTEST_SKIP() << "no private X server: " << why.toStdString();
         m_x.reset(XOpenDisplay(m_server.name().constData()));
         ASSERT_TRUE(m_x);
+        XSetErrorHandler(ignoreVanishedWindows);
         m_run.setup().onDisplay(m_server.name());
         ASSERT_TRUE(m_run.prepare());
     }
