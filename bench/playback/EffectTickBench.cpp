@@ -1,7 +1,11 @@
 // One tick of each text effect (advance, draw the step, present the frame) and of each
 // effect-file mode on a full-HD and a 256 x 64 window, reported as a ratio to one plain
-// copy of a surface of the same size timed alternately in the same run (counter "x_copy");
-// the item's first tick apart from the steady ones. Target: every steady tick within 3x.
+// copy of a surface of the same size timed alternately in the same run: "x_copy", the
+// median tick over the median copy, which the other work of a loaded machine hardly moves,
+// and "x_copy_mean", the ratio of the sums; the item's first tick apart from the steady
+// ones. Bounds on "x_copy": every steady tick within 3x on the full-HD window and within 5x
+// on the small one (where the tick's fixed costs weigh more); a tick beyond its bound is
+// reported as an error, and the run exits with 1.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -15,11 +19,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 namespace {
 
 constexpr int kEffectFileId = 4200;
+
+// The most a steady tick may cost, in surface copies of the window's size.
+double boundFor(int width, int height)
+{
+    return width * height >= 1920 * 1080 ? 3.0 : 5.0;
+}
 
 // Where each tick starts: partway through the entry, so every tick draws a moving step.
 int positionFor(int id, int width, int height)
@@ -33,10 +46,20 @@ int positionFor(int id, int width, int height)
     return std::min(std::min(width, height) / 4, 128);
 }
 
+double median(std::vector<double>& values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
 // The item's first tick (its buffers are new) is timed on its own against one copy
 // ("first_tick_ms", "first_x_copy"); then the window ticks `state.iterations()` times,
 // each a step after the one before it (from `position` on, back and forth over two steps),
-// so every tick draws and presents a new frame, against a surface copy ("x_copy").
+// so every tick draws and presents a new frame, against a surface copy ("x_copy",
+// "x_copy_mean").
 void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int height, int position)
 {
     CShowTextDlg& window = driver.window();
@@ -63,19 +86,32 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int 
 
     const double firstCopy = copy();
     const double firstTick = tickAt(position);
-    double tickSeconds = 0;
-    double copySeconds = 0;
+    std::vector<double> ticks;
+    std::vector<double> copies;
+    ticks.reserve(1 << 16);
+    copies.reserve(1 << 16);
     int step = 0;
     for (auto _ : state) {
-        copySeconds += copy();
+        copies.push_back(copy());
         const double seconds = tickAt(position + 1 - step % 2);
         ++step;
-        tickSeconds += seconds;
+        ticks.push_back(seconds);
         state.SetIterationTime(seconds);
     }
-    state.counters["x_copy"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
+    const double copySeconds = std::accumulate(copies.begin(), copies.end(), 0.0);
+    const double tickSeconds = std::accumulate(ticks.begin(), ticks.end(), 0.0);
+    const double medianCopy = median(copies);
+    const double ratio = medianCopy > 0 ? median(ticks) / medianCopy : 0;
+    state.counters["x_copy"] = ratio;
+    state.counters["x_copy_mean"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
+    const double bound = boundFor(width, height);
+    if (ratio > bound) {
+        char why[96];
+        std::snprintf(why, sizeof why, "a tick costs %.2f copies, beyond the bound of %.0f", ratio, bound);
+        state.SkipWithError(why);
+    }
 }
 
 void effectTick(benchmark::State& state)
