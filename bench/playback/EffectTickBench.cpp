@@ -1,9 +1,8 @@
 // One tick of each text effect (advance, draw the step, present the frame) and of each
 // effect-file mode on a full-HD and a 256 x 64 window, reported as a ratio to one plain
-// copy of a surface of the same size timed alternately in the same run: "x_copy", the
-// median tick over the median copy, which the other work of a loaded machine hardly moves,
-// and "x_copy_mean", the ratio of the sums; the item's first tick apart from the steady
-// ones. Bounds on "x_copy": every steady tick within 3x on the full-HD window and within 5x
+// copy of a surface of the same size timed alternately in the same run: "x_copy", in the
+// thread's own processor time, which the other work of a loaded machine hardly moves, and
+// "x_copy_mean", in wall time; the item's first tick apart from the steady ones. Bounds on "x_copy": every steady tick within 3x on the full-HD window and within 5x
 // on the small one (where the tick's fixed costs weigh more); a tick beyond its bound is
 // reported as an error, and the run exits with 1.
 #include "CoordinatePicture.h"
@@ -19,14 +18,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <limits>
-#include <numeric>
 #include <vector>
 
 namespace {
 
 constexpr int kEffectFileId = 4200;
+// Every run has this many iterations: one run per row, so the bound is checked on a run of
+// a known length, never on the short runs that would otherwise size the iteration count.
+constexpr int kIterations = 200;
 
 // The most a steady tick may cost, in surface copies of the window's size.
 double boundFor(int width, int height)
@@ -55,11 +57,22 @@ double median(std::vector<double>& values)
     return *middle;
 }
 
+// Seconds the calling thread has run: a loaded machine that takes the processor away from
+// the loop does not change it.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // The item's first tick (its buffers are new) is timed on its own against one copy
-// ("first_tick_ms", "first_x_copy"); then the window ticks `state.iterations()` times,
-// each a step after the one before it (from `position` on, back and forth over two steps),
-// so every tick draws and presents a new frame, against a surface copy ("x_copy",
-// "x_copy_mean").
+// ("first_tick_ms", "first_x_copy"). Then each iteration times a block of copies and a
+// block of as many ticks, each tick a step after the one before it (from `position` on,
+// back and forth over two steps), so every tick draws and presents a new frame. A block is
+// one tick on a large window and 16 on a small one, where the clock's own cost would
+// otherwise weigh. "x_copy": the median block's thread time over the median copy block's;
+// "x_copy_mean": the ratio of the summed wall times. An iteration's time is its tick block's.
 void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int height, int position)
 {
     CShowTextDlg& window = driver.window();
@@ -72,36 +85,47 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int 
         effect.m_nPos = step - 1;
         effect.m_bExitPhase = 0;
         effect.m_nHoldCount = 0;
-        const auto start = Clock::now();
         window.onTimer(CShowTextDlg::kFrameTimer);
         benchmark::ClobberMemory();
-        return std::chrono::duration<double>(Clock::now() - start).count();
     };
     const auto copy = [&] {
-        const auto start = Clock::now();
         target.copyFrom(0, 0, width, height, source, 0, 0);
         benchmark::ClobberMemory();
+    };
+    const auto secondsOf = [](auto&& operation) {
+        const auto start = Clock::now();
+        operation();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
 
-    const double firstCopy = copy();
-    const double firstTick = tickAt(position);
-    std::vector<double> ticks;
-    std::vector<double> copies;
-    ticks.reserve(1 << 16);
-    copies.reserve(1 << 16);
+    const double firstCopy = secondsOf(copy);
+    const double firstTick = secondsOf([&] { tickAt(position); });
+    const int block = width * height >= 512 * 512 ? 1 : 16;
+    std::vector<double> tickCpu;
+    std::vector<double> copyCpu;
+    tickCpu.reserve(1 << 16);
+    copyCpu.reserve(1 << 16);
+    double tickSeconds = 0;
+    double copySeconds = 0;
     int step = 0;
     for (auto _ : state) {
-        copies.push_back(copy());
-        const double seconds = tickAt(position + 1 - step % 2);
-        ++step;
-        ticks.push_back(seconds);
+        const double cpuStart = threadCpuSeconds();
+        copySeconds += secondsOf([&] {
+            for (int i = 0; i < block; ++i)
+                copy();
+        });
+        const double cpuBetween = threadCpuSeconds();
+        const double seconds = secondsOf([&] {
+            for (int i = 0; i < block; ++i, ++step)
+                tickAt(position + 1 - step % 2);
+        });
+        copyCpu.push_back(cpuBetween - cpuStart);
+        tickCpu.push_back(threadCpuSeconds() - cpuBetween);
+        tickSeconds += seconds;
         state.SetIterationTime(seconds);
     }
-    const double copySeconds = std::accumulate(copies.begin(), copies.end(), 0.0);
-    const double tickSeconds = std::accumulate(ticks.begin(), ticks.end(), 0.0);
-    const double medianCopy = median(copies);
-    const double ratio = medianCopy > 0 ? median(ticks) / medianCopy : 0;
+    const double medianCopy = median(copyCpu);
+    const double ratio = medianCopy > 0 ? median(tickCpu) / medianCopy : 0;
     state.counters["x_copy"] = ratio;
     state.counters["x_copy_mean"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
     state.counters["first_tick_ms"] = firstTick * 1e3;
@@ -175,7 +199,7 @@ void effectArguments(benchmark::internal::Benchmark* benchmark)
             for (const auto& size : kSizes)
                 benchmark->Args({effect.id, size.first, size.second});
     benchmark->ArgNames({"effect", "width", "height"});
-    benchmark->UseManualTime();
+    benchmark->UseManualTime()->Iterations(kIterations);
 }
 
 void modeArguments(benchmark::internal::Benchmark* benchmark)
@@ -184,7 +208,7 @@ void modeArguments(benchmark::internal::Benchmark* benchmark)
         for (const auto& size : kSizes)
             benchmark->Args({mode, size.first, size.second});
     benchmark->ArgNames({"mode", "width", "height"});
-    benchmark->UseManualTime();
+    benchmark->UseManualTime()->Iterations(kIterations);
 }
 
 BENCHMARK(effectTick)->Apply(effectArguments);
