@@ -2,9 +2,10 @@
 // effect-file mode on a full-HD and a 256 x 64 window, reported as a ratio to one plain
 // copy of a surface of the same size timed alternately in the same run: "x_copy", in the
 // thread's own processor time, which the other work of a loaded machine hardly moves, and
-// "x_copy_mean", in wall time; the item's first tick apart from the steady ones. Bounds on "x_copy": every steady tick within 3x on the full-HD window and within 5x
-// on the small one (where the tick's fixed costs weigh more); a tick beyond its bound is
-// reported as an error, and the run exits with 1.
+// "x_copy_mean", in wall time; the item's first tick apart from the steady ones. Bounds on
+// "x_copy": every steady tick within 3x on the full-HD window and within 5x on the small one
+// (where the tick's fixed costs weigh more); a tick beyond its bound is reported as an
+// error, and the run exits with 1.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -18,8 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <limits>
 #include <vector>
 

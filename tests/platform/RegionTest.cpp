@@ -104,8 +104,9 @@ TEST(Region, RectanglesMakeTheUnionOfTheirPixels)
     cells.push_back(cells.front());
     Region board;
     for (const QRect& r : cells)
-        board = Region::combine(board, Region::rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()),
-                                RegionOp::Or);
+        board = Region::combine(
+            board, Region::rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()),
+            RegionOp::Or);
     EXPECT_EQ(Region::rectangles(cells), board);
 }
 

@@ -84,10 +84,10 @@ HBITMAP keyedPicture(const QSize& size)
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             picture->setPixel(x, y,
-                              (x + 3 * y) % 7 == 0
-                                  ? 0
-                                  : pixelFromColourRef(makeColourRef(std::uint8_t(x), std::uint8_t(y),
-                                                                     std::uint8_t(0x80 | (x >> 8) << 3 | y >> 8))));
+                              (x + 3 * y) % 7 == 0 ? 0
+                                                   : pixelFromColourRef(makeColourRef(
+                                                         std::uint8_t(x), std::uint8_t(y),
+                                                         std::uint8_t(0x80 | (x >> 8) << 3 | y >> 8))));
     return DrawingObjects::adoptBitmap(picture);
 }
 
@@ -135,8 +135,10 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
 }
 
 const Case kChessboards[] = {
-    {4045, FadeChessboardEffects::horizontalChessboard, [](TextEffectState& s) { return plainChessboard(s, true); }},
-    {4046, FadeChessboardEffects::verticalChessboard, [](TextEffectState& s) { return plainChessboard(s, false); }},
+    {4045, FadeChessboardEffects::horizontalChessboard,
+     [](TextEffectState& s) { return plainChessboard(s, true); }},
+    {4046, FadeChessboardEffects::verticalChessboard,
+     [](TextEffectState& s) { return plainChessboard(s, false); }},
 };
 
 TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
@@ -184,7 +186,8 @@ TEST(EffectReference, ClippedCopiesChangeWhatTheWholeCopyChanges)
                     plain.m_dcFrame.setClip(clips[i]);
                     if (withSource)
                         plain.copyWholeToFrame(*plain.sourcePicture());
-                    EXPECT_TRUE(sameState(fast, plain)) << "clip " << i << (withSource ? "" : " without a source");
+                    EXPECT_TRUE(sameState(fast, plain))
+                        << "clip " << i << (withSource ? "" : " without a source");
                 }
             }
         }
