@@ -1,3 +1,3 @@
 #include "MediaLog.h"
 
-Q_LOGGING_CATEGORY(lcMedia, "led.media")
+Q_LOGGING_CATEGORY(lcMedia, "common.media")

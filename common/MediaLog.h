@@ -2,5 +2,5 @@
 
 #include <QLoggingCategory>
 
-// Log category of the media helpers (file player, capture devices).
+// "common.media": the media helpers (file player, capture devices, desktop capture).
 Q_DECLARE_LOGGING_CATEGORY(lcMedia)

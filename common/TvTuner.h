@@ -34,9 +34,9 @@ public:
 
     CaptureDeviceNode& node() { return *m_node; }
 
-    // Countries are named by their telephone codes. False for a country without a channel
-    // plan here (nothing changes); else the plan is chosen and the device is set to the
-    // country's video standard.
+    // Countries are named by their international telephone codes (Canada also by 2). False
+    // for a code that names no country with analogue TV (nothing changes); else the
+    // country's channel plans are chosen and the device is set to its video standard.
     bool putCountryCode(long code);
     long countryCode() const { return m_country; }
     // The tuning space names the set of fine-tuning results kept; by custom the country.

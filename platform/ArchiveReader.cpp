@@ -121,6 +121,13 @@ std::uint32_t ArchiveReader::readCount(qint64 minBytesEach)
     return count;
 }
 
+std::int32_t ArchiveReader::readIntCount(qint64 minBytesEach)
+{
+    const std::int32_t count = readInt32();
+    requireElements(count, minBytesEach);
+    return count;
+}
+
 void ArchiveReader::requireElements(qint64 count, qint64 minBytesEach) const
 {
     if (count <= 0)

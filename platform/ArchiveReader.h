@@ -46,6 +46,11 @@ public:
     // Checks a count read in another form (a plain int) the same way; a negative
     // count is taken as no elements, as the file formats define it.
     void requireElements(qint64 count, qint64 minBytesEach) const;
+    // A count stored as a plain 32-bit int, checked the same way.
+    std::int32_t readIntCount(qint64 minBytesEach);
+    // The shortest string encoding (the one-byte 8-bit form of an empty text), for the
+    // smallest sizes of records that hold strings.
+    static constexpr qint64 kShortestString = 1;
 
     QByteArray readBytes(qint64 length);
     void skip(qint64 length);

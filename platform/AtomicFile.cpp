@@ -28,17 +28,17 @@ QString describe(const char* step, const QString& path, int code)
     return QStringLiteral("%1 %2: %3").arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
-class Descriptor
+class CheckedDescriptor
 {
 public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor()
+    explicit CheckedDescriptor(int fd = -1) : m_fd(fd) {}
+    ~CheckedDescriptor()
     {
         if (m_fd >= 0)
             ::close(m_fd);
     }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
+    CheckedDescriptor(const CheckedDescriptor&) = delete;
+    CheckedDescriptor& operator=(const CheckedDescriptor&) = delete;
 
     int get() const { return m_fd; }
     // Closes now and reports what close says (a network file system reports late errors here).
@@ -59,7 +59,7 @@ void removeLeftovers(const QString& folder, const QString& prefix)
         QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QByteArray native = QFile::encodeName(folder + QLatin1Char('/') + name);
-        Descriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        CheckedDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         // Unlinked while locked, so a save that creates it anew sees it gone (see create()).
         if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlink(native.constData());
@@ -107,7 +107,7 @@ int writeAll(int fd, const char* data, qint64 length)
 
 int syncFolder(const QString& folder)
 {
-    Descriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    CheckedDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0)
         return errno;
     // Some file systems cannot sync a folder; they keep their entries anyway.
@@ -143,7 +143,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
     const mode_t mode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
     QByteArray temporary;
-    Descriptor fd(createTemporary(folder, prefix, mode, &temporary));
+    CheckedDescriptor fd(createTemporary(folder, prefix, mode, &temporary));
     if (fd.get() < 0)
         return fail(describe("cannot create a temporary file in", folder, errno));
     const auto discard = [&](const QString& reason) {
@@ -171,7 +171,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     if (::fsync(fd.get()) != 0)
         return discard(describe("cannot sync", target, errno));
     // A second descriptor keeps the lock while the first one's close reports its errors.
-    const Descriptor lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    const CheckedDescriptor lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
     if (lock.get() < 0)
         return discard(describe("cannot keep the lock on", target, errno));
     if (const int code = fd.close())

@@ -25,6 +25,7 @@ extern char** environ;
 
 #ifndef P_PIDFD
 #define P_PIDFD 3
+#define LED_CHILDPROCESS_OWN_P_PIDFD
 #endif
 
 namespace {
@@ -309,3 +310,9 @@ bool ChildProcess::kill()
 {
     return sendSignal(SIGKILL);
 }
+
+// The files compiled after this one in a batch see the system headers alone.
+#ifdef LED_CHILDPROCESS_OWN_P_PIDFD
+#undef P_PIDFD
+#undef LED_CHILDPROCESS_OWN_P_PIDFD
+#endif

@@ -5,19 +5,19 @@
 #include <atomic>
 
 namespace {
-std::atomic<Clock*> g_installed{nullptr};
+std::atomic<Clock*> g_installedClock{nullptr};
 }
 
 Clock& Clock::instance()
 {
     static SystemClock systemClock;
-    Clock* installed = g_installed.load(std::memory_order_acquire);
+    Clock* installed = g_installedClock.load(std::memory_order_acquire);
     return installed ? *installed : systemClock;
 }
 
 void Clock::install(Clock* clock)
 {
-    g_installed.store(clock, std::memory_order_release);
+    g_installedClock.store(clock, std::memory_order_release);
 }
 
 QDateTime SystemClock::now() const

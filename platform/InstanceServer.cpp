@@ -1,5 +1,7 @@
 #include "InstanceServer.h"
 
+#include "PlatformLog.h"
+
 #include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
@@ -143,8 +145,9 @@ void InstanceServer::acceptConnections()
 void InstanceServer::pauseAccepting(int error)
 {
     ++m_acceptFailures;
-    qWarning().noquote() << "instance socket: cannot accept a connection:" << QString::fromLocal8Bit(std::strerror(error))
-                         << "- trying again in" << AcceptRetryMs << "ms";
+    qCWarning(lcInstance).noquote() << "instance socket: cannot accept a connection:"
+                                    << QString::fromLocal8Bit(std::strerror(error)) << "- trying again in"
+                                    << AcceptRetryMs << "ms";
     if (m_notifier)
         m_notifier->setEnabled(false);
     m_retryTimer->start(AcceptRetryMs);
@@ -155,7 +158,7 @@ void InstanceServer::takeConnection(int descriptor)
     ucred peer{};
     if (!peerCredentials(descriptor, peer) || peer.uid != m_allowedUser) {
         ++m_refusedPeers;
-        qWarning() << "instance socket: connection from user" << peer.uid << "refused";
+        qCWarning(lcInstance) << "instance socket: connection from user" << peer.uid << "refused";
         ::close(descriptor);
         return;
     }
@@ -165,8 +168,8 @@ void InstanceServer::takeConnection(int descriptor)
         ++m_refusedConnections;
         if (!m_peersToldOfLimit.contains(pid)) {
             m_peersToldOfLimit.insert(pid);
-            qWarning() << "instance socket: process" << pid << "holds" << held
-                       << "connections already; further ones are refused";
+            qCWarning(lcInstance) << "instance socket: process" << pid << "holds" << held
+                                  << "connections already; further ones are refused";
         }
         ::close(descriptor);
         return;
@@ -212,8 +215,8 @@ void InstanceServer::readRequests(QLocalSocket* socket)
     if (waiting->bytes.size() > MaxUnservedBytes) {
         endSender(socket);
         ++m_droppedSenders;
-        qWarning() << "instance socket: a sender sent more than" << MaxUnservedBytes
-                   << "bytes that wait for an answer; disconnected";
+        qCWarning(lcInstance) << "instance socket: a sender sent more than" << MaxUnservedBytes
+                              << "bytes that wait for an answer; disconnected";
         socket->abort();
         socket->deleteLater();
         return;
@@ -268,8 +271,8 @@ void InstanceServer::serve(Waiting& waiting)
         if (tooManyPending(socket)) {
             endSender(socket);
             ++m_droppedSenders;
-            qWarning() << "instance socket: a sender left more than" << MaxPendingReplies
-                       << "replies unread; disconnected";
+            qCWarning(lcInstance) << "instance socket: a sender left more than" << MaxPendingReplies
+                                  << "replies unread; disconnected";
             socket->abort();
             socket->deleteLater();
             return;

@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "PlatformLog.h"
+
 #include <QRegularExpression>
 #include <QtDebug>
 
@@ -14,7 +16,8 @@ public:
     MessageAnswer message(const QString& text, const QString& caption, MessageButtons buttons,
                           MessageIcon) override
     {
-        qWarning().noquote() << "no prompter installed; message dismissed:" << caption << "-" << text;
+        qCWarning(lcPrompts).noquote()
+            << "no prompter installed; message dismissed:" << caption << "-" << text;
         return dismissAnswer(buttons);
     }
     std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
@@ -29,20 +32,20 @@ public:
     }
 };
 
-std::atomic<Prompter*> g_installed{nullptr};
+std::atomic<Prompter*> g_installedPrompter{nullptr};
 
 } // namespace
 
 Prompter& Prompter::instance()
 {
     static DismissingPrompter dismissing;
-    Prompter* installed = g_installed.load();
+    Prompter* installed = g_installedPrompter.load();
     return installed ? *installed : dismissing;
 }
 
 void Prompter::install(Prompter* prompter)
 {
-    g_installed.store(prompter);
+    g_installedPrompter.store(prompter);
 }
 
 MessageAnswer Prompter::dismissAnswer(MessageButtons buttons)

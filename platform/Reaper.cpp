@@ -1,6 +1,6 @@
 #include "Reaper.h"
 
-#include "ThreadsLog.h"
+#include "PlatformLog.h"
 
 #include <algorithm>
 

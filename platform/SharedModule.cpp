@@ -1,5 +1,6 @@
 #include "SharedModule.h"
 
+#include "PlatformLog.h"
 #include "ProgramDirectory.h"
 #include "RegularFile.h"
 
@@ -58,7 +59,7 @@ void* SharedModule::resolve(const char* name)
         const QString missing = QString::fromLatin1(name);
         if (!m_missing.contains(missing)) {
             m_missing << missing;
-            qWarning().noquote() << m_path << "has no export" << missing;
+            qCWarning(lcModules).noquote() << m_path << "has no export" << missing;
         }
     }
     return address;

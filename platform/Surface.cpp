@@ -260,11 +260,18 @@ void keyedCopyRunPortable(std::uint32_t* dst, const std::uint32_t* src, int coun
     const __m128i opaqueBits = _mm_set1_epi32(int(opaque));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
         const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(s, rgbMask), key);
-        const __m128i copied = _mm_or_si128(s, opaqueBits);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                         _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, copied)));
+        const int keys = _mm_movemask_epi8(isKey);
+        // Pictures hold long runs without the key and long runs of it: the destination is
+        // read only where the two meet, and left untouched under the key.
+        if (keys == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(s, opaqueBits));
+        } else if (keys != 0xFFFF) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            const __m128i copied = _mm_or_si128(s, opaqueBits);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_or_si128(_mm_and_si128(isKey, d), _mm_andnot_si128(isKey, copied)));
+        }
     }
 #endif
     for (; i < count; ++i) {
@@ -274,8 +281,22 @@ void keyedCopyRunPortable(std::uint32_t* dst, const std::uint32_t* src, int coun
 }
 
 #if defined(LED_SURFACE_AVX2)
-// Eight pixels at a time where the processor has AVX2: a colour-keyed copy then runs at
-// about the speed of a plain copy.
+// Sixteen pixels at a time where the processor has AVX2. Runs without the key are stored
+// without reading the destination, runs of the key are neither read nor written, and
+// only the blocks where both meet are merged with the destination: a colour-keyed copy of
+// a full picture runs at about the speed of a plain copy, and one of a mostly see-through
+// picture at the speed of reading it.
+// Eight copied pixels into the destination, except where `isKey` is set.
+__attribute__((target("avx2"))) inline void keyedMerge8(std::uint32_t* to, __m256i copied, __m256i isKey)
+{
+    const int keys = _mm256_movemask_epi8(isKey);
+    if (keys == 0)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), copied);
+    else if (keys != -1)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
+                            _mm256_blendv_epi8(copied, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to)), isKey));
+}
+
 __attribute__((target("avx2"))) void keyedCopyRunAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
                                                       std::uint32_t keyRgb, std::uint32_t opaque)
 {
@@ -283,12 +304,22 @@ __attribute__((target("avx2"))) void keyedCopyRunAvx2(std::uint32_t* dst, const 
     const __m256i key = _mm256_set1_epi32(int(keyRgb));
     const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
+    for (; i + 16 <= count; i += 16) {
+        const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 8));
+        const __m256i key0 = _mm256_cmpeq_epi32(_mm256_and_si256(s0, rgbMask), key);
+        const __m256i key1 = _mm256_cmpeq_epi32(_mm256_and_si256(s1, rgbMask), key);
+        if (_mm256_testz_si256(_mm256_or_si256(key0, key1), _mm256_or_si256(key0, key1))) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s0, opaqueBits));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 8), _mm256_or_si256(s1, opaqueBits));
+            continue;
+        }
+        keyedMerge8(dst + i, _mm256_or_si256(s0, opaqueBits), key0);
+        keyedMerge8(dst + i + 8, _mm256_or_si256(s1, opaqueBits), key1);
+    }
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i isKey = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_blendv_epi8(_mm256_or_si256(s, opaqueBits), d, isKey));
+        keyedMerge8(dst + i, _mm256_or_si256(s, opaqueBits), _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key));
     }
     // The last one to seven pixels through masks: the short runs of a clip of many narrow
     // spans end here, and a scalar tail would cost more than the rest of the run.
@@ -303,8 +334,15 @@ __attribute__((target("avx2"))) void keyedCopyRunAvx2(std::uint32_t* dst, const 
 }
 #endif
 
-// The scaled form: destination pixel i takes source pixel columns[i] of the row (columns
+// The scaled forms: destination pixel i takes source pixel columns[i] of the row (columns
 // ascend and lie within the row's `rowLength` pixels).
+void gatherRunPortable(std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count,
+                       int /*rowLength*/, std::uint32_t opaque)
+{
+    for (int i = 0; i < count; ++i)
+        dst[i] = sourceRow[columns[i]] | opaque;
+}
+
 void keyedGatherRunPortable(std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count,
                             int /*rowLength*/, std::uint32_t keyRgb, std::uint32_t opaque)
 {
@@ -317,8 +355,45 @@ void keyedGatherRunPortable(std::uint32_t* dst, const std::uint32_t* sourceRow, 
 
 #if defined(LED_SURFACE_AVX2)
 // Eight destination pixels whose source columns lie within sixteen neighbours (any scale
-// down to one half, and every enlargement) are picked from two loads by permutes, which
-// is much faster than one load per pixel or a gather instruction.
+// down to one half, and every enlargement) are picked from one or two loads by permutes,
+// which is much faster than one load per pixel or a gather instruction. False when the
+// columns spread wider or reach past the row's end.
+__attribute__((target("avx2"))) inline bool pick8(const std::uint32_t* sourceRow, const int* columns, int rowLength,
+                                                  __m256i& picked)
+{
+    const int base = columns[0];
+    const int spread = columns[7] - base;
+    const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)),
+                                             _mm256_set1_epi32(base));
+    if (spread < 8 && base + 8 <= rowLength) {
+        picked = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base)),
+                                             offsets);
+        return true;
+    }
+    if (spread >= 16 || base + 16 > rowLength)
+        return false;
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base + 8));
+    picked = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets), _mm256_permutevar8x32_epi32(high, offsets),
+                                _mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(7)));
+    return true;
+}
+
+__attribute__((target("avx2"))) void gatherRunAvx2(std::uint32_t* dst, const std::uint32_t* sourceRow,
+                                                   const int* columns, int count, int rowLength, std::uint32_t opaque)
+{
+    const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i s;
+        if (pick8(sourceRow, columns + i, rowLength, s))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(s, opaqueBits));
+        else
+            gatherRunPortable(dst + i, sourceRow, columns + i, 8, rowLength, opaque);
+    }
+    gatherRunPortable(dst + i, sourceRow, columns + i, count - i, rowLength, opaque);
+}
+
 __attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, const std::uint32_t* sourceRow,
                                                         const int* columns, int count, int rowLength,
                                                         std::uint32_t keyRgb, std::uint32_t opaque)
@@ -326,29 +401,20 @@ __attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, cons
     const __m256i key = _mm256_set1_epi32(int(keyRgb));
     const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
-    const __m256i seven = _mm256_set1_epi32(7);
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const int base = columns[i];
-        if (columns[i + 7] - base >= 16 || base + 16 > rowLength) {
+        __m256i s;
+        if (!pick8(sourceRow, columns + i, rowLength, s)) {
             keyedGatherRunPortable(dst + i, sourceRow, columns + i, 8, rowLength, keyRgb, opaque);
             continue;
         }
-        const __m256i offsets = _mm256_sub_epi32(
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + i)), _mm256_set1_epi32(base));
-        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base));
-        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base + 8));
-        const __m256i s = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets),
-                                             _mm256_permutevar8x32_epi32(high, offsets),
-                                             _mm256_cmpgt_epi32(offsets, seven));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i isKey = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
-                            _mm256_blendv_epi8(_mm256_or_si256(s, opaqueBits), d, isKey));
+        keyedMerge8(dst + i, _mm256_or_si256(s, opaqueBits), _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key));
     }
     keyedGatherRunPortable(dst + i, sourceRow, columns + i, count - i, rowLength, keyRgb, opaque);
 }
 #endif
+
+using GatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t);
 
 using KeyedGatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t,
                                 std::uint32_t);
@@ -363,6 +429,17 @@ Surface::Surface(int width, int height, Format format)
 {
     if (!m_image.isNull())
         m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+}
+
+void Surface::reset(int width, int height, Format format)
+{
+    m_clip.reset();
+    if (!m_image.isNull() && m_image.isDetached() && m_image.width() == width && m_image.height() == height &&
+        this->format() == format) {
+        m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+        return;
+    }
+    *this = Surface(width, height, format);
 }
 
 Surface::Surface(const QImage& image)
@@ -439,12 +516,23 @@ template <typename Kernel> void Surface::forEachClippedRun(int y, int x0, int x1
     }
 }
 
+bool Surface::sameClipRows(int y0, int y1) const
+{
+    if (!m_clip)
+        return true;
+    const Region::Span* a = m_clip->rowBegin(y0);
+    const Region::Span* b = m_clip->rowBegin(y1);
+    return m_clip->rowEnd(y0) - a == m_clip->rowEnd(y1) - b &&
+           std::equal(a, m_clip->rowEnd(y0), b,
+                      [](const Region::Span& s, const Region::Span& t) { return s.x0 == t.x0 && s.x1 == t.x1; });
+}
+
 // The one walk behind every copy: maps each destination pixel of `target` to the source
 // pixel under its centre in `from`, clips both sides, and calls
 // kernel(destination pixels, matching source pixels, count) for each run.
 template <typename Kernel, typename GatherKernel>
-void Surface::forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel,
-                         GatherKernel&& gatherKernel)
+void Surface::forEachRow(const QRect& target, const Surface& source, const QRect& from, Repeat repeat,
+                         Kernel&& kernel, GatherKernel&& gatherKernel)
 {
     constexpr bool hasGatherKernel = !std::is_same_v<std::decay_t<GatherKernel>, std::nullptr_t>;
     if (isNull() || source.isNull() || target.width() <= 0 || target.height() <= 0 || from.width() <= 0 ||
@@ -453,7 +541,7 @@ void Surface::forEachRow(const QRect& target, const Surface& source, const QRect
     if (&source == this) {
         // Overlapping copies within one surface read a snapshot of the source.
         const Surface snapshot(m_image.copy());
-        forEachRow(target, snapshot, from, kernel, gatherKernel);
+        forEachRow(target, snapshot, from, repeat, kernel, gatherKernel);
         return;
     }
     const int top = std::max(target.top(), 0);
@@ -537,15 +625,27 @@ void Surface::forEachRow(const QRect& target, const Surface& source, const QRect
     std::vector<std::uint32_t> gathered(gather ? std::size_t(end - first) : 0);
     long long gatheredRow = -1;
     const bool sameHeight = target.height() == from.height();
+    long long drawnSourceRow = -1; // the source row of destination row y - 1, where that row was drawn
     for (int y = top; y < bottom; ++y) {
         const long long sourceRow =
             sameHeight ? from.top() + (y - target.top())
                        : from.top() + nearestSource(y - target.top(), target.height(), from.height());
-        if (sourceRow < 0 || sourceRow >= source.height())
+        if (sourceRow < 0 || sourceRow >= source.height()) {
+            drawnSourceRow = -1;
             continue;
+        }
         const auto* sourcePixels = reinterpret_cast<const std::uint32_t*>(
             sourceFirstRow + std::size_t(sourceRow) * sourceBytesPerLine);
         auto* row = reinterpret_cast<std::uint32_t*>(firstRow + std::size_t(y) * bytesPerLine);
+        if (repeat == Repeat::FromAbove && sourceRow == drawnSourceRow && sameClipRows(y - 1, y)) {
+            // An enlarged picture repeats rows: the row above holds these pixels already.
+            const auto* above = reinterpret_cast<const std::uint32_t*>(firstRow + std::size_t(y - 1) * bytesPerLine);
+            forEachClippedRun(y, first, end, [&](int a, int b) {
+                std::memcpy(row + a, above + a, std::size_t(b - a) * sizeof(std::uint32_t));
+            });
+            continue;
+        }
+        drawnSourceRow = sourceRow;
         if constexpr (hasGatherKernel) {
             if (!sameWidth && runs.empty()) {
                 const int* columns = columnMap.data() - left;
@@ -599,7 +699,7 @@ void Surface::fillRect(const QRect& area, COLORREF colour)
 void Surface::copyFrom(int dx, int dy, int width, int height, const Surface& source, int sx, int sy)
 {
     const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
-    forEachRow(QRect(dx, dy, width, height), source, QRect(sx, sy, width, height),
+    forEachRow(QRect(dx, dy, width, height), source, QRect(sx, sy, width, height), Repeat::Draw,
                [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
                    std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
                    if (opaqueFromAlpha)
@@ -609,12 +709,20 @@ void Surface::copyFrom(int dx, int dy, int width, int height, const Surface& sou
 
 void Surface::stretchFrom(const QRect& target, const Surface& source, const QRect& from)
 {
+    static const GatherRun gatherRun = LED_WIDEST_RUN(gatherRun);
     const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
-    forEachRow(target, source, from, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
-        std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
-        if (opaqueFromAlpha)
-            forceOpaque(dst, count);
-    });
+    const std::uint32_t opaque = opaqueFromAlpha ? 0xFF000000u : 0u;
+    const int rowLength = source.width();
+    forEachRow(
+        target, source, from, Repeat::FromAbove,
+        [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+            std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
+            if (opaqueFromAlpha)
+                forceOpaque(dst, count);
+        },
+        [&](std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count) {
+            gatherRun(dst, sourceRow, columns, count, rowLength, opaque);
+        });
 }
 
 void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QRect& from, COLORREF key)
@@ -625,7 +733,7 @@ void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QR
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     const int rowLength = source.width();
     forEachRow(
-        target, source, from,
+        target, source, from, Repeat::Draw,
         [&](std::uint32_t* dst, const std::uint32_t* src, int count) { run(dst, src, count, keyRgb, opaque); },
         [&](std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count) {
             gatherRun(dst, sourceRow, columns, count, rowLength, keyRgb, opaque);
@@ -638,10 +746,14 @@ void Surface::blendFrom(const QRect& target, const Surface& source, const QRect&
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     if (!blend.perPixelAlpha && a == 0)
         return;
-    forEachRow(target, source, from, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+    forEachRow(target, source, from, Repeat::Draw, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
         if (blend.perPixelAlpha)
             blendPerPixelRun(dst, src, count, a, opaque);
         else
             blendConstantRun(dst, src, count, a, opaque);
     });
 }
+
+// Kept to this file: the files compiled after it in a batch do not see them.
+#undef LED_WIDEST_RUN
+#undef LED_SURFACE_AVX2

@@ -40,6 +40,12 @@ public:
     // Takes the pixels of an image (converted to one of the two formats).
     explicit Surface(const QImage& image);
 
+    // Makes this what Surface(width, height, format) makes: a blank picture (black, or
+    // transparent where the alpha matters) without a clip. Memory of that size and format
+    // that no one else shares is blanked in place rather than replaced, so a picture made
+    // again at each new item costs a fill and not a fresh mapping of new pages.
+    void reset(int width, int height, Format format = Format::Opaque);
+
     bool isNull() const { return m_image.isNull(); }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
@@ -77,12 +83,21 @@ public:
     void blendFrom(const QRect& target, const Surface& source, const QRect& from, BlendFunction blend);
 
 private:
+    // Whether a destination row whose source row is that of the row above it is copied from
+    // the row above (copies whose result does not depend on the destination) or drawn again.
+    enum class Repeat
+    {
+        Draw,
+        FromAbove,
+    };
     // `gatherKernel`, where given, takes scaled rows straight from the source row through
     // their column indices: gatherKernel(destination pixels, source row, columns, count).
     template <typename Kernel, typename GatherKernel = std::nullptr_t>
-    void forEachRow(const QRect& target, const Surface& source, const QRect& from, Kernel&& kernel,
+    void forEachRow(const QRect& target, const Surface& source, const QRect& from, Repeat repeat, Kernel&& kernel,
                     GatherKernel&& gatherKernel = nullptr);
     template <typename Kernel> void forEachClippedRun(int y, int x0, int x1, Kernel&& kernel) const;
+    // Whether the clip lets the same pixels through on both rows.
+    bool sameClipRows(int y0, int y1) const;
     void forceOpaque(std::uint32_t* row, int count) const;
 
     QImage m_image;

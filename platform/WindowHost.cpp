@@ -1,6 +1,7 @@
 #include "WindowHost.h"
 
 #include "MessageIds.h"
+#include "MousePoint.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,12 +12,6 @@
 namespace {
 
 constexpr WParam kLeftButtonDown = 0x0001; // the button state a left click reports
-
-LParam pointParameter(const QPoint& point)
-{
-    // Low word x, high word y, each a signed 16-bit value.
-    return LParam((std::uint32_t(std::uint16_t(point.y())) << 16) | std::uint16_t(point.x()));
-}
 
 // The first and last column of `row` (of `width` pixels) whose bits under `mask` differ
 // from `transparent`; first > last when there is none. Pixels are tested sixteen at a
@@ -383,7 +378,8 @@ Handle WindowHost::routeMouse(MessageId message, const QPoint& point)
             continue;
         const QPoint client = point - it->rect.topLeft();
         const WParam buttons = message == WM_LBUTTONDOWN ? kLeftButtonDown : 0;
-        if (postMessage(it->record->window, message, buttons, pointParameter(client)) != PostResult::Posted)
+        if (postMessage(it->record->window, message, buttons, mousePointParameter(client)) !=
+            PostResult::Posted)
             return kNoHandle;
         return it->record->window;
     }

@@ -3,7 +3,7 @@
 #include "Reaper.h"
 #include "ThreadContext.h"
 
-#include "ThreadsLog.h"
+#include "PlatformLog.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

@@ -6,7 +6,7 @@ namespace {
 
 constexpr int kSlat = 16;
 
-EffectNext run(TextEffectState& state, bool horizontal)
+EffectNext runBlind(TextEffectState& state, bool horizontal)
 {
     if (state.m_bExitPhase) {
         // Text content shows the page and waits; every other mode runs the exit effect.
@@ -41,12 +41,12 @@ namespace BlindEffects {
 
 EffectNext horizontal(TextEffectState& state)
 {
-    return run(state, true);
+    return runBlind(state, true);
 }
 
 EffectNext vertical(TextEffectState& state)
 {
-    return run(state, false);
+    return runBlind(state, false);
 }
 
 } // namespace BlindEffects

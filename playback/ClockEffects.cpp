@@ -16,11 +16,6 @@ namespace {
 // Mark half-sizes come from the record; beyond this they only overflow the arithmetic.
 constexpr int kMaxMarkHalfSize = 4096;
 
-std::int64_t now()
-{
-    return Clock::instance().secondsSinceEpoch();
-}
-
 // Shows the picture that nPictureMode names: the rectangle of the window from the page
 // or the strip; any other mode shows nothing new.
 void present(TextEffectState& window)
@@ -45,7 +40,7 @@ void showText(TextEffectState& window, const QString& text)
 // the frame showing it already (the text depends on the item and the second alone).
 template <typename MakeText> void showTextOfSecond(TextEffectState& window, MakeText&& makeText)
 {
-    const std::int64_t second = now();
+    const std::int64_t second = Clock::instance().secondsSinceEpoch();
     if (window.m_clockContent.holds(window, second)) {
         window.m_nPos = 0;
         return;
@@ -238,7 +233,7 @@ void dateChinese(TextEffectState& window)
 void analogClock(TextEffectState& window)
 {
     const WINDOWEFFECTBLOCK& effect = window.m_effect;
-    const std::int64_t second = ClockText::shiftedTime(effect, now());
+    const std::int64_t second = ClockText::shiftedTime(effect, Clock::instance().secondsSinceEpoch());
     // The hands move once a second; the ticks between find the frame showing the dial.
     if (window.m_clockContent.holds(window, second)) {
         window.m_nPos = 0;

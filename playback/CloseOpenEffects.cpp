@@ -10,9 +10,9 @@ struct Bands
     QRect first;
     QRect second;
 };
-using Placement = Bands (*)(int n, int w, int h);
+using BandPlacement = Bands (*)(int n, int w, int h);
 
-EffectNext run(TextEffectState& state, bool horizontal, Placement place)
+EffectNext runCloseOpen(TextEffectState& state, bool horizontal, BandPlacement place)
 {
     if (state.m_bExitPhase)
         return state.exitPhase();
@@ -37,28 +37,28 @@ namespace CloseOpenEffects {
 
 EffectNext closeHorizontal(TextEffectState& state)
 {
-    return run(state, true, [](int n, int w, int h) {
+    return runCloseOpen(state, true, [](int n, int w, int h) {
         return Bands{QRect(w - n, 0, n, h), QRect(0, 0, n, h)};
     });
 }
 
 EffectNext closeVertical(TextEffectState& state)
 {
-    return run(state, false, [](int n, int w, int h) {
+    return runCloseOpen(state, false, [](int n, int w, int h) {
         return Bands{QRect(0, h - n, w, n), QRect(0, 0, w, n)};
     });
 }
 
 EffectNext openHorizontal(TextEffectState& state)
 {
-    return run(state, true, [](int n, int w, int h) {
+    return runCloseOpen(state, true, [](int n, int w, int h) {
         return Bands{QRect(w / 2 - n, 0, n, h), QRect(w / 2, 0, n, h)};
     });
 }
 
 EffectNext openVertical(TextEffectState& state)
 {
-    return run(state, false, [](int n, int w, int h) {
+    return runCloseOpen(state, false, [](int n, int w, int h) {
         return Bands{QRect(0, h / 2 - n, w, n), QRect(0, h / 2, w, n)};
     });
 }

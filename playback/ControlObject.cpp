@@ -30,11 +30,6 @@ QRect toQRect(const RECT& rect)
     return QRect(rect.left, rect.top, rect.width(), rect.height());
 }
 
-QString pathOf(const char16_t (&path)[kPlayPathLength])
-{
-    return TextCodec::fromFixed(path);
-}
-
 } // namespace
 
 CControlObject::CControlObject() = default;
@@ -73,9 +68,9 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
         window->SetThreadId(threadId);
         if (attribute.nKind == kProgramKind) {
             window->SetExternalProgramMode(true);
-            window->SetProgram(pathOf(attribute.textBlock.szFile));
+            window->SetProgram(TextCodec::fromFixed(attribute.textBlock.szFile));
         } else {
-            window->SetFileName(pathOf(attribute.textBlock.szFile));
+            window->SetFileName(TextCodec::fromFixed(attribute.textBlock.szFile));
             window->SetEffect(rect, attribute.effectBlock);
         }
         m_textWindow = std::move(window);
@@ -160,10 +155,10 @@ void CControlObject::Play(WINDOWATTRIBUTE attribute)
     window.SetStopped(0);
     window.shell().move(rect);
     if (attribute.nKind == kProgramKind) {
-        window.SetProgram(pathOf(attribute.textBlock.szFile));
+        window.SetProgram(TextCodec::fromFixed(attribute.textBlock.szFile));
         window.SetProgramMargins(attribute.textBlock.rcContent);
     } else
-        window.SetFileName(pathOf(attribute.textBlock.szFile));
+        window.SetFileName(TextCodec::fromFixed(attribute.textBlock.szFile));
     window.SetEffect(rect, attribute.effectBlock);
     window.StartEffect();
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+namespace CrossEllipseTriangleEffects {
+
+// Inside this namespace only: the files compiled after this one in a batch do not see it.
 using namespace RevealSteps;
 
 namespace {
@@ -16,8 +19,6 @@ bool crossComplete(const TextEffectState& state, const EffectArea& a)
 }
 
 } // namespace
-
-namespace CrossEllipseTriangleEffects {
 
 EffectNext crossInToOut(TextEffectState& state)
 {

@@ -20,7 +20,7 @@ struct Diagonal
     int tallHoldScale; // 0: the speed's hold scale
 };
 
-EffectNext run(TextEffectState& state, const Diagonal& diagonal)
+EffectNext runDiagonal(TextEffectState& state, const Diagonal& diagonal)
 {
     if (state.m_bExitPhase)
         return state.exitPhase();
@@ -51,31 +51,35 @@ namespace DiagonalMoveEffects {
 
 EffectNext fromTopLeft(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), a.H - n); },
-                       [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(a.H - n * a.r)); },
-                       true, HoldEnd::ExitPhase, HoldEnd::FinishTextElseExit, 0});
+    return runDiagonal(state,
+                       {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), a.H - n); },
+                        [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(a.H - n * a.r)); },
+                        true, HoldEnd::ExitPhase, HoldEnd::FinishTextElseExit, 0});
 }
 
 EffectNext fromTopRight(TextEffectState& state)
 {
     // Held in a tall area by a fixed scale of 300 in place of the speed's.
-    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), a.H - n); },
-                       [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(a.H - n * a.r)); },
-                       true, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 300});
+    return runDiagonal(state,
+                       {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), a.H - n); },
+                        [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(a.H - n * a.r)); },
+                        true, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 300});
 }
 
 EffectNext fromBottomLeft(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), n - a.H); },
-                       [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(n * a.r - a.H)); },
-                       false, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
+    return runDiagonal(state,
+                       {[](const EffectArea& a, int n) { return QPoint(truncated(a.W - n * a.r), n - a.H); },
+                        [](const EffectArea& a, int n) { return QPoint(a.W - n, truncated(n * a.r - a.H)); },
+                        false, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
 }
 
 EffectNext fromBottomRight(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), n - a.H); },
-                       [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(n * a.r - a.H)); },
-                       false, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
+    return runDiagonal(state,
+                       {[](const EffectArea& a, int n) { return QPoint(truncated(n * a.r - a.W), n - a.H); },
+                        [](const EffectArea& a, int n) { return QPoint(n - a.W, truncated(n * a.r - a.H)); },
+                        false, HoldEnd::FinishTextElseExit, HoldEnd::FinishTextElseExit, 0});
 }
 
 } // namespace DiagonalMoveEffects

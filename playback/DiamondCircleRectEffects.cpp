@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace RevealSteps;
-
 namespace DiamondCircleRectEffects {
+
+// Inside this namespace only: the files compiled after this one in a batch do not see it.
+using namespace RevealSteps;
 
 EffectNext diamondInToOut(TextEffectState& state)
 {

@@ -1,6 +1,7 @@
 #include "EffectFile.h"
 
-#include "ArchiveReader.h"
+#include "ArchiveFieldReader.h"
+#include "EffectFileFields.h"
 
 #include <QFile>
 
@@ -8,62 +9,32 @@ namespace EffectFile {
 
 namespace {
 
-void skipInts(ArchiveReader& in, int count)
+// The fields of EffectFileFields.h; the face name may fill its whole array.
+class EffectFieldReader : public ArchiveFieldReader
 {
-    in.skip(qint64(count) * 4);
-}
+public:
+    using ArchiveFieldReader::ArchiveFieldReader;
+    using ArchiveFieldReader::field;
 
-std::vector<COLORREF> readColours(ArchiveReader& in)
-{
-    const std::int32_t count = in.readInt32();
-    in.requireElements(count, 4);
-    std::vector<COLORREF> colours;
-    if (count > 0)
-        colours.reserve(std::size_t(count));
-    for (std::int32_t i = 0; i < count; ++i)
-        colours.push_back(in.readUInt32());
-    return colours;
-}
+    // A negative count is no colours; a count the bytes left cannot hold is refused.
+    void field(std::vector<COLORREF>& colours)
+    {
+        const std::int32_t count = in().readInt32();
+        in().requireElements(count, 4);
+        colours.clear();
+        if (count > 0)
+            colours.reserve(std::size_t(count));
+        for (std::int32_t i = 0; i < count; ++i)
+            colours.push_back(in().readUInt32());
+    }
+    void face(LOGFONTW& font) { field(font.lfFaceName); }
+};
 
-// The fields in the designer's order; the unnamed ones are read past.
 EffectFileValues readFields(ArchiveReader& in)
 {
     EffectFileValues v;
-    v.nFrameCount = in.readInt32();
-    v.nFrameRate = in.readInt32();
-    v.nEffectMode = in.readInt32();
-    in.readString();
-    v.nBandWidth = in.readInt32();
-    skipInts(in, 2);
-    v.dAngle = in.readDouble();
-    in.readFloat();
-    skipInts(in, 10);
-    in.readString(); // the text
-    v.nSubMode3 = in.readInt32();
-    v.bAltShape4 = in.readInt32();
-    v.nShapeParam4 = in.readInt32();
-    v.bUseColorList2 = in.readInt32();
-    in.readDouble();
-    in.readString();
-    // The font: character set and clip precision, escapement, face name, height, italic,
-    // orientation, five precision and style bytes, weight, width.
-    in.skip(2);
-    skipInts(in, 1);
-    in.readString();
-    skipInts(in, 1);
-    in.skip(1);
-    skipInts(in, 1);
-    in.skip(5);
-    skipInts(in, 3); // weight, width, and the reserved value after the font
-    in.skip(2);
-    skipInts(in, 3);
-    v.bAltShape5 = in.readInt32();
-    skipInts(in, 5);
-    in.readDouble();
-    skipInts(in, 1);
-    v.nSubMode6 = in.readInt32();
-    v.colorList1 = readColours(in);
-    v.colorList2 = readColours(in);
+    EffectFieldReader fields(in);
+    visitEffectFileFields(fields, v.nFrameCount, v.nFrameRate, v.effect);
     return v;
 }
 

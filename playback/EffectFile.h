@@ -1,33 +1,21 @@
 #pragma once
 
-#include "Colour.h"
+#include "EffectFileRecord.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-// The values of a lamp-effect file (.eff) that playback draws from. The effect designer
-// writes the file field by field (little-endian numbers, the archive's string forms, two
-// counted colour lists); the reader takes every field in that order and width and keeps
-// these.
+// The values of a lamp-effect file (.eff) that playback draws from: the frame count and
+// rate, and the designer's record as the file stores it (EffectFileFields.h gives the
+// order and widths).
 struct EffectFileValues
 {
     std::int32_t nFrameCount = 0; // the item ends when the frame number exceeds it (unsigned)
     std::int32_t nFrameRate = 0;  // frames per second, above 0
-    std::int32_t nEffectMode = 0; // 5000..5006
-    std::int32_t nBandWidth = 0;
-    double dAngle = 0;            // radians
-    std::int32_t nSubMode3 = 0;
-    std::int32_t bAltShape4 = 0;
-    std::int32_t nShapeParam4 = 0;
-    std::int32_t bUseColorList2 = 0;
-    std::int32_t bAltShape5 = 0;
-    std::int32_t nSubMode6 = 0;
-    std::vector<COLORREF> colorList1;
-    std::vector<COLORREF> colorList2;
+    EffectFileRecord effect;
 };
 
 // Pure functions; any thread.

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace EffectModes {
 
@@ -30,7 +31,7 @@ const std::vector<COLORREF>& chosenList(const Values& v)
     return v.useSecondList ? v.secondList : v.firstList;
 }
 
-COLORREF entry(const std::vector<COLORREF>& list, std::uint32_t index)
+COLORREF cycledColour(const std::vector<COLORREF>& list, std::uint32_t index)
 {
     return list[index % list.size()];
 }
@@ -41,9 +42,9 @@ void drawFlash(Surface& canvas, const Values& v, std::uint32_t f)
         return;
     const std::uint32_t index = f / std::uint32_t(v.bandWidth);
     if (!v.useSecondList)
-        canvas.fill(entry(v.firstList, index));
+        canvas.fill(cycledColour(v.firstList, index));
     else if (v.secondList.size() >= 2)
-        canvas.fill(entry(v.secondList, index));
+        canvas.fill(cycledColour(v.secondList, index));
 }
 
 void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
@@ -75,9 +76,9 @@ void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
     case 4:
         if (v.useSecondList) {
             if (v.secondList.size() >= 2)
-                canvas.fill(entry(v.secondList, s));
+                canvas.fill(cycledColour(v.secondList, s));
         } else if (!v.firstList.empty()) {
-            canvas.fill(entry(v.firstList, s));
+            canvas.fill(cycledColour(v.firstList, s));
         }
         break;
     default:
@@ -133,8 +134,8 @@ void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
             const std::uint32_t landed = n - free;
             const std::uint32_t first = cycle * n;
             for (std::uint32_t k = 0; k < landed; ++k)
-                canvas.fillRect(QRect(0, int(n - 1 - k) * b, width, b), entry(list, first + k));
-            canvas.fillRect(QRect(0, int(row) * b, width, b), entry(list, first + landed));
+                canvas.fillRect(QRect(0, int(n - 1 - k) * b, width, b), cycledColour(list, first + k));
+            canvas.fillRect(QRect(0, int(row) * b, width, b), cycledColour(list, first + landed));
         }
     }
     turnStack(canvas, turn);
@@ -156,7 +157,7 @@ void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
     painter.setPen(Qt::NoPen);
     for (int j = int(sectors); j >= 0; --j) {
         const std::uint32_t back = f - std::uint32_t(j); // wraps below 0 by design
-        const COLORREF colour = v.useSecondList ? pickColour(v, back + 1) : entry(v.firstList, back);
+        const COLORREF colour = v.useSecondList ? pickColour(v, back + 1) : cycledColour(v.firstList, back);
         const std::uint32_t start = v.clockwise ? std::uint32_t((270 + j * b) % 360)
                                                 : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
         // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
@@ -320,7 +321,7 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
                 const std::int64_t band = line / b;
                 bandFirst = band * b;
                 bandLast = bandFirst + b - 1;
-                pixel = pixelFromColourRef(entry(list, std::uint32_t(band) + f));
+                pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(band) + f));
             }
             row[x] = pixel;
         }
@@ -334,8 +335,8 @@ COLORREF pickColour(const Values& v, std::uint32_t index)
     if (v.bandWidth <= 0 || v.firstList.empty())
         return 0;
     if (!v.useSecondList)
-        return entry(v.firstList, index);
-    return v.secondList.size() < 2 ? 0 : entry(v.secondList, index);
+        return cycledColour(v.firstList, index);
+    return v.secondList.size() < 2 ? 0 : cycledColour(v.secondList, index);
 }
 
 bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
@@ -375,6 +376,46 @@ bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
         break;
     }
     return true;
+}
+
+namespace {
+
+constexpr double kAnglePi = 3.141592653;
+
+std::int32_t degreesOf(double radians)
+{
+    const double degrees = radians * 180.0 / kAnglePi;
+    return std::isfinite(degrees) && std::abs(degrees) < 2e9 ? std::int32_t(degrees) : 0;
+}
+
+// The designer's four sides are compared as they stand: turned into degrees they may fall
+// just short of a whole number.
+std::int32_t designersSideOf(double angle)
+{
+    const double sides[4] = {0.0, 1.57079632675, 3.1415926535, 4.71238898025};
+    const auto side = std::find(std::begin(sides), std::end(sides), angle);
+    return side == std::end(sides) ? -1 : std::int32_t(90 * (side - std::begin(sides)));
+}
+
+} // namespace
+
+Values valuesOf(const EffectFileRecord& effect, StackSides sides)
+{
+    Values v;
+    v.mode = effect.nEffectKind;
+    v.bandWidth = effect.nStep;
+    v.moveDegrees = degreesOf(effect.dAngle);
+    // Whole degrees are not reduced: only 0, 90, 180 and 270 turn the pile.
+    v.stackTurn = sides == StackSides::WholeDegrees ? v.moveDegrees : designersSideOf(effect.dAngle);
+    v.rampVariant = effect.nColorScheme;
+    v.outward = effect.bDiffuseOut;
+    v.shape = effect.nDiffuseShape;
+    v.useSecondList = effect.bGradientTransition;
+    v.clockwise = effect.bClockwise;
+    v.bandVariant = effect.nSymmetricMode;
+    v.firstList = effect.vecKeyColors;
+    v.secondList = effect.vecTransColors;
+    return v;
 }
 
 } // namespace EffectModes

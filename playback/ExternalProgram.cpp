@@ -12,14 +12,12 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kSearchPeriodMs = 25;
 // A program that has shown no window by then is left running unshown until the next
 // start or stop ends it.
-constexpr auto kSearchLimit = 10s;
+constexpr auto kSearchLimit = std::chrono::seconds(10);
 // How long a program may take to end when asked before it is ended at once.
-constexpr auto kEndGrace = 1s;
+constexpr auto kEndGrace = std::chrono::seconds(1);
 
 // Why external windows stay empty is said once per process, like the hot keys.
 std::atomic<bool> g_unavailableTold{false};

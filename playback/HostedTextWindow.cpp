@@ -3,15 +3,10 @@
 #include "HostedWindow.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
+#include "MousePoint.h"
 #include "Timers.h"
 
 namespace {
-
-// Mouse messages carry the point as two signed 16-bit words, x low and y high.
-QPoint pointOf(LParam lParam)
-{
-    return QPoint(std::int16_t(std::uint32_t(lParam) & 0xFFFF), std::int16_t((std::uint32_t(lParam) >> 16) & 0xFFFF));
-}
 
 PresentMode presentModeOf(TextWindowShell::Output output)
 {
@@ -35,7 +30,7 @@ std::unique_ptr<HostedTextWindow> HostedTextWindow::create(HWND parent, const QR
         if (message.message == WM_TIMER)
             listener.onTimer(int(message.wParam));
         else if (message.message == WM_LBUTTONDOWN)
-            listener.onLeftButtonDown(pointOf(message.lParam));
+            listener.onLeftButtonDown(mousePointOf(message.lParam));
         return 0;
     };
     // Premultiplied, so that a text page with its own alpha can be shown as it is.

@@ -52,7 +52,7 @@ constexpr std::array<std::uint16_t, kYears> buildTable()
 constexpr std::array<std::uint16_t, kYears> kTable = buildTable();
 
 // Entry of `year`, or nothing outside the table.
-bool entry(int year, std::uint16_t& value)
+bool yearEntry(int year, std::uint16_t& value)
 {
     if (year < kFirstYear || year >= kFirstYear + kYears)
         return false;
@@ -273,7 +273,7 @@ int solarTermDay(int year, int k)
 int CLunar::LeapMonth(int year)
 {
     std::uint16_t value = 0;
-    if (!entry(year, value))
+    if (!yearEntry(year, value))
         return 0;
     const int leap = value & 0xF;
     return leap >= 1 && leap <= 12 ? leap : 0;
@@ -285,7 +285,7 @@ int CLunar::LeapMonthDays(int year)
         return 0;
     std::uint16_t next = 0;
     // The last year's leap size would lie past the table: it counts as a short month.
-    if (!entry(year + 1, next))
+    if (!yearEntry(year + 1, next))
         return 29;
     return (next & 0xF) == 0xF ? 30 : 29;
 }
@@ -293,7 +293,7 @@ int CLunar::LeapMonthDays(int year)
 int CLunar::MonthDays(int year, int month)
 {
     std::uint16_t value = 0;
-    if (month < 1 || month > 12 || !entry(year, value))
+    if (month < 1 || month > 12 || !yearEntry(year, value))
         return 0;
     return (value & (1u << (16 - month))) != 0 ? 30 : 29;
 }
@@ -301,7 +301,7 @@ int CLunar::MonthDays(int year, int month)
 int CLunar::YearDays(int year)
 {
     std::uint16_t value = 0;
-    if (!entry(year, value))
+    if (!yearEntry(year, value))
         return 0;
     int days = 348;
     for (int m = 1; m <= 12; ++m)

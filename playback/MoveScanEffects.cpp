@@ -12,17 +12,17 @@ struct Step
     QSize size;
     QPoint from;
 };
-using Placement = Step (*)(int n, int w, int h);
+using StepPlacement = Step (*)(int n, int w, int h);
 
 struct Motion
 {
     int extent;
     bool needsMargin; // complete only once the progress is a full step past the extent
-    Placement place;
+    StepPlacement place;
     HoldEnd holdEnd;
 };
 
-EffectNext run(TextEffectState& state, const Motion& motion)
+EffectNext runMoveScan(TextEffectState& state, const Motion& motion)
 {
     if (state.m_bExitPhase)
         return state.exitPhase();
@@ -55,74 +55,74 @@ EffectNext moveLeft(TextEffectState& state)
 {
     // A move to the left always leaves by moving on to the left.
     state.m_effect.nExitEffect = 4001;
-    return run(state, {state.m_rcWindow.width(), false,
-                       [](int n, int w, int h) {
-                           return Step{{0, 0}, {w, h}, {n - w, 0}};
-                       },
-                       HoldEnd::ExitPhase});
+    return runMoveScan(state, {state.m_rcWindow.width(), false,
+                               [](int n, int w, int h) {
+                                   return Step{{0, 0}, {w, h}, {n - w, 0}};
+                               },
+                               HoldEnd::ExitPhase});
 }
 
 EffectNext moveRight(TextEffectState& state)
 {
-    return run(state, {state.clientWidth(), true,
-                       [](int n, int w, int h) {
-                           return Step{{0, 0}, {w, h}, {w - n, 0}};
-                       },
-                       HoldEnd::ExitPhase});
+    return runMoveScan(state, {state.clientWidth(), true,
+                               [](int n, int w, int h) {
+                                   return Step{{0, 0}, {w, h}, {w - n, 0}};
+                               },
+                               HoldEnd::ExitPhase});
 }
 
 EffectNext moveDown(TextEffectState& state)
 {
-    return run(state, {state.clientHeight(), true,
-                       [](int n, int w, int h) {
-                           return Step{{0, 0}, {w, h}, {0, h - n}};
-                       },
-                       HoldEnd::ExitPhase});
+    return runMoveScan(state, {state.clientHeight(), true,
+                               [](int n, int w, int h) {
+                                   return Step{{0, 0}, {w, h}, {0, h - n}};
+                               },
+                               HoldEnd::ExitPhase});
 }
 
 EffectNext moveUp(TextEffectState& state)
 {
-    return run(state, {state.clientHeight(), true,
-                       [](int n, int w, int h) {
-                           return Step{{0, 0}, {w, h}, {0, n - h}};
-                       },
-                       HoldEnd::ExitPhase});
+    return runMoveScan(state, {state.clientHeight(), true,
+                               [](int n, int w, int h) {
+                                   return Step{{0, 0}, {w, h}, {0, n - h}};
+                               },
+                               HoldEnd::ExitPhase});
 }
 
 EffectNext scanLeft(TextEffectState& state)
 {
-    return run(state, {state.clientWidth(), true,
-                       [](int n, int w, int h) {
-                           return Step{{w - n, 0}, {n, h}, {w - n, 0}};
-                       },
-                       HoldEnd::FinishTextElseExit});
+    return runMoveScan(state, {state.clientWidth(), true,
+                               [](int n, int w, int h) {
+                                   return Step{{w - n, 0}, {n, h}, {w - n, 0}};
+                               },
+                               HoldEnd::FinishTextElseExit});
 }
 
 EffectNext scanRight(TextEffectState& state)
 {
-    return run(state, {state.clientWidth(), true,
-                       [](int n, int, int h) {
-                           return Step{{0, 0}, {n, h}, {0, 0}};
-                       },
-                       HoldEnd::FinishTextElseExit});
+    return runMoveScan(state, {state.clientWidth(), true,
+                               [](int n, int, int h) {
+                                   return Step{{0, 0}, {n, h}, {0, 0}};
+                               },
+                               HoldEnd::FinishTextElseExit});
 }
 
 EffectNext scanDown(TextEffectState& state)
 {
-    return run(state, {state.clientHeight(), true,
-                       [](int n, int w, int) {
-                           return Step{{0, 0}, {w, n}, {0, 0}};
-                       },
-                       HoldEnd::FinishTextElseExit});
+    return runMoveScan(state, {state.clientHeight(), true,
+                               [](int n, int w, int) {
+                                   return Step{{0, 0}, {w, n}, {0, 0}};
+                               },
+                               HoldEnd::FinishTextElseExit});
 }
 
 EffectNext scanUp(TextEffectState& state)
 {
-    return run(state, {state.clientHeight(), true,
-                       [](int n, int w, int h) {
-                           return Step{{0, h - n}, {w, n}, {0, h - n}};
-                       },
-                       HoldEnd::FinishTextElseExit});
+    return runMoveScan(state, {state.clientHeight(), true,
+                               [](int n, int w, int h) {
+                                   return Step{{0, h - n}, {w, n}, {0, h - n}};
+                               },
+                               HoldEnd::FinishTextElseExit});
 }
 
 } // namespace MoveScanEffects

@@ -1,3 +1,3 @@
 #include "PlaybackLog.h"
 
-Q_LOGGING_CATEGORY(lcPlayback, "led.playback")
+Q_LOGGING_CATEGORY(lcPlayback, "quillet.playback")

@@ -2,5 +2,5 @@
 
 #include <QLoggingCategory>
 
-// Log category of the playback windows.
+// "quillet.playback": the playback windows.
 Q_DECLARE_LOGGING_CATEGORY(lcPlayback)

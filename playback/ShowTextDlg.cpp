@@ -4,6 +4,7 @@
 #include "EffectSpeed.h"
 #include "ExitEffects.h"
 #include "ExternalProgram.h"
+#include "PictureFit.h"
 #include "PlaybackPlatform.h"
 #include "TextEffectTable.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int kEffectFileId = 4200;
 constexpr int kTextInterval = 60; // milliseconds per tick of the text effects
-constexpr int kTextPageFit = 4;
 constexpr int kPerPixelAlphaOption = 9;
 
 } // namespace
@@ -235,7 +235,7 @@ TextWindowShell::Output CShowTextDlg::outputMode() const
 {
     if (!m_state.m_effect.bTransparent)
         return TextWindowShell::Output::Opaque;
-    if (m_state.m_effect.nPictureFit != kTextPageFit)
+    if (m_state.m_effect.nPictureFit != PictureFit::kTextPage)
         return TextWindowShell::Output::ColourKey;
     return m_state.m_effect.anClockOptions[kPerPixelAlphaOption] == 1 ? TextWindowShell::Output::PerPixelAlpha
                                                                       : TextWindowShell::Output::Opaque;

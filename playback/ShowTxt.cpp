@@ -22,11 +22,6 @@ constexpr COLORREF kSpareColour = 0x00FF00;
 // The control turns the clock's minute and second hands in double precision.
 constexpr double kRadiansPerMinute = 0.1047197551;
 
-std::int64_t now()
-{
-    return Clock::instance().now().toSecsSinceEpoch();
-}
-
 LogFont logFontOf(const QFont& font)
 {
     LogFont logFont;
@@ -177,9 +172,10 @@ void CShowTxt::CreateBuffers()
     const int height = std::max(0, m_rcClient.height());
     // A transparent control leaves its pictures unpainted: black, its see-through colour.
     const bool opaque = !m_effect.bTransparent;
-    m_dcFrame = Surface(width, height);
-    m_dcSpare = Surface(width, height);
-    m_dcContent = Surface(width, height);
+    // The control shows item after item at one size: its pictures keep their memory.
+    m_dcFrame.reset(width, height);
+    m_dcSpare.reset(width, height);
+    m_dcContent.reset(width, height);
     if (opaque) {
         m_dcFrame.fill(m_effect.crBack);
         m_dcSpare.fill(kSpareColour);
@@ -334,9 +330,10 @@ CShowTxt::Step CShowTxt::renderStep(int effectId, bool rendererB)
 
 void CShowTxt::renderClock(int effectId)
 {
+    const std::int64_t now = Clock::instance().secondsSinceEpoch();
     if (effectId == ClockText::kAnalogClockId) {
         DrawContent(m_effect.nPictureMode);
-        const ClockText::LocalTime t = ClockText::localTime(ClockText::shiftedTime(m_effect, now()));
+        const ClockText::LocalTime t = ClockText::localTime(ClockText::shiftedTime(m_effect, now));
         ClockEffects::HandAngles hands;
         hands.second = t.second * kRadiansPerMinute;
         hands.minute = t.minute * kRadiansPerMinute;
@@ -344,8 +341,9 @@ void CShowTxt::renderClock(int effectId)
         if (!m_dcContent.isNull())
             ClockEffects::drawAnalogClock(m_dcContent, m_rcClient, m_effect, t, hands);
     } else {
-        const QString text = effectId == ClockText::kCountdownId ? ClockText::countdown(m_effect, now())
-                                                                 : ClockText::dateTime(effectId, m_effect, now());
+        const QString text = effectId == ClockText::kCountdownId
+                                 ? ClockText::countdown(m_effect, now)
+                                 : ClockText::dateTime(effectId, m_effect, now);
         // Behind the item's own text, cut to what the text field holds.
         const int start = std::clamp(m_nFixedTextLen, 0, kPlayTextLength - 1);
         TextCodec::toFixed(text, m_effect.szText + start, std::size_t(kPlayTextLength - start));

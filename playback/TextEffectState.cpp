@@ -7,11 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int kTextPageFit = 4;
-
-} // namespace
 
 QString TextEffectState::text() const
 {
@@ -35,12 +30,13 @@ void TextEffectState::CreateBuffers(const QSize& client, Surface::Format format)
     m_rcClient = QRect(QPoint(0, 0), client);
     const int width = std::max(m_rcWindow.width(), 0);
     const int height = std::max(m_rcWindow.height(), 0);
-    m_dcFrame = Surface(width, height, format);
-    m_dcPage = Surface(width, height, format);
+    // A window plays item after item at one size: its pictures keep their memory.
+    m_dcFrame.reset(width, height, format);
+    m_dcPage.reset(width, height, format);
     if (m_nStripWidth == 0 && m_nStripHeight == 0)
-        m_dcStrip = Surface(width, height, format);
+        m_dcStrip.reset(width, height, format);
     else
-        m_dcStrip = Surface(m_nStripWidth, m_nStripHeight, format);
+        m_dcStrip.reset(m_nStripWidth, m_nStripHeight, format);
 }
 
 QSize TextEffectState::measureText() const
@@ -66,7 +62,7 @@ void TextEffectState::placePicture(Surface& target, bool keyed)
     const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture);
     if (!picture || picture->isNull())
         return;
-    if (m_effect.nPictureFit == kTextPageFit) {
+    if (m_effect.nPictureFit == PictureFit::kTextPage) {
         if (!keyed)
             target.copyFrom(0, 0, picture->width(), picture->height(), *picture, 0, 0);
         return;

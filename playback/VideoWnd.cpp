@@ -1,5 +1,6 @@
 #include "VideoWnd.h"
 
+#include "MousePoint.h"
 #include "VideoSurfaceWindow.h"
 
 #include "DrawingObjects.h"
@@ -9,21 +10,6 @@
 #include "PlaybackPlatform.h"
 #include "TextCodec.h"
 #include "Timers.h"
-
-namespace {
-
-QString pathOf(const char16_t (&path)[kPlayPathLength])
-{
-    return TextCodec::fromFixed(path);
-}
-
-// Mouse messages carry the point as two signed 16-bit words, x low and y high.
-QPoint pointOf(LParam lParam)
-{
-    return QPoint(std::int16_t(std::uint32_t(lParam) & 0xFFFF), std::int16_t((std::uint32_t(lParam) >> 16) & 0xFFFF));
-}
-
-} // namespace
 
 std::unique_ptr<CVideoWnd> CVideoWnd::create(HWND parent, const QRect& rect)
 {
@@ -77,7 +63,7 @@ void CVideoWnd::SetPlayMode(int mode)
 void CVideoWnd::PlayItem()
 {
     m_player.SetOwner(*m_surface);
-    if (!m_player.Load(pathOf(m_textBlock.szFile))) {
+    if (!m_player.Load(TextCodec::fromFixed(m_textBlock.szFile))) {
         // Nothing here can play it; the item ends at once so that the list moves on.
         setVisible(false);
         notifyItemDone();
@@ -137,7 +123,7 @@ void CVideoWnd::onMessage(const Message& message)
             retryNotify();
         break;
     case WM_LBUTTONDOWN: {
-        const QPoint point = m_surface->window().clientToParent(pointOf(message.lParam));
+        const QPoint point = m_surface->window().clientToParent(mousePointOf(message.lParam));
         postMessage(m_surface->window().parent(), WM_PLAYWNDCLICK, WParam(point.x()), LParam(point.y()));
         break;
     }

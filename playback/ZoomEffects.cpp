@@ -7,7 +7,7 @@
 namespace {
 
 // The rectangle the picture is scaled into for the drawn extent n.
-using Placement = QRect (*)(const EffectArea& area, int n);
+using ZoomPlacement = QRect (*)(const EffectArea& area, int n);
 
 // What a step draws with text content (picture mode 2).
 enum class TextStep
@@ -28,8 +28,8 @@ enum class TextExit
 
 struct Zoom
 {
-    Placement wide;
-    Placement tall;
+    ZoomPlacement wide;
+    ZoomPlacement tall;
     bool centred; // runs over half the shorter side, else over the whole of it
     bool shrinks; // n stops at W / 2 and the area is background outside the rectangle
     TextStep textStep;
@@ -80,7 +80,7 @@ void draw(TextEffectState& state, const Zoom& zoom, const EffectArea& area, cons
     }
 }
 
-EffectNext run(TextEffectState& state, const Zoom& zoom)
+EffectNext runZoom(TextEffectState& state, const Zoom& zoom)
 {
     if (state.m_bExitPhase) {
         if (state.m_effect.nPictureMode == 2 && zoom.textExit == TextExit::CopyPage) {
@@ -116,60 +116,61 @@ namespace ZoomEffects {
 
 EffectNext inToOut(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) {
-                           return QRect(truncated(a.cx - n * a.r), a.cy - n, truncated(2 * n * a.r), 2 * n);
-                       },
-                       [](const EffectArea& a, int n) {
-                           return QRect(a.cx - n, truncated(a.cy - n * a.r), 2 * n, truncated(2 * n * a.r));
-                       },
-                       true, false, TextStep::PlainCopy, TextExit::CopyPage, false});
+    return runZoom(state,
+                   {[](const EffectArea& a, int n) {
+                        return QRect(truncated(a.cx - n * a.r), a.cy - n, truncated(2 * n * a.r), 2 * n);
+                    },
+                    [](const EffectArea& a, int n) {
+                        return QRect(a.cx - n, truncated(a.cy - n * a.r), 2 * n, truncated(2 * n * a.r));
+                    },
+                    true, false, TextStep::PlainCopy, TextExit::CopyPage, false});
 }
 
 EffectNext outToIn(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) {
-                           return QRect(truncated(n * a.r), n, truncated(a.W - 2 * n * a.r), a.H - 2 * n);
-                       },
-                       [](const EffectArea& a, int n) {
-                           return QRect(n, truncated(n * a.r), a.W - 2 * n, truncated(a.H - 2 * n * a.r));
-                       },
-                       true, true, TextStep::PageThenPlainCopy, TextExit::Nothing, false});
+    return runZoom(state, {[](const EffectArea& a, int n) {
+                               return QRect(truncated(n * a.r), n, truncated(a.W - 2 * n * a.r), a.H - 2 * n);
+                           },
+                           [](const EffectArea& a, int n) {
+                               return QRect(n, truncated(n * a.r), a.W - 2 * n, truncated(a.H - 2 * n * a.r));
+                           },
+                           true, true, TextStep::PageThenPlainCopy, TextExit::Nothing, false});
 }
 
 EffectNext fromTopLeft(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) { return QRect(0, 0, truncated(n * a.r), n); },
-                       [](const EffectArea& a, int n) { return QRect(0, 0, n, truncated(n * a.r)); }, false,
-                       false, TextStep::PageThenScaledCopy, TextExit::Nothing, false});
+    return runZoom(state, {[](const EffectArea& a, int n) { return QRect(0, 0, truncated(n * a.r), n); },
+                           [](const EffectArea& a, int n) { return QRect(0, 0, n, truncated(n * a.r)); },
+                           false, false, TextStep::PageThenScaledCopy, TextExit::Nothing, false});
 }
 
 EffectNext fromTopRight(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) {
-                           return QRect(truncated(a.W - n * a.r), 0, truncated(n * a.r), n);
-                       },
-                       [](const EffectArea& a, int n) { return QRect(a.W - n, 0, n, truncated(n * a.r)); },
-                       false, false, TextStep::ScaledCopy, TextExit::ExitEffect, true});
+    return runZoom(
+        state,
+        {[](const EffectArea& a, int n) { return QRect(truncated(a.W - n * a.r), 0, truncated(n * a.r), n); },
+         [](const EffectArea& a, int n) { return QRect(a.W - n, 0, n, truncated(n * a.r)); }, false, false,
+         TextStep::ScaledCopy, TextExit::ExitEffect, true});
 }
 
 EffectNext fromBottomLeft(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) { return QRect(0, a.H - n, truncated(n * a.r), n); },
-                       [](const EffectArea& a, int n) {
-                           return QRect(0, truncated(a.H - n * a.r), n, truncated(n * a.r));
-                       },
-                       false, false, TextStep::ScaledCopy, TextExit::ExitEffect, false});
+    return runZoom(
+        state,
+        {[](const EffectArea& a, int n) { return QRect(0, a.H - n, truncated(n * a.r), n); },
+         [](const EffectArea& a, int n) { return QRect(0, truncated(a.H - n * a.r), n, truncated(n * a.r)); },
+         false, false, TextStep::ScaledCopy, TextExit::ExitEffect, false});
 }
 
 EffectNext fromBottomRight(TextEffectState& state)
 {
-    return run(state, {[](const EffectArea& a, int n) {
-                           return QRect(truncated(a.W - n * a.r), a.H - n, truncated(n * a.r), n);
-                       },
-                       [](const EffectArea& a, int n) {
-                           return QRect(a.W - n, truncated(a.H - n * a.r), n, truncated(n * a.r));
-                       },
-                       false, false, TextStep::ScaledCopy, TextExit::ExitEffect, false});
+    return runZoom(state, {[](const EffectArea& a, int n) {
+                               return QRect(truncated(a.W - n * a.r), a.H - n, truncated(n * a.r), n);
+                           },
+                           [](const EffectArea& a, int n) {
+                               return QRect(a.W - n, truncated(a.H - n * a.r), n, truncated(n * a.r));
+                           },
+                           false, false, TextStep::ScaledCopy, TextExit::ExitEffect, false});
 }
 
 } // namespace ZoomEffects

@@ -4,8 +4,10 @@
 // moving every lamp through the floating group and of deleting every tenth lamp, items
 // included, for reference.
 #include "BenchMedian.h"
+#include "CanvasGeometry.h"
 #include "Lamp.h"
 #include "LampGroup.h"
+#include "LayoutModel.h"
 #include "PelmarkPrompter.h"
 #include "myGraphicsView.h"
 #include "myScene.h"
@@ -35,11 +37,12 @@ QPointF lampAt(int i)
 // A layout of 100 ports of 1,000 lamps each, wired row by row.
 void fill(myScene& scene)
 {
-    scene.newLayout(kPorts / 10, 10);
+    LayoutModel& model = *scene.model();
+    model.newLayout(kPorts / 10, 10);
     scene.setSceneRect(-4000, -4000, 8000, 8000);
-    scene.setCanvas(-1600, -1600, kColumns, kLamps / kColumns + 1);
+    model.setCanvas(-1600, -1600, kColumns, kLamps / kColumns + 1);
     for (int i = 0; i < kLamps; ++i)
-        scene.addLampWithStatus(i / (kLamps / kPorts), lampAt(i), 0);
+        model.addLampWithStatus(i / (kLamps / kPorts), lampAt(i), 0);
     // Qt polishes new items from the event loop, as it does between the operator's commands.
     QCoreApplication::processEvents();
 }
@@ -80,7 +83,7 @@ void BM_PaintMainView(benchmark::State& state)
 
 void BM_PaintSquares(benchmark::State& state)
 {
-    const QList<QColor>& colours = myScene().portColors;
+    const QList<QColor>& colours = CanvasGeometry::portColorTable();
     QImage image(kViewSize, kViewSize, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QPainter painter(&image);
@@ -100,11 +103,10 @@ void BM_SceneMoveAll(benchmark::State& state)
     fill(scene);
     bool right = true;
     for (auto _ : state) {
-        for (const QList<Lamp*>& lamps : scene.lampLists)
-            for (Lamp* lamp : lamps)
-                lamp->setSelected(true);
+        for (int p = 0; p < scene.model()->portCount(); ++p)
+            scene.model()->selectPortItems(p);
         scene.collectSelectionForMove();
-        scene.setDrawMode(myScene::MoveRotate);
+        scene.model()->setDrawMode(LayoutModel::MoveRotate);
         scene.sceneMousePress(QPointF(right ? 15 : -15, 5));
         right = !right;
     }
@@ -119,9 +121,9 @@ void BM_SceneDeleteTenth(benchmark::State& state)
         scene->setPrompter(&yes);
         fill(*scene);
         int i = 0;
-        for (const QList<Lamp*>& lamps : scene->lampLists)
-            for (Lamp* lamp : lamps)
-                lamp->setSelected(i++ % 10 == 3);
+        for (int p = 0; p < scene->model()->portCount(); ++p)
+            for (int k = 0; k < scene->model()->port(p).lamps.size(); ++k)
+                scene->lampItem(p, k)->setSelected(i++ % 10 == 3);
         state.ResumeTiming();
         scene->deleteSelectedLamps();
         state.PauseTiming();

@@ -1,11 +1,13 @@
 // One tick of each text effect (advance, draw the step, present the frame) and of each
-// effect-file mode on a full-HD and a 256 x 64 window, reported as a ratio to one plain
-// copy of a surface of the same size timed alternately in the same run: "x_copy", in the
-// thread's own processor time, which the other work of a loaded machine hardly moves, and
-// "x_copy_mean", in wall time; the item's first tick apart from the steady ones. Bounds on
-// "x_copy": every steady tick within 3x on the full-HD window and within 5x on the small one
-// (where the tick's fixed costs weigh more); a tick beyond its bound is reported as an
-// error, and the run exits with 1.
+// effect-file mode on a 4K, a full-HD and a 256 x 64 window, reported as a ratio to one
+// plain copy of a surface of the same size timed alternately in the same run: "x_copy", in
+// the thread's own processor time, which the other work of a loaded machine hardly moves,
+// and "x_copy_mean", in wall time. The item's first tick is timed apart from the steady
+// ones, in a window that played an item before, as windows play item after item (counter
+// "first_x_tick", its ratio to the mean steady tick). Bounds on "x_copy": every steady tick
+// within 3x on the full-HD and 4K windows and within 5x on the small one (where the tick's
+// fixed costs weigh more); a tick beyond its bound is reported as an error, and the run
+// exits with 1.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -67,14 +69,24 @@ double threadCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The item's first tick (its buffers are new) is timed on its own against one copy
-// ("first_tick_ms", "first_x_copy"). Then each iteration times a block of copies and a
-// block of as many ticks, each tick a step after the one before it (from `position` on,
-// back and forth over two steps), so every tick draws and presents a new frame. A block is
-// one tick on a large window and 16 on a small one, where the clock's own cost would
-// otherwise weigh. "x_copy": the median block's thread time over the median copy block's;
-// "x_copy_mean": the ratio of the summed wall times. An iteration's time is its tick block's.
-void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int height, int position)
+// An item played and shown for a tick before the measured one, as in a window's list.
+void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
+{
+    driver.play(effect);
+    driver.tick();
+}
+
+// The item is started (its pictures made, its content drawn: "start_ms", and its ratio to
+// the mean steady tick "start_x_tick"), and its first tick is timed on its own against one
+// copy ("first_tick_ms", "first_x_copy") and against the mean steady tick ("first_x_tick").
+// Then each iteration times a block of copies and a block of as many ticks, each tick a
+// step after the one before it (from `position` on, back and forth over two steps), so
+// every tick draws and presents a new frame. A block is one tick on a large window and 16
+// on a small one, where the clock's own cost would otherwise weigh. "x_copy": the median
+// block's thread time over the median copy block's; "x_copy_mean": the ratio of the summed
+// wall times. An iteration's time is its tick block's.
+void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width,
+                  int height, int position)
 {
     CShowTextDlg& window = driver.window();
     const Surface source(window.state().m_dcPage.image().copy());
@@ -100,6 +112,7 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int 
     };
 
     const double firstCopy = secondsOf(copy);
+    const double start = secondsOf([&] { driver.play(item); });
     const double firstTick = secondsOf([&] { tickAt(position); });
     const int block = width * height >= 512 * 512 ? 1 : 16;
     std::vector<double> tickCpu;
@@ -131,6 +144,10 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, int width, int 
     state.counters["x_copy_mean"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
+    const double ticks = double(state.iterations()) * block;
+    state.counters["first_x_tick"] = tickSeconds > 0 ? firstTick * ticks / tickSeconds : 0;
+    state.counters["start_ms"] = start * 1e3;
+    state.counters["start_x_tick"] = tickSeconds > 0 ? start * ticks / tickSeconds : 0;
     const double bound = boundFor(width, height);
     if (ratio > bound) {
         char why[96];
@@ -155,8 +172,8 @@ void effectTick(benchmark::State& state)
     effect.nPictureFit = 2;
     effect.nSpeed = 100;
     effect.nStay = 3;
-    driver.play(effect);
-    measureTicks(state, driver, width, height, positionFor(id, width, height));
+    playItemBefore(driver, effect);
+    measureTicks(state, driver, effect, width, height, positionFor(id, width, height));
 }
 
 // An effect file of the designer's defaults (band width 10, five key colours) in one mode,
@@ -187,11 +204,11 @@ void effectFileTick(benchmark::State& state)
     effect.nEffect = kEffectFileId;
     effect.nSpeed = 60;
     driver.window().SetFileName(path);
-    driver.play(effect);
-    measureTicks(state, driver, width, height, 50);
+    playItemBefore(driver, effect);
+    measureTicks(state, driver, effect, width, height, 50);
 }
 
-const std::pair<int, int> kSizes[] = {{1920, 1080}, {256, 64}};
+const std::pair<int, int> kSizes[] = {{3840, 2160}, {1920, 1080}, {256, 64}};
 
 void effectArguments(benchmark::internal::Benchmark* benchmark)
 {

@@ -20,8 +20,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kRate = 30;
@@ -61,7 +59,7 @@ Run playOnce(const QString& path)
         const std::uint64_t blank = window->presentedFrames();
         const auto start = std::chrono::steady_clock::now();
         Message message;
-        while (getMessage(message, 60s) == GetResult::Message) {
+        while (getMessage(message, std::chrono::seconds(60)) == GetResult::Message) {
             if (message.window == kNoHandle && message.message == WM_PLAYITEMDONE) {
                 run.ended = true;
                 break;
@@ -72,7 +70,7 @@ Run playOnce(const QString& path)
         run.presented = window->presentedFrames() - blank;
     });
     worker.resume();
-    worker.join(120s);
+    worker.join(std::chrono::seconds(120));
     return run;
 }
 

@@ -12,8 +12,14 @@ namespace {
 
 using Sector = std::array<char, CardLayout::SectorSize>;
 
-std::uint16_t le16(const Sector& s, int at) { return qFromLittleEndian<quint16>(s.data() + at); }
-std::uint32_t le32(const Sector& s, int at) { return qFromLittleEndian<quint32>(s.data() + at); }
+std::uint16_t sectorLe16(const Sector& s, int at)
+{
+    return qFromLittleEndian<quint16>(s.data() + at);
+}
+std::uint32_t sectorLe32(const Sector& s, int at)
+{
+    return qFromLittleEndian<quint32>(s.data() + at);
+}
 
 bool hasSignature(const Sector& s)
 {
@@ -25,18 +31,18 @@ bool isFat32BootSector(const Sector& s)
     const auto jump = static_cast<std::uint8_t>(s[0]);
     if (!hasSignature(s) || (jump != 0xEB && jump != 0xE9))
         return false;
-    const std::uint16_t bytesPerSector = le16(s, 11);
+    const std::uint16_t bytesPerSector = sectorLe16(s, 11);
     const auto sectorsPerCluster = static_cast<std::uint8_t>(s[13]);
     const bool powerOfTwo = sectorsPerCluster != 0 && (sectorsPerCluster & (sectorsPerCluster - 1)) == 0;
     // FAT32: no 16-bit FAT size and no fixed root directory, a 32-bit FAT size instead.
-    return bytesPerSector == CardLayout::SectorSize && powerOfTwo && le16(s, 17) == 0 && le16(s, 22) == 0
-        && le32(s, 36) != 0 && std::memcmp(s.data() + 82, "FAT32   ", 8) == 0;
+    return bytesPerSector == CardLayout::SectorSize && powerOfTwo && sectorLe16(s, 17) == 0 &&
+           sectorLe16(s, 22) == 0 && sectorLe32(s, 36) != 0 && std::memcmp(s.data() + 82, "FAT32   ", 8) == 0;
 }
 
 std::uint64_t volumeSectors(const Sector& boot)
 {
-    const std::uint16_t small = le16(boot, 19);
-    return small != 0 ? small : le32(boot, 32);
+    const std::uint16_t small = sectorLe16(boot, 19);
+    return small != 0 ? small : sectorLe32(boot, 32);
 }
 
 }  // namespace
@@ -58,8 +64,8 @@ CardVolume CardVolume::inspect(BlockDevice& device)
         }
         // First partition entry at 446: type at 4, first sector at 8, sector count at 12.
         const auto type = static_cast<std::uint8_t>(first[446 + 4]);
-        start = le32(first, 446 + 8);
-        partitionSectors = le32(first, 446 + 12);
+        start = sectorLe32(first, 446 + 8);
+        partitionSectors = sectorLe32(first, 446 + 12);
         const bool fat32Type = type == 0x0B || type == 0x0C;
         if (!fat32Type || start == 0 || partitionSectors == 0 || start + partitionSectors > deviceSectors) {
             volume.status = Status::NoPartition;
@@ -76,7 +82,7 @@ CardVolume CardVolume::inspect(BlockDevice& device)
         volume.status = Status::NotFat32;
         return volume;
     }
-    const std::uint32_t hidden = le32(boot, 28);
+    const std::uint32_t hidden = sectorLe32(boot, 28);
     if (hidden != start) {
         volume.status = Status::OffsetMismatch;
         return volume;

@@ -16,12 +16,12 @@ namespace {
 // 0.01, in extended precision, as the controllers' other tools do; rounding must match.
 const long double Percent = static_cast<long double>(0.01f);
 
-std::uint16_t le16(const QByteArray& data, std::uint64_t offset)
+std::uint16_t dataLe16(const QByteArray& data, std::uint64_t offset)
 {
     return qFromLittleEndian<quint16>(data.constData() + offset);
 }
 
-std::uint32_t le32(const QByteArray& data, std::uint64_t offset)
+std::uint32_t dataLe32(const QByteArray& data, std::uint64_t offset)
 {
     return qFromLittleEndian<quint32>(data.constData() + offset);
 }
@@ -219,8 +219,8 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
     out.kind = magic == "RGB0" ? ProgramKind::Plain
              : magic == "RZIP" ? ProgramKind::Compressed
                                : ProgramKind::Missing;
-    out.dots = le32(head, 4);
-    const std::uint32_t ports = le16(head, 16);
+    out.dots = dataLe32(head, 4);
+    const std::uint32_t ports = dataLe16(head, 16);
     if (ports == 0 || ports > static_cast<std::uint32_t>(CardLayout::MaxPorts))
         return ProgramError::BadPortTable;
     const std::uint64_t dotsEnd = 18ull + 2ull * ports;
@@ -229,7 +229,7 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
     out.portDots.reserve(ports);
     std::uint64_t wiredDots = 0;
     for (std::uint32_t i = 0; i < ports; ++i) {
-        out.portDots.push_back(le16(head, 18 + 2ull * i));
+        out.portDots.push_back(dataLe16(head, 18 + 2ull * i));
         wiredDots += out.portDots.back();
     }
     // The ports take their dots from the frame one after the other: wiring more dots
@@ -241,8 +241,8 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
     if (lampCountAt + 2 > available)
         return ProgramError::BadLampTypes;
     for (std::uint32_t i = 0; i < ports; ++i)
-        out.portTypes.push_back(le16(head, dotsEnd + 2ull * i));
-    const std::uint32_t lampCount = le16(head, lampCountAt);
+        out.portTypes.push_back(dataLe16(head, dotsEnd + 2ull * i));
+    const std::uint32_t lampCount = dataLe16(head, lampCountAt);
     const std::uint64_t lampsAt = lampCountAt + 2;
     const std::uint64_t framesAt = lampsAt + std::uint64_t(RgbLampRecord::Size) * lampCount;
     if (framesAt > available)

@@ -13,7 +13,6 @@
 #include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -62,16 +61,6 @@ ScheduleDialog::ScheduleDialog(DmxSettings& dmx, const QString& lampLibraryPath,
     auto* grid = new QGridLayout;
     buildButtons(grid);
     layout->addLayout(grid);
-
-    connect(&m_format, &QFutureWatcher<CardFormatter::Result>::finished, this, [this] {
-        setEnabled(true);
-        const CardFormatter::Result result = m_format.result();
-        Prompter::instance().message(result.ok ? QStringLiteral("格式化完成")
-                                               : QStringLiteral("格式化失败：%1").arg(result.message),
-                                     windowTitle(), MessageButtons::Ok,
-                                     result.ok ? MessageIcon::Information : MessageIcon::Error);
-        emit formatFinished(result.ok);
-    });
 
     if (!m_lamps.load())
         Prompter::instance().message(QStringLiteral("错误！"), windowTitle(), MessageButtons::Ok, MessageIcon::Error);
@@ -197,7 +186,19 @@ void ScheduleDialog::formatCard()
     setEnabled(false);
     const QString program = CardFormatter::findProgram();
     const QString volume = target.volumePath;
-    m_format.setFuture(QtConcurrent::run([program, volume] { return CardFormatter::format(program, volume); }));
+    m_format.start([this, program, volume](const BackgroundJob::Control&) {
+        const CardFormatter::Result result = CardFormatter::format(program, volume);
+        return std::function<void()>([this, result] { formatEnded(result); });
+    });
+}
+
+void ScheduleDialog::formatEnded(const CardFormatter::Result& result)
+{
+    setEnabled(true);
+    Prompter::instance().message(result.ok ? QStringLiteral("格式化完成") : QStringLiteral("格式化失败：%1").arg(result.message),
+                                 windowTitle(), MessageButtons::Ok,
+                                 result.ok ? MessageIcon::Information : MessageIcon::Error);
+    emit formatFinished(result.ok);
 }
 
 void ScheduleDialog::importTaskList()

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "BackgroundJob.h"
 #include "CardFormatter.h"
 #include "CardToolDialog.h"
 #include "LampLibrary.h"
 #include "TaskList.h"
-
-#include <QFutureWatcher>
 
 #include <functional>
 #include <optional>
@@ -52,6 +51,7 @@ private:
     int selectedRow() const;
     void showTasks(int selected);
     void buildButtons(class QGridLayout* grid);
+    void formatEnded(const CardFormatter::Result& result);
 
     TaskList m_tasks;
     LampLibrary m_lamps;
@@ -59,5 +59,5 @@ private:
     QTreeWidget* m_view = nullptr;
     QCheckBox* m_mainsSync = nullptr;
     QSpinBox* m_startChannel = nullptr;
-    QFutureWatcher<CardFormatter::Result> m_format;
+    BackgroundJob m_format; // the card's formatting, one at a time
 };

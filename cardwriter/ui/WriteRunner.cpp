@@ -3,39 +3,42 @@
 #include "FileBlockDevice.h"
 #include "Prompter.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+namespace {
+
+// The whole run on the job's thread. A device is written only while the system reports what
+// was opened removable.
+WriteRunResult runOnCard(const CardTarget& card, const std::vector<TaskRecord>& tasks, const WriteRun::Options& options)
+{
+    std::unique_ptr<FileBlockDevice> device;
+    QString reason = QStringLiteral("未选择存储卡");
+    if (card.valid())
+        device = FileBlockDevice::open(card.path, card.isImage ? FileBlockDevice::Kind::Image
+                                                               : FileBlockDevice::Kind::RemovableDisk, &reason);
+    if (!device) {
+        // Say why the card was refused (not removable, no write access, ...).
+        QString text = QStringLiteral("所选分区不存在!");
+        text += card.valid() ? QStringLiteral("\n%1: %2").arg(card.path, reason) : QStringLiteral("\n") + reason;
+        WriteRunResult result;
+        result.messages.push_back({text, QString(), RunMessage::Icon::Information});
+        return result;
+    }
+    return WriteRun(*device, tasks, options).run();
+}
+
+} // namespace
 
 WriteRunner::WriteRunner(QObject* parent)
     : QObject(parent)
 {
     qRegisterMetaType<WriteRunResult>("WriteRunResult");
-    connect(&m_watcher, &QFutureWatcher<WriteRunResult>::finished, this,
-            [this] { emit finished(m_watcher.result()); });
 }
 
 bool WriteRunner::start(const CardTarget& target, std::vector<TaskRecord> tasks, const WriteRun::Options& options)
 {
-    if (isRunning())
-        return false;
-    const CardTarget card = target;
-    m_watcher.setFuture(QtConcurrent::run([card, tasks = std::move(tasks), options]() {
-        // A device is written only while the system reports what was opened removable.
-        std::unique_ptr<FileBlockDevice> device;
-        QString reason = QStringLiteral("未选择存储卡");
-        if (card.valid())
-            device = FileBlockDevice::open(card.path, card.isImage ? FileBlockDevice::Kind::Image
-                                                                   : FileBlockDevice::Kind::RemovableDisk, &reason);
-        if (!device) {
-            // Say why the card was refused (not removable, no write access, ...).
-            QString text = QStringLiteral("所选分区不存在!");
-            text += card.valid() ? QStringLiteral("\n%1: %2").arg(card.path, reason) : QStringLiteral("\n") + reason;
-            WriteRunResult result;
-            result.messages.push_back({text, QString(), RunMessage::Icon::Information});
-            return result;
-        }
-        return WriteRun(*device, tasks, options).run();
-    }));
-    return true;
+    return m_job.start([this, card = target, tasks = std::move(tasks), options](const BackgroundJob::Control&) {
+        const WriteRunResult result = runOnCard(card, tasks, options);
+        return std::function<void()>([this, result] { emit finished(result); });
+    });
 }
 
 void WriteRunner::showMessages(const WriteRunResult& result, const QString& title)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "BackgroundJob.h"
 #include "DriveComboBox.h"
 #include "WriteRun.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 
-// Runs a write job on a worker thread and reports its result back on the GUI thread.
+// Runs a write job in the background and reports its result back on the GUI thread.
 // The target is taken once, when the job starts. One job at a time. GUI thread only.
 class WriteRunner : public QObject
 {
@@ -14,7 +14,7 @@ class WriteRunner : public QObject
 public:
     explicit WriteRunner(QObject* parent = nullptr);
 
-    bool isRunning() const { return m_watcher.isRunning(); }
+    bool isRunning() const { return m_job.isRunning(); }
     // Starts the job; false when one is already running.
     bool start(const CardTarget& target, std::vector<TaskRecord> tasks, const WriteRun::Options& options);
 
@@ -25,5 +25,5 @@ signals:
     void finished(const WriteRunResult& result);
 
 private:
-    QFutureWatcher<WriteRunResult> m_watcher;
+    BackgroundJob m_job;
 };

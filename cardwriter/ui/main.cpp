@@ -5,13 +5,16 @@
 #include "Prompter.h"
 #include "QtPrompter.h"
 #include "QuickListDialog.h"
+#include "RasterPainting.h"
 #include "SchedulePassword.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    RasterPainting::prepare();
     QApplication app(argc, argv);
+    RasterPainting::settle();
     QApplication::setApplicationName(QStringLiteral("Sorbeck"));
     QtPrompter prompter;
     Prompter::install(&prompter);

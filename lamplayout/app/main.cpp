@@ -2,6 +2,7 @@
 #include "MainWindow.h"
 #include "NetworkCapabilities.h"
 #include "PelmarkLog.h"
+#include "RasterPainting.h"
 #include "SecureStart.h"
 
 #include <QApplication>
@@ -34,7 +35,9 @@ int main(int argc, char* argv[])
     NetworkCapabilities::lowerInThisProcess();
     // Started with capabilities: plug-ins are loaded only from Qt's own folders.
     const QString cleared = SecureStart::clearPluginSources(argc, argv);
+    RasterPainting::prepare();
     QApplication app(argc, argv);
+    RasterPainting::settle();
     if (!cleared.isEmpty())
         qCInfo(lcPelmarkWindow).noquote() << "secure start: ignored" << cleared;
     app.setWindowIcon(QIcon(QStringLiteral(":/Image/icon/app.png")));

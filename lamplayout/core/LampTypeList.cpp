@@ -22,43 +22,43 @@ int32_t toInt32(const QJsonValue& v)
     return static_cast<int32_t>(std::clamp(d, double(INT32_MIN), double(INT32_MAX)));
 }
 
-int32_t intOf(const QJsonObject& o, const char* key)
+int32_t clampedIntOf(const QJsonObject& o, const char* key)
 {
     return toInt32(o.value(QLatin1String(key)));
 }
 
 bool flagOf(const QJsonObject& o, const char* key)
 {
-    return intOf(o, key) != 0; // true and false are not numbers, so both read as false
+    return clampedIntOf(o, key) != 0; // true and false are not numbers, so both read as false
 }
 
 LampTypeRecord recordFrom(const QJsonObject& o)
 {
     LampTypeRecord r;
     r.name = o.value(QLatin1String("light-name")).toString();
-    r.icNum = intOf(o, "ic-num");
+    r.icNum = clampedIntOf(o, "ic-num");
     r.useWhite = flagOf(o, "use-white");
-    r.whiteRate = intOf(o, "white-rate");
-    r.adjustRed = intOf(o, "adjust-red");
-    r.adjustGreen = intOf(o, "adjust-green");
-    r.adjustBlue = intOf(o, "adjust-blue");
-    r.adjustWhite = intOf(o, "adjust-white");
-    r.rgbwModeFlag = intOf(o, "rgbw-mode-flag");
-    r.adjustAddBright = intOf(o, "adjust-add-bright");
+    r.whiteRate = clampedIntOf(o, "white-rate");
+    r.adjustRed = clampedIntOf(o, "adjust-red");
+    r.adjustGreen = clampedIntOf(o, "adjust-green");
+    r.adjustBlue = clampedIntOf(o, "adjust-blue");
+    r.adjustWhite = clampedIntOf(o, "adjust-white");
+    r.rgbwModeFlag = clampedIntOf(o, "rgbw-mode-flag");
+    r.adjustAddBright = clampedIntOf(o, "adjust-add-bright");
     r.isClkReverse = flagOf(o, "is-clk-reverse");
     r.isDataReverse = flagOf(o, "is-data-reverse");
     r.isLatchReverse = flagOf(o, "is-latch-reverse");
     r.isOeReverse = flagOf(o, "is-oe-reverse");
-    r.sup1 = static_cast<int8_t>(intOf(o, "sup1"));
-    r.sup2 = static_cast<int8_t>(intOf(o, "sup2"));
-    r.sup3 = static_cast<int8_t>(intOf(o, "sup3"));
-    r.sup4 = static_cast<int8_t>(intOf(o, "sup4"));
-    r.grayBit = intOf(o, "grayBit");
+    r.sup1 = static_cast<int8_t>(clampedIntOf(o, "sup1"));
+    r.sup2 = static_cast<int8_t>(clampedIntOf(o, "sup2"));
+    r.sup3 = static_cast<int8_t>(clampedIntOf(o, "sup3"));
+    r.sup4 = static_cast<int8_t>(clampedIntOf(o, "sup4"));
+    r.grayBit = clampedIntOf(o, "grayBit");
     r.gamma = static_cast<float>(o.value(QLatin1String("gammaValue")).toDouble(0));
 
     const QJsonArray pins = o.value(QLatin1String("pin")).toArray();
     // A claimed count beyond the array gives 0 pins, but only so many.
-    const int pinCount = std::min(intOf(o, "pin-count"), std::max(int(pins.size()), kMaxPinsPerLamp));
+    const int pinCount = std::min(clampedIntOf(o, "pin-count"), std::max(int(pins.size()), kMaxPinsPerLamp));
     for (int j = 0; j < pinCount; ++j)
         r.pins.append(static_cast<char>(toInt32(pins.at(j)) & 0xFF));
     return r;
@@ -99,7 +99,7 @@ void readLampTypes(LampTypes& types, QString& lampType, const QByteArray& json)
         return;
     const QJsonArray lights = root.value(QLatin1String("lights")).toArray();
     // A claimed count beyond the array gives empty records, but only so many.
-    const int count = std::min(intOf(root, "count"), std::max(int(lights.size()), kMaxLampTypes));
+    const int count = std::min(clampedIntOf(root, "count"), std::max(int(lights.size()), kMaxLampTypes));
     for (int i = 0; i < count; ++i) {
         types.push_back(recordFrom(lights.at(i).toObject()));
         qCDebug(lcPelmarkLampTypes) << types.back().name;

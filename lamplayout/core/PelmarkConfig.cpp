@@ -70,6 +70,7 @@ PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* 
     settings.allKeys();
     if (settings.status() != QSettings::NoError)
         return unreadable(QStringLiteral("%1 is not an INI file").arg(file));
+    // Stored key, spelt as config.ini has it.
     config.showCursorPos = settings.value(QStringLiteral("main/bShowCusorPosition"), false).toBool();
     config.flashCurrentDot = settings.value(QStringLiteral("main/bFlashCurrentDot"), false).toBool();
     config.defaultPath = settings.value(QStringLiteral("main/defaultPath"), QString()).toString();
@@ -84,12 +85,6 @@ PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* 
 QByteArray PelmarkConfig::codeDigest(const QString& code)
 {
     return QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha256).toHex();
-}
-
-QString PelmarkConfig::keepAside(const QString& file, const QDateTime& when)
-{
-    const QString aside = file + QStringLiteral(".unreadable-") + when.toString(QStringLiteral("yyyyMMddHHmmss"));
-    return QFile::rename(file, aside) ? aside : QString();
 }
 
 bool PelmarkConfig::write(const QString& file, QString* error) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 // The program's settings in config.ini (INI format) in the working directory.
@@ -33,9 +32,6 @@ struct PelmarkConfig
     // one that is not a regular file or is larger than MaxFileBytes), which `source` then
     // reports as Unreadable and `error` explains, naming the file.
     static PelmarkConfig read(const QString& file, Source* source = nullptr, QString* error = nullptr);
-    // Renames an unreadable file to "<file>.unreadable-<yyyyMMddHHmmss>" so that nothing is
-    // written over it; returns the new name, empty when the rename failed.
-    static QString keepAside(const QString& file, const QDateTime& when);
     // Writes the values through a temporary file that is synced and renamed over `file`;
     // keys of the file that are not the program's stay. False (and why in `error`) when any
     // step failed; the old file is then as it was.

@@ -91,7 +91,7 @@ private:
 };
 
 // A member read as the file's integers are read: 0 unless it is a whole number in range.
-int intOf(const Json::Value& object, const char* key)
+int wholeIntOf(const Json::Value& object, const char* key)
 {
     if (!object.isObject())
         return 0;
@@ -275,13 +275,13 @@ ReadResult read(const QByteArray& bytes)
     Project& project = loaded.project;
     const Json::Value& version = memberOf(root, "version");
     const float versionNumber = version.isString() ? QString::fromStdString(version.asString()).toFloat() : 0.0f;
-    const int startX = intOf(root, "canvasStartX");
-    const int startY = intOf(root, "canvasStartY");
-    project.canvasHDots = intOf(root, "canvasHDots");
-    project.canvasVDots = intOf(root, "canvasVDots");
-    project.portsPerControl = intOf(root, "controlType");
-    const int lampRad = intOf(root, "lampRad");
-    const int portCount = intOf(root, "portCount");
+    const int startX = wholeIntOf(root, "canvasStartX");
+    const int startY = wholeIntOf(root, "canvasStartY");
+    project.canvasHDots = wholeIntOf(root, "canvasHDots");
+    project.canvasVDots = wholeIntOf(root, "canvasVDots");
+    project.portsPerControl = wholeIntOf(root, "controlType");
+    const int lampRad = wholeIntOf(root, "lampRad");
+    const int portCount = wholeIntOf(root, "portCount");
 
     if (portCount < 1)
         return failure(QStringLiteral("the file holds no port (\"portCount\" is %1)").arg(portCount));
@@ -322,7 +322,7 @@ ReadResult read(const QByteArray& bytes)
     const Json::Value& ports = memberOf(root, "ports");
     long long lamps = 0;
     for (int i = 0; i < portCount; ++i) {
-        const int n = intOf(elementOf(ports, i), "dotCount");
+        const int n = wholeIntOf(elementOf(ports, i), "dotCount");
         if (n > 0)
             lamps += n;
         if (lamps > kMaxLamps)
@@ -332,7 +332,7 @@ ReadResult read(const QByteArray& bytes)
     project.ports.resize(static_cast<std::size_t>(portCount));
     for (int i = 0; i < portCount; ++i) {
         const Json::Value& port = elementOf(ports, i);
-        const int n = intOf(port, "dotCount");
+        const int n = wholeIntOf(port, "dotCount");
         if (n <= 0)
             continue;
         const Json::Value& dots = memberOf(port, "dots");
@@ -340,11 +340,11 @@ ReadResult read(const QByteArray& bytes)
         out.resize(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j) {
             const Json::Value& dot = elementOf(dots, j);
-            const float x = static_cast<float>(intOf(dot, "x")) * scale;
-            const float y = static_cast<float>(intOf(dot, "y")) * scale;
+            const float x = static_cast<float>(wholeIntOf(dot, "x")) * scale;
+            const float y = static_cast<float>(wholeIntOf(dot, "y")) * scale;
             if (!fits(x) || !fits(y))
                 return failure(QStringLiteral("lamp %1 of port %2 lies outside any canvas").arg(j + 1).arg(i + 1));
-            out[static_cast<std::size_t>(j)] = LayoutDot{x, y, intOf(dot, "status")};
+            out[static_cast<std::size_t>(j)] = LayoutDot{x, y, wholeIntOf(dot, "status")};
         }
     }
     ReadResult r;

@@ -1,16 +1,12 @@
 #include "UdpFrameEncoder.h"
 
+#include "ByteWriter.h"
+
 #include <cstring>
 
 namespace UdpFrameEncoder {
 
 namespace {
-
-void putBe16(std::uint8_t* at, std::uint16_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value >> 8);
-    at[1] = static_cast<std::uint8_t>(value & 0xff);
-}
 
 // One's complement sum of the data as 16-bit words in host byte order (RFC 1071: the sum is
 // byte-order independent, so it is swapped once at the end). Reads four bytes at a time into a

@@ -63,6 +63,12 @@ void Lamp::drawInto(QPainter* painter, const QRectF& cell, double lod) const
     }
 }
 
+void Lamp::setPlace(int port, int index)
+{
+    m_port = port;
+    m_index = index;
+}
+
 void Lamp::setNumber(int n)
 {
     m_number = n;
@@ -103,6 +109,8 @@ QVariant Lamp::itemChange(GraphicsItemChange change, const QVariant& value)
     case ItemSelectedHasChanged:
         m_chosen = value.toBool();
         refresh();
+        if (auto* canvas = qobject_cast<myScene*>(scene()))
+            canvas->lampSelectionChanged(m_port, m_index, m_chosen);
         break;
     case ItemVisibleHasChanged:
         m_shown = value.toBool();

@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QGraphicsItem>
 
-// One lamp on the canvas: a 10 x 10 cell at its position, dragged with the other selected
-// lamps. Owned by the scene; GUI thread only.
+// One lamp of the layout model on the canvas: a 10 x 10 cell at its position, dragged with the
+// other selected lamps. Owned by the scene; GUI thread only.
 class Lamp : public QGraphicsItem
 {
 public:
@@ -19,6 +19,9 @@ public:
     // port's layer draws every lamp of the port this way.
     void drawInto(QPainter* painter, const QRectF& cell, double lod) const;
 
+    // The model lamp this item shows (global port, index in it); selection is reported there.
+    // Items outside any port (the straight run's preview) keep (-1, -1).
+    void setPlace(int port, int index);
     void setNumber(int n);
     void setStatus(int s);
     void setShowNumber(bool b);
@@ -50,4 +53,6 @@ private:
     QPointF m_cell;
     bool m_shown = true;
     bool m_chosen = false;
+    int m_port = -1;
+    int m_index = -1;
 };

@@ -7,7 +7,7 @@
 LampGroup::LampGroup(const QVector<QPointF>& points)
 {
     setZValue(2);
-    assignPoints(points);
+    setGroupPoints(points);
 }
 
 QRectF LampGroup::boundingRect() const
@@ -37,37 +37,9 @@ void LampGroup::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidge
     painter->restore();
 }
 
-void LampGroup::assignPoints(const QVector<QPointF>& points)
+void LampGroup::setGroupPoints(const QVector<QPointF>& points)
 {
     prepareGeometryChange();
     m_points = points;
     m_rect = CanvasGeometry::groupRect(m_points);
-}
-
-void LampGroup::setGroupPoints(const QVector<QPointF>& points)
-{
-    m_sources.clear();
-    assignPoints(points);
-}
-
-void LampGroup::setGroupPointsNormalised(const QVector<QPointF>& points)
-{
-    m_sources.clear();
-    assignPoints(CanvasGeometry::normalisePoints(points));
-}
-
-void LampGroup::setGroupPointsWithSources(const QVector<QPointF>& points, const QVector<Source>& sources)
-{
-    m_sources = sources;
-    assignPoints(CanvasGeometry::normalisePoints(points));
-}
-
-void LampGroup::rotateGroup(double degrees)
-{
-    assignPoints(CanvasGeometry::rotatePoints(m_points, degrees));
-}
-
-void LampGroup::mirrorGroup(bool vertical)
-{
-    assignPoints(CanvasGeometry::mirrorPoints(m_points, vertical));
 }

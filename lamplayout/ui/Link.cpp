@@ -1,6 +1,7 @@
 #include "Link.h"
 
 #include "PortLayer.h"
+#include "myScene.h"
 
 #include <QPainter>
 
@@ -37,11 +38,19 @@ void Link::setLinkLine(const QLineF& l)
     refresh();
 }
 
+void Link::setPlace(int port, int index)
+{
+    m_port = port;
+    m_index = index;
+}
+
 QVariant Link::itemChange(GraphicsItemChange change, const QVariant& value)
 {
     if (change == ItemSelectedHasChanged) {
         m_chosen = value.toBool();
         refresh();
+        if (auto* canvas = qobject_cast<myScene*>(scene()))
+            canvas->linkSelectionChanged(m_port, m_index, m_chosen);
     } else if (change == ItemVisibleHasChanged) {
         m_shown = value.toBool();
         refresh();

@@ -16,6 +16,8 @@ public:
     // Moves the line, repainting where it was and where it is now (also when a port's layer
     // paints it). Links of a port are moved only this way.
     void setLinkLine(const QLineF& line);
+    // The model link this item shows (global port, index in it); selection is reported there.
+    void setPlace(int port, int index);
     // The line, visibility and selection as last set, kept here for the layer that draws
     // thousands of links.
     const QLineF& linkLine() const { return m_line; }
@@ -31,4 +33,6 @@ private:
     QLineF m_line;
     bool m_shown = true;
     bool m_chosen = false;
+    int m_port = -1;
+    int m_index = -1;
 };

@@ -1,12 +1,10 @@
 #include "MainWindow.h"
 
-#include "AddressResolution.h"
-#include "BoxFrames.h"
+#include "AtomicFile.h"
 #include "FramerateSettingDialog.h"
-#include "Lamp.h"
-#include "LiveSender.h"
-#include "LiveTick.h"
-#include "OnlineFrames.h"
+#include "LayoutModel.h"
+#include "CWinPcap.h"
+#include "LiveOutput.h"
 #include "PelmarkLog.h"
 #include "PelmarkPrompter.h"
 #include "ProjectSaveName.h"
@@ -31,7 +29,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -40,28 +37,25 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
                        std::unique_ptr<CaptureBackend> captureBackend)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::MainWindow>()),
-      m_prompter(prompter ? std::move(prompter) : std::make_unique<DialogPrompter>()),
-      m_pcap(std::make_shared<CWinPcap>(std::move(captureBackend))),
-      m_adapterInfo(std::make_shared<CAdapterInfo>())
+      m_prompter(prompter ? std::move(prompter) : std::make_unique<DialogPrompter>())
 {
-    m_pcap->setNotifier([this](const QString& title, const QString& text, const QString& detail) {
-        reportOutputFailure(title, text, detail);
-    });
     ui->setupUi(this);
-
-    for (std::size_t i = 0; i < m_gammaTable.size(); ++i)
-        m_gammaTable[i] = static_cast<std::uint16_t>(i);
+    m_scene = new myScene(this);
+    m_model = m_scene->model();
+    m_live = new LiveOutput(m_model, std::move(captureBackend), this);
+    m_live->setNotifier([this](const QString& title, const QString& text, const QString& detail) {
+        m_prompter->information(this, title, text, detail);
+    });
+    m_live->setSettings([this](LiveSnapshot& s) { fillLiveSettings(s); });
 
     bindLampPlugin(QCoreApplication::applicationDirPath());
 
     initMembers();
     readConfig();
 
-    m_adapterInfo->loadAdapters();
-    m_pcap->listDevices();
+    m_live->loadAdapters();
     findChosenAdapter();
 
-    m_scene = new myScene(this);
     m_scene->setPrompter(m_prompter.get());
     m_scene->setPictureDeleteHandler([this] { onDelBkPicTigger(); });
     ui->graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -87,19 +81,11 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     m_delayTimer->setObjectName(QStringLiteral("delayTimer"));
     m_delayTimer->setSingleShot(true);
     connect(m_delayTimer, &QTimer::timeout, this, &MainWindow::onDelayTriggered);
-    m_sendTimer = new QTimer(this);
-    connect(m_sendTimer, &QTimer::timeout, this, &MainWindow::onSendFrame);
-    m_blankRepeatTimer = new QTimer(this);
-    m_blankRepeatTimer->setSingleShot(true);
-    connect(m_blankRepeatTimer, &QTimer::timeout, this, [this] {
-        LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
-        restartSendTimer();
-    });
 
     connectTreeAndScene();
     setControlLayout(1, 12);
 
-    m_scene->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
+    m_model->setCanvas(-5 * m_nCanvasH, -5 * m_nCanvasV, m_nCanvasH, m_nCanvasV);
     m_scene->setSceneRect(-20 * m_nCanvasH, -20 * m_nCanvasV, 40 * m_nCanvasH, 40 * m_nCanvasV);
     ui->graphicsView->centerOn(0, 0);
     repaintView();
@@ -108,28 +94,11 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     m_writeProject = [this](const QString& path) { return saveProjectFile(path, false); };
     // The new-project dialog opens once the window is shown and the event loop runs.
     m_delayTimer->start(10);
-    m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
+    m_live->restartSendTimer();
 }
 
-namespace {
-
-// How long closing waits for a running send task: one pass plus an address resolution.
-constexpr int kSendTaskWaitMs = 3000;
-// Between the two blanking frames of a port change, so the box takes the second one apart.
-constexpr int kBlankRepeatMs = 50;
-// Between the start command and the probe of the device check.
-constexpr int kProbePauseMs = 100;
-
-} // namespace
-
-// The form goes with `ui`, the scene, views and timers with their Qt parents. A send task
-// still running holds its own share of the sender.
-MainWindow::~MainWindow()
-{
-    m_sendTimer->stop();
-    if (!waitForSendTask(kSendTaskWaitMs))
-        qCInfo(lcPelmarkLive) << "send task still running at close; it ends on its own";
-}
+// The form goes with `ui`, the scene, views, timers and live output with their Qt parents.
+MainWindow::~MainWindow() = default;
 
 void MainWindow::connectCommands()
 {
@@ -182,21 +151,6 @@ void MainWindow::connectTreeAndScene()
             &MainWindow::onTreeviewCurrentRowChanged);
 }
 
-void MainWindow::reportOutputFailure(const QString& title, const QString& text, const QString& detail)
-{
-    if (m_bQuietOpenFailure) {
-        qCDebug(lcPelmarkOutput) << text << detail;
-        return;
-    }
-    // The send task meets failures on a pool thread; boxes are shown on the GUI thread only.
-    if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, title, text, detail] { reportOutputFailure(title, text, detail); },
-                                  Qt::QueuedConnection);
-        return;
-    }
-    m_prompter->information(this, title, text, detail);
-}
-
 void MainWindow::readConfig()
 {
     const QString file = PelmarkConfig::filePath(QDir::currentPath());
@@ -209,44 +163,26 @@ void MainWindow::readConfig()
     m_bFlashCurrentDot = config.flashCurrentDot;
     m_defaultPath = config.defaultPath;
     m_bSendOneControlData = config.sendOneControlData;
-    m_adapterName = config.adapterName;
+    m_live->setAdapterName(config.adapterName);
     m_exportCodeDigest = config.exportCodeDigest;
 }
 
 void MainWindow::findChosenAdapter()
 {
-    // Nothing is sent on an adapter the operator did not choose: the first one may well be
-    // the office network.
-    m_nIPIndex = -1;
-    if (m_adapterName.isEmpty()) {
-        qCInfo(lcPelmarkWindow) << "no network adapter chosen yet; nothing is sent until one is";
+    if (m_live->findChosenAdapter())
         return;
-    }
-    const std::vector<PcapDevice>& devices = m_pcap->devices();
-    for (std::size_t i = 0; i < devices.size(); ++i) {
-        if (devices[i].name == m_adapterName) {
-            m_nIPIndex = static_cast<int>(i);
-            return;
-        }
-    }
     const QString detail = tr("The network adapter %1 chosen before is not present. Nothing is sent until an "
                               "adapter is chosen in the network settings.")
-                               .arg(m_adapterName);
+                               .arg(m_live->adapterName());
     qCWarning(lcPelmarkWindow).noquote() << detail;
     m_prompter->information(this, tr("提示"), tr("所选网卡不存在!"), detail);
-}
-
-void MainWindow::chooseAdapter(int index)
-{
-    m_nIPIndex = index;
-    m_adapterName = m_pcap->devices().at(static_cast<std::size_t>(index)).name;
 }
 
 void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& why)
 {
     // What could not be read is the operator's; it is moved out of the way before the
     // settings are written again, or, when it cannot be moved, never written over.
-    const QString aside = PelmarkConfig::keepAside(file, QDateTime::currentDateTime());
+    const QString aside = keepUnreadableFile(file);
     m_bConfigWritable = !aside.isEmpty();
     const QString detail =
         m_bConfigWritable
@@ -269,8 +205,8 @@ void MainWindow::writeConfig()
     config.flashCurrentDot = m_bFlashCurrentDot;
     config.defaultPath = m_defaultPath;
     config.sendOneControlData = m_bSendOneControlData;
-    config.ipIndex = m_nIPIndex;
-    config.adapterName = m_adapterName;
+    config.ipIndex = m_live->ipIndex();
+    config.adapterName = m_live->adapterName();
     config.exportCodeDigest = m_exportCodeDigest;
     QString error;
     if (config.write(PelmarkConfig::filePath(QDir::currentPath()), &error))
@@ -292,7 +228,6 @@ void MainWindow::initMembers()
     m_nCanvasV = 200;
     readLampTypes();
     fillLampCombo();
-    m_nIPIndex = -1;
     m_bShowCursorPos = false;
     m_bFlashCurrentDot = false;
     m_bShowOnlySelected = false;
@@ -308,7 +243,7 @@ void MainWindow::setControlLayout(int controls, int portsPerControl)
     m_nCurControl = 0;
     m_nCurPort = 0;
     ui->treeView->buildTree(controls, portsPerControl);
-    m_scene->newLayout(controls, portsPerControl);
+    m_model->newLayout(controls, portsPerControl);
     ui->graphicsView->centerOn(0, 0);
 }
 
@@ -338,11 +273,6 @@ void MainWindow::showToast(const QString& text, const QString& toolTip, int mill
     m_prompter->toast(this, text, toolTip, milliseconds);
 }
 
-bool MainWindow::sendTimerActive() const
-{
-    return m_sendTimer->isActive();
-}
-
 void MainWindow::on_actionshow_only_select_triggered(bool checked)
 {
     m_bShowOnlySelected = checked;
@@ -353,14 +283,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
     if (m_bClosingBySignal)
         keepLayoutWithoutAsking();
-    else if (m_scene->hasLamps())
+    else if (m_model->hasLamps())
         askToSaveOnClose(event);
     m_delayTimer->stop();
-    m_sendTimer->stop();
-    finishPortBlanking(false);
+    m_live->stop();
     writeConfig();
     // The task reads nothing of the window, but it should not be cut off mid-pass.
-    waitForSendTask(kSendTaskWaitMs);
+    m_live->waitForSendTask(LiveOutput::kSendTaskWaitMs);
     qCDebug(lcPelmarkWindow) << "stop timer";
 }
 
@@ -387,7 +316,7 @@ void MainWindow::askToSaveOnClose(QCloseEvent* event)
 
 void MainWindow::keepLayoutWithoutAsking()
 {
-    if (!m_writeProject || !m_scene->hasLamps())
+    if (!m_writeProject || !m_model->hasLamps())
         return;
     // Nobody is there to answer: the layout goes where projects are saved, under a name
     // that says it was not saved by the operator.
@@ -416,32 +345,8 @@ void MainWindow::closeBySignal()
     QTimer::singleShot(0, this, &QWidget::close);
 }
 
-int MainWindow::sendInterval() const
+void MainWindow::fillLiveSettings(LiveSnapshot& s) const
 {
-    return m_sendTimer->interval();
-}
-
-bool MainWindow::validDeviceIndex(int index) const
-{
-    return index >= 0 && index < static_cast<int>(m_pcap->devices().size());
-}
-
-LiveSnapshot MainWindow::takeSendSnapshot() const
-{
-    LiveSnapshot s;
-    s.portLampCounts.reserve(static_cast<std::size_t>(m_scene->lampLists.size()));
-    for (const QList<Lamp*>& port : m_scene->lampLists)
-        s.portLampCounts.push_back(port.size());
-    s.currentPort = m_scene->nCurPort;
-    if (m_scene->isValidPort(s.currentPort)) {
-        const QList<Lamp*>& lamps = m_scene->lampLists.at(s.currentPort);
-        for (int k = 0; k < lamps.size(); ++k) {
-            if (lamps.at(k)->isSelected())
-                s.selectedDots.push_back(k);
-        }
-    }
-    s.portsPerControl = m_nPortsPerControl;
-    s.testColor = m_nTestColor;
     s.flashCurrentDot = m_bFlashCurrentDot;
     s.showOnlySelected = m_bShowOnlySelected;
     s.sendOneControlData = m_bSendOneControlData;
@@ -455,167 +360,25 @@ LiveSnapshot MainWindow::takeSendSnapshot() const
             break;
         }
     }
-    s.gammaTable = m_gammaTable;
-    s.deviceIndex = m_nIPIndex;
-    return s;
-}
-
-bool MainWindow::ensureSenderOpen()
-{
-    if (m_pcap->isOpen())
-        return true;
-    if (!validDeviceIndex(m_nIPIndex))
-        return false;
-    // Every tick tries again; only the first failure reaches the operator.
-    m_bQuietOpenFailure = m_bOpenFailureTold;
-    const bool opened = m_pcap->open(m_pcap->devices().at(static_cast<std::size_t>(m_nIPIndex)).name) == 1;
-    m_bQuietOpenFailure = false;
-    m_bOpenFailureTold = !opened;
-    return opened;
-}
-
-bool MainWindow::openChosenDevice(int index)
-{
-    if (!validDeviceIndex(index))
-        return false;
-    m_bOpenFailureTold = false;
-    const bool opened = m_pcap->open(m_pcap->devices().at(static_cast<std::size_t>(index)).name) == 1;
-    m_bOpenFailureTold = !opened;
-    return opened;
-}
-
-void MainWindow::onSendFrame()
-{
-    if (m_sendTask.isRunning()) {
-        qCDebug(lcPelmarkLive) << "----- is run and return;";
-        ++m_nSkippedTicks;
-        return;
-    }
-    const LiveTick::Arguments args =
-        LiveTick::arguments(m_nTickCount, m_nFlashTicks, m_scene->nDrawMode, m_scene->pendingLamps.size());
-    const LiveSnapshot snapshot = takeSendSnapshot();
-    const bool online = m_nDeviceType == 1;
-    const bool hasWork = online ? OnlineFrames::passWillSend(snapshot)
-                                : snapshot.currentPort >= 0 && snapshot.currentPort < snapshot.portCount();
-    if (hasWork && ensureSenderOpen()) {
-        std::shared_ptr<CWinPcap> pcap = m_pcap;
-        std::shared_ptr<CAdapterInfo> adapterInfo = m_adapterInfo;
-        m_sendTask.start([pcap, adapterInfo, snapshot, args, online] {
-            if (online)
-                LiveSender::sendFrameOnline(*pcap, snapshot, args.extraDots, args.testColour);
-            else
-                LiveSender::sendFrameBox(*pcap, *adapterInfo, snapshot, args.extraDots);
-        });
-    }
-    if (LiveTick::advance(m_nTickCount, m_nFlashTicks, m_nTestColor, m_nLastPhase))
-        qCDebug(lcPelmarkLive) << "test colour" << m_nTestColor;
-}
-
-bool MainWindow::waitForSendTask(int milliseconds)
-{
-    // Once a task has overstayed a wait, later waits of this window do not block again.
-    if (m_bSendTaskOverstayed && m_sendTask.isRunning())
-        return false;
-    m_bSendTaskOverstayed = !m_sendTask.wait(std::chrono::milliseconds(milliseconds));
-    return !m_bSendTaskOverstayed;
-}
-
-void MainWindow::restartSendTimer()
-{
-    m_sendTimer->stop();
-    m_nFlashTicks = LiveTick::flashTicksFor(m_nFrameRate);
-    m_sendTimer->start(LiveTick::intervalFor(m_nFrameRate));
-}
-
-void MainWindow::applyNetworkSettings(int frameRate, int adapterIndex, int deviceType)
-{
-    // Nothing may send while the addresses change or the adapter is reopened.
-    m_sendTimer->stop();
-    waitForSendTask(kSendTaskWaitMs);
-    m_nFrameRate = std::clamp(frameRate, 1, 50);
-    if (adapterIndex != m_nIPIndex && validDeviceIndex(adapterIndex)) {
-        chooseAdapter(adapterIndex);
-        resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
-        openChosenDevice(m_nIPIndex);
-    }
-    if (deviceType == 0 || deviceType == 1)
-        m_nDeviceType = deviceType;
-    restartSendTimer();
-}
-
-void MainWindow::checkDevice(int deviceType, int deviceIndex, std::function<void(bool)> done)
-{
-    if (deviceType != 1 || !validDeviceIndex(deviceIndex)) {
-        done(false);
-        return;
-    }
-    waitForSendTask(kSendTaskWaitMs);
-    if (deviceIndex != m_nIPIndex || !m_pcap->isOpen()) {
-        const bool otherAdapter = deviceIndex != m_nIPIndex;
-        chooseAdapter(deviceIndex);
-        // The addresses of the adapter used before would not reach this one's network.
-        if (otherAdapter)
-            resolveAddresses(*m_pcap, *m_adapterInfo, m_nIPIndex);
-        if (!openChosenDevice(m_nIPIndex)) {
-            done(false);
-            return;
-        }
-    }
-    LiveSender::sendStartCommand(*m_pcap, *m_adapterInfo, m_nIPIndex);
-    // The device needs a moment after the start command before it answers a probe. The probe
-    // runs on this thread; the device type the operator chose stays as it is until the dialog
-    // is accepted.
-    const std::shared_ptr<CWinPcap> pcap = m_pcap;
-    QTimer::singleShot(kProbePauseMs, this, [pcap, done] { done(LiveSender::probeDevice(*pcap)); });
-}
-
-bool MainWindow::blankPortBeforeChange(int newPort)
-{
-    if (m_nDeviceType != 0 || newPort == m_scene->nCurPort)
-        return false;
-    m_sendTimer->stop();
-    finishPortBlanking(false);
-    waitForSendTask(kSendTaskWaitMs);
-    m_blankSnapshot = takeSendSnapshot();
-    LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
-    // The box takes the second frame apart from the first only after a pause; the timer
-    // sends it and then lets the send timer run again.
-    m_blankRepeatTimer->start(kBlankRepeatMs);
-    return true;
-}
-
-void MainWindow::finishPortBlanking(bool restartSending)
-{
-    if (!m_blankRepeatTimer->isActive())
-        return;
-    m_blankRepeatTimer->stop();
-    LiveSender::sendBlankPort(*m_pcap, m_blankSnapshot, m_blankSnapshot.currentPort);
-    if (restartSending)
-        restartSendTimer();
-}
-
-bool MainWindow::portBlankingPending() const
-{
-    return m_blankRepeatTimer->isActive();
 }
 
 void MainWindow::on_actionframerateSetting_triggered()
 {
     FramerateSettingDialog dialog(this);
-    dialog.setFrameRate(m_nFrameRate);
+    dialog.setFrameRate(m_live->frameRate());
     // The list is offered also before any adapter was chosen, with none selected.
     QStringList adapters;
-    for (const PcapDevice& device : m_pcap->devices())
+    for (const PcapDevice& device : m_live->pcap().devices())
         adapters.append(device.ipv4);
     dialog.setAdapterList(adapters);
-    dialog.setAdapterIndex(m_nIPIndex);
-    dialog.setDeviceType(m_nDeviceType);
+    dialog.setAdapterIndex(m_live->ipIndex());
+    dialog.setDeviceType(m_live->deviceType());
     dialog.setDeviceChecker([this](int type, int index, std::function<void(bool)> done) {
-        checkDevice(type, index, std::move(done));
+        m_live->checkDevice(type, index, std::move(done));
     });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());
+    m_live->applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());
 }
 
 void MainWindow::on_actionsoftware_setting_triggered()

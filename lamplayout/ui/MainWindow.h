@@ -1,25 +1,23 @@
 #pragma once
 
-#include "CAdapterInfo.h"
-#include "CWinPcap.h"
+#include "CaptureBackend.h"
 #include "LampLayout.h"
 #include "LampTypeList.h"
-#include "LiveSnapshot.h"
 #include "PelmarkConfig.h"
 #include "PelmarkPrompter.h"
-#include "PoolTask.h"
 #include "RavendoPlugin.h"
 
 #include <QMainWindow>
 
-#include <array>
-#include <cstdint>
 #include <functional>
 #include <memory>
 
 class QLabel;
 class QModelIndex;
 class QTimer;
+class LayoutModel;
+class LiveOutput;
+struct LiveSnapshot;
 class myGraphicsView;
 class myGraphicsViewPrev;
 class myScene;
@@ -29,8 +27,9 @@ namespace Ui {
 class MainWindow;
 }
 
-// The lamp layout program's one window: it owns the scene, the views, the controller tree,
-// the raw frame output and the timers, and keeps config.ini. GUI thread only.
+// The lamp layout program's one window: its menus, dialogs and the wiring between the tree,
+// the scene (the view of the layout model) and the live output; it keeps config.ini.
+// GUI thread only.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -49,8 +48,6 @@ public:
     // Finds the adapter config.ini names in the list; none (and the operator told) when it
     // is not there, none when none was chosen.
     void findChosenAdapter();
-    // Makes the adapter at `index` (a valid one) the chosen one.
-    void chooseAdapter(int index);
     void initMembers();
     void setControlLayout(int controls, int portsPerControl);
     // Fills control and port from the tree's current row; leaves them unchanged when it names neither.
@@ -65,6 +62,7 @@ public:
     void setProjectWriter(ProjectWriter writer) { m_writeProject = std::move(writer); }
 
     myScene* scene() const { return m_scene; }
+    LiveOutput& liveOutput() const { return *m_live; }
     myGraphicsView* mainView() const;
     myGraphicsViewPrev* previewView() const;
     myTreeView* treeView() const;
@@ -74,38 +72,9 @@ public:
     int canvasV() const { return m_nCanvasV; }
     QString lampType() const { return m_lampType; }
     bool startupProjectPending() const;
-    CWinPcap& pcap() { return *m_pcap; }
-    int ipIndex() const { return m_nIPIndex; }
-    int frameRate() const { return m_nFrameRate; }
-    int deviceType() const { return m_nDeviceType; }
-    int testColor() const { return m_nTestColor; }
-    int tickCount() const { return m_nTickCount; }
-    int sendInterval() const;
     bool showCursorPos() const { return m_bShowCursorPos; }
     bool flashCurrentDot() const { return m_bFlashCurrentDot; }
     bool sendOneControlData() const { return m_bSendOneControlData; }
-    // Ticks skipped because the previous send task was still running.
-    int skippedTicks() const { return m_nSkippedTicks; }
-
-    // What the next send task would read, copied from the scene and the window's settings.
-    LiveSnapshot takeSendSnapshot() const;
-    // Applies an accepted network settings dialog: frame rate, adapter (opened at once, addresses
-    // resolved) and device type; restarts the send timer.
-    void applyNetworkSettings(int frameRate, int adapterIndex, int deviceType);
-    // The device check of the network settings dialog: opens the adapter when needed, sends the
-    // start command and, a moment later from the event loop, probes; `done` gets true when the
-    // online sub-controller answered (the probe waits up to 200 ms for the reply).
-    void checkDevice(int deviceType, int deviceIndex, std::function<void(bool found)> done);
-    // Before a command makes `newPort` current with the Wi-Fi debug box: stops the send timer,
-    // blanks the current port now and once more 50 ms later, then restarts the send timer.
-    // False (nothing done) with the other device type or the same port.
-    bool blankPortBeforeChange(int newPort);
-    // True between the two blanking frames of a port change.
-    bool portBlankingPending() const;
-    // Restarts the send timer at the frame rate with a fresh flash phase length.
-    void restartSendTimer();
-    // Waits at most `milliseconds` for a running send task; true when none runs.
-    bool waitForSendTask(int milliseconds);
     const LampTypeList::LampTypes& lampTypes() const { return m_lampTypes; }
     // Binds the lamp-type plug-in's exports from libRavendo.so in `folder` (absolute path);
     // they stay null when it is missing. The lamp types are read again by readLampTypes.
@@ -113,7 +82,6 @@ public:
     // Fills the lamp types from the plug-in, or with the two built-in ones.
     void readLampTypes();
     bool showOnlySelected() const { return m_bShowOnlySelected; }
-    bool sendTimerActive() const;
     QString defaultPath() const { return m_defaultPath; }
 
     // The layout as the files see it: every port's lamps in wiring order.
@@ -132,10 +100,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 public slots:
-    void onSendFrame();
-
     // Controller tree and drawing commands.
-    void onDelBkPicTigger();
+    void onDelBkPicTigger(); // bound names: the slots of the scene's signals, spelt so
     void onCopyTigger();
     void onChangeFrameRate(int nFrame);
     void onTreeviewDoubleClick(const QModelIndex& index);
@@ -170,7 +136,7 @@ public slots:
     void on_actionactionactionMirrorV_triggered();
     void on_actionactionZoomIn_triggered();
     void on_actionactionZoomOut_triggered();
-    void on_actionactionRestroeZoom_triggered();
+    void on_actionactionRestroeZoom_triggered(); // bound to the action's object name
     void on_actionshowOrHideNum_triggered();
     void on_actionbackPicture_triggered();
     void on_actionlockBackPicture_triggered();
@@ -219,22 +185,17 @@ private:
     // group and `drawMode` starts; false when nothing happened.
     bool toastAndMove(const QString& notice, int drawMode);
     void fillLampCombo();
-    bool validDeviceIndex(int index) const;
-    // Opens the adapter at m_nIPIndex when the sender is closed; a failure is told once until
-    // the operator chooses an adapter again.
-    bool ensureSenderOpen();
-    bool openChosenDevice(int index);
+    // The window's part of a live snapshot: the flags and the lamp type of the lamp combo box.
+    void fillLiveSettings(LiveSnapshot& snapshot) const;
     void askToSaveOnClose(QCloseEvent* event);
-    // Sends a pending second blanking frame at once (and restarts the send timer when asked).
-    void finishPortBlanking(bool restartSending);
     void keepUnreadableConfigAside(const QString& file, const QString& why);
     void keepLayoutWithoutAsking();
-    void reportOutputFailure(const QString& title, const QString& text, const QString& detail);
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<PelmarkPrompter> m_prompter;
 
     myScene* m_scene = nullptr; // child of this window
+    LayoutModel* m_model = nullptr; // the scene's
     int m_nDrawMode = 0;
     int m_nPortsPerControl = 12;
     int m_nCurControl = 0;
@@ -252,27 +213,7 @@ private:
     QByteArray m_exportCodeDigest; // of the DXF export's access code (config.ini)
     QString m_pictureDir;
 
-    // Shared with the running send task, which may outlast a bounded wait at close.
-    std::shared_ptr<CWinPcap> m_pcap;
-    std::shared_ptr<CAdapterInfo> m_adapterInfo;
-    int m_nIPIndex = -1;
-    // The chosen adapter's name, as config.ini keeps it; empty until the operator chose one.
-    QString m_adapterName;
-    int m_nDeviceType = 0;
-    int m_nFrameRate = 10;
-    int m_nFlashTicks = 5;
-    int m_nTickCount = 0;
-    int m_nTestColor = 0;
-    int m_nLastPhase = 0;
-    std::array<std::uint16_t, 256> m_gammaTable{};
-    QTimer* m_sendTimer = nullptr;  // child of this window
-    QTimer* m_blankRepeatTimer = nullptr; // child; the second blanking frame of a port change
-    LiveSnapshot m_blankSnapshot;         // the layout as the port change found it
-    PoolTask m_sendTask; // the send task on the global thread pool, one at a time
-    int m_nSkippedTicks = 0;
-    bool m_bSendTaskOverstayed = false;
-    bool m_bOpenFailureTold = false; // an automatic open failed and the operator was told
-    bool m_bQuietOpenFailure = false;
+    LiveOutput* m_live = nullptr; // child of this window
 
     bool m_bShowCursorPos = false;
     bool m_bFlashCurrentDot = false;

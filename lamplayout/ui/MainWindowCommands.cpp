@@ -5,6 +5,7 @@
 #include "CanvasResize.h"
 #include "NewPorjectDialog.h"
 #include "Ui_MainWindow.h"
+#include "LayoutModel.h"
 #include "myGraphicsView.h"
 #include "myGraphicsViewPrev.h"
 #include "myScene.h"
@@ -46,23 +47,23 @@ bool MainWindow::toastAndMove(const QString& notice, int drawMode)
         return false;
     showToast(notice, QStringLiteral("提示"), 1000);
     m_nDrawMode = drawMode;
-    m_scene->setDrawMode(drawMode);
+    m_model->setDrawMode(drawMode);
     return true;
 }
 
 void MainWindow::on_actionactionactionRotate90_triggered()
 {
-    toastAndMove(QStringLiteral("按空格键旋转!"), myScene::MoveRotate);
+    toastAndMove(QStringLiteral("按空格键旋转!"), LayoutModel::MoveRotate);
 }
 
 void MainWindow::on_actionactionactionMirrorV_triggered()
 {
-    toastAndMove(QStringLiteral("按空格键垂直镜像!"), myScene::MoveMirrorVertical);
+    toastAndMove(QStringLiteral("按空格键垂直镜像!"), LayoutModel::MoveMirrorVertical);
 }
 
 void MainWindow::on_actionactionactionMirrorH_triggered()
 {
-    toastAndMove(QStringLiteral("按空格键水平镜像!"), myScene::MoveMirrorHorizontal);
+    toastAndMove(QStringLiteral("按空格键水平镜像!"), LayoutModel::MoveMirrorHorizontal);
 }
 
 void MainWindow::on_actionactionZoomIn_triggered()

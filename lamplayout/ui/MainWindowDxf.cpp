@@ -10,6 +10,7 @@
 #include "PelmarkLog.h"
 #include "SelectControlTypeDialog.h"
 #include "Ui_MainWindow.h"
+#include "LayoutModel.h"
 #include "myGraphicsView.h"
 #include "myGraphicsViewPrev.h"
 #include "myScene.h"
@@ -100,10 +101,10 @@ bool MainWindow::loadDxfFile(const QString& path)
     setControlLayout((n + portsPerControl - 1) / portsPerControl, portsPerControl);
     const int startX = static_cast<int>(-5 * spanW - 50);
     const int startY = static_cast<int>(-5 * spanH - 50);
-    m_scene->setCanvas(startX, startY, m_nCanvasH, m_nCanvasV);
+    m_model->setCanvas(startX, startY, m_nCanvasH, m_nCanvasV);
     m_scene->setSceneRect(2.0 * startX, 2.0 * startY, 40.0 * m_nCanvasH, 40.0 * m_nCanvasV);
     m_nDrawMode = 0;
-    m_scene->setDrawMode(myScene::Idle);
+    m_model->setDrawMode(LayoutModel::Idle);
     for (int i = 0; i < n; ++i) {
         QVector<QPointF> cells;
         cells.reserve(static_cast<int>(ports[static_cast<std::size_t>(i)].size()));
@@ -112,7 +113,7 @@ bool MainWindow::loadDxfFile(const QString& path)
             cells.append(QPointF((static_cast<double>(p.x()) - x0) * 10 - 5 * spanW,
                                  (static_cast<double>(y1) - p.y()) * 10 - 5 * spanH));
         if (!cells.isEmpty())
-            m_scene->addLampsChecked(i, cells);
+            m_model->addLampsChecked(i, cells);
         const int step = static_cast<int>(static_cast<double>(i + 1) / n * 60 + 40);
         progress.setValue(step);
         qCDebug(lcPelmarkWindow) << "step:" << step;

@@ -4,7 +4,7 @@
 #include "MainWindow.h"
 
 #include "AtomicFile.h"
-#include "Lamp.h"
+#include "LayoutModel.h"
 #include "LayoutExports.h"
 #include "PelmarkLog.h"
 #include "ProjectFile.h"
@@ -38,23 +38,14 @@ QString MainWindow::chooseSaveFile(const QString& filter)
 
 LayoutPorts MainWindow::takeLayout() const
 {
-    LayoutPorts ports;
-    ports.reserve(static_cast<std::size_t>(m_scene->lampLists.size()));
-    for (const QList<Lamp*>& lamps : m_scene->lampLists) {
-        std::vector<LayoutDot> dots;
-        dots.reserve(static_cast<std::size_t>(lamps.size()));
-        for (const Lamp* lamp : lamps)
-            dots.push_back(LayoutDot{lamp->pos().x(), lamp->pos().y(), lamp->status()});
-        ports.push_back(std::move(dots));
-    }
-    return ports;
+    return m_model->layout();
 }
 
 bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
 {
     ProjectFile::Project project;
-    project.canvasStartX = m_scene->canvasStartX;
-    project.canvasStartY = m_scene->canvasStartY;
+    project.canvasStartX = m_model->canvas().startX;
+    project.canvasStartY = m_model->canvas().startY;
     project.canvasHDots = m_nCanvasH;
     project.canvasVDots = m_nCanvasV;
     project.portsPerControl = m_nPortsPerControl;
@@ -98,24 +89,23 @@ bool MainWindow::loadProjectFile(const QString& path)
     m_nCanvasV = project.canvasVDots;
     const int controls = (portCount + project.portsPerControl - 1) / project.portsPerControl;
     setControlLayout(controls, project.portsPerControl);
-    m_scene->setCanvas(project.canvasStartX, project.canvasStartY, m_nCanvasH, m_nCanvasV);
+    m_model->setCanvas(project.canvasStartX, project.canvasStartY, m_nCanvasH, m_nCanvasV);
     m_scene->setSceneRect(loaded.sceneX, loaded.sceneY, loaded.sceneWidth, loaded.sceneHeight);
     m_nDrawMode = 0;
-    m_scene->setDrawMode(myScene::Idle);
+    m_model->setDrawMode(LayoutModel::Idle);
     for (int p = 0; p < portCount; ++p) {
         const std::vector<LayoutDot>& dots = project.ports[static_cast<std::size_t>(p)];
         if (dots.empty())
             continue;
         if (loaded.statusKept) {
-            for (const LayoutDot& dot : dots)
-                m_scene->addLampWithStatus(p, QPointF(dot.x, dot.y), dot.status);
+            m_model->addLampsWithStatus(p, dots);
         } else {
             // Older files leave the status to the scene: lamps over another lamp are marked.
             QVector<QPointF> cells;
             cells.reserve(static_cast<int>(dots.size()));
             for (const LayoutDot& dot : dots)
                 cells.append(QPointF(dot.x, dot.y));
-            m_scene->addLampsChecked(p, cells);
+            m_model->addLampsChecked(p, cells);
         }
     }
     ui->graphicsView->viewport()->update();

@@ -9,6 +9,8 @@
 #include "CanvasResize.h"
 #include "CanvasResizeDialog.h"
 #include "Lamp.h"
+#include "LayoutModel.h"
+#include "LiveOutput.h"
 #include "NewPorjectDialog.h"
 #include "PelmarkLog.h"
 #include "Ui_MainWindow.h"
@@ -63,10 +65,10 @@ void MainWindow::repaintView()
 void MainWindow::returnToIdle()
 {
     m_nDrawMode = 0;
-    const int mode = m_scene->nDrawMode;
-    if (mode >= myScene::MoveRotate && mode <= myScene::MoveMirrorHorizontal)
-        m_scene->restoreMovedLamps();
-    m_scene->setDrawMode(myScene::Idle);
+    const int mode = m_model->drawMode();
+    if (mode >= LayoutModel::MoveRotate && mode <= LayoutModel::MoveMirrorHorizontal)
+        m_model->restoreMovedLamps();
+    m_model->setDrawMode(LayoutModel::Idle);
     m_scene->setShowNumbers(numbersShown());
     repaintView();
 }
@@ -118,8 +120,8 @@ void MainWindow::followTreeSelection()
     if (m_nCurPort < 1)
         return;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
-    m_scene->markCurrentPort(p);
+    m_live->blankPortBeforeChange(p);
+    m_model->markCurrentPort(p);
     repaintView();
 }
 
@@ -171,10 +173,10 @@ void MainWindow::onMenuDrawManual()
         returnToIdle();
     m_nDrawMode = 1;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
-    m_scene->setAllStatus(false);
-    m_scene->setCurrentPort(p);
-    m_scene->setDrawMode(myScene::ManualDrawing);
+    m_live->blankPortBeforeChange(p);
+    m_model->setAllStatus(false);
+    m_model->setCurrentPort(p);
+    m_model->setDrawMode(LayoutModel::ManualDrawing);
     repaintView();
 }
 
@@ -188,16 +190,16 @@ void MainWindow::onMenuDrawAuto()
         return;
     m_nDrawMode = 2;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
+    m_live->blankPortBeforeChange(p);
     m_autoFlags = dialog.flags();
     m_autoPointsAcross = dialog.dotsAcross();
     m_autoPointsDown = dialog.dotsDown();
     m_autoGapX = dialog.columnGap();
     m_autoGapY = dialog.rowGap();
     m_scene->buildGridPattern(m_autoPointsAcross, m_autoPointsDown, m_autoGapX + 1, m_autoGapY + 1, m_autoFlags);
-    m_scene->setAllStatus(false);
-    m_scene->setCurrentPort(p);
-    m_scene->setDrawMode(myScene::PasteToPort);
+    m_model->setAllStatus(false);
+    m_model->setCurrentPort(p);
+    m_model->setDrawMode(LayoutModel::PasteToPort);
     repaintView();
 }
 
@@ -213,10 +215,10 @@ void MainWindow::onMenuDrawDelDots()
         return;
     m_nDrawMode = 0;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
-    m_scene->setCurrentPort(p);
-    m_scene->setDrawMode(myScene::Idle);
-    m_scene->clearPorts(p, p);
+    m_live->blankPortBeforeChange(p);
+    m_model->setCurrentPort(p);
+    m_model->setDrawMode(LayoutModel::Idle);
+    m_model->clearPorts(p, p);
     repaintView();
 }
 
@@ -231,8 +233,8 @@ void MainWindow::onMenuDrawDelPortDots()
     if (answer != QMessageBox::Yes)
         return;
     m_nDrawMode = 0;
-    m_scene->setDrawMode(myScene::Idle);
-    m_scene->clearPorts((m_nCurControl - 1) * m_nPortsPerControl, m_nCurControl * m_nPortsPerControl - 1);
+    m_model->setDrawMode(LayoutModel::Idle);
+    m_model->clearPorts((m_nCurControl - 1) * m_nPortsPerControl, m_nCurControl * m_nPortsPerControl - 1);
     repaintView();
 }
 
@@ -245,7 +247,7 @@ void MainWindow::onMenuAddControl()
     if (answer != QMessageBox::Yes)
         return;
     ui->treeView->appendControls(1, m_nPortsPerControl);
-    m_scene->addControls(1, m_nPortsPerControl);
+    m_model->addControls(1, m_nPortsPerControl);
 }
 
 void MainWindow::onMenuFinish()
@@ -258,8 +260,8 @@ void MainWindow::onMenuPortSelect()
     portFromTreeSelection(m_nCurControl, m_nCurPort);
     returnToIdle();
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
-    m_scene->selectPortExclusive(p);
+    m_live->blankPortBeforeChange(p);
+    m_model->selectPortExclusive(p);
     repaintView();
 }
 
@@ -267,14 +269,14 @@ void MainWindow::onMenuPortCopy()
 {
     portFromTreeSelection(m_nCurControl, m_nCurPort);
     const int p = currentTreePort();
-    if (m_nDrawMode != 0 || !m_scene->isValidPort(p))
+    if (m_nDrawMode != 0 || !m_model->isValidPort(p))
         return;
-    if (m_scene->lampLists.at(p).isEmpty()) {
+    if (m_model->port(p).lamps.isEmpty()) {
         m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前端口点数为0,未复制!"), QString());
         return;
     }
-    blankPortBeforeChange(p);
-    m_scene->selectPortExclusive(p);
+    m_live->blankPortBeforeChange(p);
+    m_model->selectPortExclusive(p);
     repaintView();
     showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1000);
     m_scene->collectSelection();
@@ -284,23 +286,23 @@ void MainWindow::onMenuPaste()
 {
     m_nDrawMode = 2;
     const int p = currentTreePort();
-    blankPortBeforeChange(p);
-    m_scene->setAllStatus(false);
-    m_scene->setCurrentPort(p);
-    m_scene->setDrawMode(myScene::PasteToPort);
+    m_live->blankPortBeforeChange(p);
+    m_model->setAllStatus(false);
+    m_model->setCurrentPort(p);
+    m_model->setDrawMode(LayoutModel::PasteToPort);
     repaintView();
 }
 
 void MainWindow::onMoveToPort()
 {
     const int p = currentTreePort();
-    if (!m_scene->isValidPort(p) || m_scene->lampLists.at(p).isEmpty())
+    if (!m_model->isValidPort(p) || m_model->port(p).lamps.isEmpty())
         return;
     if (ui->graphicsView->zoomFactor() < 2.4) {
         ui->graphicsView->setZoomFactor(2.4);
         ui->graphicsView->applyZoom();
     }
-    ui->graphicsView->centerOn(m_scene->lampLists.at(p).first());
+    ui->graphicsView->centerOn(m_scene->lampItem(p, 0));
 }
 
 void MainWindow::onMenuControlCopy()
@@ -308,19 +310,19 @@ void MainWindow::onMenuControlCopy()
     if (m_nDrawMode != 0)
         return;
     const int base = (m_nCurControl - 1) * m_nPortsPerControl;
-    if (base < 0 || base + m_nPortsPerControl > m_scene->portCount())
+    if (base < 0 || base + m_nPortsPerControl > m_model->portCount())
         return;
     int lamps = 0;
     for (int p = base; p < base + m_nPortsPerControl; ++p)
-        lamps += m_scene->lampLists.at(p).size();
+        lamps += m_model->port(p).lamps.size();
     if (lamps == 0) {
         m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前控制器点数为0,未复制!"), QString());
         return;
     }
     // Selecting the control's ports leaves its last port current.
-    blankPortBeforeChange(base + m_nPortsPerControl - 1);
+    m_live->blankPortBeforeChange(base + m_nPortsPerControl - 1);
     for (int p = base; p < base + m_nPortsPerControl; ++p)
-        m_scene->selectPortItems(p);
+        m_model->selectPortItems(p);
     repaintView();
     showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1000);
     m_scene->collectSelectionWithSources();
@@ -330,10 +332,10 @@ void MainWindow::onMenuControlPause()
 {
     m_nDrawMode = 6;
     const int base = (m_nCurControl - 1) * m_nPortsPerControl;
-    blankPortBeforeChange(base);
-    m_scene->setAllStatus(false);
-    m_scene->setCurrentPort(base);
-    m_scene->setDrawMode(myScene::PasteToControl);
+    m_live->blankPortBeforeChange(base);
+    m_model->setAllStatus(false);
+    m_model->setCurrentPort(base);
+    m_model->setDrawMode(LayoutModel::PasteToControl);
     repaintView();
 }
 
@@ -341,7 +343,7 @@ void MainWindow::onMenuControlPause2()
 {
     m_nDrawMode = 6;
     const int base = (m_nCurControl - 1) * m_nPortsPerControl;
-    m_scene->clearPorts(base, base + m_nPortsPerControl - 1);
+    m_model->clearPorts(base, base + m_nPortsPerControl - 1);
     onMenuControlPause();
 }
 
@@ -369,10 +371,10 @@ void MainWindow::startProject(int controls, int portsPerControl, int h, int v, i
     m_nCanvasH = h;
     m_nCanvasV = v;
     setControlLayout(controls, portsPerControl);
-    m_scene->setCanvas(canvasStartFactor * h, canvasStartFactor * v, h, v);
+    m_model->setCanvas(canvasStartFactor * h, canvasStartFactor * v, h, v);
     m_scene->setSceneRect(-20.0 * h, -20.0 * v, 40.0 * h, 40.0 * v);
     m_nDrawMode = 0;
-    m_scene->setDrawMode(myScene::Idle);
+    m_model->setDrawMode(LayoutModel::Idle);
     ui->graphicsView->centerOn(0, 0);
 }
 
@@ -409,12 +411,12 @@ void MainWindow::on_actionCanvasResize_triggered()
     int vAction = 0;
     int rows = 0;
     dialog.values(hSide, hAction, columns, vSide, vAction, rows);
-    CanvasArea canvas{m_scene->canvasStartX, m_scene->canvasStartY, m_nCanvasH, m_nCanvasV};
+    CanvasArea canvas{m_model->canvas().startX, m_model->canvas().startY, m_nCanvasH, m_nCanvasV};
     canvas = CanvasResize::resized(canvas, true, hSide, hAction, columns);
     canvas = CanvasResize::resized(canvas, false, vSide, vAction, rows);
     m_nCanvasH = canvas.hDots;
     m_nCanvasV = canvas.vDots;
-    m_scene->setCanvas(canvas.startX, canvas.startY, m_nCanvasH, m_nCanvasV);
+    m_model->setCanvas(canvas.startX, canvas.startY, m_nCanvasH, m_nCanvasV);
     m_scene->setSceneRect(2.0 * canvas.startX, 2.0 * canvas.startY, 40.0 * m_nCanvasH, 40.0 * m_nCanvasV);
     repaintView();
     ui->graphicsViewPrev->refit();

@@ -10,7 +10,7 @@ class QSpinBox;
 
 // The new-project dialog ("新建工程"): canvas size in cells, number of controls, ports per
 // control and the lamp type. It only collects the values. GUI thread only.
-class NewPorjectDialog : public QDialog
+class NewPorjectDialog : public QDialog // the dialog's established class name, spelt so
 {
     Q_OBJECT
 

@@ -22,6 +22,7 @@ SoftwareSettingDialog::SoftwareSettingDialog(QWidget* parent) : QDialog(parent)
     setModal(true);
     resize(603, 331);
     auto* layout = new QVBoxLayout(this);
+    // A bound object name, spelt so.
     m_showCursorPos =
         addCheckBox(layout, "checkBoxShowCusorPos", QStringLiteral("显示当前鼠标点位置信息(状态栏显示)"));
     m_flashCurrentDot = addCheckBox(layout, "checkBoxFlashCurDot",

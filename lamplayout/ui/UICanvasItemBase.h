@@ -44,10 +44,10 @@ public:
 
 signals:
     // The close handle was pressed.
-    void delBkPicTigger();
+    void delBkPicTigger(); // bound name: connected by this spelling
 
 public slots:
-    void onXPostionAttributeValueChanged(const QVariant& value);
+    void onXPostionAttributeValueChanged(const QVariant& value); // bound names (X, Y, Z), spelt so
     void onYPostionAttributeValueChanged(const QVariant& value);
     void onZPostionAttributeValueChanged(const QVariant& value);
     void onWidthAttributeValueChanged(const QVariant& value);

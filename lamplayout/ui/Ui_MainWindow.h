@@ -40,7 +40,7 @@ public:
     QAction* actionExit = nullptr;
     QAction* actionactionZoomIn = nullptr;
     QAction* actionactionZoomOut = nullptr;
-    QAction* actionactionRestroeZoom = nullptr;
+    QAction* actionactionRestroeZoom = nullptr; // bound name: the object name its slot is named after
     QAction* actionbackPicture = nullptr;
     QAction* actionlockBackPicture = nullptr;
     QAction* actionCanvasResize = nullptr;

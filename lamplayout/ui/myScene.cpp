@@ -1,9 +1,9 @@
 #include "myScene.h"
 
 #include "CanvasGeometry.h"
-#include "CellRules.h"
 #include "Lamp.h"
 #include "LampGroup.h"
+#include "LayoutModel.h"
 #include "Link.h"
 #include "PelmarkPrompter.h"
 #include "PortLayer.h"
@@ -13,36 +13,45 @@
 #include <QGraphicsEllipseItem>
 #include <QPainter>
 
-#include <unordered_set>
+#include <algorithm>
 
-myScene::myScene(QObject* parent) : QGraphicsScene(parent), m_ownPrompter(std::make_unique<DialogPrompter>())
+myScene::myScene(QObject* parent)
+    : QGraphicsScene(parent), m_model(new LayoutModel(this)), m_ownPrompter(std::make_unique<DialogPrompter>())
 {
     m_prompter = m_ownPrompter.get();
-    gridTile = QPixmap(10, 10);
-    gridTile.fill(Qt::black);
+    m_gridTile = QPixmap(10, 10);
+    m_gridTile.fill(Qt::black);
     {
-        QPainter tilePainter(&gridTile);
+        QPainter tilePainter(&m_gridTile);
         tilePainter.setPen(Qt::blue);
         tilePainter.drawPoint(5, 5);
     }
 
-    cursorItem = new QGraphicsEllipseItem(0, 0, 10, 10);
-    cursorItem->setPen(QPen(QColor(255, 0, 0), 0));
-    addItem(cursorItem);
+    m_cursor = new QGraphicsEllipseItem(0, 0, 10, 10);
+    m_cursor->setPen(QPen(QColor(255, 0, 0), 0));
+    addItem(m_cursor);
 
-    guideLine = new Link(-1000, -1000, -1000, -1000);
-    guideLine->setPen(QPen(Qt::red, 0));
-    guideLine->hide();
-    addItem(guideLine);
+    m_guide = new Link(-1000, -1000, -1000, -1000);
+    m_guide->setPen(QPen(Qt::red, 0));
+    m_guide->hide();
+    addItem(m_guide);
 
-    portColors = CanvasGeometry::portColorTable();
+    m_group = new LampGroup(m_model->groupPoints());
+    m_group->hide();
+    addItem(m_group);
 
-    floatGroup = new LampGroup({QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)});
-    floatGroup->hide();
-    addItem(floatGroup);
+    connect(m_model, &LayoutModel::layoutReset, this, &myScene::rebuildPorts);
+    connect(m_model, &LayoutModel::portsAdded, this, &myScene::addPortItems);
+    connect(m_model, &LayoutModel::portChanged, this, &myScene::syncPort);
+    connect(m_model, &LayoutModel::pendingChanged, this, &myScene::syncPending);
+    connect(m_model, &LayoutModel::groupChanged, this, [this] { m_group->setGroupPoints(m_model->groupPoints()); });
+    connect(m_model, &LayoutModel::canvasChanged, this, [this] { update(); });
+    connect(m_model, &LayoutModel::drawModeChanged, this, &myScene::applyDrawMode);
+    connect(m_model, &LayoutModel::lampCountChanged, this, &myScene::updateDots);
 }
 
-// QGraphicsScene deletes the items still in it, which is every item this scene made.
+// QGraphicsScene deletes the items still in it, which is every item this scene made; the
+// model, a child, goes after them.
 myScene::~myScene() = default;
 
 // Deleting an item takes it out of the scene, its port's layer and Qt's index.
@@ -58,214 +67,218 @@ void myScene::bringIndexUpToDate()
     items(QPointF(0, 0));
 }
 
-void myScene::clearAllPorts()
+void myScene::rebuildPorts()
 {
-    clearPending();
     bringIndexUpToDate();
     // A layer takes its lamps or links with it.
-    for (PortLayer* layer : lampLayers)
-        destroyItem(layer);
-    for (PortLayer* layer : linkLayers)
-        destroyItem(layer);
-    for (PortText* label : portTexts)
-        destroyItem(label);
-    lampLayers.clear();
-    linkLayers.clear();
-    lampLists.clear();
-    linkLists.clear();
-    portTexts.clear();
-}
-
-void myScene::appendEmptyPort(int labelPortsPerControl)
-{
-    const int p = lampLists.size();
-    auto* label = new PortText(portColor(p), CanvasGeometry::portLabelText(p, labelPortsPerControl));
-    label->setPos(CanvasGeometry::kHiddenLabelPos);
-    label->hide();
-    label->setFlag(QGraphicsItem::ItemIsMovable, nDrawMode == Idle);
-    addItem(label);
-    portTexts.append(label);
-    auto* lamps = new PortLayer(PortLayer::Lamps);
-    auto* links = new PortLayer(PortLayer::Links);
-    addItem(lamps);
-    addItem(links);
-    lampLayers.append(lamps);
-    linkLayers.append(links);
-    lampLists.append(QList<Lamp*>());
-    linkLists.append(QList<Link*>());
-}
-
-void myScene::newLayout(int nControls, int nPorts)
-{
-    nPortsPerControl = nPorts;
-    clearAllPorts();
-    for (int i = 0; i < nControls * nPorts; ++i)
-        appendEmptyPort(nPorts);
-}
-
-void myScene::addControls(int nControls, int nPorts)
-{
-    for (int i = 0; i < nControls * nPorts; ++i)
-        appendEmptyPort(nPorts);
-}
-
-Link* myScene::addLink(const QLineF& line)
-{
-    auto* link = new Link(line.x1(), line.y1(), line.x2(), line.y2());
-    link->setZValue(2);
-    link->setPen(QPen(Qt::red, 0));
-    addItem(link);
-    return link;
-}
-
-Link* myScene::addPortLink(int p, const QLineF& line)
-{
-    auto* link = new Link(line.x1(), line.y1(), line.x2(), line.y2());
-    link->setZValue(2);
-    link->setPen(QPen(Qt::red, 0));
-    linkLayers.at(p)->adopt(link);
-    return link;
-}
-
-void myScene::addLamp(int p, const QPointF& pos)
-{
-    nCurPort = p;
-    if (!isValidPort(p))
-        return;
-    const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
-    appendLamp(p, cell, isOccupied(cell) ? Lamp::Duplicate : Lamp::Normal);
-}
-
-void myScene::addLampWithStatus(int p, const QPointF& pos, int status)
-{
-    nCurPort = p;
-    if (!isValidPort(p))
-        return;
-    appendLamp(p, QPointF(static_cast<int>(pos.x()), static_cast<int>(pos.y())), status);
-}
-
-Lamp* myScene::appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom)
-{
-    QList<Lamp*>& lamps = lampLists[p];
-    QList<Link*>& links = linkLists[p];
-
-    auto* lamp = new Lamp(portColor(p), lamps.size() + 1, status, true);
-    lamp->setPos(cell);
-    lampLayers.at(p)->adopt(lamp);
-    lamps.append(lamp);
-
-    if (lamps.size() == 1) {
-        PortText* label = portTexts.at(p);
-        label->setPos(CanvasGeometry::labelPosFor(cell));
-        label->show();
-        links.append(addPortLink(p, CanvasGeometry::firstLinkFor(cell)));
-    } else {
-        QPointF from;
-        if (linkFrom)
-            from = *linkFrom;
-        else
-            from = links.isEmpty() ? CanvasGeometry::lampCentre(lamps.at(lamps.size() - 2)->pos()) : links.last()->line().p2();
-        links.append(addPortLink(p, QLineF(from, CanvasGeometry::lampCentre(cell))));
+    for (const PortItems& port : m_ports) {
+        destroyItem(port.lamps);
+        destroyItem(port.links);
+        destroyItem(port.label);
     }
-    emit updateDots(p, lamps.size());
-    return lamp;
+    m_ports.clear();
+    addPortItems(0);
+}
+
+void myScene::addPortItems(int first)
+{
+    for (int p = std::max(first, m_ports.size()); p < m_model->portCount(); ++p) {
+        const LayoutPort& port = m_model->port(p);
+        PortItems items;
+        items.label = new PortText(port.colour, port.label);
+        items.label->setPos(port.labelPos);
+        items.label->hide();
+        items.label->setFlag(QGraphicsItem::ItemIsMovable, m_model->drawMode() == LayoutModel::Idle);
+        addItem(items.label);
+        items.lamps = new PortLayer(PortLayer::Lamps);
+        items.links = new PortLayer(PortLayer::Links);
+        addItem(items.lamps);
+        addItem(items.links);
+        m_ports.append(items);
+        syncPort(p, 0);
+    }
+}
+
+void myScene::syncPort(int p, int first)
+{
+    if (p >= m_ports.size())
+        addPortItems(m_ports.size());
+    if (p < 0 || p >= m_ports.size())
+        return;
+    syncLamps(p, first);
+    syncLinks(p, first);
+    const LayoutPort& port = m_model->port(p);
+    PortText* label = m_ports.at(p).label;
+    if (label->pos() != port.labelPos)
+        label->setPos(port.labelPos);
+    label->setVisible(port.labelShown);
 }
 
 namespace {
 
-qint64 cellKey(const QPointF& cell)
+// Selection before hiding: Qt drops the selection of an item it hides, and selects no hidden
+// item, and the item reports what Qt did back to the model.
+void applyShown(QGraphicsItem* item, bool selected, bool shown)
 {
-    // Shifted as unsigned: a negative column shifted left is undefined.
-    return static_cast<qint64>((static_cast<quint64>(static_cast<quint32>(static_cast<int>(cell.x()))) << 32) |
-                               static_cast<quint32>(static_cast<int>(cell.y())));
+    if (shown)
+        item->setVisible(true);
+    item->setSelected(selected);
+    if (!shown)
+        item->setVisible(false);
 }
 
 } // namespace
 
-// Placed lamps stand on whole positions, so many lamps are checked against one set of
-// their cells instead of against every lamp each.
-void myScene::addLampsChecked(int p, const QVector<QPointF>& cells)
+template <typename Item>
+void myScene::trimItems(QVector<Item*>& items, int count)
 {
-    nCurPort = p;
-    if (!isValidPort(p))
+    if (items.size() <= count)
         return;
-    std::unordered_set<qint64> occupied;
-    for (const QList<Lamp*>& lamps : lampLists) {
-        for (const Lamp* lamp : lamps)
-            occupied.insert(cellKey(lamp->pos()));
-    }
-    for (const QPointF& pos : cells) {
-        const QPointF cell(static_cast<int>(pos.x()), static_cast<int>(pos.y()));
-        const bool taken = !occupied.insert(cellKey(cell)).second;
-        appendLamp(p, cell, taken ? Lamp::Duplicate : Lamp::Normal);
+    bringIndexUpToDate();
+    while (items.size() > count)
+        destroyItem(items.takeLast());
+}
+
+void myScene::syncLamps(int p, int first)
+{
+    PortItems& items = m_ports[p];
+    const int count = m_model->port(p).lamps.size();
+    trimItems(items.lampItems, count);
+    // Items before `first` show what they showed; new ones are made at the end.
+    for (int i = qBound(0, first, items.lampItems.size()); i < count; ++i) {
+        // Read again each time: the items report their selection back into the model.
+        const LayoutLamp lamp = m_model->port(p).lamps.at(i);
+        Lamp* item = i < items.lampItems.size() ? items.lampItems.at(i) : addLampItem(p, lamp);
+        item->setPlace(p, i);
+        if (item->pos() != lamp.pos)
+            item->setPos(lamp.pos);
+        if (item->number() != lamp.number)
+            item->setNumber(lamp.number);
+        if (item->status() != lamp.status)
+            item->setStatus(lamp.status);
+        applyShown(item, lamp.selected, !lamp.hidden);
     }
 }
 
-bool myScene::isOccupied(const QPointF& pos) const
+Lamp* myScene::addLampItem(int p, const LayoutLamp& lamp)
 {
-    for (const QList<Lamp*>& lamps : lampLists) {
-        for (const Lamp* lamp : lamps) {
-            const QPointF at = lamp->pos();
-            if (qFuzzyCompare(at.x(), pos.x()) && qFuzzyCompare(at.y(), pos.y()))
-                return true;
+    auto* item = new Lamp(m_model->port(p).colour, lamp.number, lamp.status, true);
+    item->setPlace(p, m_ports.at(p).lampItems.size());
+    item->setPos(lamp.pos);
+    m_ports.at(p).lamps->adopt(item);
+    m_ports[p].lampItems.append(item);
+    return item;
+}
+
+void myScene::syncLinks(int p, int first)
+{
+    PortItems& items = m_ports[p];
+    const int count = m_model->port(p).links.size();
+    trimItems(items.linkItems, count);
+    for (int i = qBound(0, first, items.linkItems.size()); i < count; ++i) {
+        const LayoutPort& port = m_model->port(p);
+        const LayoutLink link = port.links.at(i);
+        // A link shows while the lamp it leads to does.
+        const bool shown = i >= port.lamps.size() || !port.lamps.at(i).hidden;
+        Link* item = items.linkItems.value(i);
+        if (!item) {
+            item = makeLink(link.line);
+            item->setPlace(p, i);
+            items.links->adopt(item);
+            items.linkItems.append(item);
         }
+        item->setPlace(p, i);
+        if (item->linkLine() != link.line)
+            item->setLinkLine(link.line);
+        applyShown(item, link.selected, shown);
     }
-    return false;
 }
 
-bool myScene::hasLamps() const
+void myScene::syncPending()
 {
-    for (const QList<Lamp*>& lamps : lampLists) {
-        if (!lamps.isEmpty())
-            return true;
+    for (Lamp* lamp : m_pendingLamps)
+        destroyItem(lamp);
+    for (Link* link : m_pendingLinks)
+        destroyItem(link);
+    m_pendingLamps.clear();
+    m_pendingLinks.clear();
+    for (const LayoutLamp& lamp : m_model->pendingLamps()) {
+        auto* item = new Lamp(m_model->portColor(lamp.port), lamp.number, lamp.status, true);
+        item->setPos(lamp.pos);
+        addItem(item);
+        m_pendingLamps.append(item);
     }
-    return false;
+    for (const QLineF& line : m_model->pendingLinks()) {
+        Link* item = makeLink(line);
+        addItem(item);
+        m_pendingLinks.append(item);
+    }
 }
 
-QColor myScene::portColor(int p) const
+Link* myScene::makeLink(const QLineF& line)
 {
-    return CanvasGeometry::portColorFor(p, nPortsPerControl);
+    auto* link = new Link(line.x1(), line.y1(), line.x2(), line.y2());
+    link->setZValue(2);
+    link->setPen(QPen(Qt::red, 0));
+    return link;
 }
 
-void myScene::setAllStatus(bool s)
+Lamp* myScene::lampItem(int p, int i) const
 {
-    for (QList<Lamp*>& lamps : lampLists) {
-        for (Lamp* lamp : lamps) {
-            if (lamp->status() != Lamp::Duplicate)
-                lamp->setStatus(s ? Lamp::CurrentPort : Lamp::Normal);
-        }
-    }
+    return m_ports.at(p).lampItems.at(i);
+}
+
+Link* myScene::linkItem(int p, int i) const
+{
+    return m_ports.at(p).linkItems.at(i);
+}
+
+PortText* myScene::portText(int p) const
+{
+    return m_ports.at(p).label;
+}
+
+PortLayer* myScene::lampLayer(int p) const
+{
+    return m_ports.at(p).lamps;
+}
+
+PortLayer* myScene::linkLayer(int p) const
+{
+    return m_ports.at(p).links;
+}
+
+void myScene::lampSelectionChanged(int p, int i, bool selected)
+{
+    m_model->setLampSelected(p, i, selected);
+}
+
+void myScene::linkSelectionChanged(int p, int i, bool selected)
+{
+    m_model->setLinkSelected(p, i, selected);
 }
 
 void myScene::setShowNumbers(bool b)
 {
-    for (QList<Lamp*>& lamps : lampLists) {
-        for (Lamp* lamp : lamps)
+    for (const PortItems& port : m_ports) {
+        for (Lamp* lamp : port.lampItems)
             lamp->setShowNumber(b);
     }
 }
 
-void myScene::setCanvas(int startX, int startY, int hDots, int vDots)
-{
-    canvasStartX = startX;
-    canvasStartY = startY;
-    canvasHDots = hDots;
-    canvasVDots = vDots;
-    update();
-}
-
 void myScene::setPortTextsMovable(bool b)
 {
-    for (PortText* label : portTexts)
-        label->setFlag(QGraphicsItem::ItemIsMovable, b);
+    for (const PortItems& port : m_ports)
+        port.label->setFlag(QGraphicsItem::ItemIsMovable, b);
 }
 
 void myScene::drawBackground(QPainter* painter, const QRectF& rect)
 {
-    const QRectF canvas(canvasStartX, canvasStartY, 10.0 * canvasHDots, 10.0 * canvasVDots);
+    const CanvasArea& c = m_model->canvas();
+    const QRectF canvas(c.startX, c.startY, 10.0 * c.hDots, 10.0 * c.vDots);
     painter->fillRect(canvas, QBrush(Qt::black));
-    if (zoomScale >= 1.2)
-        painter->drawTiledPixmap(canvas, gridTile, QPointF(0, 0));
+    if (m_zoomScale >= 1.2)
+        painter->drawTiledPixmap(canvas, m_gridTile, QPointF(0, 0));
     QGraphicsScene::drawBackground(painter, rect);
 }
 
@@ -274,7 +287,7 @@ UICanvasImageItem* myScene::addBackgroundPicture(const QString& path)
     auto* picture = new UICanvasImageItem();
     picture->setImage(path);
     addItem(picture);
-    bkPictures.append(picture);
+    m_pictures.append(picture);
     // Queued: the handler deletes pictures, and the press that asked for it is still being
     // delivered to this one.
     connect(
@@ -289,7 +302,7 @@ UICanvasImageItem* myScene::addBackgroundPicture(const QString& path)
 
 void myScene::setBackgroundPicturesEditable(bool b)
 {
-    for (UICanvasImageItem* picture : bkPictures) {
+    for (UICanvasImageItem* picture : m_pictures) {
         picture->setFlag(QGraphicsItem::ItemIsSelectable, b);
         picture->setFlag(QGraphicsItem::ItemSendsGeometryChanges, b);
         picture->setResizable(b);
@@ -300,11 +313,11 @@ void myScene::setBackgroundPicturesEditable(bool b)
 void myScene::deleteSelectedBackgroundPictures()
 {
     QList<UICanvasImageItem*> kept;
-    for (UICanvasImageItem* picture : bkPictures) {
+    for (UICanvasImageItem* picture : m_pictures) {
         if (picture->isSelected())
             destroyItem(picture);
         else
             kept.append(picture);
     }
-    bkPictures = kept;
+    m_pictures = kept;
 }

@@ -5,12 +5,15 @@
 #include <QList>
 #include <QPixmap>
 #include <QPointF>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 
 class Lamp;
 class LampGroup;
+class LayoutModel;
+struct LayoutLamp;
 class Link;
 class PelmarkPrompter;
 class PortLayer;
@@ -18,28 +21,20 @@ class PortText;
 class QGraphicsEllipseItem;
 class UICanvasImageItem;
 
-// The lamp canvas: every lamp, link and port label, each port's wiring order, the helpers of
-// drawing and the background pictures, and the editing of all of them by mouse and keys in
-// the seven drawing modes. The scene owns all its items (removing one from a list deletes
-// it). Created, changed and read on the GUI thread.
+// The lamp canvas: the view of a LayoutModel. It makes and updates the lamp, link, label and
+// port-layer items from the model's signals, draws the drawing helpers (cursor, guide line,
+// floating group) and the background pictures, and hands the mouse and keys of the seven
+// drawing modes to the model. The scene owns its model (a child) and all its items.
+// Created, changed and read on the GUI thread.
 class myScene : public QGraphicsScene
 {
     Q_OBJECT
 
 public:
-    // The drawing modes.
-    enum DrawMode {
-        Idle = 0,
-        ManualDrawing = 1,
-        PasteToPort = 2,
-        MoveRotate = 3,
-        MoveMirrorVertical = 4,
-        MoveMirrorHorizontal = 5,
-        PasteToControl = 6,
-    };
-
     explicit myScene(QObject* parent = nullptr);
     ~myScene() override;
+
+    LayoutModel* model() const { return m_model; }
 
     // The question before deleting lamps goes through `prompter` (not owned; the real dialogs
     // when none is set).
@@ -47,88 +42,54 @@ public:
     // Called when a background picture's close handle is pressed.
     void setPictureDeleteHandler(std::function<void()> handler) { m_pictureDeleteHandler = std::move(handler); }
 
-    // The layout.
-    void newLayout(int nControls, int nPorts);
-    void addControls(int nControls, int nPorts);
-    void addLamp(int p, const QPointF& pos);
-    void addLampWithStatus(int p, const QPointF& pos, int status);
-    // addLamp for many lamps at once: each is marked when it lands on a lamp already there.
-    void addLampsChecked(int p, const QVector<QPointF>& cells);
-    bool isOccupied(const QPointF& pos) const;
-    bool hasLamps() const;
-    QColor portColor(int p) const;
-    void setCurrentPort(int p) { nCurPort = p; }
-    void setAllStatus(bool s);
+    // How the lamps are shown.
     void setShowNumbers(bool b);
-    void setCanvas(int startX, int startY, int hDots, int vDots);
-    void setZoomScale(double scale) { zoomScale = scale; }
+    void setZoomScale(double scale) { m_zoomScale = scale; }
+    double zoomScale() const { return m_zoomScale; }
     void setPortTextsMovable(bool b);
-
-    int portCount() const { return lampLists.size(); }
-    bool isValidPort(int p) const { return p >= 0 && p < lampLists.size(); }
+    bool shiftDown() const { return m_shiftDown; }
 
     // Editing: the main view's left-button events in scene coordinates.
     void sceneMouseMove(const QPointF& pos);
     void sceneMousePress(const QPointF& pos);
     void sceneMouseRelease(const QPointF& pos);
-
-    void setDrawMode(int mode);
-    void clearPorts(int first, int last);
     // Each collector returns true when no lamp was selected (the group is then unchanged).
     bool collectSelection();
     bool collectSelectionWithSources();
     bool collectSelectionForMove();
-    void restoreMovedLamps();
-    void selectPortExclusive(int p);
-    void selectPortItems(int p);
-    void markCurrentPort(int p);
     void buildGridPattern(int xCount, int yCount, int xStep, int yStep, int flags);
-    void addRun(int direction, int count);
-    void removeLastLamps(int n);
+    // Asks, then removes the selected lamps.
     void deleteSelectedLamps();
-    void previewStraightRun();
-    void commitPending();
-    void clearPending();
     void finishDrawing();
+    // Every selected lamp to its nearest cell, its links following.
     void snapSelectedLamps();
-    void addLampAtClick(const QPointF& cellPos);
+
+    // The items that show the model, for the views and the window.
+    Lamp* lampItem(int p, int i) const;
+    Link* linkItem(int p, int i) const;
+    PortText* portText(int p) const;
+    PortLayer* lampLayer(int p) const;
+    PortLayer* linkLayer(int p) const;
+    int layerCount() const { return m_ports.size(); }
+    const QVector<Lamp*>& pendingLampItems() const { return m_pendingLamps; }
+    const QVector<Link*>& pendingLinkItems() const { return m_pendingLinks; }
+    LampGroup* groupItem() const { return m_group; }
+    QGraphicsEllipseItem* cursorItem() const { return m_cursor; }
+    Link* guideLine() const { return m_guide; }
 
     // Background pictures.
     UICanvasImageItem* addBackgroundPicture(const QString& path);
     void setBackgroundPicturesEditable(bool b);
     // Removes and destroys every selected picture.
     void deleteSelectedBackgroundPictures();
+    const QList<UICanvasImageItem*>& backgroundPictures() const { return m_pictures; }
 
-    // Wiring of each port: lampLists[p][0] is the first lamp the port feeds; linkLists[p][i]
-    // ends at lampLists[p][i]'s centre.
-    QList<QList<Lamp*>> lampLists;
-    QList<QList<Link*>> linkLists;
-    QList<PortText*> portTexts;
-    // The items that paint each port's lamps and links (the parents of those items).
-    QList<PortLayer*> lampLayers;
-    QList<PortLayer*> linkLayers;
-    QList<Lamp*> pendingLamps;
-    QList<Link*> pendingLinks;
-    QList<UICanvasImageItem*> bkPictures;
-    QList<QColor> portColors;
-    LampGroup* floatGroup = nullptr;
-    QGraphicsEllipseItem* cursorItem = nullptr;
-    Link* guideLine = nullptr;
-
-    int nPortsPerControl = 8;
-    int nCurPort = 0;
-    int nDrawMode = 0;
-    bool bShiftDown = false;
-    QPointF lastPos;
-    int canvasStartX = -500;
-    int canvasStartY = -500;
-    int canvasHDots = 100;
-    int canvasVDots = 100;
-    double zoomScale = 1.0;
-    QPixmap gridTile;
+    // Selection as the lamp and link items report it, handed to the model.
+    void lampSelectionChanged(int p, int i, bool selected);
+    void linkSelectionChanged(int p, int i, bool selected);
 
 signals:
-    void copyTigger();
+    void copyTigger(); // bound name: connected by this spelling
     void menuFinish();
     void updateDots(int nPortNum, int nDotCount);
     void curPosChanged(int nX, int nY);
@@ -140,24 +101,52 @@ protected:
     void contextMenuEvent(QGraphicsSceneContextMenuEvent* event) override;
 
 private:
-    void appendEmptyPort(int labelPortsPerControl);
-    // A link of its own (the straight run's preview) / a link of port p.
-    Link* addLink(const QLineF& line);
-    Link* addPortLink(int p, const QLineF& line);
+    // The items of one port.
+    struct PortItems
+    {
+        PortText* label = nullptr;
+        PortLayer* lamps = nullptr; // paints and owns the lamp items
+        PortLayer* links = nullptr; // paints and owns the link items
+        QVector<Lamp*> lampItems;
+        QVector<Link*> linkItems;
+    };
+
+    // Following the model.
+    void rebuildPorts();
+    void addPortItems(int first);
+    void syncPort(int p, int first);
+    // Removes items from the end until `count` are left.
+    template <typename Item>
+    void trimItems(QVector<Item*>& items, int count);
+    void syncLamps(int p, int first);
+    void syncLinks(int p, int first);
+    // A new item at the end of port p's lamp items.
+    Lamp* addLampItem(int p, const LayoutLamp& lamp);
+    void syncPending();
+    void applyDrawMode(int mode);
+
+    Link* makeLink(const QLineF& line);
     void bringIndexUpToDate();
     void destroyItem(QGraphicsItem* item);
-    void clearAllPorts();
-    // Appends a lamp to port p (valid) and links it from `linkFrom` (the end of the port's last
-    // link when none is given), or gives the port its label and stub when it is the first.
-    Lamp* appendLamp(int p, const QPointF& cell, int status, const QPointF* linkFrom = nullptr);
-    void placeGroup(const QPointF& pos);
-    void moveGroupSources(const QPointF& pos);
-    void pasteGroupToControl(const QPointF& pos);
+    void addRun(int direction, int count);
+    void removeLastLamps(int n);
+    void addLampAtClick(const QPointF& cellPos);
     void endPlacement();
-    void rebuildLinks(int p);
-    void emptyPortHidesLabel(int p);
-    bool collectSelected(bool withSources, bool hide);
-    QPointF lastLampCentre(int p) const;
+    void keepMovedLabels();
+
+    LayoutModel* m_model = nullptr; // child of this scene
+    QVector<PortItems> m_ports;
+    QVector<Lamp*> m_pendingLamps;
+    QVector<Link*> m_pendingLinks;
+    QList<UICanvasImageItem*> m_pictures;
+    LampGroup* m_group = nullptr;
+    QGraphicsEllipseItem* m_cursor = nullptr;
+    Link* m_guide = nullptr;
+
+    bool m_shiftDown = false;
+    QPointF m_lastPos;
+    double m_zoomScale = 1.0;
+    QPixmap m_gridTile;
 
     PelmarkPrompter* m_prompter = nullptr; // not owned
     std::unique_ptr<PelmarkPrompter> m_ownPrompter;

@@ -5,7 +5,7 @@
 
 // The little picture of the automatic-wiring dialog: four strokes in the wiring order that
 // the pattern flags give, with arrowheads and a square on the start. GUI thread only.
-class prevLable : public QLabel
+class prevLable : public QLabel // the established class name, spelt so
 {
     Q_OBJECT
 

@@ -1,3 +1,3 @@
 #include "RavendoLog.h"
 
-Q_LOGGING_CATEGORY(lcRavendo, "ravendo")
+Q_LOGGING_CATEGORY(lcRavendo, "ravendo.plugin")

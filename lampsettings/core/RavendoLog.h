@@ -2,5 +2,5 @@
 
 #include <QLoggingCategory>
 
-// Diagnostics of the lamp-type plug-in.
+// "ravendo.plugin": diagnostics of the lamp-type plug-in.
 Q_DECLARE_LOGGING_CATEGORY(lcRavendo)

@@ -98,3 +98,5 @@ extern "C" RAVENDO_EXPORT int showSetLightDlg(void) noexcept
         return 0;
     }
 }
+
+#undef RAVENDO_EXPORT

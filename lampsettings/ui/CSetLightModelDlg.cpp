@@ -22,8 +22,6 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-using namespace LampModelRules;
-
 namespace {
 
 constexpr int kUnselectedPin = 65535;
@@ -87,7 +85,7 @@ void CSetLightModelDlg::buildWidgets()
 
     auto* pinGroup = new QGroupBox(QString::fromUtf8("管脚设置"), this);
     auto* pinGrid = new QGridLayout(pinGroup);
-    for (int k = 0; k < kMaxPins; ++k) {
+    for (int k = 0; k < LampModelRules::kMaxPins; ++k) {
         auto* combo = new QComboBox(pinGroup);
         combo->setObjectName(QStringLiteral("pin%1").arg(k + 1));
         const int row = k / 8;
@@ -100,8 +98,8 @@ void CSetLightModelDlg::buildWidgets()
 
     auto* orderRow = new QHBoxLayout;
     m_colorOrder = new QButtonGroup(this);
-    const char* const orderNames[kColorOrders] = {"RGB", "RBG", "GRB", "GBR", "BRG", "BGR"};
-    for (int i = 0; i < kColorOrders; ++i) {
+    const char* const orderNames[LampModelRules::kColorOrders] = {"RGB", "RBG", "GRB", "GBR", "BRG", "BGR"};
+    for (int i = 0; i < LampModelRules::kColorOrders; ++i) {
         auto* radio = new QRadioButton(QString::fromLatin1(orderNames[i]), this);
         radio->setObjectName(QStringLiteral("order%1").arg(QLatin1String(orderNames[i])));
         m_colorOrder->addButton(radio, i);
@@ -222,7 +220,8 @@ void CSetLightModelDlg::OnInitDialog()
     m_icCombo->addItem(m_app.icNames().value(0));
     m_icCombo->setCurrentIndex(0);
 
-    for (int bits = kLowestGrayBit; bits < kLowestGrayBit + kGrayBitChoices; ++bits)
+    for (int bits = LampModelRules::kLowestGrayBit;
+         bits < LampModelRules::kLowestGrayBit + LampModelRules::kGrayBitChoices; ++bits)
         m_grayBit->addItem(QStringLiteral("%1bit").arg(bits));
     m_grayBit->setCurrentIndex(0);
 
@@ -247,8 +246,8 @@ void CSetLightModelDlg::ShowLightInfo()
         }
     }
 
-    const int grayEntry = m_info.grayBit - kLowestGrayBit;
-    m_grayBit->setCurrentIndex(grayEntry >= 0 && grayEntry < kGrayBitChoices ? grayEntry : 0);
+    const int grayEntry = m_info.grayBit - LampModelRules::kLowestGrayBit;
+    m_grayBit->setCurrentIndex(grayEntry >= 0 && grayEntry < LampModelRules::kGrayBitChoices ? grayEntry : 0);
     m_fGamma = m_info.gammaValue;
     m_icCombo->clear();
     // An IC outside the list shows no name; the type cannot be saved until one is chosen.
@@ -295,10 +294,10 @@ void CSetLightModelDlg::RebuildPinCombos()
         combo->clear();
         combo->addItem(QStringLiteral(" "));
     }
-    const int pinCount = leadingInteger(m_pinCountEdit->text());
-    if (pinCount < 1 || pinCount > kMaxPins)
+    const int pinCount = LampModelRules::leadingInteger(m_pinCountEdit->text());
+    if (pinCount < 1 || pinCount > LampModelRules::kMaxPins)
         return;
-    const QStringList labels = pinLabels(pinCount, m_info.useWhite != 0);
+    const QStringList labels = LampModelRules::pinLabels(pinCount, m_info.useWhite != 0);
     for (int k = 0; k < pinCount; ++k) {
         QComboBox* combo = m_pinCombos[size_t(k)];
         const QSignalBlocker block(combo);
@@ -311,8 +310,8 @@ void CSetLightModelDlg::RebuildPinCombos()
 void CSetLightModelDlg::ApplyPinOrder()
 {
     readControls(false);
-    const int pinCount = leadingInteger(m_pinCountEdit->text());
-    if (pinCount < 1 || pinCount > kMaxPins)
+    const int pinCount = LampModelRules::leadingInteger(m_pinCountEdit->text());
+    if (pinCount < 1 || pinCount > LampModelRules::kMaxPins)
         return;
     for (int i = 0; i < pinCount; ++i) {
         QComboBox* combo = m_pinCombos[size_t(i)];
@@ -320,7 +319,7 @@ void CSetLightModelDlg::ApplyPinOrder()
             combo->setCurrentIndex(0);
             continue;
         }
-        const int entry = colorOrderEntry(i, m_nColorOrder);
+        const int entry = LampModelRules::colorOrderEntry(i, m_nColorOrder);
         combo->setCurrentIndex(entry < combo->count() ? entry : -1);
     }
 }
@@ -331,7 +330,7 @@ void CSetLightModelDlg::OnIcSelChange()
     const QString icName = m_icCombo->currentText();
     if (icName.isEmpty())
         return;
-    const int pins = defaultPinCount(m_app.FindIcIndex(icName));
+    const int pins = LampModelRules::defaultPinCount(m_app.FindIcIndex(icName));
     if (pins >= 0) {
         const QSignalBlocker block(m_pinCountEdit);
         m_pinCountEdit->setText(QString::number(pins));
@@ -426,7 +425,7 @@ void CSetLightModelDlg::readControls(bool report)
 {
     m_nColorOrder = std::max(0, m_colorOrder->checkedId());
     m_nRgbwMode = m_brighten->isChecked() ? 1 : 0;
-    if (report && !isValidPinCountText(m_pinCountEdit->text()))
+    if (report && !LampModelRules::isValidPinCountText(m_pinCountEdit->text()))
         tell(QString::fromUtf8("请输入一个介于 0 和 64 之间的整数。"));
     bool isNumber = false;
     const float gamma = m_gammaEdit->text().trimmed().toFloat(&isNumber);
@@ -447,8 +446,8 @@ void CSetLightModelDlg::OnOK()
         tell(QString::fromUtf8("未设置IC脚位数目"));
         return;
     }
-    const int pinCount = leadingInteger(m_pinCountEdit->text());
-    if (pinCount < 1 || pinCount > kMaxPins) {
+    const int pinCount = LampModelRules::leadingInteger(m_pinCountEdit->text());
+    if (pinCount < 1 || pinCount > LampModelRules::kMaxPins) {
         tell(QString::fromUtf8("灯具信息出错"));
         return;
     }
@@ -480,11 +479,11 @@ bool CSetLightModelDlg::StoreLightInfo()
 
     m_info.icNum = m_app.FindIcIndex(m_icCombo->currentText());
     m_info.rgbwModeFlag = m_nRgbwMode;
-    m_info.grayBit = m_grayBit->currentIndex() + kLowestGrayBit;
+    m_info.grayBit = m_grayBit->currentIndex() + LampModelRules::kLowestGrayBit;
     m_info.gammaValue = m_fGamma;
     LightInfo record = m_info;
-    const int pinCount = leadingInteger(m_pinCountEdit->text());
-    for (int k = 0; k < pinCount && k < kMaxPins; ++k) {
+    const int pinCount = LampModelRules::leadingInteger(m_pinCountEdit->text());
+    for (int k = 0; k < pinCount && k < LampModelRules::kMaxPins; ++k) {
         const int entry = m_pinCombos[size_t(k)]->currentIndex();
         record.pins.push_back(static_cast<uint16_t>(entry < 0 ? kUnselectedPin : entry));
     }

@@ -1,6 +1,7 @@
 #include "GridCore.h"
 #include "GridEditor.h"
 
+#include "ControlsLog.h"
 #include "Font.h"
 #include "GridPainter.h"
 #include "GridTextTransfer.h"
@@ -15,8 +16,6 @@
 #include <algorithm>
 #include <new>
 #include <numeric>
-
-Q_LOGGING_CATEGORY(lcGrid, "corvane.grid")
 
 namespace {
 

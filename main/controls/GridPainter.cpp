@@ -7,7 +7,7 @@
 
 namespace {
 
-QColor qcolour(COLORREF colour)
+QColor defaultedColour(COLORREF colour)
 {
     if (colour == CLR_DEFAULT)
         colour = SystemColours::colour(COLOR_WINDOW);
@@ -18,7 +18,7 @@ void fill(QPainter& painter, const QRect& area, const QRect& clip, COLORREF colo
 {
     const QRect part = area.intersected(clip);
     if (!part.isEmpty())
-        painter.fillRect(part, qcolour(colour));
+        painter.fillRect(part, defaultedColour(colour));
 }
 
 // Draws the cells of rows [firstRow, lastRow] by columns [firstCol, lastCol] from (left, top),
@@ -95,7 +95,7 @@ void paint(GridCore& grid, QPainter& painter, const QRect& clip)
               visible.GetMaxCol(), fixedWidth, fixedHeight);
 
     const int lines = grid.GetGridLines();
-    const QColor lineColour = qcolour(grid.GetGridLineColor());
+    const QColor lineColour = defaultedColour(grid.GetGridLineColor());
     if (lines == GVL_VERT || lines == GVL_BOTH) {
         int x = fixedWidth;
         for (int col = visible.GetMinCol(); col <= visible.GetMaxCol(); ++col) {

@@ -1,18 +1,14 @@
 #pragma once
 
+#include "BackgroundJob.h"
 #include "PlayListCopy.h"
 
 #include <QObject>
 
-#include <atomic>
-#include <memory>
-
-class QThread;
-
-// Runs a play-list copy on a thread of its own and reports back on the thread that owns
-// the job (the GUI thread): which file it is at, and the result when it has ended.
-// Destroying the job cancels a running copy and waits for its thread; a cancelled copy
-// stops within one piece of a file.
+// Runs a play-list copy in the background and reports back on the thread that owns the
+// job (the GUI thread): which file it is at, and the result when it has ended.
+// Destroying the job cancels a running copy and waits for it; a cancelled copy stops
+// within one piece of a file.
 class PlayListCopyJob : public QObject
 {
     Q_OBJECT
@@ -23,7 +19,7 @@ public:
     // Starts the copy once; later calls do nothing.
     void start();
     // Asks a running copy to stop; what is copied whole stays.
-    void cancel() { m_cancel = true; }
+    void cancel() { m_job.cancel(); }
     bool isRunning() const { return m_running; }
     const PlayListCopy& copy() const { return m_copy; }
     // The result once finished() has been emitted.
@@ -38,9 +34,8 @@ private:
     void onEnded(const PlayListCopy::Result& result);
 
     const PlayListCopy m_copy;
-    std::atomic<bool> m_cancel{false};
     bool m_running = false;
     bool m_started = false;
     PlayListCopy::Result m_result;
-    std::unique_ptr<QThread> m_thread;
+    BackgroundJob m_job; // its work reads m_copy: the destructor waits for it
 };

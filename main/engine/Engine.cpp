@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "EngineLog.h"
 #include "Event.h"
 #include "Reaper.h"
 
@@ -42,12 +43,14 @@ void CEngine::Start()
             try {
                 worker = std::make_shared<CEngineItem>(&m_program, m_owner, page, window);
             } catch (const std::bad_alloc&) {
-                qWarning("play engine: no memory for the workers of page %d from window %d", page, window);
+                qCWarning(lcEngine, "play engine: no memory for the workers of page %d from window %d", page,
+                          window);
                 break; // the rest of this page gets no worker
             }
             worker->SetItemObserver(m_observer);
             if (!worker->CreateThread()) {
-                qWarning("play engine: no thread for page %d window %d; start-up ends here", page, window);
+                qCWarning(lcEngine, "play engine: no thread for page %d window %d; start-up ends here", page,
+                          window);
                 return;
             }
             worker->m_pumpStop.reset();
@@ -81,7 +84,8 @@ void CEngine::Stop()
             ++m_lastSetAside;
     }
     if (m_lastSetAside > 0)
-        qWarning("play engine: %d worker(s) did not stop in time and were set aside", m_lastSetAside);
+        qCWarning(lcEngine, "play engine: %d worker(s) did not stop in time and were set aside",
+                  m_lastSetAside);
     // One that overstays keeps itself alive and is reclaimed when it returns.
     m_workers.clear();
 }

@@ -1,6 +1,7 @@
 #include "EngineItem.h"
 
 #include "ControlObject.h"
+#include "EngineLog.h"
 #include "ItemResources.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
@@ -164,8 +165,8 @@ void CEngineItem::startPlayer(const ItemPlan& plan)
             releaseObjects(plan);
     } catch (const std::exception& error) {
         // The item stays current; the loop goes on and the next end moves past it.
-        qWarning("play worker %d/%d: item %d could not start: %s", m_nPage, m_nWindow, m_nCurItem,
-                 error.what());
+        qCWarning(lcEngine, "play worker %d/%d: item %d could not start: %s", m_nPage, m_nWindow, m_nCurItem,
+                  error.what());
     }
 }
 

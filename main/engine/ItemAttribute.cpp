@@ -1,6 +1,7 @@
 #include "ItemAttribute.h"
 
 #include "DrawingObjects.h"
+#include "EngineLog.h"
 #include "ItemResources.h"
 #include "LanguageCatalog.h"
 #include "TextCodec.h"
@@ -13,8 +14,6 @@
 #include <iterator>
 #include <mutex>
 #include <set>
-
-Q_LOGGING_CATEGORY(lcEngine, "corvane.engine")
 
 namespace {
 

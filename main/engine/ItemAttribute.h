@@ -3,13 +3,10 @@
 #include "ProgramRecords.h"
 #include "WindowAttribute.h"
 
-#include <QLoggingCategory>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
-
-Q_DECLARE_LOGGING_CATEGORY(lcEngine)
 
 // Fills the window-attribute record that tells the playback library how to play one item
 // of a window, by the item's kind. Only the fields of that kind are written: the rest keep

@@ -4,6 +4,7 @@
 #include "CWordOperator.h"
 #include "ChildProcess.h"
 #include "FrameController.h"
+#include "FrameLog.h"
 #include "FrameMenu.h"
 #include "LanguageCatalog.h"
 #include "ProgramFileCommands.h"
@@ -12,8 +13,6 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
-
-using namespace FrameMenu;
 
 namespace {
 
@@ -31,11 +30,16 @@ using LibraryCall = void (SendingLibrary::*)() const;
 LibraryCall libraryDialog(int id)
 {
     switch (id) {
-    case IDM_CHL_TEST: return &SendingLibrary::ShowReportDlg;
-    case ID_MENU_HARDWARE_UPDATE: return &SendingLibrary::ShowHardwareUpdateDlg;
-    case IDM_DMX_CHECK: return &SendingLibrary::ShowDmxCheckDlg;
-    case IDM_CHL_ADDREADWRITE: return &SendingLibrary::ShowReadWriteAddDlg;
-    case IDC_DMX_CONSOLE: return &SendingLibrary::ShowDmxConsole;
+    case FrameMenu::IDM_CHL_TEST:
+        return &SendingLibrary::ShowReportDlg;
+    case FrameMenu::ID_MENU_HARDWARE_UPDATE:
+        return &SendingLibrary::ShowHardwareUpdateDlg;
+    case FrameMenu::IDM_DMX_CHECK:
+        return &SendingLibrary::ShowDmxCheckDlg;
+    case FrameMenu::IDM_CHL_ADDREADWRITE:
+        return &SendingLibrary::ShowReadWriteAddDlg;
+    case FrameMenu::IDC_DMX_CONSOLE:
+        return &SendingLibrary::ShowDmxConsole;
     default: return nullptr;
     }
 }
@@ -43,9 +47,12 @@ LibraryCall libraryDialog(int id)
 QString languageOf(int id, unsigned localeId)
 {
     switch (id) {
-    case IDM_LANGUAGE_CHINESE: return QStringLiteral("Chinese");
-    case IDM_LANGUAGE_TRADITIONAL: return QStringLiteral("Traditional");
-    case IDM_LANGUAGE_ENGLISH: return QStringLiteral("English");
+    case FrameMenu::IDM_LANGUAGE_CHINESE:
+        return QStringLiteral("Chinese");
+    case FrameMenu::IDM_LANGUAGE_TRADITIONAL:
+        return QStringLiteral("Traditional");
+    case FrameMenu::IDM_LANGUAGE_ENGLISH:
+        return QStringLiteral("English");
     default: return LanguageCatalog::languageForLocaleId(localeId);
     }
 }
@@ -62,24 +69,24 @@ FrameCommands::FrameCommands(FrameController& frame, CTaviscoApp& app, Prompter&
 bool FrameCommands::handles(int id)
 {
     switch (id) {
-    case ID_MENU_HARDWARE_SET:
-    case IDM_SETLEDPARAMETER:
-    case ID_MENU_SEND_SET:
-    case IDM_USB_TEST:
-    case ID_START_NET_SEND:
-    case IDM_SHOW_CTRL:
-    case IDM_SHOW_PIX:
-    case IDM_LANGUAGE_AUTO:
-    case IDM_LANGUAGE_CHINESE:
-    case IDM_LANGUAGE_TRADITIONAL:
-    case IDM_LANGUAGE_ENGLISH:
-    case IDM_OPEN_DOVRIN:
-    case ID_OPEN_CUR_FOLDER:
-    case IDM_OPEN_WORD:
-    case IDM_OPEN_EXCEL:
+    case FrameMenu::ID_MENU_HARDWARE_SET:
+    case FrameMenu::IDM_SETLEDPARAMETER:
+    case FrameMenu::ID_MENU_SEND_SET:
+    case FrameMenu::IDM_USB_TEST:
+    case FrameMenu::ID_START_NET_SEND:
+    case FrameMenu::IDM_SHOW_CTRL:
+    case FrameMenu::IDM_SHOW_PIX:
+    case FrameMenu::IDM_LANGUAGE_AUTO:
+    case FrameMenu::IDM_LANGUAGE_CHINESE:
+    case FrameMenu::IDM_LANGUAGE_TRADITIONAL:
+    case FrameMenu::IDM_LANGUAGE_ENGLISH:
+    case FrameMenu::IDM_OPEN_DOVRIN:
+    case FrameMenu::ID_OPEN_CUR_FOLDER:
+    case FrameMenu::IDM_OPEN_WORD:
+    case FrameMenu::IDM_OPEN_EXCEL:
         return true;
     default:
-        return libraryDialog(id) || dmxChipCode(id) != 0 || !tool(id).candidates.isEmpty();
+        return libraryDialog(id) || FrameMenu::dmxChipCode(id) != 0 || !tool(id).candidates.isEmpty();
     }
 }
 
@@ -90,7 +97,7 @@ bool FrameCommands::run(int id)
         (library.*dialog)();
         return true;
     }
-    if (const int chip = dmxChipCode(id)) {
+    if (const int chip = FrameMenu::dmxChipCode(id)) {
         library.ShowDMXWriteDlg(chip);
         return true;
     }
@@ -99,50 +106,50 @@ bool FrameCommands::run(int id)
         return true;
     }
     switch (id) {
-    case ID_MENU_HARDWARE_SET:
+    case FrameMenu::ID_MENU_HARDWARE_SET:
         // The library's dialog reads the page rectangles from area.cfg.
         m_frame.files().SaveAreaConfig();
         if (library.isLoaded())
             library.ShowHardwareSetDlg();
         return true;
-    case IDM_SETLEDPARAMETER:
+    case FrameMenu::IDM_SETLEDPARAMETER:
         if (library.isLoaded())
             library.ShowSetBrightnessDlg();
         return true;
-    case ID_MENU_SEND_SET:
+    case FrameMenu::ID_MENU_SEND_SET:
         m_frame.files().SaveAreaConfig();
         library.ShowSendSetDlg();
         return true;
-    case IDM_USB_TEST:
+    case FrameMenu::IDM_USB_TEST:
         testUsb();
         return true;
-    case ID_START_NET_SEND:
+    case FrameMenu::ID_START_NET_SEND:
         startNetSend();
         return true;
-    case IDM_SHOW_CTRL:
+    case FrameMenu::IDM_SHOW_CTRL:
         m_frame.ShowFullFrame(m_frame.isCompact());
         return true;
-    case IDM_SHOW_PIX:
+    case FrameMenu::IDM_SHOW_PIX:
         m_frame.ToggleShowDots();
         return true;
-    case IDM_LANGUAGE_AUTO:
-    case IDM_LANGUAGE_CHINESE:
-    case IDM_LANGUAGE_TRADITIONAL:
-    case IDM_LANGUAGE_ENGLISH:
+    case FrameMenu::IDM_LANGUAGE_AUTO:
+    case FrameMenu::IDM_LANGUAGE_CHINESE:
+    case FrameMenu::IDM_LANGUAGE_TRADITIONAL:
+    case FrameMenu::IDM_LANGUAGE_ENGLISH:
         OnLanguage(languageOf(id, m_app.localeId()));
         return true;
-    case IDM_OPEN_DOVRIN:
+    case FrameMenu::IDM_OPEN_DOVRIN:
         startProgram(m_app.programFolder() + QStringLiteral("DovrinV1.61.exe"), {}, true,
                      QStringLiteral("DovrinV1.61.exe"));
         return true;
-    case ID_OPEN_CUR_FOLDER:
+    case FrameMenu::ID_OPEN_CUR_FOLDER:
         openProgramFolder();
         return true;
-    case IDM_OPEN_WORD:
+    case FrameMenu::IDM_OPEN_WORD:
         // A page for a small LED screen, as the command has always opened it.
         CWordOperator(m_prompter, officeStart(), m_officePageFolder).NewDocument(200.0f, 200.0f);
         return true;
-    case IDM_OPEN_EXCEL:
+    case FrameMenu::IDM_OPEN_EXCEL:
         CExcelOperator(officeStart()).StartExcel();
         return true;
     default:
@@ -154,14 +161,14 @@ FrameCommands::State FrameCommands::state(int id) const
 {
     State state;
     switch (id) {
-    case ID_START_NET_SEND:
+    case FrameMenu::ID_START_NET_SEND:
         state.enabled = !m_frame.isNetSending();
         break;
-    case IDM_SHOW_CTRL:
+    case FrameMenu::IDM_SHOW_CTRL:
         state.checkable = true;
         state.checked = !m_frame.isCompact();
         break;
-    case IDM_SHOW_PIX:
+    case FrameMenu::IDM_SHOW_PIX:
         state.checkable = true;
         state.checked = m_frame.testState().m_bShowDots != 0;
         break;
@@ -216,15 +223,15 @@ FrameCommands::Tool FrameCommands::tool(int id)
 {
     // The desktop's own programs for the jobs the tools menu names, the first one found.
     switch (id) {
-    case IDM_OPEN_MSPAINT:
+    case FrameMenu::IDM_OPEN_MSPAINT:
         return {{QStringLiteral("kolourpaint"), QStringLiteral("pinta"), QStringLiteral("mtpaint"),
                  QStringLiteral("gimp")},
                 {}};
-    case IDM_OPEN_WORDPAD:
+    case FrameMenu::IDM_OPEN_WORDPAD:
         return {{QStringLiteral("abiword"), QStringLiteral("lowriter"), QStringLiteral("gedit"),
                  QStringLiteral("kwrite"), QStringLiteral("mousepad")},
                 {}};
-    case IDM_OPEN_CALC:
+    case FrameMenu::IDM_OPEN_CALC:
         return {{QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
                  QStringLiteral("mate-calc"), QStringLiteral("xcalc")},
                 {}};

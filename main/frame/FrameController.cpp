@@ -4,6 +4,7 @@
 #include "ChannelConfig.h"
 #include "ConfigBackup.h"
 #include "FrameCommands.h"
+#include "FrameLog.h"
 #include "FrameOutput.h"
 #include "FrameView.h"
 #include "FrameWindow.h"
@@ -23,8 +24,6 @@
 #include "Clock.h"
 
 #include <QTimer>
-
-Q_LOGGING_CATEGORY(lcFrame, "corvane.frame")
 
 FrameController::FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameWindow& window, FrameView& view,
                                  PowerCommands& power, Prompter& prompter, QObject* parent)

@@ -7,13 +7,13 @@
 #include "TimeOfDayActions.h"
 #include "WinTypes.h"
 
-#include <QLoggingCategory>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 class CTaviscoApp;
@@ -26,8 +26,6 @@ class PowerCommands;
 class ProgramFileCommands;
 class Prompter;
 class QTimer;
-
-Q_DECLARE_LOGGING_CATEGORY(lcFrame)
 
 // The main frame's logic without its window: creation after the bars, the frame's timers,
 // the status texts, the time-of-day actions, hot keys, the relay of outside senders, the

@@ -4,6 +4,7 @@
 #include "FrameController.h"
 
 #include "CLedTestStc.h"
+#include "FrameLog.h"
 #include "FrameOutput.h"
 #include "FrameView.h"
 #include "MessageIds.h"

@@ -3,6 +3,7 @@
 #include "AreaConfig.h"
 #include "AtomicFile.h"
 #include "FrameController.h"
+#include "FrameLog.h"
 #include "FrameOutput.h"
 #include "FrameView.h"
 #include "LanguageCatalog.h"

@@ -28,7 +28,7 @@ public:
     ProgramFileCommands(FrameController& frame, CTaviscoApp& app, CTaviscoDoc& document, FrameView& view,
                         Prompter& prompter);
 
-    void OnProgremNew();
+    void OnProgremNew(); // the frame's established command names, spelt so
     void OnProgremOpen();
     // True once the program was written to the file the operator chose.
     bool OnProgremSave();

@@ -1,29 +1,27 @@
 #include "EffectFileWriter.h"
 
-#include "ArchiveWriter.h"
+#include "ArchiveFieldWriter.h"
 #include "AtomicFile.h"
-#include "ProgramFieldWriter.h"
-#include "ProgramFileFields.h"
-#include "TextCodec.h"
+#include "EffectFileFields.h"
 
 namespace EffectFileWriter {
 
 namespace {
 
-void writeColours(ArchiveWriter& out, const std::vector<COLORREF>& colours)
-{
-    out.writeInt32(std::int32_t(colours.size()));
-    for (const COLORREF colour : colours)
-        out.writeUInt32(colour);
-}
-
-// The font members go in the program file's order; the face name may fill its whole array.
-class FontFieldWriter : public ProgramFieldWriter
+// The fields of EffectFileFields.h; the face name may fill its whole array.
+class EffectFieldWriter : public ArchiveFieldWriter
 {
 public:
-    using ProgramFieldWriter::field;
-    using ProgramFieldWriter::ProgramFieldWriter;
-    void face(const LOGFONTW& font) { field(TextCodec::fromFixed(font.lfFaceName)); }
+    using ArchiveFieldWriter::ArchiveFieldWriter;
+    using ArchiveFieldWriter::field;
+
+    void field(const std::vector<COLORREF>& colours)
+    {
+        field(std::int32_t(colours.size()));
+        for (const COLORREF colour : colours)
+            field(colour);
+    }
+    void face(const LOGFONTW& font) { field(font.lfFaceName); }
 };
 
 } // namespace
@@ -31,45 +29,8 @@ public:
 QByteArray serialize(const EFFECTPARAM& effect, std::int32_t frameCount, std::int32_t speed)
 {
     ArchiveWriter out;
-    out.writeInt32(frameCount);
-    out.writeInt32(speed);
-    out.writeInt32(effect.nEffectKind);
-    out.writeString(effect.strReserved1);
-    out.writeInt32(effect.nStep);
-    out.writeInt32(effect.nReserved1);
-    out.writeInt32(effect.nReserved2);
-    out.writeDouble(effect.dAngle);
-    out.writeFloat(effect.fReserved);
-    out.writeInt32(effect.nReserved3);
-    out.writeInt32(effect.nReserved4);
-    for (const std::int32_t value : effect.nReserved5)
-        out.writeInt32(value);
-    out.writeString(TextCodec::fromFixed(effect.szText));
-    out.writeInt32(effect.nColorScheme);
-    out.writeInt32(effect.bDiffuseOut);
-    out.writeInt32(effect.nDiffuseShape);
-    out.writeInt32(effect.bGradientTransition);
-    out.writeDouble(effect.dReserved1);
-    out.writeString(effect.strReserved2);
-    FontFieldWriter font(out);
-    visitFontFields(font, effect.lfFont);
-    out.writeInt32(effect.nReserved6);
-    out.writeUInt8(effect.byReserved1);
-    out.writeUInt8(effect.byReserved2);
-    out.writeInt32(effect.nReserved7);
-    out.writeInt32(effect.nReserved8);
-    out.writeInt32(effect.nReserved9);
-    out.writeInt32(effect.bClockwise);
-    out.writeInt32(effect.nReserved10);
-    out.writeInt32(effect.nTransitionMode);
-    out.writeInt32(effect.nTransitionValue);
-    out.writeInt32(effect.nReserved11);
-    out.writeInt32(effect.nReserved12);
-    out.writeDouble(effect.dReserved2);
-    out.writeInt32(effect.nReserved13);
-    out.writeInt32(effect.nSymmetricMode);
-    writeColours(out, effect.vecKeyColors);
-    writeColours(out, effect.vecTransColors);
+    EffectFieldWriter fields(out);
+    visitEffectFileFields(fields, frameCount, speed, effect);
     return out.data();
 }
 

@@ -8,11 +8,10 @@ class Surface;
 
 // Draws one frame of a designed lamp effect (the designer's preview) into a surface, for
 // tick t counted from 1, through the playback library's effect modes, which also play
-// effect files. The preview differs from the playback in three points only: it turns
-// stored angles into degrees with pi taken as 3.1415926535 (the designer's own value), it
-// stands the stack on a side only for the four exact angles the designer stores, and a
-// record without a step draws nothing at all (the flash kind: black) where the playback
-// still turns a stack. Pure drawing; any thread, one surface at a time.
+// effect files. The preview differs from the playback in two points only: it stands the
+// stack on a side only for the four exact angles the designer stores, and a record
+// without a step draws nothing at all (the flash kind: black) where the playback still
+// turns a stack. Pure drawing; any thread, one surface at a time.
 class EffectRenderer
 {
 public:

@@ -6,18 +6,10 @@
 namespace {
 
 // Smallest encodings, to refuse counts that the bytes left cannot hold.
-constexpr qint64 kMinString = 1;
-constexpr qint64 kMinZone = 4 + kMinString + 4 * 4 + kMinString + 4;
-constexpr qint64 kMinChannel = 2 * 4 + 4 + 4 * 4 + kMinString + 4;
+constexpr qint64 kMinZone = 4 + ArchiveReader::kShortestString + 4 * 4 + ArchiveReader::kShortestString + 4;
+constexpr qint64 kMinChannel = 2 * 4 + 4 + 4 * 4 + ArchiveReader::kShortestString + 4;
 constexpr qint64 kPoint = 8;
 constexpr qint64 kSkippedHeader = 6 * 4 + 4;
-
-std::int32_t readCount(ArchiveReader& in, qint64 minBytesEach)
-{
-    const std::int32_t count = in.readInt32();
-    in.requireElements(count, minBytesEach);
-    return count;
-}
 
 CHANNELINFO readChannel(ArchiveReader& in)
 {
@@ -32,7 +24,7 @@ CHANNELINFO readChannel(ArchiveReader& in)
     channel.nField10 = in.readInt32();
     channel.nField9 = in.readInt32();
     channel.strField11 = in.readString();
-    const std::int32_t pointCount = readCount(in, kPoint);
+    const std::int32_t pointCount = in.readIntCount(kPoint);
     channel.vecPoints.reserve(pointCount > 0 ? pointCount : 0);
     for (std::int32_t i = 0; i < pointCount; ++i) {
         POINT point;
@@ -51,7 +43,7 @@ ZONEINFO readZone(ArchiveReader& in)
     for (std::int32_t& field : zone.nFields)
         field = in.readInt32();
     zone.strText = in.readString();
-    const std::int32_t channelCount = readCount(in, kMinChannel);
+    const std::int32_t channelCount = in.readIntCount(kMinChannel);
     for (std::int32_t i = 0; i < channelCount; ++i)
         zone.vecChannels.push_back(readChannel(in));
     return zone;
@@ -65,7 +57,7 @@ bool ChannelConfig::Decode(const QByteArray& bytes, std::vector<ZONEINFO>& zones
     std::vector<ZONEINFO> read;
     try {
         in.skip(kSkippedHeader);
-        const std::int32_t zoneCount = readCount(in, kMinZone);
+        const std::int32_t zoneCount = in.readIntCount(kMinZone);
         for (std::int32_t i = 0; i < zoneCount; ++i)
             read.push_back(readZone(in));
     } catch (const ArchiveError& failure) {

@@ -1,5 +1,6 @@
 #include "LanguageCatalog.h"
 
+#include "ModelLog.h"
 #include "ProfileFile.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Not found");
+const QString kNotFoundText = QStringLiteral("Not found");
 constexpr int kTextLimit = 999; // texts are read into a 1000-character buffer
 
 std::atomic<LanguageCatalog*> g_installed{nullptr};
@@ -76,9 +77,10 @@ bool LanguageCatalog::loadLanguage(const QString& name)
         break;
     }
     for (const QString& problem : problems)
-        qWarning().noquote() << "language:" << problem;
+        qCWarning(lcLanguage).noquote() << "language:" << problem;
     if (!found)
-        qWarning().noquote() << "language: no file in" << folder.path() << "holds the language" << wanted;
+        qCWarning(lcLanguage).noquote()
+            << "language: no file in" << folder.path() << "holds the language" << wanted;
     // A folder without language files is an installation's choice; files that are there but
     // cannot be used are the operator's to hear of.
     m_problems = found ? QString() : problems.join(QLatin1Char('\n'));
@@ -101,7 +103,7 @@ QString LanguageCatalog::readString(const QString& key, const QString& fallback)
 
 QString LanguageCatalog::text(const QString& key) const
 {
-    QString value = readString(key, kNotFound);
+    QString value = readString(key, kNotFoundText);
     value.replace(QLatin1String("\\n"), QLatin1String("\n"));
     return value;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "LogFontFields.h"
+
 // The order and width of the fields of a time, a font and an item in a program file,
 // written once: ProgramFieldReader and ProgramFieldWriter both walk these lists, so
 // reading and writing cannot drift apart. `Record` is the record itself when reading and
 // the const record when writing. A visitor has field(...) for every width the lists use
 // (std::int32_t, std::uint32_t, std::uint16_t, std::uint8_t, QString) and face(...) for a
-// font's face name.
+// font's face name. A font's members go in the order of LogFontFields.h.
 
 template <typename Visitor, typename Record> void visitTimeFields(Visitor& v, Record& time)
 {
@@ -17,24 +19,6 @@ template <typename Visitor, typename Record> void visitTimeFields(Visitor& v, Re
     v.field(time.wMonth);
     v.field(time.wSecond);
     v.field(time.wYear);
-}
-
-template <typename Visitor, typename Record> void visitFontFields(Visitor& v, Record& font)
-{
-    v.field(font.lfCharSet);
-    v.field(font.lfClipPrecision);
-    v.field(font.lfEscapement);
-    v.face(font);
-    v.field(font.lfHeight);
-    v.field(font.lfItalic);
-    v.field(font.lfOrientation);
-    v.field(font.lfOutPrecision);
-    v.field(font.lfPitchAndFamily);
-    v.field(font.lfQuality);
-    v.field(font.lfStrikeOut);
-    v.field(font.lfUnderline);
-    v.field(font.lfWeight);
-    v.field(font.lfWidth);
 }
 
 template <typename Visitor, typename Record> void visitItemFields(Visitor& v, Record& item)

@@ -15,13 +15,12 @@
 namespace {
 
 // Smallest encodings, used to refuse a count that the bytes left cannot hold. The shortest
-// string is the one-byte 8-bit form of an empty text.
-constexpr qint64 kMinString = 1;
-constexpr qint64 kMinPage = 4 + kMinString + 16 + 4 + kMinString + 4 + 4;
-constexpr qint64 kMinWindow = 4 + kMinString + 16 + 4 * 4 + 4;
-constexpr qint64 kMinFont = 28 + kMinString;
-constexpr qint64 kMinItem = 51 * 4 + 5 * kMinString + 16 + 3 * kMinFont;
-constexpr qint64 kMinTimer = 2 * 4 + 6 * kMinString + kMinString;
+// string is ArchiveReader::kShortestString.
+constexpr qint64 kMinPage = 4 + ArchiveReader::kShortestString + 16 + 4 + ArchiveReader::kShortestString + 4 + 4;
+constexpr qint64 kMinWindow = 4 + ArchiveReader::kShortestString + 16 + 4 * 4 + 4;
+constexpr qint64 kMinFont = 28 + ArchiveReader::kShortestString;
+constexpr qint64 kMinItem = 51 * 4 + 5 * ArchiveReader::kShortestString + 16 + 3 * kMinFont;
+constexpr qint64 kMinTimer = 2 * 4 + 6 * ArchiveReader::kShortestString + ArchiveReader::kShortestString;
 
 // A value the reader refuses although the archive itself is well formed.
 class BadContent : public std::runtime_error
@@ -40,13 +39,6 @@ RECT readRect(ArchiveReader& in)
     return rect;
 }
 
-std::int32_t readCount(ArchiveReader& in, qint64 minBytesEach)
-{
-    const std::int32_t count = in.readInt32();
-    in.requireElements(count, minBytesEach);
-    return count;
-}
-
 } // namespace
 
 ProgramFileReader::ProgramFileReader(int savedForm, QString weatherItemPath)
@@ -61,7 +53,7 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
     try {
         readProgram(in, result.data);
         if (section != TimerSection::None) {
-            const std::int32_t count = readCount(in, kMinTimer);
+            const std::int32_t count = in.readIntCount(kMinTimer);
             if (section == TimerSection::Saved && count > 0) {
                 // Read in a form it was not written in, a saved section misreads silently;
                 // a reading that ends at the last byte is preferred. When there is none, the
@@ -104,7 +96,7 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
     data.crTrackerFrame = in.readUInt32();
 
     CProgramData& program = data.program;
-    const std::int32_t pageCount = readCount(in, kMinPage);
+    const std::int32_t pageCount = in.readIntCount(kMinPage);
     for (std::int32_t p = 0; p < pageCount; ++p) {
         PAGEINFO page;
         page.nReserved = in.readInt32();
@@ -113,7 +105,7 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
         page.crBack = in.readUInt32();
         page.strPicture = in.readString();
         page.nPictureMode = in.readInt32();
-        const std::int32_t windowCount = readCount(in, kMinWindow);
+        const std::int32_t windowCount = in.readIntCount(kMinWindow);
         page.vecWindows.reserve(std::size_t(std::max(windowCount, 0)));
         for (std::int32_t w = 0; w < windowCount; ++w)
             page.vecWindows.push_back(readWindow(in));
@@ -136,7 +128,7 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
     window.crBorder = in.readUInt32();
     window.nBorderStyle = in.readInt32();
 
-    const std::int32_t itemCount = readCount(in, kMinItem);
+    const std::int32_t itemCount = in.readIntCount(kMinItem);
     if (itemCount > 0) {
         // A window's records are read into one block that every item's first version shares:
         // a program holds tens of thousands of them, and as many separate records of this

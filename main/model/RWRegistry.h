@@ -45,14 +45,14 @@ public:
     static BOOL SetChildTop(BOOL top);
     static BOOL GetShowCtrl(BOOL& compact);
     static BOOL SetShowCtrl(BOOL compact);
-    static BOOL GetDaliyMode(BOOL& daily);
+    static BOOL GetDaliyMode(BOOL& daily); // stored names: the option is "bDaliyMode", spelt so
     static BOOL SetDaliyMode(BOOL daily);
     // These three getters create the Option key when it is missing.
     static BOOL GetDoubleScreenMode(DWORD& mode);
     static BOOL SetDoubleScreenMode(DWORD mode);
     static BOOL GetInteractiveFrame(DWORD& frame);
     static BOOL SetInteractiveFrame(const DWORD& frame);
-    static BOOL GetNoSingelMode(DWORD& mode);
+    static BOOL GetNoSingelMode(DWORD& mode); // stored names: the option is "dnNoSingelMode"
     static BOOL SetNoSingelMode(DWORD mode);
     static BOOL GetInteractiveMode(BOOL& on);
     static BOOL SetInteractiveMode(BOOL on);
@@ -64,7 +64,7 @@ public:
     static BOOL SetRestore(BOOL restore);
     static BOOL GetSendQueMode(BOOL& on);
     static BOOL SetSendQueMode(BOOL on);
-    static BOOL SetManlualColse(BOOL manual);
+    static BOOL SetManlualColse(BOOL manual); // stored name: the option is "bManlualColse"
     static BOOL GetWndRect(int& posX, int& posY, int& width, int& height);
     static BOOL SetWndRect(int& posX, int& posY, int& width, int& height);
     static BOOL GetMainRect(int& posX, int& posY);

@@ -8,7 +8,7 @@
 struct LEDRECEIVECARDDATA
 {
     std::int32_t nNum = 0;
-    std::int32_t nWdith = 0;
+    std::int32_t nWdith = 0; // the record's established field name, spelt so
     std::int32_t nHeight = 0;
     std::int32_t nRed = 0;
     std::int32_t nGreen = 0;

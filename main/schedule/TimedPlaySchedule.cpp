@@ -1,6 +1,7 @@
 #include "TimedPlaySchedule.h"
 
 #include "ScheduleHost.h"
+#include "ScheduleLog.h"
 #include "ScheduleTime.h"
 
 #include <QDateTime>
@@ -8,8 +9,6 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
-
-Q_LOGGING_CATEGORY(lcSchedule, "corvane.schedule")
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "LedTimer.h"
 
 #include <QDate>
-#include <QLoggingCategory>
 #include <QString>
 #include <QTimeZone>
 
@@ -12,8 +11,6 @@
 #include <vector>
 
 class ScheduleHost;
-
-Q_DECLARE_LOGGING_CATEGORY(lcSchedule)
 
 // The timed-play schedule: once a second it walks the document's timed-play entries in list
 // order and starts or ends each one by its date range or weekdays, its start time and its

@@ -46,7 +46,7 @@ public:
         StartRecord,
         StopRecord,
         GetRecordFrameCount,
-        SetNoSingelMode,
+        SetNoSingelMode, // bound name: the library exports this spelling
         CopyChlList,
         Wizard1,
         SetInteractiveMode,

@@ -2,17 +2,13 @@
 
 #include "Colour.h"
 #include "ProgramData.h"
+#include "QtColour.h"
 #include "ResizeRect.h"
 #include "TestState.h"
 
 #include <QPainter>
 
 namespace {
-
-QColor toColor(COLORREF colour)
-{
-    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
-}
 
 // White text whose reference point lies 15 pixels left of and 5 above the centre.
 void centredText(QPainter& painter, int cx, int cy, const QString& text)
@@ -72,14 +68,14 @@ void OutputPainter::paintPages(QImage& target, const OutputScene& scene)
         PAGEINFO page;
         program.GetPage(page, p);
         const RECT& r = page.rcPage;
-        painter.fillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, toColor(page.crBack));
+        painter.fillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, toQColor(page.crBack));
         centredText(painter, (r.left + r.right) / 2, (r.top + r.bottom) / 2, page.strName);
     }
 }
 
 void OutputPainter::paintScene(QImage& target, const OutputScene& scene)
 {
-    target.fill(toColor(scene.back));
+    target.fill(toQColor(scene.back));
     if (!scene.program)
         return;
     if (paintTest(target, scene))
@@ -171,7 +167,7 @@ bool OutputPainter::paintTest(QImage& target, const OutputScene& scene)
                 const int x = page.rcPage.left + points[std::size_t(i)].x;
                 const int y = page.rcPage.top + points[std::size_t(i)].y;
                 if (target.rect().contains(x, y))
-                    target.setPixel(x, y, toColor(colour).rgb());
+                    target.setPixel(x, y, toQColor(colour).rgb());
             }
         }
     }

@@ -1,6 +1,7 @@
 #include "ResizeRect.h"
 
 #include "Colour.h"
+#include "QtColour.h"
 
 #include <QPainter>
 
@@ -18,11 +19,6 @@ RECT normalized(const RECT& r)
 bool contains(const RECT& r, QPoint p)
 {
     return p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom;
-}
-
-QColor toColor(COLORREF colour)
-{
-    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
 }
 
 } // namespace
@@ -101,7 +97,7 @@ void CResizeRect::Draw(QPainter& painter) const
     painter.save();
     const bool dotted = (m_nStyle & dottedLine) != 0;
     if ((m_nStyle & (solidLine | dottedLine)) && m_dottedPen >= 0) {
-        QPen pen(toColor(m_rectColor));
+        QPen pen(toQColor(m_rectColor));
         pen.setWidth(dotted ? m_dottedPen : m_solidPen);
         pen.setStyle(dotted ? Qt::DotLine : Qt::SolidLine);
         painter.setPen(pen);
@@ -109,7 +105,7 @@ void CResizeRect::Draw(QPainter& painter) const
         painter.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
     }
     if (m_nStyle & (hatchInside | hatchedBorder)) {
-        const QBrush hatch(toColor(m_rectColor), Qt::BDiagPattern);
+        const QBrush hatch(toQColor(m_rectColor), Qt::BDiagPattern);
         if (m_nStyle & hatchInside) {
             painter.fillRect(r.left, r.top, r.right - r.left, r.bottom - r.top, hatch);
         } else {
@@ -129,7 +125,7 @@ void CResizeRect::Draw(QPainter& painter) const
                 continue;
             RECT h{};
             GetHandleRect(i, &h);
-            painter.fillRect(h.left, h.top, h.right - h.left, h.bottom - h.top, toColor(m_rectColor));
+            painter.fillRect(h.left, h.top, h.right - h.left, h.bottom - h.top, toQColor(m_rectColor));
         }
     }
     painter.restore();

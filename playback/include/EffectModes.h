@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Colour.h"
+#include "EffectFileRecord.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,8 +10,8 @@ class Surface;
 
 // The seven generated lamp-effect animations (modes 5000 to 5006), drawn one frame at a
 // time on a canvas that keeps its picture from frame to frame. The playback of effect files
-// and the designer's preview both draw through here; each fills in the values from its own
-// record. Pure drawing; any thread, one canvas at a time.
+// and the designer's preview both draw through here, with the values valuesOf takes from
+// their record. Pure drawing; any thread, one canvas at a time.
 namespace EffectModes {
 
 enum Mode : std::int32_t
@@ -43,6 +44,18 @@ struct Values
 // The colour of step i: black without a band width or a first colour; else entry i of the
 // chosen list (the second only when it holds at least two colours, else black).
 COLORREF pickColour(const Values& values, std::uint32_t index);
+
+// How a record's angle stands a stack on a side: by its whole degrees (0, 90, 180 or 270,
+// as effect files play), or only when it is exactly one of the four angles the designer
+// stores for the sides (its preview).
+enum class StackSides { WholeDegrees, DesignersAngles };
+
+// The values of a designed effect, from an effect file or the designer's record. Stored
+// angles (radians) become whole degrees with pi taken as 3.141592653: the designer stores
+// whole degrees with pi as 3.1415926535, and the slightly smaller value brings every one
+// of them back whole, where the designer's own value falls a degree short for some (35
+// degrees would come back as 34). An angle no whole degree can hold counts as 0.
+Values valuesOf(const EffectFileRecord& effect, StackSides sides);
 
 // Draws frame `frame` of values.mode on the canvas; false (nothing drawn) for a mode
 // outside 5000..5006.

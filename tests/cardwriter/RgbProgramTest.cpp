@@ -17,7 +17,7 @@ RgbProgramLayout parse(const TestProgram& program, ProgramError expected = Progr
 }
 
 // One port of `dots` dots driven by `lamp`, with the given frames.
-TestProgram onePort(const TestLamp& lamp, std::uint16_t dots, const QByteArray& frames)
+TestProgram onePortOf(const TestLamp& lamp, std::uint16_t dots, const QByteArray& frames)
 {
     TestProgram p;
     p.dots = dots;
@@ -76,7 +76,7 @@ TEST(RgbProgram, ReadsWiringLampsAndFrameCount)
 
 TEST(RgbProgram, RefusesDamagedFiles)
 {
-    TestProgram good = onePort(plainLamp({1, 2, 3}), 1, QByteArray(3, '\0'));
+    TestProgram good = onePortOf(plainLamp({1, 2, 3}), 1, QByteArray(3, '\0'));
     const struct { const char* what; QByteArray data; ProgramError error; } cases[] = {
         {"shorter than the fixed head", good.bytes().left(17), ProgramError::BadPortTable},
         {"no ports", [] { TestProgram p; p.dots = 1; return p.bytes(); }(), ProgramError::BadPortTable},
@@ -102,11 +102,11 @@ TEST(RgbProgram, RefusesDamagedFiles)
 TEST(RgbProgram, FrameCountEdgeCases)
 {
     // Less than one frame after the lamp records: no frames, no data.
-    TestProgram shortOne = onePort(plainLamp({1, 2, 3}), 4, QByteArray(11, '\1'));
+    TestProgram shortOne = onePortOf(plainLamp({1, 2, 3}), 4, QByteArray(11, '\1'));
     EXPECT_EQ(parse(shortOne).frameCount, 0u);
     EXPECT_EQ(RgbProgram::dataLength(parse(shortOne)), 0u);
     // No dots at all: a frame has no bytes, so there are no frames (never a division by zero).
-    TestProgram noDots = onePort(plainLamp({1, 2, 3}), 0, QByteArray(30, '\1'));
+    TestProgram noDots = onePortOf(plainLamp({1, 2, 3}), 0, QByteArray(30, '\1'));
     noDots.dots = 0;
     EXPECT_EQ(parse(noDots).frameCount, 0u);
 }
@@ -114,7 +114,7 @@ TEST(RgbProgram, FrameCountEdgeCases)
 TEST(RgbProgram, KindFromMagic)
 {
     QTemporaryDir dir;
-    TestProgram p = onePort(plainLamp({1, 2, 3}), 1, QByteArray(3, '\0'));
+    TestProgram p = onePortOf(plainLamp({1, 2, 3}), 1, QByteArray(3, '\0'));
     EXPECT_EQ(RgbProgram::checkProgramKind(p.save(dir.filePath("a.rgb"))), ProgramKind::Plain);
     p.magic = "RZIP";
     EXPECT_EQ(RgbProgram::checkProgramKind(p.save(dir.filePath("b.rgb"))), ProgramKind::Compressed);
@@ -129,7 +129,7 @@ TEST(RgbProgram, TwelvePinLampOnTenDots)
     QByteArray frame;
     for (int i = 1; i <= 30; ++i)
         frame.append(char(i));
-    const TestProgram p = onePort(lamp, 10, frame);
+    const TestProgram p = onePortOf(lamp, 10, frame);
     const PortGeometry g = RgbProgram::portGeometry(parse(p).lamps[0], 10);
     EXPECT_EQ(g.sourceBytesPerLamp, 12u);  // 4 dots per lamp
     EXPECT_EQ(g.outputBytes, 36u);          // 3 lamps
@@ -151,14 +151,14 @@ TEST(RgbProgram, PlainLampPercentages)
         lamp.adjustGreen = std::uint8_t(c.green);
         lamp.adjustBlue = std::uint8_t(c.blue);
         lamp.whiteRate = std::uint8_t(c.rate);
-        EXPECT_TRUE(sameBytes(convertFirstFrame(onePort(lamp, 1, c.source)), c.expected)) << c.what;
+        EXPECT_TRUE(sameBytes(convertFirstFrame(onePortOf(lamp, 1, c.source)), c.expected)) << c.what;
     }
 }
 
 TEST(RgbProgram, PinOrderAndUnusedPins)
 {
     // Pins 3, 0, 1, 2: blue, nothing, red, green of the dot.
-    EXPECT_TRUE(sameBytes(convertFirstFrame(onePort(plainLamp({3, 0, 1, 2}), 1, bytes({10, 20, 30}))),
+    EXPECT_TRUE(sameBytes(convertFirstFrame(onePortOf(plainLamp({3, 0, 1, 2}), 1, bytes({10, 20, 30}))),
                           bytes({30, 0, 10, 20})));
 }
 
@@ -168,18 +168,18 @@ TEST(RgbProgram, WhiteChannelLamp)
     TestLamp lamp = plainLamp({1, 2, 3, 4, 5, 6, 7, 8});
     lamp.useWhite = 1;
     const QByteArray frame = bytes({200, 100, 50, 10, 20, 30});
-    EXPECT_TRUE(sameBytes(convertFirstFrame(onePort(lamp, 2, frame)),
-                          bytes({150, 50, 0, 50, 0, 10, 20, 10})))  // energy saving: colour minus white
+    EXPECT_TRUE(sameBytes(convertFirstFrame(onePortOf(lamp, 2, frame)),
+                          bytes({150, 50, 0, 50, 0, 10, 20, 10}))) // energy saving: colour minus white
         << "energy saving";
     lamp.rgbwModeFlag = 1;
     lamp.adjustAddBright = 50;
-    EXPECT_TRUE(sameBytes(convertFirstFrame(onePort(lamp, 2, frame)),
-                          bytes({200, 100, 50, 25, 10, 20, 30, 5})))  // brighten: white = min * 50 %
+    EXPECT_TRUE(sameBytes(convertFirstFrame(onePortOf(lamp, 2, frame)),
+                          bytes({200, 100, 50, 25, 10, 20, 30, 5}))) // brighten: white = min * 50 %
         << "brighten";
     lamp.whiteRate = 50;
     lamp.adjustWhite = 50;
-    EXPECT_TRUE(sameBytes(convertFirstFrame(onePort(lamp, 2, frame)),
-                          bytes({100, 50, 25, 6, 5, 10, 15, 1})))
+    EXPECT_TRUE(
+        sameBytes(convertFirstFrame(onePortOf(lamp, 2, frame)), bytes({100, 50, 25, 6, 5, 10, 15, 1})))
         << "brighten with brightness and white balance";
 }
 
@@ -228,7 +228,7 @@ TEST(RgbProgram, ProgramHeadFieldByField)
 TEST(RgbProgram, GammaTable)
 {
     TestLamp lamp = plainLamp({1, 2, 3});
-    const RgbProgramLayout linear = parse(onePort(lamp, 1, {}));
+    const RgbProgramLayout linear = parse(onePortOf(lamp, 1, {}));
     const QByteArray identity = RgbProgram::buildGammaTable(linear);
     ASSERT_EQ(identity.size(), 512);
     for (int i = 0; i < 256; ++i)
@@ -236,19 +236,19 @@ TEST(RgbProgram, GammaTable)
 
     lamp.grayBit = 12;
     lamp.gamma = 0x22;
-    const QByteArray curve = RgbProgram::buildGammaTable(parse(onePort(lamp, 1, {})));
+    const QByteArray curve = RgbProgram::buildGammaTable(parse(onePortOf(lamp, 1, {})));
     const struct { int level; int value; } points[] = {{0, 0}, {1, 0}, {64, 196}, {128, 899}, {200, 2400}, {255, 4095}};
     for (const auto& pt : points)
         EXPECT_TRUE(sameBytes(curve.mid(2 * pt.level, 2), bytes({pt.value >> 8, pt.value & 0xFF}))) << pt.level;
 
     lamp.grayBit = 16;
     lamp.gamma = 0x2C;  // a low nibble of 12 reads as 2.12
-    const QByteArray deep = RgbProgram::buildGammaTable(parse(onePort(lamp, 1, {})));
+    const QByteArray deep = RgbProgram::buildGammaTable(parse(onePortOf(lamp, 1, {})));
     EXPECT_TRUE(sameBytes(deep.mid(2 * 128, 2), bytes({15202 >> 8, 15202 & 0xFF})));
     EXPECT_TRUE(sameBytes(deep.mid(2 * 255, 2), bytes({0xFF, 0xFF})));
 
     lamp.grayBit = 17;  // does not fit 16-bit entries
-    EXPECT_TRUE(RgbProgram::buildGammaTable(parse(onePort(lamp, 1, {}))).isEmpty());
+    EXPECT_TRUE(RgbProgram::buildGammaTable(parse(onePortOf(lamp, 1, {}))).isEmpty());
 }
 
 TEST(RgbProgram, ChipCodes)

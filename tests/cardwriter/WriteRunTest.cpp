@@ -66,7 +66,7 @@ QByteArray counting(int length, int seed)
 }
 
 // A program of one port of `dots` RGB dots.
-TestProgram onePort(std::uint32_t dots, const QByteArray& frames)
+TestProgram oneRgbPort(std::uint32_t dots, const QByteArray& frames)
 {
     TestProgram p;
     p.dots = dots;
@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(card.create(m_image, ImageSectors));
         fillAroundTheToolsSectors();
 
-        const TestProgram alpha = onePort(4, counting(36, 1));  // 3 frames: 36 bytes, one sector
+        const TestProgram alpha = oneRgbPort(4, counting(36, 1)); // 3 frames: 36 bytes, one sector
         m_alpha = alpha.save(m_dir.filePath("alpha.rgb"));
         m_alphaFrames = alpha.frames;
 
@@ -97,7 +97,7 @@ protected:
         compressed.magic = "RZIP";
         m_compressed = compressed.save(m_dir.filePath("beta.rgb"));
 
-        const TestProgram longer = onePort(100, counting(1500, 3));  // 5 frames: 1500 bytes, three sectors
+        const TestProgram longer = oneRgbPort(100, counting(1500, 3)); // 5 frames: 1500 bytes, three sectors
         m_longer = longer.save(m_dir.filePath("longname_program.rgb"));
         m_longerFrames = longer.frames;
     }
@@ -254,12 +254,12 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
     TestProgram noPorts;
     noPorts.dots = 1;
     const QString invalid = noPorts.save(m_dir.filePath("invalid.rgb"));
-    TestProgram huge = onePort(1, QByteArray(3 * 100000, '\1'));  // more data than the card holds
+    TestProgram huge = oneRgbPort(1, QByteArray(3 * 100000, '\1')); // more data than the card holds
     huge.lamps = {lamp(std::vector<std::uint8_t>(64, 1))};  // 64 output bytes per 3 source bytes
     const QString tooLarge = huge.save(m_dir.filePath("huge.rgb"));
     // A small file whose one port wires 65535 dots of 64 output bytes each into frames of
     // one dot: converted as declared it would ask for far more than the file holds.
-    TestProgram overWired = onePort(1, QByteArray(60, '\1'));
+    TestProgram overWired = oneRgbPort(1, QByteArray(60, '\1'));
     overWired.portDots = {65535};
     overWired.lamps = {lamp(std::vector<std::uint8_t>(64, 1))};
     const QString inflated = overWired.save(m_dir.filePath("inflated.rgb"));
@@ -361,7 +361,7 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
     for (int i = 0; i < length; ++i)
         frames[i] = char((i / 512 * 31 + i) & 0xFF);  // every sector of a frame differs
     const QString path = m_dir.filePath("long.rgb");
-    onePort(512, frames).save(path);
+    oneRgbPort(512, frames).save(path);
     RecordingBlockDevice device(Total * 512);
     TestCardImage card;
     device.put(0, card.masterBootRecord(Total));

@@ -20,13 +20,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-QString mediaFile(const char* name)
-{
-    return QDir(MediaFixtures::sharedFolder()).filePath(QString::fromLatin1(name));
-}
-
 // A pipeline described in GStreamer's launch syntax; the test owns one reference.
 GstElementPtr launch(const char* description)
 {
@@ -101,10 +94,10 @@ TEST_F(DXGraphInterfaces, AnAttachedPlayerPlaysAFileToItsEndThroughItsOwnParts)
         arrived.notify_all();
     });
     ASSERT_TRUE(graph.SetDisplayWindow(Handle(1), QRect(0, 0, 20, 10)));
-    ASSERT_TRUE(graph.RenderFile(mediaFile("theora.ogg")));
+    ASSERT_TRUE(graph.RenderFile(MediaFixtures::sharedFile("theora.ogg")));
     ASSERT_TRUE(graph.Run());
     std::unique_lock<std::mutex> lock(mutex);
-    EXPECT_TRUE(arrived.wait_for(lock, 30s, [&] { return size == QSize(20, 10); }));
+    EXPECT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return size == QSize(20, 10); }));
     lock.unlock();
     ASSERT_TRUE(graph.Release() == 0);
     GstElement* sink = nullptr;
@@ -189,7 +182,7 @@ TEST_F(DXGraphInterfaces, ProbesFilesForAVideoStream)
         deep += QStringLiteral("/folder-with-a-long-name");
     ASSERT_TRUE(QDir().mkpath(deep));
     const QString longPath = deep + QStringLiteral("/clip.ogg");
-    ASSERT_TRUE(QFile::copy(mediaFile("theora.ogg"), longPath));
+    ASSERT_TRUE(QFile::copy(MediaFixtures::sharedFile("theora.ogg"), longPath));
     const QString soundOnly = dir.filePath(QStringLiteral("sound.ogg"));
     ASSERT_TRUE(MediaFixtures::writeSound(soundOnly));
 
@@ -198,13 +191,13 @@ TEST_F(DXGraphInterfaces, ProbesFilesForAVideoStream)
         QString path;
         int answer;
     } rows[] = {
-        {mediaFile("vp8-sound.webm"), 1},
-        {mediaFile("theora.ogg"), 1},
-        {mediaFile("still.png"), 1},
+        {MediaFixtures::sharedFile("vp8-sound.webm"), 1},
+        {MediaFixtures::sharedFile("theora.ogg"), 1},
+        {MediaFixtures::sharedFile("still.png"), 1},
         {longPath, 1},
         {soundOnly, 0},
-        {mediaFile("broken.webm"), -1},
-        {mediaFile("absent.webm"), -1},
+        {MediaFixtures::sharedFile("broken.webm"), -1},
+        {MediaFixtures::sharedFile("absent.webm"), -1},
         {dir.path(), -1},
     };
     CDXGraph graph; // no pipeline needed
@@ -289,11 +282,11 @@ TEST_F(DXGraphInterfaces, SavesTheShownFrameAndRefusesWithoutOne)
         arrived.notify_all();
     });
     ASSERT_TRUE(graph.SetDisplayWindow(Handle(1), QRect(0, 0, 40, 30)));
-    ASSERT_TRUE(graph.RenderFile(mediaFile("still.png")));
+    ASSERT_TRUE(graph.RenderFile(MediaFixtures::sharedFile("still.png")));
     ASSERT_TRUE(graph.Run());
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(arrived.wait_for(lock, 30s, [&] { return shown; }));
+        ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(30), [&] { return shown; }));
     }
     ASSERT_TRUE(graph.SaveCurrentImage(target));
     QFile file(target);

@@ -15,15 +15,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr MessageId kNotify = 2024;
-
-// Files shared by the tests of this file: made once, removed at the end.
-QString mediaFile(const char* name)
-{
-    return QDir(MediaFixtures::sharedFolder()).filePath(QString::fromLatin1(name));
-}
 
 // A window on this thread that counts the player's notifications.
 class NotifyWindow
@@ -45,7 +37,7 @@ public:
     LParam lastData() const { return m_lastData; }
 
     // Runs this thread's messages until a notification came; false after the deadline.
-    bool waitForNotification(std::chrono::milliseconds deadline = 30s)
+    bool waitForNotification(std::chrono::milliseconds deadline = std::chrono::seconds(30))
     {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (m_notified == 0) {
@@ -69,7 +61,7 @@ class DXGraphTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_FALSE(MediaFixtures::sharedFolder().isEmpty()) << "the test media could not be made"; }
-    static QString file(const char* name) { return mediaFile(name); }
+    static QString file(const char* name) { return MediaFixtures::sharedFile(name); }
 };
 
 struct PlayCase

@@ -12,15 +12,15 @@
 
 namespace {
 
-const QSize kScreen(320, 240);
+const QSize kCaptureScreen(320, 240);
 constexpr std::uint32_t kSentinel = 0xFF123456u;
 
 // Every pixel of the screen tells where it lies.
 QImage picture()
 {
-    QImage image(kScreen, QImage::Format_RGB32);
-    for (int y = 0; y < kScreen.height(); ++y)
-        for (int x = 0; x < kScreen.width(); ++x)
+    QImage image(kCaptureScreen, QImage::Format_RGB32);
+    for (int y = 0; y < kCaptureScreen.height(); ++y)
+        for (int x = 0; x < kCaptureScreen.width(); ++x)
             image.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, ((x >> 8) << 4) | ((x + y) & 0x0F)));
     return image;
 }
@@ -31,9 +31,9 @@ protected:
     void SetUp() override
     {
         QString why;
-        if (!m_server.start(kScreen, &why))
+        if (!m_server.start(kCaptureScreen, &why))
             GTEST_SKIP() << why.toStdString();
-        m_server.showPicture(QRect(QPoint(0, 0), kScreen), m_picture);
+        m_server.showPicture(QRect(QPoint(0, 0), kCaptureScreen), m_picture);
     }
 
     std::uint32_t screenPixel(int x, int y) const { return m_picture.pixel(x, y) | 0xFF000000u; }
@@ -53,8 +53,8 @@ TEST_P(DesktopCapture, WholeFrameComesBackPixelForPixel)
     const std::unique_ptr<std::uint8_t[]> frame = capture.CaptureFrame(&size, &width, &height);
     ASSERT_TRUE(frame);
     EXPECT_EQ(capture.usesSharedMemory(), GetParam() == CapDesktopFrame::Transport::Any);
-    ASSERT_EQ(width, kScreen.width());
-    ASSERT_EQ(height, kScreen.height());
+    ASSERT_EQ(width, kCaptureScreen.width());
+    ASSERT_EQ(height, kCaptureScreen.height());
     ASSERT_EQ(size, width * height * 4);
     int wrong = 0;
     for (int y = 0; y < height; ++y)
@@ -80,7 +80,7 @@ TEST_P(DesktopCapture, RegionsComeBackWithBlackWhereTheyLeaveTheFrame)
         {"ten pixels left of the frame", {-10, 20, 100, 8}},
         {"past the right edge", {300, 0, 40, 4}},
         {"above the frame", {5, -3, 8, 6}},
-        {"starting below the last row", {0, kScreen.height() + 1, 8, 8}},
+        {"starting below the last row", {0, kCaptureScreen.height() + 1, 8, 8}},
         {"larger than the frame", {0, 0, 400, 300}},
     };
     for (const auto& c : cases) {
@@ -91,17 +91,17 @@ TEST_P(DesktopCapture, RegionsComeBackWithBlackWhereTheyLeaveTheFrame)
         target.surface()->fill(colourRefFromPixel(kSentinel));
         capture.CaptureRegion(target, c.block.x(), c.block.y());
 
-        const int rows = std::min(kScreen.height(), c.block.height());
-        const int columns = std::min(kScreen.width(), c.block.width());
-        const bool hits = c.block.x() + columns > 0 && c.block.x() <= kScreen.width() && c.block.y() + rows > 0 &&
-                          c.block.y() <= kScreen.height();
+        const int rows = std::min(kCaptureScreen.height(), c.block.height());
+        const int columns = std::min(kCaptureScreen.width(), c.block.width());
+        const bool hits = c.block.x() + columns > 0 && c.block.x() <= kCaptureScreen.width() && c.block.y() + rows > 0 &&
+                          c.block.y() <= kCaptureScreen.height();
         int wrong = 0;
         for (int k = 0; k < c.block.height(); ++k)
             for (int i = 0; i < c.block.width(); ++i) {
                 const QPoint at(c.block.x() + i, c.block.y() + k);
                 std::uint32_t expected = kSentinel;
                 if (hits && k < rows && i < columns)
-                    expected = QRect(QPoint(0, 0), kScreen).contains(at) ? screenPixel(at.x(), at.y()) : 0xFF000000u;
+                    expected = QRect(QPoint(0, 0), kCaptureScreen).contains(at) ? screenPixel(at.x(), at.y()) : 0xFF000000u;
                 wrong += target.surface()->pixel(i, k) != expected ? 1 : 0;
             }
         EXPECT_EQ(wrong, 0) << c.what;

@@ -18,9 +18,7 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
-const QSize kScreen(320, 240);
+const QSize kVideoScreen(320, 240);
 const QRect kDisplay(8, 6, 32, 24);
 
 struct XcbCloser
@@ -62,7 +60,7 @@ protected:
     void SetUp() override
     {
         QString why;
-        if (!m_server.start(kScreen, &why))
+        if (!m_server.start(kVideoScreen, &why))
             GTEST_SKIP() << why.toStdString();
         m_oldDisplay = qgetenv("DISPLAY");
         qputenv("DISPLAY", m_server.name());
@@ -87,7 +85,7 @@ protected:
     bool receiverGets(const QSize& size)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        return m_arrived.wait_for(lock, 30s, [&] { return m_lastSize == size; });
+        return m_arrived.wait_for(lock, std::chrono::seconds(30), [&] { return m_lastSize == size; });
     }
 
     // Polls the screen until the colour bars show across it, or the deadline passes.
@@ -99,13 +97,13 @@ protected:
             int bar;
             QRgb colour;
         } probes[] = {{0, qRgb(255, 255, 255)}, {1, qRgb(255, 255, 0)}, {6, qRgb(0, 0, 255)}};
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < deadline) {
-            const QImage screen = m_server.grab(QRect(QPoint(0, 0), kScreen));
+            const QImage screen = m_server.grab(QRect(QPoint(0, 0), kVideoScreen));
             bool all = true;
             for (const auto& probe : probes) {
-                const int x = (2 * probe.bar + 1) * kScreen.width() / 14;
-                all = all && near(screen.pixel(x, kScreen.height() / 3), probe.colour);
+                const int x = (2 * probe.bar + 1) * kVideoScreen.width() / 14;
+                all = all && near(screen.pixel(x, kVideoScreen.height() / 3), probe.colour);
             }
             if (all)
                 return true;
@@ -145,7 +143,7 @@ TEST_F(FullScreenVideo, CoversTheScreenAndReturnsToItsRectangle)
     const std::uint32_t window = graph.fullScreenWindowId();
     ASSERT_NE(window, 0u);
     const WindowPlace full = placeOf(m_x.get(), window);
-    EXPECT_EQ(full.rect, QRect(QPoint(0, 0), kScreen)) << "the window covers the screen";
+    EXPECT_EQ(full.rect, QRect(QPoint(0, 0), kVideoScreen)) << "the window covers the screen";
     EXPECT_TRUE(full.viewable);
 
     ASSERT_TRUE(graph.Run());

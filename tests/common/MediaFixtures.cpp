@@ -99,6 +99,11 @@ bool writeCorrupt(const QString& path)
     return file.write(bytes) == bytes.size();
 }
 
+QString sharedFile(const char* name)
+{
+    return QDir(sharedFolder()).filePath(QString::fromLatin1(name));
+}
+
 QString sharedFolder()
 {
     static QTemporaryDir folder;

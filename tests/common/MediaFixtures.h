@@ -37,5 +37,7 @@ bool writeCorrupt(const QString& path);
 // "still.png" (40 x 30), "broken.webm" (no media) and "movie.SWF" (a Flash name).
 // Sound goes to a sink without a sound card. Empty when the files could not be made.
 QString sharedFolder();
+// The path of one of those files.
+QString sharedFile(const char* name);
 
 } // namespace MediaFixtures

@@ -4,6 +4,9 @@
 #include "GridEditor.h"
 #include "GridWindow.h"
 
+#include "Colour.h"
+
+#include <QColor>
 #include <QString>
 
 #include <functional>
@@ -116,3 +119,9 @@ struct NotifyLog
 
 // Fills every cell with "row:col".
 void fillCells(GridCore& grid);
+
+// The RGB32 pixel that a record's colour paints.
+inline QRgb rgb(COLORREF colour)
+{
+    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
+}

@@ -21,11 +21,6 @@
 
 namespace {
 
-QRgb rgb(COLORREF colour)
-{
-    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
-}
-
 // Records what the in-place editor reports when an edit ends.
 class RecordingGrid : public CGridCtrl
 {

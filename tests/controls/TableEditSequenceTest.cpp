@@ -2,6 +2,7 @@
 // heights and headings, format cells, insert rows and columns, read texts and fonts back and
 // repaint.
 #include "CGridCtrl.h"
+#include "GridTestSupport.h"
 #include "VirtualKeys.h"
 
 #include <QApplication>
@@ -10,11 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QRgb rgb(COLORREF colour)
-{
-    return qRgb(redOf(colour), greenOf(colour), blueOf(colour));
-}
 
 QString letter(int col)
 {

@@ -1,16 +1,11 @@
 // A program composed through the property panels alone (every dialog scripted), saved, opened
 // again and played by the main program offscreen; and the sample program edited in its panels.
-#include "ChildRun.h"
 #include "CProgramDateTimeDlg.h"
 #include "CProgramFileDlg.h"
 #include "CProgramSingleTextDlg.h"
 #include "CProgramTimeDlg.h"
-#include "LanguageCatalog.h"
+#include "PanelsFixture.h"
 #include "ProgramFile.h"
-#include "PropertyPanelStack.h"
-#include "ScriptedPrompter.h"
-#include "TaviscoView.h"
-#include "ViewFakes.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -19,7 +14,6 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,40 +21,10 @@
 
 namespace {
 
-class PanelsRun : public ::testing::Test
+class PanelsRun : public PanelsFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(copyProgramFolder(path("bin")));
-        for (const char* folder : {"run", "captures"})
-            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
-        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_catalog.selectLanguage(path("bin/"), 0x0409);
-        m_catalog.loadLanguage(QStringLiteral("English"));
-        LanguageCatalog::install(&m_catalog);
-        Prompter::install(&m_prompter);
-        m_view.OnInitialUpdate();
-        m_panels = std::make_unique<PropertyPanelStack>(m_view, PanelHooks{});
-        m_view.setPanels(m_panels.get());
-    }
-    void TearDown() override
-    {
-        m_panels.reset();
-        m_view.StopPreviews();
-        Prompter::install(nullptr);
-        LanguageCatalog::install(nullptr);
-        EXPECT_EQ(m_prompter.unansweredCount(), 0u);
-    }
-
-    QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
     template <typename T> T* control(int kind, int id) const { return m_panels->windowPanel(kind)->control<T>(id); }
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->setText(text);
-        emit edit->textEdited(text);
-    }
     static void choose(QComboBox* list, int index)
     {
         list->setCurrentIndex(index);
@@ -75,13 +39,6 @@ protected:
         type(control<QLineEdit>(kind, ids.h), QString::number(h));
     }
 
-    QTemporaryDir m_dir;
-    LanguageCatalog m_catalog;
-    ScriptedPrompter m_prompter;
-    FakeOutput m_output;
-    FakeFrame m_frame;
-    CTaviscoView m_view{m_output, m_frame};
-    std::unique_ptr<PropertyPanelStack> m_panels;
 };
 
 TEST_F(PanelsRun, AProgramComposedInThePanelsIsSavedOpenedAndPlayed)

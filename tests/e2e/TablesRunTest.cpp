@@ -3,63 +3,27 @@
 #include "CButtonST.h"
 #include "CGridCtrl.h"
 #include "CGridEditDlg.h"
-#include "ChildRun.h"
 #include "CProgramGridDlg.h"
 #include "GRIDCELLNOTIFY.h"
 #include "GridDefs.h"
-#include "LanguageCatalog.h"
+#include "PanelsFixture.h"
 #include "ProgramFile.h"
-#include "PropertyPanelStack.h"
-#include "ScriptedPrompter.h"
 #include "TableItemFile.h"
-#include "TaviscoView.h"
-#include "ViewFakes.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TablesRun : public ::testing::Test
+class TablesRun : public PanelsFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(copyProgramFolder(path("bin")));
-        for (const char* folder : {"run", "captures"})
-            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
-        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_catalog.selectLanguage(path("bin/"), 0x0409);
-        m_catalog.loadLanguage(QStringLiteral("English"));
-        LanguageCatalog::install(&m_catalog);
-        Prompter::install(&m_prompter);
-        m_view.OnInitialUpdate();
-        m_panels = std::make_unique<PropertyPanelStack>(m_view, PanelHooks{});
-        m_view.setPanels(m_panels.get());
-    }
-    void TearDown() override
-    {
-        m_panels.reset();
-        m_view.StopPreviews();
-        Prompter::install(nullptr);
-        LanguageCatalog::install(nullptr);
-        EXPECT_EQ(m_prompter.unansweredCount(), 0u);
-    }
-
-    QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
     CProgramGridDlg& panel() const { return *static_cast<CProgramGridDlg*>(m_panels->windowPanel(KindGrid)); }
-    static void type(QLineEdit* edit, const QString& text)
-    {
-        edit->setText(text);
-        emit edit->textEdited(text);
-    }
 
     // Runs the main program on `file` and returns the pictures it captured.
     std::vector<QImage> play(const QString& file)
@@ -89,13 +53,6 @@ protected:
         return pictures;
     }
 
-    QTemporaryDir m_dir;
-    LanguageCatalog m_catalog;
-    ScriptedPrompter m_prompter;
-    FakeOutput m_output;
-    FakeFrame m_frame;
-    CTaviscoView m_view{m_output, m_frame};
-    std::unique_ptr<PropertyPanelStack> m_panels;
 };
 
 TEST_F(TablesRun, ATableComposedAndSavedPlaysAfterARestart)

@@ -8,8 +8,6 @@
 
 namespace {
 
-using Dlg = CProgramFileDlg;
-
 class FilePanel : public PanelFixture
 {
 protected:
@@ -21,7 +19,7 @@ protected:
         image.save(path, "BMP");
         return path;
     }
-    Dlg& panel() { return *static_cast<Dlg*>(panels->windowPanel(KindFile)); }
+    CProgramFileDlg& panel() { return *static_cast<CProgramFileDlg*>(panels->windowPanel(KindFile)); }
     QStringList entries()
     {
         QStringList texts;
@@ -42,7 +40,7 @@ protected:
         prompter.answerOpenFiles(paths);
         if (refusal)
             prompter.answerMessage(MessageAnswer::Ok);
-        panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+        panel().control<QPushButton>(CProgramFileDlg::IDC_ADD)->click();
     }
 };
 
@@ -62,7 +60,7 @@ TEST_F(FilePanel, AddsOnlyWhatTheMediaLayerCanOpen)
     // A cancelled dialog adds nothing but still marks the program changed.
     calls.clear();
     prompter.answerOpenFiles(std::nullopt);
-    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    panel().control<QPushButton>(CProgramFileDlg::IDC_ADD)->click();
     EXPECT_EQ(calls, std::vector<std::string>{"programChanged"});
 }
 
@@ -95,13 +93,13 @@ TEST_F(FilePanel, APictureIsEditedAndPreviewedWithItsEffects)
     addWindow(KindFile);
     addFiles({picture(QStringLiteral("a.bmp"))});
     panel().fileList()->setCurrentRow(0);
-    EXPECT_TRUE(panel().control<QComboBox>(Dlg::IDC_ENTRANCE)->isVisibleTo(&panel()));
+    EXPECT_TRUE(panel().control<QComboBox>(CProgramFileDlg::IDC_ENTRANCE)->isVisibleTo(&panel()));
     EXPECT_FALSE(panel().findChild<QSlider*>(QStringLiteral("1380"))->isVisibleTo(&panel()));
     EXPECT_EQ(item().nEffectParam, 1);
-    choose(panel().control<QComboBox>(Dlg::IDC_EXIT), 10); // "IS_FADE_OUT"
-    choose(panel().control<QComboBox>(Dlg::IDC_ENTRANCE), 43);
-    type(panel().control<QLineEdit>(Dlg::IDC_SPEED), QStringLiteral("12"));
-    type(panel().control<QLineEdit>(Dlg::IDC_STAY), QStringLiteral("50"));
+    choose(panel().control<QComboBox>(CProgramFileDlg::IDC_EXIT), 10); // "IS_FADE_OUT"
+    choose(panel().control<QComboBox>(CProgramFileDlg::IDC_ENTRANCE), 43);
+    type(panel().control<QLineEdit>(CProgramFileDlg::IDC_SPEED), QStringLiteral("12"));
+    type(panel().control<QLineEdit>(CProgramFileDlg::IDC_STAY), QStringLiteral("50"));
     const PLAYITEMINFO saved = item();
     EXPECT_EQ(saved.nExitEffect, 10);
     EXPECT_EQ(saved.nEffect, 43);
@@ -123,13 +121,13 @@ TEST_F(FilePanel, AnEffectFilePlaysInTheTextPlayerWithItsVolumeShown)
     addWindow(KindFile);
     addFiles({file(QStringLiteral("show.eff"), QByteArray(64, '\0'))});
     panel().fileList()->setCurrentRow(0);
-    EXPECT_FALSE(panel().control<QComboBox>(Dlg::IDC_ENTRANCE)->isVisibleTo(&panel()));
+    EXPECT_FALSE(panel().control<QComboBox>(CProgramFileDlg::IDC_ENTRANCE)->isVisibleTo(&panel()));
     EXPECT_TRUE(panel().findChild<QSlider*>(QStringLiteral("1380"))->isVisibleTo(&panel()));
     EXPECT_EQ(lastPreview().record.effectBlock.nEffect, 4200);
     EXPECT_EQ(lastPreview().record.effectBlock.nSpeed, 60);
     panel().findChild<QSlider*>(QStringLiteral("1380"))->setValue(40);
     EXPECT_EQ(item().nVolume, 40);
-    EXPECT_EQ(panel().control<QLineEdit>(Dlg::IDC_VOLUME_NUMBER)->text(), QStringLiteral("40"));
+    EXPECT_EQ(panel().control<QLineEdit>(CProgramFileDlg::IDC_VOLUME_NUMBER)->text(), QStringLiteral("40"));
 }
 
 TEST_F(FilePanel, AVanishedFileIsShownAsMissingAndKept)
@@ -144,7 +142,7 @@ TEST_F(FilePanel, AVanishedFileIsShownAsMissingAndKept)
     EXPECT_EQ(view.program().GetItemCount(0, 0), 2);
     // Show path rebuilds the list with whole paths and clears the selection.
     panel().fileList()->setCurrentRow(0);
-    panel().control<QCheckBox>(Dlg::IDC_SHOWPATH)->click();
+    panel().control<QCheckBox>(CProgramFileDlg::IDC_SHOWPATH)->click();
     EXPECT_EQ(panel().fileList()->item(0)->text(), m_dir.filePath(QStringLiteral("a.bmp")));
     EXPECT_EQ(panel().fileList()->currentRow(), -1);
 }

@@ -10,14 +10,12 @@
 
 namespace {
 
-using Dlg = CProgramFileDlg;
-
 // The export through the file panel's button: folder, PlayList.xml, the copy on its worker
 // thread and what the operator is told at the end.
 class PlayListExportPanel : public PanelFixture
 {
 protected:
-    Dlg& panel() { return *static_cast<Dlg*>(panels->windowPanel(KindFile)); }
+    CProgramFileDlg& panel() { return *static_cast<CProgramFileDlg*>(panels->windowPanel(KindFile)); }
     // A file window whose items are `paths`, selected.
     void window(const QStringList& paths)
     {
@@ -26,7 +24,7 @@ protected:
             view.editProgram().AddItem(0, 0, KindFile, path);
         view.SelectTreeItem(0, 0);
     }
-    void clickExport() { panel().control<QPushButton>(Dlg::IDC_EXPORT)->click(); }
+    void clickExport() { panel().control<QPushButton>(CProgramFileDlg::IDC_EXPORT)->click(); }
     // Waits for the copy the click started to end; its message is then shown.
     void waitForCopy()
     {

@@ -10,7 +10,6 @@
 
 namespace {
 
-using Dlg = CProgramSingleTextDlg;
 using SingleTextPanel = PanelFixture;
 
 TEST_F(SingleTextPanel, LoadsTheItemIntoItsControls)
@@ -28,14 +27,14 @@ TEST_F(SingleTextPanel, LoadsTheItemIntoItsControls)
     view.SelectTreeItem(0, -1);
     view.SelectTreeItem(0, 0);
     PropertyPanel& panel = *panels->windowPanel(KindSingleText);
-    EXPECT_EQ(panel.control<QLineEdit>(Dlg::IDC_TEXT)->text(), QStringLiteral("Hello"));
-    EXPECT_EQ(panel.control<QComboBox>(Dlg::IDC_EFFECT)->currentIndex(), 13);
-    EXPECT_EQ(panel.control<QLineEdit>(Dlg::IDC_SPEED)->text(), QStringLiteral("7"));
-    EXPECT_EQ(panel.control<QLineEdit>(Dlg::IDC_STAY)->text(), QStringLiteral("33"));
-    EXPECT_EQ(panel.color(Dlg::IDC_BACKCOLOR), 0x112233u);
-    EXPECT_TRUE(panel.control<QCheckBox>(Dlg::IDC_TRANSPARENT)->isChecked());
+    EXPECT_EQ(panel.control<QLineEdit>(CProgramSingleTextDlg::IDC_TEXT)->text(), QStringLiteral("Hello"));
+    EXPECT_EQ(panel.control<QComboBox>(CProgramSingleTextDlg::IDC_EFFECT)->currentIndex(), 13);
+    EXPECT_EQ(panel.control<QLineEdit>(CProgramSingleTextDlg::IDC_SPEED)->text(), QStringLiteral("7"));
+    EXPECT_EQ(panel.control<QLineEdit>(CProgramSingleTextDlg::IDC_STAY)->text(), QStringLiteral("33"));
+    EXPECT_EQ(panel.color(CProgramSingleTextDlg::IDC_BACKCOLOR), 0x112233u);
+    EXPECT_TRUE(panel.control<QCheckBox>(CProgramSingleTextDlg::IDC_TRANSPARENT)->isChecked());
     // The bold toggle keeps its state; the loaded font is kept and saved as it was.
-    EXPECT_FALSE(panel.control<CButtonST>(Dlg::IDC_BOLD)->GetCheck());
+    EXPECT_FALSE(panel.control<CButtonST>(CProgramSingleTextDlg::IDC_BOLD)->GetCheck());
     EXPECT_EQ(item().lfFont.lfWeight, 700);
     // The preview shows the text opaque, with its effect.
     EXPECT_EQ(text(lastPreview().record), QStringLiteral("Hello"));
@@ -47,36 +46,36 @@ TEST_F(SingleTextPanel, LoadsTheItemIntoItsControls)
 TEST_F(SingleTextPanel, EachKindOfControlWritesTheItemAndReplaysIt)
 {
     PropertyPanel& panel = addWindow(KindSingleText);
-    type(panel.control<QLineEdit>(Dlg::IDC_TEXT), QStringLiteral("Sale today"));
+    type(panel.control<QLineEdit>(CProgramSingleTextDlg::IDC_TEXT), QStringLiteral("Sale today"));
     EXPECT_EQ(item().strText, QStringLiteral("Sale today"));
     EXPECT_EQ(text(lastPreview().record), QStringLiteral("Sale today"));
 
-    choose(panel.control<QComboBox>(Dlg::IDC_EFFECT), 43); // "IS_FADE_IN"
+    choose(panel.control<QComboBox>(CProgramSingleTextDlg::IDC_EFFECT), 43); // "IS_FADE_IN"
     EXPECT_EQ(item().nEffect, 43);
     EXPECT_EQ(lastPreview().record.effectBlock.nEffect, 4043);
 
-    type(panel.control<QLineEdit>(Dlg::IDC_SPEED), QStringLiteral("25"));
-    type(panel.control<QLineEdit>(Dlg::IDC_STAY), QStringLiteral("40"));
+    type(panel.control<QLineEdit>(CProgramSingleTextDlg::IDC_SPEED), QStringLiteral("25"));
+    type(panel.control<QLineEdit>(CProgramSingleTextDlg::IDC_STAY), QStringLiteral("40"));
     EXPECT_EQ(item().nSpeed, 25);
     EXPECT_EQ(item().nStayTime, 40);
     EXPECT_EQ(lastPreview().record.effectBlock.nSpeed, 25);
 
     prompter.answerColor(QColor(255, 0, 0));
-    panel.control<CButtonST>(Dlg::IDC_TEXTCOLOR)->click();
+    panel.control<CButtonST>(CProgramSingleTextDlg::IDC_TEXTCOLOR)->click();
     EXPECT_EQ(item().crText, 0x0000FFu);
     EXPECT_EQ(lastPreview().record.effectBlock.crText, 0x0000FFu);
 
-    panel.control<QCheckBox>(Dlg::IDC_TRANSPARENT)->click();
+    panel.control<QCheckBox>(CProgramSingleTextDlg::IDC_TRANSPARENT)->click();
     EXPECT_EQ(item().bTransparent, 1);
     EXPECT_EQ(lastPreview().record.effectBlock.bTransparent, 0);
 
-    panel.control<CButtonST>(Dlg::IDC_BOLD)->click();
+    panel.control<CButtonST>(CProgramSingleTextDlg::IDC_BOLD)->click();
     EXPECT_EQ(item().lfFont.lfWeight, 700);
     // The height follows the screen's logical pixels per inch (-16 for 12 points at 96).
     const int dpi = qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-    panel.control<QComboBox>(Dlg::IDC_FONT_SIZE)->setCurrentText(QStringLiteral("20"));
+    panel.control<QComboBox>(CProgramSingleTextDlg::IDC_FONT_SIZE)->setCurrentText(QStringLiteral("20"));
     EXPECT_EQ(item().lfFont.lfHeight, PanelLists::fontHeight(20, dpi));
-    panel.control<QComboBox>(Dlg::IDC_FONT_SIZE)->setCurrentText(QStringLiteral("200"));
+    panel.control<QComboBox>(CProgramSingleTextDlg::IDC_FONT_SIZE)->setCurrentText(QStringLiteral("200"));
     EXPECT_EQ(item().lfFont.lfHeight, PanelLists::fontHeight(20, dpi)); // outside 8..128: unchanged
     EXPECT_EQ(lastPreview().record.effectBlock.nTextKind, 3);
     EXPECT_NE(lastPreview().record.effectBlock.hFont, 0u);
@@ -91,18 +90,19 @@ TEST_F(SingleTextPanel, TheTextFromAFileIsItsFirstLineAndASpace)
     file.write("ABC\r\nDEF\r\n");
     file.close();
     prompter.answerOpenFile(path);
-    panel.control<QPushButton>(Dlg::IDC_TEXTFILE_BROWSE)->click();
-    panel.control<QRadioButton>(Dlg::IDC_SOURCE_FILE)->click();
+    panel.control<QPushButton>(CProgramSingleTextDlg::IDC_TEXTFILE_BROWSE)->click();
+    panel.control<QRadioButton>(CProgramSingleTextDlg::IDC_SOURCE_FILE)->click();
     EXPECT_EQ(item().bTextFromFile, 1);
     EXPECT_EQ(item().strTextFile, path);
     EXPECT_EQ(text(lastPreview().record), QStringLiteral("ABC "));
     // Switching back replays the typed text at once.
-    panel.control<QRadioButton>(Dlg::IDC_SOURCE_TEXT)->click();
+    panel.control<QRadioButton>(CProgramSingleTextDlg::IDC_SOURCE_TEXT)->click();
     EXPECT_EQ(item().bTextFromFile, 0);
     EXPECT_EQ(text(lastPreview().record), item().strText);
     // A file that cannot be read previews one space.
-    type(panel.control<QLineEdit>(Dlg::IDC_TEXTFILE), m_dir.filePath(QStringLiteral("gone.txt")));
-    panel.control<QRadioButton>(Dlg::IDC_SOURCE_FILE)->click();
+    type(panel.control<QLineEdit>(CProgramSingleTextDlg::IDC_TEXTFILE),
+         m_dir.filePath(QStringLiteral("gone.txt")));
+    panel.control<QRadioButton>(CProgramSingleTextDlg::IDC_SOURCE_FILE)->click();
     EXPECT_EQ(text(lastPreview().record), QStringLiteral(" "));
 }
 
@@ -111,11 +111,11 @@ TEST_F(SingleTextPanel, ABackgroundPictureGoesWithThePreview)
     PropertyPanel& panel = addWindow(KindSingleText);
     const QString picture = QStringLiteral(LED_SOURCE_DIR "/resources/samples/sample.bmp");
     prompter.answerOpenFile(picture);
-    panel.control<QPushButton>(Dlg::IDC_PICTURE_BROWSE)->click();
+    panel.control<QPushButton>(CProgramSingleTextDlg::IDC_PICTURE_BROWSE)->click();
     EXPECT_EQ(item().strBackPicture, picture);
     EXPECT_EQ(lastPreview().record.effectBlock.bBackPicture, 1);
     EXPECT_NE(lastPreview().record.effectBlock.hPicture, 0u);
-    choose(panel.control<QComboBox>(Dlg::IDC_PICTURE_MODE), 2);
+    choose(panel.control<QComboBox>(CProgramSingleTextDlg::IDC_PICTURE_MODE), 2);
     EXPECT_EQ(item().nPictureMode, 2);
     EXPECT_EQ(lastPreview().record.effectBlock.nPictureFit, 2);
 }
@@ -123,12 +123,12 @@ TEST_F(SingleTextPanel, ABackgroundPictureGoesWithThePreview)
 TEST_F(SingleTextPanel, AnotherWindowKeepsTheFontControlsButUsesItsOwnFont)
 {
     PropertyPanel& panel = addWindow(KindSingleText);
-    panel.control<CButtonST>(Dlg::IDC_BOLD)->click();
+    panel.control<CButtonST>(CProgramSingleTextDlg::IDC_BOLD)->click();
     addWindow(KindSingleText);
     editItem(1, 0, [](PLAYITEMINFO& item) { item.lfFont.lfItalic = 1; });
     view.SelectTreeItem(0, 0);
     view.SelectTreeItem(0, 1);
-    EXPECT_TRUE(panel.control<CButtonST>(Dlg::IDC_BOLD)->GetCheck());
+    EXPECT_TRUE(panel.control<CButtonST>(CProgramSingleTextDlg::IDC_BOLD)->GetCheck());
     EXPECT_EQ(item(1).lfFont.lfItalic, 1);
     EXPECT_NE(item(1).lfFont.lfWeight, 700);
 }

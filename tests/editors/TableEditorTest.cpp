@@ -5,8 +5,6 @@
 
 namespace {
 
-using Dlg = CGridEditDlg;
-
 class TableEditor : public TableFixture
 {
 protected:
@@ -29,7 +27,7 @@ protected:
                 dialog.UpdateData();
             return confirm;
         });
-        click(*editor, Dlg::IDC_INSERT);
+        click(*editor, CGridEditDlg::IDC_INSERT);
     }
 
     QStringList rowHeadings() const
@@ -54,14 +52,14 @@ protected:
         return list;
     }
 
-    Dlg* editor = nullptr;
+    CGridEditDlg* editor = nullptr;
     CGridCtrl* grid = nullptr;
 };
 
 TEST_F(TableEditor, StartsWithTheDescribedEmptyGrid)
 {
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(grid->GetDlgCtrlID(), unsigned(Dlg::IDC_GRID));
+    EXPECT_EQ(grid->GetDlgCtrlID(), unsigned(CGridEditDlg::IDC_GRID));
     EXPECT_EQ(grid->geometry(), QRect(10, 40, 510, 320));
     EXPECT_EQ(grid->GetRowCount(), 14);
     EXPECT_EQ(grid->GetColumnCount(), 7);
@@ -75,7 +73,8 @@ TEST_F(TableEditor, StartsWithTheDescribedEmptyGrid)
     EXPECT_EQ(columnHeadings(), QStringList({"A", "B", "C", "D", "E", "F"}));
     EXPECT_EQ(grid->GetDefaultCell(0, 0)->GetTextColour(), 0xFFFFFFu);
     EXPECT_EQ(grid->GetDefaultCell(0, 0)->GetBackColour(), 0u);
-    EXPECT_EQ(editor->findChild<QComboBox*>(QString::number(Dlg::IDC_FONTSIZE))->currentText(), "12");
+    EXPECT_EQ(editor->findChild<QComboBox*>(QString::number(CGridEditDlg::IDC_FONTSIZE))->currentText(),
+              "12");
     EXPECT_EQ(editor->windowTitle(), "Table editor");
     // Nothing rendered yet: the table has no picture.
     EXPECT_TRUE(picture().isNull());
@@ -93,8 +92,8 @@ TEST_F(TableEditor, TheCornerFormatsEveryDataCellAndColoursGoToTheDefaultCell)
     ASSERT_EQ(editor->endCell(), CCellID(-1, -1));
 
     prompter.answerColor(QColor(0, 0, 255)); // background blue: COLORREF 0xFF0000
-    click(*editor, Dlg::IDC_BACKCOLOR);
-    click(*editor, Dlg::IDC_BOLD);
+    click(*editor, CGridEditDlg::IDC_BACKCOLOR);
+    click(*editor, CGridEditDlg::IDC_BOLD);
 
     for (int row = 1; row < grid->GetRowCount(); ++row)
         for (int col = 1; col < grid->GetColumnCount(); ++col)
@@ -123,9 +122,9 @@ TEST_F(TableEditor, HeadingsAndRangesChooseTheFormattedCells)
         {"nothing selected", {-1, -1}, {-1, -1}, {}},
     };
     for (const Case& c : cases) {
-        Dlg& fresh = addTable();
+        CGridEditDlg& fresh = addTable();
         select(fresh, c.start, c.end);
-        click(fresh, Dlg::IDC_ITALIC);
+        click(fresh, CGridEditDlg::IDC_ITALIC);
         for (const CCellID& cell : probes) {
             const bool expected = std::count(c.formatted.begin(), c.formatted.end(), cell) > 0;
             EXPECT_EQ(fresh.grid()->GetItemFont(cell.row, cell.col).lfItalic != 0, expected)
@@ -137,13 +136,13 @@ TEST_F(TableEditor, HeadingsAndRangesChooseTheFormattedCells)
 TEST_F(TableEditor, AlignmentTogglesAreExclusiveAndSetTheFormat)
 {
     select(*editor, {2, 2}, {2, 2});
-    click(*editor, Dlg::IDC_ALIGN_LEFT);
+    click(*editor, CGridEditDlg::IDC_ALIGN_LEFT);
     EXPECT_EQ(grid->GetCell(2, 2)->GetFormat(), 0x824u);
-    click(*editor, Dlg::IDC_ALIGN_RIGHT);
+    click(*editor, CGridEditDlg::IDC_ALIGN_RIGHT);
     EXPECT_EQ(grid->GetCell(2, 2)->GetFormat(), 0x826u);
-    EXPECT_EQ(editor->findChild<CButtonST*>(QString::number(Dlg::IDC_ALIGN_LEFT))->GetCheck(), 0);
+    EXPECT_EQ(editor->findChild<CButtonST*>(QString::number(CGridEditDlg::IDC_ALIGN_LEFT))->GetCheck(), 0);
     // Releasing the last toggle keeps the cell's alignment.
-    click(*editor, Dlg::IDC_ALIGN_RIGHT);
+    click(*editor, CGridEditDlg::IDC_ALIGN_RIGHT);
     EXPECT_EQ(grid->GetCell(2, 2)->GetFormat(), 0x826u);
 }
 
@@ -154,7 +153,7 @@ TEST_F(TableEditor, AnEditedCellIsFormattedRenderedAndPreviewed)
         info.nEffect = 43; // fade in
         info.nSpeed = 7;
     });
-    click(*editor, Dlg::IDC_UNDERLINE); // nothing selected: only the toggle is down
+    click(*editor, CGridEditDlg::IDC_UNDERLINE); // nothing selected: only the toggle is down
     shown.clear();
     grid->CommitCellEdit(3, 2, QStringLiteral("Hello"));
 
@@ -182,7 +181,7 @@ TEST_F(TableEditor, TheRenderedPictureShowsTheCells)
 {
     select(*editor, {1, 1}, {1, 1});
     prompter.answerColor(QColor(255, 0, 0));
-    click(*editor, Dlg::IDC_BACKCOLOR);
+    click(*editor, CGridEditDlg::IDC_BACKCOLOR);
     grid->CommitCellEdit(2, 3, QStringLiteral("WWWW"));
 
     const QImage table = picture();
@@ -286,7 +285,7 @@ TEST_F(TableEditor, ACancelledColourChangesNothing)
 {
     select(*editor, {2, 2}, {2, 2});
     prompter.answerColor(std::nullopt);
-    click(*editor, Dlg::IDC_TEXTCOLOR);
+    click(*editor, CGridEditDlg::IDC_TEXTCOLOR);
     EXPECT_EQ(editor->textColor(), 0xFFFFFFu);
     EXPECT_EQ(grid->GetCell(2, 2)->GetTextColour(), CLR_DEFAULT) << "the cell was not formatted";
     EXPECT_TRUE(picture().isNull());

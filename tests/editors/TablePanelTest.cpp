@@ -9,8 +9,6 @@
 
 namespace {
 
-using Dlg = CProgramGridDlg;
-
 class TablePanel : public TableFixture
 {
 protected:
@@ -82,7 +80,7 @@ TEST_F(TablePanel, DeletingTheMiddleTableKeepsTheOthersWithTheirEditors)
     ASSERT_TRUE(DrawingObjects::bitmap(middlePicture));
 
     selectEntry(1);
-    panel().control<QPushButton>(Dlg::IDC_DELETE)->click();
+    panel().control<QPushButton>(CProgramGridDlg::IDC_DELETE)->click();
 
     EXPECT_EQ(entries().size(), 2);
     EXPECT_EQ(view.program().GetItemCount(0, 0), 2);
@@ -99,12 +97,12 @@ TEST_F(TablePanel, MovingATableMovesItsEditorWithIt)
     for (const char* text : {"one", "two", "three"})
         writeCell(addTable(), QString::fromLatin1(text));
     selectEntry(2);
-    panel().control<QPushButton>(Dlg::IDC_UP)->click();
+    panel().control<QPushButton>(CProgramGridDlg::IDC_UP)->click();
     EXPECT_EQ(panel().tableList()->currentRow(), -1);
     EXPECT_EQ(firstCell(1), "three");
     EXPECT_EQ(firstCell(2), "two");
     selectEntry(0);
-    panel().control<QPushButton>(Dlg::IDC_DOWN)->click();
+    panel().control<QPushButton>(CProgramGridDlg::IDC_DOWN)->click();
     EXPECT_EQ(firstCell(0), "three");
     EXPECT_EQ(firstCell(1), "one");
     // An editor renders into its own table, wherever that table moved.
@@ -125,8 +123,11 @@ TEST_F(TablePanel, OutOfRangeOrMissingSelectionsDoNothing)
         int id;
         int entry;
     };
-    const Case cases[] = {{Dlg::IDC_DELETE, -1}, {Dlg::IDC_UP, -1}, {Dlg::IDC_UP, 0},
-                          {Dlg::IDC_DOWN, -1}, {Dlg::IDC_DOWN, 1}};
+    const Case cases[] = {{CProgramGridDlg::IDC_DELETE, -1},
+                          {CProgramGridDlg::IDC_UP, -1},
+                          {CProgramGridDlg::IDC_UP, 0},
+                          {CProgramGridDlg::IDC_DOWN, -1},
+                          {CProgramGridDlg::IDC_DOWN, 1}};
     for (const Case& c : cases) {
         selectEntry(c.entry);
         panel().control<QPushButton>(c.id)->click();
@@ -217,8 +218,8 @@ TEST_F(TablePanel, ASaveStoresTheWindowWithItsBorderAndPlaysNothing)
     addTableWindow();
     addTable();
     shown.clear();
-    type(panel().control<QLineEdit>(Dlg::kWindowIds.name), QStringLiteral("Prices"));
-    choose(panel().control<QComboBox>(Dlg::kWindowIds.border), 2);
+    type(panel().control<QLineEdit>(CProgramGridDlg::kWindowIds.name), QStringLiteral("Prices"));
+    choose(panel().control<QComboBox>(CProgramGridDlg::kWindowIds.border), 2);
     EXPECT_EQ(windowRecord().strName, "Prices");
     EXPECT_EQ(windowRecord().nBorderStyle, 2);
     EXPECT_EQ(lineTypes.back(), 2);
@@ -226,7 +227,7 @@ TEST_F(TablePanel, ASaveStoresTheWindowWithItsBorderAndPlaysNothing)
     // The border comes back with the next load.
     view.SelectTreeItem(0, -1);
     view.SelectTreeItem(0, 0);
-    EXPECT_EQ(panel().control<QComboBox>(Dlg::kWindowIds.border)->currentIndex(), 2);
+    EXPECT_EQ(panel().control<QComboBox>(CProgramGridDlg::kWindowIds.border)->currentIndex(), 2);
 }
 
 // A table composed, closed, saved with its program and opened again shows its list, its picture

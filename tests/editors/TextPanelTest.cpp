@@ -17,7 +17,6 @@
 
 namespace {
 
-using Dlg = CProgramTextDlg;
 using Editor = CTextEditDlg;
 
 constexpr int kSize48 = 15; // position of 48 in the size list
@@ -39,7 +38,7 @@ protected:
         });
     }
 
-    Dlg& panel() { return *static_cast<Dlg*>(panels->windowPanel(KindText)); }
+    CProgramTextDlg& panel() { return *static_cast<CProgramTextDlg*>(panels->windowPanel(KindText)); }
 
     QStringList entries()
     {
@@ -63,7 +62,7 @@ protected:
             choose(static_cast<QComboBox*>(editor.control(Editor::IDC_FONT_SIZE)), kSize48);
             editor.textEdit()->insertPlainText(text);
         };
-        panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+        panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
         script = nullptr;
     }
     void select(int row) { panel().pageList()->setCurrentRow(row); }
@@ -133,7 +132,7 @@ TEST_F(TextPanel, AReopenedPageShowsItsTextAndBackground)
         editor.textEdit()->insertPlainText(QStringLiteral("红 text"));
         static_cast<CButtonST*>(editor.control(Editor::IDC_BACKCOLOR))->click();
     };
-    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
     script = nullptr;
     EXPECT_EQ(item().crBack, 0x0000FFu);
     EXPECT_EQ(picture(item().hBitmap)->colourAt(99, 99), 0x0000FFu);
@@ -161,7 +160,7 @@ TEST_F(TextPanel, PagesOfTwoWindowsAreKeptApart)
 
     selectWindow(0);
     select(0);
-    panel().control<QPushButton>(Dlg::IDC_DELETE)->click();
+    panel().control<QPushButton>(CProgramTextDlg::IDC_DELETE)->click();
     EXPECT_EQ(view.program().GetItemCount(0, 0), 0);
     EXPECT_TRUE(entries().isEmpty());
     EXPECT_FALSE(QFile::exists(panel().pageFiles().pathFor(first)));
@@ -209,9 +208,12 @@ TEST_F(TextPanel, MovesKeepListAndModelInOneOrder)
         int row, button;
         QStringList order;
     } steps[] = {
-        {1, Dlg::IDC_UP, {"b", "a", "c"}},   {0, Dlg::IDC_UP, {"b", "a", "c"}},   // first cannot go up
-        {0, Dlg::IDC_DOWN, {"a", "b", "c"}}, {2, Dlg::IDC_DOWN, {"a", "b", "c"}}, // last cannot go down
-        {1, Dlg::IDC_DOWN, {"a", "c", "b"}}, {-1, Dlg::IDC_UP, {"a", "c", "b"}},  // no selection
+        {1, CProgramTextDlg::IDC_UP, {"b", "a", "c"}},
+        {0, CProgramTextDlg::IDC_UP, {"b", "a", "c"}}, // first cannot go up
+        {0, CProgramTextDlg::IDC_DOWN, {"a", "b", "c"}},
+        {2, CProgramTextDlg::IDC_DOWN, {"a", "b", "c"}}, // last cannot go down
+        {1, CProgramTextDlg::IDC_DOWN, {"a", "c", "b"}},
+        {-1, CProgramTextDlg::IDC_UP, {"a", "c", "b"}}, // no selection
     };
     for (const auto& step : steps) {
         select(step.row);
@@ -237,7 +239,7 @@ TEST_F(TextPanel, TransparencyFollowsTheSelectedPageAndSavesLeavePagesAlone)
     const HBITMAP before = item(0, 1).hBitmap;
     select(1);
     EXPECT_EQ(lastPreview().kind, 1);
-    auto* transparent = panel().control<QCheckBox>(Dlg::IDC_TRANSPARENT);
+    auto* transparent = panel().control<QCheckBox>(CProgramTextDlg::IDC_TRANSPARENT);
     EXPECT_FALSE(transparent->isChecked());
     played.clear();
     transparent->click();
@@ -252,8 +254,8 @@ TEST_F(TextPanel, TransparencyFollowsTheSelectedPageAndSavesLeavePagesAlone)
 
     // The window part saves without touching a page or starting a preview.
     played.clear();
-    type(panel().control<QLineEdit>(Dlg::kWindowIds.name), QStringLiteral("news"));
-    type(panel().control<QLineEdit>(Dlg::kWindowIds.w), QStringLiteral("80"));
+    type(panel().control<QLineEdit>(CProgramTextDlg::kWindowIds.name), QStringLiteral("news"));
+    type(panel().control<QLineEdit>(CProgramTextDlg::kWindowIds.w), QStringLiteral("80"));
     EXPECT_EQ(windowRecord().strName, QStringLiteral("news"));
     EXPECT_EQ(windowRecord().rcWindow.right - windowRecord().rcWindow.left, 80);
     EXPECT_TRUE(played.empty());
@@ -280,7 +282,7 @@ TEST_F(TextPanel, TheEditorsFormatControls)
         typed = cursor.charFormat();
         alignment = text->document()->begin().blockFormat().alignment();
     };
-    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
     // Size 12 is a height of 180 twips: 9 points.
     EXPECT_EQ(typed.fontPointSize(), 9.0);
     EXPECT_EQ(typed.fontWeight(), QFont::Bold);
@@ -334,7 +336,7 @@ TEST_F(TextPanel, TheEditorIsTranslated)
                 texts << label->text();
         texts << static_cast<QPushButton*>(editor.control(Editor::IDC_CLOSE))->text();
     };
-    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
     EXPECT_EQ(texts, (QStringList{"Text page", "Text colour", "Background", "Picture mode", "Name", "Effect", "Speed",
                                   "Stay (x 0.1 s)", "Close"}));
 }
@@ -361,7 +363,7 @@ TEST_F(TextPanel, PastedRtfKeepsItsFormatting)
         pasted = cursor.charFormat();
         second = editor.textEdit()->document()->lastBlock().blockFormat().alignment();
     };
-    panel().control<QPushButton>(Dlg::IDC_ADD)->click();
+    panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
     EXPECT_EQ(text, QStringLiteral(">中\ntwo"));
     EXPECT_EQ(pasted.fontPointSize(), 24.0);
     EXPECT_EQ(pasted.fontWeight(), QFont::Bold);

@@ -11,8 +11,6 @@
 
 #include <chrono>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // An output window of 64 x 32 pixels with a test-pattern control inside.
@@ -118,11 +116,11 @@ TEST_F(FrameTestPattern, EffectPreviewPlaysItsOwnCopyAtTheDesignersPeriod)
     EXPECT_TRUE(control().isVisible());
     EXPECT_TRUE(control().isTimerActive(CLedTestStc::TimerEffect));
 
-    advance(39ms);
+    advance(std::chrono::milliseconds(39));
     EXPECT_EQ(at(0, 0), 0u) << "nothing before the first frame";
-    advance(1ms);
+    advance(std::chrono::milliseconds(1));
     EXPECT_EQ(at(63, 31), 0x00FF00u) << "tick 1 of a flash with step 1 shows the second key colour";
-    advance(40ms);
+    advance(std::chrono::milliseconds(40));
     EXPECT_EQ(at(63, 31), 0x0000FFu);
 }
 
@@ -139,7 +137,7 @@ TEST_F(FrameTestPattern, EffectPreviewBufferHasTheLedScreensSize)
     ASSERT_EQ(send(WM_EFFECT_PREVIEW, request), 0);
     EXPECT_EQ(control().effectBuffer().width(), 32);
     EXPECT_EQ(control().effectBuffer().height(), 16);
-    advance(40ms);
+    advance(std::chrono::milliseconds(40));
     EXPECT_EQ(at(31, 15), 0x00FF00u);
     EXPECT_EQ(at(32, 16), 0u) << "the window beyond the LED screen stays black";
 
@@ -153,7 +151,7 @@ TEST_F(FrameTestPattern, EachKindStartsItsPattern)
 {
     send(WM_TEST_GRID, redGrid(8, TESTPARAM::FlagVertical));
     EXPECT_TRUE(control().isTimerActive(CLedTestStc::TimerGrid));
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
     EXPECT_EQ(at(8, 5), 0x0000FFu);
 
     TESTPARAM cross;
@@ -165,7 +163,7 @@ TEST_F(FrameTestPattern, EachKindStartsItsPattern)
     send(WM_TEST_POSITION, cross);
     EXPECT_FALSE(control().isTimerActive(CLedTestStc::TimerGrid)) << "a new test replaces the old one";
     EXPECT_EQ(at(5, 6), 0xFFFFFFu);
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
     EXPECT_EQ(at(8, 5), 0u);
 
     cross.bFixedPoint = 0;
@@ -192,15 +190,15 @@ TEST_F(FrameTestPattern, FadeSendsFramesOnlyWhileTheFrameAsks)
     fade.nCount = 1;
     fade.nElapse = 25;
     send(WM_TEST_GRAY, fade);
-    advance(25ms);
-    advance(25ms);
+    advance(std::chrono::milliseconds(25));
+    advance(std::chrono::milliseconds(25));
     EXPECT_EQ(at(0, 0), 0x000001u) << "the window is painted";
     EXPECT_TRUE(sentFrames().isEmpty());
 
     m_frame->setSendTestFrame(true);
     send(WM_TEST_GRAY, fade);
-    advance(25ms);
-    advance(25ms);
+    advance(std::chrono::milliseconds(25));
+    advance(std::chrono::milliseconds(25));
     EXPECT_EQ(sentFrames(), (QStringList{QStringLiteral("SendOneFrame 0x00000000"),
                                          QStringLiteral("SendOneFrame 0x00000001")}));
 }
@@ -209,7 +207,7 @@ TEST_F(FrameTestPattern, StopHidesTheControlWhateverTheKindAndATestCanStartAgain
 {
     const TESTPARAM grid = redGrid(4, TESTPARAM::FlagHorizontal);
     send(WM_TEST_GRID, grid);
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
 
     TESTPARAM stop;
     stop.nKind = TESTPARAM::KindGrid;
@@ -220,7 +218,7 @@ TEST_F(FrameTestPattern, StopHidesTheControlWhateverTheKindAndATestCanStartAgain
     EXPECT_GT(m_testOutput.refreshes, refreshes);
     for (int id : {1, 2, 3, 5})
         EXPECT_FALSE(control().isTimerActive(id)) << id;
-    advance(1s);
+    advance(std::chrono::seconds(1));
     EXPECT_EQ(at(0, 0), 0u) << "a stopped pattern draws no more";
 
     EXPECT_EQ(m_frame->OnTestMessage(WM_TEST_SINGLECOLOR, TESTPARAM::kStopColour), 0);
@@ -228,7 +226,7 @@ TEST_F(FrameTestPattern, StopHidesTheControlWhateverTheKindAndATestCanStartAgain
 
     send(WM_TEST_GRID, grid);
     EXPECT_TRUE(control().isVisible());
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
     EXPECT_EQ(at(0, 0), 0x0000FFu);
 }
 
@@ -266,8 +264,8 @@ TEST_F(FrameTestPattern, GreyDialogPausesTheLibrarysNetworkSendingWhileItsFadeRu
     grey.OnTest();
     EXPECT_EQ(m_frame->sending().GetNetIsSending(), 0);
     EXPECT_TRUE(control().isVisible());
-    advance(25ms);
-    advance(25ms);
+    advance(std::chrono::milliseconds(25));
+    advance(std::chrono::milliseconds(25));
     EXPECT_EQ(sentFrames(), (QStringList{QStringLiteral("SendOneFrame 0x00000000"),
                                          QStringLiteral("SendOneFrame 0x00010101")}));
 

@@ -118,3 +118,36 @@ inline CaptureDeviceInfo device(const char* name, const char* description,
     return CaptureDeviceInfo{QString::fromLatin1(name), QString::fromLatin1(description), loopback,
                              addresses};
 }
+
+// Holds the adapter's sends until opened; used to keep a send task running.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool waiting = false;
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        waiting = true;
+        changed.notify_all();
+        changed.wait(lock, [this] { return open; });
+    }
+    bool waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return waiting; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+};
+
+// The UDP payload of a recorded frame (after the Ethernet, IPv4 and UDP headers).
+inline Bytes payloadOf(const Bytes& frame)
+{
+    return Bytes(frame.begin() + 42, frame.end());
+}

@@ -3,6 +3,8 @@
 #include "FakeCapture.h"
 #include "Lamp.h"
 #include "LampGroup.h"
+#include "LayoutModel.h"
+#include "LiveOutput.h"
 #include "PortText.h"
 #include "UICanvasImageItem.h"
 #include "ViewInput.h"
@@ -83,14 +85,14 @@ protected:
     static Points positions(MainWindow& w, int p)
     {
         Points out;
-        for (const Lamp* lamp : w.scene()->lampLists.at(p))
-            out.append(lamp->pos());
+        for (const LayoutLamp& lamp : w.scene()->model()->port(p).lamps)
+            out.append(lamp.pos);
         return out;
     }
     static void place(MainWindow& w, int p, const Points& at)
     {
         for (const QPointF& pos : at)
-            w.scene()->addLamp(p, pos);
+            w.scene()->model()->addLamp(p, pos);
     }
 };
 
@@ -119,11 +121,11 @@ TEST_F(MainWindowEditingTest, TheStartupDialogLaysOutTheProject)
     });
     ASSERT_TRUE(waitUntil([&] { return shown && !window->startupProjectPending(); }));
     EXPECT_EQ(window->portsPerControl(), 8);
-    EXPECT_EQ(window->scene()->portCount(), 16);
+    EXPECT_EQ(window->scene()->model()->portCount(), 16);
     EXPECT_EQ(window->canvasH(), 40);
     EXPECT_EQ(window->canvasV(), 30);
-    EXPECT_EQ(window->scene()->canvasStartX, -200);
-    EXPECT_EQ(window->scene()->canvasStartY, -150);
+    EXPECT_EQ(window->scene()->model()->canvas().startX, -200);
+    EXPECT_EQ(window->scene()->model()->canvas().startY, -150);
     EXPECT_EQ(window->scene()->sceneRect(), QRectF(-800, -600, 1600, 1200));
     EXPECT_EQ(window->lampType(), secondType);
     EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("comboBoxLamp"))->currentText(), secondType);
@@ -143,9 +145,9 @@ TEST_F(MainWindowEditingTest, TheNewProjectCommand)
     whenDialogOpens([](QDialog& d) { pressOk(d); });
     command->trigger();
     EXPECT_EQ(window->canvasH(), 300);
-    EXPECT_EQ(window->scene()->canvasStartX, -3000);
-    EXPECT_EQ(window->scene()->canvasStartY, -3000);
-    EXPECT_EQ(window->scene()->portCount(), 12);
+    EXPECT_EQ(window->scene()->model()->canvas().startX, -3000);
+    EXPECT_EQ(window->scene()->model()->canvas().startY, -3000);
+    EXPECT_EQ(window->scene()->model()->portCount(), 12);
 
     whenDialogOpens([](QDialog& d) {
         child<QComboBox>(d, "comboBoxControlType")->setCurrentText(QStringLiteral("1 Port"));
@@ -155,7 +157,7 @@ TEST_F(MainWindowEditingTest, TheNewProjectCommand)
     });
     command->trigger();
     EXPECT_EQ(window->portsPerControl(), 1);
-    EXPECT_EQ(window->scene()->portCount(), 3);
+    EXPECT_EQ(window->scene()->model()->portCount(), 3);
     EXPECT_EQ(window->canvasH(), 0); // not a number: no cells
 
     whenDialogOpens([](QDialog& d) {
@@ -163,14 +165,14 @@ TEST_F(MainWindowEditingTest, TheNewProjectCommand)
         pressOk(d);
     });
     command->trigger();
-    EXPECT_EQ(window->scene()->portCount(), 0);
+    EXPECT_EQ(window->scene()->model()->portCount(), 0);
     EXPECT_EQ(window->treeView()->treeModel()->rowCount(), 0);
 
     // Cancel keeps the layout.
     place(*window, 0, {}); // nothing: there is no port
     whenDialogOpens([](QDialog& d) { d.reject(); });
     command->trigger();
-    EXPECT_EQ(window->scene()->portCount(), 0);
+    EXPECT_EQ(window->scene()->model()->portCount(), 0);
 }
 
 TEST_F(MainWindowEditingTest, TheTreeMenuStartsManualDrawingAndCountsFollow)
@@ -180,7 +182,7 @@ TEST_F(MainWindowEditingTest, TheTreeMenuStartsManualDrawingAndCountsFollow)
     menuOn(*window, portRow(*window, 1, 2), QStringLiteral("手动布线"), &portMenu);
     EXPECT_EQ(portMenu, (QStringList{"手动布线", "自动布线", "清除布线", "", "选中端口", "端口复制", "追加粘贴", "", "定位端口"}));
     EXPECT_EQ(window->drawMode(), 1);
-    EXPECT_EQ(window->scene()->nCurPort, 1);
+    EXPECT_EQ(window->scene()->model()->currentPort(), 1);
 
     myGraphicsView& view = *window->mainView();
     ViewInput::click(view, QPointF(3, 3));
@@ -190,7 +192,7 @@ TEST_F(MainWindowEditingTest, TheTreeMenuStartsManualDrawingAndCountsFollow)
     EXPECT_EQ(countOf(*window, 1, 2), QStringLiteral("6"));
     ViewInput::key(view, Qt::Key_Escape);
     EXPECT_EQ(window->drawMode(), 0);
-    EXPECT_EQ(window->scene()->nDrawMode, 0);
+    EXPECT_EQ(window->scene()->model()->drawMode(), 0);
 
     QStringList controlMenu;
     menuOn(*window, controlRow(*window, 2), QString(), &controlMenu);
@@ -272,8 +274,8 @@ TEST_F(MainWindowEditingTest, AddingAControl)
     ASSERT_EQ(model->rowCount(), 4);
     EXPECT_EQ(model->index(3, 0).data().toString(), QStringLiteral("控制器4"));
     EXPECT_EQ(countOf(*window, 4, 8), QStringLiteral("0"));
-    EXPECT_EQ(window->scene()->portCount(), 32);
-    EXPECT_EQ(window->scene()->portTexts.at(25)->text(), QStringLiteral("C4P2"));
+    EXPECT_EQ(window->scene()->model()->portCount(), 32);
+    EXPECT_EQ(window->scene()->portText(25)->text(), QStringLiteral("C4P2"));
 }
 
 TEST_F(MainWindowEditingTest, CopyingAndPastingPortsAndControls)
@@ -285,10 +287,10 @@ TEST_F(MainWindowEditingTest, CopyingAndPastingPortsAndControls)
     // An empty port is not copied, and the copy before it stays.
     menuOn(*window, portRow(*window, 1, 2), QStringLiteral("端口复制"));
     EXPECT_EQ(script.toasts, QStringList{QStringLiteral("已复制!")});
-    EXPECT_EQ(window->scene()->floatGroup->points(), (Points{{0, 0}, {10, 0}}));
+    EXPECT_EQ(window->scene()->model()->groupPoints(), (Points{{0, 0}, {10, 0}}));
     menuOn(*window, portRow(*window, 1, 5), QStringLiteral("端口复制"));
     EXPECT_EQ(script.information, QStringList{QStringLiteral("当前端口点数为0,未复制!")});
-    EXPECT_EQ(window->scene()->floatGroup->points(), (Points{{0, 0}, {10, 0}}));
+    EXPECT_EQ(window->scene()->model()->groupPoints(), (Points{{0, 0}, {10, 0}}));
 
     // Appended to another port by a click.
     menuOn(*window, portRow(*window, 1, 5), QStringLiteral("追加粘贴"));
@@ -299,7 +301,7 @@ TEST_F(MainWindowEditingTest, CopyingAndPastingPortsAndControls)
     // A whole control, pasted onto control 2 with the same port offsets.
     menuOn(*window, controlRow(*window, 1), QStringLiteral("复制控制器"));
     EXPECT_EQ(script.toasts.size(), 2);
-    EXPECT_EQ(window->scene()->floatGroup->sources().size(), 5);
+    EXPECT_EQ(window->scene()->model()->groupSources().size(), 5);
     menuOn(*window, controlRow(*window, 2), QStringLiteral("追加粘贴到控制器"));
     EXPECT_EQ(window->drawMode(), 6);
     ViewInput::click(*window->mainView(), QPointF(305, 305));
@@ -318,7 +320,7 @@ TEST_F(MainWindowEditingTest, CopyingAndPastingPortsAndControls)
     EXPECT_EQ(positions(*window, 1), (Points{{0, 0}, {10, 0}})); // the copy was control 1's
 
     // An empty control is not copied.
-    window->scene()->clearPorts(8, 15);
+    window->scene()->model()->clearPorts(8, 15);
     menuOn(*window, controlRow(*window, 2), QStringLiteral("复制控制器"));
     EXPECT_EQ(script.information.last(), QStringLiteral("当前控制器点数为0,未复制!"));
 }
@@ -338,12 +340,12 @@ TEST_F(MainWindowEditingTest, CopyRotateAndMirrorCommands)
     copy->trigger(); // copying an empty selection still tells so
     EXPECT_EQ(script.toasts, QStringList{QStringLiteral("已复制!")});
 
-    for (Lamp* lamp : window->scene()->lampLists.at(0))
-        lamp->setSelected(true);
+    for (int i = 0; i < window->scene()->model()->port(0).lamps.size(); ++i)
+        window->scene()->lampItem(0, i)->setSelected(true);
     rotate->trigger();
     EXPECT_EQ(script.toasts.last(), QStringLiteral("按空格键旋转!"));
     EXPECT_EQ(window->drawMode(), 3);
-    EXPECT_EQ(window->scene()->nDrawMode, 3);
+    EXPECT_EQ(window->scene()->model()->drawMode(), 3);
     copy->trigger(); // only in idle mode
     EXPECT_EQ(script.toasts.size(), 2);
     ViewInput::key(*window->mainView(), Qt::Key_Space);
@@ -352,22 +354,22 @@ TEST_F(MainWindowEditingTest, CopyRotateAndMirrorCommands)
     EXPECT_EQ(window->drawMode(), 0);
 
     // Lamps hidden for the move lost their selection; they are chosen again.
-    for (Lamp* lamp : window->scene()->lampLists.at(0))
-        lamp->setSelected(true);
+    for (int i = 0; i < window->scene()->model()->port(0).lamps.size(); ++i)
+        window->scene()->lampItem(0, i)->setSelected(true);
     mirrorV->trigger();
     EXPECT_EQ(script.toasts.last(), QStringLiteral("按空格键垂直镜像!"));
     EXPECT_EQ(window->drawMode(), 4);
     ViewInput::key(*window->mainView(), Qt::Key_Escape);
     EXPECT_EQ(window->drawMode(), 0);
-    EXPECT_TRUE(window->scene()->lampLists.at(0).at(0)->isVisible());
-    for (Lamp* lamp : window->scene()->lampLists.at(0))
-        lamp->setSelected(true);
+    EXPECT_TRUE(window->scene()->lampItem(0, 0)->isVisible());
+    for (int i = 0; i < window->scene()->model()->port(0).lamps.size(); ++i)
+        window->scene()->lampItem(0, i)->setSelected(true);
     mirrorH->trigger();
     EXPECT_EQ(script.toasts.last(), QStringLiteral("按空格键水平镜像!"));
     EXPECT_EQ(window->drawMode(), 5);
     window->onMenuFinish(); // the finish command puts the lamps back
     EXPECT_EQ(window->drawMode(), 0);
-    EXPECT_TRUE(window->scene()->lampLists.at(0).at(2)->isVisible());
+    EXPECT_TRUE(window->scene()->lampItem(0, 2)->isVisible());
     EXPECT_EQ(positions(*window, 0), (Points{{100, 100}, {100, 110}, {100, 120}}));
 }
 
@@ -380,7 +382,7 @@ TEST_F(MainWindowEditingTest, ViewCommandsZoomLocateAndNumber)
     window->findChild<QAction*>(QStringLiteral("actionactionZoomOut"))->trigger();
     window->findChild<QAction*>(QStringLiteral("actionactionZoomOut"))->trigger();
     EXPECT_NEAR(view.zoomFactor(), 2.2, 1e-6);
-    EXPECT_NEAR(window->scene()->zoomScale, 2.2, 1e-6);
+    EXPECT_NEAR(window->scene()->zoomScale(), 2.2, 1e-6);
     window->findChild<QAction*>(QStringLiteral("actionactionRestroeZoom"))->trigger();
     EXPECT_EQ(view.zoomFactor(), static_cast<double>(2.4f));
 
@@ -395,9 +397,9 @@ TEST_F(MainWindowEditingTest, ViewCommandsZoomLocateAndNumber)
 
     QAction* numbers = window->findChild<QAction*>(QStringLiteral("actionshowOrHideNum"));
     numbers->trigger();
-    EXPECT_FALSE(window->scene()->lampLists.at(3).at(0)->showNumber());
+    EXPECT_FALSE(window->scene()->lampItem(3, 0)->showNumber());
     numbers->trigger();
-    EXPECT_TRUE(window->scene()->lampLists.at(3).at(0)->showNumber());
+    EXPECT_TRUE(window->scene()->lampItem(3, 0)->showNumber());
 
     // A press in the overview centres the editing view there.
     myGraphicsViewPrev& preview = *window->previewView();
@@ -423,12 +425,12 @@ TEST_F(MainWindowEditingTest, BackgroundPictureCommands)
     QAction* lock = window->findChild<QAction*>(QStringLiteral("actionlockBackPicture"));
 
     add->trigger(); // the dialog cancelled
-    EXPECT_TRUE(window->scene()->bkPictures.isEmpty());
+    EXPECT_TRUE(window->scene()->backgroundPictures().isEmpty());
     script.fileNames = {path};
     add->trigger();
     EXPECT_EQ(script.asked.last(), QStringLiteral("选择图像|Images(*.jpg *.png *.bmp)"));
-    ASSERT_EQ(window->scene()->bkPictures.size(), 1);
-    UICanvasImageItem* picture = window->scene()->bkPictures.first();
+    ASSERT_EQ(window->scene()->backgroundPictures().size(), 1);
+    UICanvasImageItem* picture = window->scene()->backgroundPictures().first();
     EXPECT_EQ(picture->itemSize(), QSize(80, 40));
     EXPECT_TRUE(picture->flags() & QGraphicsItem::ItemIsSelectable);
 
@@ -436,13 +438,13 @@ TEST_F(MainWindowEditingTest, BackgroundPictureCommands)
     EXPECT_FALSE(picture->flags() & QGraphicsItem::ItemIsSelectable);
     script.fileNames = {path};
     add->trigger(); // added while locked: locked too
-    EXPECT_FALSE(window->scene()->bkPictures.last()->flags() & QGraphicsItem::ItemIsSelectable);
+    EXPECT_FALSE(window->scene()->backgroundPictures().last()->flags() & QGraphicsItem::ItemIsSelectable);
     lock->trigger();
     EXPECT_TRUE(picture->flags() & QGraphicsItem::ItemIsSelectable);
 
     picture->setSelected(true);
     window->onDelBkPicTigger();
-    EXPECT_EQ(window->scene()->bkPictures.size(), 1);
+    EXPECT_EQ(window->scene()->backgroundPictures().size(), 1);
 }
 
 TEST_F(MainWindowEditingTest, CanvasResizeCommand)
@@ -461,8 +463,8 @@ TEST_F(MainWindowEditingTest, CanvasResizeCommand)
     window->findChild<QAction*>(QStringLiteral("actionCanvasResize"))->trigger();
     EXPECT_EQ(window->canvasH(), 190);
     EXPECT_EQ(window->canvasV(), 207);
-    EXPECT_EQ(window->scene()->canvasStartX, -950);
-    EXPECT_EQ(window->scene()->canvasStartY, -1070);
+    EXPECT_EQ(window->scene()->model()->canvas().startX, -950);
+    EXPECT_EQ(window->scene()->model()->canvas().startY, -1070);
     EXPECT_EQ(window->scene()->sceneRect(), QRectF(-1900, -2140, 7600, 8280));
 }
 
@@ -472,37 +474,37 @@ TEST_F(MainWindowEditingTest, TreeSelectionMarksInIdleModeAndBlanksTheOldPort)
     auto window = shownWindow(2, 12, std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{device("eth0", "")}));
     place(*window, 13, {{0, 0}, {10, 0}});
     place(*window, 2, {{0, 30}});
-    window->scene()->setCurrentPort(13);
-    window->onSendFrame(); // opens the adapter
-    ASSERT_TRUE(window->waitForSendTask(20000));
+    window->scene()->model()->setCurrentPort(13);
+    window->liveOutput().tick(); // opens the adapter
+    ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
     wire.sent.clear();
 
     choose(*window, portRow(*window, 1, 3)); // global port 2
-    EXPECT_EQ(window->scene()->nCurPort, 2);
-    EXPECT_EQ(window->scene()->lampLists.at(2).at(0)->status(), Lamp::CurrentPort);
-    EXPECT_EQ(window->scene()->lampLists.at(13).at(0)->status(), Lamp::Normal);
-    ASSERT_TRUE(waitUntil([&] { return !window->portBlankingPending(); }));
-    ASSERT_TRUE(window->waitForSendTask(20000));
+    EXPECT_EQ(window->scene()->model()->currentPort(), 2);
+    EXPECT_EQ(window->scene()->lampItem(2, 0)->status(), Lamp::CurrentPort);
+    EXPECT_EQ(window->scene()->lampItem(13, 0)->status(), Lamp::Normal);
+    ASSERT_TRUE(waitUntil([&] { return !window->liveOutput().portBlankingPending(); }));
+    ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
     ASSERT_GE(wire.sent.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i)
         EXPECT_EQ(wire.sent[i][42 + 8] << 8 | wire.sent[i][42 + 9], 13); // the old port, blanked
-    EXPECT_TRUE(window->sendTimerActive());
+    EXPECT_TRUE(window->liveOutput().sendTimerActive());
 
     // A control row names no port; in manual drawing nothing is marked.
     choose(*window, controlRow(*window, 2));
-    EXPECT_EQ(window->scene()->nCurPort, 2);
+    EXPECT_EQ(window->scene()->model()->currentPort(), 2);
     menuOn(*window, portRow(*window, 2, 2), QStringLiteral("手动布线"));
-    EXPECT_EQ(window->scene()->nCurPort, 13);
+    EXPECT_EQ(window->scene()->model()->currentPort(), 13);
     choose(*window, portRow(*window, 1, 3));
-    EXPECT_EQ(window->scene()->nCurPort, 13);
-    EXPECT_EQ(window->scene()->lampLists.at(2).at(0)->status(), Lamp::Normal);
+    EXPECT_EQ(window->scene()->model()->currentPort(), 13);
+    EXPECT_EQ(window->scene()->lampItem(2, 0)->status(), Lamp::Normal);
 }
 
 TEST_F(MainWindowEditingTest, TheStatusBarShowsTheCursorCellWhenAsked)
 {
     QSettings(configFile(), QSettings::IniFormat).setValue(QStringLiteral("main/bShowCusorPosition"), true);
     auto window = shownWindow(1, 8);
-    window->scene()->setCanvas(-1000, -1000, 200, 200);
+    window->scene()->model()->setCanvas(-1000, -1000, 200, 200);
     ViewInput::moveTo(*window->mainView(), QPointF(25, 35));
     const QList<QLabel*> labels = window->statusBar()->findChildren<QLabel*>();
     QStringList texts;

@@ -2,6 +2,7 @@
 #include "FakeCapture.h"
 #include "Lamp.h"
 #include "LayoutExports.h"
+#include "LayoutModel.h"
 #include "MainWindow.h"
 #include "ProjectFile.h"
 #include "WindowScript.h"
@@ -50,9 +51,9 @@ protected:
     // Port 1: two lamps, the second over the first's cell; port 2 empty; port 3 one lamp.
     static void drawLayout(MainWindow& window)
     {
-        window.scene()->addLamp(0, QPointF(20, 30));
-        window.scene()->addLamp(0, QPointF(20, 30));
-        window.scene()->addLamp(2, QPointF(-40, 70));
+        window.scene()->model()->addLamp(0, QPointF(20, 30));
+        window.scene()->model()->addLamp(0, QPointF(20, 30));
+        window.scene()->model()->addLamp(2, QPointF(-40, 70));
     }
     struct Lamps
     {
@@ -63,11 +64,12 @@ protected:
     static QList<Lamps> lampsOf(const MainWindow& window)
     {
         QList<Lamps> ports;
-        for (const QList<Lamp*>& lamps : window.scene()->lampLists) {
+        const LayoutModel& model = *window.scene()->model();
+        for (int p = 0; p < model.portCount(); ++p) {
             Lamps port;
-            for (const Lamp* lamp : lamps) {
-                port.positions.append(lamp->pos());
-                port.statuses.append(lamp->status());
+            for (const LayoutLamp& lamp : model.port(p).lamps) {
+                port.positions.append(lamp.pos);
+                port.statuses.append(lamp.status);
             }
             ports.append(port);
         }
@@ -113,7 +115,7 @@ TEST_F(MainWindowFilesTest, SaveWritesDotAndProjectAndOpenRestoresThem)
     EXPECT_TRUE(lampsOf(*other) == lampsOf(*window));
     EXPECT_EQ(lampsOf(*other).value(0).statuses, (QList<int>{Lamp::Normal, Lamp::Duplicate}));
     EXPECT_EQ(other->portsPerControl(), 12);
-    EXPECT_EQ(other->scene()->portCount(), 12);
+    EXPECT_EQ(other->scene()->model()->portCount(), 12);
     EXPECT_EQ(other->canvasH(), window->canvasH());
     EXPECT_EQ(other->drawMode(), 0);
 }
@@ -133,11 +135,11 @@ TEST_F(MainWindowFilesTest, OpeningUsesTheFileControlsAndOlderStatusRules)
     script.fileNames = {file("old.dotj")};
     trigger(*window, "actionactionOpenProject");
     EXPECT_EQ(window->portsPerControl(), 2);
-    EXPECT_EQ(window->scene()->portCount(), 6);
+    EXPECT_EQ(window->scene()->model()->portCount(), 6);
     auto* tree = window->findChild<QTreeView*>(QStringLiteral("treeView"));
     EXPECT_EQ(static_cast<QStandardItemModel*>(tree->model())->rowCount(), 3);
     EXPECT_EQ(window->canvasH(), 60);
-    EXPECT_EQ(window->scene()->canvasStartX, -150); // lampRad 10 halves
+    EXPECT_EQ(window->scene()->model()->canvas().startX, -150); // lampRad 10 halves
     EXPECT_EQ(window->scene()->sceneRect(), QRectF(-300, -200, 1200, 800));
     const QList<Lamps> ports = lampsOf(*window);
     EXPECT_EQ(ports.value(4).positions, (QList<QPointF>{QPointF(20, 10), QPointF(20, 10)}));
@@ -323,12 +325,12 @@ TEST_F(MainWindowFilesTest, ImportingADrawingBuildsPortsAndCanvas)
     EXPECT_EQ(script.asked, QStringList{QStringLiteral("dxf文件|Dxf(*.dxf)")});
     EXPECT_TRUE(script.information.isEmpty()) << script.information.join(',').toStdString();
     EXPECT_EQ(window->portsPerControl(), 2);
-    EXPECT_EQ(window->scene()->portCount(), 4);
+    EXPECT_EQ(window->scene()->model()->portCount(), 4);
     EXPECT_EQ(window->canvasH(), 100);
     EXPECT_EQ(window->canvasV(), 100);
     // spanW 4, spanH 6: x = (px - 1) * 10 - 20, y = (5 - py) * 10 - 30.
-    EXPECT_EQ(window->scene()->canvasStartX, -70);
-    EXPECT_EQ(window->scene()->canvasStartY, -80);
+    EXPECT_EQ(window->scene()->model()->canvas().startX, -70);
+    EXPECT_EQ(window->scene()->model()->canvas().startY, -80);
     const QList<Lamps> ports = lampsOf(*window);
     EXPECT_EQ(ports.value(0).positions, QList<QPointF>{QPointF(-20, 20)});
     EXPECT_TRUE(ports.value(1).positions.isEmpty());
@@ -341,7 +343,7 @@ TEST_F(MainWindowFilesTest, ImportingADrawingBuildsPortsAndCanvas)
     chooseControlType(QString());
     EXPECT_TRUE(window->loadDxfFile(file("plan.dxf")));
     EXPECT_EQ(window->portsPerControl(), 12);
-    EXPECT_EQ(window->scene()->portCount(), 12);
+    EXPECT_EQ(window->scene()->model()->portCount(), 12);
 }
 
 // Drawings the program cannot use are reported and change nothing.
@@ -404,10 +406,10 @@ TEST_F(MainWindowFilesTest, ExportAsksForTheAccessCodeAndImportReadsItBack)
     EXPECT_EQ(script.information, QStringList{QStringLiteral("未布点,请布点后在保存!")});
 
     // Lamps on distinct cells (a lamp over another has no line of its own in a drawing).
-    window->scene()->addLamp(0, QPointF(20, 30));
-    window->scene()->addLamp(0, QPointF(30, 30));
-    window->scene()->addLamp(0, QPointF(30, 60));
-    window->scene()->addLamp(2, QPointF(-40, 70));
+    window->scene()->model()->addLamp(0, QPointF(20, 30));
+    window->scene()->model()->addLamp(0, QPointF(30, 30));
+    window->scene()->model()->addLamp(0, QPointF(30, 60));
+    window->scene()->model()->addLamp(2, QPointF(-40, 70));
     script = Script();
     script.fileNames = {file("plan.dxf")};
     answerCode(QStringLiteral("639"));

@@ -1,6 +1,9 @@
 #include "FakeCapture.h"
 #include "FullFileSystem.h"
 #include "Lamp.h"
+#include "LayoutModel.h"
+#include "CWinPcap.h"
+#include "LiveOutput.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
 #include "WindowScript.h"
@@ -45,10 +48,10 @@ QList<CaptureDeviceInfo> twoAdapters();
 TEST_F(MainWindowTest, FirstStartWithoutConfigUsesDefaultsAndWritesThemOnClose)
 {
     auto window = makeWindow(std::make_unique<ThreeAdapters>(), false, true);
-    EXPECT_EQ(window->ipIndex(), -1) << "no adapter is chosen for the operator";
+    EXPECT_EQ(window->liveOutput().ipIndex(), -1) << "no adapter is chosen for the operator";
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pelmark V2.37"));
-    EXPECT_EQ(window->scene()->portCount(), 12);
-    EXPECT_EQ(window->scene()->canvasStartX, -1000);
+    EXPECT_EQ(window->scene()->model()->portCount(), 12);
+    EXPECT_EQ(window->scene()->model()->canvas().startX, -1000);
     EXPECT_EQ(window->scene()->sceneRect(), QRectF(-4000, -4000, 8000, 8000));
     EXPECT_FALSE(QFile::exists(configFile()));
     // Lamp types come from the plug-in, or the two built-in ones: the combo lists them in order.
@@ -102,15 +105,15 @@ TEST_F(MainWindowTest, TheAdapterIsFoundByItsStoredNameNeverByAnIndex)
         three.append(three.back());
         three.back().name = QStringLiteral("eth2");
         auto window = makeWindow(std::make_unique<FakeBackend>(wire, three));
-        EXPECT_EQ(window->ipIndex(), c.expected);
+        EXPECT_EQ(window->liveOutput().ipIndex(), c.expected);
         EXPECT_EQ(window->defaultPath(), QStringLiteral("/projects"));
         EXPECT_EQ(script.information,
                   c.told ? QStringList{QStringLiteral("所选网卡不存在!")} : QStringList());
         // Ticks with a lamp on the current port: only a chosen adapter is opened and sent on.
-        window->scene()->addLamp(window->scene()->nCurPort, QPointF(0, 0));
-        window->onSendFrame();
-        ASSERT_TRUE(window->waitForSendTask(20000));
-        EXPECT_EQ(window->pcap().isOpen(), c.expected >= 0);
+        window->scene()->model()->addLamp(window->scene()->model()->currentPort(), QPointF(0, 0));
+        window->liveOutput().tick();
+        ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
+        EXPECT_EQ(window->liveOutput().pcap().isOpen(), c.expected >= 0);
         EXPECT_EQ(wire.sent.empty(), c.expected < 0);
         script.answers.push_back(QMessageBox::No); // the layout is not saved
         EXPECT_TRUE(window->close());
@@ -125,9 +128,9 @@ TEST_F(MainWindowTest, TheChosenAdapterIsStoredByName)
 {
     FakeWire wire;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()), false, true);
-    ASSERT_EQ(window->ipIndex(), -1);
-    window->applyNetworkSettings(10, 1, 0);
-    EXPECT_EQ(window->ipIndex(), 1);
+    ASSERT_EQ(window->liveOutput().ipIndex(), -1);
+    window->liveOutput().applyNetworkSettings(10, 1, 0);
+    EXPECT_EQ(window->liveOutput().ipIndex(), 1);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/adapterName")).toString(),
               twoAdapters().at(1).name);
@@ -145,7 +148,7 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
     }
     auto window = makeWindow();
     EXPECT_EQ(script.information, QStringList{QStringLiteral("配置文件config.ini无法读取!")});
-    EXPECT_EQ(window->ipIndex(), -1);
+    EXPECT_EQ(window->liveOutput().ipIndex(), -1);
     const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(m_dir.filePath(aside.first()));
@@ -193,7 +196,7 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
             written.append(path);
             return c.writeSucceeds;
         });
-        window->scene()->addLamp(0, QPointF(0, 0));
+        window->scene()->model()->addLamp(0, QPointF(0, 0));
 
         EXPECT_EQ(window->close(), c.closes) << c.name;
         ASSERT_FALSE(script.asked.isEmpty()) << c.name;
@@ -203,7 +206,7 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
         }
         EXPECT_EQ(written, c.expectedWrite.isEmpty() ? QStringList() : QStringList{c.expectedWrite}) << c.name;
         // Whatever the answer: the send timer stops and config.ini is written.
-        EXPECT_FALSE(window->sendTimerActive()) << c.name;
+        EXPECT_FALSE(window->liveOutput().sendTimerActive()) << c.name;
         EXPECT_TRUE(QFile::exists(configFile())) << c.name;
         if (!c.fileName.isEmpty()) {
             EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value("main/defaultPath").toString(), folder)
@@ -217,7 +220,7 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
 TEST_F(MainWindowTest, ClosingKeepsTheLayoutWhenItsFileCannotBeWritten)
 {
     auto window = makeWindow();
-    window->scene()->addLamp(0, QPointF(0, 0));
+    window->scene()->model()->addLamp(0, QPointF(0, 0));
     script.answers = {QMessageBox::Yes, QMessageBox::Yes};
     script.fileNames = {m_dir.filePath(QStringLiteral("missing/plan.dotj")), m_dir.filePath(QStringLiteral("plan.dotj"))};
     EXPECT_FALSE(window->close());
@@ -319,117 +322,37 @@ TEST(RavendoPluginLoading, MissingLibraryLeavesTheFunctionsNull)
 
 namespace {
 
-// Holds the adapter's sends until opened; used to keep a send task running.
-struct Gate
-{
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = false;
-    bool waiting = false;
-    void pass()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        waiting = true;
-        changed.notify_all();
-        changed.wait(lock, [this] { return open; });
-    }
-    bool waitUntilHeld()
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(20), [this] { return waiting; });
-    }
-    void release()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
-        changed.notify_all();
-    }
-};
-
 QList<CaptureDeviceInfo> twoAdapters()
 {
     return {device("eth0", ""), device("eth1", "")};
 }
 
-Bytes payloadOf(const Bytes& frame)
-{
-    return Bytes(frame.begin() + 42, frame.end());
-}
-
 } // namespace
 
-TEST_F(MainWindowTest, EachTickSendsTheCurrentPortAndABusyTaskSkipsTheTick)
-{
-    FakeWire wire;
-    Gate gate;
-    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-    for (int x : {0, 10, 20})
-        window->scene()->addLamp(0, QPointF(x, 0));
-    wire.onSend = [&gate] { gate.pass(); };
-
-    window->onSendFrame();
-    ASSERT_TRUE(gate.waitUntilHeld());
-    EXPECT_EQ(window->tickCount(), 1);
-    window->onSendFrame(); // the first task still sends: nothing starts, the counter stays
-    EXPECT_EQ(window->tickCount(), 1);
-    EXPECT_EQ(window->skippedTicks(), 1);
-
-    gate.release();
-    ASSERT_TRUE(window->waitForSendTask(20000));
-    window->onSendFrame();
-    ASSERT_TRUE(window->waitForSendTask(20000));
-    EXPECT_EQ(window->tickCount(), 2);
-    ASSERT_EQ(wire.sent.size(), 2u);
-    const Bytes box = payloadOf(wire.sent[0]);
-    ASSERT_EQ(box.size(), 400u);
-    EXPECT_EQ(Bytes(box.begin(), box.begin() + 4), (Bytes{'g', 'i', 'c', 'o'}));
-    EXPECT_EQ(box[12], 0x49); // three placed lamps, red
-    EXPECT_TRUE(script.information.isEmpty());
-}
-
-TEST_F(MainWindowTest, AFailedOpenIsToldOnceNotOnEveryTick)
-{
-    auto window = makeWindow(); // every open fails
-    for (int i = 0; i < 5; ++i)
-        window->onSendFrame();
-    EXPECT_EQ(script.information, QStringList{QStringLiteral("打开网卡出错!")});
-    EXPECT_EQ(window->tickCount(), 5);
-    // Choosing an adapter again is told again.
-    window->applyNetworkSettings(10, 1, 0);
-    window->onSendFrame();
-    EXPECT_EQ(script.information.size(), 2);
-}
-
-TEST_F(MainWindowTest, SnapshotCopiesTheLayoutTheSelectionAndTheLampType)
+TEST_F(MainWindowTest, SnapshotTakesTheCanvasSelectionAndTheLampType)
 {
     auto window = makeWindow();
     myScene* scene = window->scene();
     for (int x : {0, 10, 20, 30})
-        scene->addLamp(2, QPointF(x, 0));
-    scene->addLamp(5, QPointF(0, 50));
-    scene->lampLists[2][1]->setSelected(true);
-    scene->lampLists[2][3]->setSelected(true);
-    scene->lampLists[5][0]->setSelected(true); // not the current port
-    scene->setCurrentPort(2);
+        scene->model()->addLamp(2, QPointF(x, 0));
+    scene->model()->addLamp(5, QPointF(0, 50));
+    scene->lampItem(2, 1)->setSelected(true);
+    scene->lampItem(2, 3)->setSelected(true);
+    scene->lampItem(5, 0)->setSelected(true); // not the current port
+    scene->model()->setCurrentPort(2);
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("comboBoxLamp"));
     ASSERT_GE(window->lampTypes().size(), 2u);
     combo->setCurrentIndex(1);
 
-    LiveSnapshot s = window->takeSendSnapshot();
-    std::vector<int> counts(12, 0);
-    counts[2] = 4;
-    counts[5] = 1;
-    EXPECT_EQ(s.portLampCounts, counts);
-    EXPECT_EQ(s.currentPort, 2);
+    // The lamps selected on the canvas and the lamp type of the combo box reach the send task.
+    LiveSnapshot s = window->liveOutput().takeSnapshot();
     EXPECT_EQ(s.selectedDots, (std::vector<int>{1, 3}));
-    EXPECT_EQ(s.portsPerControl, 12);
     EXPECT_TRUE(s.lampTypeFound);
     EXPECT_EQ(s.icNum, window->lampTypes()[1].icNum);
-    EXPECT_EQ(s.gammaTable[200], 200);
 
     combo->addItem(QStringLiteral("no such lamp"));
     combo->setCurrentIndex(combo->count() - 1);
-    EXPECT_FALSE(window->takeSendSnapshot().lampTypeFound);
+    EXPECT_FALSE(window->liveOutput().takeSnapshot().lampTypeFound);
 }
 
 TEST_F(MainWindowTest, NetworkSettingsApplyRateAdapterAndDeviceType)
@@ -464,12 +387,12 @@ TEST_F(MainWindowTest, NetworkSettingsApplyRateAdapterAndDeviceType)
     });
     command->trigger();
     ASSERT_TRUE(checked);
-    EXPECT_EQ(window->frameRate(), 25);
-    EXPECT_EQ(window->sendInterval(), 40);
-    EXPECT_TRUE(window->sendTimerActive());
-    EXPECT_EQ(window->deviceType(), 1);
-    EXPECT_EQ(window->ipIndex(), 1);
-    EXPECT_TRUE(window->pcap().isOpen()); // the new adapter is opened at once
+    EXPECT_EQ(window->liveOutput().frameRate(), 25);
+    EXPECT_EQ(window->liveOutput().sendInterval(), 40);
+    EXPECT_TRUE(window->liveOutput().sendTimerActive());
+    EXPECT_EQ(window->liveOutput().deviceType(), 1);
+    EXPECT_EQ(window->liveOutput().ipIndex(), 1);
+    EXPECT_TRUE(window->liveOutput().pcap().isOpen()); // the new adapter is opened at once
 
     // Cancel changes nothing.
     whenDialogOpens([](QDialog& d) {
@@ -478,8 +401,8 @@ TEST_F(MainWindowTest, NetworkSettingsApplyRateAdapterAndDeviceType)
         d.reject();
     });
     command->trigger();
-    EXPECT_EQ(window->frameRate(), 25);
-    EXPECT_EQ(window->deviceType(), 1);
+    EXPECT_EQ(window->liveOutput().frameRate(), 25);
+    EXPECT_EQ(window->liveOutput().deviceType(), 1);
 }
 
 TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
@@ -519,7 +442,7 @@ TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
     EXPECT_EQ(statuses, (QStringList{QStringLiteral("已连接"), QStringLiteral("未连接")}));
     // Each check: the start command, then the probe (the debug box's frames of the send timer,
     // which runs on meanwhile, aside).
-    ASSERT_TRUE(window->waitForSendTask(20000));
+    ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
     std::vector<Bytes> commands;
     for (const Bytes& frame : wire.sent) {
         const Bytes p = payloadOf(frame);
@@ -534,7 +457,7 @@ TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
         EXPECT_EQ(commands[i + 1][4], 0xd1);
     }
     // Cancelled: the device type stays what it was.
-    EXPECT_EQ(window->deviceType(), 0);
+    EXPECT_EQ(window->liveOutput().deviceType(), 0);
 }
 
 TEST_F(MainWindowTest, SoftwareSettingsAreKeptInConfig)
@@ -579,47 +502,6 @@ TEST_F(MainWindowTest, SoftwareSettingsAreKeptInConfig)
     EXPECT_TRUE(window->flashCurrentDot());
 }
 
-TEST_F(MainWindowTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
-{
-    FakeWire wire;
-    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-    window->setControlLayout(2, 12);
-    window->scene()->addLamp(13, QPointF(0, 0)); // control 2 port 2 is current
-    window->onSendFrame(); // opens the adapter
-    ASSERT_TRUE(window->waitForSendTask(20000));
-    ASSERT_EQ(wire.sent.size(), 1u);
-    EXPECT_EQ(payloadOf(wire.sent[0])[9], 1); // lit: the port within its control
-    wire.sent.clear();
-
-    EXPECT_FALSE(window->blankPortBeforeChange(13)); // the same port: nothing
-    EXPECT_TRUE(window->sendTimerActive());
-    EXPECT_TRUE(window->blankPortBeforeChange(3));
-    window->scene()->setCurrentPort(3);
-    // The first blank goes at once; the second from the event loop, and only then does the
-    // send timer run again.
-    EXPECT_FALSE(window->sendTimerActive());
-    EXPECT_EQ(wire.sent.size(), 1u);
-    const QDeadlineTimer deadline(20000);
-    while (window->portBlankingPending() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(window->sendTimerActive());
-    EXPECT_EQ(window->sendInterval(), 100);
-    ASSERT_GE(wire.sent.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        const Bytes p = payloadOf(wire.sent[i]);
-        EXPECT_EQ(p[8] << 8 | p[9], 13); // blanking: the global index of the old port
-        EXPECT_EQ(p[12], 0);             // no bit set
-    }
-    window->onSendFrame();
-    ASSERT_TRUE(window->waitForSendTask(20000));
-    EXPECT_EQ(payloadOf(wire.sent.back())[9], 3); // then the new port is lit
-    wire.sent.clear();
-
-    window->applyNetworkSettings(10, 0, 1); // the sub-controller: nothing is blanked
-    EXPECT_FALSE(window->blankPortBeforeChange(5));
-    EXPECT_TRUE(wire.sent.empty());
-}
-
 // A window closed while its send task still sends waits a bounded time and goes; the task
 // ends later on what it owns.
 TEST_F(MainWindowTest, ClosingWhileATaskSendsLeavesTheTaskItsSender)
@@ -629,10 +511,10 @@ TEST_F(MainWindowTest, ClosingWhileATaskSendsLeavesTheTaskItsSender)
     {
         auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
         wire.onSend = [&gate] { gate.pass(); };
-        window->onSendFrame();
+        window->liveOutput().tick();
         ASSERT_TRUE(gate.waitUntilHeld());
         EXPECT_TRUE(window->close());
-        EXPECT_FALSE(window->sendTimerActive());
+        EXPECT_FALSE(window->liveOutput().sendTimerActive());
     }
     gate.release();
     EXPECT_TRUE(wire.waitForSent(1));
@@ -687,21 +569,21 @@ TEST_F(MainWindowTest, DiagnosticsAreQuietByDefaultAndSwitchedOnByRules)
     FakeWire wire;
     const auto twelveTicks = [&](MainWindow& window) {
         for (int i = 0; i < 12; ++i) {
-            window.onSendFrame();
-            ASSERT_TRUE(window.waitForSendTask(20000));
+            window.liveOutput().tick();
+            ASSERT_TRUE(window.liveOutput().waitForSendTask(20000));
         }
     };
     {
         CapturedLog log;
         auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-        window->scene()->addLamp(0, QPointF(0, 0));
+        window->scene()->model()->addLamp(0, QPointF(0, 0));
         twelveTicks(*window);
         EXPECT_TRUE(log.chatter().isEmpty()) << log.chatter().join(QLatin1Char('\n')).toStdString();
     }
     QLoggingCategory::setFilterRules(QStringLiteral("pelmark.*.debug=true"));
     CapturedLog log;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
-    window->scene()->addLamp(0, QPointF(0, 0));
+    window->scene()->model()->addLamp(0, QPointF(0, 0));
     twelveTicks(*window);
     QLoggingCategory::setFilterRules(QString());
     const QStringList lines = log.chatter();
@@ -724,8 +606,8 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
         written.append(path);
         return true;
     });
-    window->scene()->addLamp(0, QPointF(0, 0));
-    ASSERT_TRUE(window->sendTimerActive());
+    window->scene()->model()->addLamp(0, QPointF(0, 0));
+    ASSERT_TRUE(window->liveOutput().sendTimerActive());
 
     bool dialogWasOpen = false;
     whenDialogOpens([&](QDialog& d) {
@@ -737,10 +619,10 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
     window->findChild<QAction*>(QStringLiteral("actionsoftware_setting"))->trigger();
     EXPECT_TRUE(dialogWasOpen);
     const QDeadlineTimer deadline(20000);
-    while (window->sendTimerActive() && !deadline.hasExpired())
+    while (window->liveOutput().sendTimerActive() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 
-    EXPECT_FALSE(window->sendTimerActive());
+    EXPECT_FALSE(window->liveOutput().sendTimerActive());
     EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(QLatin1Char(',')).toStdString();
     ASSERT_EQ(written.size(), 1);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1/unsaved-\\d{8}-\\d{6}\\.dotj$")

@@ -10,6 +10,9 @@
 //                            window runs until <frames> frames are out. Prints "SENT <frames>".
 #include "AddressResolution.h"
 #include "CAdapterInfo.h"
+#include "LayoutModel.h"
+#include "CWinPcap.h"
+#include "LiveOutput.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
 #include "ViewInput.h"
@@ -59,7 +62,7 @@ void runUntilSent(QApplication& app, MainWindow& window, std::uint64_t frames)
 {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (window.pcap().sentFrames() + window.pcap().failedFrames() >= frames) {
+        if (window.liveOutput().pcap().sentFrames() + window.liveOutput().pcap().failedFrames() >= frames) {
             window.close(); // stops the timer and lets the running task end
             app.quit();
         }
@@ -82,12 +85,12 @@ int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
     window.findChild<QComboBox*>(QStringLiteral("comboBoxLamp"))->setCurrentText(QStringLiteral("DMX512"));
     window.show();
     ViewInput::activate(*window.scene());
-    window.applyNetworkSettings(20, index, 0);
+    window.liveOutput().applyNetworkSettings(20, index, 0);
     // The blanking frames go out only on an open adapter with resolved addresses.
     CAdapterInfo adapterInfo;
     adapterInfo.loadAdapters();
-    resolveAddresses(window.pcap(), adapterInfo, index);
-    if (window.pcap().open(window.pcap().devices().at(static_cast<std::size_t>(index)).name) != 1)
+    resolveAddresses(window.liveOutput().pcap(), adapterInfo, index);
+    if (window.liveOutput().pcap().open(window.liveOutput().pcap().devices().at(static_cast<std::size_t>(index)).name) != 1)
         return 6;
     myGraphicsView& view = *window.mainView();
 
@@ -100,13 +103,13 @@ int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
     ViewInput::click(view, QPointF(5, 55));
     ViewInput::key(view, Qt::Key_Down);
     ViewInput::key(view, Qt::Key_Escape);
-    if (window.scene()->lampLists.value(5).size() != 3 || window.scene()->lampLists.value(2).size() != 2) {
+    if (window.scene()->model()->port(5).lamps.size() != 3 || window.scene()->model()->port(2).lamps.size() != 2) {
         std::fprintf(stderr, "the layout was not drawn\n");
         return 5;
     }
     runUntilSent(app, window, static_cast<std::uint64_t>(frames));
-    std::printf("SENT %llu\n", static_cast<unsigned long long>(window.pcap().sentFrames()));
-    return window.pcap().failedFrames() == 0 ? 0 : 4;
+    std::printf("SENT %llu\n", static_cast<unsigned long long>(window.liveOutput().pcap().sentFrames()));
+    return window.liveOutput().pcap().failedFrames() == 0 ? 0 : 4;
 }
 
 } // namespace
@@ -128,8 +131,8 @@ int main(int argc, char** argv)
     window.findChild<QTimer*>(QStringLiteral("delayTimer"))->stop(); // no new-project dialog
     const QString adapter = QString::fromLocal8Bit(argv[2]);
     int index = -1;
-    for (std::size_t i = 0; i < window.pcap().devices().size(); ++i) {
-        if (window.pcap().devices()[i].name == adapter)
+    for (std::size_t i = 0; i < window.liveOutput().pcap().devices().size(); ++i) {
+        if (window.liveOutput().pcap().devices()[i].name == adapter)
             index = static_cast<int>(i);
     }
     if (index < 0)
@@ -139,7 +142,7 @@ int main(int argc, char** argv)
         bool found = false;
         for (int attempt = 0; attempt < 5 && !found; ++attempt) {
             QEventLoop loop;
-            window.checkDevice(1, index, [&](bool answered) {
+            window.liveOutput().checkDevice(1, index, [&](bool answered) {
                 found = answered;
                 loop.quit();
             });
@@ -155,14 +158,14 @@ int main(int argc, char** argv)
     const int passes = argc >= 4 ? std::atoi(argv[3]) : 3;
     window.setControlLayout(1, 2);
     for (int x : {0, 10, 20})
-        window.scene()->addLamp(0, QPointF(x, 0));
+        window.scene()->model()->addLamp(0, QPointF(x, 0));
     // The sub-controller's passes carry the addresses of the last resolution.
     CAdapterInfo adapterInfo;
     adapterInfo.loadAdapters();
-    resolveAddresses(window.pcap(), adapterInfo, index);
-    window.applyNetworkSettings(20, index, 1);
+    resolveAddresses(window.liveOutput().pcap(), adapterInfo, index);
+    window.liveOutput().applyNetworkSettings(20, index, 1);
 
     runUntilSent(app, window, static_cast<std::uint64_t>(passes * kFramesPerPass));
-    std::printf("SENT %llu\n", static_cast<unsigned long long>(window.pcap().sentFrames()));
-    return window.pcap().failedFrames() == 0 ? 0 : 4;
+    std::printf("SENT %llu\n", static_cast<unsigned long long>(window.liveOutput().pcap().sentFrames()));
+    return window.liveOutput().pcap().failedFrames() == 0 ? 0 : 4;
 }

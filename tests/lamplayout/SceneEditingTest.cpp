@@ -1,5 +1,6 @@
 #include "Lamp.h"
 #include "LampGroup.h"
+#include "LayoutModel.h"
 #include "Link.h"
 #include "PortText.h"
 #include "UICanvasImageItem.h"
@@ -31,7 +32,7 @@ class SceneEditingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        scene.newLayout(2, 8);
+        scene.model()->newLayout(2, 8);
         scene.setSceneRect(-2000, -2000, 4000, 4000);
         scene.setPrompter(&prompter);
         view.setScene(&scene);
@@ -47,33 +48,36 @@ protected:
     Points positions(int p) const
     {
         Points out;
-        for (const Lamp* lamp : scene.lampLists.at(p))
-            out.append(lamp->pos());
+        for (const LayoutLamp& lamp : scene.model()->port(p).lamps)
+            out.append(lamp.pos);
         return out;
     }
     QList<int> numbers(int p) const
     {
         QList<int> out;
-        for (const Lamp* lamp : scene.lampLists.at(p))
-            out.append(lamp->number());
+        for (const LayoutLamp& lamp : scene.model()->port(p).lamps)
+            out.append(lamp.number);
         return out;
     }
     QVector<QLineF> links(int p) const
     {
         QVector<QLineF> out;
-        for (const Link* link : scene.linkLists.at(p))
-            out.append(link->line());
+        for (int i = 0; i < scene.model()->port(p).links.size(); ++i) {
+            // The items show what the model holds.
+            EXPECT_EQ(scene.linkItem(p, i)->line(), scene.model()->port(p).links.at(i).line);
+            out.append(scene.model()->port(p).links.at(i).line);
+        }
         return out;
     }
     void placeRow(int p, const Points& at)
     {
         for (const QPointF& pos : at)
-            scene.addLamp(p, pos);
+            scene.model()->addLamp(p, pos);
     }
     void selectAll(int p)
     {
-        for (Lamp* lamp : scene.lampLists.at(p))
-            lamp->setSelected(true);
+        for (int i = 0; i < scene.model()->port(p).lamps.size(); ++i)
+            scene.lampItem(p, i)->setSelected(true);
     }
 
     QApplication& app = *qApp; // made by the test main, before the scene and the view
@@ -89,15 +93,15 @@ protected:
 
 TEST_F(SceneEditingTest, ManualDrawingByClicksAndKeys)
 {
-    scene.setCurrentPort(0);
-    scene.setDrawMode(myScene::ManualDrawing);
-    EXPECT_TRUE(scene.guideLine->isVisible());
-    EXPECT_FALSE(scene.portTexts.at(0)->flags() & QGraphicsItem::ItemIsMovable);
+    scene.model()->setCurrentPort(0);
+    scene.model()->setDrawMode(LayoutModel::ManualDrawing);
+    EXPECT_TRUE(scene.guideLine()->isVisible());
+    EXPECT_FALSE(scene.portText(0)->flags() & QGraphicsItem::ItemIsMovable);
 
     click(view, QPointF(3, 4)); // the first lamp: cell (0, 0), its label and stub
     EXPECT_EQ(positions(0), Points{QPointF(0, 0)});
-    EXPECT_TRUE(scene.portTexts.at(0)->isVisible());
-    EXPECT_EQ(scene.portTexts.at(0)->pos(), QPointF(-10, -10));
+    EXPECT_TRUE(scene.portText(0)->isVisible());
+    EXPECT_EQ(scene.portText(0)->pos(), QPointF(-10, -10));
     EXPECT_EQ(links(0), QVector<QLineF>{QLineF(-5, -5, 5, 5)});
 
     for (int i = 0; i < 3; ++i)
@@ -113,7 +117,7 @@ TEST_F(SceneEditingTest, ManualDrawingByClicksAndKeys)
     EXPECT_EQ(positions(0).last(), QPointF(40, 50));
     ViewInput::key(view, Qt::Key_1, Qt::KeypadModifier); // down-left, on the keypad
     EXPECT_EQ(positions(0).last(), QPointF(30, 60));
-    EXPECT_EQ(scene.lampLists.at(0).last()->status(), Lamp::Duplicate); // a lamp stood there
+    EXPECT_EQ(scene.model()->port(0).lamps.last().status, LayoutModel::Duplicate); // a lamp stood there
 
     ViewInput::key(view, Qt::Key_Backspace);
     ViewInput::key(view, Qt::Key_Z, Qt::ControlModifier);
@@ -130,59 +134,59 @@ TEST_F(SceneEditingTest, ManualDrawingByClicksAndKeys)
 
     ViewInput::key(view, Qt::Key_Escape);
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(scene.guideLine->isVisible());
+    EXPECT_FALSE(scene.guideLine()->isVisible());
 }
 
 TEST_F(SceneEditingTest, UndoingTheOnlyLampHidesTheLabel)
 {
     placeRow(2, {{100, 50}});
-    scene.setDrawMode(myScene::ManualDrawing);
+    scene.model()->setDrawMode(LayoutModel::ManualDrawing);
     ViewInput::key(view, Qt::Key_Backspace);
-    EXPECT_TRUE(scene.lampLists.at(2).isEmpty());
-    EXPECT_TRUE(scene.linkLists.at(2).isEmpty());
-    EXPECT_FALSE(scene.portTexts.at(2)->isVisible());
+    EXPECT_TRUE(scene.model()->port(2).lamps.isEmpty());
+    EXPECT_TRUE(scene.model()->port(2).links.isEmpty());
+    EXPECT_FALSE(scene.portText(2)->isVisible());
     EXPECT_EQ(dots.last(), qMakePair(2, 0));
     ViewInput::key(view, Qt::Key_Right); // an empty port takes no run
-    EXPECT_TRUE(scene.lampLists.at(2).isEmpty());
+    EXPECT_TRUE(scene.model()->port(2).lamps.isEmpty());
 }
 
 TEST_F(SceneEditingTest, ShiftDrawsAStraightRunThatAClickCommits)
 {
     placeRow(0, {{0, 0}});
-    scene.setCurrentPort(0);
-    scene.setDrawMode(myScene::ManualDrawing);
+    scene.model()->setCurrentPort(0);
+    scene.model()->setDrawMode(LayoutModel::ManualDrawing);
     ViewInput::moveTo(view, QPointF(5, 5));
     ViewInput::keyDown(view, Qt::Key_Shift, Qt::ShiftModifier);
-    EXPECT_TRUE(scene.bShiftDown);
-    EXPECT_FALSE(scene.guideLine->isVisible());
+    EXPECT_TRUE(scene.shiftDown());
+    EXPECT_FALSE(scene.guideLine()->isVisible());
     ViewInput::moveTo(view, QPointF(44, 3), Qt::NoButton, Qt::ShiftModifier);
-    ASSERT_EQ(scene.pendingLamps.size(), 4);
+    ASSERT_EQ(scene.pendingLampItems().size(), 4);
     Points preview;
-    for (const Lamp* lamp : scene.pendingLamps)
+    for (const Lamp* lamp : scene.pendingLampItems())
         preview.append(lamp->pos());
     EXPECT_EQ(preview, (Points{{10, 0}, {20, 0}, {30, 0}, {40, 0}}));
-    EXPECT_EQ(scene.pendingLamps.last()->number(), 5);
-    ASSERT_EQ(scene.pendingLinks.size(), 4);
-    EXPECT_EQ(scene.pendingLinks.first()->line(), QLineF(5, 5, 15, 5));
+    EXPECT_EQ(scene.pendingLampItems().last()->number(), 5);
+    ASSERT_EQ(scene.pendingLinkItems().size(), 4);
+    EXPECT_EQ(scene.pendingLinkItems().first()->line(), QLineF(5, 5, 15, 5));
 
     ViewInput::press(view, QPointF(44, 3), Qt::LeftButton, Qt::ShiftModifier);
     ViewInput::release(view, QPointF(44, 3), Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(positions(0), (Points{{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}));
     EXPECT_EQ(links(0).size(), 5);
-    EXPECT_TRUE(scene.pendingLamps.isEmpty());
+    EXPECT_TRUE(scene.pendingLampItems().isEmpty());
     EXPECT_EQ(dots.last(), qMakePair(0, 5));
 
     // The next move starts a new preview from the committed end.
     ViewInput::moveTo(view, QPointF(64, 3), Qt::NoButton, Qt::ShiftModifier);
-    ASSERT_EQ(scene.pendingLamps.size(), 2);
-    EXPECT_EQ(scene.pendingLamps.first()->pos(), QPointF(50, 0));
-    EXPECT_EQ(scene.pendingLamps.first()->number(), 6);
+    ASSERT_EQ(scene.pendingLampItems().size(), 2);
+    EXPECT_EQ(scene.pendingLampItems().first()->pos(), QPointF(50, 0));
+    EXPECT_EQ(scene.pendingLampItems().first()->number(), 6);
 
     // Letting Shift go drops the preview.
     ViewInput::keyUp(view, Qt::Key_Shift);
-    EXPECT_FALSE(scene.bShiftDown);
-    EXPECT_TRUE(scene.pendingLamps.isEmpty());
-    EXPECT_TRUE(scene.guideLine->isVisible());
+    EXPECT_FALSE(scene.shiftDown());
+    EXPECT_TRUE(scene.pendingLampItems().isEmpty());
+    EXPECT_TRUE(scene.guideLine()->isVisible());
     EXPECT_EQ(positions(0).size(), 5);
 }
 
@@ -193,7 +197,7 @@ TEST_F(SceneEditingTest, DeletingSelectedLampsAsksThenRenumbersAndRelinks)
     ViewInput::key(view, Qt::Key_Delete); // nothing selected: nothing asked
     EXPECT_TRUE(script.asked.isEmpty());
 
-    scene.lampLists.at(0).at(2)->setSelected(true);
+    scene.lampItem(0, 2)->setSelected(true);
     script.answers = {QMessageBox::No};
     ViewInput::key(view, Qt::Key_Delete);
     EXPECT_EQ(script.asked, QStringList{QStringLiteral("删除点|删除后不可撤销，确定要删除选择的点?")});
@@ -211,9 +215,9 @@ TEST_F(SceneEditingTest, DeletingSelectedLampsAsksThenRenumbersAndRelinks)
     selectAll(1);
     script.answers = {QMessageBox::Yes};
     ViewInput::key(view, Qt::Key_Delete);
-    EXPECT_TRUE(scene.lampLists.at(1).isEmpty());
-    EXPECT_TRUE(scene.linkLists.at(1).isEmpty());
-    EXPECT_FALSE(scene.portTexts.at(1)->isVisible());
+    EXPECT_TRUE(scene.model()->port(1).lamps.isEmpty());
+    EXPECT_TRUE(scene.model()->port(1).links.isEmpty());
+    EXPECT_FALSE(scene.portText(1)->isVisible());
     EXPECT_EQ(positions(0).size(), 4);
 }
 
@@ -238,25 +242,25 @@ TEST_F(SceneEditingTest, ADraggedLampSnapsToItsCellAndItsLinksFollow)
 
 TEST_F(SceneEditingTest, PastingTheGroupAppendsToTheCurrentPort)
 {
-    scene.setCurrentPort(3);
-    scene.setDrawMode(myScene::PasteToPort);
-    EXPECT_TRUE(scene.floatGroup->isVisible());
+    scene.model()->setCurrentPort(3);
+    scene.model()->setDrawMode(LayoutModel::PasteToPort);
+    EXPECT_TRUE(scene.groupItem()->isVisible());
     ViewInput::moveTo(view, QPointF(123, 47));
-    EXPECT_EQ(scene.floatGroup->pos(), QPointF(120, 40));
+    EXPECT_EQ(scene.groupItem()->pos(), QPointF(120, 40));
     // Nothing copied yet: the group's first four points, one cell and its neighbours.
     click(view, QPointF(55.5, 32));
     EXPECT_EQ(positions(3), (Points{{50, 30}, {60, 30}, {60, 40}, {50, 40}}));
-    EXPECT_EQ(scene.nDrawMode, myScene::Idle);
-    EXPECT_FALSE(scene.floatGroup->isVisible());
-    EXPECT_TRUE(scene.portTexts.at(3)->flags() & QGraphicsItem::ItemIsMovable);
+    EXPECT_EQ(scene.model()->drawMode(), LayoutModel::Idle);
+    EXPECT_FALSE(scene.groupItem()->isVisible());
+    EXPECT_TRUE(scene.portText(3)->flags() & QGraphicsItem::ItemIsMovable);
     EXPECT_EQ(finished, 1);
 
-    scene.floatGroup->setGroupPointsNormalised({{0, 0}, {10, 0}});
-    scene.setDrawMode(myScene::PasteToPort);
+    scene.model()->setGroupPointsNormalised({{0, 0}, {10, 0}});
+    scene.model()->setDrawMode(LayoutModel::PasteToPort);
     click(view, QPointF(55.5, 32));
     EXPECT_EQ(positions(3).mid(4), (Points{{50, 30}, {60, 30}}));
     EXPECT_EQ(numbers(3).mid(4), (QList<int>{5, 6}));
-    EXPECT_EQ(scene.lampLists.at(3).at(4)->status(), Lamp::Duplicate);
+    EXPECT_EQ(scene.lampItem(3, 4)->status(), LayoutModel::Duplicate);
     EXPECT_EQ(links(3).at(4), QLineF(55, 45, 55, 35));
 }
 
@@ -265,35 +269,37 @@ TEST_F(SceneEditingTest, MovingThroughTheGroupRotatesMirrorsOrPutsBack)
     placeRow(0, {{0, 0}, {10, 0}, {20, 0}});
     selectAll(0);
     ASSERT_FALSE(scene.collectSelectionForMove());
-    EXPECT_FALSE(scene.lampLists.at(0).at(1)->isVisible());
-    scene.setDrawMode(myScene::MoveRotate);
+    EXPECT_FALSE(scene.lampItem(0, 1)->isVisible());
+    scene.model()->setDrawMode(LayoutModel::MoveRotate);
     ViewInput::key(view, Qt::Key_Space);
-    EXPECT_EQ(scene.floatGroup->points(), (Points{{0, 0}, {0, 10}, {0, 20}}));
+    EXPECT_EQ(scene.groupItem()->points(), (Points{{0, 0}, {0, 10}, {0, 20}}));
     click(view, QPointF(104, 106));
     EXPECT_EQ(positions(0), (Points{{100, 100}, {100, 110}, {100, 120}}));
     EXPECT_EQ(numbers(0), (QList<int>{1, 2, 3}));
-    EXPECT_TRUE(scene.lampLists.at(0).at(1)->isVisible());
+    EXPECT_TRUE(scene.lampItem(0, 1)->isVisible());
     EXPECT_EQ(links(0), (QVector<QLineF>{{-5, -5, 105, 105}, {105, 105, 105, 115}, {105, 115, 105, 125}}));
-    EXPECT_EQ(scene.nDrawMode, myScene::Idle);
+    EXPECT_EQ(scene.model()->drawMode(), LayoutModel::Idle);
     EXPECT_EQ(finished, 1);
 
     // Escape puts the lamps back where they were.
     selectAll(0);
     ASSERT_FALSE(scene.collectSelectionForMove());
-    scene.setDrawMode(myScene::MoveMirrorVertical);
+    scene.model()->setDrawMode(LayoutModel::MoveMirrorVertical);
     ViewInput::key(view, Qt::Key_Escape);
-    EXPECT_TRUE(scene.lampLists.at(0).at(0)->isVisible());
+    EXPECT_TRUE(scene.lampItem(0, 0)->isVisible());
+    // Idle again: the labels can be dragged once more.
+    EXPECT_TRUE(scene.portText(0)->flags() & QGraphicsItem::ItemIsMovable);
     EXPECT_EQ(positions(0), (Points{{100, 100}, {100, 110}, {100, 120}}));
-    EXPECT_EQ(scene.nDrawMode, myScene::Idle);
+    EXPECT_EQ(scene.model()->drawMode(), LayoutModel::Idle);
     EXPECT_EQ(finished, 2);
 
     // Left to right: the wiring order stays, the shape flips.
     placeRow(1, {{0, 200}, {10, 200}, {20, 210}});
-    for (Lamp* lamp : scene.lampLists.at(0))
-        lamp->setSelected(false);
+    for (int i = 0; i < scene.model()->port(0).lamps.size(); ++i)
+        scene.lampItem(0, i)->setSelected(false);
     selectAll(1);
     ASSERT_FALSE(scene.collectSelectionForMove());
-    scene.setDrawMode(myScene::MoveMirrorHorizontal);
+    scene.model()->setDrawMode(LayoutModel::MoveMirrorHorizontal);
     ViewInput::key(view, Qt::Key_Space);
     click(view, QPointF(200, 300));
     EXPECT_EQ(positions(1), (Points{{220, 300}, {210, 300}, {200, 310}}));
@@ -301,7 +307,7 @@ TEST_F(SceneEditingTest, MovingThroughTheGroupRotatesMirrorsOrPutsBack)
     // Upside down.
     selectAll(1);
     ASSERT_FALSE(scene.collectSelectionForMove());
-    scene.setDrawMode(myScene::MoveMirrorVertical);
+    scene.model()->setDrawMode(LayoutModel::MoveMirrorVertical);
     ViewInput::key(view, Qt::Key_Space);
     click(view, QPointF(200, 300));
     EXPECT_EQ(positions(1), (Points{{220, 310}, {210, 310}, {200, 300}}));
@@ -315,10 +321,10 @@ TEST_F(SceneEditingTest, PastingToAControlKeepsThePortNumbers)
     selectAll(1);
     selectAll(2);
     ASSERT_FALSE(scene.collectSelectionWithSources());
-    scene.setCurrentPort(8); // control 2 port 1
-    scene.setDrawMode(myScene::PasteToControl);
+    scene.model()->setCurrentPort(8); // control 2 port 1
+    scene.model()->setDrawMode(LayoutModel::PasteToControl);
     ViewInput::key(view, Qt::Key_Escape); // Escape does nothing in this mode
-    EXPECT_EQ(scene.nDrawMode, myScene::PasteToControl);
+    EXPECT_EQ(scene.model()->drawMode(), LayoutModel::PasteToControl);
     EXPECT_EQ(finished, 0);
     click(view, QPointF(303, 304));
     EXPECT_TRUE(positions(8).isEmpty());
@@ -332,21 +338,21 @@ TEST_F(SceneEditingTest, MarkingAndSelectingPorts)
 {
     placeRow(0, {{0, 0}, {10, 0}});
     placeRow(1, {{0, 0}, {0, 10}}); // the first stands on a lamp of port 0
-    scene.markCurrentPort(1);
-    EXPECT_EQ(scene.nCurPort, 1);
-    EXPECT_EQ(scene.lampLists.at(1).at(0)->status(), Lamp::Duplicate);
-    EXPECT_EQ(scene.lampLists.at(1).at(1)->status(), Lamp::CurrentPort);
-    EXPECT_EQ(scene.lampLists.at(0).at(0)->status(), Lamp::Normal);
-    EXPECT_TRUE(scene.linkLists.at(1).at(1)->isSelected());
-    EXPECT_FALSE(scene.linkLists.at(0).at(1)->isSelected());
+    scene.model()->markCurrentPort(1);
+    EXPECT_EQ(scene.model()->currentPort(), 1);
+    EXPECT_EQ(scene.lampItem(1, 0)->status(), LayoutModel::Duplicate);
+    EXPECT_EQ(scene.lampItem(1, 1)->status(), LayoutModel::CurrentPort);
+    EXPECT_EQ(scene.lampItem(0, 0)->status(), LayoutModel::Normal);
+    EXPECT_TRUE(scene.linkItem(1, 1)->isSelected());
+    EXPECT_FALSE(scene.linkItem(0, 1)->isSelected());
 
-    scene.selectPortExclusive(0);
-    EXPECT_TRUE(scene.lampLists.at(0).at(1)->isSelected());
-    EXPECT_FALSE(scene.lampLists.at(1).at(1)->isSelected());
-    scene.selectPortItems(1);
-    EXPECT_TRUE(scene.lampLists.at(0).at(1)->isSelected());
-    EXPECT_TRUE(scene.lampLists.at(1).at(1)->isSelected());
-    EXPECT_EQ(scene.nCurPort, 1);
+    scene.model()->selectPortExclusive(0);
+    EXPECT_TRUE(scene.lampItem(0, 1)->isSelected());
+    EXPECT_FALSE(scene.lampItem(1, 1)->isSelected());
+    scene.model()->selectPortItems(1);
+    EXPECT_TRUE(scene.lampItem(0, 1)->isSelected());
+    EXPECT_TRUE(scene.lampItem(1, 1)->isSelected());
+    EXPECT_EQ(scene.model()->currentPort(), 1);
 
     // Ctrl+C in idle mode asks the window to copy.
     int copies = 0;
@@ -354,29 +360,29 @@ TEST_F(SceneEditingTest, MarkingAndSelectingPorts)
     ViewInput::key(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 1);
 
-    scene.clearPorts(0, 1);
-    EXPECT_FALSE(scene.hasLamps());
-    EXPECT_FALSE(scene.portTexts.at(1)->isVisible());
+    scene.model()->clearPorts(0, 1);
+    EXPECT_FALSE(scene.model()->hasLamps());
+    EXPECT_FALSE(scene.portText(1)->isVisible());
     EXPECT_EQ(dots.mid(dots.size() - 2), (QList<QPair<int, int>>{{0, 0}, {1, 0}}));
 }
 
 TEST_F(SceneEditingTest, TheCursorCellIsReportedOncePerCell)
 {
-    scene.setCanvas(-500, -500, 100, 100);
+    scene.model()->setCanvas(-500, -500, 100, 100);
     QList<QPoint> reported;
     QObject::connect(&scene, &myScene::curPosChanged, [&](int x, int y) { reported.append(QPoint(x, y)); });
     ViewInput::moveTo(view, QPointF(13, 4));
     ViewInput::moveTo(view, QPointF(17, 8)); // the same cell
     ViewInput::moveTo(view, QPointF(-3, 14));
     EXPECT_EQ(reported, (QList<QPoint>{{51, 50}, {49, 51}}));
-    EXPECT_EQ(scene.cursorItem->rect(), QRectF(-10, 10, 10, 10));
+    EXPECT_EQ(scene.cursorItem()->rect(), QRectF(-10, 10, 10, 10));
 }
 
 TEST_F(SceneEditingTest, TheCanvasMenuFinishesDrawing)
 {
     placeRow(0, {{0, 0}});
-    scene.setCurrentPort(0);
-    scene.setDrawMode(myScene::ManualDrawing);
+    scene.model()->setCurrentPort(0);
+    scene.model()->setDrawMode(LayoutModel::ManualDrawing);
     ViewInput::moveTo(view, QPointF(5, 5));
     ViewInput::keyDown(view, Qt::Key_Shift, Qt::ShiftModifier);
     ViewInput::moveTo(view, QPointF(25, 5), Qt::NoButton, Qt::ShiftModifier);
@@ -394,7 +400,7 @@ TEST_F(SceneEditingTest, TheCanvasMenuFinishesDrawing)
     QApplication::sendEvent(view.viewport(), &event);
     EXPECT_EQ(offered, QStringList{QStringLiteral("完成")});
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(scene.bShiftDown);
+    EXPECT_FALSE(scene.shiftDown());
     EXPECT_EQ(positions(0), (Points{{0, 0}, {10, 0}, {20, 0}})); // the preview was committed
 }
 
@@ -403,7 +409,7 @@ TEST_F(SceneEditingTest, WheelZoomsAndTheMiddleButtonPans)
     ViewInput::wheel(view, QPointF(0, 0), 120);
     EXPECT_NEAR(view.zoomFactor(), 2.4, 1e-9);
     EXPECT_NEAR(view.transform().m11(), 2.4, 1e-9);
-    EXPECT_NEAR(scene.zoomScale, 2.4, 1e-9);
+    EXPECT_NEAR(scene.zoomScale(), 2.4, 1e-9);
     ViewInput::wheel(view, QPointF(0, 0), -120);
     ViewInput::wheel(view, QPointF(0, 0), -120);
     EXPECT_NEAR(view.zoomFactor(), 1.6, 1e-9);
@@ -411,8 +417,8 @@ TEST_F(SceneEditingTest, WheelZoomsAndTheMiddleButtonPans)
     EXPECT_EQ(view.zoomFactor(), static_cast<double>(2.4f));
 
     // A pan in paste mode: the scene sees no press (nothing is pasted) and no rubber band runs.
-    scene.setCurrentPort(0);
-    scene.setDrawMode(myScene::PasteToPort);
+    scene.model()->setCurrentPort(0);
+    scene.model()->setDrawMode(LayoutModel::PasteToPort);
     const QPoint start = view.mapFromScene(QPointF(0, 0));
     const QPointF grabbed = view.mapToScene(start);
     ViewInput::mouse(view, QEvent::MouseButtonPress, QPointF(0, 0), Qt::MiddleButton, Qt::MiddleButton);
@@ -426,17 +432,17 @@ TEST_F(SceneEditingTest, WheelZoomsAndTheMiddleButtonPans)
     EXPECT_TRUE(view.rubberBandRect().isEmpty());
     ViewInput::mouse(view, QEvent::MouseButtonRelease, under, Qt::MiddleButton, Qt::NoButton);
     EXPECT_FALSE(view.isPanning());
-    EXPECT_TRUE(scene.lampLists.at(0).isEmpty());
-    EXPECT_EQ(scene.nDrawMode, myScene::PasteToPort);
+    EXPECT_TRUE(scene.model()->port(0).lamps.isEmpty());
+    EXPECT_EQ(scene.model()->drawMode(), LayoutModel::PasteToPort);
 }
 
 TEST_F(SceneEditingTest, GridPatternsWaitHiddenInTheGroup)
 {
     scene.buildGridPattern(3, 2, 1, 1, 1 + 2 + 4);
-    EXPECT_EQ(scene.floatGroup->points(), (Points{{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}}));
-    EXPECT_TRUE(scene.floatGroup->sources().isEmpty());
-    EXPECT_FALSE(scene.floatGroup->isVisible());
-    EXPECT_EQ(scene.floatGroup->scene(), &scene);
+    EXPECT_EQ(scene.groupItem()->points(), (Points{{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}}));
+    EXPECT_TRUE(scene.model()->groupSources().isEmpty());
+    EXPECT_FALSE(scene.groupItem()->isVisible());
+    EXPECT_EQ(scene.groupItem()->scene(), &scene);
 }
 
 namespace {
@@ -467,7 +473,7 @@ TEST_F(SceneEditingTest, BackgroundPicturesMoveResizeRotateAndLock)
     EXPECT_EQ(picture->itemSize(), QSize(400, 300));
     EXPECT_DOUBLE_EQ(picture->ratio(), 4.0 / 3);
     EXPECT_EQ(picture->boundingRect(), QRectF(-200, -150, 400, 300));
-    EXPECT_EQ(scene.bkPictures.size(), 1);
+    EXPECT_EQ(scene.backgroundPictures().size(), 1);
 
     // A press on the picture selects it and drags it.
     ViewInput::press(view, QPointF(0, 0));
@@ -508,7 +514,7 @@ TEST_F(SceneEditingTest, BackgroundPicturesMoveResizeRotateAndLock)
     ViewInput::release(view, QPointF(40 + 120, 20 - 95));
     QCoreApplication::processEvents();
     EXPECT_EQ(deleteRequests, 1);
-    EXPECT_TRUE(scene.bkPictures.isEmpty());
+    EXPECT_TRUE(scene.backgroundPictures().isEmpty());
 }
 
 TEST(UICanvasItem, AttributeSlots)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureBackend.h"
+#include "EventWait.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
 
@@ -125,15 +126,6 @@ inline void whenMenuOpens(const QString& text, QStringList* offered = nullptr, i
         if (chosen)
             chosen->trigger();
     });
-}
-
-// Runs the event loop until `done` holds or 20 seconds passed; true when it holds.
-inline bool waitUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(20000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 // Each test runs in its own working folder, where config.ini lives.

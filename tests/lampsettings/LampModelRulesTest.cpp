@@ -6,8 +6,6 @@
 
 #include <set>
 
-using namespace LampModelRules;
-
 TEST(LampModelRules, DefaultPinCountsByIcPosition)
 {
     const struct
@@ -20,36 +18,36 @@ TEST(LampModelRules, DefaultPinCountsByIcPosition)
         {5, 3},   {35, 3}, {85, 3}, {87, -1}, {99, -1}, {-1, -1}, {100, -1},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(defaultPinCount(c.icIndex), c.pins) << "IC position " << c.icIndex;
+        EXPECT_EQ(LampModelRules::defaultPinCount(c.icIndex), c.pins) << "IC position " << c.icIndex;
 }
 
 TEST(LampModelRules, PinLabelsAndColourOrder)
 {
-    EXPECT_EQ(pinLabels(4, false), QStringList({"R1", "G1", "B1", "R2"}));
-    EXPECT_EQ(pinLabels(5, true), QStringList({"R1", "G1", "B1", "W1", "R2"}));
-    EXPECT_EQ(pinLabels(64, false).last(), "R22");
+    EXPECT_EQ(LampModelRules::pinLabels(4, false), QStringList({"R1", "G1", "B1", "R2"}));
+    EXPECT_EQ(LampModelRules::pinLabels(5, true), QStringList({"R1", "G1", "B1", "W1", "R2"}));
+    EXPECT_EQ(LampModelRules::pinLabels(64, false).last(), "R22");
 
     // Six pins in GRB order take the entries 2, 1, 3, 5, 4, 6.
     std::vector<int> grb;
     for (int i = 0; i < 6; ++i)
-        grb.push_back(colorOrderEntry(i, 2));
+        grb.push_back(LampModelRules::colorOrderEntry(i, 2));
     EXPECT_EQ(grb, (std::vector<int>{2, 1, 3, 5, 4, 6}));
-    EXPECT_EQ(colorOrderEntry(2, 5), 1); // BGR: third pin is R
+    EXPECT_EQ(LampModelRules::colorOrderEntry(2, 5), 1); // BGR: third pin is R
 }
 
 TEST(LampModelRules, PinCountTexts)
 {
-    EXPECT_EQ(leadingInteger("12"), 12);
-    EXPECT_EQ(leadingInteger(" 7abc"), 7);
-    EXPECT_EQ(leadingInteger("abc"), 0);
-    EXPECT_EQ(leadingInteger(""), 0);
-    EXPECT_EQ(leadingInteger("99999999999"), INT_MAX);
-    EXPECT_TRUE(isValidPinCountText("0"));
-    EXPECT_TRUE(isValidPinCountText("64"));
-    EXPECT_FALSE(isValidPinCountText("65"));
-    EXPECT_FALSE(isValidPinCountText("-1"));
-    EXPECT_FALSE(isValidPinCountText("3x"));
-    EXPECT_FALSE(isValidPinCountText(""));
+    EXPECT_EQ(LampModelRules::leadingInteger("12"), 12);
+    EXPECT_EQ(LampModelRules::leadingInteger(" 7abc"), 7);
+    EXPECT_EQ(LampModelRules::leadingInteger("abc"), 0);
+    EXPECT_EQ(LampModelRules::leadingInteger(""), 0);
+    EXPECT_EQ(LampModelRules::leadingInteger("99999999999"), INT_MAX);
+    EXPECT_TRUE(LampModelRules::isValidPinCountText("0"));
+    EXPECT_TRUE(LampModelRules::isValidPinCountText("64"));
+    EXPECT_FALSE(LampModelRules::isValidPinCountText("65"));
+    EXPECT_FALSE(LampModelRules::isValidPinCountText("-1"));
+    EXPECT_FALSE(LampModelRules::isValidPinCountText("3x"));
+    EXPECT_FALSE(LampModelRules::isValidPinCountText(""));
 }
 
 TEST(IcMenu, CoversEveryIcButTheUnlistedOnes)

@@ -10,8 +10,6 @@
 
 #include <utility>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // A layout of one zone whose channels have the given numbers of lamps at (1, 1), (2, 1), ...
@@ -60,10 +58,11 @@ TEST_F(ChannelTests, AutomaticTestLightsOneLampPerDwellThenStopsOrLoops)
     EXPECT_FALSE(enabled(dialog, CTestChlAutoDlg::IDC_ONE_CHANNEL));
     EXPECT_TRUE(enabled(dialog, CTestChlAutoDlg::IDC_PAUSE));
 
-    advance(99ms);
+    advance(std::chrono::milliseconds(99));
     EXPECT_EQ(m_host.state.m_nCurPoint, 0) << "nothing before the first dwell";
     // Lamps 2..5 light, the whole channel stays one more tick, then the test stops.
-    EXPECT_EQ(run(6, 100ms), (Steps{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 5}}));
+    EXPECT_EQ(run(6, std::chrono::milliseconds(100)),
+              (Steps{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 5}}));
     EXPECT_FALSE(dialog.isTimerActive());
     EXPECT_FALSE(dialog.isTestActive());
     EXPECT_TRUE(enabled(dialog, CTestChlAutoDlg::IDC_ONE_CHANNEL));
@@ -74,7 +73,8 @@ TEST_F(ChannelTests, AutomaticTestLightsOneLampPerDwellThenStopsOrLoops)
     lampsOf(0)[0] = POINT{0, 0}; // a missing first lamp: the run starts on the second
     click(dialog, CTestChlAutoDlg::IDC_ONE_CHANNEL);
     EXPECT_EQ(m_host.state.m_nCurPoint, 1);
-    EXPECT_EQ(run(6, 100ms), (Steps{{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 1}, {0, 2}}));
+    EXPECT_EQ(run(6, std::chrono::milliseconds(100)),
+              (Steps{{0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 1}, {0, 2}}));
     EXPECT_TRUE(dialog.isTimerActive());
 }
 
@@ -86,15 +86,17 @@ TEST_F(ChannelTests, AllChannelsFillInTurnAndReturnToTheStartChannel)
     EXPECT_TRUE(m_host.state.m_bAllChannels);
     EXPECT_TRUE(enabled(dialog, CTestChlAutoDlg::IDC_ONE_CHANNEL));
     EXPECT_FALSE(enabled(dialog, CTestChlAutoDlg::IDC_ALL_CHANNELS));
-    EXPECT_EQ(run(9, 100ms), (Steps{{0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {2, 2}, {2, 2}}));
+    EXPECT_EQ(run(9, std::chrono::milliseconds(100)),
+              (Steps{{0, 1}, {0, 2}, {1, 0}, {1, 1}, {2, 0}, {2, 1}, {2, 2}, {2, 2}, {2, 2}}));
     EXPECT_FALSE(dialog.isTestActive()) << "no fourth channel: the test stops";
     EXPECT_EQ(channelEdit(dialog), 1);
     EXPECT_TRUE(m_host.state.m_bAllChannels) << "earlier channels stay lit on the display";
 
     click(dialog, CTestChlAutoDlg::IDC_AUTO_LOOP);
     click(dialog, CTestChlAutoDlg::IDC_ALL_CHANNELS);
-    run(6, 100ms);
-    EXPECT_EQ(run(2, 100ms), (Steps{{2, 2}, {0, 0}})) << "the loop starts again on channel 1";
+    run(6, std::chrono::milliseconds(100));
+    EXPECT_EQ(run(2, std::chrono::milliseconds(100)), (Steps{{2, 2}, {0, 0}}))
+        << "the loop starts again on channel 1";
     EXPECT_EQ(channelEdit(dialog), 1);
 }
 
@@ -106,7 +108,7 @@ TEST_F(ChannelTests, AutomaticTestOnAChannelThatDoesNotExistStopsAtTheFirstTick)
         setNumber(dialog, 1514, channel);
         click(dialog, CTestChlAutoDlg::IDC_ONE_CHANNEL);
         EXPECT_EQ(m_host.state.m_nCurPoint, 0) << channel;
-        advance(100ms);
+        advance(std::chrono::milliseconds(100));
         EXPECT_FALSE(dialog.isTestActive()) << channel;
         EXPECT_EQ(channelEdit(dialog), channel);
     }
@@ -134,11 +136,11 @@ TEST_F(ChannelTests, ManualStepsStayWithinTheChannelAndPauseHoldsTheTimer)
     auto* pause = child<QPushButton>(dialog, CTestChlAutoDlg::IDC_PAUSE);
     click(dialog, CTestChlAutoDlg::IDC_PAUSE);
     EXPECT_EQ(pause->text(), GetLanguageString(QStringLiteral("IS_CONTINUE")));
-    advance(500ms);
+    advance(std::chrono::milliseconds(500));
     EXPECT_EQ(m_host.state.m_nCurPoint, 0) << "no ticks while paused";
     click(dialog, CTestChlAutoDlg::IDC_PAUSE);
     EXPECT_EQ(pause->text(), GetLanguageString(QStringLiteral("IS_PAUSE")));
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
     EXPECT_EQ(m_host.state.m_nCurPoint, 1);
 
     // A new colour shows at once.
@@ -154,7 +156,7 @@ TEST_F(ChannelTests, ManualStepsStayWithinTheChannelAndPauseHoldsTheTimer)
     EXPECT_FALSE(m_host.state.m_bShowDots);
     EXPECT_EQ(m_host.state.m_nCurPoint, 0);
     EXPECT_FALSE(dialog.isTimerActive());
-    advance(200ms);
+    advance(std::chrono::milliseconds(200));
     EXPECT_EQ(m_host.state.m_nCurPoint, 0);
 }
 
@@ -212,7 +214,7 @@ TEST_F(ChannelTests, ChannelOrderTestStepsThroughTheChannelsAtTheDwellPace)
 
     std::vector<int> shown;
     for (int i = 0; i < 5; ++i) {
-        advance(1000ms);
+        advance(std::chrono::milliseconds(1000));
         shown.push_back(m_host.state.m_nTestChannel);
         EXPECT_EQ(channelEdit(dialog), shown.back()) << "the edit shows the 0-based channel";
     }
@@ -221,11 +223,11 @@ TEST_F(ChannelTests, ChannelOrderTestStepsThroughTheChannelsAtTheDwellPace)
     EXPECT_FALSE(m_host.state.m_bDotsCumulative);
 
     click(dialog, CTestLightCountDlg::IDC_ACCUMULATE);
-    advance(1000ms);
+    advance(std::chrono::milliseconds(1000));
     EXPECT_TRUE(m_host.state.m_bDotsCumulative);
 
     click(dialog, CTestLightCountDlg::IDC_STOP);
-    advance(3000ms);
+    advance(std::chrono::milliseconds(3000));
     EXPECT_EQ(m_host.state.m_nTestChannel, 2) << "stopped; the display keeps its state";
     EXPECT_TRUE(m_host.state.m_bShowDots);
 

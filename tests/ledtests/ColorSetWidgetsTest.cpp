@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace TestColours;
-
 namespace {
 
 COLORREF at(const CSetColorsStatic& strip, int x, int y = 0)
@@ -48,7 +46,11 @@ TEST(CSetColorsStatic, BandsSplitTheWidthAndTheLastReachesTheEdge)
         std::vector<COLORREF> colours;
         std::vector<std::pair<int, int>> bands;
     } cases[] = {
-        {"3 on 100, real widths", 100, true, {kRed, kGreen, kBlue}, {{0, 33}, {33, 66}, {66, 100}}},
+        {"3 on 100, real widths",
+         100,
+         true,
+         {TestColours::kRed, TestColours::kGreen, TestColours::kBlue},
+         {{0, 33}, {33, 66}, {66, 100}}},
         {"7 on 50, whole widths",
          50,
          false,
@@ -59,9 +61,17 @@ TEST(CSetColorsStatic, BandsSplitTheWidthAndTheLastReachesTheEdge)
          true,
          seven,
          {{0, 7}, {7, 14}, {14, 21}, {21, 28}, {28, 35}, {35, 42}, {42, 50}}},
-        {"3 on 11, whole widths", 11, false, {kRed, kGreen, kBlue}, {{0, 3}, {3, 6}, {6, 11}}},
-        {"3 on 11, real widths", 11, true, {kRed, kGreen, kBlue}, {{0, 3}, {3, 7}, {7, 11}}},
-        {"one colour", 20, true, {kBlue}, {{0, 20}}},
+        {"3 on 11, whole widths",
+         11,
+         false,
+         {TestColours::kRed, TestColours::kGreen, TestColours::kBlue},
+         {{0, 3}, {3, 6}, {6, 11}}},
+        {"3 on 11, real widths",
+         11,
+         true,
+         {TestColours::kRed, TestColours::kGreen, TestColours::kBlue},
+         {{0, 3}, {3, 7}, {7, 11}}},
+        {"one colour", 20, true, {TestColours::kBlue}, {{0, 20}}},
     };
     for (const auto& c : cases) {
         CSetColorsStatic strip;
@@ -82,26 +92,27 @@ TEST(CSetColorsStatic, NoColoursIsWhiteAndTheListIsReadAtEachRefresh)
     CSetColorsStatic strip;
     strip.resize(30, 4);
     strip.Refresh();
-    EXPECT_EQ(at(strip, 0), kWhite);
-    EXPECT_EQ(at(strip, 29, 3), kWhite);
+    EXPECT_EQ(at(strip, 0), TestColours::kWhite);
+    EXPECT_EQ(at(strip, 29, 3), TestColours::kWhite);
 
-    std::vector<COLORREF> colours = {kRed};
+    std::vector<COLORREF> colours = {TestColours::kRed};
     strip.SetColors(&colours);
     strip.Refresh();
-    EXPECT_EQ(at(strip, 15), kRed);
-    colours = {kGreen, kBlue}; // the caller's list changes; the strip follows on Refresh
+    EXPECT_EQ(at(strip, 15), TestColours::kRed);
+    colours = {TestColours::kGreen,
+               TestColours::kBlue}; // the caller's list changes; the strip follows on Refresh
     strip.Refresh();
-    EXPECT_EQ(at(strip, 0), kGreen);
-    EXPECT_EQ(at(strip, 29), kBlue);
+    EXPECT_EQ(at(strip, 0), TestColours::kGreen);
+    EXPECT_EQ(at(strip, 29), TestColours::kBlue);
     colours.clear();
     strip.Refresh();
-    EXPECT_EQ(at(strip, 15), kWhite);
+    EXPECT_EQ(at(strip, 15), TestColours::kWhite);
 
-    colours = {kRed, kGreen};
+    colours = {TestColours::kRed, TestColours::kGreen};
     strip.resize(40, 4);
     strip.show(); // a shown control redraws at its new size
     EXPECT_EQ(strip.buffer().width(), 40);
-    EXPECT_EQ(at(strip, 39), kGreen);
+    EXPECT_EQ(at(strip, 39), TestColours::kGreen);
 }
 
 TEST(SaveColorLibraryName, ProposesANameAndKeepsItOnCancel)

@@ -12,8 +12,6 @@
 
 #include <cstring>
 
-using namespace TestColours;
-
 namespace {
 
 const QString kHelper = QStringLiteral(EFFECT_FILE_HELPER);
@@ -55,7 +53,8 @@ EFFECTPARAM designerDefaults()
     e.fReserved = 1.0f;
     e.bDiffuseOut = 1;
     e.bGradientTransition = 1;
-    e.vecKeyColors = {kRed, kGreen, kBlue, 0x00FFFF, kWhite};
+    e.vecKeyColors = {TestColours::kRed, TestColours::kGreen, TestColours::kBlue, 0x00FFFF,
+                      TestColours::kWhite};
     e.vecTransColors.assign(128, 0x123456);
     e.dReserved1 = 1.0;
     e.bClockwise = 1;
@@ -117,8 +116,8 @@ EFFECTPARAM everyFieldDistinct()
     e.dReserved2 = 2.5;
     e.nReserved13 = 23;
     e.nSymmetricMode = 3;
-    e.vecKeyColors = {kRed, kGreen};
-    e.vecTransColors = {kWhite};
+    e.vecKeyColors = {TestColours::kRed, TestColours::kGreen};
+    e.vecTransColors = {TestColours::kWhite};
     return e;
 }
 
@@ -235,6 +234,33 @@ TEST(EffectFileWriter, TextsTakeTheirLengthFormsAndStopAtTheirBuffers)
     EXPECT_EQ(out.size(), 210 + (text.size() - 4) + (face.size() - 4));
 }
 
+// The playback library reads every field the designer writes: a file read and written
+// again is the same file, down to texts and faces that fill their arrays and a string in
+// the 16-bit length form.
+TEST(EffectFileWriter, APlayedFileReadsBackEveryFieldItWasWrittenWith)
+{
+    EFFECTPARAM filled = everyFieldDistinct();
+    std::fill(std::begin(filled.szText), std::end(filled.szText), u'T');
+    std::fill(std::begin(filled.lfFont.lfFaceName), std::end(filled.lfFont.lfFaceName), u'F');
+    filled.strReserved2 = QString(300, QLatin1Char('s'));
+    for (const EFFECTPARAM& e : {everyFieldDistinct(), filled}) {
+        const QByteArray file = EffectFileWriter::serialize(e, 300, 10);
+        QString reason;
+        const std::optional<EffectFileValues> read = EffectFile::parse(file, reason);
+        ASSERT_TRUE(read) << reason.toStdString();
+        EXPECT_EQ(read->nFrameCount, 300);
+        EXPECT_EQ(read->nFrameRate, 10);
+        EXPECT_EQ(read->effect.nReserved5[7], 17);
+        EXPECT_EQ(read->effect.lfFont, e.lfFont);
+        EXPECT_EQ(read->effect.byReserved2, 0xCD);
+        EXPECT_EQ(read->effect.dReserved2, 2.5);
+        EXPECT_EQ(read->effect.vecTransColors, e.vecTransColors);
+        EFFECTPARAM back;
+        static_cast<EffectFileRecord&>(back) = read->effect;
+        EXPECT_EQ(EffectFileWriter::serialize(back, 300, 10), file);
+    }
+}
+
 class EffectFileWriterFiles : public ::testing::Test
 {
 protected:
@@ -293,7 +319,7 @@ TEST_F(EffectFileWriterFiles, PlaybackReadsAndPlaysAWrittenFile)
     EFFECTPARAM e = designerDefaults();
     e.nEffectKind = 5001;
     e.nStep = 1;
-    e.vecKeyColors = {kBlack, kWhite};
+    e.vecKeyColors = {TestColours::kBlack, TestColours::kWhite};
     e.nTransitionValue = 32;
     e.vecTransColors = TransitionColors::build(e.vecKeyColors, 1, 32);
     const QString target = path(QStringLiteral("flash.eff"));
@@ -305,13 +331,13 @@ TEST_F(EffectFileWriterFiles, PlaybackReadsAndPlaysAWrittenFile)
     ASSERT_TRUE(values) << reason.toStdString();
     EXPECT_EQ(values->nFrameCount, 5);
     EXPECT_EQ(values->nFrameRate, 25);
-    EXPECT_EQ(values->nEffectMode, 5001);
-    EXPECT_EQ(values->nBandWidth, 1);
-    EXPECT_EQ(values->dAngle, 1.57079632675);
-    EXPECT_EQ(values->bUseColorList2, 1);
-    EXPECT_EQ(values->bAltShape5, 1) << "bClockwise";
-    EXPECT_EQ(values->colorList1, e.vecKeyColors);
-    EXPECT_EQ(values->colorList2, e.vecTransColors);
+    EXPECT_EQ(values->effect.nEffectKind, 5001);
+    EXPECT_EQ(values->effect.nStep, 1);
+    EXPECT_EQ(values->effect.dAngle, 1.57079632675);
+    EXPECT_EQ(values->effect.bGradientTransition, 1);
+    EXPECT_EQ(values->effect.bClockwise, 1) << "bClockwise";
+    EXPECT_EQ(values->effect.vecKeyColors, e.vecKeyColors);
+    EXPECT_EQ(values->effect.vecTransColors, e.vecTransColors);
 
     EffectDriver driver(QSize(40, 20));
     WINDOWEFFECTBLOCK item{};

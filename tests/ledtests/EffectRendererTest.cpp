@@ -7,7 +7,6 @@
 
 namespace {
 
-using namespace TestColours;
 constexpr COLORREF kMarker = 0x123456;
 
 EFFECTPARAM effectOf(std::int32_t kind, int step, std::vector<COLORREF> keys)
@@ -47,9 +46,12 @@ bool bandIs(const Surface& surface, int top, int height, COLORREF colour)
 
 TEST(EffectRenderer, FlashChangesColourEveryStepTicksInKeyOrder)
 {
-    const EFFECTPARAM effect = effectOf(EffectRenderer::Flash, 10, {kRed, kGreen, kBlue});
+    const EFFECTPARAM effect =
+        effectOf(EffectRenderer::Flash, 10, {TestColours::kRed, TestColours::kGreen, TestColours::kBlue});
     const std::vector<std::pair<std::uint32_t, COLORREF>> ticks = {
-        {1, kRed}, {9, kRed}, {10, kGreen}, {19, kGreen}, {20, kBlue}, {29, kBlue}, {30, kRed}};
+        {1, TestColours::kRed},    {9, TestColours::kRed},   {10, TestColours::kGreen},
+        {19, TestColours::kGreen}, {20, TestColours::kBlue}, {29, TestColours::kBlue},
+        {30, TestColours::kRed}};
     Surface surface = markedSurface(8, 4);
     for (const auto& [tick, colour] : ticks) {
         EffectRenderer::drawFrame(surface, effect, tick);
@@ -59,15 +61,15 @@ TEST(EffectRenderer, FlashChangesColourEveryStepTicksInKeyOrder)
 
 TEST(EffectRenderer, FlashWithTransitionColoursNeedsTwoOfThem)
 {
-    EFFECTPARAM effect = effectOf(EffectRenderer::Flash, 1, {kRed});
+    EFFECTPARAM effect = effectOf(EffectRenderer::Flash, 1, {TestColours::kRed});
     effect.bGradientTransition = 1;
-    effect.vecTransColors = {kGreen};
+    effect.vecTransColors = {TestColours::kGreen};
     Surface surface = markedSurface(4, 4);
     EffectRenderer::drawFrame(surface, effect, 1);
     EXPECT_TRUE(filledWith(surface, kMarker));
-    effect.vecTransColors = {kGreen, kBlue};
+    effect.vecTransColors = {TestColours::kGreen, TestColours::kBlue};
     EffectRenderer::drawFrame(surface, effect, 1);
-    EXPECT_TRUE(filledWith(surface, kBlue));
+    EXPECT_TRUE(filledWith(surface, TestColours::kBlue));
 }
 
 TEST(EffectRenderer, GradientSchemes)
@@ -93,11 +95,11 @@ TEST(EffectRenderer, GradientSchemes)
         EXPECT_TRUE(filledWith(surface, c.colour))
             << "scheme " << c.scheme << " tick " << c.tick << " got " << std::hex << surface.colourAt(0, 0);
     }
-    EFFECTPARAM user = effectOf(EffectRenderer::Gradient, 2, {kRed, kGreen});
+    EFFECTPARAM user = effectOf(EffectRenderer::Gradient, 2, {TestColours::kRed, TestColours::kGreen});
     user.nColorScheme = 4;
     Surface surface = markedSurface(4, 4);
     EffectRenderer::drawFrame(surface, user, 3);
-    EXPECT_TRUE(filledWith(surface, kGreen)) << "the user's colours as the flash shows them";
+    EXPECT_TRUE(filledWith(surface, TestColours::kGreen)) << "the user's colours as the flash shows them";
     user.nColorScheme = 3;
     surface.fill(kMarker);
     EffectRenderer::drawFrame(surface, user, 3);
@@ -107,47 +109,51 @@ TEST(EffectRenderer, GradientSchemes)
 TEST(EffectRenderer, StackPilesBandsAtTheBottomAndStartsAgainShifted)
 {
     // H 40, step 10: 5 rows (the fifth below the screen), 15 ticks per pile.
-    const EFFECTPARAM effect = effectOf(EffectRenderer::Stack, 10, {kRed, kGreen, kBlue});
+    const EFFECTPARAM effect =
+        effectOf(EffectRenderer::Stack, 10, {TestColours::kRed, TestColours::kGreen, TestColours::kBlue});
     Surface surface(20, 40);
     EffectRenderer::drawFrame(surface, effect, 1);
-    EXPECT_TRUE(bandIs(surface, 10, 10, kRed)) << "the first band falls";
-    EXPECT_TRUE(bandIs(surface, 0, 10, kBlack));
-    EXPECT_TRUE(bandIs(surface, 20, 20, kBlack));
+    EXPECT_TRUE(bandIs(surface, 10, 10, TestColours::kRed)) << "the first band falls";
+    EXPECT_TRUE(bandIs(surface, 0, 10, TestColours::kBlack));
+    EXPECT_TRUE(bandIs(surface, 20, 20, TestColours::kBlack));
 
     EffectRenderer::drawFrame(surface, effect, 9);
-    EXPECT_TRUE(bandIs(surface, 0, 10, kBlue)) << "the third band starts at the top";
-    EXPECT_TRUE(bandIs(surface, 10, 20, kBlack));
-    EXPECT_TRUE(bandIs(surface, 30, 10, kGreen)) << "the second band lies on the pile";
+    EXPECT_TRUE(bandIs(surface, 0, 10, TestColours::kBlue)) << "the third band starts at the top";
+    EXPECT_TRUE(bandIs(surface, 10, 20, TestColours::kBlack));
+    EXPECT_TRUE(bandIs(surface, 30, 10, TestColours::kGreen)) << "the second band lies on the pile";
 
     EffectRenderer::drawFrame(surface, effect, 15);
-    EXPECT_TRUE(bandIs(surface, 0, 10, kBlue)) << "a new pile, colours shifted by five";
-    EXPECT_TRUE(bandIs(surface, 10, 30, kBlack));
+    EXPECT_TRUE(bandIs(surface, 0, 10, TestColours::kBlue)) << "a new pile, colours shifted by five";
+    EXPECT_TRUE(bandIs(surface, 10, 30, TestColours::kBlack));
 }
 
 TEST(EffectRenderer, StackTurnsToItsSide)
 {
     // Tick 9 as above: falling band blue at the top, the pile green at the bottom. Stacking
     // right puts the pile on the right and the falling band on the left.
-    EFFECTPARAM effect = effectOf(EffectRenderer::Stack, 10, {kRed, kGreen, kBlue});
+    EFFECTPARAM effect =
+        effectOf(EffectRenderer::Stack, 10, {TestColours::kRed, TestColours::kGreen, TestColours::kBlue});
     effect.dAngle = 1.57079632675;
     Surface surface(20, 40);
     EffectRenderer::drawFrame(surface, effect, 9);
     for (int y : {0, 20, 39}) {
-        EXPECT_EQ(surface.colourAt(0, y), kBlue) << y;
-        EXPECT_EQ(surface.colourAt(4, y), kBlue) << y;
-        EXPECT_EQ(surface.colourAt(10, y), kBlack) << y;
-        EXPECT_EQ(surface.colourAt(15, y), kGreen) << y;
-        EXPECT_EQ(surface.colourAt(19, y), kGreen) << y;
+        EXPECT_EQ(surface.colourAt(0, y), TestColours::kBlue) << y;
+        EXPECT_EQ(surface.colourAt(4, y), TestColours::kBlue) << y;
+        EXPECT_EQ(surface.colourAt(10, y), TestColours::kBlack) << y;
+        EXPECT_EQ(surface.colourAt(15, y), TestColours::kGreen) << y;
+        EXPECT_EQ(surface.colourAt(19, y), TestColours::kGreen) << y;
     }
     effect.dAngle = 3.1415926535; // stack up
     EffectRenderer::drawFrame(surface, effect, 9);
-    EXPECT_TRUE(bandIs(surface, 0, 10, kGreen));
-    EXPECT_TRUE(bandIs(surface, 30, 10, kBlue));
+    EXPECT_TRUE(bandIs(surface, 0, 10, TestColours::kGreen));
+    EXPECT_TRUE(bandIs(surface, 30, 10, TestColours::kBlue));
 }
 
 TEST(EffectRenderer, RotateQuartersMoveOneSlicePerTick)
 {
-    EFFECTPARAM effect = effectOf(EffectRenderer::Rotate, 90, {kRed, kGreen, kBlue, kWhite});
+    EFFECTPARAM effect =
+        effectOf(EffectRenderer::Rotate, 90,
+                 {TestColours::kRed, TestColours::kGreen, TestColours::kBlue, TestColours::kWhite});
     effect.bClockwise = 1;
     Surface surface(20, 20);
     struct Probe
@@ -158,44 +164,44 @@ TEST(EffectRenderer, RotateQuartersMoveOneSlicePerTick)
     const Probe topRight{15, 5}, bottomRight{15, 15}, bottomLeft{5, 15}, topLeft{5, 5};
     auto at = [&](Probe p) { return surface.colourAt(p.x, p.y); };
     EffectRenderer::drawFrame(surface, effect, 10);
-    EXPECT_EQ(at(topRight), kBlue);
-    EXPECT_EQ(at(bottomRight), kGreen);
-    EXPECT_EQ(at(bottomLeft), kRed);
-    EXPECT_EQ(at(topLeft), kWhite);
+    EXPECT_EQ(at(topRight), TestColours::kBlue);
+    EXPECT_EQ(at(bottomRight), TestColours::kGreen);
+    EXPECT_EQ(at(bottomLeft), TestColours::kRed);
+    EXPECT_EQ(at(topLeft), TestColours::kWhite);
     EffectRenderer::drawFrame(surface, effect, 11);
-    EXPECT_EQ(at(topRight), kWhite);
-    EXPECT_EQ(at(bottomRight), kBlue) << "clockwise: each colour moved one quarter on";
-    EXPECT_EQ(at(bottomLeft), kGreen);
-    EXPECT_EQ(at(topLeft), kRed);
+    EXPECT_EQ(at(topRight), TestColours::kWhite);
+    EXPECT_EQ(at(bottomRight), TestColours::kBlue) << "clockwise: each colour moved one quarter on";
+    EXPECT_EQ(at(bottomLeft), TestColours::kGreen);
+    EXPECT_EQ(at(topLeft), TestColours::kRed);
 }
 
 TEST(EffectRenderer, SymmetricAndDiffuseStartWithOneRingAtTheCentre)
 {
-    EFFECTPARAM bars = effectOf(EffectRenderer::Symmetric, 4, {kRed});
+    EFFECTPARAM bars = effectOf(EffectRenderer::Symmetric, 4, {TestColours::kRed});
     Surface surface(40, 20);
-    surface.fill(kBlack);
+    surface.fill(TestColours::kBlack);
     EffectRenderer::drawFrame(surface, bars, 1);
     for (int x = 0; x < 40; ++x)
-        EXPECT_EQ(surface.colourAt(x, 10), x >= 16 && x < 24 ? kRed : kBlack)
+        EXPECT_EQ(surface.colourAt(x, 10), x >= 16 && x < 24 ? TestColours::kRed : TestColours::kBlack)
             << "a bar 2s wide at the centre, x " << x;
-    EXPECT_EQ(surface.colourAt(20, 0), kRed);
-    EXPECT_EQ(surface.colourAt(20, 19), kRed);
+    EXPECT_EQ(surface.colourAt(20, 0), TestColours::kRed);
+    EXPECT_EQ(surface.colourAt(20, 19), TestColours::kRed);
 
-    EFFECTPARAM square = effectOf(EffectRenderer::Diffuse, 4, {kGreen});
+    EFFECTPARAM square = effectOf(EffectRenderer::Diffuse, 4, {TestColours::kGreen});
     square.bDiffuseOut = 1;
     Surface canvas(40, 40);
-    canvas.fill(kBlack);
+    canvas.fill(TestColours::kBlack);
     EffectRenderer::drawFrame(canvas, square, 1);
-    EXPECT_EQ(canvas.colourAt(20, 20), kGreen);
-    EXPECT_EQ(canvas.colourAt(16, 16), kGreen);
-    EXPECT_EQ(canvas.colourAt(23, 23), kGreen);
-    EXPECT_EQ(canvas.colourAt(15, 20), kBlack);
-    EXPECT_EQ(canvas.colourAt(24, 20), kBlack);
+    EXPECT_EQ(canvas.colourAt(20, 20), TestColours::kGreen);
+    EXPECT_EQ(canvas.colourAt(16, 16), TestColours::kGreen);
+    EXPECT_EQ(canvas.colourAt(23, 23), TestColours::kGreen);
+    EXPECT_EQ(canvas.colourAt(15, 20), TestColours::kBlack);
+    EXPECT_EQ(canvas.colourAt(24, 20), TestColours::kBlack);
 }
 
 TEST(EffectRenderer, MoveStripesTravelInTheirDirection)
 {
-    EFFECTPARAM effect = effectOf(EffectRenderer::Move, 2, {kRed, kGreen});
+    EFFECTPARAM effect = effectOf(EffectRenderer::Move, 2, {TestColours::kRed, TestColours::kGreen});
     effect.dAngle = 0.0; // right
     Surface before(30, 10);
     Surface after(30, 10);
@@ -206,7 +212,9 @@ TEST(EffectRenderer, MoveStripesTravelInTheirDirection)
             EXPECT_NE(before.colourAt(x, 0), before.colourAt(x + 2, 0)) << "stripes two pixels wide, x " << x;
             EXPECT_EQ(before.colourAt(x, 0), before.colourAt(x + 4, 0)) << "two colours in turn, x " << x;
         }
-        EXPECT_TRUE(before.colourAt(x, 0) == kRed || before.colourAt(x, 0) == kGreen) << x;
+        EXPECT_TRUE(before.colourAt(x, 0) == TestColours::kRed ||
+                    before.colourAt(x, 0) == TestColours::kGreen)
+            << x;
         EXPECT_EQ(before.colourAt(x, 9), before.colourAt(x, 0)) << "vertical stripes, x " << x;
         if (x >= 2) {
             EXPECT_EQ(after.colourAt(x, 5), before.colourAt(x - 2, 5)) << "moved one stripe right, x " << x;
@@ -225,7 +233,7 @@ TEST(EffectRenderer, RecordsWithoutStepOrColoursDrawNothing)
                                   4999};
     for (std::int32_t kind : kinds) {
         for (int step : {0, -3}) {
-            EFFECTPARAM effect = effectOf(kind, step, {kRed});
+            EFFECTPARAM effect = effectOf(kind, step, {TestColours::kRed});
             effect.nColorScheme = 4;
             Surface surface = markedSurface(16, 12);
             EffectRenderer::drawFrame(surface, effect, 7);
@@ -240,12 +248,13 @@ TEST(EffectRenderer, RecordsWithoutStepOrColoursDrawNothing)
         const bool rings = kind == EffectRenderer::Diffuse || kind == EffectRenderer::Symmetric;
         for (int y = 0; y < 12; ++y)
             for (int x = 0; x < 16; ++x)
-                ASSERT_TRUE(surface.colourAt(x, y) == kMarker || (rings && surface.colourAt(x, y) == kBlack))
+                ASSERT_TRUE(surface.colourAt(x, y) == kMarker ||
+                            (rings && surface.colourAt(x, y) == TestColours::kBlack))
                     << "kind " << kind << " without colours at " << x << "," << y;
     }
     Surface surface = markedSurface(16, 12);
-    EffectRenderer::drawFrame(surface, effectOf(EffectRenderer::Flash, 0, {kRed}), 7);
-    EXPECT_TRUE(filledWith(surface, kBlack)) << "a flash without step shows black";
+    EffectRenderer::drawFrame(surface, effectOf(EffectRenderer::Flash, 0, {TestColours::kRed}), 7);
+    EXPECT_TRUE(filledWith(surface, TestColours::kBlack)) << "a flash without step shows black";
 }
 
 } // namespace

@@ -579,10 +579,10 @@ TEST_F(EffectDesigner, SavedEffectIsReadByThePlayer)
     ASSERT_TRUE(read) << reason.toStdString();
     EXPECT_EQ(read->nFrameCount, 120);
     EXPECT_EQ(read->nFrameRate, 25);
-    EXPECT_EQ(read->nEffectMode, 5004);
-    EXPECT_EQ(read->nBandWidth, 7);
-    EXPECT_EQ(read->colorList1, kDefaultKeys);
-    EXPECT_EQ(read->colorList2, effect().vecTransColors);
+    EXPECT_EQ(read->effect.nEffectKind, 5004);
+    EXPECT_EQ(read->effect.nStep, 7);
+    EXPECT_EQ(read->effect.vecKeyColors, kDefaultKeys);
+    EXPECT_EQ(read->effect.vecTransColors, effect().vecTransColors);
     EXPECT_EQ(QFileInfo(path(QStringLiteral("rings.eff"))).size(), 742);
 
     // Cancel writes nothing; a folder that does not exist is reported, nothing is left.

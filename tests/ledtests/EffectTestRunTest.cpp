@@ -23,8 +23,6 @@
 
 #include <chrono>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 class EffectDesignerRun : public FrameFixture
@@ -103,7 +101,7 @@ TEST_F(EffectDesignerRun, DesignedFromTheEffectMenuSavedAndPlayedInAFileWindow)
     type(CEffectTest::IDC_STEP, QStringLiteral("1"));
     type(CEffectTest::IDC_SPEED, QStringLiteral("20"));
     qobject_cast<QLineEdit*>(designer->control(CEffectTest::IDC_FRAMES))->setText(QStringLiteral("100000"));
-    advance(50ms);
+    advance(std::chrono::milliseconds(50));
     const QSize screen(control->backBuffer().width(), control->backBuffer().height());
     EXPECT_EQ(control->backBuffer().colourAt(0, 0), 0x0000FFu) << "the preview shows the red flash";
     EXPECT_EQ(control->backBuffer().colourAt(screen.width() - 1, screen.height() - 1), 0x0000FFu);

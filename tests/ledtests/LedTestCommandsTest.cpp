@@ -17,8 +17,6 @@
 
 namespace {
 
-using namespace LedTestCommands;
-
 class LedTestCommandsTest : public DialogFixture
 {
 protected:
@@ -39,13 +37,13 @@ protected:
 TEST_F(LedTestCommandsTest, EveryTestCommandIsRefusedWhileAProgramPlays)
 {
     m_host.playing = true;
-    for (const Item& item : kItems) {
-        if (item.id == IDM_SHOW_PIX)
+    for (const LedTestCommands::Item& item : LedTestCommands::kItems) {
+        if (item.id == LedTestCommands::IDM_SHOW_PIX)
             continue; // shows the lamp points, no dialog
         m_prompter.answerMessage(MessageAnswer::Ok);
         EXPECT_TRUE(m_dialogs->runCommand(item.id)) << item.id;
     }
-    EXPECT_EQ(m_prompter.shown().size(), std::size(kItems) - 1);
+    EXPECT_EQ(m_prompter.shown().size(), std::size(LedTestCommands::kItems) - 1);
     EXPECT_EQ(m_prompter.shown().front().text, GetLanguageString(QStringLiteral("IS_PLAYINGISNOTTEST")));
     EXPECT_TRUE(m_host.events.empty()) << "nothing else happens";
     EXPECT_TRUE(m_host.requests.empty());
@@ -56,7 +54,7 @@ TEST_F(LedTestCommandsTest, OpeningStopsThePreviewsAndShowsTheDialogAgainLater)
 {
     EXPECT_FALSE(m_dialogs->runCommand(32774)) << "not a test command";
 
-    ASSERT_TRUE(m_dialogs->runCommand(IDC_TESTSINGLECOLOR_PLAY));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDC_TESTSINGLECOLOR_PLAY));
     CSetSingleColorDlg* single = m_dialogs->singleColour();
     ASSERT_NE(single, nullptr);
     EXPECT_EQ(single->parentWidget(), m_frame.get());
@@ -68,16 +66,16 @@ TEST_F(LedTestCommandsTest, OpeningStopsThePreviewsAndShowsTheDialogAgainLater)
     single->reject();
     EXPECT_TRUE(m_host.requests.back().colour == TESTPARAM::kStopColour);
     m_host.requests.clear();
-    ASSERT_TRUE(m_dialogs->runCommand(IDC_TESTSINGLECOLOR_PLAY));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDC_TESTSINGLECOLOR_PLAY));
     EXPECT_EQ(m_dialogs->singleColour(), single) << "created once, shown again";
     EXPECT_TRUE(single->isVisible());
     ASSERT_EQ(m_host.requests.size(), 1u);
     EXPECT_EQ(m_host.requests[0].colour, 0x0000FFu);
 
     const std::pair<int, std::function<QDialog*()>> others[] = {
-        {IDC_TESTPOSITION_PLAY, [this]() -> QDialog* { return m_dialogs->position(); }},
-        {IDC_TESTGRID_PLAY, [this]() -> QDialog* { return m_dialogs->grid(); }},
-        {IDC_TESTGRAY_PLAY, [this]() -> QDialog* { return m_dialogs->greyScale(); }},
+        {LedTestCommands::IDC_TESTPOSITION_PLAY, [this]() -> QDialog* { return m_dialogs->position(); }},
+        {LedTestCommands::IDC_TESTGRID_PLAY, [this]() -> QDialog* { return m_dialogs->grid(); }},
+        {LedTestCommands::IDC_TESTGRAY_PLAY, [this]() -> QDialog* { return m_dialogs->greyScale(); }},
     };
     for (const auto& other : others) {
         ASSERT_TRUE(m_dialogs->runCommand(other.first));
@@ -88,12 +86,12 @@ TEST_F(LedTestCommandsTest, OpeningStopsThePreviewsAndShowsTheDialogAgainLater)
 
 TEST_F(LedTestCommandsTest, GreyAndGradientNeverRunTogether)
 {
-    ASSERT_TRUE(m_dialogs->runCommand(IDC_TESTSHADOW_PLAY));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDC_TESTSHADOW_PLAY));
     EXPECT_TRUE(m_host.requests.empty()) << "no gradient dialog to close yet";
     m_host.netSending = true;
     m_dialogs->grey()->OnTest();
 
-    ASSERT_TRUE(m_dialogs->runCommand(IDC_TESTSHADOW_PLAY2));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDC_TESTSHADOW_PLAY2));
     EXPECT_TRUE(m_dialogs->gradient()->isVisible());
     EXPECT_FALSE(m_dialogs->grey()->isVisible()) << "the grey dialog was cancelled";
     EXPECT_TRUE(m_host.requests.back().param.isStop());
@@ -102,7 +100,7 @@ TEST_F(LedTestCommandsTest, GreyAndGradientNeverRunTogether)
 
     // The grey dialog's window exists, hidden: its cancel handling runs again.
     m_host.requests.clear();
-    ASSERT_TRUE(m_dialogs->runCommand(IDC_TESTSHADOW_PLAY));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDC_TESTSHADOW_PLAY));
     EXPECT_FALSE(m_dialogs->gradient()->isVisible());
     ASSERT_EQ(m_host.requests.size(), 1u);
     EXPECT_EQ(m_host.requests[0].message, WM_TEST_GRAY);
@@ -116,12 +114,12 @@ TEST_F(LedTestCommandsTest, ChannelTestsReloadTheLayoutAndShowTheirDisplay)
     {
         int id;
         const char* shown;
-    } commands[] = {{IDC_TEST_CHL_AUTO, "show automatic"},
-                    {IDC_TEST_CHL_DOT, "show single dot"},
-                    {IDC_TEST_CHL_LIGHT_COUNT, "show lamp count"}};
+    } commands[] = {{LedTestCommands::IDC_TEST_CHL_AUTO, "show automatic"},
+                    {LedTestCommands::IDC_TEST_CHL_DOT, "show single dot"},
+                    {LedTestCommands::IDC_TEST_CHL_LIGHT_COUNT, "show lamp count"}};
     for (const auto& command : commands) {
         m_host.events.clear();
-        if (command.id == IDC_TEST_CHL_AUTO)
+        if (command.id == LedTestCommands::IDC_TEST_CHL_AUTO)
             m_prompter.answerMessage(MessageAnswer::Ok); // nothing to test: said so
         ASSERT_TRUE(m_dialogs->runCommand(command.id));
         EXPECT_EQ(m_host.events, (std::vector<std::string>{"stop previews", "load chl.cfg", command.shown}));
@@ -135,15 +133,15 @@ TEST_F(LedTestCommandsTest, ChannelTestsReloadTheLayoutAndShowTheirDisplay)
     ASSERT_NE(zones, nullptr);
     EXPECT_EQ(zones->count(), 0);
     m_host.state.m_vecZones.resize(3);
-    ASSERT_TRUE(m_dialogs->runCommand(IDC_TEST_CHL_DOT));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDC_TEST_CHL_DOT));
     EXPECT_EQ(zones->count(), 3);
     EXPECT_EQ(zones->currentIndex(), 0);
     m_host.state.m_vecZones.resize(1);
-    ASSERT_TRUE(m_dialogs->runCommand(IDC_TEST_CHL_DOT));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDC_TEST_CHL_DOT));
     EXPECT_EQ(zones->count(), 3) << "a filled list stays";
 
     m_host.events.clear();
-    ASSERT_TRUE(m_dialogs->runCommand(IDM_SHOW_PIX));
+    ASSERT_TRUE(m_dialogs->runCommand(LedTestCommands::IDM_SHOW_PIX));
     EXPECT_EQ(m_host.events, std::vector<std::string>{"toggle dots"});
 }
 

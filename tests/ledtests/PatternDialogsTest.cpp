@@ -13,8 +13,6 @@
 
 namespace {
 
-using namespace TestColours;
-
 using PatternDialogs = DialogFixture;
 
 // The colours sent on WM_TEST_SINGLECOLOR so far.
@@ -31,12 +29,14 @@ std::vector<COLORREF> singleColours(const RecordingTestHost& host)
 TEST_F(PatternDialogs, SingleColourSendsEveryChangeAtOnceAndStopsOnClose)
 {
     CSetSingleColorDlg dialog(m_host, nullptr);
-    EXPECT_EQ(singleColours(m_host), std::vector<COLORREF>{kRed}) << "red as soon as it opens";
+    EXPECT_EQ(singleColours(m_host), std::vector<COLORREF>{TestColours::kRed}) << "red as soon as it opens";
 
     // The radios, in the order green, blue, white, red.
     for (int id : {1383, 1384, 1385, 1382})
         click(dialog, id);
-    EXPECT_EQ(singleColours(m_host), (std::vector<COLORREF>{kRed, kGreen, kBlue, kWhite, kRed}));
+    EXPECT_EQ(singleColours(m_host),
+              (std::vector<COLORREF>{TestColours::kRed, TestColours::kGreen, TestColours::kBlue,
+                                     TestColours::kWhite, TestColours::kRed}));
 
     m_host.requests.clear();
     setNumber(dialog, RgbEdits::IDC_BLUE, 0x40);
@@ -135,7 +135,7 @@ TEST_F(PatternDialogs, GridSendsColoursCountSpacingAndLines)
     EXPECT_EQ(last().message, WM_TEST_GRID);
     EXPECT_EQ(grid.nKind, TESTPARAM::KindGrid);
     EXPECT_EQ((std::vector<COLORREF>(grid.clr, grid.clr + 4)),
-              (std::vector<COLORREF>{kRed, kGreen, kBlue, 0x300000}));
+              (std::vector<COLORREF>{TestColours::kRed, TestColours::kGreen, TestColours::kBlue, 0x300000}));
     EXPECT_EQ(grid.nCount, 3);
     EXPECT_EQ(grid.byFlags, 9);
     EXPECT_EQ(grid.nSpacing, 10);
@@ -178,7 +178,8 @@ TEST_F(PatternDialogs, FadeSendsTheTickedPrimariesInTheirFixedOrder)
     const TESTPARAM& fade = last().param;
     EXPECT_EQ(last().message, WM_TEST_GRAY);
     EXPECT_EQ(fade.nKind, TESTPARAM::KindFadeCycle);
-    EXPECT_EQ((std::vector<COLORREF>(fade.clr, fade.clr + 4)), (std::vector<COLORREF>{kRed, kWhite, 0, 0}));
+    EXPECT_EQ((std::vector<COLORREF>(fade.clr, fade.clr + 4)),
+              (std::vector<COLORREF>{TestColours::kRed, TestColours::kWhite, 0, 0}));
     EXPECT_EQ(fade.nCount, 2);
     EXPECT_EQ(fade.nElapse, 25u);
 }

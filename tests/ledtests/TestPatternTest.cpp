@@ -10,11 +10,7 @@
 #include <chrono>
 #include <vector>
 
-using namespace std::chrono_literals;
-
 namespace {
-
-using namespace TestColours;
 
 // A control of a chosen size whose timers run on a simulated clock; ticks are handed to it
 // by draining this thread's queue.
@@ -95,7 +91,7 @@ TEST_F(TestPattern, SingleColourFillsTheWholeBufferAtTheControlsSize)
     resize(50, 20);
     EXPECT_EQ(m_control->backBuffer().width(), 50);
     EXPECT_EQ(m_control->backBuffer().height(), 20);
-    EXPECT_EQ(pixelsOf(kBlack), pixelCount()) << "a resized buffer is black";
+    EXPECT_EQ(pixelsOf(TestColours::kBlack), pixelCount()) << "a resized buffer is black";
     m_control->FillColor(0x336699);
     EXPECT_EQ(pixelsOf(0x336699), pixelCount());
     EXPECT_GT(m_invalidations, 0);
@@ -103,7 +99,7 @@ TEST_F(TestPattern, SingleColourFillsTheWholeBufferAtTheControlsSize)
 
 TEST_F(TestPattern, FadeRampsEachColourUpAndDownOverFiveHundredTwelveTicks)
 {
-    const COLORREF colours[4] = {kRed, kWhite, 0, 0};
+    const COLORREF colours[4] = {TestColours::kRed, TestColours::kWhite, 0, 0};
     m_control->StartFadeCycle(25, colours, 2);
     EXPECT_TRUE(m_control->isTimerActive(CLedTestStc::TimerFade));
     // Expected colour after tick n (counted from 1): step n-1 of the current colour.
@@ -115,7 +111,7 @@ TEST_F(TestPattern, FadeRampsEachColourUpAndDownOverFiveHundredTwelveTicks)
     int tick = 0;
     for (const auto& [n, colour] : expected) {
         while (tick < n) {
-            advance(25ms);
+            advance(std::chrono::milliseconds(25));
             ++tick;
         }
         EXPECT_EQ(at(0, 0), colour) << "tick " << n;
@@ -130,7 +126,7 @@ TEST_F(TestPattern, FadeTakesOnlyTheChannelsOfTheColourAndSendsFramesWhenAsked)
     const COLORREF colours[4] = {0x000080, 0, 0, 0};
     m_control->StartFadeCycle(25, colours, 1);
     for (int i = 0; i < 256; ++i)
-        advance(25ms);
+        advance(std::chrono::milliseconds(25));
     EXPECT_EQ(at(3, 3), 0x0000FF) << "a half-bright red still ramps red to full";
     ASSERT_EQ(m_sentFrames.size(), 256u);
     EXPECT_EQ(m_sentFrames[1], 0x000001u);
@@ -139,22 +135,23 @@ TEST_F(TestPattern, FadeTakesOnlyTheChannelsOfTheColourAndSendsFramesWhenAsked)
 
 TEST_F(TestPattern, ABusyOwnerGetsOneTickNotABurst)
 {
-    const COLORREF colours[4] = {kGreen, 0, 0, 0};
+    const COLORREF colours[4] = {TestColours::kGreen, 0, 0, 0};
     m_control->StartFadeCycle(25, colours, 1);
-    advance(250ms);
+    advance(std::chrono::milliseconds(250));
     EXPECT_EQ(at(0, 0), 0x000000u) << "step 0 only";
-    advance(25ms);
+    advance(std::chrono::milliseconds(25));
     EXPECT_EQ(at(0, 0), 0x000100u);
 }
 
 TEST_F(TestPattern, GridLinesLieAtTheSpacingAndMoveAndChangeColourEachTick)
 {
-    const COLORREF colours[4] = {kRed, kGreen, kBlue, 0x202020};
+    const COLORREF colours[4] = {TestColours::kRed, TestColours::kGreen, TestColours::kBlue, 0x202020};
     m_control->StartGrid(colours, 3, 10, 100, TESTPARAM::FlagHorizontal);
-    EXPECT_EQ(pixelsOf(kBlack), pixelCount()) << "nothing is drawn before the first tick";
-    const COLORREF lineColour[] = {kRed, kGreen, kBlue, kRed};
+    EXPECT_EQ(pixelsOf(TestColours::kBlack), pixelCount()) << "nothing is drawn before the first tick";
+    const COLORREF lineColour[] = {TestColours::kRed, TestColours::kGreen, TestColours::kBlue,
+                                   TestColours::kRed};
     for (int tick = 0; tick < 4; ++tick) {
-        advance(100ms);
+        advance(std::chrono::milliseconds(100));
         for (int y = 0; y < 30; ++y) {
             const bool line = y % 10 == tick;
             EXPECT_TRUE(rowIs(y, line ? lineColour[tick] : 0x202020)) << "tick " << tick << " row " << y;
@@ -164,29 +161,29 @@ TEST_F(TestPattern, GridLinesLieAtTheSpacingAndMoveAndChangeColourEachTick)
 
 TEST_F(TestPattern, GridVerticalAndDiagonalLines)
 {
-    const COLORREF colours[4] = {kWhite, 0, 0, kBlack};
+    const COLORREF colours[4] = {TestColours::kWhite, 0, 0, TestColours::kBlack};
     m_control->StartGrid(colours, 1, 10, 100, TESTPARAM::FlagVertical);
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
     for (int x : {0, 10, 20, 30})
-        EXPECT_TRUE(columnIs(x, kWhite)) << x;
-    EXPECT_EQ(pixelsOf(kWhite), 4 * 30);
+        EXPECT_TRUE(columnIs(x, TestColours::kWhite)) << x;
+    EXPECT_EQ(pixelsOf(TestColours::kWhite), 4 * 30);
 
     m_control->KillTestTimers();
     m_control->StartGrid(colours, 1, 10, 100, TESTPARAM::FlagLeftDiagonal);
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
     // From (10, 0) on the top edge towards (0, 10), without its end point.
     for (int t = 0; t < 10; ++t)
-        EXPECT_EQ(at(10 - t, t), kWhite) << t;
-    EXPECT_EQ(at(0, 10), kBlack);
-    EXPECT_EQ(at(11, 0), kBlack);
+        EXPECT_EQ(at(10 - t, t), TestColours::kWhite) << t;
+    EXPECT_EQ(at(0, 10), TestColours::kBlack);
+    EXPECT_EQ(at(11, 0), TestColours::kBlack);
 
     m_control->KillTestTimers();
     m_control->StartGrid(colours, 1, 10, 100, TESTPARAM::FlagRightDiagonal);
-    advance(100ms);
+    advance(std::chrono::milliseconds(100));
     // From (10, 30) on the bottom edge towards (0, 20).
     for (int t = 1; t < 10; ++t)
-        EXPECT_EQ(at(10 - t, 30 - t), kWhite) << t;
-    EXPECT_EQ(at(0, 20), kBlack);
+        EXPECT_EQ(at(10 - t, 30 - t), TestColours::kWhite) << t;
+    EXPECT_EQ(at(0, 20), TestColours::kBlack);
 }
 
 TEST_F(TestPattern, BadGridAndFadeRecordsDrawNothingWrong)
@@ -204,32 +201,33 @@ TEST_F(TestPattern, BadGridAndFadeRecordsDrawNothingWrong)
         {"negative spacing uses 16", 1, -5, {11, 27}},
         {"count above three uses three", 7, 10, {0, 10, 20}},
     };
-    const COLORREF colours[4] = {kRed, kGreen, kBlue, kBlack};
+    const COLORREF colours[4] = {TestColours::kRed, TestColours::kGreen, TestColours::kBlue,
+                                 TestColours::kBlack};
     for (const Case& c : cases) {
         resize(40, 30);
         m_control->KillTestTimers();
         m_control->StartGrid(colours, c.count, c.spacing, 0, TESTPARAM::FlagHorizontal);
-        advance(10ms); // a period of 0 runs at the platform's shortest period
-        EXPECT_EQ(pixelsOf(kRed), static_cast<int>(c.rows.size()) * 40) << c.name;
+        advance(std::chrono::milliseconds(10)); // a period of 0 runs at the platform's shortest period
+        EXPECT_EQ(pixelsOf(TestColours::kRed), static_cast<int>(c.rows.size()) * 40) << c.name;
         for (int y : c.rows)
-            EXPECT_TRUE(rowIs(y, kRed)) << c.name << " row " << y;
+            EXPECT_TRUE(rowIs(y, TestColours::kRed)) << c.name << " row " << y;
     }
 
     resize(40, 30);
     m_control->KillTestTimers();
     m_control->StartFadeCycle(0, colours, 0);
-    advance(10ms);
-    advance(10ms);
-    EXPECT_EQ(pixelsOf(kBlack), pixelCount()) << "a fade without colours stays black";
+    advance(std::chrono::milliseconds(10));
+    advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(pixelsOf(TestColours::kBlack), pixelCount()) << "a fade without colours stays black";
     m_control->StartFadeCycle(10, nullptr, 3);
-    advance(10ms);
-    EXPECT_EQ(pixelsOf(kBlack), pixelCount());
+    advance(std::chrono::milliseconds(10));
+    EXPECT_EQ(pixelsOf(TestColours::kBlack), pixelCount());
 }
 
 TEST_F(TestPattern, LineScanCrossMovesDiagonallyAndWrapsAtTheEdges)
 {
     resize(8, 6);
-    const COLORREF colours[4] = {kGreen, 0, 0, 0};
+    const COLORREF colours[4] = {TestColours::kGreen, 0, 0, 0};
     m_control->StartLineScan(50, colours, 1, TESTPARAM::FlagHorizontal | TESTPARAM::FlagVertical);
     struct Expect
     {
@@ -240,51 +238,51 @@ TEST_F(TestPattern, LineScanCrossMovesDiagonallyAndWrapsAtTheEdges)
     const std::vector<Expect> positions = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4},
                                            {5, 5}, {6, 0}, {7, 1}, {0, 2}, {1, 3}};
     for (std::size_t n = 0; n < positions.size(); ++n) {
-        advance(50ms);
-        EXPECT_TRUE(columnIs(positions[n].x, kGreen)) << "tick " << n + 1;
-        EXPECT_TRUE(rowIs(positions[n].y, kGreen)) << "tick " << n + 1;
-        EXPECT_EQ(pixelsOf(kGreen), 8 + 6 - 1) << "tick " << n + 1;
+        advance(std::chrono::milliseconds(50));
+        EXPECT_TRUE(columnIs(positions[n].x, TestColours::kGreen)) << "tick " << n + 1;
+        EXPECT_TRUE(rowIs(positions[n].y, TestColours::kGreen)) << "tick " << n + 1;
+        EXPECT_EQ(pixelsOf(TestColours::kGreen), 8 + 6 - 1) << "tick " << n + 1;
     }
 }
 
 TEST_F(TestPattern, LineScanColoursTrailBehindTheLastOne)
 {
-    const COLORREF colours[4] = {kRed, kBlue, 0, 0};
+    const COLORREF colours[4] = {TestColours::kRed, TestColours::kBlue, 0, 0};
     m_control->StartLineScan(50, colours, 2, TESTPARAM::FlagVertical);
-    advance(50ms);
-    EXPECT_TRUE(columnIs(0, kBlue));
-    EXPECT_EQ(pixelsOf(kRed), 0) << "the first colour is still left of the window";
-    advance(50ms);
-    EXPECT_TRUE(columnIs(0, kRed));
-    EXPECT_TRUE(columnIs(1, kBlue));
-    EXPECT_EQ(pixelsOf(kBlack), pixelCount() - 2 * 30);
+    advance(std::chrono::milliseconds(50));
+    EXPECT_TRUE(columnIs(0, TestColours::kBlue));
+    EXPECT_EQ(pixelsOf(TestColours::kRed), 0) << "the first colour is still left of the window";
+    advance(std::chrono::milliseconds(50));
+    EXPECT_TRUE(columnIs(0, TestColours::kRed));
+    EXPECT_TRUE(columnIs(1, TestColours::kBlue));
+    EXPECT_EQ(pixelsOf(TestColours::kBlack), pixelCount() - 2 * 30);
 }
 
 TEST_F(TestPattern, CrossAtTheFixedPoint)
 {
     POINT origin;
-    m_control->DrawCross(kWhite, &origin, 0);
-    EXPECT_EQ(at(0, 0), kWhite);
-    EXPECT_EQ(pixelsOf(kWhite), 1) << "no lines: exactly the lamp at the point";
+    m_control->DrawCross(TestColours::kWhite, &origin, 0);
+    EXPECT_EQ(at(0, 0), TestColours::kWhite);
+    EXPECT_EQ(pixelsOf(TestColours::kWhite), 1) << "no lines: exactly the lamp at the point";
 
     POINT point;
     point.x = 10;
     point.y = 20;
-    m_control->DrawCross(kRed, &point, TESTPARAM::FlagVertical);
-    EXPECT_TRUE(columnIs(10, kRed));
-    EXPECT_EQ(pixelsOf(kRed), 30);
+    m_control->DrawCross(TestColours::kRed, &point, TESTPARAM::FlagVertical);
+    EXPECT_TRUE(columnIs(10, TestColours::kRed));
+    EXPECT_EQ(pixelsOf(TestColours::kRed), 30);
 
-    m_control->DrawCross(kRed, &point, TESTPARAM::FlagVertical | TESTPARAM::FlagHorizontal);
-    EXPECT_TRUE(rowIs(20, kRed));
-    EXPECT_EQ(pixelsOf(kRed), 30 + 40 - 1);
+    m_control->DrawCross(TestColours::kRed, &point, TESTPARAM::FlagVertical | TESTPARAM::FlagHorizontal);
+    EXPECT_TRUE(rowIs(20, TestColours::kRed));
+    EXPECT_EQ(pixelsOf(TestColours::kRed), 30 + 40 - 1);
 
     POINT outside;
     outside.x = 500;
     outside.y = -3;
-    m_control->DrawCross(kRed, &outside, TESTPARAM::FlagVertical | TESTPARAM::FlagHorizontal);
-    EXPECT_EQ(pixelsOf(kBlack), pixelCount()) << "a point outside the window lights nothing";
-    m_control->DrawCross(kRed, nullptr, TESTPARAM::FlagVertical);
-    EXPECT_EQ(pixelsOf(kBlack), pixelCount());
+    m_control->DrawCross(TestColours::kRed, &outside, TESTPARAM::FlagVertical | TESTPARAM::FlagHorizontal);
+    EXPECT_EQ(pixelsOf(TestColours::kBlack), pixelCount()) << "a point outside the window lights nothing";
+    m_control->DrawCross(TestColours::kRed, nullptr, TESTPARAM::FlagVertical);
+    EXPECT_EQ(pixelsOf(TestColours::kBlack), pixelCount());
 }
 
 TEST_F(TestPattern, GreyScaleColumnsFollowTheirMode)
@@ -316,14 +314,15 @@ TEST_F(TestPattern, GreyScaleColumnsFollowTheirMode)
 
 TEST_F(TestPattern, KillingTheTestTimersStopsEveryPattern)
 {
-    const COLORREF colours[4] = {kRed, kGreen, kBlue, kBlack};
+    const COLORREF colours[4] = {TestColours::kRed, TestColours::kGreen, TestColours::kBlue,
+                                 TestColours::kBlack};
     m_control->StartGrid(colours, 3, 10, 100, TESTPARAM::FlagHorizontal);
     m_control->StartLineScan(100, colours, 1, TESTPARAM::FlagHorizontal);
     m_control->FillColor(0x123456);
     m_control->KillTestTimers();
     for (int id : {1, 2, 3, 5})
         EXPECT_FALSE(m_control->isTimerActive(id)) << id;
-    advance(1s);
+    advance(std::chrono::seconds(1));
     EXPECT_EQ(pixelsOf(0x123456), pixelCount());
 }
 

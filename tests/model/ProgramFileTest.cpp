@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kNoLimit = QStringLiteral(u"不限星期");
+const QString kStoredNoLimit = QStringLiteral(u"不限星期");
 
 LOGFONTW font(int base, const QString& face)
 {
@@ -169,7 +169,7 @@ ProgramFileData header()
 }
 
 // One page "P" holding one window of `kind` with the given items.
-ProgramFileData onePage(int kind, const std::vector<PLAYITEMINFO>& items)
+ProgramFileData onePageOfKind(int kind, const std::vector<PLAYITEMINFO>& items)
 {
     ProgramFileData data = header();
     PAGEINFO page;
@@ -210,7 +210,7 @@ void expectOnePage(GoldenBytes& g, int kind, int items)
 
 QByteArray encode(const ProgramFileData& data, TimerSection section)
 {
-    ProgramFileWriter writer(kNoLimit);
+    ProgramFileWriter writer(kStoredNoLimit);
     return writer.encode(data, section);
 }
 
@@ -282,7 +282,7 @@ TEST(ProgramFileFormat, EmptyProgramIs32BytesInEitherSection)
 
 TEST(ProgramFileFormat, OnePageWindowAndItemFieldByField)
 {
-    const ProgramFileData data = onePage(KindDateTime, {distinctItem(KindDateTime)});
+    const ProgramFileData data = onePageOfKind(KindDateTime, {distinctItem(KindDateTime)});
     GoldenBytes g;
     expectOnePage(g, KindDateTime, 1);
     expectDistinctItem(g, KindDateTime);
@@ -307,7 +307,7 @@ TEST(ProgramFileFormat, OnePageWindowAndItemFieldByField)
 
 TEST(ProgramFileFormat, LongStringsUseTheLongerLengthForms)
 {
-    ProgramFileData data = onePage(KindText, {});
+    ProgramFileData data = onePageOfKind(KindText, {});
     PAGEINFO page;
     data.program.GetPage(page, 0);
     page.strName = QString(300, QLatin1Char('n'));
@@ -347,7 +347,7 @@ TEST(ProgramFileFormat, FaceNameOf31UnitsSurvivesAndLongerIsCut)
     for (char16_t& unit : item.lfDateFont.lfFaceName)
         unit = u'D';
     ProgramFileDecoded back =
-        decode(encode(onePage(KindText, {item}), TimerSection::None), TimerSection::None);
+        decode(encode(onePageOfKind(KindText, {item}), TimerSection::None), TimerSection::None);
     ASSERT_TRUE(back.ok);
     const PLAYITEMINFO read = itemOf(back.data.program, 0, 0, 0);
     EXPECT_EQ(read.lfFont.face(), face31);
@@ -363,7 +363,7 @@ TEST(ProgramFileFormat, FaceNamesBeginningWithAByteOrderMarkComeBackAsStored)
         item.lfFont.setFace(face);
         item.lfDateFont.setFace(QString(QChar(first)));
         const ProgramFileDecoded back =
-            decode(encode(onePage(KindText, {item}), TimerSection::None), TimerSection::None);
+            decode(encode(onePageOfKind(KindText, {item}), TimerSection::None), TimerSection::None);
         ASSERT_TRUE(back.ok);
         const PLAYITEMINFO read = itemOf(back.data.program, 0, 0, 0);
         EXPECT_EQ(read.lfFont.face(), face) << int(first);
@@ -379,7 +379,7 @@ TEST(ProgramFileFormat, ItemsReadTogetherAreEditedAndReleasedApart)
     PLAYITEMINFO second = distinctItem(KindText);
     second.strText = QStringLiteral("second");
     ProgramFileDecoded back =
-        decode(encode(onePage(KindText, {first, second}), TimerSection::None), TimerSection::None);
+        decode(encode(onePageOfKind(KindText, {first, second}), TimerSection::None), TimerSection::None);
     ASSERT_TRUE(back.ok);
     PlayItemRef ref;
     back.data.program.GetItem(ref, 0, 0, 0);
@@ -419,7 +419,7 @@ TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredO
     PLAYITEMINFO second = distinctItem(KindWeather);
     second.strPath = QStringLiteral("second");
     const QByteArray bytes =
-        encode(onePage(KindWeather, {distinctItem(KindWeather), second}), TimerSection::None);
+        encode(onePageOfKind(KindWeather, {distinctItem(KindWeather), second}), TimerSection::None);
     GoldenBytes g;
     expectOnePage(g, KindWeather, 2);
     expectDistinctItem(g, KindWeather);
@@ -434,7 +434,7 @@ TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredO
     EXPECT_TRUE(g.matches(encode(back.data, TimerSection::None)));
 
     // No stored item: the window keeps the item a new weather window starts with.
-    back = decode(encode(onePage(KindWeather, {}), TimerSection::None), TimerSection::None);
+    back = decode(encode(onePageOfKind(KindWeather, {}), TimerSection::None), TimerSection::None);
     ASSERT_TRUE(back.ok);
     ASSERT_EQ(back.data.program.GetItemCount(0, 0), 1);
     const PLAYITEMINFO start = itemOf(back.data.program, 0, 0, 0);
@@ -445,17 +445,17 @@ TEST(ProgramFileFormat, WeatherWindowKeepsItsStartingItemFilledByTheFirstStoredO
 TEST(ProgramFileFormat, SavedSectionStoresEachEntryInItsFormWithoutMarker)
 {
     ProgramFileData data = header();
-    data.timers.push_back(timer(0, kNoLimit));
+    data.timers.push_back(timer(0, kStoredNoLimit));
     data.timers.push_back(timer(10, QStringLiteral("weekly")));
     GoldenBytes g;
     expectHeader(g, 0);
     g.i32(2, "entry count");
     expectTimerHead(g, 0);
-    g.str(kNoLimit, "strWeekText");
+    g.str(kStoredNoLimit, "strWeekText");
     expectTimerHead(g, 10);
     expectWeekdays(g);
 
-    ProgramFileWriter writer(kNoLimit);
+    ProgramFileWriter writer(kStoredNoLimit);
     EXPECT_TRUE(g.matches(writer.encode(data, TimerSection::Saved)));
     EXPECT_EQ(writer.lastForm(), TimerFormWeekdays);
 
@@ -479,7 +479,7 @@ TEST(ProgramFileFormat, SavedEntriesOfBothFormsReadBackInEitherStoredForm)
 {
     ProgramFileData data = header();
     data.timers.push_back(timer(0, QStringLiteral("weekly")));
-    data.timers.push_back(timer(10, kNoLimit));
+    data.timers.push_back(timer(10, kStoredNoLimit));
     data.timers.push_back(timer(20, QStringLiteral("weekly")));
     const QByteArray bytes = encode(data, TimerSection::Saved);
     for (int stored : {TimerFormWeekText, TimerFormWeekdays}) {
@@ -487,7 +487,7 @@ TEST(ProgramFileFormat, SavedEntriesOfBothFormsReadBackInEitherStoredForm)
         ASSERT_TRUE(back.ok) << stored;
         ASSERT_EQ(back.data.timers.size(), 3u);
         EXPECT_EQ(back.data.timers[0]->bWeekday[1], 1);
-        EXPECT_EQ(back.data.timers[1]->strWeekText, kNoLimit);
+        EXPECT_EQ(back.data.timers[1]->strWeekText, kStoredNoLimit);
         EXPECT_EQ(back.data.timers[2]->nCommand, 21);
         EXPECT_EQ(back.lastForm, TimerFormWeekdays);
         EXPECT_EQ(encode(back.data, TimerSection::Saved), bytes);
@@ -508,13 +508,13 @@ TEST(ProgramFileFormat, BytesAfterTheLastEntryAreIgnoredAndACutFileIsStillRefuse
         int form;
         QString weekText;
     } cases[] = {
-        {"program part only", TimerSection::None, TimerFormWeekText, kNoLimit},
-        {"saved, week-text form", TimerSection::Saved, TimerFormWeekText, kNoLimit},
+        {"program part only", TimerSection::None, TimerFormWeekText, kStoredNoLimit},
+        {"saved, week-text form", TimerSection::Saved, TimerFormWeekText, kStoredNoLimit},
         {"saved, weekday form", TimerSection::Saved, TimerFormWeekdays, QStringLiteral("weekly")},
         {"automatic", TimerSection::Automatic, TimerFormWeekText, QStringLiteral("weekly")},
     };
     for (const auto& c : cases) {
-        ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+        ProgramFileData data = onePageOfKind(KindText, {distinctItem(KindText)});
         data.timers.push_back(timer(0, c.weekText));
         data.timers.push_back(timer(10, c.weekText));
         const QByteArray bytes = encode(data, c.section);
@@ -530,7 +530,7 @@ TEST(ProgramFileFormat, BytesAfterTheLastEntryAreIgnoredAndACutFileIsStillRefuse
 TEST(ProgramFileFormat, WindowOfAnUnknownKindIsKeptAsStoredAndWrittenBackUnchanged)
 {
     for (const int kind : {0, 1, 13, -5, 0x7FFFFFFF}) {
-        ProgramFileData data = onePage(kind, {distinctItem(KindFile)});
+        ProgramFileData data = onePageOfKind(kind, {distinctItem(KindFile)});
         const QByteArray bytes = encode(data, TimerSection::Automatic);
         GoldenBytes g;
         expectOnePage(g, kind, 1);
@@ -555,10 +555,10 @@ TEST(ProgramFileFormat, AutomaticSectionCarriesDoneAndTheComparisonAsMarker)
         QString weekText;
         int marker;
     } cases[] = {
-        {kNoLimit, 0},
-        {QString(), -1},                   // shorter text compares smaller
-        {kNoLimit + QLatin1Char('x'), 1},  // longer text compares larger
-        {QStringLiteral(u"不限星朝"), -1}, // 0x671D before 0x671F in the last unit
+        {kStoredNoLimit, 0},
+        {QString(), -1},                        // shorter text compares smaller
+        {kStoredNoLimit + QLatin1Char('x'), 1}, // longer text compares larger
+        {QStringLiteral(u"不限星朝"), -1},      // 0x671D before 0x671F in the last unit
     };
     for (const Case& c : cases) {
         ProgramFileData data = header();
@@ -586,7 +586,8 @@ TEST(ProgramFileFormat, AutomaticSectionCarriesDoneAndTheComparisonAsMarker)
 // Builds a one-page file, then damages it as each case says.
 TEST(ProgramFileFormat, DamagedFilesAreRefusedWhole)
 {
-    const QByteArray good = encode(onePage(KindFile, {distinctItem(KindFile)}), TimerSection::Automatic);
+    const QByteArray good =
+        encode(onePageOfKind(KindFile, {distinctItem(KindFile)}), TimerSection::Automatic);
     struct Case
     {
         const char* name;
@@ -619,7 +620,7 @@ TEST(ProgramFileFormat, DamagedFilesAreRefusedWhole)
 
 TEST(ProgramFileFormat, EmptyItemSlotIsLeftOutAndTheCountStaysTrue)
 {
-    ProgramFileData data = onePage(KindText, {distinctItem(KindText), distinctItem(KindText)});
+    ProgramFileData data = onePageOfKind(KindText, {distinctItem(KindText), distinctItem(KindText)});
     data.program.SetItem(PlayItemRef(), 0, 0, 0);
     const ProgramFileDecoded back = decode(encode(data, TimerSection::None), TimerSection::None);
     ASSERT_TRUE(back.ok) << back.error.toStdString();
@@ -628,7 +629,7 @@ TEST(ProgramFileFormat, EmptyItemSlotIsLeftOutAndTheCountStaysTrue)
 
 TEST(ProgramFileFormat, ProgramPartReaderIgnoresTheTimedPlaySection)
 {
-    ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+    ProgramFileData data = onePageOfKind(KindText, {distinctItem(KindText)});
     data.timers.push_back(timer(0, QStringLiteral("x")));
     const ProgramFileDecoded back = decode(encode(data, TimerSection::Automatic), TimerSection::None);
     ASSERT_TRUE(back.ok);
@@ -661,7 +662,7 @@ protected:
 
 TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsMixedEntries)
 {
-    ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+    ProgramFileData data = onePageOfKind(KindText, {distinctItem(KindText)});
     data.timers.push_back(timer(0, noLimit()));
     data.timers.push_back(timer(10, QStringLiteral("weekly")));
     int markIndex = 0;
@@ -683,7 +684,7 @@ TEST_F(ProgramFileOnDisk, SaveSetsMarkIndexToTheLastEntryAndOpenReadsMixedEntrie
 
 TEST_F(ProgramFileOnDisk, FileSavedInTheOtherFormOpensWhenThatFormReadsItWhole)
 {
-    ProgramFileData data = onePage(KindText, {distinctItem(KindText)});
+    ProgramFileData data = onePageOfKind(KindText, {distinctItem(KindText)});
     data.timers.push_back(timer(0, QStringLiteral("weekly")));
     data.timers.push_back(timer(10, QStringLiteral("weekly")));
     int markIndex = TimerFormWeekText;
@@ -764,7 +765,7 @@ TEST_F(ProgramFileOnDisk, MissingOrEmptyFileIsNotFoundAndSilent)
 
 TEST_F(ProgramFileOnDisk, AutomaticProgramRoundTripsAndOverwritesWhole)
 {
-    ProgramFileData data = onePage(KindCountdown, {distinctItem(KindCountdown)});
+    ProgramFileData data = onePageOfKind(KindCountdown, {distinctItem(KindCountdown)});
     data.timers.push_back(timer(0, noLimit()));
     data.timers.push_back(timer(5, QStringLiteral("weekly")));
     int markIndex = TimerFormWeekText;

@@ -16,7 +16,7 @@ namespace {
 const QString kSamples = QStringLiteral(LED_SOURCE_DIR "/resources/samples/");
 const QString kSeeds = QStringLiteral(LED_SOURCE_DIR "/fuzz/seeds/");
 const QString kPicturePath = QStringLiteral("resources/samples/sample.bmp"); // from the source folder
-const QString kNoLimit = QStringLiteral("no limit");
+const QString kEnglishNoLimit = QStringLiteral("no limit");
 
 SYSTEMTIME midnight()
 {
@@ -41,7 +41,7 @@ void addWindow(CProgramData& program, int kind, const RECT& rect, const QString&
 }
 
 // A program of one grey 300 x 200 page named `name`, on a screen of the same size.
-ProgramFileData onePage(const QString& name)
+ProgramFileData oneGreyPage(const QString& name)
 {
     ProgramFileData data;
     data.rcScreen = RECT{100, 100, 400, 300};
@@ -56,7 +56,7 @@ ProgramFileData onePage(const QString& name)
 // One 300 x 200 page with a scrolling text line, a clock and a picture.
 ProgramFileData sampleProgram()
 {
-    ProgramFileData data = onePage(QStringLiteral("Page1"));
+    ProgramFileData data = oneGreyPage(QStringLiteral("Page1"));
 
     PLAYITEMINFO text = CProgramData::MakeItem(KindSingleText, QString());
     text.strText = QStringLiteral("Welcome to Corvane");
@@ -91,7 +91,7 @@ ProgramFileData effectsProgram()
     constexpr int kFirstEffect = 9;
     constexpr int kLastEffect = 36;
     constexpr int kColumns = 7;
-    ProgramFileData data = onePage(QStringLiteral("Effects"));
+    ProgramFileData data = oneGreyPage(QStringLiteral("Effects"));
     for (int effect = kFirstEffect; effect <= kLastEffect; ++effect) {
         const int index = effect - kFirstEffect;
         const int row = index / kColumns;
@@ -145,10 +145,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
 
 void writeSamplesAndSeeds()
 {
-    const QByteArray sample = ProgramFileWriter(kNoLimit).encode(sampleProgram(), TimerSection::Saved);
+    const QByteArray sample = ProgramFileWriter(kEnglishNoLimit).encode(sampleProgram(), TimerSection::Saved);
     writeFile(kSamples + QStringLiteral("sample.pro"), sample);
     writeFile(kSamples + QStringLiteral("effects.pro"),
-              ProgramFileWriter(kNoLimit).encode(effectsProgram(), TimerSection::Saved));
+              ProgramFileWriter(kEnglishNoLimit).encode(effectsProgram(), TimerSection::Saved));
     ASSERT_TRUE(samplePicture().save(kSamples + QStringLiteral("sample.bmp"), "BMP"));
 
     // Seeds: the first byte picks the section (0 none, 1 saved, 2 automatic; bit 2 the saved form).
@@ -156,7 +156,7 @@ void writeSamplesAndSeeds()
     auto entry = std::make_unique<LedTimer>();
     entry->strFile = QStringLiteral("sample.pro");
     entry->strTimeFrom = QStringLiteral("08:00");
-    entry->strWeekText = kNoLimit;
+    entry->strWeekText = kEnglishNoLimit;
     timed.timers.push_back(std::move(entry));
     auto weekly = std::make_unique<LedTimer>();
     weekly->bWeekday[0] = 1;
@@ -164,10 +164,10 @@ void writeSamplesAndSeeds()
     const QString program = kSeeds + QStringLiteral("program_file_fuzzer/");
     writeFile(program + QStringLiteral("sample"), withSelector(0, sample));
     writeFile(program + QStringLiteral("automatic"),
-              withSelector(2, ProgramFileWriter(kNoLimit).encode(timed, TimerSection::Automatic)));
+              withSelector(2, ProgramFileWriter(kEnglishNoLimit).encode(timed, TimerSection::Automatic)));
     timed.timers.erase(timed.timers.begin());
     writeFile(program + QStringLiteral("saved-weekdays"),
-              withSelector(5, ProgramFileWriter(kNoLimit).encode(timed, TimerSection::Saved)));
+              withSelector(5, ProgramFileWriter(kEnglishNoLimit).encode(timed, TimerSection::Saved)));
 }
 
 QByteArray readFile(const QString& path)
@@ -182,7 +182,7 @@ TEST(SamplePrograms, ShippedSampleIsWhatTheWriterMakesAndReadsBack)
         writeSamplesAndSeeds();
 
     const QByteArray shipped = readFile(kSamples + QStringLiteral("sample.pro"));
-    EXPECT_EQ(shipped, ProgramFileWriter(kNoLimit).encode(sampleProgram(), TimerSection::Saved));
+    EXPECT_EQ(shipped, ProgramFileWriter(kEnglishNoLimit).encode(sampleProgram(), TimerSection::Saved));
 
     const ProgramFileDecoded read =
         ProgramFileReader(TimerFormWeekText, QString()).decode(shipped, TimerSection::Saved);
@@ -199,7 +199,7 @@ TEST(SamplePrograms, ShippedSampleIsWhatTheWriterMakesAndReadsBack)
 TEST(SamplePrograms, ShippedEffectsSampleHasAWindowForEachEffect)
 {
     const QByteArray shipped = readFile(kSamples + QStringLiteral("effects.pro"));
-    EXPECT_EQ(shipped, ProgramFileWriter(kNoLimit).encode(effectsProgram(), TimerSection::Saved));
+    EXPECT_EQ(shipped, ProgramFileWriter(kEnglishNoLimit).encode(effectsProgram(), TimerSection::Saved));
 
     const ProgramFileDecoded read =
         ProgramFileReader(TimerFormWeekText, QString()).decode(shipped, TimerSection::Saved);

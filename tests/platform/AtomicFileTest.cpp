@@ -2,6 +2,7 @@
 #include "FaultInjection.h"
 #include "FullFileSystem.h"
 #include "OptionStore.h"
+#include "PlatformTestSupport.h"
 #include "ProfileFile.h"
 
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-const QString kHelper = QStringLiteral(CORE_HELPER);
 
 QByteArray contents(const QString& path)
 {

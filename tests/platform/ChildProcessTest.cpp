@@ -1,4 +1,6 @@
 #include "ChildProcess.h"
+#include "FileText.h"
+#include "PlatformTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,19 +14,10 @@
 
 #include <unistd.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
-const QString kHelper = QStringLiteral(CORE_HELPER);
 // Generous: only a broken program waits this long.
-constexpr auto kDeadline = 60s;
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
+constexpr auto kDeadline = std::chrono::seconds(60);
 
 int runHelper(const QStringList& arguments, const ChildProcess::Options& options = {})
 {
@@ -83,7 +76,7 @@ TEST(ChildProcess, EndedThroughItsOwnHandle)
 {
     auto child = ChildProcess::start(kHelper, {QStringLiteral("wait")});
     ASSERT_TRUE(child);
-    EXPECT_FALSE(child->waitForExit(0ms));
+    EXPECT_FALSE(child->waitForExit(std::chrono::milliseconds(0)));
     EXPECT_TRUE(child->isRunning());
     // Its process number is the one whose parent is this process.
     const QString status = readText(QStringLiteral("/proc/%1/status").arg(child->processId()));
@@ -142,7 +135,7 @@ TEST(ChildProcess, AnEndedProgramIsReapedWithoutAnyoneWaiting)
         EXPECT_TRUE(eventually([&] { return processGone(pid); })) << c.what << ": left as a zombie";
         if (c.keepObject) {
             EXPECT_FALSE(child->isRunning()) << c.what;
-            EXPECT_TRUE(child->waitForExit(0ms)) << c.what;
+            EXPECT_TRUE(child->waitForExit(std::chrono::milliseconds(0))) << c.what;
             EXPECT_EQ(child->exitSignal(), SIGTERM) << c.what;
         }
     }

@@ -2,20 +2,18 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 TEST(SimulatedClock, MovesOnlyWhenTold)
 {
     SimulatedClock clock(QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)));
     const auto steady = clock.steadyNow();
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)));
 
-    clock.advance(1500ms);
+    clock.advance(std::chrono::milliseconds(1500));
     EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 2), QTime(0, 0, 0, 500)));
-    EXPECT_EQ(clock.steadyNow() - steady, 1500ms);
+    EXPECT_EQ(clock.steadyNow() - steady, std::chrono::milliseconds(1500));
 
-    clock.advance(-5ms); // refused: steady time is monotonic
-    EXPECT_EQ(clock.steadyNow() - steady, 1500ms);
+    clock.advance(-std::chrono::milliseconds(5)); // refused: steady time is monotonic
+    EXPECT_EQ(clock.steadyNow() - steady, std::chrono::milliseconds(1500));
 }
 
 TEST(SimulatedClock, SettingWallTimeLeavesSteadyTimeAlone)

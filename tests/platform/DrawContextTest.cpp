@@ -1,13 +1,11 @@
 #include "DrawContext.h"
+#include "PlatformTestSupport.h"
 #include "Surface.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr COLORREF kRed = makeColourRef(255, 0, 0);
-constexpr COLORREF kGreen = makeColourRef(0, 255, 0);
-constexpr COLORREF kBlue = makeColourRef(0, 0, 255);
 constexpr COLORREF kWhite = 0xFFFFFF;
 
 Surface blank(int width, int height)

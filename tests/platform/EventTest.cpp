@@ -1,5 +1,6 @@
 #include "Event.h"
 #include "MessageIds.h"
+#include "PlatformTestSupport.h"
 #include "ThreadMessages.h"
 #include "WorkerThread.h"
 
@@ -7,19 +8,16 @@
 
 #include <atomic>
 
-using namespace std::chrono_literals;
-
 namespace {
-constexpr Timeout kGenerous = 30s;
 }
 
 TEST(Event, ManualResetStaysSetForEveryWaiter)
 {
     Event event(Event::Reset::Manual);
-    EXPECT_EQ(waitForEvent(event, 0ms).status, WaitStatus::TimedOut);
+    EXPECT_EQ(waitForEvent(event, std::chrono::milliseconds(0)).status, WaitStatus::TimedOut);
     event.set();
-    EXPECT_EQ(waitForEvent(event, 0ms).status, WaitStatus::Signalled);
-    EXPECT_EQ(waitForEvent(event, 0ms).status, WaitStatus::Signalled);
+    EXPECT_EQ(waitForEvent(event, std::chrono::milliseconds(0)).status, WaitStatus::Signalled);
+    EXPECT_EQ(waitForEvent(event, std::chrono::milliseconds(0)).status, WaitStatus::Signalled);
     EXPECT_TRUE(event.isSet());
     event.reset();
     EXPECT_FALSE(event.isSet());
@@ -29,9 +27,9 @@ TEST(Event, AutoResetReleasesOneWaiterAndResets)
 {
     Event event(Event::Reset::Auto, true);
     EXPECT_TRUE(event.isSet()); // looking does not take it
-    EXPECT_EQ(waitForEvent(event, 0ms).status, WaitStatus::Signalled);
+    EXPECT_EQ(waitForEvent(event, std::chrono::milliseconds(0)).status, WaitStatus::Signalled);
     EXPECT_FALSE(event.isSet());
-    EXPECT_EQ(waitForEvent(event, 0ms).status, WaitStatus::TimedOut);
+    EXPECT_EQ(waitForEvent(event, std::chrono::milliseconds(0)).status, WaitStatus::TimedOut);
 }
 
 TEST(Event, CopiesAreTheSameEvent)
@@ -51,7 +49,7 @@ TEST(Event, WaitForAnyNamesTheEventAndTakesOnlyIt)
     Event third(Event::Reset::Auto);
     second.set();
     third.set();
-    const auto result = waitForEvents({first, second, third}, WaitMode::Any, 0ms);
+    const auto result = waitForEvents({first, second, third}, WaitMode::Any, std::chrono::milliseconds(0));
     EXPECT_EQ(result.status, WaitStatus::Signalled);
     EXPECT_EQ(result.index, 1);
     EXPECT_FALSE(second.isSet());
@@ -63,10 +61,12 @@ TEST(Event, WaitForAllTakesAllOrNone)
     Event a(Event::Reset::Auto);
     Event b(Event::Reset::Auto);
     a.set();
-    EXPECT_EQ(waitForEvents({a, b}, WaitMode::All, 0ms).status, WaitStatus::TimedOut);
+    EXPECT_EQ(waitForEvents({a, b}, WaitMode::All, std::chrono::milliseconds(0)).status,
+              WaitStatus::TimedOut);
     EXPECT_TRUE(a.isSet()) << "a failed wait for all must not take the events that were set";
     b.set();
-    EXPECT_EQ(waitForEvents({a, b}, WaitMode::All, 0ms).status, WaitStatus::Signalled);
+    EXPECT_EQ(waitForEvents({a, b}, WaitMode::All, std::chrono::milliseconds(0)).status,
+              WaitStatus::Signalled);
     EXPECT_FALSE(a.isSet());
     EXPECT_FALSE(b.isSet());
 }
@@ -115,11 +115,13 @@ TEST(Event, AutoResetWakesExactlyOneOfManyWaiters)
 TEST(Event, QueueAndEventsAreWaitedOnTogether)
 {
     Event stop;
-    EXPECT_EQ(waitForEventsOrMessage({stop}, WaitMode::Any, 0ms).status, WaitStatus::TimedOut);
+    EXPECT_EQ(waitForEventsOrMessage({stop}, WaitMode::Any, std::chrono::milliseconds(0)).status,
+              WaitStatus::TimedOut);
     ASSERT_EQ(postThreadMessage(currentThreadId(), WM_PLAYITEMDONE, 0, 0), PostResult::Posted);
     EXPECT_EQ(waitForEventsOrMessage({stop}, WaitMode::Any, kGenerous).status, WaitStatus::Message);
     // A plain event wait does not end for a message.
-    EXPECT_EQ(waitForEvents({stop}, WaitMode::Any, 0ms).status, WaitStatus::TimedOut);
+    EXPECT_EQ(waitForEvents({stop}, WaitMode::Any, std::chrono::milliseconds(0)).status,
+              WaitStatus::TimedOut);
     Message message;
     ASSERT_TRUE(peekMessage(message));
     stop.set();

@@ -1,5 +1,6 @@
 #include "HostedWindow.h"
 #include "MessageIds.h"
+#include "PlatformTestSupport.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
 
@@ -10,15 +11,10 @@
 #include <future>
 #include <thread>
 
-using namespace std::chrono_literals;
-
 namespace {
 
-constexpr COLORREF kRed = makeColourRef(255, 0, 0);
-constexpr COLORREF kBlue = makeColourRef(0, 0, 255);
-constexpr COLORREF kGreen = makeColourRef(0, 255, 0);
 constexpr COLORREF kGrey = makeColourRef(50, 50, 50);
-constexpr auto kDeadline = 20s; // generous: the machine is shared
+constexpr auto kDeadline = std::chrono::seconds(20); // generous: the machine is shared
 
 void paint(HostedWindow& window, COLORREF colour, PresentMode mode = PresentMode::Opaque, COLORREF key = 0)
 {

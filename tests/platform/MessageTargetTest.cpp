@@ -1,6 +1,7 @@
+#include "MessageTarget.h"
 #include "Event.h"
 #include "MessageIds.h"
-#include "MessageTarget.h"
+#include "PlatformTestSupport.h"
 #include "ThreadMessages.h"
 #include "WorkerThread.h"
 
@@ -9,10 +10,7 @@
 #include <atomic>
 #include <future>
 
-using namespace std::chrono_literals;
-
 namespace {
-constexpr Timeout kGenerous = 30s;
 
 // Runs a message loop on a worker that owns one window; the window answers WM_USER with
 // wParam * 2 and records the thread each message was handled on.
@@ -217,7 +215,8 @@ TEST(MessageTarget, AStoppedSenderStopsWaitingForABusyOwner)
 TEST(MessageTarget, SendTimesOut)
 {
     BlockedOwner owner;
-    EXPECT_EQ(sendMessage(owner.window(), WM_USER, 0, 0, 5ms).status, SendStatus::TimedOut);
+    EXPECT_EQ(sendMessage(owner.window(), WM_USER, 0, 0, std::chrono::milliseconds(5)).status,
+              SendStatus::TimedOut);
 }
 
 TEST(MessageTarget, TwoThreadsSendingToEachOtherDoNotDeadlock)

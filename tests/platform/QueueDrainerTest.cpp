@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 // A Qt event loop on this thread that runs until quit() or a generous deadline.
@@ -59,7 +57,7 @@ TEST_F(QtLoop, PostFromAWorkerIsDispatchedOnTheGuiThread)
     worker.resume();
     EXPECT_TRUE(runUntilQuit());
     EXPECT_EQ(handledOn, gui);
-    EXPECT_TRUE(worker.join(30s));
+    EXPECT_TRUE(worker.join(std::chrono::seconds(30)));
     unregisterTarget(outputWindow);
 }
 
@@ -81,7 +79,7 @@ TEST_F(QtLoop, SendFromAWorkerIsAnsweredByTheGuiThread)
     worker.resume();
     EXPECT_TRUE(runUntilQuit());
     EXPECT_EQ(answer->load(), 0x4D4);
-    EXPECT_TRUE(worker.join(30s));
+    EXPECT_TRUE(worker.join(std::chrono::seconds(30)));
     unregisterTarget(outputWindow);
 }
 
@@ -97,7 +95,7 @@ TEST_F(QtLoop, TimersOfGuiWindowsTickFromTheEventLoop)
         }
         return 0;
     }));
-    ASSERT_TRUE(setTimer(window, 4, 10ms));
+    ASSERT_TRUE(setTimer(window, 4, std::chrono::milliseconds(10)));
     EXPECT_TRUE(runUntilQuit());
     EXPECT_EQ(ticks, 3);
     unregisterTarget(window);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 struct Case
@@ -55,7 +53,7 @@ TEST(RegularFile, TakesOnlyARegularFileWithinItsBound)
 
         RegularFile::Result read;
         RegularFile::Result checked;
-        ASSERT_TRUE(returnsWithin(10s, [&] {
+        ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] {
             read = RegularFile::read(path, c.bound);
             checked = RegularFile::check(path, c.bound);
         })) << "blocked";

@@ -1,7 +1,9 @@
+#include "SingleInstance.h"
 #include "ChildProcess.h"
+#include "FileText.h"
+#include "PlatformTestSupport.h"
 #include "RelayProtocol.h"
 #include "RuntimeFolder.h"
-#include "SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,11 +27,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-using namespace std::chrono_literals;
-
 namespace {
-
-const QString kHelper = QStringLiteral(CORE_HELPER);
 
 // Runs the helper while this thread's event loop serves the instance socket;
 // returns its exit code, or -1 when it has not ended by a generous deadline.
@@ -41,18 +39,12 @@ int runHelperServing(const QStringList& arguments)
     QEventLoop loop;
     QSocketNotifier ended(child->exitNotifier(), QSocketNotifier::Read);
     QObject::connect(&ended, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60s, &loop, &QEventLoop::quit);
+    QTimer::singleShot(std::chrono::seconds(60), &loop, &QEventLoop::quit);
     if (child->isRunning())
         loop.exec();
-    if (!child->waitForExit(0ms))
+    if (!child->waitForExit(std::chrono::milliseconds(0)))
         return -1;
     return child->exitCode().value_or(-1);
-}
-
-QString readText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 // A connection to the socket at `path` from this process; -1 when none could be made (errno
@@ -78,7 +70,7 @@ int connectTo(const QByteArray& path)
 template <typename Condition>
 bool serveUntil(Condition done)
 {
-    QDeadlineTimer deadline(60s);
+    QDeadlineTimer deadline(std::chrono::seconds(60));
     while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return done();
@@ -241,10 +233,11 @@ TEST_F(SingleInstanceTest, ASenderThatNeverReadsItsRepliesIsDisconnected)
         ::close(fd);
         return sent;
     });
-    QDeadlineTimer deadline(120s);
-    while (sender.wait_for(0ms) != std::future_status::ready && !deadline.hasExpired())
+    QDeadlineTimer deadline(std::chrono::seconds(120));
+    while (sender.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
+           !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ASSERT_EQ(sender.wait_for(0ms), std::future_status::ready);
+    ASSERT_EQ(sender.wait_for(std::chrono::milliseconds(0)), std::future_status::ready);
     EXPECT_LT(sender.get(), kRequests) << "the sender was cut off before it sent everything";
     EXPECT_EQ(first.server()->droppedSenders(), 1);
     EXPECT_LT(handled, kRequests);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -198,6 +200,151 @@ TEST(SurfaceKeyedCopy, ScaledRowsFollowTheCentreRuleInRunsAndGathered)
     }
 }
 
+namespace {
+
+// What a stretched copy must give, written plainly from the rule: each destination pixel of
+// `to` inside the target and its clip takes the source pixel under its centre, column
+// from.x + floor((2 i + 1) * from.width / (2 * to.width)) and the same for rows, where that
+// lies in the source (with an opaque alpha on an opaque target); `key` set: except where
+// that pixel's colour is the key.
+Surface referenceStretch(const Surface& before, const QRect& to, const Surface& source, const QRect& from,
+                         std::optional<std::uint32_t> key)
+{
+    Surface expected(before.image().copy());
+    const std::uint32_t opaque = before.format() == Surface::Format::Opaque ? 0xFF000000u : 0u;
+    for (int y = std::max(to.top(), 0); y < std::min(to.top() + to.height(), before.height()); ++y)
+        for (int x = std::max(to.left(), 0); x < std::min(to.left() + to.width(), before.width()); ++x) {
+            if (before.clip() && !before.clip()->contains(x, y))
+                continue;
+            const long long column =
+                from.left() + (2LL * (x - to.left()) + 1) * from.width() / (2LL * to.width());
+            const long long row = from.top() + (2LL * (y - to.top()) + 1) * from.height() / (2LL * to.height());
+            if (column < 0 || column >= source.width() || row < 0 || row >= source.height())
+                continue;
+            const std::uint32_t pixel = source.pixel(int(column), int(row));
+            if (key && (pixel & 0x00FFFFFFu) == *key)
+                continue;
+            reinterpret_cast<std::uint32_t*>(expected.image().scanLine(y))[x] = pixel | opaque;
+        }
+    return expected;
+}
+
+// Pixels that differ from one another in every channel, with the key colour sprinkled in runs.
+Surface varied(int width, int height, Surface::Format format, std::uint32_t keyPixel)
+{
+    Surface s(width, height, format);
+    std::uint32_t seed = 2024;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const bool keyed = (x / 5 + y) % 4 == 0 || (x > width / 2 && y % 3 == 0);
+            std::uint32_t pixel = keyed ? keyPixel : (seed >> 8);
+            if (format == Surface::Format::PremultipliedArgb)
+                pixel = (pixel & 0x7F7F7F7Fu) | 0x80000000u; // alpha 128 or more, channels below it
+            s.setPixel(x, y, keyed ? (pixel & 0xFF000000u) | keyPixel : pixel);
+        }
+    return s;
+}
+
+} // namespace
+
+// Every way a stretched copy can take: enlarged by whole and broken factors (rows repeat),
+// reduced, near equal sizes, target and source partly outside, clips that differ from row
+// to row, alpha pixels onto an opaque target, and a copy within one surface; plain and
+// colour-keyed, each compared pixel by pixel with the rule.
+TEST(SurfaceStretch, EveryPixelIsTheOneTheRuleGives)
+{
+    constexpr std::uint32_t kKeyPixel = 0x00112233u;
+    const COLORREF key = makeColourRef(0x11, 0x22, 0x33);
+    struct Case
+    {
+        const char* name;
+        QSize sourceSize;
+        QRect to;
+        QRect from;
+        Surface::Format sourceFormat;
+        enum
+        {
+            NoClip,
+            Ellipse,
+            Bands
+        } clip;
+    };
+    const Case cases[] = {
+        {"double", {40, 20}, {0, 0, 80, 40}, {0, 0, 40, 20}, Surface::Format::Opaque, Case::NoClip},
+        {"broken factor", {47, 23}, {0, 0, 90, 45}, {0, 0, 47, 23}, Surface::Format::Opaque, Case::NoClip},
+        {"triple and more", {13, 7}, {3, 2, 97, 41}, {0, 0, 13, 7}, Surface::Format::Opaque, Case::NoClip},
+        {"ellipse clip", {37, 19}, {0, 0, 100, 50}, {0, 0, 37, 19}, Surface::Format::Opaque, Case::Ellipse},
+        {"bands clip", {37, 19}, {0, 0, 100, 50}, {0, 0, 37, 19}, Surface::Format::Opaque, Case::Bands},
+        {"reduced", {100, 60}, {0, 0, 41, 23}, {0, 0, 100, 60}, Surface::Format::Opaque, Case::Ellipse},
+        {"near equal", {100, 50}, {0, 0, 97, 53}, {0, 0, 100, 50}, Surface::Format::Opaque, Case::Bands},
+        {"only taller", {60, 20}, {0, 0, 60, 47}, {0, 0, 60, 20}, Surface::Format::Opaque, Case::Ellipse},
+        {"target outside", {30, 20}, {-17, -9, 130, 70}, {0, 0, 30, 20}, Surface::Format::Opaque, Case::NoClip},
+        {"source outside", {30, 20}, {0, 0, 100, 50}, {-6, -3, 40, 27}, Surface::Format::Opaque, Case::Bands},
+        {"alpha source", {33, 17}, {0, 0, 100, 50}, {0, 0, 33, 17}, Surface::Format::PremultipliedArgb, Case::NoClip},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Surface source = varied(c.sourceSize.width(), c.sourceSize.height(), c.sourceFormat, kKeyPixel);
+        Surface target = filled(100, 50, kSentinel);
+        if (c.clip == Case::Ellipse)
+            target.setClip(Region::ellipse(4, 2, 96, 48));
+        else if (c.clip == Case::Bands)
+            target.setClip(Region::rectangles({{0, 0, 100, 10}, {9, 10, 60, 13}, {9, 23, 60, 2}, {30, 30, 70, 20}}));
+        for (const bool keyed : {false, true}) {
+            SCOPED_TRACE(keyed ? "keyed" : "plain");
+            Surface copied = target;
+            copied.image().detach();
+            const Surface expected = referenceStretch(copied, c.to, source, c.from,
+                                                      keyed ? std::optional<std::uint32_t>(kKeyPixel) : std::nullopt);
+            if (keyed)
+                copied.keyedCopyFrom(c.to, source, c.from, key);
+            else
+                copied.stretchFrom(c.to, source, c.from);
+            for (int y = 0; y < copied.height(); ++y)
+                for (int x = 0; x < copied.width(); ++x)
+                    ASSERT_EQ(copied.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
+        }
+    }
+
+    // Within one surface: the copy reads the picture as it was before.
+    Surface self = varied(64, 32, Surface::Format::Opaque, kKeyPixel);
+    const Surface before(self.image().copy());
+    const Surface expected = referenceStretch(self, QRect(5, 3, 59, 29), before, QRect(0, 0, 23, 11), std::nullopt);
+    self.stretchFrom(QRect(5, 3, 59, 29), self, QRect(0, 0, 23, 11));
+    for (int y = 0; y < self.height(); ++y)
+        for (int x = 0; x < self.width(); ++x)
+            ASSERT_EQ(self.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
+}
+
+// Runs without the key, runs of it and blocks where both meet, at every offset against the
+// widths the copy takes at once; the same-size keyed copy matches pixel by pixel copies.
+TEST(SurfaceKeyedCopy, RunsOfKeyAndPictureAtEveryOffset)
+{
+    constexpr std::uint32_t kKey = 0x00112233u;
+    constexpr int kWidth = 75;
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+        for (int runStart = 0; runStart < 20; ++runStart) {
+            for (const int runLength : {1, 7, 8, 9, 16, 17, 40}) {
+                Surface source(kWidth, 1, Surface::Format::PremultipliedArgb);
+                for (int x = 0; x < kWidth; ++x) {
+                    const bool inRun = x >= runStart && x < runStart + runLength;
+                    // Alpha pixels, so that an opaque target must set the alpha itself.
+                    source.setPixel(x, 0, inRun ? 0x40000000u | kKey : 0x40000000u | std::uint32_t(x * 0x010203 + 1));
+                }
+                Surface whole = filled(kWidth, 1, kSentinel, format);
+                whole.keyedCopyFrom(QRect(0, 0, kWidth, 1), source, source.rect(), makeColourRef(0x11, 0x22, 0x33));
+                const std::uint32_t opaque = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+                for (int x = 0; x < kWidth; ++x) {
+                    const bool inRun = x >= runStart && x < runStart + runLength;
+                    ASSERT_EQ(whole.pixel(x, 0), inRun ? kSentinel : source.pixel(x, 0) | opaque)
+                        << "run " << runStart << "+" << runLength << " at " << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(SurfaceBlend, ConstantAlphaRoundsToNearest)
 {
     // Expected: round(s * a / 255 + d * (255 - a) / 255) per channel.
@@ -327,4 +474,33 @@ TEST(SurfaceShare, AnImageTakenEarlierKeepsItsPixels)
     s.fill(makeColourRef(1, 2, 3));
     EXPECT_EQ(frame.pixel(1, 1), kSentinel);
     EXPECT_EQ(s.pixel(1, 1), 0xFF010203u);
+}
+
+// A reset surface is what a new one is; at the same size and format its memory is blanked in
+// place, and a picture someone else still holds keeps its pixels.
+TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
+{
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+        const std::uint32_t blank = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+        Surface s = filled(40, 30, kSentinel, format);
+        s.setClip(Region::rectangle(0, 0, 5, 5));
+        const uchar* memory = s.image().constBits();
+        s.reset(40, 30, format);
+        EXPECT_EQ(s.image().constBits(), memory) << "kept its memory";
+        EXPECT_FALSE(s.clip().has_value());
+        EXPECT_EQ(s.format(), format);
+        for (const QPoint p : {QPoint(0, 0), QPoint(20, 10), QPoint(39, 29)})
+            EXPECT_EQ(s.pixel(p.x(), p.y()), blank);
+
+        s.fill(makeColourRef(1, 2, 3));
+        const QImage held = s.image();
+        s.reset(40, 30, format);
+        EXPECT_EQ(held.pixel(3, 3) & 0x00FFFFFFu, 0x010203u) << "a held picture keeps its pixels";
+        EXPECT_EQ(s.pixel(3, 3), blank);
+
+        s.reset(17, 9, format == Surface::Format::Opaque ? Surface::Format::PremultipliedArgb
+                                                         : Surface::Format::Opaque);
+        EXPECT_EQ(s.rect(), QRect(0, 0, 17, 9));
+        EXPECT_NE(s.format(), format);
+    }
 }

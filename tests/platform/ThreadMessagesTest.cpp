@@ -1,6 +1,7 @@
+#include "ThreadMessages.h"
 #include "Event.h"
 #include "MessageIds.h"
-#include "ThreadMessages.h"
+#include "PlatformTestSupport.h"
 #include "WorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,7 @@
 #include <atomic>
 #include <chrono>
 
-using namespace std::chrono_literals;
-
 namespace {
-// Deadline for things that must happen "at once": generous, so a busy machine passes.
-constexpr Timeout kGenerous = 30s;
 } // namespace
 
 TEST(ThreadMessages, PostedMessagesArriveInOrderAndPeekCanLeaveThem)
@@ -26,7 +23,7 @@ TEST(ThreadMessages, PostedMessagesArriveInOrderAndPeekCanLeaveThem)
     Message message;
     ASSERT_TRUE(peekMessage(message, PeekMode::NoRemove));
     EXPECT_EQ(message.message, WM_USER + 1u);
-    ASSERT_EQ(getMessage(message, 0ms), GetResult::Message);
+    ASSERT_EQ(getMessage(message, std::chrono::milliseconds(0)), GetResult::Message);
     EXPECT_EQ(message.message, WM_USER + 1u);
     EXPECT_EQ(message.window, kNoHandle);
     EXPECT_EQ(message.wParam, 10u);
@@ -34,14 +31,14 @@ TEST(ThreadMessages, PostedMessagesArriveInOrderAndPeekCanLeaveThem)
     ASSERT_TRUE(peekMessage(message));
     EXPECT_EQ(message.message, WM_USER + 2u);
     EXPECT_FALSE(peekMessage(message));
-    EXPECT_EQ(getMessage(message, 1ms), GetResult::TimedOut);
+    EXPECT_EQ(getMessage(message, std::chrono::milliseconds(1)), GetResult::TimedOut);
 }
 
 TEST(ThreadMessages, QuitIsReportedWithItsExitCode)
 {
     postQuitMessage(7);
     Message message;
-    ASSERT_EQ(getMessage(message, 0ms), GetResult::Quit);
+    ASSERT_EQ(getMessage(message, std::chrono::milliseconds(0)), GetResult::Quit);
     EXPECT_EQ(message.wParam, 7u);
 }
 
@@ -114,13 +111,18 @@ TEST(ThreadMessages, LongWaitsEndAtOnceWhenTheThreadIsStopped)
     };
     const Event never;
     const std::vector<Case> cases = {
-        {"getMessage", [] { Message m; return getMessage(m, 600s) == GetResult::Stopped; }},
-        {"waitForEvent", [never] { return waitForEvent(never, 600s).status == WaitStatus::Stopped; }},
+        {"getMessage",
+         [] {
+             Message m;
+             return getMessage(m, std::chrono::seconds(600)) == GetResult::Stopped;
+         }},
+        {"waitForEvent",
+         [never] { return waitForEvent(never, std::chrono::seconds(600)).status == WaitStatus::Stopped; }},
         {"waitForEventsOrMessage",
-            [never] {
-                return waitForEventsOrMessage({never}, WaitMode::All, kInfinite).status == WaitStatus::Stopped;
-            }},
-        {"interruptibleSleep", [] { return !interruptibleSleep(600s); }},
+         [never] {
+             return waitForEventsOrMessage({never}, WaitMode::All, kInfinite).status == WaitStatus::Stopped;
+         }},
+        {"interruptibleSleep", [] { return !interruptibleSleep(std::chrono::seconds(600)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

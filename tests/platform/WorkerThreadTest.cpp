@@ -1,8 +1,9 @@
+#include "WorkerThread.h"
 #include "Event.h"
 #include "MessageIds.h"
+#include "PlatformTestSupport.h"
 #include "Reaper.h"
 #include "ThreadMessages.h"
-#include "WorkerThread.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@
 #include <atomic>
 #include <future>
 
-using namespace std::chrono_literals;
-
 namespace {
-constexpr Timeout kGenerous = 30s;
 }
 
 TEST(WorkerThread, RunsOnlyOnceResumedAndGetsWhatWasPostedMeanwhile)
@@ -31,7 +29,7 @@ TEST(WorkerThread, RunsOnlyOnceResumedAndGetsWhatWasPostedMeanwhile)
     EXPECT_FALSE(worker.create([] {})) << "one thread per worker object";
     ASSERT_NE(worker.threadId(), kNoThread);
     ASSERT_EQ(postThreadMessage(worker.threadId(), WM_PLAYITEMDONE, 0, 0), PostResult::Posted);
-    EXPECT_FALSE(worker.join(0ms));
+    EXPECT_FALSE(worker.join(std::chrono::milliseconds(0)));
     EXPECT_FALSE(ran->load());
     worker.resume();
     ASSERT_TRUE(worker.join(kGenerous));
@@ -109,7 +107,7 @@ TEST(WorkerThread, AnOverstayingWorkerIsSetAsideAndReapedWhenItReturns)
         }));
         worker.resume();
         ASSERT_EQ(waitForEvent(started, kGenerous).status, WaitStatus::Signalled);
-        EXPECT_FALSE(worker.stop(20ms));
+        EXPECT_FALSE(worker.stop(std::chrono::milliseconds(20)));
         EXPECT_FALSE(worker.hasExited());
         EXPECT_GE(Reaper::instance().pending(), 1u);
     } // the worker object is gone; its thread is not

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr COLORREF kBack = 0x000000;
-constexpr COLORREF kText = 0x00FFFF;       // yellow
+constexpr COLORREF kBlackBack = 0x000000;
+constexpr COLORREF kYellowText = 0x00FFFF; // yellow
 constexpr COLORREF kHourHand = 0x0000FF;   // red
 constexpr COLORREF kMinuteHand = 0x00FF00; // green
 constexpr COLORREF kSecondHand = 0xFF0000; // blue
@@ -39,8 +39,8 @@ protected:
         WINDOWEFFECTBLOCK effect{};
         effect.nEffect = id;
         effect.nPictureMode = 2;
-        effect.crBack = kBack;
-        effect.crText = kText;
+        effect.crBack = kBlackBack;
+        effect.crText = kYellowText;
         effect.nSpeed = 1;
         effect.nStay = 1;
         effect.hFont = DrawingObjects::createFont(LogFont{});
@@ -62,7 +62,7 @@ protected:
         WINDOWEFFECTBLOCK effect{};
         effect.nEffect = 4104;
         effect.nPictureMode = 1;
-        effect.crBack = kBack;
+        effect.crBack = kBlackBack;
         effect.acrClockColors[0] = kHourMark;
         effect.acrClockColors[2] = kHourHand;
         effect.acrClockColors[3] = kMinuteHand;
@@ -92,7 +92,7 @@ TEST_F(ClockEffects, DateTextFollowsTheClockEveryTickAfterTheFixedText)
     EXPECT_EQ(shownText(driver.window()), QStringLiteral("T 2011-10-15  08:05:09 "));
     ASSERT_TRUE(driver.tick());
     const QImage first = driver.frame();
-    EXPECT_GT(pixelsOf(driver.window().state().m_dcFrame, kText), 0) << "the text is drawn";
+    EXPECT_GT(pixelsOf(driver.window().state().m_dcFrame, kYellowText), 0) << "the text is drawn";
 
     m_clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(driver.tick());
@@ -174,12 +174,12 @@ TEST_F(ClockEffects, AnalogueHandsPointAlongTheTime)
         {3, 0, 0, {62, 50}, kHourHand, "3:00 hour hand points right"},
         {3, 0, 0, {50, 35}, kMinuteHand, "3:00 minute hand points up"},
         {3, 0, 0, {50, 15}, kSecondHand, "3:00 second hand reaches past the minute hand"},
-        {3, 0, 0, {38, 50}, kBack, "3:00 nothing points left"},
-        {3, 0, 0, {50, 65}, kBack, "3:00 nothing points down"},
+        {3, 0, 0, {38, 50}, kBlackBack, "3:00 nothing points left"},
+        {3, 0, 0, {50, 65}, kBlackBack, "3:00 nothing points down"},
         {9, 30, 0, {38, 47}, kHourHand, "9:30 hour hand halfway between 9 and 10"},
         {9, 30, 0, {50, 68}, kMinuteHand, "9:30 minute hand points down"},
         {9, 30, 0, {50, 25}, kSecondHand, "9:30 second hand points up"},
-        {9, 30, 0, {62, 50}, kBack, "9:30 nothing points right"},
+        {9, 30, 0, {62, 50}, kBlackBack, "9:30 nothing points right"},
         {9, 30, 15, {72, 50}, kSecondHand, "9:30:15 second hand points right"},
     };
     for (const HandProbe& probe : probes) {

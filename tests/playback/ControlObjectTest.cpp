@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr HWND kParent = 0x10000001;
 constexpr std::uint32_t kThread = 42;
 
 WINDOWATTRIBUTE textRecord(RECT rect = RECT{10, 20, 74, 52})
@@ -42,9 +41,9 @@ TEST_F(ControlObject, FreshObjectHasNoWindowAndNoDevices)
 
 TEST_F(ControlObject, CreatesAHiddenTextWindowAtTheRecordsRectangle)
 {
-    EXPECT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
+    EXPECT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, textRecord()), 1);
     ASSERT_NE(window(), nullptr);
-    EXPECT_EQ(window()->parent(), kParent);
+    EXPECT_EQ(window()->parent(), HeadlessPlatform::kParent);
     EXPECT_EQ(window()->rect(), QRect(10, 20, 64, 32));
     EXPECT_FALSE(window()->isVisible());
     EXPECT_GE(window()->raisedCount(), 1);
@@ -61,15 +60,17 @@ TEST_F(ControlObject, CreationResultsByKind)
         bool window;
     };
     const Row rows[] = {
-        {1, kParent, 1, true},  {3, kParent, 1, true},  // text and external-program windows
-        {2, kParent, 0, false}, // the capture preview never reports success
-        {7, kParent, 0, false}, {-1, kParent, 0, false}, // unknown kinds
-        {1, 0, 0, false},       // no parent to hold the window
+        {1, HeadlessPlatform::kParent, 1, true},
+        {3, HeadlessPlatform::kParent, 1, true},  // text and external-program windows
+        {2, HeadlessPlatform::kParent, 0, false}, // the capture preview never reports success
+        {7, HeadlessPlatform::kParent, 0, false},
+        {-1, HeadlessPlatform::kParent, 0, false}, // unknown kinds
+        {1, 0, 0, false},                          // no parent to hold the window
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.kind);
         // Whatever the object held before is gone once a new creation is asked for.
-        ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
+        ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, textRecord()), 1);
         const HWND before = control.GetSafeHwnd();
         WINDOWATTRIBUTE attribute = textRecord();
         attribute.nKind = row.kind;
@@ -82,7 +83,7 @@ TEST_F(ControlObject, CreationResultsByKind)
 
 TEST_F(ControlObject, PlayShowsMovesAndStartsTheFrameTimerStopAndPauseHalt)
 {
-    ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
+    ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, textRecord()), 1);
     control.Play(textRecord(RECT{0, 0, 32, 16}));
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
@@ -107,7 +108,7 @@ TEST_F(ControlObject, PlayShowsMovesAndStartsTheFrameTimerStopAndPauseHalt)
 
 TEST_F(ControlObject, ResizingAPlayingWindowKeepsItsContent)
 {
-    ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
+    ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, textRecord()), 1);
     WINDOWATTRIBUTE record = textRecord(RECT{0, 0, 32, 16});
     record.effectBlock.nEffect = 4000;
     record.effectBlock.nPictureMode = 2;
@@ -120,7 +121,7 @@ TEST_F(ControlObject, ResizingAPlayingWindowKeepsItsContent)
 
 TEST_F(ControlObject, PlayedItemEndsWithTheWindowHandleToTheCreatorsThread)
 {
-    ASSERT_EQ(control.CreateOneControl(kParent, kThread, textRecord()), 1);
+    ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, textRecord()), 1);
     WINDOWATTRIBUTE record = textRecord(RECT{0, 0, 4, 4});
     record.effectBlock.nPictureMode = 2;
     record.effectBlock.nEffect = 4006; // a text scan ends after its hold
@@ -138,7 +139,7 @@ TEST_F(ControlObject, ExternalProgramWindowRunsNoTimerAndNeverEndsByItself)
 {
     WINDOWATTRIBUTE record = textRecord();
     record.nKind = 3;
-    ASSERT_EQ(control.CreateOneControl(kParent, kThread, record), 1);
+    ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, record), 1);
     control.Play(record);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->timerPeriod(CShowTextDlg::kFrameTimer), 0);
@@ -149,7 +150,7 @@ TEST_F(ControlObject, PlayWithoutAWindowEndsTheItemAtOnce)
 {
     WINDOWATTRIBUTE record = textRecord();
     record.nKind = 2;
-    EXPECT_EQ(control.CreateOneControl(kParent, kThread, record), 0);
+    EXPECT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, record), 0);
     control.Play(record);
     ASSERT_EQ(platform.posts().size(), 1u);
     EXPECT_EQ(platform.posts()[0].threadId, kThread);

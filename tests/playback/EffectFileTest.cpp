@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using EffectFileFixture::kBlue;
@@ -46,17 +48,17 @@ TEST(EffectFile, ReadsEveryFieldInTheDesignersOrder)
     ASSERT_TRUE(v) << reason.toStdString();
     EXPECT_EQ(v->nFrameCount, 300);
     EXPECT_EQ(v->nFrameRate, 10);
-    EXPECT_EQ(v->nEffectMode, 5005);
-    EXPECT_EQ(v->nBandWidth, 45);
-    EXPECT_EQ(v->dAngle, 1.57079632675);
-    EXPECT_EQ(v->nSubMode3, 2);
-    EXPECT_EQ(v->bAltShape4, 1);
-    EXPECT_EQ(v->nShapeParam4, 1);
-    EXPECT_EQ(v->bUseColorList2, 1);
-    EXPECT_EQ(v->bAltShape5, 1);
-    EXPECT_EQ(v->nSubMode6, 3);
-    EXPECT_EQ(v->colorList1, (std::vector<COLORREF>{kRed, kGreen, kBlue}));
-    EXPECT_EQ(v->colorList2, (std::vector<COLORREF>{kWhite, kBlue}));
+    EXPECT_EQ(v->effect.nEffectKind, 5005);
+    EXPECT_EQ(v->effect.nStep, 45);
+    EXPECT_EQ(v->effect.dAngle, 1.57079632675);
+    EXPECT_EQ(v->effect.nColorScheme, 2);
+    EXPECT_EQ(v->effect.bDiffuseOut, 1);
+    EXPECT_EQ(v->effect.nDiffuseShape, 1);
+    EXPECT_EQ(v->effect.bGradientTransition, 1);
+    EXPECT_EQ(v->effect.bClockwise, 1);
+    EXPECT_EQ(v->effect.nSymmetricMode, 3);
+    EXPECT_EQ(v->effect.vecKeyColors, (std::vector<COLORREF>{kRed, kGreen, kBlue}));
+    EXPECT_EQ(v->effect.vecTransColors, (std::vector<COLORREF>{kWhite, kBlue}));
 }
 
 TEST(EffectFile, RefusesFilesThatEndEarlyOrCannotSetTheFrameTimer)
@@ -83,7 +85,7 @@ TEST(EffectFile, RefusesFilesThatEndEarlyOrCannotSetTheFrameTimer)
     negative.append("\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 8);
     const std::optional<EffectFileValues> none = EffectFile::parse(negative, reason);
     ASSERT_TRUE(none);
-    EXPECT_TRUE(none->colorList1.empty());
+    EXPECT_TRUE(none->effect.vecKeyColors.empty());
 }
 
 EffectModes::Values valuesOf(int mode, int b, std::vector<COLORREF> list1, std::vector<COLORREF> list2 = {})
@@ -94,6 +96,74 @@ EffectModes::Values valuesOf(int mode, int b, std::vector<COLORREF> list1, std::
     v.firstList = std::move(list1);
     v.secondList = std::move(list2);
     return v;
+}
+
+// The designer stores whole degrees as radians with pi taken as 3.1415926535; the effect
+// files and the preview both turn every one of them back into the same whole degree.
+TEST(EffectModes, StoredWholeDegreesComeBackWholeForFilesAndPreview)
+{
+    EffectFileRecord record;
+    for (int degrees = -359; degrees <= 359; ++degrees) {
+        record.dAngle = degrees * 3.1415926535 / 180;
+        for (const auto sides : {EffectModes::StackSides::WholeDegrees, EffectModes::StackSides::DesignersAngles})
+            ASSERT_EQ(EffectModes::valuesOf(record, sides).moveDegrees, degrees) << int(sides);
+    }
+    record.dAngle = std::nan("");
+    EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::DesignersAngles).moveDegrees, 0);
+    record.dAngle = 1e300;
+    EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::WholeDegrees).moveDegrees, 0);
+}
+
+TEST(EffectModes, AStackStandsOnASideByWholeDegreesOrOnlyAtTheDesignersAngles)
+{
+    const struct
+    {
+        double angle;
+        int byDegrees;  // effect files
+        int byDesigner; // the preview
+    } cases[] = {
+        {0.0, 0, 0},
+        {1.57079632675, 90, 90},
+        {3.1415926535, 180, 180},
+        {4.71238898025, 270, 270},
+        {1.5707963267948966, 90, -1}, // the exact pi / 2 is none of the designer's angles
+        {1.58, 90, -1},
+        {6.283185307, 360, -1},
+    };
+    EffectFileRecord record;
+    record.nEffectKind = EffectModes::Stack;
+    for (const auto& c : cases) {
+        record.dAngle = c.angle;
+        EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::WholeDegrees).stackTurn, c.byDegrees) << c.angle;
+        EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::DesignersAngles).stackTurn, c.byDesigner)
+            << c.angle;
+    }
+}
+
+TEST(EffectModes, ValuesComeFromTheRecordsFields)
+{
+    EffectFileRecord record;
+    record.nEffectKind = 5004;
+    record.nStep = 7;
+    record.nColorScheme = 2;
+    record.bDiffuseOut = 1;
+    record.nDiffuseShape = 1;
+    record.bGradientTransition = 1;
+    record.bClockwise = 1;
+    record.nSymmetricMode = 3;
+    record.vecKeyColors = {kRed, kGreen};
+    record.vecTransColors = {kBlue};
+    const EffectModes::Values v = EffectModes::valuesOf(record, EffectModes::StackSides::WholeDegrees);
+    EXPECT_EQ(v.mode, 5004);
+    EXPECT_EQ(v.bandWidth, 7);
+    EXPECT_EQ(v.rampVariant, 2);
+    EXPECT_EQ(v.outward, 1);
+    EXPECT_EQ(v.shape, 1);
+    EXPECT_EQ(v.useSecondList, 1);
+    EXPECT_EQ(v.clockwise, 1);
+    EXPECT_EQ(v.bandVariant, 3);
+    EXPECT_EQ(v.firstList, record.vecKeyColors);
+    EXPECT_EQ(v.secondList, record.vecTransColors);
 }
 
 TEST(EffectModes, PickColourChoosesAListAndNeedsTheFirst)

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr HWND kParent = 0x10000001;
 const QRect kRect(0, 0, 64, 32);
 
 using PlaybackLog = PlaybackLogCapture;
@@ -22,7 +21,7 @@ using PlaybackLog = PlaybackLogCapture;
 // Plays `path` in a new window in external-program mode; the window is returned.
 std::unique_ptr<CShowTextDlg> play(const QString& path)
 {
-    std::unique_ptr<CShowTextDlg> window = CShowTextDlg::create(kParent, kRect);
+    std::unique_ptr<CShowTextDlg> window = CShowTextDlg::create(HeadlessPlatform::kParent, kRect);
     window->SetExternalProgramMode(true);
     window->SetProgram(path);
     window->SetEffect(kRect, WINDOWEFFECTBLOCK{});

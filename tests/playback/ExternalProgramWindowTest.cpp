@@ -18,8 +18,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 const QString kProgramA = QStringLiteral(PROGRAM_WINDOW_CLIENT_A);
 const QString kProgramB = QStringLiteral(PROGRAM_WINDOW_CLIENT_B);
 constexpr std::uint32_t kBlueA = PROGRAM_BLUE_A;
@@ -65,12 +63,12 @@ protected:
     // Runs this thread's messages (the playback window's timers) until `done` holds.
     static bool runUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         Message message;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            if (getMessage(message, 20ms) == GetResult::Message)
+            if (getMessage(message, std::chrono::milliseconds(20)) == GetResult::Message)
                 dispatchMessage(message);
         }
         return true;
@@ -183,7 +181,7 @@ TEST_F(ExternalProgramWindow, FindsTheWindowThroughTheClientListWhereAWindowMana
     m_server.setClientList({m_outputWindow, window});
     EXPECT_EQ(embedder->findWindow(program->processId()), window);
     program->kill();
-    EXPECT_TRUE(program->waitForExit(30s));
+    EXPECT_TRUE(program->waitForExit(std::chrono::seconds(30)));
 }
 
 } // namespace

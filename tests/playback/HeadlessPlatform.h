@@ -15,6 +15,9 @@
 class HeadlessPlatform final : public PlaybackPlatform
 {
 public:
+    // The parent window handle the tests give the windows they create.
+    static constexpr HWND kParent = 0x10000001;
+
     struct Post
     {
         std::uint32_t threadId;

@@ -3,7 +3,7 @@
 #include <QLoggingCategory>
 #include <QStringList>
 
-// Messages of the playback log ("led.playback") while alive. One at a time.
+// Messages of the playback log ("quillet.playback") while alive. One at a time.
 class PlaybackLogCapture
 {
 public:
@@ -25,7 +25,7 @@ public:
 private:
     static void record(QtMsgType, const QMessageLogContext& context, const QString& text)
     {
-        if (context.category && QLatin1String(context.category) == QLatin1String("led.playback"))
+        if (context.category && QLatin1String(context.category) == QLatin1String("quillet.playback"))
             lines().push_back(text);
     }
     QtMessageHandler m_previous = nullptr;

@@ -14,8 +14,8 @@ namespace {
 
 constexpr HWND kParent = 0x10000001;
 constexpr std::uint32_t kThread = 31;
-constexpr COLORREF kBack = 0x336699;
-constexpr COLORREF kText = 0xFFFFFF;
+constexpr COLORREF kBlueBack = 0x336699;
+constexpr COLORREF kWhiteText = 0xFFFFFF;
 
 class ShowTxt : public ::testing::Test
 {
@@ -42,8 +42,8 @@ protected:
         WINDOWEFFECTBLOCK effect{};
         effect.nEffect = effectId;
         effect.nPictureMode = pictureMode;
-        effect.crBack = kBack;
-        effect.crText = kText;
+        effect.crBack = kBlueBack;
+        effect.crText = kWhiteText;
         effect.nSpeed = 10;
         effect.anDateShow[1] = 1; // 24-hour
         effect.anDateShow[3] = 1; // year
@@ -82,15 +82,15 @@ TEST_F(ShowTxt, ShapeIsWhatTheFrameShowsBesideTheBackgroundColour)
     const Surface& frame = text->framePicture();
     for (int y = 0; y < frame.height(); ++y)
         for (int x = 0; x < frame.width(); ++x)
-            ASSERT_EQ(shape.contains(x, y), frame.colourAt(x, y) != kBack) << x << "," << y;
+            ASSERT_EQ(shape.contains(x, y), frame.colourAt(x, y) != kBlueBack) << x << "," << y;
 
     // The mask itself, on a picture of known pixels.
     Surface picture(4, 3);
-    picture.fill(kBack);
+    picture.fill(kBlueBack);
     picture.setPixel(1, 0, 0xFF000000u);
     picture.setPixel(2, 0, 0xFFFFFFFFu);
     picture.setPixel(3, 2, 0xFF102030u);
-    EXPECT_EQ(CShowTxt::backgroundMask(picture, kBack),
+    EXPECT_EQ(CShowTxt::backgroundMask(picture, kBlueBack),
               Region::combine(Region::rectangle(1, 0, 3, 1), Region::rectangle(3, 2, 4, 3), RegionOp::Or));
 }
 

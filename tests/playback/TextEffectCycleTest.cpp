@@ -318,7 +318,7 @@ const std::vector<CycleRow> kRows = {
      End::Never},
 };
 
-WINDOWEFFECTBLOCK item(int id, int mode, const std::shared_ptr<Surface>& picture, int stay = 3)
+WINDOWEFFECTBLOCK cycleItem(int id, int mode, const std::shared_ptr<Surface>& picture, int stay = 3)
 {
     return EffectDriver::pictureItem(id, mode, DrawingObjects::adoptBitmap(std::make_shared<Surface>(*picture)), stay);
 }
@@ -336,7 +336,7 @@ struct Played
             driver->window().state().m_cellPicker.setSource([picks = row.picks, i = std::size_t(0)](int) mutable {
                 return picks[i++ % picks.size()];
             });
-        driver->play(item(row.id, row.mode, picture, row.stay));
+        driver->play(cycleItem(row.id, row.mode, picture, row.stay));
     }
 };
 
@@ -406,7 +406,7 @@ TEST(TextEffectCycle, OtherPictureModesDrawNothingAndStillGoOn)
         const QSize size(40, 20);
         const auto picture = positionPicture(size);
         EffectDriver driver(size);
-        WINDOWEFFECTBLOCK effect = item(id, 1, picture);
+        WINDOWEFFECTBLOCK effect = cycleItem(id, 1, picture);
         effect.nPictureMode = 3;
         driver.play(effect);
         ASSERT_TRUE(driver.tickTo(5));
@@ -423,7 +423,7 @@ TEST(TextEffectCycle, EmptyAreasStillGoOn)
         SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         for (const QSize size : {QSize(0, 0), QSize(0, 20), QSize(20, 0)}) {
             EffectDriver driver(size);
-            driver.play(item(row.id, row.mode, positionPicture({4, 4})));
+            driver.play(cycleItem(row.id, row.mode, positionPicture({4, 4})));
             for (int tick = 0; tick < 300; ++tick)
                 ASSERT_TRUE(driver.tick() || driver.endTick() > 0);
         }
@@ -439,7 +439,7 @@ TEST(TextEffectCycle, RadarCountersOutliveTheItem)
     EffectDriver& driver = *played.driver;
     ASSERT_TRUE(driver.tickTo(450));
     EXPECT_EQ(driver.window().state().m_nSweepA, 50);
-    driver.play(item(row.id, row.mode, played.picture));
+    driver.play(cycleItem(row.id, row.mode, played.picture));
     ASSERT_TRUE(driver.tickTo(401));
     EXPECT_EQ(driver.window().state().m_nSweepA, 51);
     // The clip of the last wedge stays on the frame.

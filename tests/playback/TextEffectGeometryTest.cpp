@@ -19,20 +19,23 @@
 #include <tuple>
 #include <vector>
 
+namespace TextEffectGeometryTest {
+
+// Inside this namespace only: the files compiled after this one in a batch do not see them.
+using CoordinatePicture::kBack;
+using namespace FrameExpect;
+
 namespace {
 
-using CoordinatePicture::kBack;
-
-using namespace FrameExpect;
 const Expect kNothing = nothing();
 
-enum class End
+enum class GeometryEnd
 {
     Exit,   // the hold hands over to exit effect 4003
     Finish, // the hold ends the item
 };
 
-struct Sample
+struct GeometrySample
 {
     int tick;
     Expect expect;
@@ -43,9 +46,9 @@ struct GeometryRow
     int id;
     QSize size;
     int mode;
-    std::vector<Sample> samples;
+    std::vector<GeometrySample> samples;
     int holdStart; // the first tick on which the motion is complete and the hold counts
-    End end;
+    GeometryEnd end;
     int holdTicks = 30;
 };
 
@@ -63,37 +66,43 @@ Shape points(std::initializer_list<QPointF> corners)
 const std::vector<GeometryRow> kGeometryRows = {
     // Diagonal moves: the picture's top-left corner stands at minus the source point.
     // 64 x 32, r = 2, E = H = 32; margin at least a step: complete at P = 33.
-    {4009, kWide, 1, {{10, moved({0, 0, 20, 10}, {-44, -22})}, {32, whole(kWide)}}, 33, End::Exit},
-    {4009, kWide, 2, {{10, moved({0, 0, 20, 10}, {-44, -22})}}, 33, End::Exit}, // wide: exit also for text
+    {4009, kWide, 1, {{10, moved({0, 0, 20, 10}, {-44, -22})}, {32, whole(kWide)}}, 33, GeometryEnd::Exit},
+    {4009, kWide, 2, {{10, moved({0, 0, 20, 10}, {-44, -22})}}, 33, GeometryEnd::Exit}, // wide: exit also for
+                                                                                        // text
     // 21 x 45, E = W = 21: at P = 5 the source point is (16, trunc(45 - 5r) = 34).
-    {4009, kTall, 2, {{5, moved({0, 0, 5, 11}, {-16, -34})}, {21, whole(kTall)}}, 22, End::Finish},
-    {4009, kTall, 1, {{5, moved({0, 0, 5, 11}, {-16, -34})}}, 22, End::Exit},
-    {4010, kWide, 1, {{10, moved({44, 0, 20, 10}, {44, -22})}}, 33, End::Exit},
+    {4009, kTall, 2, {{5, moved({0, 0, 5, 11}, {-16, -34})}, {21, whole(kTall)}}, 22, GeometryEnd::Finish},
+    {4009, kTall, 1, {{5, moved({0, 0, 5, 11}, {-16, -34})}}, 22, GeometryEnd::Exit},
+    {4010, kWide, 1, {{10, moved({44, 0, 20, 10}, {44, -22})}}, 33, GeometryEnd::Exit},
     // Tall: the hold is weighed by 300 in place of 1000: 9 ticks.
-    {4010, kTall, 2, {{5, moved({16, 0, 5, 11}, {16, -34})}}, 22, End::Finish, 9},
-    {4010, kTall, 1, {{5, moved({16, 0, 5, 11}, {16, -34})}, {21, whole(kTall)}}, 22, End::Exit, 9},
+    {4010, kTall, 2, {{5, moved({16, 0, 5, 11}, {16, -34})}}, 22, GeometryEnd::Finish, 9},
+    {4010, kTall, 1, {{5, moved({16, 0, 5, 11}, {16, -34})}, {21, whole(kTall)}}, 22, GeometryEnd::Exit, 9},
     // 45 x 21, r = 45 / 21, E = 21; margin more than a step: complete at P = 23.
-    {4011, kWideOdd, 1, {{5, moved({0, 16, 11, 5}, {-34, 16})}, {21, whole(kWideOdd)}}, 23, End::Exit},
-    {4011, kTall, 2, {{5, moved({0, 34, 5, 11}, {-16, 34})}}, 23, End::Finish},
-    {4012, kWide, 2, {{10, moved({44, 22, 20, 10}, {44, 22})}, {32, whole(kWide)}}, 34, End::Finish},
-    {4012, kTall, 1, {{5, moved({16, 34, 5, 11}, {16, 34})}}, 23, End::Exit},
+    {4011,
+     kWideOdd,
+     1,
+     {{5, moved({0, 16, 11, 5}, {-34, 16})}, {21, whole(kWideOdd)}},
+     23,
+     GeometryEnd::Exit},
+    {4011, kTall, 2, {{5, moved({0, 34, 5, 11}, {-16, 34})}}, 23, GeometryEnd::Finish},
+    {4012, kWide, 2, {{10, moved({44, 22, 20, 10}, {44, 22})}, {32, whole(kWide)}}, 34, GeometryEnd::Finish},
+    {4012, kTall, 1, {{5, moved({16, 34, 5, 11}, {16, 34})}}, 23, GeometryEnd::Exit},
 
     // Zooms: the whole picture scaled into the rectangle; complete once P - E > 1.
-    {4013, kWide, 1, {{8, scaled({16, 8, 32, 16})}, {16, whole(kWide)}}, 18, End::Exit},
+    {4013, kWide, 1, {{8, scaled({16, 8, 32, 16})}, {16, whole(kWide)}}, 18, GeometryEnd::Exit},
     // Tall text content: uncovered in place, then the item finishes (it does not zoom again).
-    {4013, kTall, 2, {{4, inPlace({{6, 13, 8, 17}})}}, 12, End::Finish},
-    {4014, kWide, 1, {{4, scaled({8, 4, 48, 24})}, {16, kNothing}, {17, kNothing}}, 18, End::Exit},
+    {4013, kTall, 2, {{4, inPlace({{6, 13, 8, 17}})}}, 12, GeometryEnd::Finish},
+    {4014, kWide, 1, {{4, scaled({8, 4, 48, 24})}, {16, kNothing}, {17, kNothing}}, 18, GeometryEnd::Exit},
     // Text: the page (blank for text content) as backdrop, the strip's rectangle in place.
-    {4014, kTall, 2, {{4, inPlace({{4, 8, 13, 27}})}}, 12, End::Finish},
-    {4015, kWide, 1, {{16, scaled({0, 0, 32, 16})}, {32, whole(kWide)}}, 34, End::Exit},
-    {4015, kWide, 2, {{16, scaled({0, 0, 32, 16})}}, 34, End::Finish},
+    {4014, kTall, 2, {{4, inPlace({{4, 8, 13, 27}})}}, 12, GeometryEnd::Finish},
+    {4015, kWide, 1, {{16, scaled({0, 0, 32, 16})}, {32, whole(kWide)}}, 34, GeometryEnd::Exit},
+    {4015, kWide, 2, {{16, scaled({0, 0, 32, 16})}}, 34, GeometryEnd::Finish},
     // Wide picture content: the held steps show the page, then the exit runs.
-    {4016, kWide, 1, {{16, scaled({32, 0, 32, 16})}, {40, whole(kWide)}}, 34, End::Exit},
-    {4016, kTall, 1, {{7, scaled({14, 0, 7, 15})}}, 23, End::Exit},
-    {4017, kWideOdd, 2, {{7, scaled({0, 14, 15, 7})}}, 23, End::Finish},
-    {4017, kTall, 1, {{7, scaled({0, 30, 7, 15})}, {21, whole(kTall)}}, 23, End::Exit},
-    {4018, kWide, 1, {{16, scaled({32, 16, 32, 16})}}, 34, End::Exit},
-    {4018, kTall, 2, {{7, scaled({14, 30, 7, 15})}}, 23, End::Finish},
+    {4016, kWide, 1, {{16, scaled({32, 0, 32, 16})}, {40, whole(kWide)}}, 34, GeometryEnd::Exit},
+    {4016, kTall, 1, {{7, scaled({14, 0, 7, 15})}}, 23, GeometryEnd::Exit},
+    {4017, kWideOdd, 2, {{7, scaled({0, 14, 15, 7})}}, 23, GeometryEnd::Finish},
+    {4017, kTall, 1, {{7, scaled({0, 30, 7, 15})}, {21, whole(kTall)}}, 23, GeometryEnd::Exit},
+    {4018, kWide, 1, {{16, scaled({32, 16, 32, 16})}}, 34, GeometryEnd::Exit},
+    {4018, kTall, 2, {{7, scaled({14, 30, 7, 15})}}, 23, GeometryEnd::Finish},
 
     // Closes and opens: E = W / 2 or H / 2; complete at P = E + 2. Odd sizes leave the middle
     // column (row) uncovered by the closes and the last one by the opens.
@@ -104,68 +113,88 @@ const std::vector<GeometryRow> kGeometryRows = {
       {22, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})},
       {30, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})}},
      24,
-     End::Exit},
-    {4019, kWideOdd, 2, {{22, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})}}, 24, End::Finish},
-    {4020, kWideOdd, 1, {{10, inPlace({{0, 11, 45, 10}, {0, 0, 45, 10}})}}, 12, End::Exit},
+     GeometryEnd::Exit},
+    {4019, kWideOdd, 2, {{22, inPlace({{23, 0, 22, 21}, {0, 0, 22, 21}})}}, 24, GeometryEnd::Finish},
+    {4020, kWideOdd, 1, {{10, inPlace({{0, 11, 45, 10}, {0, 0, 45, 10}})}}, 12, GeometryEnd::Exit},
     {4021,
      kWideOdd,
      1,
      {{5, inPlace({{17, 0, 5, 21}, {22, 0, 5, 21}})}, {22, inPlace({{0, 0, 44, 21}})}},
      24,
-     End::Exit},
-    {4021, kTall, 2, {{10, inPlace({{0, 0, 20, 45}})}}, 12, End::Finish},
-    {4022, kWideOdd, 2, {{4, inPlace({{0, 6, 45, 8}})}, {10, inPlace({{0, 0, 45, 20}})}}, 12, End::Finish},
+     GeometryEnd::Exit},
+    {4021, kTall, 2, {{10, inPlace({{0, 0, 20, 45}})}}, 12, GeometryEnd::Finish},
+    {4022,
+     kWideOdd,
+     2,
+     {{4, inPlace({{0, 6, 45, 8}})}, {10, inPlace({{0, 0, 45, 20}})}},
+     12,
+     GeometryEnd::Finish},
 
     // Diamond, circle and rectangle reveals; cx = W / 2, cy = H / 2.
     // The in-to-out shapes show the page in modes 1 and 2; with text content the page is
     // blank, so they show nothing until the item ends.
     // 4023: complete at P = cx + cy + 2; wide areas exit also with text content.
-    {4023, kWide, 1, {{10, inside(points({{32, 6}, {42, 16}, {32, 26}, {22, 16}}))}}, 50, End::Exit},
-    {4023, kWide, 2, {{10, kNothing}}, 50, End::Exit},
-    {4023, kTall, 2, {{7, kNothing}}, 34, End::Finish},
-    {4023, kTall, 1, {{33, inside(points({{10, -11}, {43, 22}, {10, 55}, {-23, 22}}))}}, 34, End::Exit},
+    {4023, kWide, 1, {{10, inside(points({{32, 6}, {42, 16}, {32, 26}, {22, 16}}))}}, 50, GeometryEnd::Exit},
+    {4023, kWide, 2, {{10, kNothing}}, 50, GeometryEnd::Exit},
+    {4023, kTall, 2, {{7, kNothing}}, 34, GeometryEnd::Finish},
+    {4023,
+     kTall,
+     1,
+     {{33, inside(points({{10, -11}, {43, 22}, {10, 55}, {-23, 22}}))}},
+     34,
+     GeometryEnd::Exit},
     // 4024: the blank strip through a shrinking diamond over the page; complete at E + 2.
-    {4024, kWide, 1, {{6, outside(points({{32, 6}, {52, 16}, {32, 26}, {12, 16}}))}}, 18, End::Exit},
-    {4024, kTall, 1, {{4, outside(points({{10, 8}, {16, 22}, {10, 35}, {4, 22}}))}}, 12, End::Exit},
-    {4024, kTall, 2, {{4, kNothing}}, 12, End::Exit}, // text content: the blank page through the page
+    {4024, kWide, 1, {{6, outside(points({{32, 6}, {52, 16}, {32, 26}, {12, 16}}))}}, 18, GeometryEnd::Exit},
+    {4024, kTall, 1, {{4, outside(points({{10, 8}, {16, 22}, {10, 35}, {4, 22}}))}}, 12, GeometryEnd::Exit},
+    {4024, kTall, 2, {{4, kNothing}}, 12, GeometryEnd::Exit}, // text content: the blank page through the page
     // 4025: wide completes past the half-diagonal sqrt(32^2 + 16^2) = 35.8 + 1: P = 37.
-    {4025, kWide, 1, {{10, inside(ellipse(22, 6, 42, 26))}, {36, whole(kWide)}}, 37, End::Exit},
+    {4025, kWide, 1, {{10, inside(ellipse(22, 6, 42, 26))}, {36, whole(kWide)}}, 37, GeometryEnd::Exit},
     // Tall completes at cy + 2 = 24 with the corners never shown.
-    {4025, kTall, 1, {{23, inside(ellipse(-13, -1, 33, 45))}}, 24, End::Exit},
-    {4025, kTall, 2, {{23, kNothing}}, 24, End::Finish},
+    {4025, kTall, 1, {{23, inside(ellipse(-13, -1, 33, 45))}}, 24, GeometryEnd::Exit},
+    {4025, kTall, 2, {{23, kNothing}}, 24, GeometryEnd::Finish},
     // 4026: complete at P = cy + 2 (wide) or cx + 2 (tall), no margin test.
-    {4026, kWide, 1, {{6, outside(ellipse(22, 6, 42, 26))}}, 18, End::Exit},
-    {4026, kTall, 1, {{4, outside(ellipse(4, 16, 16, 28))}}, 12, End::Exit},
-    {4026, kTall, 2, {{4, kNothing}, {11, kNothing}}, 12, End::Finish},
-    {4027, kWide, 2, {{5, inPlace({{22, 11, 20, 10}})}, {16, whole(kWide)}}, 18, End::Finish},
-    {4027, kTall, 1, {{4, inPlace({{6, 13, 8, 17}})}}, 12, End::Exit},
-    {4028, kWide, 1, {{5, inPlace({{10, 5, 44, 22}})}, {16, kNothing}}, 18, End::Exit},
-    {4028, kTall, 2, {{4, inPlace({{4, 8, 13, 27}})}}, 12, End::Finish},
+    {4026, kWide, 1, {{6, outside(ellipse(22, 6, 42, 26))}}, 18, GeometryEnd::Exit},
+    {4026, kTall, 1, {{4, outside(ellipse(4, 16, 16, 28))}}, 12, GeometryEnd::Exit},
+    {4026, kTall, 2, {{4, kNothing}, {11, kNothing}}, 12, GeometryEnd::Finish},
+    {4027, kWide, 2, {{5, inPlace({{22, 11, 20, 10}})}, {16, whole(kWide)}}, 18, GeometryEnd::Finish},
+    {4027, kTall, 1, {{4, inPlace({{6, 13, 8, 17}})}}, 12, GeometryEnd::Exit},
+    {4028, kWide, 1, {{5, inPlace({{10, 5, 44, 22}})}, {16, kNothing}}, 18, GeometryEnd::Exit},
+    {4028, kTall, 2, {{4, inPlace({{4, 8, 13, 27}})}}, 12, GeometryEnd::Finish},
 
     // Cross, ellipse and triangle reveals.
-    {4029, kWide, 1, {{5, inPlace({{27, 0, 10, 32}, {0, 11, 64, 10}})}, {16, whole(kWide)}}, 18, End::Exit},
-    {4029, kTall, 2, {{4, inPlace({{6, 0, 8, 45}, {0, 18, 21, 8}})}}, 12, End::Finish},
-    {4030, kWide, 1, {{5, inPlace({{10, 0, 44, 32}, {0, 5, 64, 22}})}, {16, kNothing}}, 18, End::Exit},
-    {4030, kTall, 2, {{4, inPlace({{0, 8, 21, 27}, {4, 0, 13, 45}})}}, 12, End::Finish},
+    {4029,
+     kWide,
+     1,
+     {{5, inPlace({{27, 0, 10, 32}, {0, 11, 64, 10}})}, {16, whole(kWide)}},
+     18,
+     GeometryEnd::Exit},
+    {4029, kTall, 2, {{4, inPlace({{6, 0, 8, 45}, {0, 18, 21, 8}})}}, 12, GeometryEnd::Finish},
+    {4030,
+     kWide,
+     1,
+     {{5, inPlace({{10, 0, 44, 32}, {0, 5, 64, 22}})}, {16, kNothing}},
+     18,
+     GeometryEnd::Exit},
+    {4030, kTall, 2, {{4, inPlace({{0, 8, 21, 27}, {4, 0, 13, 45}})}}, 12, GeometryEnd::Finish},
     // 4031: complete once P passes the half-diagonal by more than a step: 37 wide, 26 tall.
-    {4031, kWide, 1, {{8, inside(ellipse(16, 8, 48, 24))}}, 37, End::Exit},
-    {4031, kTall, 1, {{4, inside(ellipse(6, 13, 14, 30))}}, 26, End::Exit},
-    {4031, kWide, 2, {{8, kNothing}}, 37, End::Finish},
+    {4031, kWide, 1, {{8, inside(ellipse(16, 8, 48, 24))}}, 37, GeometryEnd::Exit},
+    {4031, kTall, 1, {{4, inside(ellipse(6, 13, 14, 30))}}, 26, GeometryEnd::Exit},
+    {4031, kWide, 2, {{8, kNothing}}, 37, GeometryEnd::Finish},
     // 4032: the page through the previous step's clip: the picture shows between the first
     // ellipse (the inscribed one) and the present one.
-    {4032, kWide, 1, {{6, outside(ellipse(12, 6, 52, 26), ellipse(0, 0, 64, 32))}}, 18, End::Exit},
-    {4032, kTall, 1, {{4, outside(ellipse(4, 8, 16, 35), ellipse(0, 0, 20, 44))}}, 12, End::Exit},
+    {4032, kWide, 1, {{6, outside(ellipse(12, 6, 52, 26), ellipse(0, 0, 64, 32))}}, 18, GeometryEnd::Exit},
+    {4032, kTall, 1, {{4, outside(ellipse(4, 8, 16, 35), ellipse(0, 0, 20, 44))}}, 12, GeometryEnd::Exit},
     // 4033 in a square: complete at P = cx + cy + 2 = 102, the top corners still hidden.
-    {4033, kSquare, 1, {{101, inside(points({{50, -51}, {151, 151}, {-51, 151}}))}}, 102, End::Exit},
-    {4033, kWide, 1, {{10, inside(points({{32, 6}, {52, 26}, {12, 26}}))}}, 50, End::Exit},
-    {4033, kWide, 2, {{10, kNothing}}, 50, End::Finish},
+    {4033, kSquare, 1, {{101, inside(points({{50, -51}, {151, 151}, {-51, 151}}))}}, 102, GeometryEnd::Exit},
+    {4033, kWide, 1, {{10, inside(points({{32, 6}, {52, 26}, {12, 26}}))}}, 50, GeometryEnd::Exit},
+    {4033, kWide, 2, {{10, kNothing}}, 50, GeometryEnd::Finish},
     {4034,
      kWide,
      1,
      {{6, outside(points({{32, 6}, {52, 26}, {12, 26}}), points({{32, 0}, {64, 32}, {0, 32}}))}},
      18,
-     End::Exit},
-    {4034, kTall, 2, {{4, kNothing}}, 12, End::Finish},
+     GeometryEnd::Exit},
+    {4034, kTall, 2, {{4, kNothing}}, 12, GeometryEnd::Finish},
 
     // Blinds: slats of 16 pixels, count + 1 of them; complete at P = 18 whatever the size.
     {4035,
@@ -173,28 +202,28 @@ const std::vector<GeometryRow> kGeometryRows = {
      1,
      {{5, inPlace({{0, 0, 45, 5}, {0, 16, 45, 5}, {0, 32, 45, 5}})}, {16, whole({45, 40})}},
      18,
-     End::Exit},
+     GeometryEnd::Exit},
     {4035,
      QSize(45, 40),
      2,
      {{5, inPlace({{0, 0, 45, 5}, {0, 16, 45, 5}, {0, 32, 45, 5}})}},
      18,
-     End::Finish},
+     GeometryEnd::Finish},
     {4036,
      QSize(40, 21),
      2,
      {{5, inPlace({{0, 0, 5, 21}, {16, 0, 5, 21}, {32, 0, 5, 21}})}},
      18,
-     End::Finish},
+     GeometryEnd::Finish},
     {4036,
      QSize(40, 21),
      1,
      {{12, inPlace({{0, 0, 12, 21}, {16, 0, 12, 21}, {32, 0, 8, 21}})}},
      18,
-     End::Exit},
+     GeometryEnd::Exit},
 };
 
-WINDOWEFFECTBLOCK item(int id, const QSize& size, int mode)
+WINDOWEFFECTBLOCK geometryItem(int id, const QSize& size, int mode)
 {
     return EffectDriver::pictureItem(id, mode, CoordinatePicture::make(size.width(), size.height()));
 }
@@ -204,8 +233,8 @@ TEST(TextEffectGeometry, FramesFollowTheShapeOfEachStep)
     for (const GeometryRow& row : kGeometryRows) {
         SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         EffectDriver driver(row.size);
-        driver.play(item(row.id, row.size, row.mode));
-        for (const Sample& sample : row.samples) {
+        driver.play(geometryItem(row.id, row.size, row.mode));
+        for (const GeometrySample& sample : row.samples) {
             ASSERT_TRUE(driver.tickTo(sample.tick));
             EXPECT_TRUE(frameShows(driver.frame(), sample.expect)) << "tick " << sample.tick;
         }
@@ -217,7 +246,7 @@ TEST(TextEffectGeometry, MotionCompletesHoldsAndEndsOnItsTicks)
     for (const GeometryRow& row : kGeometryRows) {
         SCOPED_TRACE(EffectDriver::rowName(row.id, row.size, row.mode));
         EffectDriver driver(row.size);
-        driver.play(item(row.id, row.size, row.mode));
+        driver.play(geometryItem(row.id, row.size, row.mode));
         const TextEffectState& state = driver.window().state();
         ASSERT_TRUE(driver.tickTo(row.holdStart - 1));
         EXPECT_EQ(state.m_nHoldCount, 0) << "held before the motion is complete";
@@ -226,7 +255,7 @@ TEST(TextEffectGeometry, MotionCompletesHoldsAndEndsOnItsTicks)
         const int holdEnd = row.holdStart + row.holdTicks - 1;
         ASSERT_TRUE(driver.tickTo(holdEnd - 1));
         EXPECT_EQ(state.m_bExitPhase, 0);
-        if (row.end == End::Finish) {
+        if (row.end == GeometryEnd::Finish) {
             EXPECT_EQ(driver.runUntilEnd(holdEnd + 500), holdEnd) << "the hold does not end the item";
             continue;
         }
@@ -252,7 +281,7 @@ TEST(TextEffectGeometry, OtherPictureModesDrawNothingAndStillEnd)
         SCOPED_TRACE(id);
         for (const QSize& size : {kWide, kTall}) {
             EffectDriver driver(size);
-            WINDOWEFFECTBLOCK effect = item(id, size, 1);
+            WINDOWEFFECTBLOCK effect = geometryItem(id, size, 1);
             effect.nPictureMode = 3;
             driver.play(effect);
             EXPECT_GT(driver.runUntilEnd(1000), 0) << size.width() << "x" << size.height();
@@ -270,7 +299,7 @@ TEST(TextEffectGeometry, EmptyAreasStillEnd)
         SCOPED_TRACE(id);
         for (const QSize size : {QSize(0, 0), QSize(0, 20), QSize(20, 0)}) {
             EffectDriver driver(size);
-            driver.play(item(id, QSize(4, 4), 1));
+            driver.play(geometryItem(id, QSize(4, 4), 1));
             EXPECT_GT(driver.runUntilEnd(2000), 0) << size.width() << "x" << size.height();
         }
     }
@@ -281,7 +310,7 @@ TEST(TextEffectGeometry, EmptyAreasStillEnd)
 TEST(TextEffectGeometry, TriangleHoldsWithTheTopCornersHidden)
 {
     EffectDriver driver(kSquare);
-    driver.play(item(4033, kSquare, 1));
+    driver.play(geometryItem(4033, kSquare, 1));
     ASSERT_TRUE(driver.tickTo(102));
     ASSERT_EQ(driver.window().state().m_nHoldCount, 1);
     int shown = 0;
@@ -296,7 +325,7 @@ TEST(TextEffectGeometry, TopRightDiagonalHoldsByAFixedScaleWhenTall)
 {
     for (const auto& [size, holdStart, holdTicks] : {std::tuple{kTall, 22, 3}, std::tuple{kWide, 33, 10}}) {
         EffectDriver driver(size);
-        WINDOWEFFECTBLOCK effect = item(4010, size, 2);
+        WINDOWEFFECTBLOCK effect = geometryItem(4010, size, 2);
         effect.nStay = 1;
         driver.play(effect);
         EXPECT_EQ(driver.runUntilEnd(500), holdStart + holdTicks - 1) << size.width() << "x" << size.height();
@@ -338,10 +367,12 @@ TEST(TextEffectGeometry, AnEffectStepRunsOnTheStateAloneAndSaysWhatComesNext)
 
 } // namespace
 
+} // namespace TextEffectGeometryTest
+
 std::set<int> geometryRowIds()
 {
     std::set<int> ids;
-    for (const GeometryRow& row : kGeometryRows)
+    for (const auto& row : TextEffectGeometryTest::kGeometryRows)
         ids.insert(row.id);
     return ids;
 }

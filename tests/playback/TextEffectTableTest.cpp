@@ -62,7 +62,7 @@ enum class Content
     Text,    // picture mode 2: the content-size strip (here the picture as its background)
 };
 
-WINDOWEFFECTBLOCK item(int id, Content content)
+WINDOWEFFECTBLOCK tableItem(int id, Content content)
 {
     WINDOWEFFECTBLOCK effect{};
     effect.nEffect = id;
@@ -111,7 +111,7 @@ TEST_F(TextEffectTable, FirstFrameShowsOnePixelOfContentAtTheEnteringEdge)
 {
     for (const EffectRow& row : kRows) {
         SCOPED_TRACE(row.id);
-        driver.play(item(row.id, Content::Picture));
+        driver.play(tableItem(row.id, Content::Picture));
         tickTo(1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), row.firstFrame.visible, row.firstFrame.offset));
     }
@@ -123,7 +123,7 @@ TEST_F(TextEffectTable, EntryMovesContentRigidlyAndNeverShrinksIt)
         if (row.holdStartTick == kNever)
             continue;
         SCOPED_TRACE(row.id);
-        driver.play(item(row.id, Content::Picture));
+        driver.play(tableItem(row.id, Content::Picture));
         int lastCount = 0;
         for (int tick = 1; tick < row.holdStartTick; ++tick) {
             tickTo(tick);
@@ -147,7 +147,7 @@ TEST_F(TextEffectTable, FinishedPictureEqualsTheStaticContentThroughTheHold)
 {
     for (const EffectRow& row : kRows) {
         SCOPED_TRACE(row.id);
-        driver.play(item(row.id, Content::Picture));
+        driver.play(tableItem(row.id, Content::Picture));
         if (row.holdStartTick == kNever) {
             for (int tick : {1, 50, 400}) {
                 tickTo(tick);
@@ -167,7 +167,7 @@ TEST_F(TextEffectTable, ExitPhaseStartsAfterTheHoldAndTheItemEndsOnItsTick)
 {
     for (const EffectRow& row : kRows) {
         SCOPED_TRACE(row.id);
-        driver.play(item(row.id, Content::Picture));
+        driver.play(tableItem(row.id, Content::Picture));
         if (row.endTick == kNever) {
             EXPECT_EQ(driver.runUntilEnd(1000), -1);
             EXPECT_EQ(driver.window().state().m_bExitPhase, 0);
@@ -191,7 +191,7 @@ TEST_F(TextEffectTable, WithTextContentScansFinishWhenTheHoldEndsAndMovesStillEx
         if (row.endTick == kNever)
             continue;
         SCOPED_TRACE(row.id);
-        driver.play(item(row.id, Content::Text));
+        driver.play(tableItem(row.id, Content::Text));
         tickTo(1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), row.firstFrame.visible, row.firstFrame.offset));
         const int holdEnd = row.holdStartTick + kHoldTicks - 1;
@@ -205,7 +205,7 @@ TEST_F(TextEffectTable, OtherPictureModesDrawNothingButStillReachTheExitPhase)
         if (row.endTick == kNever)
             continue;
         SCOPED_TRACE(row.id);
-        WINDOWEFFECTBLOCK effect = item(row.id, Content::Picture);
+        WINDOWEFFECTBLOCK effect = tableItem(row.id, Content::Picture);
         effect.nPictureMode = 3;
         driver.play(effect);
         tickTo(row.holdStartTick + kHoldTicks);

@@ -356,3 +356,25 @@ TEST(HostedTextWindowShape, OnlyTheCurrentShapeShowsItsFrame)
     shell.reset();
     host->close();
 }
+
+// A window plays item after item at one size: the next item draws into the pictures of the
+// one before (no new memory to map at each item), and shows what it shows in a new window.
+TEST(TextWindowItems, TheNextItemReusesThePicturesAndShowsTheSame)
+{
+    const QSize size(64, 32);
+    EffectDriver fresh(size);
+    fresh.play(pictureItem(4000, 64, 32));
+    ASSERT_TRUE(fresh.tickTo(5));
+
+    EffectDriver driver(size);
+    driver.play(pictureItem(4045, 64, 32));
+    ASSERT_TRUE(driver.tickTo(9));
+    const TextEffectState& state = driver.window().state();
+    const uchar* frame = state.m_dcFrame.image().constBits();
+    const uchar* page = state.m_dcPage.image().constBits();
+    driver.play(pictureItem(4000, 64, 32));
+    EXPECT_EQ(state.m_dcFrame.image().constBits(), frame);
+    EXPECT_EQ(state.m_dcPage.image().constBits(), page);
+    ASSERT_TRUE(driver.tickTo(5));
+    EXPECT_EQ(driver.frame(), fresh.frame());
+}

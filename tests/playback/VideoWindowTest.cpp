@@ -30,8 +30,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 QString mediaFile(const char* name)
 {
     return QDir(MediaFixtures::sharedFolder()).filePath(QString::fromLatin1(name));
@@ -55,11 +53,11 @@ void runOnWorker(std::function<void()> body)
     WorkerThread worker;
     ASSERT_TRUE(worker.create(std::move(body)));
     worker.resume();
-    ASSERT_TRUE(worker.join(60s)) << "the worker did not finish";
+    ASSERT_TRUE(worker.join(std::chrono::seconds(60))) << "the worker did not finish";
 }
 
 // Runs the calling thread's messages until `done` says so; false after the deadline.
-bool pumpUntil(const std::function<bool(const Message&)>& done, Timeout deadline = 30s)
+bool pumpUntil(const std::function<bool(const Message&)>& done, Timeout deadline = std::chrono::seconds(30))
 {
     const auto end = std::chrono::steady_clock::now() + deadline;
     for (;;) {
@@ -74,7 +72,7 @@ bool pumpUntil(const std::function<bool(const Message&)>& done, Timeout deadline
 }
 
 // Runs the calling thread's messages until `condition` holds; false after the deadline.
-bool pumpUntilTrue(const std::function<bool()>& condition, Timeout deadline = 30s)
+bool pumpUntilTrue(const std::function<bool()>& condition, Timeout deadline = std::chrono::seconds(30))
 {
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {
@@ -156,10 +154,12 @@ TEST_F(VideoWindowTest, EachFileEndsOnceWithFramesOnlyWhenItPlays)
             if (pumpUntil(isItemDone))
                 ++doneMessages;
             // Nothing else arrives: a second end would skip the next item.
-            pumpUntil([&](const Message& message) {
-                doneMessages += isItemDone(message) ? 1 : 0;
-                return false;
-            }, 300ms);
+            pumpUntil(
+                [&](const Message& message) {
+                    doneMessages += isItemDone(message) ? 1 : 0;
+                    return false;
+                },
+                std::chrono::milliseconds(300));
             kind = window->mediaKind();
             presented = window->presentedFrames();
         });
@@ -198,7 +198,7 @@ TEST_F(VideoWindowTest, RefusedEndNoticeIsRetriedUntilTakenOrTheThreadIsGone)
             window->PlayItem();
             pumpUntilTrue([&] { return platform.postAttempts() >= row.attempts; });
             // No attempt follows the last one.
-            pumpUntilTrue([] { return false; }, 200ms);
+            pumpUntilTrue([] { return false; }, std::chrono::milliseconds(200));
             attempts = platform.postAttempts();
             posted = platform.posts().size();
             if (!platform.posts().empty())
@@ -434,6 +434,19 @@ TEST_F(CapturePreviewTest, TvFormatsFollowTheThreeMasks)
         for (const auto& row : standards) {
             SCOPED_TRACE(row.standard);
             m_cameras->tv->standard = row.standard;
+            EXPECT_EQ(preview.GetTVFormat(), row.format);
+        }
+        // A country's standard, set on the card, classifies as that country's family.
+        const struct
+        {
+            long country;
+            int format;
+        } countries[] = {{82, TVCapFilter::kNtsc}, {81, TVCapFilter::kNtsc},   {55, TVCapFilter::kPal},
+                         {54, TVCapFilter::kPal},  {598, TVCapFilter::kPal},   {44, TVCapFilter::kPal},
+                         {7, TVCapFilter::kSecam}, {221, TVCapFilter::kSecam}, {98, TVCapFilter::kSecam}};
+        for (const auto& row : countries) {
+            SCOPED_TRACE(row.country);
+            ASSERT_TRUE(preview.SetCountry(row.country));
             EXPECT_EQ(preview.GetTVFormat(), row.format);
         }
     });

@@ -14,8 +14,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 WINDOWATTRIBUTE quickTextItem()
 {
     WINDOWATTRIBUTE record{};
@@ -30,7 +28,7 @@ WINDOWATTRIBUTE quickTextItem()
     return record;
 }
 
-struct Outcome
+struct PlayOutcome
 {
     std::atomic<int> created{-1};
     std::atomic<HWND> window{0};
@@ -46,7 +44,7 @@ TEST(WorkerThreadPlay, ItemDoneReachesTheCreatingWorkerWithTheWindowHandle)
     std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 32));
     ASSERT_TRUE(host);
     const HWND parent = host->handle();
-    auto outcome = std::make_shared<Outcome>();
+    auto outcome = std::make_shared<PlayOutcome>();
 
     WorkerThread worker;
     ASSERT_TRUE(worker.create([parent, outcome] {
@@ -56,7 +54,7 @@ TEST(WorkerThreadPlay, ItemDoneReachesTheCreatingWorkerWithTheWindowHandle)
         outcome->window = control.GetSafeHwnd();
         control.Play(quickTextItem());
         Message message;
-        while (getMessage(message, 10s) == GetResult::Message) {
+        while (getMessage(message, std::chrono::seconds(10)) == GetResult::Message) {
             if (message.window == kNoHandle && message.message == WM_PLAYITEMDONE) {
                 outcome->receiver = currentThreadId();
                 outcome->doneWParam = message.wParam;
@@ -68,7 +66,7 @@ TEST(WorkerThreadPlay, ItemDoneReachesTheCreatingWorkerWithTheWindowHandle)
         control.Stop();
     }));
     worker.resume();
-    ASSERT_TRUE(worker.join(20s)) << "the worker did not finish";
+    ASSERT_TRUE(worker.join(std::chrono::seconds(20))) << "the worker did not finish";
 
     EXPECT_EQ(outcome->created.load(), 1);
     ASSERT_NE(outcome->window.load(), 0u);
@@ -100,10 +98,10 @@ TEST(WorkerThreadPlay, ClickInTheHostReachesTheParentInItsCoordinates)
     control.Play(record);
     ASSERT_EQ(host->routeMouse(WM_LBUTTONDOWN, QPoint(15, 17)), control.GetSafeHwnd());
 
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     Message message;
     while (!clicked && std::chrono::steady_clock::now() < deadline &&
-           getMessage(message, 1s) != GetResult::Stopped)
+           getMessage(message, std::chrono::seconds(1)) != GetResult::Stopped)
         dispatchMessage(message);
     ASSERT_TRUE(clicked);
     EXPECT_EQ(clickX.load(), 15u);

@@ -1,6 +1,7 @@
 #include "CBSColorComboBox.h"
 
 #include "ColorStrip.h"
+#include "ControlsLog.h"
 #include "LanguageCatalog.h"
 #include "OwnerDrawDelegate.h"
 #include "Prompter.h"
@@ -10,11 +11,9 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-Q_LOGGING_CATEGORY(lcColorLibrary, "corvane.controls.colorlibrary", QtWarningMsg)
-
 namespace {
 
-constexpr int kNameOffset = 69;
+constexpr int kColourNameOffset = 69;
 
 } // namespace
 
@@ -102,7 +101,7 @@ void CBSColorComboBox::DrawItem(QPainter& painter, const QRect& rect, int item, 
 
     painter.setPen(textColour);
     painter.setFont(font());
-    painter.drawText(rect.adjusted(kNameOffset, 0, 0, 0),
+    painter.drawText(rect.adjusted(kColourNameOffset, 0, 0, 0),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, itemText(item));
 }
 

@@ -1,20 +1,12 @@
 #include "CButtonST.h"
 
 #include "ControlIcons.h"
+#include "QtColour.h"
 
 #include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
-
-namespace {
-
-QColor toQColor(COLORREF colour)
-{
-    return QColor::fromRgb(pixelFromColourRef(colour));
-}
-
-} // namespace
 
 CButtonST::CButtonST(QWidget* parent) : QPushButton(parent)
 {
@@ -32,6 +24,12 @@ int CButtonST::SetColor(std::uint8_t slot, COLORREF color, bool repaint)
     if (repaint)
         update();
     return 0;
+}
+
+void CButtonST::SetFaceColor(COLORREF color)
+{
+    for (std::uint8_t slot : {0, 2, 4})
+        SetColor(slot, color);
 }
 
 COLORREF CButtonST::GetColor(std::uint8_t slot) const

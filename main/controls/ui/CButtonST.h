@@ -20,12 +20,16 @@ public:
     // Colour slots: 0 face while the mouse is over it or it is down, 1 its text; 2 face
     // otherwise, 3 its text; 4 face while focused, 5 its text (never drawn).
     static constexpr int kColorSlots = 6;
+    // The face the editors give their tool buttons, toggles and swatches at rest.
+    static constexpr COLORREF kToolFace = 0x00CED7D6;
 
     explicit CButtonST(QWidget* parent = nullptr);
 
     // 3 for a slot of 6 or more (nothing changes); else stores the colour, repaints when asked, 0.
     int SetColor(std::uint8_t slot, COLORREF color, bool repaint = true);
     COLORREF GetColor(std::uint8_t slot) const;
+    // The face colour in every state (slots 0, 2 and 4); the text colours stay.
+    void SetFaceColor(COLORREF color);
     // Icon 0 shows while the mouse is over the button or it is down, icon 1 (0 = none)
     // otherwise. An id without an icon leaves the button without one. Returns 0.
     int SetIcon(int iconResource, int secondIconResource = 0);

@@ -4,6 +4,7 @@
 #include "ColorChoice.h"
 #include "LunarCalendar.h"
 #include "LunarPictures.h"
+#include "QtColour.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -12,11 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-QColor toQColor(COLORREF colour)
-{
-    return QColor::fromRgb(pixelFromColourRef(colour));
-}
 
 // The selected day's picture over its band: every pixel is the band's colour OR the
 // picture's inverse, so black strokes come out white and the white ground takes the band.

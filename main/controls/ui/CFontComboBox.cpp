@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kNameOffset = 17;
+constexpr int kFaceNameOffset = 17;
 constexpr int kNamePixelHeight = 18;
 
 } // namespace
@@ -73,8 +73,8 @@ void CFontComboBox::DrawItem(QPainter& painter, const QRect& rect, int item, boo
     face.setPixelSize(kNamePixelHeight);
     painter.setFont(face);
     painter.setPen(textColour);
-    painter.drawText(rect.adjusted(kNameOffset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     name);
+    painter.drawText(rect.adjusted(kFaceNameOffset, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name);
 }
 
 void CFontComboBox::paintEvent(QPaintEvent*)

@@ -14,6 +14,7 @@
 #include "TableItem.h"
 #include "TableItemFile.h"
 #include "TableItemGrid.h"
+#include "TablesLog.h"
 #include "TaviscoView.h"
 
 #include <QAbstractItemView>
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr COLORREF kToggleFace = 0x00CED7D6;
 constexpr int kRows = 14;
 constexpr int kColumns = 7;
 constexpr int kHeadingWidth = 30;
@@ -49,13 +49,6 @@ QString columnLetter(int col)
     for (int n = col; n > 0; n = (n - 1) / 26)
         letters.prepend(QChar('A' + (n - 1) % 26));
     return letters;
-}
-
-template <typename T> T* withId(T* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    setControlId(control, id);
-    return control;
 }
 
 } // namespace
@@ -152,10 +145,9 @@ void CGridEditDlg::buildGrid()
 
 CButtonST* CGridEditDlg::addToggle(int id, int icon, int x)
 {
-    auto* button = withId(new CButtonST(this), id);
+    auto* button = withControlId(new CButtonST(this), id);
     button->SetIcon(icon);
-    for (std::uint8_t slot : {0, 2, 4})
-        button->SetColor(slot, kToggleFace);
+    button->SetFaceColor(CButtonST::kToolFace);
     button->setGeometry(x, kControlsTop, kButtonSize, kButtonSize);
     button->setAutoDefault(false);
     return button;
@@ -163,14 +155,14 @@ CButtonST* CGridEditDlg::addToggle(int id, int icon, int x)
 
 void CGridEditDlg::buildControls()
 {
-    m_fontName = withId(new CFontComboBox(this), IDC_FONTNAME);
+    m_fontName = withControlId(new CFontComboBox(this), IDC_FONTNAME);
     m_fontName->setGeometry(10, kControlsTop, 150, kButtonSize);
     m_fontName->view()->setMinimumWidth(150);
     const int songTi = m_fontName->FindFace(QStringLiteral("宋体"));
     m_fontName->setCurrentIndex(songTi >= 0 ? songTi : 0);
     connect(m_fontName, QOverload<int>::of(&QComboBox::activated), this, [this] { OnFormatChanged(); });
 
-    m_fontSize = withId(new QComboBox(this), IDC_FONTSIZE);
+    m_fontSize = withControlId(new QComboBox(this), IDC_FONTSIZE);
     m_fontSize->setGeometry(164, kControlsTop, 56, kButtonSize);
     for (int points : PanelLists::fontSizes())
         m_fontSize->addItem(QString::number(points));
@@ -223,8 +215,7 @@ void CGridEditDlg::buildControls()
 void CGridEditDlg::paintSwatch(int id, COLORREF colour)
 {
     if (auto* swatch = findChild<CButtonST*>(QString::number(id)))
-        for (std::uint8_t slot : {0, 2, 4})
-            swatch->SetColor(slot, colour);
+        swatch->SetFaceColor(colour);
 }
 
 bool CGridEditDlg::toggled(int id) const

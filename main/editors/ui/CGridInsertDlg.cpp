@@ -10,27 +10,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-template <typename T> T* withId(T* control, int id)
-{
-    control->setObjectName(QString::number(id));
-    setControlId(control, id);
-    return control;
-}
-
-} // namespace
-
 CGridInsertDlg::CGridInsertDlg(QWidget* parent)
-    : QDialog(parent), m_count(withId(new QLineEdit(this), IDC_COUNT)),
-      m_rows(withId(new QRadioButton(QStringLiteral("Rows"), this), IDC_ROWS)),
-      m_columns(withId(new QRadioButton(QStringLiteral("Columns"), this), IDC_COLUMNS)),
-      m_atCurrent(withId(new QRadioButton(QStringLiteral("At the current cell"), this), IDC_AT_CURRENT)),
-      m_atEnd(withId(new QRadioButton(QStringLiteral("At the end"), this), IDC_AT_END))
+    : QDialog(parent), m_count(withControlId(new QLineEdit(this), IDC_COUNT)),
+      m_rows(withControlId(new QRadioButton(QStringLiteral("Rows"), this), IDC_ROWS)),
+      m_columns(withControlId(new QRadioButton(QStringLiteral("Columns"), this), IDC_COLUMNS)),
+      m_atCurrent(
+          withControlId(new QRadioButton(QStringLiteral("At the current cell"), this), IDC_AT_CURRENT)),
+      m_atEnd(withControlId(new QRadioButton(QStringLiteral("At the end"), this), IDC_AT_END))
 {
     setWindowTitle(QStringLiteral("Insert"));
     auto* layout = new QGridLayout(this);
-    layout->addWidget(withId(new QLabel(QStringLiteral("Count"), this), IDC_COUNT_LABEL), 0, 0);
+    layout->addWidget(withControlId(new QLabel(QStringLiteral("Count"), this), IDC_COUNT_LABEL), 0, 0);
     layout->addWidget(m_count, 0, 1);
     // Two radio pairs: what to insert and where.
     auto* kind = new QButtonGroup(this);
@@ -44,8 +34,8 @@ CGridInsertDlg::CGridInsertDlg(QWidget* parent)
     layout->addWidget(m_atCurrent, 2, 0);
     layout->addWidget(m_atEnd, 2, 1);
     auto* buttons = new QHBoxLayout;
-    auto* ok = withId(new QPushButton(QStringLiteral("OK"), this), IDOK_BUTTON);
-    auto* cancel = withId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL_BUTTON);
+    auto* ok = withControlId(new QPushButton(QStringLiteral("OK"), this), IDOK_BUTTON);
+    auto* cancel = withControlId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL_BUTTON);
     ok->setDefault(true);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);

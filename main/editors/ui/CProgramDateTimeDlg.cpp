@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,35 +20,35 @@ namespace {
 
 // Labels of the digital part: style, effect, background, picture, picture mode, fixed
 // text, day offset, offset time.
-enum Label
+enum DateTimeLabel
 {
-    kStyleLabel = 3010,
-    kEffectLabel,
-    kBackLabel,
-    kPictureLabel,
-    kPictureModeLabel,
-    kTextLabel,
-    kOffsetLabel,
-    kOffsetTimeLabel,
+    kDateTimeStyleLabel = 3010,
+    kDateTimeEffectLabel,
+    kDateTimeBackLabel,
+    kDateTimePictureLabel,
+    kDateTimePictureModeLabel,
+    kDateTimeTextLabel,
+    kDateTimeOffsetLabel,
+    kDateTimeOffsetTimeLabel,
 };
 // The analog group's labels.
 constexpr int kAnalogLabels[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372, 1373, 1374, 1375, 1376};
 
 // The check boxes of the digital group and their item fields.
-struct Flag
+struct DateTimeFlag
 {
     int id;
     BOOL PLAYITEMINFO::*field;
 };
-constexpr Flag kDigitalFlags[] = {
-    {1336, &PLAYITEMINFO::bShowYear},      {1337, &PLAYITEMINFO::bShowMonth},
-    {1338, &PLAYITEMINFO::bShowDay},       {1339, &PLAYITEMINFO::bShowLunarYear},
+constexpr DateTimeFlag kDigitalFlags[] = {
+    {1336, &PLAYITEMINFO::bShowYear},       {1337, &PLAYITEMINFO::bShowMonth},
+    {1338, &PLAYITEMINFO::bShowDay},        {1339, &PLAYITEMINFO::bShowLunarYear},
     {1090, &PLAYITEMINFO::bShowLunarMonth}, {1091, &PLAYITEMINFO::bShowLunarDay},
-    {1092, &PLAYITEMINFO::bShowWeekday},   {1093, &PLAYITEMINFO::bShowHalfDay},
-    {1094, &PLAYITEMINFO::bShowHour},      {1095, &PLAYITEMINFO::bShowMinute},
+    {1092, &PLAYITEMINFO::bShowWeekday},    {1093, &PLAYITEMINFO::bShowHalfDay},
+    {1094, &PLAYITEMINFO::bShowHour},       {1095, &PLAYITEMINFO::bShowMinute},
     {1096, &PLAYITEMINFO::bShowSecond},
 };
-constexpr Flag kAnalogFlags[] = {
+constexpr DateTimeFlag kAnalogFlags[] = {
     {1362, &PLAYITEMINFO::bClockDate}, {1363, &PLAYITEMINFO::bClockLunar}, {1364, &PLAYITEMINFO::bClockWeek}};
 
 struct Swatch
@@ -89,29 +90,30 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     int row = addWindowPart(kWindowIds, 0);
     control<QCheckBox>(kWindowIds.lock)->setChecked(true);
 
-    addLabel(kStyleLabel, row, 0);
+    addLabel(kDateTimeStyleLabel, row, 0);
     QComboBox* style = addList(IDC_STYLE, PanelLists::dateStyles(), row, 1, 3);
     connect(style, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         save();
         ShowClockControls(index != PanelLists::kAnalogClockStyle);
     });
-    addLabel(kEffectLabel, ++row, 0);
+    addLabel(kDateTimeEffectLabel, ++row, 0);
     saveOn(addList(IDC_EFFECT, PanelLists::texts(PanelLists::borderStyleKeys().data(), 1), row, 1, 2),
            QOverload<int>::of(&QComboBox::activated));
     addSwatch(IDC_EFFECT_COLOR, 0x000000, row, 3, [] {}); // shown, never stored
-    row = addBackground({kBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kPictureLabel, IDC_PICTURE, IDC_PICTURE_BROWSE,
-                         kPictureModeLabel, IDC_PICTURE_MODE},
+    row = addBackground({kDateTimeBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kDateTimePictureLabel,
+                         IDC_PICTURE, IDC_PICTURE_BROWSE, kDateTimePictureModeLabel, IDC_PICTURE_MODE},
                         row + 1);
-    addLabel(kTextLabel, row, 0);
+    addLabel(kDateTimeTextLabel, row, 0);
     saveOn(addEdit(IDC_TEXT, row, 1, 2), &QLineEdit::textEdited);
     addFontButton(IDC_TEXT_FONT, m_font, m_textColor, row, 3);
-    addLabel(kOffsetLabel, ++row, 0);
+    addLabel(kDateTimeOffsetLabel, ++row, 0);
     saveOn(addNumber(IDC_DAY_OFFSET, row, 1), &QLineEdit::textEdited);
-    addLabel(kOffsetTimeLabel, row, 2);
+    // The offset time on a row of its own: beside the days it is wider than the panel.
+    addLabel(kDateTimeOffsetTimeLabel, ++row, 0);
     auto* offset = new QTimeEdit(this);
     adopt(offset, IDC_OFFSET_TIME);
     offset->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    grid().addWidget(offset, row, 3);
+    grid().addWidget(offset, row, 1, 1, 3);
     saveOn(offset, &QTimeEdit::timeChanged);
     m_offsetSign = addPair(0, IDC_AHEAD, IDC_BEHIND, ++row);
 
@@ -120,11 +122,13 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     m_yearDigits = addPair(IDC_GROUP_YEAR, IDC_YEAR4, IDC_YEAR2, row += 2);
     m_lines = addPair(IDC_GROUP_LINE, IDC_SINGLELINE, IDC_MULTILINE, row += 2);
     row += 2;
+    // Two check boxes a row, each over a label and a field column.
     int column = 0;
-    for (const Flag& flag : kDigitalFlags) {
-        QCheckBox* check = addCheck(flag.id, row, column);
+    for (const DateTimeFlag& flag : kDigitalFlags) {
+        QCheckBox* check = addCheck(flag.id, row, column, 2);
         saveOn(check, &QCheckBox::clicked);
-        if (++column == 4) {
+        column += 2;
+        if (column == 4) {
             column = 0;
             ++row;
         }
@@ -153,15 +157,17 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
         addLabel(kAnalogLabels[7 + hand], ++row, 0);
         addSwatch(kClockSwatches[2 + hand].id, kClockSwatches[2 + hand].initial, row, 1);
     }
-    saveOn(addCheck(IDC_CLOCK_DATE, ++row, 0, 2), &QCheckBox::clicked);
-    addFontButton(IDC_DATE_FONT, m_dateFont, m_dateColor, row, 2);
-    saveOn(addCheck(IDC_CLOCK_LUNAR, ++row, 0, 2), &QCheckBox::clicked);
-    saveOn(addCheck(IDC_CLOCK_WEEK, ++row, 0, 2), &QCheckBox::clicked);
-    addFontButton(IDC_WEEK_FONT, m_weekFont, m_weekColor, row, 2);
-    addLabel(kAnalogLabels[10], ++row, 0);
-    addLabel(kAnalogLabels[11], row, 2);
+    // Each font button under its check box, over the field columns.
+    saveOn(addCheck(IDC_CLOCK_DATE, ++row, 0, 4), &QCheckBox::clicked);
+    addFontButton(IDC_DATE_FONT, m_dateFont, m_dateColor, ++row, 1, 3);
+    saveOn(addCheck(IDC_CLOCK_LUNAR, ++row, 0, 4), &QCheckBox::clicked);
+    saveOn(addCheck(IDC_CLOCK_WEEK, ++row, 0, 4), &QCheckBox::clicked);
+    addFontButton(IDC_WEEK_FONT, m_weekFont, m_weekColor, ++row, 1, 3);
+    // The two notes a row each, over the whole width.
+    addLabel(kAnalogLabels[10], ++row, 0, 4);
+    addLabel(kAnalogLabels[11], ++row, 0, 4);
     // Every part of the date and time shows at first, but the lunar ones.
-    for (const Flag& flag : kDigitalFlags)
+    for (const DateTimeFlag& flag : kDigitalFlags)
         control<QCheckBox>(flag.id)->setChecked(flag.id != IDC_LUNAR_YEAR && flag.id != IDC_LUNAR_MONTH &&
                                                  flag.id != IDC_LUNAR_DAY);
     control<QCheckBox>(IDC_CLOCK_DATE)->setChecked(true);
@@ -180,8 +186,16 @@ QButtonGroup* CProgramDateTimeDlg::addPair(int group, int first, int second, int
         grid().addWidget(box, row++, 0, 1, 4);
     }
     auto* pair = new QButtonGroup(this);
-    QRadioButton* a = addRadio(first, row, 0, 2);
-    QRadioButton* b = addRadio(second, row, 2, 2);
+    // Side by side as wide as their texts, apart from the columns of the labels and fields.
+    QRadioButton* a = addRadio(first, row, 0);
+    QRadioButton* b = addRadio(second, row, 0);
+    auto* line = new QHBoxLayout;
+    for (QRadioButton* radio : {a, b}) {
+        grid().removeWidget(radio);
+        line->addWidget(radio);
+    }
+    line->addStretch(1);
+    grid().addLayout(line, row, 0, 1, 4);
     pair->addButton(a, 0);
     pair->addButton(b, 1);
     a->setChecked(true);
@@ -189,9 +203,9 @@ QButtonGroup* CProgramDateTimeDlg::addPair(int group, int first, int second, int
     return pair;
 }
 
-void CProgramDateTimeDlg::addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column)
+void CProgramDateTimeDlg::addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column, int span)
 {
-    QPushButton* button = addButton(id, row, column);
+    QPushButton* button = addButton(id, row, column, span);
     connect(button, &QPushButton::clicked, this, [this, &font, &colour] {
         if (FontChoiceBridge::ask(font, colour))
             save();
@@ -223,9 +237,9 @@ void CProgramDateTimeDlg::loadItem(const PLAYITEMINFO& item)
     m_hourMode->button(item.nHourStyle ? 1 : 0)->setChecked(true);
     m_yearDigits->button(item.nYearStyle ? 1 : 0)->setChecked(true);
     m_lines->button(item.bMultiLine ? 1 : 0)->setChecked(true);
-    for (const Flag& flag : kDigitalFlags)
+    for (const DateTimeFlag& flag : kDigitalFlags)
         control<QCheckBox>(flag.id)->setChecked(item.*flag.field != 0);
-    for (const Flag& flag : kAnalogFlags)
+    for (const DateTimeFlag& flag : kAnalogFlags)
         control<QCheckBox>(flag.id)->setChecked(item.*flag.field != 0);
     setList(control<QComboBox>(IDC_CLOCK_SHAPE), item.nClockShape);
     for (const Swatch& swatch : kClockSwatches)
@@ -258,9 +272,9 @@ void CProgramDateTimeDlg::storeItem(PLAYITEMINFO& item)
     item.nHourStyle = m_hourMode->checkedId();
     item.nYearStyle = m_yearDigits->checkedId();
     item.bMultiLine = m_lines->checkedId();
-    for (const Flag& flag : kDigitalFlags)
+    for (const DateTimeFlag& flag : kDigitalFlags)
         item.*flag.field = control<QCheckBox>(flag.id)->isChecked() ? 1 : 0;
-    for (const Flag& flag : kAnalogFlags)
+    for (const DateTimeFlag& flag : kAnalogFlags)
         item.*flag.field = control<QCheckBox>(flag.id)->isChecked() ? 1 : 0;
     item.nClockShape = control<QComboBox>(IDC_CLOCK_SHAPE)->currentIndex();
     for (const Swatch& swatch : kClockSwatches)

@@ -81,7 +81,7 @@ protected:
 
 private:
     QButtonGroup* addPair(int group, int first, int second, int row);
-    void addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column);
+    void addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column, int span = 1);
 
     QButtonGroup* m_offsetSign = nullptr;
     QButtonGroup* m_hourMode = nullptr;

@@ -71,13 +71,12 @@ CProgramFileDlg::CProgramFileDlg(PanelContext& context, QWidget* parent)
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, action.run);
     }
-    QCheckBox* showPath = addCheck(IDC_SHOWPATH, row + 1, 3);
-    grid().removeWidget(showPath);
-    buttons->addWidget(showPath);
+    grid().addLayout(buttons, row + 1, 0, 1, 4);
+    // Below the buttons: beside them the row would be wider than the panel in English.
+    QCheckBox* showPath = addCheck(IDC_SHOWPATH, row + 2, 0, 4);
     connect(showPath, &QCheckBox::clicked, this,
             [this] { SyncWindowData(selectedPage(), selectedWindow(), 0, false); });
-    grid().addLayout(buttons, row + 1, 0, 1, 4);
-    row += 2;
+    row += 3;
 
     addLabel(IDC_BACK_LABEL, row, 0);
     addSwatch(IDC_BACKCOLOR, 0x000000, row, 1);

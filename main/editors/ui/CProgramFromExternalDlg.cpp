@@ -14,13 +14,13 @@
 namespace {
 
 // Labels: program, left, top, right, bottom.
-enum Label
+enum ExternalLabel
 {
-    kProgramLabel = 3010,
-    kLeftLabel,
-    kTopLabel,
-    kRightLabel,
-    kBottomLabel,
+    kExternalProgramLabel = 3010,
+    kExternalLeftLabel,
+    kExternalTopLabel,
+    kExternalRightLabel,
+    kExternalBottomLabel,
 };
 
 enum Player
@@ -37,11 +37,11 @@ CProgramFromExternalDlg::CProgramFromExternalDlg(PanelContext& context, QWidget*
     : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
-    addLabel(kProgramLabel, row, 0);
+    addLabel(kExternalProgramLabel, row, 0);
     addEdit(IDC_PROGRAM, row, 1, 2)->setReadOnly(true);
     QPushButton* browse = addButton(IDC_BROWSE, row, 3);
     connect(browse, &QPushButton::clicked, this, [this] { onBrowse(); });
-    const int labels[4] = {kLeftLabel, kTopLabel, kRightLabel, kBottomLabel};
+    const int labels[4] = {kExternalLeftLabel, kExternalTopLabel, kExternalRightLabel, kExternalBottomLabel};
     const int edges[4] = {IDC_LEFT, IDC_TOP, IDC_RIGHT, IDC_BOTTOM};
     for (int i = 0; i < 4; ++i) {
         const int edgeRow = row + 1 + i / 2;

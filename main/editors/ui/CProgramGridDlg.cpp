@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr COLORREF kButtonFace = 0x00CED7D6;
-
 QString entryText()
 {
     return GetLanguageString(QStringLiteral("IS_TEXT"));
@@ -52,8 +50,7 @@ CProgramGridDlg::CProgramGridDlg(PanelContext& context, QWidget* parent)
     for (const auto& action : actions) {
         auto* button = adopt(new CButtonST(this), action.id);
         button->SetIcon(action.icon);
-        for (std::uint8_t slot : {0, 2, 4})
-            button->SetColor(slot, kButtonFace);
+        button->SetFaceColor(CButtonST::kToolFace);
         button->setFixedSize(28, 24);
         connect(button, &QPushButton::clicked, this, action.run);
         buttons->addWidget(button);

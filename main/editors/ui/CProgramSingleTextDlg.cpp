@@ -16,16 +16,16 @@ namespace {
 
 // Labels: text file, background colour, background picture, picture mode, effect, speed,
 // stay time (tenths of a second), text colour.
-enum Label
+enum SingleTextLabel
 {
-    kTextFileLabel = 3010,
-    kBackColorLabel,
-    kPictureLabel,
-    kPictureModeLabel,
-    kEffectLabel,
-    kSpeedLabel,
-    kStayLabel,
-    kTextColorLabel,
+    kSingleTextTextFileLabel = 3010,
+    kSingleTextBackColorLabel,
+    kSingleTextPictureLabel,
+    kSingleTextPictureModeLabel,
+    kSingleTextEffectLabel,
+    kSingleTextSpeedLabel,
+    kSingleTextStayLabel,
+    kSingleTextTextColorLabel,
 };
 
 } // namespace
@@ -34,14 +34,15 @@ CProgramSingleTextDlg::CProgramSingleTextDlg(PanelContext& context, QWidget* par
     : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
-    QRadioButton* typed = addRadio(IDC_SOURCE_TEXT, row, 0, 2);
-    QRadioButton* fromFile = addRadio(IDC_SOURCE_FILE, row, 2, 2);
+    // One source a row: side by side they are wider than the panel in English.
+    QRadioButton* typed = addRadio(IDC_SOURCE_TEXT, row, 0, 4);
+    QRadioButton* fromFile = addRadio(IDC_SOURCE_FILE, ++row, 0, 4);
     typed->setChecked(true);
     saveOn(typed, &QRadioButton::clicked);
     saveOn(fromFile, &QRadioButton::clicked);
     QLineEdit* text = addEdit(IDC_TEXT, ++row, 0, 4);
     saveOn(text, &QLineEdit::textEdited);
-    addLabel(kTextFileLabel, ++row, 0);
+    addLabel(kSingleTextTextFileLabel, ++row, 0);
     QLineEdit* textFile = addEdit(IDC_TEXTFILE, row, 1, 2);
     QPushButton* browse = addButton(IDC_TEXTFILE_BROWSE, row, 3);
     browse->setText(QStringLiteral("..."));
@@ -54,23 +55,23 @@ CProgramSingleTextDlg::CProgramSingleTextDlg(PanelContext& context, QWidget* par
         textFile->setText(*chosen);
         save();
     });
-    row = addBackground({kBackColorLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kPictureLabel, IDC_PICTURE,
-                         IDC_PICTURE_BROWSE, kPictureModeLabel, IDC_PICTURE_MODE},
+    row = addBackground({kSingleTextBackColorLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kSingleTextPictureLabel,
+                         IDC_PICTURE, IDC_PICTURE_BROWSE, kSingleTextPictureModeLabel, IDC_PICTURE_MODE},
                         row + 1);
-    addLabel(kEffectLabel, row, 0);
+    addLabel(kSingleTextEffectLabel, row, 0);
     QComboBox* effect = addList(IDC_EFFECT, PanelLists::texts(PanelLists::effectKeys()), row, 1, 2);
     effect->view()->setMinimumWidth(200);
     saveOn(effect, QOverload<int>::of(&QComboBox::activated));
     addSwatch(IDC_EFFECT_COLOR, 0x000000, row, 3, [] {}); // shows black; nothing stores it
-    addLabel(kSpeedLabel, ++row, 0);
+    addLabel(kSingleTextSpeedLabel, ++row, 0);
     QLineEdit* speed = addNumber(IDC_SPEED, row, 1);
     setNumber(speed, 10);
     saveOn(speed, &QLineEdit::textEdited);
-    addLabel(kStayLabel, row, 2);
+    addLabel(kSingleTextStayLabel, row, 2);
     QLineEdit* stay = addNumber(IDC_STAY, row, 3);
     setNumber(stay, 20);
     saveOn(stay, &QLineEdit::textEdited);
-    addLabel(kTextColorLabel, ++row, 0);
+    addLabel(kSingleTextTextColorLabel, ++row, 0);
     addSwatch(IDC_TEXTCOLOR, 0x0000FF, row, 1);
     addList(IDC_UNUSED_LIST, {}, row, 2, 2)->hide();
     addFontControls(IDC_FONT_FACE, IDC_FONT_SIZE, IDC_BOLD, IDC_ITALIC, IDC_UNDERLINE, ++row);

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr COLORREF kButtonFace = 0x00CED7D6;
 constexpr int kBackLabel = 3010;
 
 } // namespace
@@ -51,8 +50,7 @@ CProgramTextDlg::CProgramTextDlg(PanelContext& context, QWidget* parent)
     for (const auto& action : actions) {
         auto* button = adopt(new CButtonST(this), action.id, true);
         button->SetIcon(action.icon);
-        for (std::uint8_t slot : {0, 2, 4})
-            button->SetColor(slot, kButtonFace);
+        button->SetFaceColor(CButtonST::kToolFace);
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, action.run);
     }

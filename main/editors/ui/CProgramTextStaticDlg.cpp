@@ -14,15 +14,15 @@ namespace {
 
 // Labels: text, background colour, background picture, picture mode, text colour,
 // alignment, line spacing.
-enum Label
+enum StaticTextLabel
 {
-    kTextLabel = 3010,
-    kBackLabel,
-    kPictureLabel,
-    kPictureModeLabel,
-    kTextColorLabel,
-    kAlignmentLabel,
-    kSpacingLabel,
+    kStaticTextTextLabel = 3010,
+    kStaticTextBackLabel,
+    kStaticTextPictureLabel,
+    kStaticTextPictureModeLabel,
+    kStaticTextTextColorLabel,
+    kStaticTextAlignmentLabel,
+    kStaticTextSpacingLabel,
 };
 
 constexpr int kDefaultSpacing = 10;
@@ -33,25 +33,25 @@ CProgramTextStaticDlg::CProgramTextStaticDlg(PanelContext& context, QWidget* par
     : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
-    addLabel(kTextLabel, row, 0);
+    addLabel(kStaticTextTextLabel, row, 0);
     // A multi-line edit that takes Enter itself: Enter starts a new line, never closes the panel.
     auto* text = new QPlainTextEdit(this);
     adopt(text, IDC_TEXT);
     text->setMinimumHeight(60);
     grid().addWidget(text, ++row, 0, 1, 4);
     saveOn(text, &QPlainTextEdit::textChanged);
-    row = addBackground({kBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kPictureLabel, IDC_PICTURE, IDC_PICTURE_BROWSE,
-                         kPictureModeLabel, IDC_PICTURE_MODE},
+    row = addBackground({kStaticTextBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kStaticTextPictureLabel,
+                         IDC_PICTURE, IDC_PICTURE_BROWSE, kStaticTextPictureModeLabel, IDC_PICTURE_MODE},
                         row + 1);
-    addLabel(kTextColorLabel, row, 0);
+    addLabel(kStaticTextTextColorLabel, row, 0);
     addSwatch(IDC_TEXTCOLOR, 0xFFFFFF, row, 1);
     addSwatch(IDC_UNUSED_COLOR, 0x000000, row, 2, [] {}); // painted black; nothing stores it
     addFontControls(IDC_FONT_FACE, IDC_FONT_SIZE, IDC_BOLD, IDC_ITALIC, IDC_UNDERLINE, ++row);
     // Alignment, effect and line spacing are shown but a static text window stores none of them.
-    addLabel(kAlignmentLabel, ++row, 0);
+    addLabel(kStaticTextAlignmentLabel, ++row, 0);
     addList(IDC_ALIGNMENT, PanelLists::texts(PanelLists::pictureModeKeys()), row, 1);
     addList(IDC_UNUSED_EFFECT, {}, row, 2, 2);
-    addLabel(kSpacingLabel, ++row, 0);
+    addLabel(kStaticTextSpacingLabel, ++row, 0);
     setNumber(addNumber(IDC_SPACING, row, 1), kDefaultSpacing);
     auto* bar = new QScrollBar(Qt::Horizontal, this);
     adopt(bar, IDC_SPACING_BAR);

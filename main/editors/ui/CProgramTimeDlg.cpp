@@ -10,32 +10,34 @@
 #include <QLineEdit>
 #include <QTimeEdit>
 
+#include <iterator>
+
 namespace {
 
 // Labels: fixed text, background picture, picture mode, background colour, text colour,
 // target date, target time, display style.
-enum Label
+enum TimeLabel
 {
-    kTextLabel = 3010,
-    kPictureLabel,
-    kPictureModeLabel,
-    kBackLabel,
-    kTextColorLabel,
-    kDateLabel,
-    kTimeLabel,
-    kStyleLabel,
+    kTimeTextLabel = 3010,
+    kTimePictureLabel,
+    kTimePictureModeLabel,
+    kTimeBackLabel,
+    kTimeTextColorLabel,
+    kTimeDateLabel,
+    kTimeTimeLabel,
+    kTimeStyleLabel,
 };
 
-struct Flag
+struct TimeFlag
 {
     int id;
     BOOL PLAYITEMINFO::*field;
     bool initial;
 };
-constexpr Flag kFlags[] = {
-    {1091, &PLAYITEMINFO::bShowDay, true},     {1092, &PLAYITEMINFO::bShowHour, true},
-    {1093, &PLAYITEMINFO::bShowMinute, true},  {1094, &PLAYITEMINFO::bShowSecond, true},
-    {1095, &PLAYITEMINFO::bMultiLine, false},  {1096, &PLAYITEMINFO::bNoMinusSign, false},
+constexpr TimeFlag kFlags[] = {
+    {1091, &PLAYITEMINFO::bShowDay, true},    {1092, &PLAYITEMINFO::bShowHour, true},
+    {1093, &PLAYITEMINFO::bShowMinute, true}, {1094, &PLAYITEMINFO::bShowSecond, true},
+    {1095, &PLAYITEMINFO::bMultiLine, false}, {1096, &PLAYITEMINFO::bNoMinusSign, false},
 };
 
 } // namespace
@@ -43,41 +45,42 @@ constexpr Flag kFlags[] = {
 CProgramTimeDlg::CProgramTimeDlg(PanelContext& context, QWidget* parent) : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
-    addLabel(kTextLabel, row, 0);
+    addLabel(kTimeTextLabel, row, 0);
     saveOn(addEdit(IDC_TEXT, row, 1, 3), &QLineEdit::textEdited);
-    addLabel(kDateLabel, ++row, 0);
+    addLabel(kTimeDateLabel, ++row, 0);
     auto* date = new QDateEdit(this);
     adopt(date, IDC_TARGET_DATE);
     date->setCalendarPopup(true);
     date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    grid().addWidget(date, row, 1);
+    grid().addWidget(date, row, 1, 1, 3);
     saveOn(date, &QDateEdit::dateChanged);
-    addLabel(kTimeLabel, row, 2);
+    // Date and time on rows of their own: side by side they are wider than the panel.
+    addLabel(kTimeTimeLabel, ++row, 0);
     auto* time = new QTimeEdit(this);
     adopt(time, IDC_TARGET_TIME);
     time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    grid().addWidget(time, row, 3);
+    grid().addWidget(time, row, 1, 1, 3);
     saveOn(time, &QTimeEdit::timeChanged);
     ++row;
-    int column = 0;
-    for (const Flag& flag : kFlags) {
-        QCheckBox* check = addCheck(flag.id, row, column);
-        check->setChecked(flag.initial);
+    // The four parts two a row, each over a label and a field column; the two longer
+    // options a row each.
+    for (std::size_t i = 0; i < std::size(kFlags); ++i) {
+        const bool part = i < 4;
+        QCheckBox* check = addCheck(kFlags[i].id, row, part ? int(i % 2) * 2 : 0, part ? 2 : 4);
+        check->setChecked(kFlags[i].initial);
         saveOn(check, &QCheckBox::clicked);
-        if (++column == 3) {
-            column = 0;
+        if (!part || i % 2 == 1)
             ++row;
-        }
     }
-    row = addBackground({kBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kPictureLabel, IDC_PICTURE, IDC_PICTURE_BROWSE,
-                         kPictureModeLabel, IDC_PICTURE_MODE},
+    row = addBackground({kTimeBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kTimePictureLabel, IDC_PICTURE,
+                         IDC_PICTURE_BROWSE, kTimePictureModeLabel, IDC_PICTURE_MODE},
                         row);
-    addLabel(kTextColorLabel, row, 0);
+    addLabel(kTimeTextColorLabel, row, 0);
     addSwatch(IDC_TEXTCOLOR, 0xFFFFFF, row, 1);
     addSwatch(IDC_UNUSED_COLOR, 0x000000, row, 2, [] {}); // painted black; nothing stores it
     addFontControls(IDC_FONT_FACE, IDC_FONT_SIZE, IDC_BOLD, IDC_ITALIC, IDC_UNDERLINE, ++row);
     // A display style and an effect list that the countdown does not use.
-    addLabel(kStyleLabel, ++row, 0);
+    addLabel(kTimeStyleLabel, ++row, 0);
     addList(IDC_UNUSED_STYLE, PanelLists::texts(PanelLists::borderStyleKeys().data(), 1), row, 1);
     addList(IDC_UNUSED_EFFECT, {}, row, 2, 2);
     grid().setRowStretch(row + 1, 1);
@@ -89,7 +92,7 @@ void CProgramTimeDlg::loadItem(const PLAYITEMINFO& item)
     control<QLineEdit>(IDC_TEXT)->setText(item.strText);
     loadBackground(item);
     setColor(IDC_TEXTCOLOR, item.crText);
-    for (const Flag& flag : kFlags)
+    for (const TimeFlag& flag : kFlags)
         control<QCheckBox>(flag.id)->setChecked(item.*flag.field != 0);
     const SYSTEMTIME& t = item.stTarget;
     control<QDateEdit>(IDC_TARGET_DATE)->setDate(QDate(t.wYear, t.wMonth, t.wDay));
@@ -102,7 +105,7 @@ void CProgramTimeDlg::storeItem(PLAYITEMINFO& item)
     storeBackground(item);
     item.crText = color(IDC_TEXTCOLOR);
     item.lfFont = m_font;
-    for (const Flag& flag : kFlags)
+    for (const TimeFlag& flag : kFlags)
         item.*flag.field = control<QCheckBox>(flag.id)->isChecked() ? 1 : 0;
     // The day of the week and the milliseconds stay as the item had them.
     const QDate date = control<QDateEdit>(IDC_TARGET_DATE)->date();

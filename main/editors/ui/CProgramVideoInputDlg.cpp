@@ -9,10 +9,10 @@
 
 namespace {
 
-enum Label
+enum VideoInputLabel
 {
-    kVideoLabel = 3010,
-    kAudioLabel,
+    kVideoInputVideoLabel = 3010,
+    kVideoInputAudioLabel,
 };
 
 QStringList friendlyNames(const QList<CDSDevice>& devices)
@@ -40,9 +40,9 @@ CProgramVideoInputDlg::CProgramVideoInputDlg(PanelContext& context, QWidget* par
     QList<CDSDevice> video;
     UnaidedDS::EnumAudioInputDevices(audio);
     UnaidedDS::EnumVideoInputDevices(video);
-    addLabel(kVideoLabel, row, 0);
+    addLabel(kVideoInputVideoLabel, row, 0);
     QComboBox* videoList = addList(IDC_VIDEO, friendlyNames(video), row, 1, 3);
-    addLabel(kAudioLabel, ++row, 0);
+    addLabel(kVideoInputAudioLabel, ++row, 0);
     QComboBox* audioList = addList(IDC_AUDIO, friendlyNames(audio), row, 1, 3);
     for (QComboBox* list : {videoList, audioList}) {
         list->setCurrentIndex(list->count() > 0 ? 0 : -1);

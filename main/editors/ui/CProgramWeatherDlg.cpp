@@ -14,17 +14,17 @@ namespace {
 
 // Labels: place, temperature, wind, background colour, background picture, picture
 // mode, text colour, province and city, display style.
-enum Label
+enum WeatherLabel
 {
-    kPlaceLabel = 3010,
-    kTemperatureLabel,
-    kWindLabel,
-    kBackLabel,
-    kPictureLabel,
-    kPictureModeLabel,
-    kTextColorLabel,
-    kPlaceListLabel,
-    kStyleLabel,
+    kWeatherPlaceLabel = 3010,
+    kWeatherTemperatureLabel,
+    kWeatherWindLabel,
+    kWeatherBackLabel,
+    kWeatherPictureLabel,
+    kWeatherPictureModeLabel,
+    kWeatherTextColorLabel,
+    kWeatherPlaceListLabel,
+    kWeatherStyleLabel,
 };
 
 constexpr int kWeatherSpeed = 500;
@@ -35,7 +35,7 @@ CProgramWeatherDlg::CProgramWeatherDlg(PanelContext& context, QWidget* parent)
     : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
-    addLabel(kPlaceListLabel, row, 0);
+    addLabel(kWeatherPlaceListLabel, row, 0);
     QComboBox* provinces = addList(IDC_PROVINCE, {}, row, 1);
     QComboBox* cities = addList(IDC_CITY, {}, row, 2, 2);
     connect(provinces, QOverload<int>::of(&QComboBox::activated), this, [this] {
@@ -51,16 +51,18 @@ CProgramWeatherDlg::CProgramWeatherDlg(PanelContext& context, QWidget* parent)
     auto* state = adopt(new QLabel(this), IDC_PLACES_STATE);
     state->setWordWrap(true);
     grid().addWidget(state, ++row, 0, 1, 4);
-    const std::pair<int, int> texts[3] = {{kPlaceLabel, IDC_PLACE}, {kTemperatureLabel, IDC_TEMPERATURE}, {kWindLabel, IDC_WIND}};
+    const std::pair<int, int> texts[3] = {{kWeatherPlaceLabel, IDC_PLACE},
+                                          {kWeatherTemperatureLabel, IDC_TEMPERATURE},
+                                          {kWeatherWindLabel, IDC_WIND}};
     const char* defaults[3] = {"IS_BEIJING", "IS_TEMPERATURE", "IS_WINDPOWER"};
     for (int i = 0; i < 3; ++i) {
         addLabel(texts[i].first, ++row, 0);
         addEdit(texts[i].second, row, 1, 3)->setText(GetLanguageString(QLatin1String(defaults[i])));
     }
-    row = addBackground({kBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kPictureLabel, IDC_PICTURE, IDC_PICTURE_BROWSE,
-                         kPictureModeLabel, IDC_PICTURE_MODE},
+    row = addBackground({kWeatherBackLabel, IDC_BACKCOLOR, IDC_TRANSPARENT, kWeatherPictureLabel, IDC_PICTURE,
+                         IDC_PICTURE_BROWSE, kWeatherPictureModeLabel, IDC_PICTURE_MODE},
                         row + 1);
-    addLabel(kTextColorLabel, row, 0);
+    addLabel(kWeatherTextColorLabel, row, 0);
     addSwatch(IDC_TEXTCOLOR, 0xFFFFFF, row, 1);
     addSwatch(IDC_UNUSED_COLOR, 0x000000, row, 2); // its colour is shown, never stored
     addFontControls(IDC_FONT_FACE, IDC_FONT_SIZE, IDC_BOLD, IDC_ITALIC, IDC_UNDERLINE, ++row);
@@ -73,7 +75,7 @@ CProgramWeatherDlg::CProgramWeatherDlg(PanelContext& context, QWidget* parent)
         saveOn(check, &QCheckBox::clicked);
     }
     row += 2;
-    addLabel(kStyleLabel, row, 0);
+    addLabel(kWeatherStyleLabel, row, 0);
     QComboBox* style = addList(IDC_DISPLAY_STYLE, {GetLanguageString(QStringLiteral("IS_NONE"))}, row, 1);
     style->setCurrentIndex(0);
     saveOn(style, QOverload<int>::of(&QComboBox::activated));

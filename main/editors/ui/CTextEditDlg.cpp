@@ -10,6 +10,7 @@
 #include "PanelHooks.h"
 #include "PanelLists.h"
 #include "Prompter.h"
+#include "QtColour.h"
 #include "RichTextPageRenderer.h"
 #include "RtfCharsets.h"
 #include "RtfReader.h"
@@ -33,31 +34,19 @@
 
 namespace {
 
-constexpr COLORREF kToggleFace = 0x00CED7D6;
 constexpr int kDefaultSpeed = 60;
 constexpr int kDefaultStay = 20;
 // Labels: name, effect, speed, stay, picture mode, text colour, background colour.
-enum Label
+enum TextEditLabel
 {
-    kNameLabel = 3001,
-    kEffectLabel,
-    kSpeedLabel,
-    kStayLabel,
-    kPictureModeLabel,
-    kTextColorLabel,
-    kBackLabel,
+    kTextEditNameLabel = 3001,
+    kTextEditEffectLabel,
+    kTextEditSpeedLabel,
+    kTextEditStayLabel,
+    kTextEditPictureModeLabel,
+    kTextEditTextColorLabel,
+    kTextEditBackLabel,
 };
-
-void paintSwatch(CButtonST* swatch, COLORREF colour)
-{
-    for (std::uint8_t slot : {0, 2, 4})
-        swatch->SetColor(slot, colour);
-}
-
-QColor qColor(COLORREF colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
 
 } // namespace
 
@@ -131,7 +120,7 @@ void CTextEditDlg::buildControls()
         auto* toggle = adopt(new CButtonST(this), t.id);
         toggle->SetCheckBoxMode(true);
         toggle->SetIcon(t.icon);
-        paintSwatch(toggle, kToggleFace);
+        toggle->SetFaceColor(CButtonST::kToolFace);
         toggle->setFixedSize(24, 22);
         toggles->addWidget(toggle);
         if (t.id >= IDC_ALIGN_LEFT)
@@ -144,21 +133,21 @@ void CTextEditDlg::buildControls()
     connect(sizes, QOverload<int>::of(&QComboBox::activated), this, [this] { applyCharFormat(); });
 
     // Row 1: colours, picture mode and the picture button.
-    label(kTextColorLabel, 1, 0);
+    label(kTextEditTextColorLabel, 1, 0);
     auto* textColor = adopt(new CButtonST(this), IDC_TEXTCOLOR);
     grid->addWidget(textColor, 1, 1);
     connect(textColor, &QPushButton::clicked, this, [this] {
         if (const std::optional<COLORREF> colour = ColorChoice::ask(m_textColor))
             setTextColor(*colour);
     });
-    label(kBackLabel, 1, 2);
+    label(kTextEditBackLabel, 1, 2);
     auto* back = adopt(new CButtonST(this), IDC_BACKCOLOR);
     grid->addWidget(back, 1, 3);
     connect(back, &QPushButton::clicked, this, [this] {
         if (const std::optional<COLORREF> colour = ColorChoice::ask(m_background))
             setBackground(*colour);
     });
-    label(kPictureModeLabel, 1, 4);
+    label(kTextEditPictureModeLabel, 1, 4);
     auto* mode = adopt(new QComboBox(this), IDC_PICTURE_MODE);
     mode->addItems(PanelLists::texts(PanelLists::pictureModeKeys()));
     // A page is played as its rendered picture: neither a mode nor a picture applies.
@@ -177,27 +166,27 @@ void CTextEditDlg::buildControls()
     grid->addWidget(m_text, 2, 0, 1, 7);
 
     // Name, effect, speed, stay.
-    label(kNameLabel, 3, 0);
+    label(kTextEditNameLabel, 3, 0);
     auto* name = adopt(new QLineEdit(this), IDC_NAME);
     connect(name, &QLineEdit::textEdited, this, [this] { onNameChanged(); });
     grid->addWidget(name, 3, 1, 1, 2);
-    label(kEffectLabel, 3, 3);
+    label(kTextEditEffectLabel, 3, 3);
     auto* effect = adopt(new QComboBox(this), IDC_EFFECT);
     effect->addItems(PanelLists::texts(PanelLists::effectKeys()));
     effect->view()->setMinimumWidth(300);
     connect(effect, QOverload<int>::of(&QComboBox::activated), this, [this] { onChanged(); });
     grid->addWidget(effect, 3, 4, 1, 3);
-    label(kSpeedLabel, 4, 0);
+    label(kTextEditSpeedLabel, 4, 0);
     grid->addWidget(number(IDC_SPEED, kDefaultSpeed), 4, 1);
-    label(kStayLabel, 4, 2);
+    label(kTextEditStayLabel, 4, 2);
     grid->addWidget(number(IDC_STAY, kDefaultStay), 4, 3);
     auto* close = adopt(new QPushButton(this), IDC_CLOSE);
     close->setAutoDefault(false);
     connect(close, &QPushButton::clicked, this, [this] { OnClose(); });
     grid->addWidget(close, 4, 6);
 
-    paintSwatch(textColor, m_textColor);
-    paintSwatch(back, m_background);
+    textColor->SetFaceColor(m_textColor);
+    back->SetFaceColor(m_background);
 }
 
 bool CTextEditDlg::editItem(const std::function<void(PLAYITEMINFO&)>& change)
@@ -256,10 +245,10 @@ void CTextEditDlg::loadPage()
         }
     }
     QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Base, qColor(m_background));
-    palette.setColor(QPalette::Text, qColor(m_textColor));
+    palette.setColor(QPalette::Base, toQColor(m_background));
+    palette.setColor(QPalette::Text, toQColor(m_textColor));
     m_text->setPalette(palette);
-    paintSwatch(static_cast<CButtonST*>(control(IDC_BACKCOLOR)), m_background);
+    static_cast<CButtonST*>(control(IDC_BACKCOLOR))->SetFaceColor(m_background);
 }
 
 void CTextEditDlg::applyCharFormat()
@@ -272,7 +261,7 @@ void CTextEditDlg::applyCharFormat()
     // The list gives the height in pixels of a 96 dpi screen: 12 makes 9 points (180 twips).
     const int size = static_cast<QComboBox*>(control(IDC_FONT_SIZE))->currentText().toInt();
     format.setFontPointSize((size > 0 ? size : 12) * 0.75);
-    format.setForeground(qColor(m_textColor));
+    format.setForeground(toQColor(m_textColor));
     const QString face = static_cast<CFontComboBox*>(control(IDC_FONT_FACE))->currentText();
     if (!face.isEmpty()) {
         format.setFontFamily(face);
@@ -299,16 +288,16 @@ void CTextEditDlg::onAlignment(int id)
 void CTextEditDlg::setTextColor(COLORREF colour)
 {
     m_textColor = colour;
-    paintSwatch(static_cast<CButtonST*>(control(IDC_TEXTCOLOR)), colour);
+    static_cast<CButtonST*>(control(IDC_TEXTCOLOR))->SetFaceColor(colour);
     applyCharFormat();
 }
 
 void CTextEditDlg::setBackground(COLORREF colour)
 {
     m_background = colour;
-    paintSwatch(static_cast<CButtonST*>(control(IDC_BACKCOLOR)), colour);
+    static_cast<CButtonST*>(control(IDC_BACKCOLOR))->SetFaceColor(colour);
     QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Base, qColor(colour));
+    palette.setColor(QPalette::Base, toQColor(colour));
     m_text->setPalette(palette);
     onChanged();
 }
@@ -342,7 +331,7 @@ void CTextEditDlg::onNameChanged()
 void CTextEditDlg::render()
 {
     const std::shared_ptr<Surface> picture =
-        RichTextPageRenderer::render(*m_text->document(), windowSize(), m_background, qColor(m_textColor));
+        RichTextPageRenderer::render(*m_text->document(), windowSize(), m_background, toQColor(m_textColor));
     const HBITMAP bitmap = DrawingObjects::adoptBitmap(picture);
     HBITMAP old = kNoHandle;
     const bool stored = editItem([&](PLAYITEMINFO& item) {

@@ -5,8 +5,10 @@
 #include "ColorChoice.h"
 #include "LanguageCatalog.h"
 #include "Localize.h"
+#include "PanelGrid.h"
 #include "PanelLists.h"
 #include "PanelPreview.h"
+#include "TextFit.h"
 #include "Prompter.h"
 #include "TaviscoView.h"
 
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,28 +32,26 @@
 
 namespace {
 
-constexpr COLORREF kToggleFace = 0x00CED7D6;
 constexpr int kBoldIcon = 265;
 constexpr int kItalicIcon = 266;
 constexpr int kUnderlineIcon = 267;
 constexpr int kWindowLabels = 3001; // name, X, Y, W, H, border: 3001..3006
 
-void paintSwatch(CButtonST* swatch, COLORREF colour)
-{
-    for (std::uint8_t slot : {0, 2, 4})
-        swatch->SetColor(slot, colour);
-}
-
 } // namespace
 
 PropertyPanel::PropertyPanel(int dialogId, PanelContext& context, QWidget* parent)
-    : QWidget(parent), m_context(context), m_dialogId(dialogId), m_grid(new QGridLayout(this))
+    : QWidget(parent), m_context(context), m_dialogId(dialogId), m_grid(std::make_unique<PanelGrid>(this))
 {
     m_font.setFace(QStringLiteral("宋体"));
     m_font.lfHeight = PanelLists::fontHeight(12, 96);
     m_font.lfWeight = 400;
-    m_grid->setContentsMargins(4, 4, 4, 4);
-    m_grid->setSpacing(3);
+}
+
+PropertyPanel::~PropertyPanel() = default;
+
+QGridLayout& PropertyPanel::grid()
+{
+    return m_grid->layout();
 }
 
 // ---- builders ----
@@ -66,9 +67,9 @@ void PropertyPanel::registerControl(QWidget* control, int id, bool needsText)
 
 namespace {
 
-template <typename T> T* placed(T* control, int row, int column, int span, QGridLayout& grid)
+template <typename T> T* placed(T* control, int row, int column, int span, PanelGrid& grid)
 {
-    grid.addWidget(control, row, column, 1, span);
+    grid.place(control, row, column, span);
     return control;
 }
 
@@ -205,7 +206,12 @@ void PropertyPanel::storeBackground(PLAYITEMINFO& item) const
 
 void PropertyPanel::addFontControls(int face, int size, int bold, int italic, int underline, int row)
 {
-    auto* faces = placed(adopt(new CFontComboBox(this), face), row, 0, 2, *m_grid);
+    // The face over the whole width, the size and the toggles under it: in one row of the
+    // columns they would make the panel wider than its place.
+    auto* lines = new QVBoxLayout;
+    auto* faces = adopt(new CFontComboBox(this), face);
+    TextFit::narrowList(faces);
+    lines->addWidget(faces);
     faces->setMaxVisibleItems(12);
     faces->view()->setMinimumWidth(150);
     const int songTi = faces->FindFace(QStringLiteral("宋体"));
@@ -219,7 +225,9 @@ void PropertyPanel::addFontControls(int face, int size, int bold, int italic, in
     QStringList sizes;
     for (int points : PanelLists::fontSizes())
         sizes << QString::number(points);
-    QComboBox* sizeList = addList(size, sizes, row, 2);
+    auto* sizeList = adopt(new QComboBox(this), size);
+    sizeList->addItems(sizes);
+    TextFit::narrowList(sizeList);
     sizeList->setEditable(true);
     sizeList->setCurrentIndex(PanelLists::kDefaultFontSizeIndex);
     connect(sizeList, &QComboBox::currentTextChanged, this, [this](const QString& text) { onFontSize(text); });
@@ -227,23 +235,26 @@ void PropertyPanel::addFontControls(int face, int size, int bold, int italic, in
     m_italicId = italic;
     m_underlineId = underline;
     auto* toggles = new QHBoxLayout;
+    toggles->addWidget(sizeList, 1);
     const int icons[3] = {kBoldIcon, kItalicIcon, kUnderlineIcon};
     const int ids[3] = {bold, italic, underline};
     for (int i = 0; i < 3; ++i) {
         auto* toggle = adopt(new CButtonST(this), ids[i]);
         toggle->SetCheckBoxMode(true);
         toggle->SetIcon(icons[i]);
-        paintSwatch(toggle, kToggleFace);
+        toggle->SetFaceColor(CButtonST::kToolFace);
         toggle->setFixedSize(24, 22);
         connect(toggle, &QPushButton::clicked, this, [this] { onFontStyle(); });
         toggles->addWidget(toggle);
     }
-    m_grid->addLayout(toggles, row, 3);
+    lines->addLayout(toggles);
+    m_grid->place(lines, row, 0, 4);
 }
 
 void PropertyPanel::finishInit()
 {
     LocalizeDialog(this, m_dialogId);
+    m_grid->fitTexts();
 }
 
 // ---- state ----
@@ -258,7 +269,7 @@ void PropertyPanel::setColor(int swatchId, COLORREF colour)
 {
     m_colors[swatchId] = colour;
     if (auto* swatch = control<CButtonST>(swatchId))
-        paintSwatch(swatch, colour);
+        swatch->SetFaceColor(colour);
 }
 
 int PropertyPanel::selectedPage() const

@@ -7,9 +7,11 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class CButtonST;
 class CFontComboBox;
+class PanelGrid;
 class QCheckBox;
 class QComboBox;
 class QGridLayout;
@@ -42,6 +44,7 @@ public:
     };
 
     PropertyPanel(int dialogId, PanelContext& context, QWidget* parent = nullptr);
+    ~PropertyPanel() override;
 
     int dialogId() const { return m_dialogId; }
     // Load (false) or store and preview (true). The item is the one the panel edits.
@@ -81,7 +84,7 @@ protected:
     }
     // Builders: each control becomes a direct child with its control id. `needsText`
     // controls take their text from the language file.
-    QGridLayout& grid() { return *m_grid; }
+    QGridLayout& grid();
     QLabel* addLabel(int id, int row, int column, int span = 1);
     QLineEdit* addEdit(int id, int row, int column, int span = 1);
     QLineEdit* addNumber(int id, int row, int column, int span = 1);
@@ -145,7 +148,7 @@ private:
     void cutToScreen();
 
     const int m_dialogId;
-    QGridLayout* m_grid = nullptr;
+    std::unique_ptr<PanelGrid> m_grid; // its layout is the panel's (Qt parent)
     WindowIds m_ids{};
     bool m_hasWindowPart = false;
     BackgroundIds m_background{};

@@ -9,6 +9,7 @@
 #include "CSoftwareSetDlg.h"
 #include "CToolFrm.h"
 #include "FrameCommands.h"
+#include "FrameLog.h"
 #include "FrameMenu.h"
 #include "CSetTimerDlg.h"
 #include "PlayTestDriver.h"
@@ -40,8 +41,6 @@
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
-using namespace FrameMenu;
 
 CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompter,
                        std::unique_ptr<PowerCommands> power)
@@ -182,13 +181,13 @@ bool CMainFrame::OnCreate()
 void CMainFrame::createMenu()
 {
     std::map<int, QMenu*> menus;
-    for (const Menu& menu : FrameMenu::menus()) {
+    for (const FrameMenu::Menu& menu : FrameMenu::menus()) {
         QMenu* popup = menuBar()->addMenu(QString());
         menus[menu.position] = popup;
         m_menus.emplace_back(popup, menu.key);
     }
     std::map<QString, QMenu*> popups;
-    for (const Item& item : items()) {
+    for (const FrameMenu::Item& item : FrameMenu::items()) {
         QMenu* menu = menus.at(item.menu);
         if (item.popup) {
             QMenu*& popup = popups[QLatin1String(item.popup)];
@@ -222,12 +221,15 @@ void CMainFrame::createMenu()
         int id;
         QStyle::StandardPixmap icon;
     } icons[] = {
-        {ID_PROGREM_NEW, QStyle::SP_FileIcon},       {ID_PROGREM_OPEN, QStyle::SP_DialogOpenButton},
-        {ID_PROGREM_SAVE, QStyle::SP_DialogSaveButton}, {ID_START_NET_SEND, QStyle::SP_MediaPlay},
-        {IDM_SHOW_CTRL, QStyle::SP_TitleBarShadeButton}, {ID_PLAYSCENE, QStyle::SP_DesktopIcon},
+        {FrameMenu::ID_PROGREM_NEW, QStyle::SP_FileIcon},
+        {FrameMenu::ID_PROGREM_OPEN, QStyle::SP_DialogOpenButton},
+        {FrameMenu::ID_PROGREM_SAVE, QStyle::SP_DialogSaveButton},
+        {FrameMenu::ID_START_NET_SEND, QStyle::SP_MediaPlay},
+        {FrameMenu::IDM_SHOW_CTRL, QStyle::SP_TitleBarShadeButton},
+        {FrameMenu::ID_PLAYSCENE, QStyle::SP_DesktopIcon},
     };
     for (const auto& icon : icons) {
-        if (icon.id == ID_START_NET_SEND)
+        if (icon.id == FrameMenu::ID_START_NET_SEND)
             m_toolBar->addSeparator();
         QAction* button = m_actions.count(icon.id) ? m_actions[icon.id] : addCommand(nullptr, icon.id);
         button->setIcon(style()->standardIcon(icon.icon));
@@ -261,7 +263,7 @@ std::vector<int> CMainFrame::commandIds() const
     std::vector<int> ids;
     for (const auto& entry : m_actions)
         ids.push_back(entry.first);
-    ids.push_back(ID_TRAY_EXIT);
+    ids.push_back(FrameMenu::ID_TRAY_EXIT);
     return ids;
 }
 
@@ -279,9 +281,9 @@ void CMainFrame::LocalizeMenu()
     for (const auto& entry : m_menus)
         entry.first->setTitle(GetLanguageString(QLatin1String(entry.second)));
     for (const auto& entry : m_actions) {
-        const Item* item = FrameMenu::find(entry.first);
+        const FrameMenu::Item* item = FrameMenu::find(entry.first);
         const char* key = item ? item->key : nullptr;
-        for (const Item& button : toolBarItems())
+        for (const FrameMenu::Item& button : FrameMenu::toolBarItems())
             if (!key && button.id == entry.first)
                 key = button.key;
         if (key)
@@ -295,18 +297,18 @@ void CMainFrame::updateCommandState(QAction* action)
 {
     const int id = action->data().toInt();
     switch (id) {
-    case ID_STARTPLAY:
-    case ID_STOPPLAYER:
-    case ID_PAUSEPLAY:
+    case FrameMenu::ID_STARTPLAY:
+    case FrameMenu::ID_STOPPLAYER:
+    case FrameMenu::ID_PAUSEPLAY:
         action->setEnabled(m_view.IsCommandEnabled(id));
         return;
-    case ID_PLAYSCENE:
+    case FrameMenu::ID_PLAYSCENE:
         action->setCheckable(true);
         action->setChecked(m_bPlayScreenShown);
         action->setText(GetLanguageString(m_bPlayScreenShown ? QStringLiteral("IS_HIDEPLAYCHILD")
                                                              : QStringLiteral("IS_SHOWPLAYCHILD")));
         return;
-    case ID_MENU_SOFTWARE_SET:
+    case FrameMenu::ID_MENU_SOFTWARE_SET:
         action->setEnabled(!m_view.isPlaying() && !m_view.isTimedPlay());
         return;
     default:
@@ -324,52 +326,52 @@ void CMainFrame::runCommand(int id)
 {
     ProgramFileCommands& files = m_controller->files();
     switch (id) {
-    case ID_PROGREM_NEW:
+    case FrameMenu::ID_PROGREM_NEW:
         files.OnProgremNew();
         break;
-    case ID_PROGREM_OPEN:
+    case FrameMenu::ID_PROGREM_OPEN:
         files.OnProgremOpen();
         break;
-    case ID_PROGREM_SAVE:
+    case FrameMenu::ID_PROGREM_SAVE:
         files.OnProgremSave();
         break;
-    case IDM_WIZARD:
+    case FrameMenu::IDM_WIZARD:
         files.OnWizard();
         break;
-    case IDM_BACKUP:
+    case FrameMenu::IDM_BACKUP:
         m_controller->OnOneKeyBackup();
         break;
-    case IDM_RESTORE:
+    case FrameMenu::IDM_RESTORE:
         m_controller->OnOneKeyRestore();
         break;
-    case ID_APP_EXIT:
-    case ID_TRAY_EXIT:
+    case FrameMenu::ID_APP_EXIT:
+    case FrameMenu::ID_TRAY_EXIT:
         close();
         break;
-    case ID_STARTPLAY:
-    case ID_STOPPLAYER:
-    case ID_PAUSEPLAY:
+    case FrameMenu::ID_STARTPLAY:
+    case FrameMenu::ID_STOPPLAYER:
+    case FrameMenu::ID_PAUSEPLAY:
         m_view.OnCommand(id);
         break;
-    case ID_SETTIMERON:
+    case FrameMenu::ID_SETTIMERON:
         m_schedule->OnTimerList();
         break;
-    case ID_PLAYSCENE:
+    case FrameMenu::ID_PLAYSCENE:
         TogglePlayScreen();
         break;
-    case ID_MENU_SOFTWARE_SET:
+    case FrameMenu::ID_MENU_SOFTWARE_SET:
         OnSoftwareSet();
         break;
-    case IDM_RECORD:
+    case FrameMenu::IDM_RECORD:
         OnRecord();
         break;
-    case IDM_DOUBLE_SCREEN:
+    case FrameMenu::IDM_DOUBLE_SCREEN:
         OnDoubleScreen();
         break;
-    case ID_APP_ABOUT:
+    case FrameMenu::ID_APP_ABOUT:
         OnAbout();
         break;
-    case IDM_EXPORT_MOVIES:
+    case FrameMenu::IDM_EXPORT_MOVIES:
         OnExportMovies();
         break;
     default:
@@ -615,8 +617,8 @@ void CMainFrame::addTrayIcon(const QString& tip)
         m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
         auto* menu = new QMenu(this);
         QAction* exit = menu->addAction(GetLanguageString(QStringLiteral("ID_APP_EXIT")));
-        exit->setData(int(ID_TRAY_EXIT));
-        connect(exit, &QAction::triggered, this, [this] { runCommand(ID_TRAY_EXIT); });
+        exit->setData(int(FrameMenu::ID_TRAY_EXIT));
+        connect(exit, &QAction::triggered, this, [this] { runCommand(FrameMenu::ID_TRAY_EXIT); });
         m_tray->setContextMenu(menu);
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::DoubleClick)

@@ -18,7 +18,7 @@
 
 namespace {
 
-enum Label
+enum RecordLabel
 {
     IDC_LABEL_FOLDER = 1601,
     IDC_LABEL_RATE,

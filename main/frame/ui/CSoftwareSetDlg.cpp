@@ -23,7 +23,7 @@
 namespace {
 
 // Labels of the dialog: they carry ids of their own so that the language files translate them.
-enum Label
+enum SoftwareSetLabel
 {
     IDC_LABEL_X = 1601,
     IDC_LABEL_Y,

@@ -13,6 +13,7 @@
 #include "Prompter.h"
 #include "SaveColorLibraryName.h"
 #include "TESTPARAM.h"
+#include "TextFit.h"
 #include "TransitionColors.h"
 
 #include <QAbstractItemView>
@@ -20,7 +21,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,19 +33,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 
 namespace {
-
-using namespace EffectModeList;
-
 
 // Dialog units of the template to pixels of the 9-point dialog font.
 QRect dialogRect(int x, int y, int w, int h)
 {
     return QRect(x * 3 / 2, y * 13 / 8, w * 3 / 2, h * 13 / 8);
 }
+
+// The layout: the dialog keeps its template size, its rows follow their texts.
+constexpr int kMargin = 4;
+constexpr int kSpacing = 3;
+constexpr int kModesMinimumHeight = 40;
+constexpr int kStripHeight = 24;
+constexpr int kNumberWidth = 48;
+constexpr int kSignButtonWidth = 30;
 
 // Leading sign and digits of `text`, 0 when there are none (how the angle edit is read).
 int leadingNumber(const QString& text)
@@ -101,15 +110,15 @@ QLineEdit* CEffectTest::addEdit(int controlId, bool signedNumber)
 
 void CEffectTest::createControls()
 {
-    // The group box first, so that the colour controls lie above it.
+    // The group box first, so that the colour controls lie above it. It only frames them:
+    // they stay the dialog's own children, and the speed row inside it shows for every kind.
     m_colourGroup = new QGroupBox(this);
     setControlId(m_colourGroup, IDC_COLOUR_GROUP);
-    m_colourGroup->setGeometry(dialogRect(3, 95, 169, 147));
 
-    addLabel(IDC_KIND_LABEL, QStringLiteral("模式"))->setGeometry(dialogRect(6, 13, 26, 8));
+    QLabel* kindLabel = addLabel(IDC_KIND_LABEL, QStringLiteral("模式"));
     m_kind = new QComboBox(this);
     setControlId(m_kind, IDC_KIND);
-    m_kind->setGeometry(dialogRect(35, 11, 136, 12));
+    TextFit::narrowList(m_kind);
 
     m_modes = new QListWidget(this);
     setControlId(m_modes, IDC_MODES);
@@ -118,27 +127,24 @@ void CEffectTest::createControls()
     m_modes->setWrapping(true);
     m_modes->setSelectionMode(QAbstractItemView::SingleSelection);
     m_modes->setIconSize(QSize(16, 16));
-    m_modes->setGeometry(dialogRect(4, 27, 166, 51));
+    // The list takes the height the other rows leave; it scrolls its rows sideways.
+    m_modes->setMinimumHeight(kModesMinimumHeight);
 
-    addLabel(IDC_ANGLE_LABEL, QStringLiteral("角度:"))->setGeometry(dialogRect(105, 86, 27, 8));
+    QLabel* angleLabel = addLabel(IDC_ANGLE_LABEL, QStringLiteral("角度:"));
     m_angleEdit = addEdit(IDC_ANGLE, true);
-    m_angleEdit->setGeometry(dialogRect(135, 82, 36, 14));
     m_stepEdit = addEdit(IDC_STEP, false);
-    m_stepEdit->setGeometry(dialogRect(54, 83, 36, 14));
     const struct
     {
         int id;
         const char* text;
-        int x;
-        int w;
     } labels[] = {
-        {IDC_ROTATE_LABEL, "旋转角度:", 8, 39},   {IDC_MOVE_LABEL, "移动宽度:", 9, 39},
-        {IDC_FLASH_LABEL, "闪烁帧频:", 7, 38},    {IDC_GRADIENT_LABEL, "渐变帧频:", 10, 40},
-        {IDC_DIFFUSE_LABEL, "扩散步长:", 8, 42},  {IDC_STACK_LABEL, "堆积步长:", 10, 38},
-        {IDC_SYMMETRIC_LABEL, "对称步长:", 10, 41},
+        {IDC_ROTATE_LABEL, "旋转角度:"}, {IDC_MOVE_LABEL, "移动宽度:"},  {IDC_FLASH_LABEL, "闪烁帧频:"},
+        {IDC_GRADIENT_LABEL, "渐变帧频:"}, {IDC_DIFFUSE_LABEL, "扩散步长:"}, {IDC_STACK_LABEL, "堆积步长:"},
+        {IDC_SYMMETRIC_LABEL, "对称步长:"},
     };
+    std::vector<QLabel*> stepLabels;
     for (const auto& label : labels)
-        addLabel(label.id, QString::fromUtf8(label.text))->setGeometry(dialogRect(label.x, 86, label.w, 8));
+        stepLabels.push_back(addLabel(label.id, QString::fromUtf8(label.text)));
 
     // The two transition radios sit in separate groups: the handlers check one and clear the other.
     m_byDifference = new QRadioButton(QStringLiteral("过渡色差："), this);
@@ -147,49 +153,127 @@ void CEffectTest::createControls()
         radio->setAutoExclusive(false);
     setControlId(m_byDifference, IDC_BY_DIFFERENCE);
     setControlId(m_byCount, IDC_BY_COUNT);
-    m_byDifference->setGeometry(dialogRect(7, 106, 93, 10));
-    m_byCount->setGeometry(dialogRect(7, 124, 93, 10));
     m_difference = new QComboBox(this);
     setControlId(m_difference, IDC_DIFFERENCE);
-    m_difference->setGeometry(dialogRect(113, 104, 55, 12));
     for (int value : TransitionColors::kDifferenceValues)
         m_difference->addItem(QString::number(value));
     m_count = new QComboBox(this);
     setControlId(m_count, IDC_COUNT);
-    m_count->setGeometry(dialogRect(113, 123, 55, 12));
     for (int value : TransitionColors::kCountValues)
         m_count->addItem(QString::number(value));
 
-    addLabel(IDC_COLOUR_COUNT_LABEL, QStringLiteral("颜色总数"))->setGeometry(dialogRect(8, 144, 48, 10));
+    QLabel* colourCountLabel = addLabel(IDC_COLOUR_COUNT_LABEL, QStringLiteral("颜色总数"));
     m_colourCountEdit = new QLineEdit(this);
     m_colourCountEdit->setReadOnly(true);
     setControlId(m_colourCountEdit, IDC_COLOUR_COUNT);
-    m_colourCountEdit->setGeometry(dialogRect(58, 142, 22, 12));
-    addLabel(IDC_SPEED_LABEL, QStringLiteral("速度:"))->setGeometry(dialogRect(91, 144, 22, 10));
+    QLabel* speedLabel = addLabel(IDC_SPEED_LABEL, QStringLiteral("速度:"));
     m_speedEdit = addEdit(IDC_SPEED, false);
-    m_speedEdit->setGeometry(dialogRect(113, 142, 25, 12));
-    addLabel(IDC_SPEED_UNIT, QStringLiteral("帧/秒"))->setGeometry(dialogRect(143, 144, 25, 8));
+    QLabel* speedUnit = addLabel(IDC_SPEED_UNIT, QStringLiteral("帧/秒"));
 
     m_colorStrip = new CSetColorsStatic(this);
     setControlId(m_colorStrip, IDC_STRIP);
-    m_colorStrip->setGeometry(dialogRect(10, 162, 147, 20));
+    m_colorStrip->setFixedHeight(kStripHeight);
 
     auto* gradient = addCheck(IDC_GRADIENT, QStringLiteral("渐变过渡"));
-    gradient->setGeometry(dialogRect(9, 188, 90, 15));
     m_gradientCheck = gradient;
-    addButton(IDC_ADD_COLOUR, QStringLiteral("+"))->setGeometry(dialogRect(101, 185, 27, 20));
-    addButton(IDC_REMOVE_COLOUR, QStringLiteral("-"))->setGeometry(dialogRect(141, 185, 27, 20));
+    QPushButton* add = addButton(IDC_ADD_COLOUR, QStringLiteral("+"));
+    QPushButton* remove = addButton(IDC_REMOVE_COLOUR, QStringLiteral("-"));
     m_colorSets = new CBSColorComboBox(this);
     setControlId(m_colorSets, IDC_COLOUR_SETS);
-    m_colorSets->setGeometry(dialogRect(7, 212, 69, 14));
-    addButton(IDC_SAVE_SET, QStringLiteral("保存"))->setGeometry(dialogRect(101, 212, 27, 20));
-    addButton(IDC_DELETE_SET, QStringLiteral("删除"))->setGeometry(dialogRect(141, 212, 27, 20));
+    TextFit::narrowList(m_colorSets);
+    QPushButton* saveSet = addButton(IDC_SAVE_SET, QStringLiteral("保存"));
+    QPushButton* deleteSet = addButton(IDC_DELETE_SET, QStringLiteral("删除"));
 
-    addButton(IDC_SAVE_EFFECT, QStringLiteral("效果保存"))->setGeometry(dialogRect(82, 246, 38, 21));
-    addLabel(IDC_FRAMES_LABEL, QStringLiteral("节目帧数:"))->setGeometry(dialogRect(0, 253, 42, 8));
+    QPushButton* saveEffect = addButton(IDC_SAVE_EFFECT, QStringLiteral("效果保存"));
+    QLabel* framesLabel = addLabel(IDC_FRAMES_LABEL, QStringLiteral("节目帧数:"));
     m_framesEdit = addEdit(IDC_FRAMES, false);
-    m_framesEdit->setGeometry(dialogRect(41, 249, 36, 14));
-    addButton(IDC_WRITE_CARD, QStringLiteral("写卡"))->setGeometry(dialogRect(123, 246, 46, 21));
+    QPushButton* writeCard = addButton(IDC_WRITE_CARD, QStringLiteral("写卡"));
+
+    // Number edits as wide as their numbers; labels wrap between words when a language's
+    // text is longer than the row leaves them.
+    for (QLineEdit* edit : {m_angleEdit, m_stepEdit, m_colourCountEdit, m_speedEdit, m_framesEdit})
+        edit->setMaximumWidth(kNumberWidth);
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        TextFit::wrapWords(label);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    page->setSpacing(kSpacing);
+    const auto row = [](std::initializer_list<QWidget*> widgets) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(kSpacing);
+        for (QWidget* widget : widgets) {
+            if (widget)
+                line->addWidget(widget);
+            else
+                line->addStretch(1);
+        }
+        return line;
+    };
+    auto* kindRow = row({kindLabel});
+    kindRow->addWidget(m_kind, 1);
+    page->addLayout(kindRow);
+    page->addWidget(m_modes, 1);
+    auto* stepRow = new QHBoxLayout;
+    stepRow->setSpacing(kSpacing);
+    for (QLabel* label : stepLabels)
+        stepRow->addWidget(label, 1); // one shows at a time
+    stepRow->addWidget(m_stepEdit);
+    stepRow->addWidget(angleLabel, 1);
+    stepRow->addWidget(m_angleEdit);
+    page->addLayout(stepRow);
+
+    auto* inside = new QVBoxLayout;
+    inside->setSpacing(kSpacing);
+    // Room for the box's title above, its frame around.
+    inside->setContentsMargins(kMargin + 2, fontMetrics().height() + kSpacing, kMargin + 2, kMargin + 2);
+    auto* byDifference = row({m_byDifference, nullptr, m_difference});
+    auto* byCount = row({m_byCount, nullptr, m_count});
+    inside->addLayout(byDifference);
+    inside->addLayout(byCount);
+    auto* counts = new QHBoxLayout;
+    counts->setSpacing(kSpacing);
+    counts->addWidget(colourCountLabel, 1);
+    counts->addWidget(m_colourCountEdit);
+    counts->addWidget(speedLabel, 1);
+    counts->addWidget(m_speedEdit);
+    counts->addWidget(speedUnit, 1);
+    inside->addLayout(counts);
+    inside->addWidget(m_colorStrip);
+    auto* keys = new QHBoxLayout;
+    keys->setSpacing(kSpacing);
+    keys->addWidget(gradient, 1);
+    keys->addWidget(add);
+    keys->addWidget(remove);
+    inside->addLayout(keys);
+    auto* sets = new QHBoxLayout;
+    sets->setSpacing(kSpacing);
+    sets->addWidget(m_colorSets, 1);
+    sets->addWidget(saveSet);
+    sets->addWidget(deleteSet);
+    inside->addLayout(sets);
+    for (QPushButton* sign : {add, remove})
+        sign->setFixedWidth(kSignButtonWidth);
+    // The box and its controls share one place; the box is drawn behind them.
+    auto* colour = new QGridLayout;
+    colour->addWidget(m_colourGroup, 0, 0);
+    colour->addLayout(inside, 0, 0);
+    page->addLayout(colour);
+
+    auto* frames = new QHBoxLayout;
+    frames->setSpacing(kSpacing);
+    frames->addWidget(framesLabel);
+    frames->addWidget(m_framesEdit);
+    frames->addStretch(1);
+    page->addLayout(frames);
+    page->addLayout(row({nullptr, saveEffect, writeCard}));
+}
+
+void CEffectTest::fitTexts()
+{
+    TextFit::narrowButtonsToText(this);
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        TextFit::wrapWords(label);
 }
 
 void CEffectTest::connectHandlers()
@@ -240,8 +324,8 @@ bool CEffectTest::Create()
 void CEffectTest::OnInitDialog()
 {
     pushControls();
-    for (int kind = 0; kind < kKindCount; ++kind)
-        m_kind->addItem(GetLanguageString(QLatin1String(kindKey(kind))));
+    for (int kind = 0; kind < EffectModeList::kKindCount; ++kind)
+        m_kind->addItem(GetLanguageString(QLatin1String(EffectModeList::kindKey(kind))));
     m_kind->setCurrentIndex(0);
     FillModeList(0);
     m_strColorCount = QStringLiteral("5");
@@ -253,6 +337,7 @@ void CEffectTest::OnInitDialog()
     applySequenceDisplay();
     loadColorLibrary();
     localize();
+    fitTexts();
     host().setEffectPeriod(1000 / int(m_nSpeed));
     SendEffectPreview(m_effect);
     SelectModeRow();
@@ -473,12 +558,12 @@ void CEffectTest::OnModeItemClick(int item)
 {
     const int kind = m_kind->currentIndex();
     switch (kind) {
-    case Move: {
+    case EffectModeList::Move: {
         // Degrees of the rows, the angle edit's value, and whether the angle controls hide.
         static const int kMove[8][2] = {{90, 90}, {-90, 90}, {-180, 180}, {0, 0},
                                         {135, 135}, {-135, -135}, {45, 45}, {-45, -45}};
         if (item >= 0 && item < 8) {
-            m_effect.dAngle = radians(kMove[item][0]);
+            m_effect.dAngle = EffectModeList::radians(kMove[item][0]);
             m_nAngle = kMove[item][1];
             if (item == 0)
                 m_bAngleSign = 1;
@@ -492,13 +577,14 @@ void CEffectTest::OnModeItemClick(int item)
         }
         break;
     }
-    case Stack: {
-        static const double kSides[4] = {kStackRight, kStackLeft, kStackUp, kStackDown};
+    case EffectModeList::Stack: {
+        static const double kSides[4] = {EffectModeList::kStackRight, EffectModeList::kStackLeft,
+                                         EffectModeList::kStackUp, EffectModeList::kStackDown};
         if (item >= 0 && item < 4)
             m_effect.dAngle = kSides[item];
         break;
     }
-    case Gradient:
+    case EffectModeList::Gradient:
         if (item >= 0 && item < 3) {
             m_effect.nColorScheme = item;
             HideColorControls();
@@ -508,19 +594,19 @@ void CEffectTest::OnModeItemClick(int item)
             BuildTransitionColors();
         }
         break;
-    case Diffuse:
+    case EffectModeList::Diffuse:
         if (item >= 0 && item < 4) {
             m_effect.nDiffuseShape = item / 2;
             m_effect.bDiffuseOut = item % 2 == 0 ? 1 : 0;
         }
         break;
-    case Rotate:
+    case EffectModeList::Rotate:
         if (item == 0 || item == 1) {
-            m_effect.nEffectKind = EFFECTPARAM::kFirstKind + Rotate;
+            m_effect.nEffectKind = EFFECTPARAM::kFirstKind + EffectModeList::Rotate;
             m_effect.bClockwise = item == 0 ? 1 : 0;
         }
         break;
-    case Symmetric:
+    case EffectModeList::Symmetric:
         if (item >= 0 && item < 4)
             m_effect.nSymmetricMode = item;
         break;
@@ -537,12 +623,12 @@ void CEffectTest::OnAngleChanged()
     int angle = leadingNumber(m_angleEdit->text());
     m_nAngle = angle;
     if (angle > 180) {
-        angle = std::abs(degrees(m_effect.dAngle));
+        angle = std::abs(EffectModeList::degrees(m_effect.dAngle));
         m_nAngle = angle;
     }
     if (m_bAngleSign == 0 || angle == 180)
         angle = -std::abs(angle);
-    m_effect.dAngle = radians(angle);
+    m_effect.dAngle = EffectModeList::radians(angle);
     SendEffectPreview(m_effect);
     pushControls();
 }
@@ -598,8 +684,8 @@ void CEffectTest::ShowColorControls()
 
 void CEffectTest::ResetParameterControls()
 {
-    for (int kind = 0; kind < kKindCount; ++kind)
-        control(stepLabel(kind))->hide();
+    for (int kind = 0; kind < EffectModeList::kKindCount; ++kind)
+        control(EffectModeList::stepLabel(kind))->hide();
     setAngleControlsVisible(false);
     ShowColorControls();
     m_stepEdit->show();
@@ -609,18 +695,19 @@ void CEffectTest::FillModeList(int kind)
 {
     m_colourGroup->setTitle(GetLanguageString(QStringLiteral("ISCOLOR")));
     ResetParameterControls();
-    if (kind < 0 || kind >= kKindCount)
+    if (kind < 0 || kind >= EffectModeList::kKindCount)
         return;
-    if (kind == Flash) {
+    if (kind == EffectModeList::Flash) {
         m_modes->hide();
     } else {
         m_modes->show();
         m_modes->clear();
-        for (const Row& row : rows(kind))
-            m_modes->addItem(new QListWidgetItem(picture(row.image), GetLanguageString(QLatin1String(row.key))));
+        for (const EffectModeList::Row& row : EffectModeList::rows(kind))
+            m_modes->addItem(new QListWidgetItem(EffectModeList::picture(row.image),
+                                                 GetLanguageString(QLatin1String(row.key))));
     }
-    control(stepLabel(kind))->show();
-    if (kind == Gradient)
+    control(EffectModeList::stepLabel(kind))->show();
+    if (kind == EffectModeList::Gradient)
         HideColorControls();
 }
 
@@ -630,7 +717,8 @@ void CEffectTest::OnEffectKindChanged()
     const int kind = m_kind->currentIndex();
     FillModeList(kind);
     m_effect.nEffectKind = EFFECTPARAM::kFirstKind + kind;
-    setAngleControlsVisible(kind == Move && !isListedMoveAngle(degrees(m_effect.dAngle)));
+    setAngleControlsVisible(kind == EffectModeList::Move &&
+                            !EffectModeList::isListedMoveAngle(EffectModeList::degrees(m_effect.dAngle)));
     SendEffectPreview(m_effect);
     pushControls();
 }
@@ -638,7 +726,7 @@ void CEffectTest::OnEffectKindChanged()
 void CEffectTest::SelectModeRow()
 {
     setAngleControlsVisible(false);
-    const Selection selection = rowFor(m_effect);
+    const EffectModeList::Selection selection = EffectModeList::rowFor(m_effect);
     if (selection.row < 0)
         return;
     if (selection.showAngle)
@@ -841,12 +929,13 @@ void CEffectTest::changeEvent(QEvent* event)
 void CEffectTest::retranslate()
 {
     for (int kind = 0; kind < m_kind->count(); ++kind)
-        m_kind->setItemText(kind, GetLanguageString(QLatin1String(kindKey(kind))));
-    const std::vector<Row>& shown = rows(m_kind->currentIndex());
+        m_kind->setItemText(kind, GetLanguageString(QLatin1String(EffectModeList::kindKey(kind))));
+    const std::vector<EffectModeList::Row>& shown = EffectModeList::rows(m_kind->currentIndex());
     for (int row = 0; row < m_modes->count() && std::size_t(row) < shown.size(); ++row)
         m_modes->item(row)->setText(GetLanguageString(QLatin1String(shown[std::size_t(row)].key)));
     m_colourGroup->setTitle(GetLanguageString(QStringLiteral("ISCOLOR")));
     localize();
+    fitTexts();
 }
 
 void CEffectTest::closeEvent(QCloseEvent* event)

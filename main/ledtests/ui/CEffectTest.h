@@ -136,6 +136,8 @@ protected:
 
 private:
     void createControls();
+    // Buttons and labels narrowed to their texts, after each translation.
+    void fitTexts();
     QLineEdit* addEdit(int controlId, bool signedNumber);
     void connectHandlers();
     void OnInitDialog();

@@ -1,15 +1,8 @@
 #include "CSetColorsStatic.h"
 
+#include "QtColour.h"
+
 #include <QPainter>
-
-namespace {
-
-QColor toQColor(COLORREF colour)
-{
-    return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
-}
-
-} // namespace
 
 CSetColorsStatic::CSetColorsStatic(QWidget* parent) : QWidget(parent)
 {

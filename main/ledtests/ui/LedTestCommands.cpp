@@ -31,8 +31,6 @@ const Item kItems[11] = {
 
 } // namespace LedTestCommands
 
-using namespace LedTestCommands;
-
 LedTestDialogs::LedTestDialogs(LedTestHost& host, QWidget* frame) : m_host(host), m_frame(frame) {}
 
 CSetSingleColorDlg* LedTestDialogs::singleColour() const
@@ -109,21 +107,21 @@ template <typename Dialog> Dialog* LedTestDialogs::open(QPointer<Dialog>& dialog
 bool LedTestDialogs::runCommand(int id)
 {
     switch (id) {
-    case IDM_SHOW_PIX:
+    case LedTestCommands::IDM_SHOW_PIX:
         m_host.toggleShowDots();
         return true;
-    case IDC_TEST_CHL_DOT:
-    case IDC_TEST_CHL_AUTO:
-    case IDC_TEST_CHL_LIGHT_COUNT:
+    case LedTestCommands::IDC_TEST_CHL_DOT:
+    case LedTestCommands::IDC_TEST_CHL_AUTO:
+    case LedTestCommands::IDC_TEST_CHL_LIGHT_COUNT:
         openChannelTest(id);
         return true;
-    case IDC_TESTSINGLECOLOR_PLAY:
-    case IDC_TESTPOSITION_PLAY:
-    case IDC_TESTGRID_PLAY:
-    case IDC_TESTSHADOW_PLAY:
-    case IDC_TESTSHADOW_PLAY2:
-    case IDC_TESTGRAY_PLAY:
-    case IDM_EFFECT_DESIGNER:
+    case LedTestCommands::IDC_TESTSINGLECOLOR_PLAY:
+    case LedTestCommands::IDC_TESTPOSITION_PLAY:
+    case LedTestCommands::IDC_TESTGRID_PLAY:
+    case LedTestCommands::IDC_TESTSHADOW_PLAY:
+    case LedTestCommands::IDC_TESTSHADOW_PLAY2:
+    case LedTestCommands::IDC_TESTGRAY_PLAY:
+    case LedTestCommands::IDM_EFFECT_DESIGNER:
         break;
     default:
         return false;
@@ -131,30 +129,30 @@ bool LedTestDialogs::runCommand(int id)
     if (!mayOpen())
         return true;
     switch (id) {
-    case IDC_TESTSINGLECOLOR_PLAY:
+    case LedTestCommands::IDC_TESTSINGLECOLOR_PLAY:
         open(m_singleColour)->ApplyColour();
         break;
-    case IDC_TESTPOSITION_PLAY:
+    case LedTestCommands::IDC_TESTPOSITION_PLAY:
         open(m_position);
         break;
-    case IDC_TESTGRID_PLAY:
+    case LedTestCommands::IDC_TESTGRID_PLAY:
         open(m_grid);
         break;
-    case IDC_TESTSHADOW_PLAY:
+    case LedTestCommands::IDC_TESTSHADOW_PLAY:
         open(m_grey);
         // Grey and gradient never run together.
         if (m_gradient)
             m_gradient->CloseDialog();
         break;
-    case IDC_TESTSHADOW_PLAY2:
+    case LedTestCommands::IDC_TESTSHADOW_PLAY2:
         open(m_gradient);
         if (m_grey)
             m_grey->CloseDialog();
         break;
-    case IDC_TESTGRAY_PLAY:
+    case LedTestCommands::IDC_TESTGRAY_PLAY:
         open(m_greyScale);
         break;
-    case IDM_EFFECT_DESIGNER:
+    case LedTestCommands::IDM_EFFECT_DESIGNER:
         openEffectDesigner();
         break;
     default:
@@ -177,15 +175,15 @@ void LedTestDialogs::openChannelTest(int id)
         return;
     m_host.loadChannelConfig();
     // Without a zone the automatic test steps through nothing: the operator learns why.
-    if (id == IDC_TEST_CHL_AUTO && m_host.testState().m_vecZones.empty())
+    if (id == LedTestCommands::IDC_TEST_CHL_AUTO && m_host.testState().m_vecZones.empty())
         Prompter::instance().message(GetLanguageString(QStringLiteral("IS_CHLCFG_MISSING")),
                                      GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                                      MessageIcon::Information);
     switch (id) {
-    case IDC_TEST_CHL_AUTO:
+    case LedTestCommands::IDC_TEST_CHL_AUTO:
         openChannelDialog(m_channelAuto, LedTestHost::ChannelTest::Automatic);
         break;
-    case IDC_TEST_CHL_DOT:
+    case LedTestCommands::IDC_TEST_CHL_DOT:
         openChannelDialog(m_channelDot, LedTestHost::ChannelTest::SingleDot);
         break;
     default:

@@ -29,6 +29,12 @@ void setControlId(QWidget* control, int controlId)
     control->setProperty(kControlIdProperty, controlId);
 }
 
+void identifyControl(QWidget* control, int controlId)
+{
+    control->setObjectName(QString::number(controlId));
+    setControlId(control, controlId);
+}
+
 QWidget* findControl(const QWidget* dialog, int controlId)
 {
     for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

@@ -8,6 +8,13 @@ constexpr const char* kControlIdProperty = "controlId";
 
 // Gives `control` the control id that its text is looked up by.
 void setControlId(QWidget* control, int controlId);
+// Names `control` by its control id too, so that findChild finds it by the id's digits.
+void identifyControl(QWidget* control, int controlId);
+template <typename T> T* withControlId(T* control, int controlId)
+{
+    identifyControl(control, controlId);
+    return control;
+}
 // The direct child control of `dialog` with that control id, or null.
 QWidget* findControl(const QWidget* dialog, int controlId);
 

@@ -2,13 +2,13 @@
 
 #include "ChildWnd.h"
 #include "TaviscoView.h"
+#include "ViewLog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 
 namespace {
-Q_LOGGING_CATEGORY(lcPlayTest, "corvane.playtest")
 }
 
 PlayTestDriver* PlayTestDriver::startIfRequested(CTaviscoView& view, CChildWnd& output, std::function<void()> close,

@@ -49,3 +49,5 @@ PARTIAL_EXPORT void SetInteractiveMode(int) {}
 PARTIAL_EXPORT void SetInteractiveFrame(int) {}
 PARTIAL_EXPORT void CloseUsbPort() {}
 PARTIAL_EXPORT void SaveData(int) {}
+
+#undef PARTIAL_EXPORT

@@ -9,7 +9,7 @@ namespace {
 constexpr quint32 kLocalHeader = 0x04034b50;
 constexpr quint32 kCentralHeader = 0x02014b50;
 constexpr quint32 kEndOfDirectory = 0x06054b50;
-constexpr quint16 kVersion = 10;    // 1.0: stored entries only
+constexpr quint16 kZipVersion = 10; // 1.0: stored entries only
 constexpr quint16 kDosDate = 0x21;  // 1980-01-01, so the same content gives the same bytes
 constexpr quint16 kDosTime = 0;
 
@@ -30,7 +30,7 @@ void put32(QByteArray& out, quint32 value)
 // The fields a local header and a central directory entry share, from "version needed" on.
 void putShared(QByteArray& out, quint32 crc, const QByteArray& name, const QByteArray& data)
 {
-    put16(out, kVersion);
+    put16(out, kZipVersion);
     put16(out, 0); // flags
     put16(out, 0); // method: stored
     put16(out, kDosTime);
@@ -80,7 +80,7 @@ QByteArray StoredZip::bytes() const
         out += entry.data;
 
         put32(directory, kCentralHeader);
-        put16(directory, kVersion); // made by
+        put16(directory, kZipVersion); // made by
         putShared(directory, crc, entry.name, entry.data);
         put16(directory, 0); // comment length
         put16(directory, 0); // disk number

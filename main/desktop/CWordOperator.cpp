@@ -1,7 +1,7 @@
 #include "CWordOperator.h"
 
 #include "AtomicFile.h"
-#include "FrameController.h"
+#include "DesktopLog.h"
 #include "LanguageCatalog.h"
 #include "OdtPageDocument.h"
 #include "Prompter.h"
@@ -43,7 +43,7 @@ void CWordOperator::NewDocument(float width, float height)
     }
     // "-n" opens the page file as a template: a new, untitled document with its page set-up.
     if (!m_start(launch->program, launch->arguments + QStringList{QStringLiteral("-n"), pagePath()}, &error)) {
-        qCWarning(lcFrame) << "cannot start" << launch->program << ":" << error;
+        qCWarning(lcDesktop) << "cannot start" << launch->program << ":" << error;
         m_prompter.message(kNoWordProcessor, QString(), MessageButtons::Ok, MessageIcon::Warning);
     }
 }

@@ -3,12 +3,9 @@
 #include "TableItemFile.h"
 
 #include <QImage>
-#include <QLoggingCategory>
 
 class CProgramData;
 class GridCore;
-
-Q_DECLARE_LOGGING_CATEGORY(lcTables)
 
 // A table between its grid and its file: what a grid holds is taken into a TableContent and
 // put back into a grid, and a table's picture is drawn from its content without a window, as

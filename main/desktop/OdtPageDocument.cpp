@@ -16,7 +16,7 @@ const QString kText = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text
 const QString kFo = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0");
 const QString kManifest = QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:manifest:1.0");
 const QString kMimeType = QStringLiteral("application/vnd.oasis.opendocument.text");
-const QString kVersion = QStringLiteral("1.2");
+const QString kOdfVersion = QStringLiteral("1.2");
 
 QString points(double value)
 {
@@ -39,7 +39,7 @@ QByteArray manifest()
     return xml([](QXmlStreamWriter& w) {
         w.writeNamespace(kManifest, QStringLiteral("manifest"));
         w.writeStartElement(kManifest, QStringLiteral("manifest"));
-        w.writeAttribute(kManifest, QStringLiteral("version"), kVersion);
+        w.writeAttribute(kManifest, QStringLiteral("version"), kOdfVersion);
         const auto entry = [&w](const QString& path, const QString& type) {
             w.writeEmptyElement(kManifest, QStringLiteral("file-entry"));
             w.writeAttribute(kManifest, QStringLiteral("full-path"), path);
@@ -58,7 +58,7 @@ QByteArray content()
         w.writeNamespace(kOffice, QStringLiteral("office"));
         w.writeNamespace(kText, QStringLiteral("text"));
         w.writeStartElement(kOffice, QStringLiteral("document-content"));
-        w.writeAttribute(kOffice, QStringLiteral("version"), kVersion);
+        w.writeAttribute(kOffice, QStringLiteral("version"), kOdfVersion);
         w.writeStartElement(kOffice, QStringLiteral("body"));
         w.writeStartElement(kOffice, QStringLiteral("text"));
         w.writeEmptyElement(kText, QStringLiteral("p"));
@@ -75,7 +75,7 @@ QByteArray styles(double widthPt, double heightPt, double marginPt)
         w.writeNamespace(kStyle, QStringLiteral("style"));
         w.writeNamespace(kFo, QStringLiteral("fo"));
         w.writeStartElement(kOffice, QStringLiteral("document-styles"));
-        w.writeAttribute(kOffice, QStringLiteral("version"), kVersion);
+        w.writeAttribute(kOffice, QStringLiteral("version"), kOdfVersion);
         w.writeStartElement(kOffice, QStringLiteral("automatic-styles"));
         w.writeStartElement(kStyle, QStringLiteral("page-layout"));
         w.writeAttribute(kStyle, QStringLiteral("name"), QStringLiteral("LedScreen"));

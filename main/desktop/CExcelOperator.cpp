@@ -1,6 +1,6 @@
 #include "CExcelOperator.h"
 
-#include "FrameController.h"
+#include "DesktopLog.h"
 
 #include <utility>
 
@@ -10,10 +10,10 @@ void CExcelOperator::StartExcel()
 {
     const std::optional<OfficeSuite::Launch> launch = OfficeSuite::find(OfficeSuite::Program::Spreadsheet);
     if (!launch) {
-        qCInfo(lcFrame) << "no spreadsheet program (localc, libreoffice) on the search path";
+        qCInfo(lcDesktop) << "no spreadsheet program (localc, libreoffice) on the search path";
         return;
     }
     QString error;
     if (!m_start(launch->program, launch->arguments, &error))
-        qCWarning(lcFrame) << "cannot start" << launch->program << ":" << error;
+        qCWarning(lcDesktop) << "cannot start" << launch->program << ":" << error;
 }

@@ -5,11 +5,10 @@
 #include "GridCore.h"
 #include "ProgramData.h"
 #include "Surface.h"
+#include "TablesLog.h"
 #include "TextPagePictures.h"
 
 #include <QPainter>
-
-Q_LOGGING_CATEGORY(lcTables, "corvane.tables")
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "ProgramRestart.h"
 #include "QtPrompter.h"
 #include "QueueDrainer.h"
+#include "RasterPainting.h"
+#include "StartupLog.h"
 #include "TaviscoApp.h"
 
 #include <QApplication>
@@ -26,7 +28,9 @@ struct Run
 // gone when it returns.
 Run runApplication(int& argc, char* argv[])
 {
+    RasterPainting::prepare();
     QApplication application(argc, argv);
+    RasterPainting::settle();
     FontFaceTable::prepare(); // before any play worker makes the first font
     // Messages and timers of the user-interface thread (the output window, the previews).
     QueueDrainer drainer;

@@ -1,0 +1,29 @@
+# Ways to make a whole build cheaper, for the builds that are made from scratch every time
+# (the sanitizer builds of the test command).
+#
+# LED_UNITY_BUILD compiles the files of a target in batches, one compiler run a batch: the
+# headers a batch shares are parsed and their templates instantiated once, and the compiler's
+# start-up and memory set-up (which dominate small files) are paid once. A file-local name
+# (an anonymous namespace, a static function) is then shared by the batch, so two files of one
+# target cannot give one such name two meanings; the test command's builds check that.
+option(LED_UNITY_BUILD "Compile each target's files in batches" OFF)
+if(LED_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+  # A test fixture in an anonymous namespace is a base of the test class GoogleTest declares
+  # outside it; GCC accepts that in the file it compiles but not in a file it includes.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+endif()
+
+# LED_FAST_LINKER links with LLVM's lld where the compiler can use it: links of the larger
+# test executables with debug information take several times less.
+option(LED_FAST_LINKER "Link with lld when it is installed" OFF)
+if(LED_FAST_LINKER)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld LED_HAS_LLD)
+  if(LED_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()

@@ -1,0 +1,3 @@
+#include "FrameLog.h"
+
+Q_LOGGING_CATEGORY(lcFrame, "corvane.frame")

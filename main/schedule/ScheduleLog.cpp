@@ -1,0 +1,3 @@
+#include "ScheduleLog.h"
+
+Q_LOGGING_CATEGORY(lcSchedule, "corvane.schedule")

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// "corvane.schedule": timed play.
+Q_DECLARE_LOGGING_CATEGORY(lcSchedule)

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// "corvane.tables": the table files of table windows.
+Q_DECLARE_LOGGING_CATEGORY(lcTables)

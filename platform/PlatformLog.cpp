@@ -1,0 +1,6 @@
+#include "PlatformLog.h"
+
+Q_LOGGING_CATEGORY(lcThreads, "platform.threads")
+Q_LOGGING_CATEGORY(lcInstance, "platform.instance")
+Q_LOGGING_CATEGORY(lcModules, "platform.modules")
+Q_LOGGING_CATEGORY(lcPrompts, "platform.prompts")

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// The platform layer's log categories.
+Q_DECLARE_LOGGING_CATEGORY(lcThreads)  // "platform.threads": worker threads and the reaper
+Q_DECLARE_LOGGING_CATEGORY(lcInstance) // "platform.instance": the single-instance socket
+Q_DECLARE_LOGGING_CATEGORY(lcModules)  // "platform.modules": libraries of the program folder
+Q_DECLARE_LOGGING_CATEGORY(lcPrompts)  // "platform.prompts": messages nobody could be shown

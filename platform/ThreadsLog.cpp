@@ -1,3 +1,0 @@
-#include "ThreadsLog.h"
-
-Q_LOGGING_CATEGORY(lcThreads, "platform.threads")

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ChildRun.h"
+#include "LanguageCatalog.h"
+#include "Prompter.h"
+#include "PropertyPanelStack.h"
+#include "ScriptedPrompter.h"
+#include "TaviscoView.h"
+#include "ViewFakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The view and its property panels in English over a copy of the program folder, every dialog
+// scripted, for tests that compose a program as the operator does and hand it to the main
+// program; folders "run" and "captures" are made for that run.
+class PanelsFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(copyProgramFolder(path("bin")));
+        for (const char* folder : {"run", "captures"})
+            ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
+        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_catalog.selectLanguage(path("bin/"), 0x0409);
+        m_catalog.loadLanguage(QStringLiteral("English"));
+        LanguageCatalog::install(&m_catalog);
+        Prompter::install(&m_prompter);
+        m_view.OnInitialUpdate();
+        m_panels = std::make_unique<PropertyPanelStack>(m_view, PanelHooks{});
+        m_view.setPanels(m_panels.get());
+    }
+    void TearDown() override
+    {
+        m_panels.reset();
+        m_view.StopPreviews();
+        Prompter::install(nullptr);
+        LanguageCatalog::install(nullptr);
+        EXPECT_EQ(m_prompter.unansweredCount(), 0u);
+    }
+
+    QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
+    // Types `text` as the operator does: the field's text and its edit signal.
+    static void type(QLineEdit* edit, const QString& text)
+    {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+
+    QTemporaryDir m_dir;
+    LanguageCatalog m_catalog;
+    ScriptedPrompter m_prompter;
+    FakeOutput m_output;
+    FakeFrame m_frame;
+    CTaviscoView m_view{m_output, m_frame};
+    std::unique_ptr<PropertyPanelStack> m_panels;
+};

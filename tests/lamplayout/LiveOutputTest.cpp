@@ -1,0 +1,184 @@
+#include "CWinPcap.h"
+#include "Clock.h"
+#include "EventWait.h"
+#include "FakeCapture.h"
+#include "LayoutModel.h"
+#include "LiveOutput.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QList<CaptureDeviceInfo> twoAdapters()
+{
+    return {device("eth0", ""), device("eth1", "")};
+}
+
+// One control of twelve ports and live output on a recording adapter; `eth0` was chosen in an
+// earlier run unless a test says otherwise.
+class LiveOutputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { layout.newLayout(1, 12); }
+
+    std::unique_ptr<LiveOutput> makeOutput(std::unique_ptr<CaptureBackend> backend, const QString& chosen = "eth0")
+    {
+        auto live = std::make_unique<LiveOutput>(&layout, std::move(backend));
+        live->setNotifier([this](const QString&, const QString& text, const QString&) { told.append(text); });
+        live->loadAdapters();
+        live->setAdapterName(chosen);
+        EXPECT_TRUE(live->findChosenAdapter());
+        return live;
+    }
+
+    LayoutModel layout;
+    FakeWire wire;
+    QStringList told;
+};
+
+} // namespace
+
+// The first adapter may be the office network: nothing is opened or sent until one is chosen.
+TEST_F(LiveOutputTest, NothingIsSentUntilAnAdapterIsChosen)
+{
+    auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters()), QString());
+    layout.addLamp(0, QPointF(0, 0));
+    EXPECT_EQ(live->ipIndex(), -1);
+    live->tick();
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    EXPECT_FALSE(live->pcap().isOpen());
+    EXPECT_TRUE(wire.sent.empty());
+    EXPECT_EQ(live->state(), LiveOutput::State::Closed);
+
+    // A name that is not in the list chooses nothing either.
+    live->setAdapterName(QStringLiteral("wlan9"));
+    EXPECT_FALSE(live->findChosenAdapter());
+    EXPECT_EQ(live->ipIndex(), -1);
+
+    live->applyNetworkSettings(10, 1, 0);
+    EXPECT_EQ(live->adapterName(), QStringLiteral("eth1"));
+    EXPECT_EQ(live->state(), LiveOutput::State::Ready);
+    live->tick();
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    EXPECT_FALSE(wire.sent.empty());
+}
+
+TEST_F(LiveOutputTest, EachTickSendsTheCurrentPortAndABusyTaskSkipsTheTick)
+{
+    Gate gate;
+    auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    for (int x : {0, 10, 20})
+        layout.addLamp(0, QPointF(x, 0));
+    wire.onSend = [&gate] { gate.pass(); };
+
+    live->tick();
+    ASSERT_TRUE(gate.waitUntilHeld());
+    EXPECT_EQ(live->tickCount(), 1);
+    live->tick(); // the first task still sends: nothing starts, the counter stays
+    EXPECT_EQ(live->tickCount(), 1);
+    EXPECT_EQ(live->skippedTicks(), 1);
+
+    gate.release();
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    live->tick();
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    EXPECT_EQ(live->tickCount(), 2);
+    ASSERT_EQ(wire.sent.size(), 2u);
+    const Bytes box = payloadOf(wire.sent[0]);
+    ASSERT_EQ(box.size(), 400u);
+    EXPECT_EQ(Bytes(box.begin(), box.begin() + 4), (Bytes{'g', 'i', 'c', 'o'}));
+    EXPECT_EQ(box[12], 0x49); // three placed lamps, red
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(LiveOutputTest, AFailedOpenIsToldOnceNotOnEveryTick)
+{
+    auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters(), true, CaptureOpenError::Failed));
+    for (int i = 0; i < 5; ++i)
+        live->tick();
+    EXPECT_EQ(told, QStringList{QStringLiteral("打开网卡出错!")});
+    EXPECT_EQ(live->state(), LiveOutput::State::Failed);
+    EXPECT_EQ(live->tickCount(), 5);
+    // Choosing an adapter again is told again.
+    live->applyNetworkSettings(10, 1, 0);
+    live->tick();
+    EXPECT_EQ(told.size(), 2);
+}
+
+TEST_F(LiveOutputTest, SnapshotCopiesTheLayoutTheSelectionAndTheSettings)
+{
+    auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    for (int x : {0, 10, 20, 30})
+        layout.addLamp(2, QPointF(x, 0));
+    layout.addLamp(5, QPointF(0, 50));
+    layout.setLampSelected(2, 1, true);
+    layout.setLampSelected(2, 3, true);
+    layout.setLampSelected(5, 0, true); // not the current port
+    layout.setCurrentPort(2);
+    live->setSettings([](LiveSnapshot& s) { s.icNum = 7; });
+
+    const LiveSnapshot s = live->takeSnapshot();
+    std::vector<int> counts(12, 0);
+    counts[2] = 4;
+    counts[5] = 1;
+    EXPECT_EQ(s.portLampCounts, counts);
+    EXPECT_EQ(s.currentPort, 2);
+    EXPECT_EQ(s.selectedDots, (std::vector<int>{1, 3}));
+    EXPECT_EQ(s.portsPerControl, 12);
+    EXPECT_EQ(s.deviceIndex, 0);
+    EXPECT_EQ(s.icNum, 7);
+    EXPECT_EQ(s.gammaTable[200], 200);
+}
+
+// The second blanking frame falls 50 ms after the first on the platform clock.
+TEST_F(LiveOutputTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
+{
+    SimulatedClock clock;
+    Clock::install(&clock);
+    layout.newLayout(2, 12);
+    auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    live->restartSendTimer();
+    layout.addLamp(13, QPointF(0, 0)); // control 2 port 2 is current
+    live->tick(); // opens the adapter
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    ASSERT_EQ(wire.sent.size(), 1u);
+    EXPECT_EQ(payloadOf(wire.sent[0])[9], 1); // lit: the port within its control
+    wire.sent.clear();
+
+    EXPECT_FALSE(live->blankPortBeforeChange(13)); // the same port: nothing
+    EXPECT_TRUE(live->sendTimerActive());
+    EXPECT_TRUE(live->blankPortBeforeChange(3));
+    layout.setCurrentPort(3);
+    // The first blank goes at once; the second once its time came, and only then does the
+    // send timer run again.
+    EXPECT_FALSE(live->sendTimerActive());
+    EXPECT_EQ(wire.sent.size(), 1u);
+    EXPECT_TRUE(live->portBlankingPending());
+    clock.advance(std::chrono::milliseconds(50));
+    EXPECT_TRUE(waitUntil([&] { return !live->portBlankingPending(); }));
+    Clock::install(nullptr);
+    EXPECT_TRUE(live->sendTimerActive());
+    EXPECT_EQ(live->sendInterval(), 100);
+    ASSERT_GE(wire.sent.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Bytes p = payloadOf(wire.sent[i]);
+        EXPECT_EQ(p[8] << 8 | p[9], 13); // blanking: the global index of the old port
+        EXPECT_EQ(p[12], 0);             // no bit set
+    }
+    live->tick();
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    EXPECT_EQ(payloadOf(wire.sent.back())[9], 3); // then the new port is lit
+
+    // Stopping sends a pending second frame at once.
+    EXPECT_TRUE(live->blankPortBeforeChange(4));
+    wire.sent.clear();
+    live->stop();
+    EXPECT_FALSE(live->portBlankingPending());
+    EXPECT_EQ(wire.sent.size(), 1u);
+    EXPECT_FALSE(live->sendTimerActive());
+
+    live->applyNetworkSettings(10, 0, 1); // the sub-controller: nothing is blanked
+    wire.sent.clear();
+    EXPECT_FALSE(live->blankPortBeforeChange(5));
+    EXPECT_TRUE(wire.sent.empty());
+}
