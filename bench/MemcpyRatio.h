@@ -9,7 +9,8 @@
 
 // Times `operation` and a memcpy of `bytes` alternately, so both see the same machine
 // load, and reports the operation's time as a ratio to the memcpy's (counter "x_memcpy").
-inline void measureAgainstMemcpy(benchmark::State& state, std::size_t bytes, const std::function<void()>& operation)
+inline void measureAgainstMemcpy(benchmark::State& state, std::size_t bytes,
+                                 const std::function<void()>& operation)
 {
     std::vector<char> from(bytes, 1);
     std::vector<char> to(bytes, 0);

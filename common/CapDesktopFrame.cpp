@@ -15,7 +15,8 @@ constexpr std::uint32_t kBlack = 0xFF000000u;
 void fillPixels(std::uint8_t* row, int from, int to)
 {
     if (from < to)
-        std::fill(reinterpret_cast<std::uint32_t*>(row) + from, reinterpret_cast<std::uint32_t*>(row) + to, kBlack);
+        std::fill(reinterpret_cast<std::uint32_t*>(row) + from, reinterpret_cast<std::uint32_t*>(row) + to,
+                  kBlack);
 }
 
 } // namespace
@@ -102,7 +103,8 @@ void CapDesktopFrame::CaptureRegion(CUnityBmp& target, int x, int y)
     if (inside.isEmpty())
         return;
     const QRect onScreen = inside.translated(m_reader->monitor().topLeft());
-    std::uint8_t* first = bits + std::ptrdiff_t(inside.top() - y) * stride + std::ptrdiff_t(inside.left() - x) * 4;
+    std::uint8_t* first =
+        bits + std::ptrdiff_t(inside.top() - y) * stride + std::ptrdiff_t(inside.left() - x) * 4;
     if (!m_reader->read(onScreen, first, stride))
         qCInfo(lcMedia) << "the screen could not be read at" << onScreen;
 }

@@ -137,7 +137,8 @@ bool CDXGraph::Create()
     std::unique_ptr<VideoFrameTap> tap = VideoFrameTap::create();
     GstElementPtr audioSink = makeAudioSink();
     if (!pipeline || !tap || !audioSink) {
-        qCWarning(lcMedia) << "the media player cannot be made: playbin, the video output or an audio sink is missing";
+        qCWarning(lcMedia)
+            << "the media player cannot be made: playbin, the video output or an audio sink is missing";
         return false;
     }
     g_object_set(pipeline.get(), "video-sink", tap->element(), "audio-sink", audioSink.get(), nullptr);
@@ -199,8 +200,10 @@ bool CDXGraph::QueryGraphInterfaces()
         m_bus = gst_element_get_bus(pipeline);
         gst_bus_enable_sync_message_emission(m_bus);
         m_busHandler = g_signal_connect_data(
-            m_bus, "sync-message", G_CALLBACK(&EventQueue::onBusMessage), new std::shared_ptr<EventQueue>(m_events),
-            [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<EventQueue>*>(data); }, GConnectFlags(0));
+            m_bus, "sync-message", G_CALLBACK(&EventQueue::onBusMessage),
+            new std::shared_ptr<EventQueue>(m_events),
+            [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<EventQueue>*>(data); },
+            GConnectFlags(0));
     }
     found += m_bus != nullptr;
     // Video: this player's own output, or one installed where the pipeline has none.
@@ -239,7 +242,8 @@ bool CDXGraph::ConnectFilters(GstPad* out, GstPad* in, const GstCaps* caps)
         return false;
     if (caps) {
         GstCaps* offered = gst_pad_query_caps(out, const_cast<GstCaps*>(caps));
-        const bool taken = !gst_caps_is_empty(offered) && gst_pad_query_accept_caps(in, const_cast<GstCaps*>(caps));
+        const bool taken =
+            !gst_caps_is_empty(offered) && gst_pad_query_accept_caps(in, const_cast<GstCaps*>(caps));
         gst_caps_unref(offered);
         if (!taken)
             return false;
@@ -607,8 +611,8 @@ bool CDXGraph::SetPlaybackRate(double rate)
     if (rate > 0)
         return gst_element_seek(m_seeking, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, position,
                                 m_stopNs >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE, m_stopNs);
-    return gst_element_seek(m_seeking, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0,
-                            GST_SEEK_TYPE_SET, position);
+    return gst_element_seek(m_seeking, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, 0, GST_SEEK_TYPE_SET,
+                            position);
 }
 
 double CDXGraph::volumeToAmplitude(long volume)
@@ -629,7 +633,8 @@ long CDXGraph::amplitudeToVolume(double amplitude)
 double CDXGraph::balanceToPanorama(long balance)
 {
     const long magnitude = std::min(std::labs(balance), kBalanceLimit);
-    const double lowered = magnitude == kBalanceLimit ? 1.0 : 1.0 - std::pow(10.0, -double(magnitude) / 2000.0);
+    const double lowered =
+        magnitude == kBalanceLimit ? 1.0 : 1.0 - std::pow(10.0, -double(magnitude) / 2000.0);
     // A positive balance favours the right: the left side is the one lowered.
     return balance < 0 ? -lowered : lowered;
 }
@@ -679,8 +684,9 @@ int CDXGraph::HasVideoStream(const QString& path) const
     // The whole path is probed: a shortened one would name another file.
     int answer = -1;
     const QFileInfo file(path);
-    gchar* uri = file.isFile() ? gst_filename_to_uri(QFile::encodeName(file.absoluteFilePath()).constData(), nullptr)
-                               : nullptr;
+    gchar* uri = file.isFile()
+                     ? gst_filename_to_uri(QFile::encodeName(file.absoluteFilePath()).constData(), nullptr)
+                     : nullptr;
     GstDiscovererInfo* info = uri ? gst_discoverer_discover_uri(discoverer, uri, &error) : nullptr;
     if (info && gst_discoverer_info_get_result(info) == GST_DISCOVERER_OK) {
         GList* video = gst_discoverer_info_get_video_streams(info);

@@ -153,7 +153,13 @@ public:
 private:
     struct EventQueue;
     struct FrameRoute;
-    enum class State { Stopped, Paused, Running, Unknown };
+    enum class State
+    {
+        Stopped,
+        Paused,
+        Running,
+        Unknown
+    };
 
     void resetPlayState();
     State currentState() const;
@@ -161,9 +167,9 @@ private:
     bool seek(std::int64_t startNs, std::int64_t stopNs, bool setStop);
 
     GstElementPtr m_pipeline;
-    GstElement* m_control = nullptr; // the pipeline when it takes state changes; not owned
-    GstElement* m_seeking = nullptr; // the pipeline when it seeks; not owned
-    GstElement* m_audio = nullptr;   // the element with the sound volume; not owned
+    GstElement* m_control = nullptr;  // the pipeline when it takes state changes; not owned
+    GstElement* m_seeking = nullptr;  // the pipeline when it seeks; not owned
+    GstElement* m_audio = nullptr;    // the element with the sound volume; not owned
     GstElement* m_panorama = nullptr; // owned by the pipeline; null when unavailable
     GstBus* m_bus = nullptr;          // one reference, while events are taken from it
     unsigned long m_busHandler = 0;

@@ -69,8 +69,9 @@ std::vector<DeviceProvider::Device> MonitorDeviceProvider::devices(DeviceCategor
                 source && g_object_class_find_property(G_OBJECT_GET_CLASS(source.get()), "volume") != nullptr;
             record.SetType(UnaidedDS::GetFilterType(features));
         }
-        result.push_back(Device{record, [held] { return GstSupport::adopt(gst_device_create_element(held.get(), nullptr)); },
-                                openNode});
+        result.push_back(Device{
+            record, [held] { return GstSupport::adopt(gst_device_create_element(held.get(), nullptr)); },
+            openNode});
     }
     g_list_free_full(found, gst_object_unref);
     gst_object_unref(monitor);

@@ -48,7 +48,8 @@ void CUnaidedObject::DisplayBmp(CUnityBmp& source, CUnityBmp& target, QPoint poi
             to->setPixel(y, targetHeight - 1 - x, from->pixel(x, y));
 }
 
-void CUnaidedObject::DrawCanvas(Surface& surface, int spacing, COLORREF colour, int offset, std::uint8_t flags)
+void CUnaidedObject::DrawCanvas(Surface& surface, int spacing, COLORREF colour, int offset,
+                                std::uint8_t flags)
 {
     const QRect box = surface.clip() ? surface.clip()->bounds().intersected(surface.rect()) : surface.rect();
     if (box.isEmpty())

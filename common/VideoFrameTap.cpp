@@ -14,7 +14,8 @@ GstCaps* capsFor(const QSize& size)
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", "pixel-aspect-ratio",
                                         GST_TYPE_FRACTION, 1, 1, nullptr);
     if (size.width() > 0 && size.height() > 0)
-        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(), nullptr);
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
+                            nullptr);
     return caps;
 }
 
@@ -31,7 +32,8 @@ std::unique_ptr<VideoFrameTap> VideoFrameTap::create()
     GstElement* filter = gst_element_factory_make("capsfilter", nullptr);
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     if (!bin || !convert || !scale || !filter || !sink) {
-        qCWarning(lcMedia) << "video output elements are missing (videoconvert, videoscale, capsfilter, appsink)";
+        qCWarning(lcMedia)
+            << "video output elements are missing (videoconvert, videoscale, capsfilter, appsink)";
         for (GstElement* element : {convert, scale, filter, sink})
             if (element)
                 gst_object_unref(gst_object_ref_sink(element));

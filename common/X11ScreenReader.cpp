@@ -48,15 +48,18 @@ bool hasPlainPixels(xcb_connection_t* connection, const xcb_screen_t& screen)
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
         return false;
     bool format = false;
-    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0; xcb_format_next(&it))
+    for (xcb_format_iterator_t it = xcb_setup_pixmap_formats_iterator(setup); it.rem > 0;
+         xcb_format_next(&it))
         if (it.data->depth == screen.root_depth)
             format = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
     if (!format)
         return false;
     for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(&screen); d.rem > 0; xcb_depth_next(&d))
-        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0; xcb_visualtype_next(&v))
+        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem > 0;
+             xcb_visualtype_next(&v))
             if (v.data->visual_id == screen.root_visual)
-                return v.data->red_mask == 0xFF0000u && v.data->green_mask == 0xFF00u && v.data->blue_mask == 0xFFu;
+                return v.data->red_mask == 0xFF0000u && v.data->green_mask == 0xFF00u &&
+                       v.data->blue_mask == 0xFFu;
     return false;
 }
 
@@ -75,8 +78,8 @@ QRect firstMonitor(xcb_connection_t* connection, xcb_window_t root)
     if (!monitors)
         return QRect();
     QRect first;
-    for (xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
-         xcb_randr_monitor_info_next(&it)) {
+    for (xcb_randr_monitor_info_iterator_t it = xcb_randr_get_monitors_monitors_iterator(monitors.get());
+         it.rem > 0; xcb_randr_monitor_info_next(&it)) {
         const QRect rect(it.data->x, it.data->y, it.data->width, it.data->height);
         if (it.data->primary)
             return rect;
@@ -143,14 +146,16 @@ struct X11ScreenReader::Connection
     }
 };
 
-std::unique_ptr<X11ScreenReader> X11ScreenReader::open(const QByteArray& displayName, bool sharedMemory, QString* why)
+std::unique_ptr<X11ScreenReader> X11ScreenReader::open(const QByteArray& displayName, bool sharedMemory,
+                                                       QString* why)
 {
     auto connection = std::make_unique<Connection>();
     int number = 0;
     connection->connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &number);
     if (xcb_connection_has_error(connection->connection)) {
-        setWhy(why, QStringLiteral("cannot connect to the X11 display \"%1\"")
-                        .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName)));
+        setWhy(why,
+               QStringLiteral("cannot connect to the X11 display \"%1\"")
+                   .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName)));
         return nullptr;
     }
     const xcb_screen_t* screen = screenNumber(connection->connection, number);
@@ -159,7 +164,9 @@ std::unique_ptr<X11ScreenReader> X11ScreenReader::open(const QByteArray& display
         return nullptr;
     }
     if (!hasPlainPixels(connection->connection, *screen)) {
-        setWhy(why, QStringLiteral("the X11 screen's pixels are not 32-bit RGB (depth %1)").arg(screen->root_depth));
+        setWhy(
+            why,
+            QStringLiteral("the X11 screen's pixels are not 32-bit RGB (depth %1)").arg(screen->root_depth));
         return nullptr;
     }
     connection->root = screen->root;
@@ -173,7 +180,9 @@ std::unique_ptr<X11ScreenReader> X11ScreenReader::open(const QByteArray& display
     return reader;
 }
 
-X11ScreenReader::X11ScreenReader(std::unique_ptr<Connection> connection) : m_connection(std::move(connection)) {}
+X11ScreenReader::X11ScreenReader(std::unique_ptr<Connection> connection) : m_connection(std::move(connection))
+{
+}
 
 X11ScreenReader::~X11ScreenReader() = default;
 
@@ -188,7 +197,8 @@ bool X11ScreenReader::attachSegment(std::size_t bytes)
     bool attached = false;
     if (address != reinterpret_cast<void*>(-1)) {
         const xcb_shm_seg_t segment = xcb_generate_id(c);
-        xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, std::uint32_t(id), 0));
+        xcb_generic_error_t* error =
+            xcb_request_check(c, xcb_shm_attach_checked(c, segment, std::uint32_t(id), 0));
         attached = error == nullptr;
         std::free(error);
         if (attached) {
@@ -242,8 +252,8 @@ bool X11ScreenReader::readShared(const QRect& block, std::uint8_t* target, int s
     xcb_connection_t* c = m_connection->connection;
     std::vector<xcb_shm_get_image_cookie_t> bands;
     for (int top = 0; top < block.height(); top += bandRows)
-        bands.push_back(xcb_shm_get_image(c, m_connection->root, std::int16_t(block.x()), std::int16_t(block.y() + top),
-                                          std::uint16_t(block.width()),
+        bands.push_back(xcb_shm_get_image(c, m_connection->root, std::int16_t(block.x()),
+                                          std::int16_t(block.y() + top), std::uint16_t(block.width()),
                                           std::uint16_t(std::min(bandRows, block.height() - top)), ~0u,
                                           XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->segment,
                                           std::uint32_t(std::size_t(top) * std::size_t(rowBytes))));
@@ -259,7 +269,8 @@ bool X11ScreenReader::readShared(const QRect& block, std::uint8_t* target, int s
             continue;
         const int top = int(i) * bandRows;
         copyRows(m_connection->address + std::size_t(top) * std::size_t(rowBytes), rowBytes,
-                 target + std::ptrdiff_t(top) * stride, stride, block.width(), std::min(bandRows, block.height() - top));
+                 target + std::ptrdiff_t(top) * stride, stride, block.width(),
+                 std::min(bandRows, block.height() - top));
     }
     return complete;
 }
@@ -267,11 +278,12 @@ bool X11ScreenReader::readShared(const QRect& block, std::uint8_t* target, int s
 bool X11ScreenReader::readPlain(const QRect& block, std::uint8_t* target, int stride)
 {
     xcb_connection_t* c = m_connection->connection;
-    ReplyPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-        c,
-        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root, std::int16_t(block.x()),
-                      std::int16_t(block.y()), std::uint16_t(block.width()), std::uint16_t(block.height()), ~0u),
-        nullptr));
+    ReplyPtr<xcb_get_image_reply_t> reply(
+        xcb_get_image_reply(c,
+                            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root,
+                                          std::int16_t(block.x()), std::int16_t(block.y()),
+                                          std::uint16_t(block.width()), std::uint16_t(block.height()), ~0u),
+                            nullptr));
     if (!reply)
         return false;
     const int rowBytes = block.width() * 4;

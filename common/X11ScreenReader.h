@@ -22,7 +22,8 @@ public:
 
     // Connects to `displayName` (empty: $DISPLAY). `sharedMemory` false keeps to plain
     // requests. Null, with the reason in `why`, when there is no usable display.
-    static std::unique_ptr<X11ScreenReader> open(const QByteArray& displayName, bool sharedMemory, QString* why);
+    static std::unique_ptr<X11ScreenReader> open(const QByteArray& displayName, bool sharedMemory,
+                                                 QString* why);
     ~X11ScreenReader();
 
     X11ScreenReader(const X11ScreenReader&) = delete;

@@ -11,7 +11,8 @@
 class ArchiveError : public std::runtime_error
 {
 public:
-    enum class Kind {
+    enum class Kind
+    {
         EndOfData, // a field or a counted block runs past the last byte
         BadFormat, // a length or count form that no writer produces
     };

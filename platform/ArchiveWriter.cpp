@@ -6,7 +6,8 @@
 #include <cstring>
 #include <utility>
 
-ArchiveWriter::ArchiveWriter(Sink sink, int pieceBytes) : m_sink(std::move(sink)), m_pieceBytes(std::max(pieceBytes, 1))
+ArchiveWriter::ArchiveWriter(Sink sink, int pieceBytes)
+    : m_sink(std::move(sink)), m_pieceBytes(std::max(pieceBytes, 1))
 {
 }
 

@@ -25,7 +25,8 @@ QString temporaryPrefix(const QString& fileName)
 
 QString describe(const char* step, const QString& path, int code)
 {
-    return QStringLiteral("%1 %2: %3").arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(code)));
+    return QStringLiteral("%1 %2: %3")
+        .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
 class CheckedDescriptor
@@ -77,7 +78,9 @@ int createTemporary(const QString& folder, const QString& prefix, mode_t mode, Q
             continue;
         if (fd < 0)
             return -1;
-        struct stat info {};
+        struct stat info
+        {
+        };
         // Another save's clean-up may have taken the file between its creation and the lock.
         if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
             return fd;
@@ -124,8 +127,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         path, [&data](const ChunkSink& sink) { return sink(data.constData(), data.size()); }, error, access);
 }
 
-bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce, QString* error,
-                         FileAccess access)
+bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce,
+                         QString* error, FileAccess access)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -139,7 +142,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     const QString prefix = temporaryPrefix(info.fileName());
     removeLeftovers(folder, prefix);
 
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
     const mode_t mode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
     QByteArray temporary;
@@ -185,8 +190,8 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
 
 QString keepUnreadableFile(const QString& path, QString* error)
 {
-    const QString base =
-        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString base = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     QString aside = base;
     for (int n = 2; QFileInfo::exists(aside) && n < 1000; ++n)
         aside = base + QLatin1Char('-') + QString::number(n);

@@ -8,7 +8,11 @@
 // Who may read a file that does not exist yet: everyone the user's umask allows, or
 // the user alone (files holding secrets, such as password digests). A file that
 // exists keeps the permissions it has.
-enum class FileAccess { Shared, Private };
+enum class FileAccess
+{
+    Shared,
+    Private
+};
 
 // Writes `data` to a temporary file beside `path`, syncs it to the disk and renames it
 // over `path`, then syncs the folder, so a crash or a full disk never leaves a

@@ -20,7 +20,8 @@ QString autostartFolder(const QString& folder)
 {
     if (!folder.isEmpty())
         return folder;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart");
 }
 
 // Escapes of the desktop file's string values.
@@ -29,11 +30,20 @@ QString escapeValue(const QString& text)
     QString out;
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QLatin1String("\\\\"); break;
-        case '\n': out += QLatin1String("\\n"); break;
-        case '\t': out += QLatin1String("\\t"); break;
-        case '\r': out += QLatin1String("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -80,7 +90,8 @@ bool setEnabled(const QString& name, const QString& executablePath, bool enabled
     }
     if (!QFileInfo(executablePath).isAbsolute()) {
         if (error)
-            *error = QStringLiteral("autostart needs an absolute program path, not \"%1\"").arg(executablePath);
+            *error =
+                QStringLiteral("autostart needs an absolute program path, not \"%1\"").arg(executablePath);
         return false;
     }
     if (!QDir().mkpath(autostartFolder(folder))) {

@@ -88,7 +88,8 @@ private:
     Work m_work;
 };
 
-BackgroundJob::BackgroundJob() : m_state(std::make_shared<BackgroundJobState>()), m_receiver(std::make_unique<QObject>())
+BackgroundJob::BackgroundJob()
+    : m_state(std::make_shared<BackgroundJobState>()), m_receiver(std::make_unique<QObject>())
 {
     m_state->receiver = m_receiver.get();
 }

@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -53,7 +53,8 @@ struct ChildProcess::State
         if (ended)
             return true;
         siginfo_t info{};
-        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) != 0) {
+        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) !=
+            0) {
             // Reaped by someone else (no longer our child): it has ended, how is unknown.
             ended = errno == ECHILD;
             return ended;
@@ -184,7 +185,9 @@ void setError(QString* error, const QString& text)
 
 } // namespace
 
-ChildProcess::ChildProcess(std::shared_ptr<State> state, qint64 pid) : m_state(std::move(state)), m_pid(pid) {}
+ChildProcess::ChildProcess(std::shared_ptr<State> state, qint64 pid) : m_state(std::move(state)), m_pid(pid)
+{
+}
 
 std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const QStringList& arguments,
                                                   const Options& options, QString* error)
@@ -220,11 +223,13 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
 
     pid_t pid = 0;
-    const int result = ::posix_spawn(&pid, argv.pointers.front(), &actions, &attributes, argv.pointers.data(), environ);
+    const int result =
+        ::posix_spawn(&pid, argv.pointers.front(), &actions, &attributes, argv.pointers.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (result != 0) {
-        setError(error, QStringLiteral("cannot start %1: %2").arg(program, QString::fromLocal8Bit(std::strerror(result))));
+        setError(error, QStringLiteral("cannot start %1: %2")
+                            .arg(program, QString::fromLocal8Bit(std::strerror(result))));
         return nullptr;
     }
 

@@ -38,8 +38,9 @@ Clock::SteadyTime SystemClock::steadyNow() const
 
 SimulatedClock::SimulatedClock(const QDateTime& start)
     : m_wall(start)
-    // Any fixed origin serves: only differences of steady times mean anything.
-    , m_steady(std::chrono::hours(1))
+      // Any fixed origin serves: only differences of steady times mean anything.
+      ,
+      m_steady(std::chrono::hours(1))
 {
 }
 

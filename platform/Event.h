@@ -11,7 +11,11 @@
 class Event
 {
 public:
-    enum class Reset { Manual, Auto };
+    enum class Reset
+    {
+        Manual,
+        Auto
+    };
 
     explicit Event(Reset reset = Reset::Manual, bool initiallySet = false);
 
@@ -28,13 +32,18 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-enum class WaitMode { Any, All };
+enum class WaitMode
+{
+    Any,
+    All
+};
 
-enum class WaitStatus {
+enum class WaitStatus
+{
     Signalled, // `index` is the event that ended the wait (wait for any; 0 for all)
     Message,   // a message, sent message or timer tick waits for this thread
     TimedOut,
-    Stopped,   // the waiting thread was asked to stop
+    Stopped, // the waiting thread was asked to stop
 };
 
 struct WaitResult

@@ -54,9 +54,10 @@ Font::Font(const LogFont& logFont) : m_logFont(logFont)
 
     // Negative heights name the character height; positive ones the whole cell, which
     // is matched by scaling from the cell that the character height gives.
-    const int requested = logFont.lfHeight == std::numeric_limits<std::int32_t>::min() ? kDefaultCharacterHeight
+    const int requested = logFont.lfHeight == std::numeric_limits<std::int32_t>::min()
+                              ? kDefaultCharacterHeight
                           : logFont.lfHeight == 0 ? -kDefaultCharacterHeight
-                                                : logFont.lfHeight;
+                                                  : logFont.lfHeight;
     const int size = std::min(std::abs(requested), kLargestPixelSize);
     m_font.setPixelSize(size);
     if (requested > 0) {

@@ -6,7 +6,7 @@
 namespace {
 constexpr std::size_t kKindCount = 8;
 std::array<std::atomic<std::uint32_t>, kKindCount> g_serials{};
-}
+} // namespace
 
 Handle issueHandle(HandleKind kind)
 {

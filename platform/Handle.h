@@ -9,7 +9,8 @@
 // All functions may be called from any thread.
 using Handle = std::uint32_t;
 
-enum class HandleKind : std::uint32_t {
+enum class HandleKind : std::uint32_t
+{
     Window = 1,
     Bitmap = 2,
     Font = 3,

@@ -12,8 +12,7 @@
 // removed while a caller still uses it lives until that caller lets go. A stale,
 // never-issued or wrong-kind handle yields null and is never dereferenced.
 // Every member may be called from any thread.
-template <typename T>
-class HandleTable
+template <typename T> class HandleTable
 {
 public:
     explicit HandleTable(HandleKind kind) : m_kind(kind) {}
@@ -45,8 +44,7 @@ public:
     }
 
     // Lookup that also checks the object's dynamic type.
-    template <typename U>
-    std::shared_ptr<U> lookupAs(Handle handle) const
+    template <typename U> std::shared_ptr<U> lookupAs(Handle handle) const
     {
         return std::dynamic_pointer_cast<U>(lookup(handle));
     }

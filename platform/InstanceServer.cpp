@@ -223,7 +223,8 @@ void InstanceServer::readRequests(QLocalSocket* socket)
     }
     if (!m_dispatchQueued) {
         m_dispatchQueued = true;
-        QMetaObject::invokeMethod(this, [this] { dispatch(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { dispatch(); }, Qt::QueuedConnection);
     }
 }
 

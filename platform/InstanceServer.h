@@ -34,7 +34,8 @@ class InstanceServer : public QObject
     Q_OBJECT
 
 public:
-    using Handler = std::function<std::int32_t(std::uint32_t message, std::uint32_t first, std::uint32_t second)>;
+    using Handler =
+        std::function<std::int32_t(std::uint32_t message, std::uint32_t first, std::uint32_t second)>;
 
     explicit InstanceServer(QObject* parent = nullptr);
     ~InstanceServer() override;

@@ -28,7 +28,8 @@ struct Message
 using Timeout = std::chrono::milliseconds;
 constexpr Timeout kInfinite = Timeout::max();
 
-enum class PostResult {
+enum class PostResult
+{
     Posted,
     NoSuchThread, // the receiving thread has ended or never existed
     NoSuchTarget, // the window handle is stale or was never issued

@@ -74,7 +74,7 @@ void runSentMessage(ThreadContext& context, const std::shared_ptr<ThreadContext:
     const bool handled = handleHere(sent->message, context.id(), result);
     sent->result = result;
     sent->state.store(handled ? ThreadContext::Sent::Done : ThreadContext::Sent::TargetGone,
-        std::memory_order_release);
+                      std::memory_order_release);
     sent->sender->wake();
 }
 

@@ -53,7 +53,8 @@ bool unregisterTarget(Handle target);
 // Any thread. Queues a message for `target` on its owner thread's queue.
 PostResult postMessage(Handle target, MessageId message, WParam wParam, LParam lParam);
 
-enum class SendStatus {
+enum class SendStatus
+{
     Handled,      // `value` is the handler's result
     NoSuchTarget, // stale handle, or the target went away before it was handled
     NoSuchThread, // the owner thread has ended, or ended before it handled the message
@@ -73,7 +74,7 @@ struct SendResult
 // messages sent to its own windows meanwhile (two threads sending to each other never
 // deadlock). The wait ends when the sending thread is asked to stop.
 SendResult sendMessage(Handle target, MessageId message, WParam wParam, LParam lParam,
-    Timeout timeout = kInfinite);
+                       Timeout timeout = kInfinite);
 
 // Own thread. Hands a message taken by getMessage to its window's handler; returns the
 // handler's result, 0 for thread messages, stale handles and windows of other threads.

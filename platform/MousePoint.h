@@ -16,5 +16,6 @@ inline LParam mousePointParameter(const QPoint& point)
 
 inline QPoint mousePointOf(LParam lParam)
 {
-    return QPoint(std::int16_t(std::uint32_t(lParam) & 0xFFFF), std::int16_t((std::uint32_t(lParam) >> 16) & 0xFFFF));
+    return QPoint(std::int16_t(std::uint32_t(lParam) & 0xFFFF),
+                  std::int16_t((std::uint32_t(lParam) >> 16) & 0xFFFF));
 }

@@ -23,10 +23,14 @@ std::unique_ptr<OptionStore> g_instance;
 const char* typeName(OptionStore::ValueType type)
 {
     switch (type) {
-    case OptionStore::ValueType::DWord: return "dword";
-    case OptionStore::ValueType::String: return "string";
-    case OptionStore::ValueType::Binary: return "binary";
-    case OptionStore::ValueType::None: break;
+    case OptionStore::ValueType::DWord:
+        return "dword";
+    case OptionStore::ValueType::String:
+        return "string";
+    case OptionStore::ValueType::Binary:
+        return "binary";
+    case OptionStore::ValueType::None:
+        break;
     }
     return "none";
 }
@@ -36,7 +40,8 @@ QString currentFolder()
 {
     if (!g_folder.isEmpty())
         return g_folder;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tavisco");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Tavisco");
 }
 
 OptionStore::ValueType typeFromName(const QString& name)
@@ -99,8 +104,10 @@ void OptionStore::load()
     const bool readable = file.ok() && parseError.error == QJsonParseError::NoError && doc.isObject() &&
                           doc.object().value(QStringLiteral("keys")).isObject();
     if (!readable) {
-        m_loadError = file.ok() ? QStringLiteral("%1 is not an option file: %2").arg(m_filePath, parseError.errorString())
-                                : file.error;
+        m_loadError =
+            file.ok()
+                ? QStringLiteral("%1 is not an option file: %2").arg(m_filePath, parseError.errorString())
+                : file.error;
         // Keep the unreadable file for the user instead of overwriting it on the next change;
         // when it cannot be moved, nothing is written over it.
         QString error;
@@ -132,14 +139,20 @@ void OptionStore::load()
                 // Only a whole number a DWORD holds is one; anything else (-1e300, 1.5) is
                 // skipped rather than converted out of range.
                 const double number = data.toDouble(-1.0);
-                if (!data.isDouble() || !(number >= 0.0 && number <= 4294967295.0) || std::floor(number) != number)
+                if (!data.isDouble() || !(number >= 0.0 && number <= 4294967295.0) ||
+                    std::floor(number) != number)
                     continue;
                 value.dword = static_cast<quint32>(number);
                 break;
             }
-            case ValueType::String: value.text = data.toString(); break;
-            case ValueType::Binary: value.binary = QByteArray::fromBase64(data.toString().toLatin1()); break;
-            case ValueType::None: continue; // an unknown type is skipped, not guessed at
+            case ValueType::String:
+                value.text = data.toString();
+                break;
+            case ValueType::Binary:
+                value.binary = QByteArray::fromBase64(data.toString().toLatin1());
+                break;
+            case ValueType::None:
+                continue; // an unknown type is skipped, not guessed at
             }
             key.values[value.name.toLower()] = value;
         }
@@ -157,12 +170,17 @@ QByteArray OptionStore::serialise(const Keys& keys) const
             QJsonObject stored;
             stored.insert(QStringLiteral("type"), QLatin1String(typeName(value.type)));
             switch (value.type) {
-            case ValueType::DWord: stored.insert(QStringLiteral("data"), static_cast<double>(value.dword)); break;
-            case ValueType::String: stored.insert(QStringLiteral("data"), value.text); break;
+            case ValueType::DWord:
+                stored.insert(QStringLiteral("data"), static_cast<double>(value.dword));
+                break;
+            case ValueType::String:
+                stored.insert(QStringLiteral("data"), value.text);
+                break;
             case ValueType::Binary:
                 stored.insert(QStringLiteral("data"), QString::fromLatin1(value.binary.toBase64()));
                 break;
-            case ValueType::None: break;
+            case ValueType::None:
+                break;
             }
             values.insert(value.name, stored);
         }
@@ -176,7 +194,8 @@ QByteArray OptionStore::serialise(const Keys& keys) const
 bool OptionStore::commit(Keys changed)
 {
     if (m_readOnly) {
-        qWarning().noquote() << "option store" << m_filePath << "not written: the unreadable file there is kept";
+        qWarning().noquote() << "option store" << m_filePath
+                             << "not written: the unreadable file there is kept";
         return false;
     }
     const QFileInfo info(m_filePath);

@@ -19,7 +19,13 @@
 class OptionStore
 {
 public:
-    enum class ValueType { None, DWord, String, Binary };
+    enum class ValueType
+    {
+        None,
+        DWord,
+        String,
+        Binary
+    };
 
     // A store kept in `filePath`; a missing file is an empty store.
     explicit OptionStore(QString filePath);

@@ -4,7 +4,6 @@
 #include "RegularFile.h"
 #include "TextCodec.h"
 
-
 namespace {
 
 bool isSectionLine(const QString& trimmed)

@@ -15,7 +15,11 @@
 class ProfileFile
 {
 public:
-    enum class Encoding { CodePage, Utf16Le };
+    enum class Encoding
+    {
+        CodePage,
+        Utf16Le
+    };
 
     // Profile files are a few pages of text; anything larger is not one.
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;

@@ -5,6 +5,7 @@
 QString programDirectory()
 {
     // The kernel's link to the running image, independent of how the program was started.
-    static const QString folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
+    static const QString folder =
+        QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).absolutePath();
     return folder;
 }

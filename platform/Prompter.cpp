@@ -52,9 +52,12 @@ MessageAnswer Prompter::dismissAnswer(MessageButtons buttons)
 {
     switch (buttons) {
     case MessageButtons::OkCancel:
-    case MessageButtons::YesNoCancel: return MessageAnswer::Cancel;
-    case MessageButtons::YesNo: return MessageAnswer::No;
-    case MessageButtons::Ok: break;
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Cancel;
+    case MessageButtons::YesNo:
+        return MessageAnswer::No;
+    case MessageButtons::Ok:
+        break;
     }
     return MessageAnswer::Ok;
 }
@@ -66,7 +69,9 @@ QString Prompter::filterFromPairs(const QString& pairs)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         if (parts.at(i).isEmpty())
             break; // the "||" that ends the list
-        const auto spaced = [](QString list) { return list.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified(); };
+        const auto spaced = [](QString list) {
+            return list.replace(QLatin1Char(';'), QLatin1Char(' ')).simplified();
+        };
         QString patterns = spaced(parts.at(i + 1));
         // "*.*" meant every file, also those without an extension.
         patterns.replace(QRegularExpression(QStringLiteral("(^| )\\*\\.\\*(?= |$)")), QStringLiteral("\\1*"));

@@ -11,10 +11,29 @@
 // never opens a widget itself and tests answer every prompt from a script.
 // Prompts are modal: the user-interface implementation must be called on the GUI
 // thread; the scripted one may be called from any thread.
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MessageIcon { None, Information, Warning, Error, Question };
+enum class MessageButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum class MessageIcon
+{
+    None,
+    Information,
+    Warning,
+    Error,
+    Question
+};
 // The dialog results the callers compare with (IDOK, IDCANCEL, IDYES, IDNO).
-enum class MessageAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+enum class MessageAnswer
+{
+    Ok = 1,
+    Cancel = 2,
+    Yes = 6,
+    No = 7
+};
 
 struct FileDialogRequest
 {
@@ -45,8 +64,8 @@ public:
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
     virtual std::optional<FontChoice> chooseFont(const FontChoice& initial) = 0;
     // One line of text; `password` hides what is typed.
-    virtual std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial,
-                                           bool password) = 0;
+    virtual std::optional<QString> askText(const QString& caption, const QString& label,
+                                           const QString& initial, bool password) = 0;
 
     // The process-wide prompter: the one installed, or one that answers every
     // prompt as cancelled (and logs it) when none is.

@@ -17,10 +17,14 @@ QWidget* owner()
 QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
 {
     switch (buttons) {
-    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
-    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MessageButtons::Ok: break;
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::Ok:
+        break;
     }
     return QMessageBox::Ok;
 }
@@ -28,11 +32,16 @@ QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
 QMessageBox::Icon boxIcon(MessageIcon icon)
 {
     switch (icon) {
-    case MessageIcon::Information: return QMessageBox::Information;
-    case MessageIcon::Warning: return QMessageBox::Warning;
-    case MessageIcon::Error: return QMessageBox::Critical;
-    case MessageIcon::Question: return QMessageBox::Question;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+        return QMessageBox::Information;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -53,17 +62,23 @@ MessageAnswer QtPrompter::message(const QString& text, const QString& caption, M
 {
     QMessageBox box(boxIcon(icon), caption, text, standardButtons(buttons), owner());
     switch (box.exec()) {
-    case QMessageBox::Ok: return MessageAnswer::Ok;
-    case QMessageBox::Yes: return MessageAnswer::Yes;
-    case QMessageBox::No: return MessageAnswer::No;
-    case QMessageBox::Cancel: return MessageAnswer::Cancel;
-    default: return dismissAnswer(buttons); // closed by the window manager
+    case QMessageBox::Ok:
+        return MessageAnswer::Ok;
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    default:
+        return dismissAnswer(buttons); // closed by the window manager
     }
 }
 
 std::optional<QString> QtPrompter::openFile(const FileDialogRequest& request)
 {
-    const QString path = QFileDialog::getOpenFileName(owner(), request.caption, startPath(request), request.filter);
+    const QString path =
+        QFileDialog::getOpenFileName(owner(), request.caption, startPath(request), request.filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
@@ -76,7 +91,8 @@ std::optional<QStringList> QtPrompter::openFiles(const FileDialogRequest& reques
 
 std::optional<QString> QtPrompter::saveFile(const FileDialogRequest& request)
 {
-    const QString path = QFileDialog::getSaveFileName(owner(), request.caption, startPath(request), request.filter);
+    const QString path =
+        QFileDialog::getSaveFileName(owner(), request.caption, startPath(request), request.filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
@@ -103,11 +119,11 @@ std::optional<FontChoice> QtPrompter::chooseFont(const FontChoice& initial)
     return FontChoice{font, color.isValid() ? color : initial.color};
 }
 
-std::optional<QString> QtPrompter::askText(const QString& caption, const QString& label, const QString& initial,
-                                           bool password)
+std::optional<QString> QtPrompter::askText(const QString& caption, const QString& label,
+                                           const QString& initial, bool password)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(owner(), caption, label,
-                                               password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
+    const QString text = QInputDialog::getText(
+        owner(), caption, label, password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }

@@ -15,9 +15,7 @@ namespace {
 constexpr int kBatch = 256;
 } // namespace
 
-QueueDrainer::QueueDrainer(QObject* parent)
-    : QObject(parent)
-    , m_context(ThreadContext::current())
+QueueDrainer::QueueDrainer(QObject* parent) : QObject(parent), m_context(ThreadContext::current())
 {
     m_timerTick.setSingleShot(true);
     m_timerTick.setTimerType(Qt::PreciseTimer);
@@ -60,8 +58,8 @@ void QueueDrainer::scheduleNextTimer()
         m_timerTick.stop();
         return;
     }
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    const auto wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     // Rounded up so the tick has fallen due when the drain runs.
     const auto ms = std::max<std::int64_t>(0, wait.count() + 1);
     m_timerTick.start(static_cast<int>(std::min<std::int64_t>(ms, 24 * 3600 * 1000)));

@@ -25,7 +25,7 @@ void Reaper::adopt(std::thread thread, Event exited)
                 m_started = true;
             } catch (const std::system_error& error) {
                 qCWarning(lcThreads, "reaper: cannot start its thread (%s); set-aside workers stay unjoined",
-                    error.what());
+                          error.what());
             }
         }
     }

@@ -154,8 +154,9 @@ Region Region::rectangles(const std::vector<QRect>& rects)
     std::size_t next = 0;
     for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
         const int y = edges[band];
-        active.erase(std::remove_if(active.begin(), active.end(), [y](const Piece& p) { return p.bottom <= y; }),
-                     active.end());
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [y](const Piece& p) { return p.bottom <= y; }),
+            active.end());
         while (next < pieces.size() && pieces[next].top <= y)
             active.push_back(pieces[next++]);
         spans.clear();

@@ -66,10 +66,13 @@ Result openChecked(const QString& path, qint64 maxBytes, int* fdOut, qint64* siz
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR)
             return failure(Status::Missing, QStringLiteral("%1 does not exist").arg(path));
-        return failure(Status::Failed, QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(code)));
+        return failure(Status::Failed,
+                       QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(code)));
     }
     *fdOut = fd;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0)
         return failure(Status::Failed, QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno)));
     if (!S_ISREG(info.st_mode))
@@ -121,14 +124,16 @@ Result read(const QString& path, qint64 maxBytes)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return failure(Status::Failed, QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno)));
+            return failure(Status::Failed,
+                           QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno)));
         }
         if (got == 0)
             break;
         filled += got;
     }
     if (filled > maxBytes)
-        return failure(Status::TooLarge, QStringLiteral("%1 is too large: over %2 bytes").arg(path).arg(maxBytes));
+        return failure(Status::TooLarge,
+                       QStringLiteral("%1 is too large: over %2 bytes").arg(path).arg(maxBytes));
     bytes.resize(int(filled));
     result.bytes = std::move(bytes);
     return result;

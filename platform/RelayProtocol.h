@@ -18,7 +18,8 @@ constexpr int kRequestSize = 2 + kRequestPayload;
 constexpr int kReplyPayload = 5;
 constexpr int kReplySize = 2 + kReplyPayload;
 
-enum class Status : std::uint8_t {
+enum class Status : std::uint8_t
+{
     Handled = 0,    // the message was handled; the result is the handler's
     Refused = 1,    // the message is not one the instance accepts
     BadRequest = 2, // the frame was malformed; the connection is closed
@@ -40,7 +41,12 @@ struct Reply
 QByteArray encodeRequest(const Request& request);
 QByteArray encodeReply(const Reply& reply);
 
-enum class Parse { Complete, NeedMore, Malformed };
+enum class Parse
+{
+    Complete,
+    NeedMore,
+    Malformed
+};
 // Parses one request from the front of `buffer`; on Complete it is removed from it.
 Parse takeRequest(QByteArray& buffer, Request& request);
 // Parses a reply; nothing when `bytes` is not exactly one well-formed reply.

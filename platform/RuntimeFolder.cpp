@@ -8,7 +8,9 @@
 
 bool isPrivateFolder(const QString& folder, QString* error)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     QString problem;
     if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
         problem = QStringLiteral("does not exist");

@@ -7,14 +7,22 @@ namespace {
 const char* kindName(ScriptedPrompter::Kind kind)
 {
     switch (kind) {
-    case ScriptedPrompter::Kind::Message: return "message box";
-    case ScriptedPrompter::Kind::OpenFile: return "open-file dialog";
-    case ScriptedPrompter::Kind::OpenFiles: return "open-files dialog";
-    case ScriptedPrompter::Kind::SaveFile: return "save-file dialog";
-    case ScriptedPrompter::Kind::Folder: return "folder dialog";
-    case ScriptedPrompter::Kind::Color: return "colour dialog";
-    case ScriptedPrompter::Kind::Font: return "font dialog";
-    case ScriptedPrompter::Kind::Text: return "text prompt";
+    case ScriptedPrompter::Kind::Message:
+        return "message box";
+    case ScriptedPrompter::Kind::OpenFile:
+        return "open-file dialog";
+    case ScriptedPrompter::Kind::OpenFiles:
+        return "open-files dialog";
+    case ScriptedPrompter::Kind::SaveFile:
+        return "save-file dialog";
+    case ScriptedPrompter::Kind::Folder:
+        return "folder dialog";
+    case ScriptedPrompter::Kind::Color:
+        return "colour dialog";
+    case ScriptedPrompter::Kind::Font:
+        return "font dialog";
+    case ScriptedPrompter::Kind::Text:
+        return "text prompt";
     }
     return "prompt";
 }
@@ -120,8 +128,7 @@ MessageAnswer ScriptedPrompter::message(const QString& text, const QString& capt
     return static_cast<MessageAnswer>(answer->value.toInt());
 }
 
-template <typename T>
-std::optional<T> ScriptedPrompter::takeValue(const Shown& shown)
+template <typename T> std::optional<T> ScriptedPrompter::takeValue(const Shown& shown)
 {
     const auto answer = take(shown);
     if (!answer || !answer->given)
@@ -131,17 +138,20 @@ std::optional<T> ScriptedPrompter::takeValue(const Shown& shown)
 
 std::optional<QString> ScriptedPrompter::openFile(const FileDialogRequest& request)
 {
-    return takeValue<QString>(Shown{Kind::OpenFile, request.caption, request.caption, MessageButtons::Ok, request});
+    return takeValue<QString>(
+        Shown{Kind::OpenFile, request.caption, request.caption, MessageButtons::Ok, request});
 }
 
 std::optional<QStringList> ScriptedPrompter::openFiles(const FileDialogRequest& request)
 {
-    return takeValue<QStringList>(Shown{Kind::OpenFiles, request.caption, request.caption, MessageButtons::Ok, request});
+    return takeValue<QStringList>(
+        Shown{Kind::OpenFiles, request.caption, request.caption, MessageButtons::Ok, request});
 }
 
 std::optional<QString> ScriptedPrompter::saveFile(const FileDialogRequest& request)
 {
-    return takeValue<QString>(Shown{Kind::SaveFile, request.caption, request.caption, MessageButtons::Ok, request});
+    return takeValue<QString>(
+        Shown{Kind::SaveFile, request.caption, request.caption, MessageButtons::Ok, request});
 }
 
 std::optional<QString> ScriptedPrompter::chooseFolder(const QString& caption, const QString&)

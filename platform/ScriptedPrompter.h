@@ -17,7 +17,17 @@
 class ScriptedPrompter final : public Prompter
 {
 public:
-    enum class Kind { Message, OpenFile, OpenFiles, SaveFile, Folder, Color, Font, Text };
+    enum class Kind
+    {
+        Message,
+        OpenFile,
+        OpenFiles,
+        SaveFile,
+        Folder,
+        Color,
+        Font,
+        Text
+    };
 
     struct Shown
     {
@@ -68,8 +78,7 @@ private:
     // Logs the prompt and takes the next answer when it is of `kind`.
     std::optional<Answer> take(const Shown& shown);
     // The scripted value of a chooser, or nothing when it is cancelled or unexpected.
-    template <typename T>
-    std::optional<T> takeValue(const Shown& shown);
+    template <typename T> std::optional<T> takeValue(const Shown& shown);
 
     std::function<void(const QString&)> m_onFailure;
     mutable std::mutex m_mutex;

@@ -21,7 +21,8 @@ public:
     // library cannot be loaded.
     static std::unique_ptr<SharedModule> load(const QString& absolutePath, QString* error = nullptr);
     // Loads `fileName` (a bare file name) from the program folder.
-    static std::unique_ptr<SharedModule> loadFromProgramDirectory(const QString& fileName, QString* error = nullptr);
+    static std::unique_ptr<SharedModule> loadFromProgramDirectory(const QString& fileName,
+                                                                  QString* error = nullptr);
 
     ~SharedModule();
     SharedModule(const SharedModule&) = delete;
@@ -31,8 +32,7 @@ public:
 
     // The export's address, or null when the library has no such export.
     void* resolve(const char* name);
-    template <typename Function>
-    Function resolveFunction(const char* name)
+    template <typename Function> Function resolveFunction(const char* name)
     {
         return reinterpret_cast<Function>(resolve(name));
     }

@@ -14,7 +14,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-SingleInstance::SingleInstance(QString name, QString folder) : m_name(std::move(name)), m_folder(std::move(folder))
+SingleInstance::SingleInstance(QString name, QString folder)
+    : m_name(std::move(name)), m_folder(std::move(folder))
 {
 }
 
@@ -43,10 +44,12 @@ SingleInstance::Role SingleInstance::acquire()
     if (m_folder.isEmpty())
         return Role::Failed;
 
-    const QByteArray lockPath = QFile::encodeName(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
+    const QByteArray lockPath =
+        QFile::encodeName(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
     m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_lockFd < 0) {
-        m_error = QStringLiteral("cannot open the lock file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_error =
+            QStringLiteral("cannot open the lock file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return Role::Failed;
     }
     if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {

@@ -14,7 +14,8 @@
 class SingleInstance
 {
 public:
-    enum class Role {
+    enum class Role
+    {
         First,  // this is the running instance; server() serves the socket
         Second, // another instance runs and was asked to show itself (error() says
                 // when it did not answer within a few seconds)

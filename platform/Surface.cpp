@@ -163,8 +163,8 @@ __attribute__((target("avx2"))) inline __m256i divideBy255x16(__m256i lanes)
     return _mm256_srli_epi16(_mm256_add_epi16(lanes, _mm256_srli_epi16(lanes, 8)), 8);
 }
 
-__attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
-                                                          std::uint32_t a, std::uint32_t opaque)
+__attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, const std::uint32_t* src,
+                                                          int count, std::uint32_t a, std::uint32_t opaque)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi16(short(a));
@@ -174,10 +174,12 @@ __attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, co
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-        const __m256i lo = divideBy255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha),
-                                                           _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse)));
-        const __m256i hi = divideBy255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), alpha),
-                                                           _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse)));
+        const __m256i lo =
+            divideBy255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha),
+                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse)));
+        const __m256i hi =
+            divideBy255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), alpha),
+                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaqueBits));
     }
@@ -189,8 +191,8 @@ __attribute__((target("avx2"))) inline __m256i alphaLanesx16(__m256i pixels16)
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(pixels16, 0xFF), 0xFF);
 }
 
-__attribute__((target("avx2"))) void blendPerPixelRunAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
-                                                          std::uint32_t a, std::uint32_t opaque)
+__attribute__((target("avx2"))) void blendPerPixelRunAvx2(std::uint32_t* dst, const std::uint32_t* src,
+                                                          int count, std::uint32_t a, std::uint32_t opaque)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i full = _mm256_set1_epi16(255);
@@ -238,13 +240,15 @@ template <typename Run> Run widest(Run avx2, Run portable)
 
 using BlendRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
 
-void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a, std::uint32_t opaque)
+void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
+                      std::uint32_t opaque)
 {
     static const BlendRun run = LED_WIDEST_RUN(blendConstantRun);
     run(dst, src, count, a, opaque);
 }
 
-void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a, std::uint32_t opaque)
+void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
+                      std::uint32_t opaque)
 {
     static const BlendRun run = LED_WIDEST_RUN(blendPerPixelRun);
     run(dst, src, count, a, opaque);
@@ -293,8 +297,9 @@ __attribute__((target("avx2"))) inline void keyedMerge8(std::uint32_t* to, __m25
     if (keys == 0)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), copied);
     else if (keys != -1)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to),
-                            _mm256_blendv_epi8(copied, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to)), isKey));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(to),
+            _mm256_blendv_epi8(copied, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to)), isKey));
 }
 
 __attribute__((target("avx2"))) void keyedCopyRunAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
@@ -319,7 +324,8 @@ __attribute__((target("avx2"))) void keyedCopyRunAvx2(std::uint32_t* dst, const 
     }
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        keyedMerge8(dst + i, _mm256_or_si256(s, opaqueBits), _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key));
+        keyedMerge8(dst + i, _mm256_or_si256(s, opaqueBits),
+                    _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key));
     }
     // The last one to seven pixels through masks: the short runs of a clip of many narrow
     // spans end here, and a scalar tail would cost more than the rest of the run.
@@ -358,29 +364,31 @@ void keyedGatherRunPortable(std::uint32_t* dst, const std::uint32_t* sourceRow, 
 // down to one half, and every enlargement) are picked from one or two loads by permutes,
 // which is much faster than one load per pixel or a gather instruction. False when the
 // columns spread wider or reach past the row's end.
-__attribute__((target("avx2"))) inline bool pick8(const std::uint32_t* sourceRow, const int* columns, int rowLength,
-                                                  __m256i& picked)
+__attribute__((target("avx2"))) inline bool pick8(const std::uint32_t* sourceRow, const int* columns,
+                                                  int rowLength, __m256i& picked)
 {
     const int base = columns[0];
     const int spread = columns[7] - base;
     const __m256i offsets = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns)),
                                              _mm256_set1_epi32(base));
     if (spread < 8 && base + 8 <= rowLength) {
-        picked = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base)),
-                                             offsets);
+        picked = _mm256_permutevar8x32_epi32(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base)), offsets);
         return true;
     }
     if (spread >= 16 || base + 16 > rowLength)
         return false;
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sourceRow + base + 8));
-    picked = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets), _mm256_permutevar8x32_epi32(high, offsets),
+    picked = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, offsets),
+                                _mm256_permutevar8x32_epi32(high, offsets),
                                 _mm256_cmpgt_epi32(offsets, _mm256_set1_epi32(7)));
     return true;
 }
 
 __attribute__((target("avx2"))) void gatherRunAvx2(std::uint32_t* dst, const std::uint32_t* sourceRow,
-                                                   const int* columns, int count, int rowLength, std::uint32_t opaque)
+                                                   const int* columns, int count, int rowLength,
+                                                   std::uint32_t opaque)
 {
     const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
     int i = 0;
@@ -408,7 +416,8 @@ __attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, cons
             keyedGatherRunPortable(dst + i, sourceRow, columns + i, 8, rowLength, keyRgb, opaque);
             continue;
         }
-        keyedMerge8(dst + i, _mm256_or_si256(s, opaqueBits), _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key));
+        keyedMerge8(dst + i, _mm256_or_si256(s, opaqueBits),
+                    _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key));
     }
     keyedGatherRunPortable(dst + i, sourceRow, columns + i, count - i, rowLength, keyRgb, opaque);
 }
@@ -523,8 +532,9 @@ bool Surface::sameClipRows(int y0, int y1) const
     const Region::Span* a = m_clip->rowBegin(y0);
     const Region::Span* b = m_clip->rowBegin(y1);
     return m_clip->rowEnd(y0) - a == m_clip->rowEnd(y1) - b &&
-           std::equal(a, m_clip->rowEnd(y0), b,
-                      [](const Region::Span& s, const Region::Span& t) { return s.x0 == t.x0 && s.x1 == t.x1; });
+           std::equal(a, m_clip->rowEnd(y0), b, [](const Region::Span& s, const Region::Span& t) {
+               return s.x0 == t.x0 && s.x1 == t.x1;
+           });
 }
 
 // The one walk behind every copy: maps each destination pixel of `target` to the source
@@ -639,7 +649,8 @@ void Surface::forEachRow(const QRect& target, const Surface& source, const QRect
         auto* row = reinterpret_cast<std::uint32_t*>(firstRow + std::size_t(y) * bytesPerLine);
         if (repeat == Repeat::FromAbove && sourceRow == drawnSourceRow && sameClipRows(y - 1, y)) {
             // An enlarged picture repeats rows: the row above holds these pixels already.
-            const auto* above = reinterpret_cast<const std::uint32_t*>(firstRow + std::size_t(y - 1) * bytesPerLine);
+            const auto* above =
+                reinterpret_cast<const std::uint32_t*>(firstRow + std::size_t(y - 1) * bytesPerLine);
             forEachClippedRun(y, first, end, [&](int a, int b) {
                 std::memcpy(row + a, above + a, std::size_t(b - a) * sizeof(std::uint32_t));
             });
@@ -734,7 +745,9 @@ void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QR
     const int rowLength = source.width();
     forEachRow(
         target, source, from, Repeat::Draw,
-        [&](std::uint32_t* dst, const std::uint32_t* src, int count) { run(dst, src, count, keyRgb, opaque); },
+        [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+            run(dst, src, count, keyRgb, opaque);
+        },
         [&](std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count) {
             gatherRun(dst, sourceRow, columns, count, rowLength, keyRgb, opaque);
         });
@@ -746,12 +759,13 @@ void Surface::blendFrom(const QRect& target, const Surface& source, const QRect&
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     if (!blend.perPixelAlpha && a == 0)
         return;
-    forEachRow(target, source, from, Repeat::Draw, [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
-        if (blend.perPixelAlpha)
-            blendPerPixelRun(dst, src, count, a, opaque);
-        else
-            blendConstantRun(dst, src, count, a, opaque);
-    });
+    forEachRow(target, source, from, Repeat::Draw,
+               [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
+                   if (blend.perPixelAlpha)
+                       blendPerPixelRun(dst, src, count, a, opaque);
+                   else
+                       blendConstantRun(dst, src, count, a, opaque);
+               });
 }
 
 // Kept to this file: the files compiled after it in a batch do not see them.

@@ -93,8 +93,8 @@ private:
     // `gatherKernel`, where given, takes scaled rows straight from the source row through
     // their column indices: gatherKernel(destination pixels, source row, columns, count).
     template <typename Kernel, typename GatherKernel = std::nullptr_t>
-    void forEachRow(const QRect& target, const Surface& source, const QRect& from, Repeat repeat, Kernel&& kernel,
-                    GatherKernel&& gatherKernel = nullptr);
+    void forEachRow(const QRect& target, const Surface& source, const QRect& from, Repeat repeat,
+                    Kernel&& kernel, GatherKernel&& gatherKernel = nullptr);
     template <typename Kernel> void forEachClippedRun(int y, int x0, int x1, Kernel&& kernel) const;
     // Whether the clip lets the same pixels through on both rows.
     bool sameClipRows(int y0, int y1) const;

@@ -31,14 +31,12 @@ QString fromFixed(const char16_t* chars, std::size_t capacity);
 // always ends in a zero. A surrogate pair that does not fit whole is left out.
 void toFixed(const QString& text, char16_t* chars, std::size_t capacity);
 
-template <std::size_t N>
-QString fromFixed(const char16_t (&chars)[N])
+template <std::size_t N> QString fromFixed(const char16_t (&chars)[N])
 {
     return fromFixed(chars, N);
 }
 
-template <std::size_t N>
-void toFixed(const QString& text, char16_t (&chars)[N])
+template <std::size_t N> void toFixed(const QString& text, char16_t (&chars)[N])
 {
     toFixed(text, chars, N);
 }

@@ -163,7 +163,7 @@ bool ThreadContext::setTimer(Handle target, WParam id, Timeout period)
         if (m_closed)
             return false;
         const auto it = std::find_if(m_timers.begin(), m_timers.end(),
-            [&](const Timer& t) { return t.target == target && t.id == id; });
+                                     [&](const Timer& t) { return t.target == target && t.id == id; });
         if (it != m_timers.end())
             *it = Timer{target, id, period, due};
         else
@@ -178,7 +178,7 @@ bool ThreadContext::killTimer(Handle target, WParam id)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = std::find_if(m_timers.begin(), m_timers.end(),
-        [&](const Timer& t) { return t.target == target && t.id == id; });
+                                 [&](const Timer& t) { return t.target == target && t.id == id; });
     if (it == m_timers.end())
         return false;
     m_timers.erase(it);
@@ -188,8 +188,8 @@ bool ThreadContext::killTimer(Handle target, WParam id)
 void ThreadContext::killTimersOf(Handle target)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_timers.erase(std::remove_if(m_timers.begin(), m_timers.end(),
-                       [&](const Timer& t) { return t.target == target; }),
+    m_timers.erase(
+        std::remove_if(m_timers.begin(), m_timers.end(), [&](const Timer& t) { return t.target == target; }),
         m_timers.end());
 }
 

@@ -24,7 +24,15 @@ public:
     // A message sent and awaited by another thread.
     struct Sent
     {
-        enum State { Pending, Running, Done, Abandoned, ThreadEnded, TargetGone };
+        enum State
+        {
+            Pending,
+            Running,
+            Done,
+            Abandoned,
+            ThreadEnded,
+            TargetGone
+        };
         Message message;
         std::shared_ptr<ThreadContext> sender;
         std::atomic<int> state{Pending};
@@ -69,7 +77,12 @@ public:
     // the real time at which the earliest timer falls due.
     struct Poll
     {
-        enum Kind { Nothing, SentMessage, Posted } kind = Nothing;
+        enum Kind
+        {
+            Nothing,
+            SentMessage,
+            Posted
+        } kind = Nothing;
         std::shared_ptr<Sent> sent;
         Message message;
         std::uint64_t generation = 0;

@@ -24,7 +24,12 @@ PostResult postThreadMessage(ThreadId thread, MessageId message, WParam wParam, 
 
 namespace {
 
-enum class Taken { Nothing, Message, Quit };
+enum class Taken
+{
+    Nothing,
+    Message,
+    Quit
+};
 
 // Runs sent messages until a posted message or tick comes up, or nothing is left.
 Taken take(ThreadContext& context, Message& message, PeekMode mode, ThreadContext::Poll& poll)
@@ -51,7 +56,7 @@ GetResult getMessage(Message& message, Timeout timeout)
     const auto context = ThreadContext::current();
     const auto deadline = deadlineAfter(timeout);
     ThreadContext::Poll poll;
-    for (bool lastLook = false;; ) {
+    for (bool lastLook = false;;) {
         switch (take(*context, message, PeekMode::Remove, poll)) {
         case Taken::Message:
             return GetResult::Message;

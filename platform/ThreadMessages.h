@@ -16,7 +16,8 @@ bool isThreadAlive(ThreadId thread);
 // thread has ended or never existed, or when its queue is full.
 PostResult postThreadMessage(ThreadId thread, MessageId message, WParam wParam, LParam lParam);
 
-enum class GetResult {
+enum class GetResult
+{
     Message,  // `message` holds the next message
     Quit,     // WM_QUIT was taken; `message.wParam` is its exit code
     TimedOut, // nothing arrived in time
@@ -28,7 +29,11 @@ enum class GetResult {
 // Waits up to `timeout`; wakes at once when the thread is asked to stop.
 GetResult getMessage(Message& message, Timeout timeout = kInfinite);
 
-enum class PeekMode { Remove, NoRemove };
+enum class PeekMode
+{
+    Remove,
+    NoRemove
+};
 // Own thread. As getMessage without waiting; false when nothing is there.
 bool peekMessage(Message& message, PeekMode mode = PeekMode::Remove);
 

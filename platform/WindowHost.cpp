@@ -76,8 +76,9 @@ std::optional<QRect> rowsChangedBetween(const std::vector<HostedWindowRecord::Fr
     std::uint64_t serial = to;
     auto it = changes.rbegin();
     while (serial != from) {
-        it = std::find_if(it, changes.rend(),
-                          [&](const HostedWindowRecord::FrameChange& change) { return change.serial == serial; });
+        it = std::find_if(it, changes.rend(), [&](const HostedWindowRecord::FrameChange& change) {
+            return change.serial == serial;
+        });
         if (it == changes.rend() || !it->sameLook)
             return std::nullopt;
         rows = rows.united(it->rows);
@@ -256,8 +257,8 @@ void WindowHost::compose(Surface& target, bool withBackground)
 void WindowHost::compose(Surface& target, const QRegion& area, const Surface* below)
 {
     std::vector<QRect> rects(area.begin(), area.end());
-    const Region within = Region::combine(Region::rectangles(rects),
-                                          Region::rectangle(0, 0, target.width(), target.height()), RegionOp::And);
+    const Region within = Region::combine(
+        Region::rectangles(rects), Region::rectangle(0, 0, target.width(), target.height()), RegionOp::And);
     composeArea(target, within, below ? Underlay::Below : Underlay::Background, below);
 }
 

@@ -102,7 +102,12 @@ private:
     };
     // Visible windows, bottom first.
     std::vector<Placed> visibleInZOrder() const;
-    enum class Underlay { None, Background, Below };
+    enum class Underlay
+    {
+        None,
+        Background,
+        Below
+    };
     void composeArea(Surface& target, const Region& area, Underlay underlay, const Surface* below);
     void addDamage(const QRegion& area);
     // The part of a see-through frame that is not wholly transparent, in frame coordinates;

@@ -124,8 +124,8 @@ bool WorkerThread::setPriority(ThreadPriority priority)
     if (base == -1 && errno != 0)
         return false;
     const int niceness = priority == ThreadPriority::BelowNormal
-        ? std::min(base + kBelowNormalNiceness, kLowestNiceness)
-        : base;
+                             ? std::min(base + kBelowNormalNiceness, kLowestNiceness)
+                             : base;
     // On Linux a thread's own kernel id names it for setpriority.
     return ::setpriority(PRIO_PROCESS, static_cast<id_t>(m_shared->tid), niceness) == 0;
 }

@@ -7,7 +7,11 @@
 #include <memory>
 #include <thread>
 
-enum class ThreadPriority { Normal, BelowNormal };
+enum class ThreadPriority
+{
+    Normal,
+    BelowNormal
+};
 
 // A worker thread with its own id and message queue. It is created suspended, so that
 // its id can be handed out and its priority set before it runs. It is never ended by

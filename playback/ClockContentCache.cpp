@@ -9,7 +9,8 @@ bool ClockContentCache::holds(const TextEffectState& window, std::int64_t second
     // The text drawn straight onto the frame (picture mode 0) is drawn every tick.
     const int mode = window.m_effect.nPictureMode;
     return m_valid && (mode == 1 || mode == 2) && second == m_second && window.m_rcClient == m_client &&
-           window.m_dcPage.image().cacheKey() == m_pageKey && window.m_dcStrip.image().cacheKey() == m_stripKey &&
+           window.m_dcPage.image().cacheKey() == m_pageKey &&
+           window.m_dcStrip.image().cacheKey() == m_stripKey &&
            window.m_dcFrame.image().cacheKey() == m_frameKey &&
            std::memcmp(&window.m_effect, &m_effect, sizeof m_effect) == 0;
 }

@@ -112,7 +112,8 @@ void CControlObject::InitWinAttr(WINDOWATTRIBUTE& attribute)
         value = 0;
     text.szFile[0] = 0;
     text.szFile2[0] = 0;
-    const HFONT font = DrawingObjects::createFont(FontFaceTable::systemLogFont(FontFaceTable::SystemFont::IconTitle));
+    const HFONT font =
+        DrawingObjects::createFont(FontFaceTable::systemLogFont(FontFaceTable::SystemFont::IconTitle));
     text.hTextFont = font;
     text.nTextAlpha = 255;
     text.nReserved2 = 0;

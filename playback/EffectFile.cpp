@@ -51,7 +51,9 @@ std::optional<EffectFileValues> parse(const QByteArray& bytes, QString& reason)
     try {
         values = readFields(in);
     } catch (const ArchiveError& error) {
-        reason = QStringLiteral("unreadable at byte %1: %2").arg(error.offset()).arg(QString::fromUtf8(error.what()));
+        reason = QStringLiteral("unreadable at byte %1: %2")
+                     .arg(error.offset())
+                     .arg(QString::fromUtf8(error.what()));
         return std::nullopt;
     }
     // The frame timer's period is 1000 / rate milliseconds.

@@ -27,7 +27,8 @@ public:
     const Surface& canvas() const { return m_canvas; }
 
 private:
-    bool start(std::optional<EffectFileValues> values, const QSize& size, const QString& name, const QString& reason);
+    bool start(std::optional<EffectFileValues> values, const QSize& size, const QString& name,
+               const QString& reason);
 
     std::optional<EffectFileValues> m_values;
     EffectModes::Values m_modes;

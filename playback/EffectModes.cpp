@@ -68,8 +68,9 @@ void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
         const std::uint32_t t = s % 1280;
         const auto r = std::uint8_t(t % 256);
         const auto fall = std::uint8_t(255 - r);
-        const COLORREF hues[5] = {makeColourRef(255, r, 0), makeColourRef(fall, 255, 0), makeColourRef(0, 255, r),
-                                  makeColourRef(0, fall, 255), makeColourRef(r, 0, 255)};
+        const COLORREF hues[5] = {makeColourRef(255, r, 0), makeColourRef(fall, 255, 0),
+                                  makeColourRef(0, 255, r), makeColourRef(0, fall, 255),
+                                  makeColourRef(r, 0, 255)};
         canvas.fill(hues[t / 256]);
         break;
     }
@@ -223,8 +224,9 @@ void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
         const double side = (2 * ring + 1) * b;
         if (symmetric) {
             const bool vertical = v.bandVariant < 2;
-            outline(canvas, vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
-                                     : QRectF(-b, halfH - half, width + 2.0 * b, side),
+            outline(canvas,
+                    vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
+                             : QRectF(-b, halfH - half, width + 2.0 * b, side),
                     b, colour);
         } else if (v.shape == 0) {
             outline(canvas, QRectF(halfW - half, halfH - half, side, side), b, colour);
@@ -308,7 +310,8 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     QImage& image = canvas.image();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        auto u = static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
+        auto u =
+            static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
         std::int64_t bandFirst = 0;
         std::int64_t bandLast = -1;
         std::uint32_t pixel = 0;

@@ -119,7 +119,8 @@ void ExternalProgram::onSearchTimer()
 void ExternalProgram::searchOnce()
 {
     if (!m_process || !m_process->isRunning()) {
-        qCInfo(lcPlayback).noquote() << "external program" << m_strRunningProgram << "ended before it showed a window";
+        qCInfo(lcPlayback).noquote() << "external program" << m_strRunningProgram
+                                     << "ended before it showed a window";
         stopSearch();
         return;
     }
@@ -127,7 +128,8 @@ void ExternalProgram::searchOnce()
         stopSearch();
         m_bProgramShown = m_embedder->embed(window, m_rect, placement());
         if (!m_bProgramShown)
-            qCInfo(lcPlayback).noquote() << "the window of" << m_strRunningProgram << "went away before it was placed";
+            qCInfo(lcPlayback).noquote()
+                << "the window of" << m_strRunningProgram << "went away before it was placed";
         return;
     }
     if (std::chrono::steady_clock::now() >= m_searchDeadline) {

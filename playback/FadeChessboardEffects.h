@@ -9,8 +9,8 @@
 // end the item. Owner thread of the window.
 namespace FadeChessboardEffects {
 
-EffectNext fadeIn(TextEffectState& state);                // 4043
-EffectNext fadeOut(TextEffectState& state);               // 4044
+EffectNext fadeIn(TextEffectState& state);               // 4043
+EffectNext fadeOut(TextEffectState& state);              // 4044
 EffectNext horizontalChessboard(TextEffectState& state); // 4045
 EffectNext verticalChessboard(TextEffectState& state);   // 4046
 

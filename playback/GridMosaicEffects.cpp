@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int kGridBand = 8;     // one band enters from each edge in every 16 pixels
+constexpr int kGridBand = 8; // one band enters from each edge in every 16 pixels
 constexpr int kBandHeight = 32;
 
 EffectNext grid(TextEffectState& state, bool vertical)

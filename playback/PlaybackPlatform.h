@@ -27,8 +27,8 @@ public:
     // thread; null when `parent` is no window that can hold one.
     virtual std::unique_ptr<TextWindowShell> createWindow(HWND parent, const QRect& rect,
                                                           TextWindowShell::Listener& listener) = 0;
-    virtual PostOutcome postThreadMessage(std::uint32_t threadId, std::uint32_t message, std::uintptr_t wParam,
-                                          std::intptr_t lParam) = 0;
+    virtual PostOutcome postThreadMessage(std::uint32_t threadId, std::uint32_t message,
+                                          std::uintptr_t wParam, std::intptr_t lParam) = 0;
 
     static PlaybackPlatform& instance();
     // Installs `platform` (nullptr restores the platform layer's). The caller keeps it

@@ -10,14 +10,14 @@
 // sweep counters, which outlive the item. Owner thread of the window.
 namespace RadarEffects {
 
-EffectNext radar1(TextEffectState& state); // 4047: one ray from the top-left corner, clockwise
-EffectNext radar2(TextEffectState& state); // 4048: one ray from the top-left corner, anticlockwise
-EffectNext radar3(TextEffectState& state); // 4049: two rays from opposite corners, clockwise
-EffectNext radar4(TextEffectState& state); // 4050: two rays from opposite corners, anticlockwise
-EffectNext radar5(TextEffectState& state); // 4051: four rays from the corners, clockwise
-EffectNext radar6(TextEffectState& state); // 4052: four rays from the corners, anticlockwise
-EffectNext radar7(TextEffectState& state); // 4053: eight rays from corners and edge middles, clockwise
-EffectNext radar8(TextEffectState& state); // 4054: eight rays, anticlockwise
+EffectNext radar1(TextEffectState& state);   // 4047: one ray from the top-left corner, clockwise
+EffectNext radar2(TextEffectState& state);   // 4048: one ray from the top-left corner, anticlockwise
+EffectNext radar3(TextEffectState& state);   // 4049: two rays from opposite corners, clockwise
+EffectNext radar4(TextEffectState& state);   // 4050: two rays from opposite corners, anticlockwise
+EffectNext radar5(TextEffectState& state);   // 4051: four rays from the corners, clockwise
+EffectNext radar6(TextEffectState& state);   // 4052: four rays from the corners, anticlockwise
+EffectNext radar7(TextEffectState& state);   // 4053: eight rays from corners and edge middles, clockwise
+EffectNext radar8(TextEffectState& state);   // 4054: eight rays, anticlockwise
 EffectNext topSplit(TextEffectState& state); // 4055: two rays from the top middle, one each way
 
 } // namespace RadarEffects

@@ -55,7 +55,7 @@ void CShowTextDlg::SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect)
         // The file sets the frame rate; one that cannot be played ends the item on its
         // first tick, at the text effects' rate.
         m_nInterval = m_state.m_effectFile.load(m_strFile, rect.size()) ? m_state.m_effectFile.framePeriodMs()
-                                                                         : kTextInterval;
+                                                                        : kTextInterval;
     } else {
         // Text effects tick at their own rate, also after an effect file played here.
         m_nInterval = kTextInterval;

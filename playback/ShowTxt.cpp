@@ -194,7 +194,8 @@ void CShowTxt::DrawContent(int contentType)
         m_dcContent.fill(m_effect.bTransparent ? 0 : m_effect.crBack);
         if (m_effect.bBackPicture)
             if (const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture))
-                PictureFit::place(m_dcContent, *picture, m_effect.nPictureFit, m_rcClient.size(), &m_effect.crBack);
+                PictureFit::place(m_dcContent, *picture, m_effect.nPictureFit, m_rcClient.size(),
+                                  &m_effect.crBack);
     }
     if (contentType != 0 && contentType != 2)
         return;
@@ -222,9 +223,9 @@ void CShowTxt::PresentFrame()
     Surface cleared(clientWidth(), clientHeight());
     cleared.fill(m_effect.bTransparent ? 0 : m_effect.crBack);
     ShapeToContent(cleared);
-    m_shell->present(cleared, m_effect.bTransparent ? TextWindowShell::Output::ColourKey
-                                                    : TextWindowShell::Output::Opaque,
-                     0);
+    m_shell->present(
+        cleared, m_effect.bTransparent ? TextWindowShell::Output::ColourKey : TextWindowShell::Output::Opaque,
+        0);
 }
 
 Region CShowTxt::backgroundMask(const Surface& picture, COLORREF background)
@@ -363,14 +364,30 @@ CShowTxt::Step CShowTxt::moveStep(int effectId)
     const int extent = across ? w : h;
     const int n = std::clamp(m_nTick, 0, extent);
     switch (effectId) {
-    case 4001: copyToFrame({0, 0}, {w, h}, {n - w, 0}); break;
-    case 4002: copyToFrame({0, 0}, {w, h}, {w - n, 0}); break;
-    case 4003: copyToFrame({0, 0}, {w, h}, {0, h - n}); break;
-    case 4004: copyToFrame({0, 0}, {w, h}, {0, n - h}); break;
-    case 4005: copyToFrame({w - n, 0}, {n, h}, {w - n, 0}); break;
-    case 4006: copyToFrame({0, 0}, {n, h}, {0, 0}); break;
-    case 4007: copyToFrame({0, 0}, {w, n}, {0, 0}); break;
-    default: copyToFrame({0, h - n}, {w, n}, {0, h - n}); break;
+    case 4001:
+        copyToFrame({0, 0}, {w, h}, {n - w, 0});
+        break;
+    case 4002:
+        copyToFrame({0, 0}, {w, h}, {w - n, 0});
+        break;
+    case 4003:
+        copyToFrame({0, 0}, {w, h}, {0, h - n});
+        break;
+    case 4004:
+        copyToFrame({0, 0}, {w, h}, {0, n - h});
+        break;
+    case 4005:
+        copyToFrame({w - n, 0}, {n, h}, {w - n, 0});
+        break;
+    case 4006:
+        copyToFrame({0, 0}, {n, h}, {0, 0});
+        break;
+    case 4007:
+        copyToFrame({0, 0}, {w, n}, {0, 0});
+        break;
+    default:
+        copyToFrame({0, h - n}, {w, n}, {0, h - n});
+        break;
     }
     return m_nTick > extent ? Step::Finished : Step::Drawn;
 }

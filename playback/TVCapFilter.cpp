@@ -79,7 +79,8 @@ void TVCapFilter::SetVideoDeviceIndex(int index)
 bool TVCapFilter::BuildGraph()
 {
     ReleaseGraph();
-    GstElementPtr pipeline = GstSupport::adopt(GstSupport::ensureInitialised() ? gst_pipeline_new(nullptr) : nullptr);
+    GstElementPtr pipeline =
+        GstSupport::adopt(GstSupport::ensureInitialised() ? gst_pipeline_new(nullptr) : nullptr);
     std::unique_ptr<VideoFrameTap> tap = VideoFrameTap::create();
     if (!pipeline || !tap)
         return false;
@@ -111,8 +112,9 @@ bool TVCapFilter::FindTuner()
 {
     m_tuner.reset();
     if (m_videoIndex < m_videoNames.size())
-        m_tuner = TvTuner::find(UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, m_videoNames.at(m_videoIndex)),
-                                &OptionStore::instance());
+        m_tuner = TvTuner::find(
+            UnaidedDS::OpenDeviceNode(DeviceCategory::VideoInput, m_videoNames.at(m_videoIndex)),
+            &OptionStore::instance());
     return m_tuner != nullptr;
 }
 

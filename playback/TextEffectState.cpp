@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-
 QString TextEffectState::text() const
 {
     return TextCodec::fromFixed(m_effect.szText);
@@ -67,7 +66,8 @@ void TextEffectState::placePicture(Surface& target, bool keyed)
             target.copyFrom(0, 0, picture->width(), picture->height(), *picture, 0, 0);
         return;
     }
-    PictureFit::place(target, *picture, m_effect.nPictureFit, m_rcClient.size(), keyed ? &m_effect.crBack : nullptr);
+    PictureFit::place(target, *picture, m_effect.nPictureFit, m_rcClient.size(),
+                      keyed ? &m_effect.crBack : nullptr);
 }
 
 void TextEffectState::DrawContent(int source)

@@ -48,16 +48,16 @@ struct TextEffectState
     int m_nSweepA = 0;
     int m_nSweepB = 0;
     int m_nSweepC = 0;
-    CellPicker m_cellPicker; // the mosaics' random cells
+    CellPicker m_cellPicker;         // the mosaics' random cells
     EffectFilePlayback m_effectFile; // the effect file of a 4200 item and its canvas
-    QRect m_rcClient;      // the effect area: (0, 0) .. (W, H) of the frame
-    QRect m_rcWindow;      // sizes the frame and the page
-    int m_nStripWidth = 0; // text extent + 16, at least W
+    QRect m_rcClient;                // the effect area: (0, 0) .. (W, H) of the frame
+    QRect m_rcWindow;                // sizes the frame and the page
+    int m_nStripWidth = 0;           // text extent + 16, at least W
     int m_nStripHeight = 0;
     int m_nFixedTextLen = 0;
     Surface m_dcFrame;
-    Surface m_dcPage;  // the content at window size: the source in picture mode 1
-    Surface m_dcStrip; // the content at its own size: the source in picture mode 2
+    Surface m_dcPage;                 // the content at window size: the source in picture mode 1
+    Surface m_dcStrip;                // the content at its own size: the source in picture mode 2
     ClockContentCache m_clockContent; // what the clock and date effects last laid out
 
     int clientWidth() const { return m_rcClient.width(); }

@@ -47,17 +47,19 @@ VideoSurfaceWindow::VideoSurfaceWindow(Handler handler)
 {
 }
 
-std::unique_ptr<VideoSurfaceWindow> VideoSurfaceWindow::create(HWND parent, const QRect& rect, Handler handler)
+std::unique_ptr<VideoSurfaceWindow> VideoSurfaceWindow::create(HWND parent, const QRect& rect,
+                                                               Handler handler)
 {
     std::unique_ptr<VideoSurfaceWindow> surface(new VideoSurfaceWindow(std::move(handler)));
     VideoSurfaceWindow* self = surface.get();
-    surface->m_window = HostedWindow::create(parent, rect, [self](HostedWindow&, const Message& message) -> LResult {
-        if (message.message == kFrameReady)
-            self->showLatestFrame();
-        else if (self->m_handler)
-            self->m_handler(message);
-        return 0;
-    });
+    surface->m_window =
+        HostedWindow::create(parent, rect, [self](HostedWindow&, const Message& message) -> LResult {
+            if (message.message == kFrameReady)
+                self->showLatestFrame();
+            else if (self->m_handler)
+                self->m_handler(message);
+            return 0;
+        });
     if (!surface->m_window)
         return nullptr;
     surface->m_latest->window = surface->m_window->handle();

@@ -15,9 +15,8 @@ std::unique_ptr<CVideoWnd> CVideoWnd::create(HWND parent, const QRect& rect)
 {
     std::unique_ptr<CVideoWnd> window(new CVideoWnd);
     CVideoWnd* self = window.get();
-    window->m_surface = VideoSurfaceWindow::create(parent, rect, [self](const Message& message) {
-        self->onMessage(message);
-    });
+    window->m_surface = VideoSurfaceWindow::create(
+        parent, rect, [self](const Message& message) { self->onMessage(message); });
     if (!window->m_surface)
         return nullptr;
     return window;
@@ -144,8 +143,8 @@ void CVideoWnd::retryNotify()
 {
     const HWND handle = GetSafeHwnd();
     if (m_notifyPending) {
-        const PlaybackPlatform::PostOutcome outcome =
-            PlaybackPlatform::instance().postThreadMessage(m_threadId, WM_PLAYITEMDONE, std::uintptr_t(handle), 0);
+        const PlaybackPlatform::PostOutcome outcome = PlaybackPlatform::instance().postThreadMessage(
+            m_threadId, WM_PLAYITEMDONE, std::uintptr_t(handle), 0);
         if (outcome == PlaybackPlatform::PostOutcome::Refused) {
             setTimer(handle, WParam(kNotifyRetryTimer), Timeout(kNotifyRetryMs));
             return;

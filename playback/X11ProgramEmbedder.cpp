@@ -61,20 +61,23 @@ std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(std::uint64_t ho
     int screen = 0;
     connection->connection = xcb_connect(nullptr, &screen);
     if (xcb_connection_has_error(connection->connection))
-        return fail(QStringLiteral("cannot connect to the X11 display \"%1\"").arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
+        return fail(QStringLiteral("cannot connect to the X11 display \"%1\"")
+                        .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     xcb_connection_t* c = connection->connection;
     connection->host = xcb_window_t(host);
     ReplyPtr<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, connection->host), nullptr));
     if (!geometry)
-        return fail(QStringLiteral("the output window's X11 window 0x%1 is not on this display").arg(host, 0, 16));
+        return fail(
+            QStringLiteral("the output window's X11 window 0x%1 is not on this display").arg(host, 0, 16));
     connection->root = geometry->root;
     connection->clientList = internAtom(c, "_NET_CLIENT_LIST");
     connection->windowPid = internAtom(c, "_NET_WM_PID");
     return std::unique_ptr<X11ProgramEmbedder>(new X11ProgramEmbedder(std::move(connection)));
 }
 
-X11ProgramEmbedder::X11ProgramEmbedder(std::unique_ptr<Connection> connection) : m_connection(std::move(connection))
+X11ProgramEmbedder::X11ProgramEmbedder(std::unique_ptr<Connection> connection)
+    : m_connection(std::move(connection))
 {
 }
 
@@ -119,11 +122,12 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
             if (found || !property || !state || property->format != 32 ||
                 xcb_get_property_value_length(property.get()) < 4)
                 continue;
-            const std::uint32_t owner = *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+            const std::uint32_t owner =
+                *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
             // Menus and tooltips (override-redirect) and hidden helper windows are not the
             // program's window.
-            if (qint64(owner) == pid && state->map_state == XCB_MAP_STATE_VIEWABLE && !state->override_redirect &&
-                state->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            if (qint64(owner) == pid && state->map_state == XCB_MAP_STATE_VIEWABLE &&
+                !state->override_redirect && state->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
                 found = windows[i];
         }
         return found;
@@ -131,7 +135,8 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
 
     if (m_connection->clientList != XCB_ATOM_NONE) {
         ReplyPtr<xcb_get_property_reply_t> list(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, m_connection->root, m_connection->clientList, XCB_ATOM_WINDOW, 0, 65536),
+            c,
+            xcb_get_property(c, 0, m_connection->root, m_connection->clientList, XCB_ATOM_WINDOW, 0, 65536),
             nullptr));
         if (list && list->type == XCB_ATOM_WINDOW && list->format == 32) {
             const auto* begin = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
@@ -169,10 +174,11 @@ bool X11ProgramEmbedder::embed(std::uint32_t window, const QRect& frame, const Q
     const xcb_window_t id = xcb_generate_id(c);
     const std::uint32_t black = 0;
     xcb_generic_error_t* error = xcb_request_check(
-        c, xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, id, m_connection->host, std::int16_t(frame.x()),
-                                     std::int16_t(frame.y()), std::uint16_t(clampSize(frame.width())),
-                                     std::uint16_t(clampSize(frame.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                     XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &black));
+        c,
+        xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, id, m_connection->host, std::int16_t(frame.x()),
+                                  std::int16_t(frame.y()), std::uint16_t(clampSize(frame.width())),
+                                  std::uint16_t(clampSize(frame.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                  XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &black));
     if (error) {
         std::free(error);
         return false;
@@ -203,10 +209,10 @@ void X11ProgramEmbedder::place(const QRect& frame, const QRect& placement)
     if (!m_frame)
         return;
     xcb_connection_t* c = m_connection->connection;
-    const std::uint16_t mask = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                               XCB_CONFIG_WINDOW_HEIGHT;
-    const std::uint32_t frameValues[] = {std::uint32_t(frame.x()), std::uint32_t(frame.y()), clampSize(frame.width()),
-                                         clampSize(frame.height())};
+    const std::uint16_t mask =
+        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    const std::uint32_t frameValues[] = {std::uint32_t(frame.x()), std::uint32_t(frame.y()),
+                                         clampSize(frame.width()), clampSize(frame.height())};
     xcb_configure_window(c, m_frame, mask, frameValues);
     if (m_window) {
         const std::uint32_t windowValues[] = {std::uint32_t(placement.x()), std::uint32_t(placement.y()),

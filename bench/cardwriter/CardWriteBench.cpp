@@ -26,7 +26,7 @@
 namespace {
 
 constexpr std::uint32_t Dots = 512;
-constexpr std::uint32_t Frames = 43690;  // 3 * 512 * 43690 bytes: just under 64 MiB
+constexpr std::uint32_t Frames = 43690; // 3 * 512 * 43690 bytes: just under 64 MiB
 constexpr std::uint64_t DataBytes = 3ull * Dots * Frames;
 constexpr std::uint64_t ImageSectors = CardLayout::FirstDataSector + DataBytes / 512 + 2048;
 
@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Fixture
 {
-    QTemporaryDir dir{QStringLiteral("cardwriter-bench-XXXXXX")};  // in the working folder's file system
+    QTemporaryDir dir{QStringLiteral("cardwriter-bench-XXXXXX")}; // in the working folder's file system
     QString image = dir.filePath("card.img");
     QString program = dir.filePath("program.rgb");
     QByteArray converted;
@@ -54,7 +54,7 @@ struct Fixture
         for (int i = 0; i < p.frames.size(); ++i)
             p.frames[i] = char(i * 31);
         p.save(program);
-        converted = p.frames;  // all percentages at 100: the output is the frames
+        converted = p.frames; // all percentages at 100: the output is the frames
         converted.append(QByteArray(int(CardLayout::sectorsFor(DataBytes) * 512 - DataBytes), '\0'));
     }
 
@@ -71,7 +71,8 @@ struct Fixture
         const std::uint64_t chunk = CardWriter::ChunkSectors * CardLayout::SectorSize;
         const std::uint64_t base = std::uint64_t(CardLayout::FirstDataSector) * CardLayout::SectorSize;
         for (std::uint64_t done = 0; done < std::uint64_t(converted.size());) {
-            const std::uint64_t length = std::min<std::uint64_t>(chunk, std::uint64_t(converted.size()) - done);
+            const std::uint64_t length =
+                std::min<std::uint64_t>(chunk, std::uint64_t(converted.size()) - done);
             const ssize_t written = ::pwrite(fd, converted.constData() + done, length, off_t(base + done));
             if (written <= 0)
                 break;
@@ -104,8 +105,7 @@ Fixture& fixture()
 
 // Times the plain write and `ours` (opening the card image, writing, closing) in every
 // iteration, after one untimed write of each.
-template <typename Write>
-void compareWithPlainWrite(benchmark::State& state, bool readProgram, Write ours)
+template <typename Write> void compareWithPlainWrite(benchmark::State& state, bool readProgram, Write ours)
 {
     Fixture& f = fixture();
     const auto oursOnce = [&](bool* ok) {
@@ -158,7 +158,7 @@ void BM_RunVersusPlainWrite(benchmark::State& state)
     });
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_WriteVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 BENCHMARK(BM_RunVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);

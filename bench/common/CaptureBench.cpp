@@ -37,7 +37,8 @@ void captureRegion(benchmark::State& state, CapDesktopFrame::Transport transport
     target.m_nWidth = kWidth;
     target.m_nHeight = kHeight;
     CUnaidedObject::CreateUniteBmp(target);
-    measureAgainstMemcpy(state, std::size_t(kWidth) * kHeight * 4, [&] { capture.CaptureRegion(target, 0, 0); });
+    measureAgainstMemcpy(state, std::size_t(kWidth) * kHeight * 4,
+                         [&] { capture.CaptureRegion(target, 0, 0); });
     state.SetLabel(capture.usesSharedMemory() ? "shared memory" : "plain requests");
 }
 

@@ -34,7 +34,10 @@ std::unique_ptr<CGridCtrl> filledGrid(int rows, int cols)
     auto grid = std::make_unique<CGridCtrl>(rows, cols, 1, 1);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c)
-            grid->SetItemText(r, c, QStringLiteral("%1:%2").arg(r % 100, 2, 10, QLatin1Char('0')).arg(c % 100, 2, 10, QLatin1Char('0')));
+            grid->SetItemText(r, c,
+                              QStringLiteral("%1:%2")
+                                  .arg(r % 100, 2, 10, QLatin1Char('0'))
+                                  .arg(c % 100, 2, 10, QLatin1Char('0')));
     grid->resize(kScreen);
     grid->show();
     QApplication::processEvents();

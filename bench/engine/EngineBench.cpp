@@ -3,7 +3,6 @@
 #include "Engine.h"
 #include "Reaper.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <atomic>

@@ -25,8 +25,8 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name].push_back(run.GetAdjustedRealTime() /
-                                                             benchmark::GetTimeUnitMultiplier(run.time_unit));
+                seconds[run.run_name.function_name].push_back(
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
         ConsoleReporter::ReportRuns(runs);
     }

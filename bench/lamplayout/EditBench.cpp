@@ -69,7 +69,8 @@ void BM_MoveSelection(benchmark::State& state)
         QVector<QPointF> placed;
         placed.reserve(group.size());
         for (const QPointF& q : group)
-            placed.append(QPointF(CellRules::groupTarget(q.x(), kCursor.x()), CellRules::groupTarget(q.y(), kCursor.y())));
+            placed.append(QPointF(CellRules::groupTarget(q.x(), kCursor.x()),
+                                  CellRules::groupTarget(q.y(), kCursor.y())));
         benchmark::DoNotOptimize(placed.data());
     }
 }
@@ -210,8 +211,8 @@ int main(int argc, char** argv)
         const double ours = reporter.medianOf(std::string("BM_") + name);
         const double plain = reporter.medianOf(std::string("BM_") + name + "Plain");
         if (ours > 0 && plain > 0)
-            std::printf("%s of %d lamps: %.0f us, plain array %.0f us, ratio %.2f (target: at most 5)\n", name,
-                        kLamps, ours * 1e6, plain * 1e6, ours / plain);
+            std::printf("%s of %d lamps: %.0f us, plain array %.0f us, ratio %.2f (target: at most 5)\n",
+                        name, kLamps, ours * 1e6, plain * 1e6, ours / plain);
     }
     return 0;
 }

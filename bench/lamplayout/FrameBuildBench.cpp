@@ -48,7 +48,8 @@ void BM_BuildFrameSetVersusMemcpy(benchmark::State& state)
         state, 20,
         [&] {
             built.used = 0;
-            OnlineFrames::sendPass(s, 1, true, [&built](const std::uint8_t* p, std::size_t n) { built.take(p, n); });
+            OnlineFrames::sendPass(s, 1, true,
+                                   [&built](const std::uint8_t* p, std::size_t n) { built.take(p, n); });
             benchmark::DoNotOptimize(built.bytes.data());
         },
         [&] {

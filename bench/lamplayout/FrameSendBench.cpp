@@ -111,8 +111,8 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < g_setup.payload.size(); ++i)
         g_setup.payload[i] = static_cast<std::uint8_t>(i);
     g_setup.frame.resize(UdpFrameEncoder::kFrameBufferSize);
-    g_setup.frame.resize(UdpFrameEncoder::encode(pcap.addresses(), g_setup.payload.data(), g_setup.payload.size(),
-                                                 g_setup.frame.data()));
+    g_setup.frame.resize(UdpFrameEncoder::encode(pcap.addresses(), g_setup.payload.data(),
+                                                 g_setup.payload.size(), g_setup.frame.data()));
 
     g_setup.layout.portLampCounts.assign(16, 1024);
     g_setup.layout.currentPort = 5;
@@ -127,7 +127,8 @@ int main(int argc, char** argv)
     sockaddr_ll addr{};
     addr.sll_family = AF_PACKET;
     addr.sll_ifindex = static_cast<int>(if_nametoindex(net.nearIf().toLocal8Bit().constData()));
-    if (g_setup.rawSocket < 0 || ::bind(g_setup.rawSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (g_setup.rawSocket < 0 ||
+        ::bind(g_setup.rawSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         std::perror("raw socket");
         return 1;
     }

@@ -45,8 +45,8 @@ ProjectFile::Project project()
             // label of the drawing lands on another port's lamp.
             const int row = k / 40;
             const int column = row % 2 ? 39 - k % 40 : k % 40;
-            p.ports[static_cast<std::size_t>(port)].push_back(
-                LayoutDot{10.0 * (column + 43 * (port % 10)), 10.0 * (row + 27 * (port / 10)), k % 7 == 0 ? 2 : 0});
+            p.ports[static_cast<std::size_t>(port)].push_back(LayoutDot{
+                10.0 * (column + 43 * (port % 10)), 10.0 * (row + 27 * (port / 10)), k % 7 == 0 ? 2 : 0});
         }
     }
     return p;
@@ -199,8 +199,8 @@ int main(int argc, char** argv)
         const double ours = reporter.medianOf(p.ours);
         const double baseline = reporter.medianOf(p.baseline);
         if (ours > 0 && baseline > 0)
-            std::printf("%s, 100000 lamps: %.1f ms against %.1f ms, ratio %.2f (target: at most %.0f)\n", p.what,
-                        ours * 1e3, baseline * 1e3, ours / baseline, p.target);
+            std::printf("%s, 100000 lamps: %.1f ms against %.1f ms, ratio %.2f (target: at most %.0f)\n",
+                        p.what, ours * 1e3, baseline * 1e3, ours / baseline, p.target);
     }
     return 0;
 }

@@ -51,7 +51,8 @@ void fill(myScene& scene)
 class Agreeing final : public PelmarkPrompter
 {
 public:
-    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&, QMessageBox::StandardButtons) override
+    QMessageBox::StandardButton question(QWidget*, const QString&, const QString&,
+                                         QMessageBox::StandardButtons) override
     {
         return QMessageBox::Yes;
     }

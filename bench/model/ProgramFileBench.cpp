@@ -127,8 +127,8 @@ QByteArray readBytes(const QString& path)
 }
 
 // Whole commands, each alternating with its baseline in one run: encode and replace the file
-// on disk against writing the same bytes to a new file, synced and renamed (target x_baseline at most 2), and read
-// it back into a fresh program against reading the same bytes (target at most 4).
+// on disk against writing the same bytes to a new file, synced and renamed (target x_baseline at most 2), and
+// read it back into a fresh program against reading the same bytes (target at most 4).
 void BM_SaveProgramFile(benchmark::State& state)
 {
     QTemporaryDir dir;

@@ -2,7 +2,8 @@
 // reported as a ratio to a memcpy of one full-HD frame measured in the same run (counter
 // "x_memcpy"). Targets: plain copy within 1.5x, blends within 4x, composition of 16
 // full-size windows under 8 ms (also with new colour-keyed frames), one changed line of
-// text among 16 colour-keyed windows within 0.3 ms. The present of a changed line of text is reported the same way.
+// text among 16 colour-keyed windows within 0.3 ms. The present of a changed line of text is reported the
+// same way.
 #include "HostedWindow.h"
 #include "MemcpyRatio.h"
 #include "Surface.h"

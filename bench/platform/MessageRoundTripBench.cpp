@@ -34,7 +34,7 @@ double percentile(std::vector<double> samples, double p)
 
 // Sets the counters: medians and 99th percentiles of both, and the ratio of the medians.
 void report(benchmark::State& state, const std::string& name, const std::vector<double>& samples,
-    const std::vector<double>& baselineSamples)
+            const std::vector<double>& baselineSamples)
 {
     const double median = percentile(samples, 0.5);
     const double baselineMedian = percentile(baselineSamples, 0.5);

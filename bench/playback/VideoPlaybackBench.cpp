@@ -29,8 +29,9 @@ QString clipPath()
 {
     static QTemporaryDir folder;
     static const QString path = QDir(folder.path()).filePath(QStringLiteral("clip720.webm"));
-    static const bool made = folder.isValid() &&
-                             MediaFixtures::writeClip(path, {MediaFixtures::Codec::Vp8, true, kWidth, kHeight, kRate, kFrames});
+    static const bool made =
+        folder.isValid() &&
+        MediaFixtures::writeClip(path, {MediaFixtures::Codec::Vp8, true, kWidth, kHeight, kRate, kFrames});
     return made ? path : QString();
 }
 

@@ -30,7 +30,8 @@ void richTextPage(benchmark::State& state)
     QString html;
     QString plain;
     for (int i = 0; i < 16; ++i) {
-        html += QStringLiteral("<p>%1 <b>bold</b> <span style=\"color:#ff0000\">red</span></p>").arg(paragraph(i));
+        html += QStringLiteral("<p>%1 <b>bold</b> <span style=\"color:#ff0000\">red</span></p>")
+                    .arg(paragraph(i));
         plain += paragraph(i) + QStringLiteral(" bold red\n");
     }
     QTextDocument document;
@@ -50,7 +51,8 @@ void richTextPage(benchmark::State& state)
             QPainter painter(&baseline);
             painter.setFont(QFont(QStringLiteral("Sans"), 14));
             painter.setPen(Qt::white);
-            painter.drawText(QRect(QPoint(0, 0), kPage), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, plain);
+            painter.drawText(QRect(QPoint(0, 0), kPage), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                             plain);
         });
 }
 
@@ -95,7 +97,8 @@ void tablePicture(benchmark::State& state)
                     const QRect cell(c * kCellWidth, r * kCellHeight, kCellWidth, kCellHeight);
                     painter.fillRect(cell.adjusted(0, 0, -1, -1), r == 0 || c == 0 ? Qt::gray : Qt::white);
                     painter.drawRect(cell.adjusted(0, 0, -1, -1));
-                    painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, cellText(r, c));
+                    painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                     cellText(r, c));
                 }
         });
     QImage black(kPage, QImage::Format_RGB32);

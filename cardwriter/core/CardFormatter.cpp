@@ -6,8 +6,8 @@
 QString CardFormatter::findProgram()
 {
     // The formatter lives in the administrator's folders, which a user's PATH often lacks.
-    const QStringList folders{QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin"),
-                              QStringLiteral("/bin")};
+    const QStringList folders{QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"),
+                              QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
     for (const QString& name : {QStringLiteral("mkfs.vfat"), QStringLiteral("mkfs.fat")}) {
         QString found = QStandardPaths::findExecutable(name, folders);
         if (found.isEmpty())

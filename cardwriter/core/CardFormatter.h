@@ -13,7 +13,7 @@ public:
     struct Result
     {
         bool ok = false;
-        QString message;   // the formatter's own error output when it failed
+        QString message; // the formatter's own error output when it failed
     };
 
     // Absolute path of the formatter, empty when none is installed.

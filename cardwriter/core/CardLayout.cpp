@@ -7,7 +7,7 @@ namespace CardLayout {
 namespace {
 
 const char Marker[] = "VORTAN LED SYSTEM ";
-constexpr int MarkerLength = 15;  // the 16th byte of the marker is not kept
+constexpr int MarkerLength = 15; // the 16th byte of the marker is not kept
 
 void putBe16(QByteArray& block, int offset, std::uint32_t value)
 {
@@ -26,7 +26,7 @@ void putDateTimeBcd(QByteArray& block, int offset, const QTime& time)
     block[offset + 2] = static_cast<char>(toBcd(time.second()));
 }
 
-}  // namespace
+} // namespace
 
 std::uint8_t toBcd(int value)
 {
@@ -86,4 +86,4 @@ QByteArray encodeHeader(const CardHeaderValues& values, const std::vector<CardTa
     return block;
 }
 
-}  // namespace CardLayout
+} // namespace CardLayout

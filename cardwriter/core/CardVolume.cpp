@@ -45,7 +45,7 @@ std::uint64_t volumeSectors(const Sector& boot)
     return small != 0 ? small : sectorLe32(boot, 32);
 }
 
-}  // namespace
+} // namespace
 
 CardVolume CardVolume::inspect(BlockDevice& device)
 {
@@ -105,13 +105,20 @@ CardVolume CardVolume::inspect(BlockDevice& device)
 QString CardVolume::describe(Status status)
 {
     switch (status) {
-    case Status::Ok: return {};
-    case Status::Unreadable: return QStringLiteral("所选分区不存在!");
-    case Status::NoPartition: return QStringLiteral("存储卡没有FAT32分区，未写入任何数据");
-    case Status::NotFat32: return QStringLiteral("存储卡分区不是FAT32格式，未写入任何数据");
-    case Status::OffsetMismatch: return QStringLiteral("存储卡分区表与引导扇区不一致，未写入任何数据");
-    case Status::VolumeTooLate: return QStringLiteral("存储卡分区起始位置过大，无法写入");
-    case Status::VolumeTooSmall: return QStringLiteral("存储卡容量不足，无法写入");
+    case Status::Ok:
+        return {};
+    case Status::Unreadable:
+        return QStringLiteral("所选分区不存在!");
+    case Status::NoPartition:
+        return QStringLiteral("存储卡没有FAT32分区，未写入任何数据");
+    case Status::NotFat32:
+        return QStringLiteral("存储卡分区不是FAT32格式，未写入任何数据");
+    case Status::OffsetMismatch:
+        return QStringLiteral("存储卡分区表与引导扇区不一致，未写入任何数据");
+    case Status::VolumeTooLate:
+        return QStringLiteral("存储卡分区起始位置过大，无法写入");
+    case Status::VolumeTooSmall:
+        return QStringLiteral("存储卡容量不足，无法写入");
     }
     return {};
 }

@@ -7,10 +7,7 @@
 #include <memory>
 #include <new>
 
-CardWriter::CardWriter(BlockDevice& device, const CardVolume& volume)
-    : m_device(device), m_volume(volume)
-{
-}
+CardWriter::CardWriter(BlockDevice& device, const CardVolume& volume) : m_device(device), m_volume(volume) {}
 
 bool CardWriter::inVolume(std::uint64_t volumeSector, std::uint64_t count) const
 {
@@ -34,13 +31,14 @@ bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, c
     return writeChunks(volumeSector, count, Produce(), sync, data);
 }
 
-bool CardWriter::writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce, Sync sync)
+bool CardWriter::writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce,
+                               Sync sync)
 {
     return writeChunks(volumeSector, count, produce, sync, nullptr);
 }
 
-bool CardWriter::writeChunks(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce, Sync sync,
-                             const char* data)
+bool CardWriter::writeChunks(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce,
+                             Sync sync, const char* data)
 {
     if (!m_volume.ok() || !inVolume(volumeSector, count))
         return false;
@@ -67,7 +65,8 @@ bool CardWriter::writeChunks(std::uint64_t volumeSector, std::uint64_t count, co
     }
     // The controller expects the zero sector cleared after every write, also a failed one.
     static const std::array<char, CardLayout::SectorSize> zeros{};
-    const bool zeroed = m_device.write(byteOffset(toVolumeSector(CardLayout::ZeroSector)), zeros.data(), zeros.size());
+    const bool zeroed =
+        m_device.write(byteOffset(toVolumeSector(CardLayout::ZeroSector)), zeros.data(), zeros.size());
     const bool flushed = sync == Sync::Later || m_device.flush();
     return ok && zeroed && flushed;
 }

@@ -48,7 +48,7 @@ int openOnce(const QByteArray& native, bool noFollow, bool tryExclusive, bool* e
     return ::open(native.constData(), flags);
 }
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind kind, QString* error,
                                                        const QString& sysDevBlock)
@@ -67,12 +67,19 @@ std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind
             return refuse(QStringLiteral("是符号链接，不是磁盘设备"));
         return refuse(systemError(errno));
     }
-    struct Closer {
+    struct Closer
+    {
         int fd;
-        ~Closer() { if (fd >= 0) ::close(fd); }
+        ~Closer()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
     } closer{fd};
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) != 0)
         return refuse(systemError(errno));
     const bool blockDevice = S_ISBLK(info.st_mode);
@@ -80,7 +87,8 @@ std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind
         return refuse(QStringLiteral("不是磁盘设备"));
     if (!wantDevice && !S_ISREG(info.st_mode))
         return refuse(QStringLiteral("不是映像文件"));
-    if (kind == Kind::RemovableDisk && !isRemovableDisk(major(info.st_rdev), minor(info.st_rdev), sysDevBlock))
+    if (kind == Kind::RemovableDisk &&
+        !isRemovableDisk(major(info.st_rdev), minor(info.st_rdev), sysDevBlock))
         return refuse(QStringLiteral("不是可移动磁盘"));
     // Reads and writes wait for the medium as usual.
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
@@ -104,7 +112,8 @@ bool FileBlockDevice::fail(const char* what)
 }
 
 template <typename Buffer, typename Transfer>
-bool FileBlockDevice::transfer(std::uint64_t offset, Buffer data, std::size_t length, Transfer call, const char* what)
+bool FileBlockDevice::transfer(std::uint64_t offset, Buffer data, std::size_t length, Transfer call,
+                               const char* what)
 {
     // A card has a fixed size: an image file must not grow, nothing is read past its end.
     if (offset > m_size || length > m_size - offset) {

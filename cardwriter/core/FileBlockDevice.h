@@ -13,7 +13,12 @@ public:
 
     // Device: any block device node; RemovableDisk: a whole disk the system reports
     // removable; Image: a regular file.
-    enum class Kind { Device, RemovableDisk, Image };
+    enum class Kind
+    {
+        Device,
+        RemovableDisk,
+        Image
+    };
 
     // Opens `path` once for reading and writing and checks what was opened (never the
     // name again) against `kind`; on refusal `error` says why. Device nodes come from the
@@ -22,8 +27,9 @@ public:
     // system allows it (nothing else has it open or mounted); when it does not, it is
     // opened shared, as the card tool has always written to cards in use. `sysDevBlock`
     // is where the kernel lists block devices by number (tests hand in a fixture).
-    static std::unique_ptr<FileBlockDevice> open(const QString& path, Kind kind, QString* error = nullptr,
-                                                 const QString& sysDevBlock = QStringLiteral("/sys/dev/block"));
+    static std::unique_ptr<FileBlockDevice>
+    open(const QString& path, Kind kind, QString* error = nullptr,
+         const QString& sysDevBlock = QStringLiteral("/sys/dev/block"));
 
     std::uint64_t size() const override { return m_size; }
     bool read(std::uint64_t offset, char* data, std::size_t length) override;

@@ -2,10 +2,7 @@
 
 #include "LightDatFile.h"
 
-LampLibrary::LampLibrary(QString path)
-    : m_path(std::move(path))
-{
-}
+LampLibrary::LampLibrary(QString path) : m_path(std::move(path)) {}
 
 bool LampLibrary::load()
 {
@@ -14,8 +11,8 @@ bool LampLibrary::load()
     if (result.state == LightDatFile::ReadState::Read || result.state == LightDatFile::ReadState::Damaged)
         m_lights = result.content.lights;
     m_asRead = m_lights;
-    return result.state != LightDatFile::ReadState::Damaged
-        && result.state != LightDatFile::ReadState::Unreadable;
+    return result.state != LightDatFile::ReadState::Damaged &&
+           result.state != LightDatFile::ReadState::Unreadable;
 }
 
 QString LampLibrary::saveIfChanged()

@@ -29,7 +29,7 @@ QString firstPartition(const QDir& device)
     return first;
 }
 
-}  // namespace
+} // namespace
 
 QString RemovableDevice::label() const
 {
@@ -50,16 +50,17 @@ std::vector<RemovableDevice> listRemovableDevices(const QString& sysBlock, const
             continue;
         bool ok = false;
         const quint64 sectors = readLine(device.filePath(QStringLiteral("size"))).toULongLong(&ok);
-        if (!ok || sectors == 0)  // an empty card reader
+        if (!ok || sectors == 0) // an empty card reader
             continue;
         RemovableDevice d;
         d.name = name;
         d.devicePath = devFolder + QLatin1Char('/') + name;
         const QString partition = firstPartition(device);
         d.volumePath = partition.isEmpty() ? d.devicePath : devFolder + QLatin1Char('/') + partition;
-        d.size = sectors * 512;  // sysfs counts 512-byte units whatever the medium's sector size
-        d.model = (readLine(device.filePath(QStringLiteral("device/vendor"))) + QLatin1Char(' ')
-                   + readLine(device.filePath(QStringLiteral("device/model")))).trimmed();
+        d.size = sectors * 512; // sysfs counts 512-byte units whatever the medium's sector size
+        d.model = (readLine(device.filePath(QStringLiteral("device/vendor"))) + QLatin1Char(' ') +
+                   readLine(device.filePath(QStringLiteral("device/model"))))
+                      .trimmed();
         devices.push_back(d);
     }
     return devices;
@@ -69,6 +70,6 @@ bool isRemovableDisk(unsigned major, unsigned minor, const QString& sysDevBlock)
 {
     // The kernel's folder of the disk with this number; a partition has no "removable" of
     // its own, and a card is always written whole.
-    return readLine(QStringLiteral("%1/%2:%3/removable").arg(sysDevBlock).arg(major).arg(minor))
-           == QLatin1String("1");
+    return readLine(QStringLiteral("%1/%2:%3/removable").arg(sysDevBlock).arg(major).arg(minor)) ==
+           QLatin1String("1");
 }

@@ -45,7 +45,14 @@ int maxPin(const RgbLampRecord& lamp)
 // so the frame loop does no arithmetic of its own.
 struct PortConverter
 {
-    enum Colour { Red, Green, Blue, White, Unused };
+    enum Colour
+    {
+        Red,
+        Green,
+        Blue,
+        White,
+        Unused
+    };
 
     // Where a plain lamp's pin reads its byte, and which table converts it.
     struct PinStep
@@ -57,9 +64,9 @@ struct PortConverter
     const RgbLampRecord* lamp = nullptr;
     PortGeometry geometry;
     std::uint32_t lamps = 0;
-    std::array<std::array<std::uint8_t, 256>, 5> table{};  // the Unused row stays 0
+    std::array<std::array<std::uint8_t, 256>, 5> table{}; // the Unused row stays 0
     std::vector<PinStep> steps;
-    bool copiesSource = false;   // plain lamp, pins 1..k in order, every percentage neutral
+    bool copiesSource = false; // plain lamp, pins 1..k in order, every percentage neutral
 
     PortConverter(const RgbLampRecord& l, std::uint32_t dots)
         : lamp(&l), geometry(RgbProgram::portGeometry(l, dots))
@@ -71,8 +78,8 @@ struct PortConverter
             steps.push_back(v == 0 ? PinStep{} : PinStep{std::uint32_t(v - 1), (v - 1) % 3});
         for (int c = 0; c < 4; ++c) {
             for (int v = 0; v < 256; ++v) {
-                table[c][v] = l.useWhite ? scaled(v, l.whiteRate, balance[c])
-                                         : scaled(v, balance[c], l.whiteRate);
+                table[c][v] =
+                    l.useWhite ? scaled(v, l.whiteRate, balance[c]) : scaled(v, balance[c], l.whiteRate);
             }
         }
         copiesSource = !l.useWhite && l.pins.size() == geometry.sourceBytesPerLamp;
@@ -89,7 +96,8 @@ struct PortConverter
     {
         if (value >= 0 && value < 256)
             return table[White][value];
-        const long double v = static_cast<long double>(value * lamp->whiteRate) * Percent * lamp->adjustWhite * Percent + 0.5L;
+        const long double v =
+            static_cast<long double>(value * lamp->whiteRate) * Percent * lamp->adjustWhite * Percent + 0.5L;
         return static_cast<std::uint8_t>(static_cast<long long>(v) & 0xFF);
     }
 
@@ -105,7 +113,8 @@ struct PortConverter
         std::uint32_t j = 0;
         if (copiesSource) {
             // Output equals the source: copy the lamps that lie wholly inside the frame.
-            const std::uint64_t inside = portStart < frameBytes ? (frameBytes - portStart) / geometry.sourceBytesPerLamp : 0;
+            const std::uint64_t inside =
+                portStart < frameBytes ? (frameBytes - portStart) / geometry.sourceBytesPerLamp : 0;
             j = static_cast<std::uint32_t>(std::min<std::uint64_t>(lamps, inside));
             const std::size_t bytes = std::size_t(j) * geometry.sourceBytesPerLamp;
             if (bytes != 0) // an output of no bytes may have no buffer at all
@@ -144,10 +153,14 @@ struct PortConverter
         const std::uint8_t mn = std::min({r, g, b});
         const bool saving = lamp->rgbwModeFlag == 0;
         switch (code) {
-        case 1: return table[Red][saving ? r - mn : r];
-        case 2: return table[Green][saving ? g - mn : g];
-        case 3: return table[Blue][saving ? b - mn : b];
-        default: return saving ? table[White][mn] : whiteOutput(brightenedWhite(mn));
+        case 1:
+            return table[Red][saving ? r - mn : r];
+        case 2:
+            return table[Green][saving ? g - mn : g];
+        case 3:
+            return table[Blue][saving ? b - mn : b];
+        default:
+            return saving ? table[White][mn] : whiteOutput(brightenedWhite(mn));
         }
     }
 
@@ -159,7 +172,7 @@ struct PortConverter
     }
 };
 
-}  // namespace
+} // namespace
 
 bool RgbLampRecord::decode(const char* record, RgbLampRecord& out)
 {
@@ -216,9 +229,9 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
     if (available < RgbProgramLayout::FixedHeaderSize)
         return ProgramError::BadPortTable;
     const QByteArray magic = head.left(4);
-    out.kind = magic == "RGB0" ? ProgramKind::Plain
-             : magic == "RZIP" ? ProgramKind::Compressed
-                               : ProgramKind::Missing;
+    out.kind = magic == "RGB0"   ? ProgramKind::Plain
+               : magic == "RZIP" ? ProgramKind::Compressed
+                                 : ProgramKind::Missing;
     out.dots = dataLe32(head, 4);
     const std::uint32_t ports = dataLe16(head, 16);
     if (ports == 0 || ports > static_cast<std::uint32_t>(CardLayout::MaxPorts))
@@ -249,7 +262,8 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
         return ProgramError::BadLampTypes;
     out.lamps.resize(lampCount);
     for (std::uint32_t i = 0; i < lampCount; ++i) {
-        if (!RgbLampRecord::decode(head.constData() + lampsAt + std::uint64_t(RgbLampRecord::Size) * i, out.lamps[i]))
+        if (!RgbLampRecord::decode(head.constData() + lampsAt + std::uint64_t(RgbLampRecord::Size) * i,
+                                   out.lamps[i]))
             return ProgramError::BadLampTypes;
     }
     for (std::uint16_t type : out.portTypes) {
@@ -301,7 +315,8 @@ PortGeometry portGeometry(const RgbLampRecord& lamp, std::uint32_t portDots)
         return geometry;
     const std::uint32_t perLamp = lamp.useWhite ? (top + 3) / 4 : (top + 2) / 3;
     geometry.sourceBytesPerLamp = 3 * perLamp;
-    const std::uint64_t lamps = (3ull * portDots + geometry.sourceBytesPerLamp - 1) / geometry.sourceBytesPerLamp;
+    const std::uint64_t lamps =
+        (3ull * portDots + geometry.sourceBytesPerLamp - 1) / geometry.sourceBytesPerLamp;
     geometry.outputBytes = static_cast<std::uint32_t>(lamps * lamp.pins.size());
     return geometry;
 }
@@ -341,7 +356,7 @@ std::uint8_t* convertOne(const RgbProgramLayout& layout, const std::vector<PortC
     return out;
 }
 
-}  // namespace
+} // namespace
 
 std::size_t convertFrame(const RgbProgramLayout& layout, const std::uint8_t* frame, std::uint8_t* out)
 {
@@ -399,22 +414,28 @@ QByteArray buildGammaTable(const RgbProgramLayout& layout)
     const double top = double((1u << lamp.grayBit) - 1);
     QByteArray table(CardLayout::SectorSize, '\0');
     for (int i = 0; i < 256; ++i) {
-        const double level = std::pow(i * 0.00392156862745098, static_cast<double>(lamp.gammaValue)) * top + 0.5;
-        qToBigEndian<quint16>(static_cast<quint16>(static_cast<long long>(level) & 0xFFFF), table.data() + 2 * i);
+        const double level =
+            std::pow(i * 0.00392156862745098, static_cast<double>(lamp.gammaValue)) * top + 0.5;
+        qToBigEndian<quint16>(static_cast<quint16>(static_cast<long long>(level) & 0xFFFF),
+                              table.data() + 2 * i);
     }
     return table;
 }
 
 std::uint8_t chipCode(int icNum)
 {
-    struct Range { int first; int last; std::uint8_t code; };
+    struct Range
+    {
+        int first;
+        int last;
+        std::uint8_t code;
+    };
     static const Range Codes[] = {
-        {0, 0, 0},    {1, 2, 1},    {3, 4, 2},    {5, 5, 3},    {6, 9, 4},    {10, 12, 26},
-        {13, 16, 5},  {17, 20, 6},  {21, 23, 7},  {24, 24, 8},  {25, 26, 27}, {27, 28, 9},
-        {29, 30, 10}, {31, 32, 11}, {33, 34, 12}, {35, 35, 13}, {36, 36, 14}, {37, 37, 15},
-        {62, 62, 15}, {38, 41, 16}, {42, 45, 17}, {46, 47, 18}, {63, 63, 18}, {48, 49, 19},
-        {50, 51, 20}, {52, 52, 21}, {53, 56, 22}, {66, 66, 22}, {57, 59, 23}, {64, 64, 23},
-        {60, 60, 24}, {65, 65, 24}, {61, 61, 25}, {67, 67, 28},
+        {0, 0, 0},    {1, 2, 1},    {3, 4, 2},    {5, 5, 3},    {6, 9, 4},    {10, 12, 26}, {13, 16, 5},
+        {17, 20, 6},  {21, 23, 7},  {24, 24, 8},  {25, 26, 27}, {27, 28, 9},  {29, 30, 10}, {31, 32, 11},
+        {33, 34, 12}, {35, 35, 13}, {36, 36, 14}, {37, 37, 15}, {62, 62, 15}, {38, 41, 16}, {42, 45, 17},
+        {46, 47, 18}, {63, 63, 18}, {48, 49, 19}, {50, 51, 20}, {52, 52, 21}, {53, 56, 22}, {66, 66, 22},
+        {57, 59, 23}, {64, 64, 23}, {60, 60, 24}, {65, 65, 24}, {61, 61, 25}, {67, 67, 28},
     };
     for (const Range& range : Codes) {
         if (icNum >= range.first && icNum <= range.last)
@@ -423,4 +444,4 @@ std::uint8_t chipCode(int icNum)
     return 0;
 }
 
-}  // namespace RgbProgram
+} // namespace RgbProgram

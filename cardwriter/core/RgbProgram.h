@@ -35,15 +35,21 @@ struct RgbLampRecord
     static float gammaFromByte(std::uint8_t value);
 };
 
-enum class ProgramKind { Missing = -1, Plain = 0, Compressed = 1 };
+enum class ProgramKind
+{
+    Missing = -1,
+    Plain = 0,
+    Compressed = 1
+};
 
 // Why a program file could not be used.
-enum class ProgramError {
+enum class ProgramError
+{
     None,
-    CannotOpen,       // missing or unreadable file
-    BadPortTable,     // no ports, too many ports, more dots wired than a frame holds,
-                      // or the table runs past the end
-    BadLampTypes,     // lamp records missing, damaged, or a port names no record
+    CannotOpen,   // missing or unreadable file
+    BadPortTable, // no ports, too many ports, more dots wired than a frame holds,
+                  // or the table runs past the end
+    BadLampTypes, // lamp records missing, damaged, or a port names no record
 };
 
 // What the tool reads of a .rgb program before converting it: its wiring, lamp types
@@ -53,12 +59,12 @@ struct RgbProgramLayout
     static constexpr int FixedHeaderSize = 18;
 
     ProgramKind kind = ProgramKind::Missing;
-    std::uint32_t dots = 0;                 // D: a frame is 3 * D bytes
-    std::vector<std::uint16_t> portDots;    // dots on each port
-    std::vector<std::uint16_t> portTypes;   // lamp record index of each port
+    std::uint32_t dots = 0;               // D: a frame is 3 * D bytes
+    std::vector<std::uint16_t> portDots;  // dots on each port
+    std::vector<std::uint16_t> portTypes; // lamp record index of each port
     std::vector<RgbLampRecord> lamps;
-    std::uint64_t frameOffset = 0;          // where the first frame starts
-    std::uint64_t frameCount = 0;           // F: whole frames in the file
+    std::uint64_t frameOffset = 0; // where the first frame starts
+    std::uint64_t frameCount = 0;  // F: whole frames in the file
 
     std::uint64_t frameBytes() const { return 3ull * dots; }
     const RgbLampRecord& portLamp(std::size_t port) const { return lamps[portTypes[port]]; }
@@ -67,8 +73,8 @@ struct RgbProgramLayout
 // Per-port geometry of the converted output.
 struct PortGeometry
 {
-    std::uint32_t outputBytes = 0;      // f: output bytes of the port per frame
-    std::uint32_t sourceBytesPerLamp = 0;  // 0 for a lamp type without used pins
+    std::uint32_t outputBytes = 0;        // f: output bytes of the port per frame
+    std::uint32_t sourceBytesPerLamp = 0; // 0 for a lamp type without used pins
 };
 
 namespace RgbProgram {
@@ -109,4 +115,4 @@ QByteArray buildGammaTable(const RgbProgramLayout& layout);
 // Controller chip code of a driver IC.
 std::uint8_t chipCode(int icNum);
 
-}  // namespace RgbProgram
+} // namespace RgbProgram

@@ -4,10 +4,7 @@
 
 #include <QCryptographicHash>
 
-SchedulePassword::SchedulePassword(const OptionStore& store)
-    : m_store(store)
-{
-}
+SchedulePassword::SchedulePassword(const OptionStore& store) : m_store(store) {}
 
 QString SchedulePassword::digest(const QString& text)
 {

@@ -13,12 +13,13 @@ const QString Holiday = QStringLiteral("节假日节目");
 const QString NoFade = QStringLiteral("不需要");
 const QString WithFade = QStringLiteral("需要");
 
-}  // namespace
+} // namespace
 
 const QStringList& TaskList::weekdayNames()
 {
-    static const QStringList names{QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
-                                   QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
+    static const QStringList names{QStringLiteral("星期一"), QStringLiteral("星期二"),
+                                   QStringLiteral("星期三"), QStringLiteral("星期四"),
+                                   QStringLiteral("星期五"), QStringLiteral("星期六"),
                                    QStringLiteral("星期日")};
     return names;
 }
@@ -28,16 +29,25 @@ QString TaskList::dateTimeText(const QDateTime& value)
     const QDate d = value.date();
     const QTime t = value.time();
     return QStringLiteral("%1.%2.%3 %4:%5:%6")
-        .arg(d.year()).arg(d.month()).arg(d.day()).arg(t.hour()).arg(t.minute()).arg(t.second());
+        .arg(d.year())
+        .arg(d.month())
+        .arg(d.day())
+        .arg(t.hour())
+        .arg(t.minute())
+        .arg(t.second());
 }
 
 QString TaskList::checkMessage(Check check)
 {
     switch (check) {
-    case Check::Ok: return {};
-    case Check::EndNotAfterStart: return QStringLiteral("开始时间 大于等于结束时间");
-    case Check::Overlap: return QStringLiteral("时间区域有交叉");
-    case Check::PathMissing: return QStringLiteral("档案路径不存在");
+    case Check::Ok:
+        return {};
+    case Check::EndNotAfterStart:
+        return QStringLiteral("开始时间 大于等于结束时间");
+    case Check::Overlap:
+        return QStringLiteral("时间区域有交叉");
+    case Check::PathMissing:
+        return QStringLiteral("档案路径不存在");
     }
     return {};
 }
@@ -53,8 +63,8 @@ TaskList::Check TaskList::check(const TaskDetails& task, int ownRow) const
                 continue;
             const QDateTime& s = m_rows[std::size_t(i)].start;
             const QDateTime& e = m_rows[std::size_t(i)].end;
-            const bool overlaps = (task.start >= s && task.start <= e) || (task.end > s && task.end < e)
-                || (task.start < s && task.end > e);
+            const bool overlaps = (task.start >= s && task.start <= e) || (task.end > s && task.end < e) ||
+                                  (task.start < s && task.end > e);
             if (overlaps)
                 return Check::Overlap;
         }

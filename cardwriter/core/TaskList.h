@@ -16,7 +16,7 @@ struct TaskDetails
     QDateTime start;
     QDateTime end;
     bool byWeekday = false;
-    std::array<bool, 7> days{};   // Monday first
+    std::array<bool, 7> days{}; // Monday first
     bool holiday = false;
     bool fade = false;
 };
@@ -24,7 +24,7 @@ struct TaskDetails
 // One row of the schedule list: its eight texts and the period they show.
 struct ScheduleRow
 {
-    QStringList cells;   // always ColumnCount texts
+    QStringList cells; // always ColumnCount texts
     QDateTime start;
     QDateTime end;
 };
@@ -35,11 +35,28 @@ struct ScheduleRow
 class TaskList
 {
 public:
-    enum Column { Number, Path, StartText, EndText, Weekdays, Mode, ProgramType, Fade, ColumnCount };
+    enum Column
+    {
+        Number,
+        Path,
+        StartText,
+        EndText,
+        Weekdays,
+        Mode,
+        ProgramType,
+        Fade,
+        ColumnCount
+    };
 
-    enum class Check { Ok, EndNotAfterStart, Overlap, PathMissing };
+    enum class Check
+    {
+        Ok,
+        EndNotAfterStart,
+        Overlap,
+        PathMissing
+    };
 
-    static const QStringList& weekdayNames();   // "星期一" .. "星期日"
+    static const QStringList& weekdayNames(); // "星期一" .. "星期日"
     static QString dateTimeText(const QDateTime& value);
     static QString checkMessage(Check check);
 

@@ -10,8 +10,8 @@ namespace TaskListFile {
 
 namespace {
 
-constexpr double FirstDay = -657434.0;   // 100-01-01
-constexpr double LastDay = 2958465.0;    // 9999-12-31
+constexpr double FirstDay = -657434.0; // 100-01-01
+constexpr double LastDay = 2958465.0;  // 9999-12-31
 constexpr qint64 SecondsPerDay = 86400;
 
 // Four strings of at least one byte and two date-times of 12 bytes.
@@ -27,7 +27,7 @@ QDateTime readDateTime(ArchiveReader& reader, const char* what)
     return value;
 }
 
-}  // namespace
+} // namespace
 
 QDateTime fromAutomationDate(double days)
 {
@@ -83,4 +83,4 @@ ReadResult read(const QString& path)
     return decode(file.readAll());
 }
 
-}  // namespace TaskListFile
+} // namespace TaskListFile

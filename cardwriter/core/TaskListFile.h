@@ -14,8 +14,8 @@ namespace TaskListFile {
 
 struct ReadResult
 {
-    std::vector<ScheduleRow> rows;   // the tasks, when the whole file was read
-    QString error;                   // empty when the whole file was read
+    std::vector<ScheduleRow> rows; // the tasks, when the whole file was read
+    QString error;                 // empty when the whole file was read
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -26,4 +26,4 @@ ReadResult read(const QString& path);
 // the years 100 - 9999.
 QDateTime fromAutomationDate(double days);
 
-}  // namespace TaskListFile
+} // namespace TaskListFile

@@ -19,7 +19,7 @@ namespace {
 
 const QString ErrorCaption = QStringLiteral("错误");
 
-}  // namespace
+} // namespace
 
 // One card entry with what the run learnt of its program while planning.
 struct WriteRun::Planned
@@ -50,7 +50,8 @@ std::vector<TaskRecord> WriteRun::quickListTasks(const QStringList& paths, const
 
 QString WriteRun::invalidProgramText() const
 {
-    return m_options.source == Source::Schedule ? QStringLiteral("不是有效档案 ") : QStringLiteral("不是有效文件");
+    return m_options.source == Source::Schedule ? QStringLiteral("不是有效档案 ")
+                                                : QStringLiteral("不是有效文件");
 }
 
 void WriteRun::error(const QString& text)
@@ -63,7 +64,10 @@ void WriteRun::writeFailed(const QString& part, std::uint64_t volumeSector, std:
     const QString reason = m_device.errorString();
     // A failed flush has no one place: it names only what was being written back.
     QString text = count == 0 ? QStringLiteral("写入存储卡失败：%1").arg(part)
-                              : QStringLiteral("写入存储卡失败：%1（卷内第 %2 扇区起 %3 个扇区）").arg(part).arg(volumeSector).arg(count);
+                              : QStringLiteral("写入存储卡失败：%1（卷内第 %2 扇区起 %3 个扇区）")
+                                    .arg(part)
+                                    .arg(volumeSector)
+                                    .arg(count);
     if (!reason.isEmpty())
         text += QStringLiteral("：") + reason;
     error(text);
@@ -123,11 +127,13 @@ bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
     values.dmxStep = m_options.dmx.step;
     const QByteArray header = CardLayout::encodeHeader(values, entries);
     const std::uint64_t headerSector = writer.toVolumeSector(CardLayout::HeaderSector);
-    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData(), CardWriter::Sync::Later)) {
+    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData(),
+                             CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::ClearedSectors);
         return false;
     }
-    if (!writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData(), CardWriter::Sync::Later)) {
+    if (!writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData(),
+                             CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::HeaderSectors);
         return false;
     }
@@ -140,7 +146,8 @@ bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
     return true;
 }
 
-bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset, std::uint64_t volumeSectors)
+bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset,
+                           std::uint64_t volumeSectors)
 {
     std::uint64_t counter = CardLayout::FirstDataSector;
     for (const TaskRecord& task : m_tasks) {
@@ -170,8 +177,8 @@ bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffse
             const std::uint64_t length = RgbProgram::dataLength(planned.layout);
             const std::uint64_t end = counter + CardLayout::sectorsFor(length);
             // The entry's 32-bit address and length fields, and the volume, must hold the area.
-            if (length > 0xFFFFFFFFull || end * CardLayout::SectorSize > 0xFFFFFFFFull
-                || end - volumeOffset > volumeSectors) {
+            if (length > 0xFFFFFFFFull || end * CardLayout::SectorSize > 0xFFFFFFFFull ||
+                end - volumeOffset > volumeSectors) {
                 error(QStringLiteral("存储卡容量不足，无法写入"));
                 return false;
             }
@@ -193,13 +200,15 @@ bool WriteRun::writeProgramHeadAndGamma(CardWriter& writer, const std::vector<Pl
     const RgbProgramLayout& layout = plan.front().layout;
     const QByteArray gamma = RgbProgram::buildGammaTable(layout);
     const std::uint64_t gammaSector = writer.toVolumeSector(CardLayout::GammaSector);
-    if (!gamma.isEmpty() && !writer.writeSectors(gammaSector, 1, gamma.constData(), CardWriter::Sync::Later)) {
+    if (!gamma.isEmpty() &&
+        !writer.writeSectors(gammaSector, 1, gamma.constData(), CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("Gamma 表"), gammaSector, 1);
         return false;
     }
     const QByteArray head = RgbProgram::buildProgramHead(layout, true);
     const std::uint64_t headSector = writer.toVolumeSector(CardLayout::ProgramHeadSector);
-    if (!writer.writeSectors(headSector, CardLayout::ProgramHeadSectors, head.constData(), CardWriter::Sync::Later)) {
+    if (!writer.writeSectors(headSector, CardLayout::ProgramHeadSectors, head.constData(),
+                             CardWriter::Sync::Later)) {
         writeFailed(QStringLiteral("节目头"), headSector, CardLayout::ProgramHeadSectors);
         return false;
     }
@@ -222,17 +231,18 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     const std::uint64_t frameBytes = layout.frameCount * layout.frameBytes();
     RgbProgramLayout now;
     QFile file(path);
-    if (RgbProgram::readLayout(path, now) != ProgramError::None || RgbProgram::dataLength(now) != length
-        || !file.open(QIODevice::ReadOnly)
-        || static_cast<std::uint64_t>(file.size()) < layout.frameOffset + frameBytes) {
+    if (RgbProgram::readLayout(path, now) != ProgramError::None || RgbProgram::dataLength(now) != length ||
+        !file.open(QIODevice::ReadOnly) ||
+        static_cast<std::uint64_t>(file.size()) < layout.frameOffset + frameBytes) {
         error(invalidProgramText());
         return false;
     }
     // The frames are mapped, not copied, and converted a chunk at a time into the writer's
     // reused buffer, just before the chunk is written; a frame cut by a chunk's edge is
     // converted aside and split. Only the rest of the last sector is cleared.
-    const std::uint8_t* frames = frameBytes == 0 ? nullptr
-        : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
+    const std::uint8_t* frames =
+        frameBytes == 0 ? nullptr
+                        : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
     if (frameBytes != 0 && !frames) {
         error(invalidProgramText());
         return false;
@@ -260,7 +270,9 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
                 position += take;
             }
         }
-        std::memset(to, 0, static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(out) + count * CardLayout::SectorSize - to));
+        std::memset(to, 0,
+                    static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(out) +
+                                             count * CardLayout::SectorSize - to));
     };
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
     if (!writer.writeProduced(sector, sectors, convert, CardWriter::Sync::Later)) {

@@ -12,15 +12,19 @@ class BlockDevice;
 // A message the run has for the operator, in the order it arose.
 struct RunMessage
 {
-    enum class Icon { Information, Error };
+    enum class Icon
+    {
+        Information,
+        Error
+    };
     QString text;
-    QString caption;   // empty: the dialog's own title
+    QString caption; // empty: the dialog's own title
     Icon icon = Icon::Information;
 };
 
 struct WriteRunResult
 {
-    bool completed = false;   // every write passed; the last message says so
+    bool completed = false; // every write passed; the last message says so
     std::vector<RunMessage> messages;
 };
 
@@ -32,13 +36,17 @@ struct WriteRunResult
 class WriteRun
 {
 public:
-    enum class Source { QuickList, Schedule };
+    enum class Source
+    {
+        QuickList,
+        Schedule
+    };
 
     struct Options
     {
         Source source = Source::Schedule;
         DmxSettings dmx;
-        int startChannel = -1;   // mains synchronisation start channel, -1 when off
+        int startChannel = -1; // mains synchronisation start channel, -1 when off
     };
 
     WriteRun(BlockDevice& device, std::vector<TaskRecord> tasks, Options options);

@@ -6,8 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-CardToolDialog::CardToolDialog(DmxSettings& dmx, QWidget* parent)
-    : QDialog(parent), m_dmx(dmx)
+CardToolDialog::CardToolDialog(DmxSettings& dmx, QWidget* parent) : QDialog(parent), m_dmx(dmx)
 {
     m_drives = new DriveComboBox(this);
     m_drives->setObjectName(QStringLiteral("driveCombo"));
@@ -33,7 +32,8 @@ QLayout* CardToolDialog::driveRow()
 void CardToolDialog::chooseImage()
 {
     FileDialogRequest request;
-    request.filter = Prompter::filterFromPairs(QStringLiteral("Card image(*.img)|*.img|All files(*.*)|*.*||"));
+    request.filter =
+        Prompter::filterFromPairs(QStringLiteral("Card image(*.img)|*.img|All files(*.*)|*.*||"));
     if (const std::optional<QString> path = Prompter::instance().openFile(request))
         m_drives->addImage(*path);
 }

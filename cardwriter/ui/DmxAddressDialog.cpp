@@ -38,9 +38,10 @@ bool DmxAddressDialog::readWholeNumber(QLineEdit* edit, int minimum, int maximum
     value = edit->text().trimmed().toInt(&ok);
     if (ok && value >= minimum && value <= maximum)
         return true;
-    const QString text = maximum == std::numeric_limits<int>::max() && minimum == std::numeric_limits<int>::min()
-        ? QStringLiteral("请输入一个整数。")
-        : QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum);
+    const QString text =
+        maximum == std::numeric_limits<int>::max() && minimum == std::numeric_limits<int>::min()
+            ? QStringLiteral("请输入一个整数。")
+            : QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(minimum).arg(maximum);
     Prompter::instance().message(text, windowTitle(), MessageButtons::Ok, MessageIcon::Warning);
     edit->setFocus();
     edit->selectAll();
@@ -51,8 +52,8 @@ void DmxAddressDialog::accept()
 {
     int first = 0;
     int step = 0;
-    if (!readWholeNumber(m_firstAddress, 1, 65535, first)
-        || !readWholeNumber(m_step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), step))
+    if (!readWholeNumber(m_firstAddress, 1, 65535, first) ||
+        !readWholeNumber(m_step, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), step))
         return;
     m_settings.firstAddress = first;
     m_settings.step = step;

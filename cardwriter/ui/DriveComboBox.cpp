@@ -15,7 +15,7 @@ bool sameDevices(const std::vector<RemovableDevice>& a, const std::vector<Remova
     return true;
 }
 
-}  // namespace
+} // namespace
 
 DriveComboBox::DriveComboBox(QWidget* parent)
     : QComboBox(parent), m_lister([] { return listRemovableDevices(); })

@@ -11,8 +11,8 @@
 // Where a write or a format goes: a removable card, or an image file the operator named.
 struct CardTarget
 {
-    QString path;         // the whole card: /dev/sdb, or the image file
-    QString volumePath;   // the card's FAT volume, for formatting
+    QString path;       // the whole card: /dev/sdb, or the image file
+    QString volumePath; // the card's FAT volume, for formatting
     bool isImage = false;
     bool valid() const { return !path.isEmpty(); }
 };

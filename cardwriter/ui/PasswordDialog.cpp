@@ -27,7 +27,8 @@ PasswordDialog::PasswordDialog(const SchedulePassword& password, QWidget* parent
 void PasswordDialog::accept()
 {
     if (!m_password.accepts(m_edit->text())) {
-        Prompter::instance().message(QStringLiteral("密码错误"), windowTitle(), MessageButtons::Ok, MessageIcon::None);
+        Prompter::instance().message(QStringLiteral("密码错误"), windowTitle(), MessageButtons::Ok,
+                                     MessageIcon::None);
         return;
     }
     QDialog::accept();

@@ -24,7 +24,7 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name)
     return b;
 }
 
-}  // namespace
+} // namespace
 
 QuickListDialog::QuickListDialog(DmxSettings& dmx, const SchedulePassword& password, QWidget* parent)
     : CardToolDialog(dmx, parent), m_password(password)
@@ -41,7 +41,12 @@ QuickListDialog::QuickListDialog(DmxSettings& dmx, const SchedulePassword& passw
     layout->addLayout(driveRow());
 
     auto* buttons = new QGridLayout;
-    const struct { const char* text; const char* name; void (QuickListDialog::*action)(); } table[] = {
+    const struct
+    {
+        const char* text;
+        const char* name;
+        void (QuickListDialog::*action)();
+    } table[] = {
         {"增加", "addButton", &QuickListDialog::addPrograms},
         {"修改", "modifyButton", &QuickListDialog::modifyProgram},
         {"删除", "deleteButton", &QuickListDialog::deleteProgram},

@@ -19,13 +19,14 @@ namespace {
 // Column widths in percent of the list's width.
 const int ColumnPercent[TaskList::ColumnCount] = {6, 20, 15, 15, 10, 10, 10, 14};
 
-}  // namespace
+} // namespace
 
 ScheduleDialog::ScheduleDialog(DmxSettings& dmx, const QString& lampLibraryPath, QWidget* parent)
     : CardToolDialog(dmx, parent), m_lamps(lampLibraryPath)
 {
     setWindowTitle(QStringLiteral("Sorbeck"));
-    m_editTask = [this](const TaskList& list, const TaskDetails& initial, int ownRow) -> std::optional<TaskDetails> {
+    m_editTask = [this](const TaskList& list, const TaskDetails& initial,
+                        int ownRow) -> std::optional<TaskDetails> {
         TaskDialog dialog(list, initial, ownRow, this);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
@@ -63,12 +64,18 @@ ScheduleDialog::ScheduleDialog(DmxSettings& dmx, const QString& lampLibraryPath,
     layout->addLayout(grid);
 
     if (!m_lamps.load())
-        Prompter::instance().message(QStringLiteral("错误！"), windowTitle(), MessageButtons::Ok, MessageIcon::Error);
+        Prompter::instance().message(QStringLiteral("错误！"), windowTitle(), MessageButtons::Ok,
+                                     MessageIcon::Error);
 }
 
 void ScheduleDialog::buildButtons(QGridLayout* grid)
 {
-    const struct { const char* text; const char* name; void (ScheduleDialog::*action)(); } table[] = {
+    const struct
+    {
+        const char* text;
+        const char* name;
+        void (ScheduleDialog::*action)();
+    } table[] = {
         {"添加任务", "addTaskButton", &ScheduleDialog::addTask},
         {"修改任务", "modifyTaskButton", &ScheduleDialog::modifyTask},
         {"刪除任务", "deleteTaskButton", &ScheduleDialog::deleteTask},
@@ -175,13 +182,14 @@ void ScheduleDialog::formatCard()
 {
     const CardTarget target = driveComboBox()->selectedTarget();
     if (!target.valid() || target.isImage) {
-        Prompter::instance().message(QStringLiteral("不是U盘，不允許格式化！"), windowTitle(), MessageButtons::Ok,
-                                     MessageIcon::Warning);
+        Prompter::instance().message(QStringLiteral("不是U盘，不允許格式化！"), windowTitle(),
+                                     MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
-    const QString question = QStringLiteral("格式化将删除 %1 上的全部数据，确定要格式化吗？").arg(target.volumePath);
-    if (Prompter::instance().message(question, windowTitle(), MessageButtons::YesNo, MessageIcon::Question)
-        != MessageAnswer::Yes)
+    const QString question =
+        QStringLiteral("格式化将删除 %1 上的全部数据，确定要格式化吗？").arg(target.volumePath);
+    if (Prompter::instance().message(question, windowTitle(), MessageButtons::YesNo, MessageIcon::Question) !=
+        MessageAnswer::Yes)
         return;
     setEnabled(false);
     const QString program = CardFormatter::findProgram();
@@ -195,9 +203,9 @@ void ScheduleDialog::formatCard()
 void ScheduleDialog::formatEnded(const CardFormatter::Result& result)
 {
     setEnabled(true);
-    Prompter::instance().message(result.ok ? QStringLiteral("格式化完成") : QStringLiteral("格式化失败：%1").arg(result.message),
-                                 windowTitle(), MessageButtons::Ok,
-                                 result.ok ? MessageIcon::Information : MessageIcon::Error);
+    Prompter::instance().message(
+        result.ok ? QStringLiteral("格式化完成") : QStringLiteral("格式化失败：%1").arg(result.message),
+        windowTitle(), MessageButtons::Ok, result.ok ? MessageIcon::Information : MessageIcon::Error);
     emit formatFinished(result.ok);
 }
 

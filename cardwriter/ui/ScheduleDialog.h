@@ -21,7 +21,8 @@ class ScheduleDialog : public CardToolDialog
     Q_OBJECT
 public:
     // Edits a task; gives nothing when the operator cancels. The default opens the task dialog.
-    using TaskEditor = std::function<std::optional<TaskDetails>(const TaskList&, const TaskDetails&, int ownRow)>;
+    using TaskEditor =
+        std::function<std::optional<TaskDetails>(const TaskList&, const TaskDetails&, int ownRow)>;
 
     ScheduleDialog(DmxSettings& dmx, const QString& lampLibraryPath, QWidget* parent = nullptr);
 

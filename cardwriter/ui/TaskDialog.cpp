@@ -38,8 +38,7 @@ QGroupBox* radioPair(QWidget* parent, QRadioButton*& first, const QString& first
     return box;
 }
 
-template <typename Edit>
-Edit* picker(QWidget* parent, const char* name, const QString& format)
+template <typename Edit> Edit* picker(QWidget* parent, const char* name, const QString& format)
 {
     auto* edit = new Edit(parent);
     edit->setObjectName(QLatin1String(name));
@@ -47,7 +46,7 @@ Edit* picker(QWidget* parent, const char* name, const QString& format)
     return edit;
 }
 
-}  // namespace
+} // namespace
 
 TaskDialog::TaskDialog(const TaskList& list, const TaskDetails& initial, int ownRow, QWidget* parent)
     : QDialog(parent), m_list(list), m_ownRow(ownRow)
@@ -122,7 +121,8 @@ TaskDetails TaskDialog::newTask()
 {
     TaskDetails task;
     task.start = QDateTime::currentDateTime();
-    task.start.setTime(QTime(task.start.time().hour(), task.start.time().minute(), task.start.time().second()));
+    task.start.setTime(
+        QTime(task.start.time().hour(), task.start.time().minute(), task.start.time().second()));
     task.end = task.start.addSecs(1);
     return task;
 }
@@ -144,7 +144,8 @@ void TaskDialog::updateMode()
 void TaskDialog::browse()
 {
     FileDialogRequest request;
-    request.filter = Prompter::filterFromPairs(QStringLiteral("RGB file(*.rgb)|*.rgb|Flash File( *.swf)|*.swf||"));
+    request.filter =
+        Prompter::filterFromPairs(QStringLiteral("RGB file(*.rgb)|*.rgb|Flash File( *.swf)|*.swf||"));
     if (const std::optional<QString> path = Prompter::instance().openFile(request))
         m_path->setText(*path);
 }
@@ -158,7 +159,8 @@ TaskDetails TaskDialog::task() const
     task.fade = m_fade->isChecked();
     for (std::size_t d = 0; d < 7; ++d)
         task.days[d] = m_days[d]->isChecked();
-    task.start = QDateTime(m_startDate->date(), task.byWeekday ? m_weekStartTime->time() : m_startTime->time());
+    task.start =
+        QDateTime(m_startDate->date(), task.byWeekday ? m_weekStartTime->time() : m_startTime->time());
     task.end = QDateTime(m_endDate->date(), task.byWeekday ? m_weekEndTime->time() : m_endTime->time());
     return task;
 }

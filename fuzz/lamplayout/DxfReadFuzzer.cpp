@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& port : dxf.portPoints())
         lamps += port.size();
     // Each circle gives one lamp at most.
-    if (dxf.portPoints().size() > static_cast<std::size_t>(DxfRead::kMaxPorts) || lamps > dxf.circles().size())
+    if (dxf.portPoints().size() > static_cast<std::size_t>(DxfRead::kMaxPorts) ||
+        lamps > dxf.circles().size())
         __builtin_trap();
     return 0;
 }

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // Every colour takes four bytes of the file.
     const EffectFileValues& values = playback.values();
-    if ((values.effect.vecKeyColors.size() + values.effect.vecTransColors.size()) * 4 > size || values.nFrameRate <= 0)
+    if ((values.effect.vecKeyColors.size() + values.effect.vecTransColors.size()) * 4 > size ||
+        values.nFrameRate <= 0)
         __builtin_trap();
     for (const std::uint32_t frame : {0u, 1u, 2u, 50u, 0x7FFFFFFFu, 0xFFFFFFFFu})
         playback.drawFrame(frame);

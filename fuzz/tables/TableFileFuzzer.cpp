@@ -20,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (table.rows > TableItemFile::kMaxRows || table.columns > TableItemFile::kMaxColumns ||
         table.fixedRows > table.rows || table.fixedColumns > table.columns ||
-        table.rowHeights.size() != std::size_t(table.rows) || table.columnWidths.size() != std::size_t(table.columns) ||
-        table.cells.size() > std::size_t(table.rows) * std::size_t(table.columns) || table.picture.isEmpty() ||
-        table.picture.width() > TableItemFile::kMaxPictureSide || table.picture.height() > TableItemFile::kMaxPictureSide)
+        table.rowHeights.size() != std::size_t(table.rows) ||
+        table.columnWidths.size() != std::size_t(table.columns) ||
+        table.cells.size() > std::size_t(table.rows) * std::size_t(table.columns) ||
+        table.picture.isEmpty() || table.picture.width() > TableItemFile::kMaxPictureSide ||
+        table.picture.height() > TableItemFile::kMaxPictureSide)
         __builtin_trap();
     for (const TableContent::Cell& cell : table.cells)
         if (cell.row < 0 || cell.row >= table.rows || cell.column < 0 || cell.column >= table.columns ||
@@ -30,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
     TableContent again;
     if (TableItemFile::decode(TableItemFile::encode(table), again).status != TableItemFile::Status::Read ||
-        again.cells.size() != table.cells.size() || again.rows != table.rows || again.columns != table.columns)
+        again.cells.size() != table.cells.size() || again.rows != table.rows ||
+        again.columns != table.columns)
         __builtin_trap();
     return 0;
 }

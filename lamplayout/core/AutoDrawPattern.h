@@ -10,7 +10,13 @@
 // on the left). Pure functions; any thread.
 namespace AutoDrawPattern {
 
-enum Corner { LeftTop = 0, RightTop = 1, LeftBottom = 2, RightBottom = 3 };
+enum Corner
+{
+    LeftTop = 0,
+    RightTop = 1,
+    LeftBottom = 2,
+    RightBottom = 3
+};
 
 constexpr int kCross = 1;
 constexpr int kColumns = 8;

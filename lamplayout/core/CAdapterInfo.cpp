@@ -125,13 +125,15 @@ int CAdapterInfo::findMac(const QString& deviceName, QByteArray& out)
     return 0;
 }
 
-QByteArray CAdapterInfo::neighbourMac(const QByteArray& procNetArp, const QString& ip, const QString& deviceName)
+QByteArray CAdapterInfo::neighbourMac(const QByteArray& procNetArp, const QString& ip,
+                                      const QString& deviceName)
 {
     // Columns: IP address, HW type, Flags, HW address, Mask, Device; flag 0x2 marks a complete entry.
     const QList<QByteArray> lines = procNetArp.split('\n');
     for (int i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> cols = lines.at(i).simplified().split(' ');
-        if (cols.size() < 6 || QString::fromLatin1(cols.at(0)) != ip || QString::fromLatin1(cols.at(5)) != deviceName)
+        if (cols.size() < 6 || QString::fromLatin1(cols.at(0)) != ip ||
+            QString::fromLatin1(cols.at(5)) != deviceName)
             continue;
         bool ok = false;
         const int flags = cols.at(2).toInt(&ok, 16);
@@ -185,7 +187,8 @@ bool CAdapterInfo::arpGatewayMac(const QString& deviceName, const std::array<std
                 return false;
             nextSend = now + resendEvery;
         }
-        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(std::min(deadline, nextSend) - now);
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::min(deadline, nextSend) - now);
         pollfd pfd{fd.get(), POLLIN, 0};
         const int ready = ::poll(&pfd, 1, static_cast<int>(wait.count()) + 1);
         if (ready < 0)

@@ -36,7 +36,8 @@ public:
                        const std::array<std::uint8_t, 3>& octets, QByteArray& out, int timeoutMs = 1000);
 
     // The neighbour-table entry for `ip` on the adapter ("a.b.c.d"), from /proc/net/arp text.
-    static QByteArray neighbourMac(const QByteArray& procNetArp, const QString& ip, const QString& deviceName);
+    static QByteArray neighbourMac(const QByteArray& procNetArp, const QString& ip,
+                                   const QString& deviceName);
 
 private:
     QList<Adapter> m_adapters;

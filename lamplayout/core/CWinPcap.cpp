@@ -116,7 +116,8 @@ int CWinPcap::sendFrame(const std::uint8_t* payload, std::size_t length)
     const std::size_t size = UdpFrameEncoder::encode(m_addresses, payload, length, m_frame.data());
     if (size == 0) {
         ++m_failed;
-        qCWarning(lcPelmarkOutput) << "frame payload too long:" << length << "bytes, at most" << UdpFrameEncoder::kMaxPayload;
+        qCWarning(lcPelmarkOutput) << "frame payload too long:" << length << "bytes, at most"
+                                   << UdpFrameEncoder::kMaxPayload;
         return 0;
     }
     if (!m_handle->sendFrame(m_frame.data(), size)) {

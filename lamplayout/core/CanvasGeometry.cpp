@@ -149,7 +149,8 @@ QVector<QPointF> rotatePoints(const QVector<QPointF>& points, double degrees)
         const double dy = p.y() - cy;
         const double r = std::sqrt(dx * dx + dy * dy);
         const double phi = angleOf(dx, dy);
-        turned.append(QPointF(snapNoise(cx + r * std::cos(phi + rad)), snapNoise(cy + r * std::sin(phi + rad))));
+        turned.append(
+            QPointF(snapNoise(cx + r * std::cos(phi + rad)), snapNoise(cy + r * std::sin(phi + rad))));
     }
     return normalisePoints(turned);
 }

@@ -3,10 +3,10 @@
 #include <QColor>
 #include <QLineF>
 #include <QList>
-#include <QVector>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QVector>
 
 // Pure geometry and numbering rules of the lamp canvas. Scene units: one cell is 10 x 10,
 // a lamp's position is the top-left corner of its cell. Any thread may call these.
@@ -34,7 +34,13 @@ QLineF firstLinkFor(const QPointF& lampPos);
 QPointF labelPosFor(const QPointF& lampPos);
 
 // How a lamp is drawn at a given level of detail of the view.
-enum class LampDetail { Hidden, FilledSquare, Circle, CircleWithNumber };
+enum class LampDetail
+{
+    Hidden,
+    FilledSquare,
+    Circle,
+    CircleWithNumber
+};
 LampDetail lampDetail(double levelOfDetail, bool showNumber);
 
 // Point lists of the floating group (relative positions in scene units).

@@ -19,8 +19,17 @@ constexpr int kMaxCells = 100000;
 // A cell count the operator typed, within 0 .. kMaxCells.
 int boundedCells(unsigned int cells);
 
-enum Side { Before = 0, After = 1, Both = 2 }; // left/top, right/bottom, both sides
-enum Action { Add = 0, Remove = 1 };
+enum Side
+{
+    Before = 0,
+    After = 1,
+    Both = 2
+}; // left/top, right/bottom, both sides
+enum Action
+{
+    Add = 0,
+    Remove = 1
+};
 
 // Adds or removes `count` columns (horizontal) or rows on the given side. A removal never
 // leaves less than one cell and an addition never more than kMaxCells: the count is cut to fit.

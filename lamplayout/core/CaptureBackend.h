@@ -14,7 +14,7 @@ struct CaptureDeviceInfo
 {
     struct Address
     {
-        int family = 0;                      // AF_INET is 2
+        int family = 0;                     // AF_INET is 2
         std::array<std::uint8_t, 4> ipv4{}; // memory order; only for AF_INET
     };
     QString name;
@@ -27,7 +27,12 @@ struct CaptureDeviceInfo
 class CaptureHandle : public FrameSink
 {
 public:
-    enum class ReadResult { Packet, Timeout, Error };
+    enum class ReadResult
+    {
+        Packet,
+        Timeout,
+        Error
+    };
     // Reads the next packet; `data` stays valid until the next call.
     virtual ReadResult nextPacket(const std::uint8_t** data, std::size_t* capturedLength,
                                   std::size_t* wireLength) = 0;
@@ -40,7 +45,12 @@ struct CaptureOpenOptions
     int readTimeoutMs = 1;
 };
 
-enum class CaptureOpenError { None, NoPermission, Failed };
+enum class CaptureOpenError
+{
+    None,
+    NoPermission,
+    Failed
+};
 
 // The capture library behind a seam, so tests can list and open made-up adapters.
 class CaptureBackend

@@ -143,7 +143,8 @@ QVector<QLineF> chainLinks(const QVector<QPointF>& lamps)
     QPointF previous;
     for (int i = 0; i < lamps.size(); ++i) {
         const QPointF at(truncated(lamps.at(i).x()), truncated(lamps.at(i).y()));
-        out.append(i == 0 ? CanvasGeometry::firstLinkFor(at) : QLineF(previous, CanvasGeometry::lampCentre(at)));
+        out.append(i == 0 ? CanvasGeometry::firstLinkFor(at)
+                          : QLineF(previous, CanvasGeometry::lampCentre(at)));
         previous = CanvasGeometry::lampCentre(at);
     }
     return out;

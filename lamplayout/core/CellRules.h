@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QLineF>
-#include <QVector>
 #include <QPoint>
 #include <QPointF>
+#include <QVector>
 
 // The editing rules of the lamp canvas as pure functions: cells under the cursor, where a
 // floating group lands, snapping after a drag, runs of lamps, the straight run to the cursor,

@@ -62,8 +62,7 @@ void writePort(DL_Dxf& dxf, DL_WriterA& dw, int portNumber, const std::vector<Dr
     const DL_Attributes label("mainlayer", 255, -1, "BYLAYER", 1.0);
     const DrawingPoint first = lamps.front();
     const std::string text = QStringLiteral("P%1").arg(portNumber).toLatin1().toStdString();
-    dxf.writeText(dw,
-                  DL_TextData(first.x - 2, first.y + 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, text, "Standard", 0),
+    dxf.writeText(dw, DL_TextData(first.x - 2, first.y + 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, text, "Standard", 0),
                   label);
     dxf.writeLine(dw, DL_LineData(first.x - 2, first.y + 1, 0, first.x, first.y, 0), shape);
     dxf.writeCircle(dw, DL_CircleData(first.x, first.y, 0, 0.5), shape);
@@ -108,8 +107,9 @@ QByteArray write(const LayoutPorts& ports, QString* error)
             std::vector<DrawingPoint> lamps;
             lamps.reserve(ports[p].size());
             for (const LayoutDot& dot : ports[p]) {
-                lamps.push_back(DrawingPoint{static_cast<double>(LampLayout::cellOffset(dot.x, extent.minX)),
-                                             static_cast<double>(static_cast<int>(extent.maxY - dot.y / 10.0))});
+                lamps.push_back(
+                    DrawingPoint{static_cast<double>(LampLayout::cellOffset(dot.x, extent.minX)),
+                                 static_cast<double>(static_cast<int>(extent.maxY - dot.y / 10.0))});
             }
             writePort(dxf, dw, static_cast<int>(p) + 1, lamps);
         }

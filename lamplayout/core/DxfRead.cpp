@@ -20,7 +20,8 @@ constexpr int kPlaceholderPos = -10000;
 
 unsigned long long key(int x, int y)
 {
-    return (static_cast<unsigned long long>(static_cast<unsigned int>(x)) << 32) | static_cast<unsigned int>(y);
+    return (static_cast<unsigned long long>(static_cast<unsigned int>(x)) << 32) |
+           static_cast<unsigned int>(y);
 }
 
 // A label's number: a decimal number in 1..65535, else 0.
@@ -144,7 +145,8 @@ bool segmentTakes(const DxfRead::Line& s, const DxfRead::Circle& c)
 class CircleIndex
 {
 public:
-    explicit CircleIndex(const std::vector<DxfRead::Circle>& circles) : m_circles(circles), m_taken(circles.size())
+    explicit CircleIndex(const std::vector<DxfRead::Circle>& circles)
+        : m_circles(circles), m_taken(circles.size())
     {
         std::vector<double> radii;
         for (const DxfRead::Circle& c : circles)
@@ -191,7 +193,8 @@ public:
             }
         };
         const long long x0 = cellOf(xMin), x1 = cellOf(xMax), y0 = cellOf(yMin), y1 = cellOf(yMax);
-        if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) > static_cast<double>(m_left)) {
+        if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) >
+            static_cast<double>(m_left)) {
             for (std::size_t i = 0; i < m_circles.size(); ++i)
                 add(static_cast<int>(i));
             return found;
@@ -302,12 +305,14 @@ bool DxfRead::read(const QByteArray& bytes, QString* error)
         dxf.in(stream, this);
     } catch (const std::exception& e) {
         if (error)
-            *error = QStringLiteral("the drawing could not be read: %1").arg(QString::fromLocal8Bit(e.what()));
+            *error =
+                QStringLiteral("the drawing could not be read: %1").arg(QString::fromLocal8Bit(e.what()));
         return false;
     }
     if (m_outOfRange) {
         if (error)
-            *error = QStringLiteral("coordinates lie beyond %1 drawing units (drawn in other units?)").arg(2.0e8);
+            *error =
+                QStringLiteral("coordinates lie beyond %1 drawing units (drawn in other units?)").arg(2.0e8);
         return false;
     }
     return true;
@@ -396,12 +401,14 @@ bool DxfRead::collectLabels(Scheme scheme, int maxPort)
         if (l.scheme != scheme || !l.port)
             continue;
         Text label = t;
-        label.index = scheme == ControlPort ? l.port + static_cast<long long>(maxPort) * (l.control - 1) : l.port;
+        label.index =
+            scheme == ControlPort ? l.port + static_cast<long long>(maxPort) * (l.control - 1) : l.port;
         if (label.index > kMaxPorts)
             return false;
         kept.push_back(label);
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Text& a, const Text& b) { return a.index < b.index; });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Text& a, const Text& b) { return a.index < b.index; });
     long long k = 1;
     for (const Text& label : kept) {
         while (k < label.index) {
@@ -423,7 +430,8 @@ void DxfRead::buildChains(const std::function<void(int)>& progress)
     int nonEmpty = 0;
     for (const Text& label : m_labels) {
         Chain chain;
-        const bool placeholder = label.text.isEmpty() && label.x == kPlaceholderPos && label.y == kPlaceholderPos;
+        const bool placeholder =
+            label.text.isEmpty() && label.x == kPlaceholderPos && label.y == kPlaceholderPos;
         int at = placeholder ? -1 : index.first(label.x, label.y);
         int x = label.x;
         int y = label.y;
@@ -495,8 +503,7 @@ void DxfRead::placeLamps()
 
 namespace {
 
-template <typename Pick>
-int extreme(const std::vector<std::vector<QPoint>>& ports, int start, Pick pick)
+template <typename Pick> int extreme(const std::vector<std::vector<QPoint>>& ports, int start, Pick pick)
 {
     int v = start;
     for (const std::vector<QPoint>& port : ports)
@@ -509,20 +516,24 @@ int extreme(const std::vector<std::vector<QPoint>>& ports, int start, Pick pick)
 
 int DxfRead::minX() const
 {
-    return extreme(m_portPoints, std::numeric_limits<int>::max(), [](int v, const QPoint& p) { return std::min(v, p.x()); });
+    return extreme(m_portPoints, std::numeric_limits<int>::max(),
+                   [](int v, const QPoint& p) { return std::min(v, p.x()); });
 }
 
 int DxfRead::maxX() const
 {
-    return extreme(m_portPoints, std::numeric_limits<int>::min(), [](int v, const QPoint& p) { return std::max(v, p.x()); });
+    return extreme(m_portPoints, std::numeric_limits<int>::min(),
+                   [](int v, const QPoint& p) { return std::max(v, p.x()); });
 }
 
 int DxfRead::minY() const
 {
-    return extreme(m_portPoints, std::numeric_limits<int>::max(), [](int v, const QPoint& p) { return std::min(v, p.y()); });
+    return extreme(m_portPoints, std::numeric_limits<int>::max(),
+                   [](int v, const QPoint& p) { return std::min(v, p.y()); });
 }
 
 int DxfRead::maxY() const
 {
-    return extreme(m_portPoints, std::numeric_limits<int>::min(), [](int v, const QPoint& p) { return std::max(v, p.y()); });
+    return extreme(m_portPoints, std::numeric_limits<int>::min(),
+                   [](int v, const QPoint& p) { return std::max(v, p.y()); });
 }

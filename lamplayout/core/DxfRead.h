@@ -17,7 +17,14 @@ class DxfRead : public DL_CreationAdapter
 {
 public:
     // Label schemes of classifyLabels.
-    enum Scheme { ControlPort = 0, Port = 1, Number = 2, Mixed = 3, NoScheme = -1 };
+    enum Scheme
+    {
+        ControlPort = 0,
+        Port = 1,
+        Number = 2,
+        Mixed = 3,
+        NoScheme = -1
+    };
 
     struct Text
     {

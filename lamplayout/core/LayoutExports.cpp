@@ -154,7 +154,8 @@ QByteArray writeCsv(const LayoutPorts& ports, int universesPerPort, bool rgbw)
                 break;
             if (c > kLastStartChannel)
                 c = 1;
-            row(LampLayout::cellOffset(port[k].x, e.minX), LampLayout::cellOffset(port[k].y, e.minY), base + u, c);
+            row(LampLayout::cellOffset(port[k].x, e.minX), LampLayout::cellOffset(port[k].y, e.minY),
+                base + u, c);
             c += ch.channelsPerLamp;
         }
         base += universesPerPort;

@@ -17,8 +17,9 @@ QPointF cellOf(const QPointF& pos)
 qint64 cellKey(const QPointF& cell)
 {
     // Shifted as unsigned: a negative column shifted left is undefined.
-    return static_cast<qint64>((static_cast<quint64>(static_cast<quint32>(static_cast<int>(cell.x()))) << 32) |
-                               static_cast<quint32>(static_cast<int>(cell.y())));
+    return static_cast<qint64>(
+        (static_cast<quint64>(static_cast<quint32>(static_cast<int>(cell.x()))) << 32) |
+        static_cast<quint32>(static_cast<int>(cell.y())));
 }
 
 QPointF groupTargetOf(const QPointF& q, const QPointF& pos)
@@ -193,7 +194,8 @@ bool LayoutModel::isOccupied(const QPointF& pos) const
 
 bool LayoutModel::hasLamps() const
 {
-    return std::any_of(m_ports.cbegin(), m_ports.cend(), [](const LayoutPort& port) { return !port.lamps.isEmpty(); });
+    return std::any_of(m_ports.cbegin(), m_ports.cend(),
+                       [](const LayoutPort& port) { return !port.lamps.isEmpty(); });
 }
 
 QPointF LayoutModel::lastLampCentre(int p) const
@@ -253,8 +255,9 @@ void LayoutModel::deleteSelected()
     for (int p = 0; p < m_ports.size(); ++p) {
         QVector<LayoutLamp>& lamps = m_ports[p].lamps;
         const int before = lamps.size();
-        lamps.erase(std::remove_if(lamps.begin(), lamps.end(), [](const LayoutLamp& lamp) { return lamp.selected; }),
-                    lamps.end());
+        lamps.erase(
+            std::remove_if(lamps.begin(), lamps.end(), [](const LayoutLamp& lamp) { return lamp.selected; }),
+            lamps.end());
         if (lamps.size() == before)
             continue;
         for (int i = 0; i < lamps.size(); ++i)
@@ -314,8 +317,8 @@ void LayoutModel::moveLamps(const QVector<LampMove>& moves)
             links[l].line.setP2(centre);
         if (l + 1 < links.size())
             links[l + 1].line.setP1(centre);
-        qCDebug(lcPelmarkScene) << "lamp" << move.port << l << "moved from" << old << "to" << move.pos << "links"
-                                << (l < links.size() ? links.at(l).line : QLineF())
+        qCDebug(lcPelmarkScene) << "lamp" << move.port << l << "moved from" << old << "to" << move.pos
+                                << "links" << (l < links.size() ? links.at(l).line : QLineF())
                                 << (l + 1 < links.size() ? links.at(l + 1).line : QLineF());
         if (!changed.contains(move.port))
             changed.append(move.port);

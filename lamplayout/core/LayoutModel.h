@@ -16,10 +16,10 @@
 // One lamp of a port as plain data: its cell, its place in the port's wiring and its state.
 struct LayoutLamp
 {
-    QPointF pos;      // top-left of the lamp's 10 x 10 cell, scene units
-    int port = 0;     // global port index
-    int number = 1;   // 1-based place in the port's wiring order
-    int status = 0;   // LayoutModel::LampStatus
+    QPointF pos;    // top-left of the lamp's 10 x 10 cell, scene units
+    int port = 0;   // global port index
+    int number = 1; // 1-based place in the port's wiring order
+    int status = 0; // LayoutModel::LampStatus
     bool selected = false;
     bool hidden = false; // taken up into the floating group while it moves
 };
@@ -37,8 +37,8 @@ struct LayoutPort
     QVector<LayoutLamp> lamps;
     QVector<LayoutLink> links;
     QColor colour;
-    QString label;     // "C1P1"
-    QPointF labelPos;  // where the label stands; hidden while the port has no lamp
+    QString label;    // "C1P1"
+    QPointF labelPos; // where the label stands; hidden while the port has no lamp
     bool labelShown = false;
 };
 
@@ -51,7 +51,8 @@ class LayoutModel : public QObject
     Q_OBJECT
 
 public:
-    enum DrawMode {
+    enum DrawMode
+    {
         Idle = 0,
         ManualDrawing = 1,
         PasteToPort = 2,
@@ -60,7 +61,12 @@ public:
         MoveMirrorHorizontal = 5,
         PasteToControl = 6,
     };
-    enum LampStatus { Normal = 0, CurrentPort = 1, Duplicate = 2 };
+    enum LampStatus
+    {
+        Normal = 0,
+        CurrentPort = 1,
+        Duplicate = 2
+    };
     // Where a lamp of the floating group came from: (global port, index in that port).
     using Source = QPair<int, int>;
     // A lamp put at a new cell, with its links following.

@@ -3,9 +3,9 @@
 #include "NetworkCapabilities.h"
 #include "RawNetworkAccess.h"
 
+#include <netinet/in.h>
 #include <pcap/pcap.h>
 #include <sys/socket.h>
-#include <netinet/in.h>
 
 #include <cstring>
 
@@ -101,7 +101,7 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
     if (rc < 0) {
         failure = rc == PCAP_ERROR_PERM_DENIED ? CaptureOpenError::NoPermission : CaptureOpenError::Failed;
         error = rc == PCAP_ERROR_PERM_DENIED ? RawNetworkAccess::missingRightsText()
-                                              : QString::fromLocal8Bit(pcap_geterr(handle));
+                                             : QString::fromLocal8Bit(pcap_geterr(handle));
         pcap_close(handle);
         return nullptr;
     }

@@ -24,13 +24,12 @@ constexpr int kProbePauseMs = 100;
 } // namespace
 
 LiveOutput::LiveOutput(const LayoutModel* layout, std::unique_ptr<CaptureBackend> backend, QObject* parent)
-    : QObject(parent),
-      m_layout(layout),
-      m_pcap(std::make_shared<CWinPcap>(std::move(backend))),
+    : QObject(parent), m_layout(layout), m_pcap(std::make_shared<CWinPcap>(std::move(backend))),
       m_adapterInfo(std::make_shared<CAdapterInfo>())
 {
-    m_pcap->setNotifier(
-        [this](const QString& title, const QString& text, const QString& detail) { report(title, text, detail); });
+    m_pcap->setNotifier([this](const QString& title, const QString& text, const QString& detail) {
+        report(title, text, detail);
+    });
     for (std::size_t i = 0; i < m_gammaTable.size(); ++i)
         m_gammaTable[i] = static_cast<std::uint16_t>(i);
     m_sendTimer = new QTimer(this);
@@ -56,8 +55,8 @@ void LiveOutput::report(const QString& title, const QString& text, const QString
     }
     // The send task meets failures on a pool thread; the operator is told on the GUI thread.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(this, [this, title, text, detail] { report(title, text, detail); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, title, text, detail] { report(title, text, detail); }, Qt::QueuedConnection);
         return;
     }
     if (m_notifier)
@@ -158,8 +157,8 @@ void LiveOutput::tick()
         ++m_skippedTicks;
         return;
     }
-    const LiveTick::Arguments args = LiveTick::arguments(m_cycle.count, m_cycle.flashTicks, m_layout->drawMode(),
-                                                         m_layout->pendingLamps().size());
+    const LiveTick::Arguments args = LiveTick::arguments(
+        m_cycle.count, m_cycle.flashTicks, m_layout->drawMode(), m_layout->pendingLamps().size());
     const LiveSnapshot snapshot = takeSnapshot();
     const bool online = m_deviceType == 1;
     const bool hasWork = online ? OnlineFrames::passWillSend(snapshot)

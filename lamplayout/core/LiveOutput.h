@@ -31,7 +31,13 @@ class LiveOutput : public QObject
 
 public:
     // The adapter: none open, being opened, open, or an automatic open failed (and was told).
-    enum class State { Closed, Opening, Ready, Failed };
+    enum class State
+    {
+        Closed,
+        Opening,
+        Ready,
+        Failed
+    };
     // Fills what the window keeps (lamp type, flags) into a snapshot of the layout.
     using Settings = std::function<void(LiveSnapshot&)>;
     // Tells the operator of a failure: title, fixed text, plain-words detail. GUI thread.

@@ -19,7 +19,12 @@ bool hasFlag(cap_value_t cap, cap_flag_t flag)
     return ok && value == CAP_SET;
 }
 
-enum class Change { Failed, None, Made };
+enum class Change
+{
+    Failed,
+    None,
+    Made
+};
 
 // Sets the effective flag of the two capabilities that the permitted set holds.
 Change setEffective(cap_flag_value_t value)

@@ -77,8 +77,9 @@ PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* 
     config.sendOneControlData = settings.value(QStringLiteral("main/bSendOneControlData"), false).toBool();
     config.ipIndex = settings.value(QStringLiteral("main/nIPIndex"), 0).toInt();
     config.adapterName = settings.value(QStringLiteral("main/adapterName"), QString()).toString();
-    config.exportCodeDigest =
-        settings.value(QStringLiteral("main/exportCodeDigest"), config.exportCodeDigest).toByteArray().toLower();
+    config.exportCodeDigest = settings.value(QStringLiteral("main/exportCodeDigest"), config.exportCodeDigest)
+                                  .toByteArray()
+                                  .toLower();
     return config;
 }
 

@@ -6,7 +6,12 @@
 // Plain values; read and written on the GUI thread.
 struct PelmarkConfig
 {
-    enum class Source { Missing, File, Unreadable };
+    enum class Source
+    {
+        Missing,
+        File,
+        Unreadable
+    };
 
     bool showCursorPos = false;
     bool flashCurrentDot = false;

@@ -32,7 +32,9 @@ Handle handleAt(const QPointF& point, const QSize& size, bool resizable)
     if (ownRect(size).contains(point))
         return Handle::Move;
     const QRectF frame = frameRect(size);
-    const auto near = [&point](const QPointF& corner) { return QLineF(point, corner).length() <= kHandleRadius; };
+    const auto near = [&point](const QPointF& corner) {
+        return QLineF(point, corner).length() <= kHandleRadius;
+    };
     if (near(frame.topRight()))
         return Handle::Close;
     if (near(frame.bottomLeft()))

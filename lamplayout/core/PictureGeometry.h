@@ -12,7 +12,14 @@ namespace PictureGeometry {
 constexpr int kHandleInterval = 20; // between the picture's edge and the selection frame
 constexpr int kHandleRadius = 12;
 
-enum class Handle { None, Move, Close, Rotate, Resize };
+enum class Handle
+{
+    None,
+    Move,
+    Close,
+    Rotate,
+    Resize
+};
 
 // (-width / 2, -height / 2, width, height), halves by integer division.
 QRectF ownRect(const QSize& size);

@@ -267,14 +267,16 @@ ReadResult read(const QByteArray& bytes)
         errors = e.what();
     }
     if (!parsed)
-        return failure(QStringLiteral("the file is not JSON: %1").arg(QString::fromStdString(errors).trimmed()));
+        return failure(
+            QStringLiteral("the file is not JSON: %1").arg(QString::fromStdString(errors).trimmed()));
     if (!root.isObject())
         return failure(QStringLiteral("the file holds no project (its JSON is not an object)"));
 
     Loaded loaded;
     Project& project = loaded.project;
     const Json::Value& version = memberOf(root, "version");
-    const float versionNumber = version.isString() ? QString::fromStdString(version.asString()).toFloat() : 0.0f;
+    const float versionNumber =
+        version.isString() ? QString::fromStdString(version.asString()).toFloat() : 0.0f;
     const int startX = wholeIntOf(root, "canvasStartX");
     const int startY = wholeIntOf(root, "canvasStartY");
     project.canvasHDots = wholeIntOf(root, "canvasHDots");
@@ -289,8 +291,8 @@ ReadResult read(const QByteArray& bytes)
         return failure(QStringLiteral("\"controlType\" (ports per controller) is %1, not 1 to %2")
                            .arg(project.portsPerControl)
                            .arg(kMaxPorts));
-    const long long controls = (static_cast<long long>(portCount) + project.portsPerControl - 1) /
-                               project.portsPerControl;
+    const long long controls =
+        (static_cast<long long>(portCount) + project.portsPerControl - 1) / project.portsPerControl;
     if (controls * project.portsPerControl > kMaxPorts)
         return failure(QStringLiteral("%1 ports of %2 per controller are more than %3")
                            .arg(portCount)
@@ -343,7 +345,8 @@ ReadResult read(const QByteArray& bytes)
             const float x = static_cast<float>(wholeIntOf(dot, "x")) * scale;
             const float y = static_cast<float>(wholeIntOf(dot, "y")) * scale;
             if (!fits(x) || !fits(y))
-                return failure(QStringLiteral("lamp %1 of port %2 lies outside any canvas").arg(j + 1).arg(i + 1));
+                return failure(
+                    QStringLiteral("lamp %1 of port %2 lies outside any canvas").arg(j + 1).arg(i + 1));
             out[static_cast<std::size_t>(j)] = LayoutDot{x, y, wholeIntOf(dot, "status")};
         }
     }

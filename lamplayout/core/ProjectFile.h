@@ -23,8 +23,8 @@ struct Project
 // What a read gives: the layout scaled to this program's lamp radius, ready for the scene.
 struct Loaded
 {
-    Project project;       // positions and canvas start already scaled
-    double sceneX = 0;     // the scene rectangle the canvas asks for
+    Project project;   // positions and canvas start already scaled
+    double sceneX = 0; // the scene rectangle the canvas asks for
     double sceneY = 0;
     double sceneWidth = 0;
     double sceneHeight = 0;

@@ -16,6 +16,6 @@ QString projectSavePath(const QString& chosenName)
 
 QString unsavedProjectPath(const QString& folder, const QDateTime& when)
 {
-    return QDir(folder).filePath(QStringLiteral("unsaved-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                                 QStringLiteral(".dotj"));
+    return QDir(folder).filePath(QStringLiteral("unsaved-") +
+                                 when.toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".dotj"));
 }

@@ -17,9 +17,9 @@ bool secureExecution()
 const char* const* pluginVariables()
 {
     static const char* const names[] = {
-        "QT_PLUGIN_PATH",         "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS",
-        "QT_QPA_PLATFORMTHEME",   "QT_QPA_PLATFORMTHEME_DEBUG",  "QT_IM_MODULE",
-        "QT_XCB_GL_INTEGRATION",  "QT_STYLE_OVERRIDE",           nullptr,
+        "QT_PLUGIN_PATH",        "QT_QPA_PLATFORM_PLUGIN_PATH", "QT_QPA_GENERIC_PLUGINS",
+        "QT_QPA_PLATFORMTHEME",  "QT_QPA_PLATFORMTHEME_DEBUG",  "QT_IM_MODULE",
+        "QT_XCB_GL_INTEGRATION", "QT_STYLE_OVERRIDE",           nullptr,
     };
     return names;
 }
@@ -36,8 +36,9 @@ QString clearPluginSources(int& argc, char** argv)
         }
     }
     // Qt reads these options from the arguments; each takes the next argument as its value.
-    static const char* const options[] = {"-platformpluginpath", "--platformpluginpath", "-plugin", "--plugin",
-                                          "-platformtheme", "--platformtheme", "-style", "--style"};
+    static const char* const options[] = {
+        "-platformpluginpath", "--platformpluginpath", "-plugin", "--plugin",
+        "-platformtheme",      "--platformtheme",      "-style",  "--style"};
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         bool drop = false;

@@ -8,7 +8,7 @@
 // Pure functions: addresses and payload in, frame bytes out. Any thread may call them.
 namespace UdpFrameEncoder {
 
-constexpr std::size_t kHeaderSize = 42;      // Ethernet 14 + IPv4 20 + UDP 8
+constexpr std::size_t kHeaderSize = 42; // Ethernet 14 + IPv4 20 + UDP 8
 constexpr std::size_t kFrameBufferSize = 2000;
 constexpr std::size_t kMaxPayload = kFrameBufferSize - kHeaderSize; // 1958
 constexpr std::uint16_t kUdpPort = 1936;

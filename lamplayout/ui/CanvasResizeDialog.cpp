@@ -52,7 +52,9 @@ CanvasResizeDialog::CanvasResizeDialog(QWidget* parent) : QDialog(parent)
 
     auto* horizontal = new QGroupBox(QStringLiteral("水平方向"));
     auto* hGrid = new QGridLayout(horizontal);
-    m_hSide = addChoices(this, hGrid, 0, {{"radioButton_L", "左侧"}, {"radioButton_R", "右侧"}, {"radioButton_LR", "左右两侧"}}, 1);
+    m_hSide =
+        addChoices(this, hGrid, 0,
+                   {{"radioButton_L", "左侧"}, {"radioButton_R", "右侧"}, {"radioButton_LR", "左右两侧"}}, 1);
     m_hAction = addChoices(this, hGrid, 1, {{"radioButton_H_ADD", "增加"}, {"radioButton_H_DEL", "减少"}}, 0);
     m_columns = countBox("spinBox_H");
     hGrid->addWidget(m_columns, 2, 0);
@@ -60,7 +62,9 @@ CanvasResizeDialog::CanvasResizeDialog(QWidget* parent) : QDialog(parent)
 
     auto* vertical = new QGroupBox(QStringLiteral("垂直方向"));
     auto* vGrid = new QGridLayout(vertical);
-    m_vSide = addChoices(this, vGrid, 0, {{"radioButton_T", "顶部"}, {"radioButton_B", "底部"}, {"radioButton_TB", "上面两侧"}}, 1);
+    m_vSide =
+        addChoices(this, vGrid, 0,
+                   {{"radioButton_T", "顶部"}, {"radioButton_B", "底部"}, {"radioButton_TB", "上面两侧"}}, 1);
     m_vAction = addChoices(this, vGrid, 1, {{"radioButton_V_ADD", "增加"}, {"radioButton_V_DEL", "减少"}}, 0);
     m_rows = countBox("spinBox_V");
     vGrid->addWidget(m_rows, 2, 0);
@@ -77,7 +81,8 @@ CanvasResizeDialog::CanvasResizeDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void CanvasResizeDialog::values(int& hSide, int& hAction, int& columns, int& vSide, int& vAction, int& rows) const
+void CanvasResizeDialog::values(int& hSide, int& hAction, int& columns, int& vSide, int& vAction,
+                                int& rows) const
 {
     hSide = m_hSide->checkedId();
     hAction = m_hAction->checkedId();

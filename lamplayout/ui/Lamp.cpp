@@ -30,7 +30,8 @@ QPainterPath Lamp::shape() const
 
 void Lamp::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    drawInto(painter, boundingRect(), QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));
+    drawInto(painter, boundingRect(),
+             QStyleOptionGraphicsItem::levelOfDetailFromTransform(painter->worldTransform()));
 }
 
 void Lamp::drawInto(QPainter* painter, const QRectF& cell, double lod) const
@@ -59,7 +60,8 @@ void Lamp::drawInto(QPainter* painter, const QRectF& cell, double lod) const
         painter->setFont(font);
         painter->setPen(Qt::red);
         painter->setBrush(Qt::red);
-        painter->drawText(QRectF(cell.x() + 1, cell.y() + 1, 7, 4), Qt::AlignCenter, QString::number(m_number));
+        painter->drawText(QRectF(cell.x() + 1, cell.y() + 1, 7, 4), Qt::AlignCenter,
+                          QString::number(m_number));
     }
 }
 

@@ -8,7 +8,12 @@
 class Lamp : public QGraphicsItem
 {
 public:
-    enum Status { Normal = 0, CurrentPort = 1, Duplicate = 2 };
+    enum Status
+    {
+        Normal = 0,
+        CurrentPort = 1,
+        Duplicate = 2
+    };
 
     Lamp(const QColor& colour, int number, int status, bool showNumber);
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QGraphicsItem>
-#include <QVector>
 #include <QPointF>
+#include <QVector>
 
 // The floating preview of lamps being pasted, drawn, moved, turned or mirrored: it shows the
 // layout model's group points (relative scene positions). Owned by the scene; GUI thread only.

@@ -1,9 +1,9 @@
 #include "MainWindow.h"
 
 #include "AtomicFile.h"
+#include "CWinPcap.h"
 #include "FramerateSettingDialog.h"
 #include "LayoutModel.h"
-#include "CWinPcap.h"
 #include "LiveOutput.h"
 #include "PelmarkLog.h"
 #include "PelmarkPrompter.h"
@@ -24,8 +24,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QItemSelectionModel>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
@@ -35,8 +35,7 @@
 
 MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompter,
                        std::unique_ptr<CaptureBackend> captureBackend)
-    : QMainWindow(parent),
-      ui(std::make_unique<Ui::MainWindow>()),
+    : QMainWindow(parent), ui(std::make_unique<Ui::MainWindow>()),
       m_prompter(prompter ? std::move(prompter) : std::make_unique<DialogPrompter>())
 {
     ui->setupUi(this);
@@ -133,7 +132,8 @@ void MainWindow::connectCommands()
     };
     for (const Command& c : commands)
         connect(c.action, &QAction::triggered, this, c.slot);
-    connect(ui->actionshow_only_select, &QAction::triggered, this, &MainWindow::on_actionshow_only_select_triggered);
+    connect(ui->actionshow_only_select, &QAction::triggered, this,
+            &MainWindow::on_actionshow_only_select_triggered);
 }
 
 void MainWindow::connectTreeAndScene()
@@ -145,7 +145,8 @@ void MainWindow::connectTreeAndScene()
     connect(m_scene, &myScene::menuFinish, this, &MainWindow::onMenuFinish);
     connect(m_scene, &myScene::updateDots, this, &MainWindow::onUpdateDots);
     connect(m_scene, &myScene::curPosChanged, this, &MainWindow::onCurPosChanged);
-    connect(ui->graphicsViewPrev, &myGraphicsViewPrev::sendPressPosition, this, &MainWindow::onRecvPressPosition);
+    connect(ui->graphicsViewPrev, &myGraphicsViewPrev::sendPressPosition, this,
+            &MainWindow::onRecvPressPosition);
     // The tree keeps one model, so its selection model is the same for the window's life.
     connect(ui->treeView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::onTreeviewCurrentRowChanged);
@@ -186,12 +187,15 @@ void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& w
     m_bConfigWritable = !aside.isEmpty();
     const QString detail =
         m_bConfigWritable
-            ? tr("%1 could not be read. It was kept as %2; the settings start from their defaults.").arg(file, aside)
-            : tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not saved "
+            ? tr("%1 could not be read. It was kept as %2; the settings start from their defaults.")
+                  .arg(file, aside)
+            : tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not "
+                 "saved "
                  "until the file is removed or repaired.")
                   .arg(file);
     qCWarning(lcPelmarkWindow).noquote() << why << "-" << detail;
-    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"), why + QLatin1Char('\n') + detail);
+    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"),
+                            why + QLatin1Char('\n') + detail);
 }
 
 void MainWindow::writeConfig()
@@ -214,8 +218,9 @@ void MainWindow::writeConfig()
     qCWarning(lcPelmarkWindow).noquote() << "config.ini could not be written:" << error;
     // Closing by signal has nobody to answer a box; the log says it.
     if (!m_bClosingBySignal)
-        m_prompter->information(this, tr("提示"), tr("配置文件config.ini保存失败!"),
-                                tr("%1\nThe settings were not saved; the file keeps what it held.").arg(error));
+        m_prompter->information(
+            this, tr("提示"), tr("配置文件config.ini保存失败!"),
+            tr("%1\nThe settings were not saved; the file keeps what it held.").arg(error));
 }
 
 void MainWindow::initMembers()
@@ -320,13 +325,14 @@ void MainWindow::keepLayoutWithoutAsking()
         return;
     // Nobody is there to answer: the layout goes where projects are saved, under a name
     // that says it was not saved by the operator.
-    const QString folder = !m_defaultPath.isEmpty() && QDir(m_defaultPath).exists() ? m_defaultPath
-                                                                                      : QDir::currentPath();
+    const QString folder =
+        !m_defaultPath.isEmpty() && QDir(m_defaultPath).exists() ? m_defaultPath : QDir::currentPath();
     const QString path = unsavedProjectPath(folder, QDateTime::currentDateTime());
     if (m_writeProject(path))
         qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout was written to" << path;
     else
-        qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout could not be written to" << path;
+        qCWarning(lcPelmarkWindow).noquote()
+            << "closed by signal; the layout could not be written to" << path;
 }
 
 void MainWindow::closeBySignal()

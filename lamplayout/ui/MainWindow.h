@@ -194,7 +194,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<PelmarkPrompter> m_prompter;
 
-    myScene* m_scene = nullptr; // child of this window
+    myScene* m_scene = nullptr;     // child of this window
     LayoutModel* m_model = nullptr; // the scene's
     int m_nDrawMode = 0;
     int m_nPortsPerControl = 12;

@@ -3,16 +3,15 @@
 #include "MainWindow.h"
 
 #include "CanvasResize.h"
+#include "LayoutModel.h"
 #include "NewPorjectDialog.h"
 #include "Ui_MainWindow.h"
-#include "LayoutModel.h"
 #include "myGraphicsView.h"
 #include "myGraphicsViewPrev.h"
 #include "myScene.h"
 
 #include <QAction>
 #include <QComboBox>
-
 
 void MainWindow::on_actionactionNewProject_triggered()
 {

@@ -6,11 +6,11 @@
 #include "CanvasResize.h"
 #include "DxfExport.h"
 #include "DxfRead.h"
+#include "LayoutModel.h"
 #include "PasswordDlg.h"
 #include "PelmarkLog.h"
 #include "SelectControlTypeDialog.h"
 #include "Ui_MainWindow.h"
-#include "LayoutModel.h"
 #include "myGraphicsView.h"
 #include "myGraphicsViewPrev.h"
 #include "myScene.h"
@@ -35,8 +35,8 @@ long long evenSpan(int low, int high)
 
 void MainWindow::on_actionImportDXF_triggered()
 {
-    const QString path =
-        m_prompter->openFileName(this, QStringLiteral("dxf文件"), m_defaultPath, QStringLiteral("Dxf(*.dxf)"));
+    const QString path = m_prompter->openFileName(this, QStringLiteral("dxf文件"), m_defaultPath,
+                                                  QStringLiteral("Dxf(*.dxf)"));
     if (path.isEmpty())
         return;
     m_defaultPath = QFileInfo(path).absolutePath();
@@ -71,7 +71,8 @@ bool MainWindow::loadDxfFile(const QString& path)
     int maxPort = 0;
     const DxfRead::Scheme scheme = dxf.classifyLabels(maxPort);
     if (scheme == DxfRead::Mixed)
-        return refuse(QStringLiteral("端口标识不统一,请检查!"), tr("the port labels mix two ways of naming ports"));
+        return refuse(QStringLiteral("端口标识不统一,请检查!"),
+                      tr("the port labels mix two ways of naming ports"));
     if (!dxf.collectLabels(scheme, maxPort))
         return refuse(kNoPorts, tr("a port label names a port beyond %1").arg(DxfRead::kMaxPorts));
     progress.setValue(10);
@@ -82,17 +83,19 @@ bool MainWindow::loadDxfFile(const QString& path)
     const int n = static_cast<int>(ports.size());
     const bool anyLamp = std::any_of(ports.begin(), ports.end(), [](const auto& p) { return !p.empty(); });
     if (n == 0 || !anyLamp)
-        return refuse(kNoPorts, n == 0 ? tr("no port label was found") : tr("no lamp lies on a port's lines"));
+        return refuse(kNoPorts,
+                      n == 0 ? tr("no port label was found") : tr("no lamp lies on a port's lines"));
     const int x0 = dxf.minX();
     const int y1 = dxf.maxY();
     const long long spanW = evenSpan(x0, dxf.maxX());
     const long long spanH = evenSpan(dxf.minY(), y1);
     if (std::max(spanW, spanH) + 10 > CanvasResize::kMaxCells)
-        return refuse(kNoPorts, tr("the lamps span %1 x %2 drawing units, more than a canvas of %3 cells (drawn in "
-                                   "other units?)")
-                                    .arg(spanW)
-                                    .arg(spanH)
-                                    .arg(CanvasResize::kMaxCells));
+        return refuse(kNoPorts,
+                      tr("the lamps span %1 x %2 drawing units, more than a canvas of %3 cells (drawn in "
+                         "other units?)")
+                          .arg(spanW)
+                          .arg(spanH)
+                          .arg(CanvasResize::kMaxCells));
 
     m_nCanvasH = static_cast<int>(std::max(spanW + 10, 100LL));
     m_nCanvasV = static_cast<int>(std::max(spanH + 10, 100LL));
@@ -135,7 +138,8 @@ void MainWindow::on_actionExportDXF_triggered()
         return;
     const LayoutPorts layout = takeLayout();
     if (LampLayout::measure(layout).lampCount == 0) {
-        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("未布点,请布点后在保存!"), QString());
+        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("未布点,请布点后在保存!"),
+                                QString());
         return;
     }
     const QString chosen = chooseSaveFile(QStringLiteral("Dxf(*.dxf)"));

@@ -4,8 +4,8 @@
 #include "MainWindow.h"
 
 #include "AtomicFile.h"
-#include "LayoutModel.h"
 #include "LayoutExports.h"
+#include "LayoutModel.h"
 #include "PelmarkLog.h"
 #include "ProjectFile.h"
 #include "ProjectSaveName.h"
@@ -77,8 +77,9 @@ bool MainWindow::loadProjectFile(const QString& path)
     if (!result.ok) {
         // The layout that is open stays as it was.
         qCWarning(lcPelmarkWindow).noquote() << "project" << path << "not opened:" << result.error;
-        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("工程文件读取失败!"),
-                                tr("%1 was not opened: %2. The open layout is unchanged.").arg(path, result.error));
+        m_prompter->information(
+            this, QStringLiteral("提示"), QStringLiteral("工程文件读取失败!"),
+            tr("%1 was not opened: %2. The open layout is unchanged.").arg(path, result.error));
         return false;
     }
 
@@ -115,8 +116,8 @@ bool MainWindow::loadProjectFile(const QString& path)
 
 void MainWindow::on_actionactionOpenProject_triggered()
 {
-    const QString path =
-        m_prompter->openFileName(this, QStringLiteral("选择工程"), m_defaultPath, QStringLiteral("dotj(*.dotj)"));
+    const QString path = m_prompter->openFileName(this, QStringLiteral("选择工程"), m_defaultPath,
+                                                  QStringLiteral("dotj(*.dotj)"));
     if (path.isEmpty())
         return;
     m_defaultPath = QFileInfo(path).absolutePath();
@@ -201,8 +202,9 @@ void MainWindow::on_actionExportCsv_triggered()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString error;
-    if (!writeFileAtomically(chosen, LayoutExports::writeCsv(layout, dialog.universesPerPort(), dialog.checkedId() == 1),
-                             &error)) {
+    if (!writeFileAtomically(
+            chosen, LayoutExports::writeCsv(layout, dialog.universesPerPort(), dialog.checkedId() == 1),
+            &error)) {
         qCWarning(lcPelmarkWindow).noquote() << "CSV table not written to" << chosen << ":" << error;
         m_prompter->information(this, QStringLiteral("保存!"), QStringLiteral("文件创建失败!"),
                                 tr("%1 could not be written: %2").arg(chosen, error));

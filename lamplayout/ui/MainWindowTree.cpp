@@ -84,9 +84,7 @@ void MainWindow::onCopyTigger()
     showToast(QStringLiteral("已复制!"), QStringLiteral("提示"), 1000);
 }
 
-void MainWindow::onChangeFrameRate(int)
-{
-}
+void MainWindow::onChangeFrameRate(int) {}
 
 void MainWindow::onTreeviewDoubleClick(const QModelIndex& index)
 {
@@ -196,7 +194,8 @@ void MainWindow::onMenuDrawAuto()
     m_autoPointsDown = dialog.dotsDown();
     m_autoGapX = dialog.columnGap();
     m_autoGapY = dialog.rowGap();
-    m_scene->buildGridPattern(m_autoPointsAcross, m_autoPointsDown, m_autoGapX + 1, m_autoGapY + 1, m_autoFlags);
+    m_scene->buildGridPattern(m_autoPointsAcross, m_autoPointsDown, m_autoGapX + 1, m_autoGapY + 1,
+                              m_autoFlags);
     m_model->setAllStatus(false);
     m_model->setCurrentPort(p);
     m_model->setDrawMode(LayoutModel::PasteToPort);
@@ -207,10 +206,10 @@ void MainWindow::onMenuDrawDelDots()
 {
     if (!treeIndexValid())
         return;
-    const QMessageBox::StandardButton answer =
-        m_prompter->question(this, QStringLiteral("删除端口所有点"),
-                             QStringLiteral("确定要删除控制器%1端口%2所有点?").arg(m_nCurControl).arg(m_nCurPort),
-                             QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = m_prompter->question(
+        this, QStringLiteral("删除端口所有点"),
+        QStringLiteral("确定要删除控制器%1端口%2所有点?").arg(m_nCurControl).arg(m_nCurPort),
+        QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     m_nDrawMode = 0;
@@ -272,7 +271,8 @@ void MainWindow::onMenuPortCopy()
     if (m_nDrawMode != 0 || !m_model->isValidPort(p))
         return;
     if (m_model->port(p).lamps.isEmpty()) {
-        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前端口点数为0,未复制!"), QString());
+        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前端口点数为0,未复制!"),
+                                QString());
         return;
     }
     m_live->blankPortBeforeChange(p);
@@ -316,7 +316,8 @@ void MainWindow::onMenuControlCopy()
     for (int p = base; p < base + m_nPortsPerControl; ++p)
         lamps += m_model->port(p).lamps.size();
     if (lamps == 0) {
-        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前控制器点数为0,未复制!"), QString());
+        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("当前控制器点数为0,未复制!"),
+                                QString());
         return;
     }
     // Selecting the control's ports leaves its last port current.
@@ -393,8 +394,8 @@ void MainWindow::onDelayTriggered()
         return;
     m_lampType = dialog.lampType();
     ui->comboBoxLamp->setCurrentText(m_lampType);
-    startProject(dialog.controls(), static_cast<int>(dialog.portsPerControl()), CanvasResize::boundedCells(dialog.hDots()),
-                 CanvasResize::boundedCells(dialog.vDots()), -5);
+    startProject(dialog.controls(), static_cast<int>(dialog.portsPerControl()),
+                 CanvasResize::boundedCells(dialog.hDots()), CanvasResize::boundedCells(dialog.vDots()), -5);
     repaintView();
     ui->graphicsViewPrev->refit();
 }

@@ -19,7 +19,8 @@ PasswordDlg::PasswordDlg(QWidget* parent, PelmarkPrompter* prompter, const QByte
     m_lineEdit->setGeometry(140, 40, 113, 20);
     m_lineEdit->setEchoMode(QLineEdit::Password);
     m_lineEdit->setFocus();
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, Qt::Horizontal, this);
     buttons->setObjectName(QStringLiteral("buttonBox"));
     buttons->setGeometry(0, 80, 341, 32);
     connect(buttons, &QDialogButtonBox::accepted, this, &PasswordDlg::on_buttonBox_accepted);

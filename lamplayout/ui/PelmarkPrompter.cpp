@@ -6,7 +6,8 @@
 #include <QFileDialog>
 #include <QTimer>
 
-QMessageBox::StandardButton DialogPrompter::question(QWidget* parent, const QString& title, const QString& text,
+QMessageBox::StandardButton DialogPrompter::question(QWidget* parent, const QString& title,
+                                                     const QString& text,
                                                      QMessageBox::StandardButtons buttons)
 {
     return QMessageBox::question(parent, title, text, buttons);
@@ -18,7 +19,8 @@ QString DialogPrompter::saveFileName(QWidget* parent, const QString& title, cons
     return QFileDialog::getSaveFileName(parent, title, folder, filter);
 }
 
-void DialogPrompter::information(QWidget* parent, const QString& title, const QString& text, const QString& detail)
+void DialogPrompter::information(QWidget* parent, const QString& title, const QString& text,
+                                 const QString& detail)
 {
     // What the operator was told is also in the log, for whoever reads it later.
     qCInfo(lcPelmarkWindow).noquote() << "told:" << text << detail;

@@ -20,7 +20,8 @@ public:
     virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
                                  const QString& filter) = 0;
     // `detail` (may be empty) explains the fixed text in plain words.
-    virtual void information(QWidget* parent, const QString& title, const QString& text, const QString& detail) = 0;
+    virtual void information(QWidget* parent, const QString& title, const QString& text,
+                             const QString& detail) = 0;
     // A notice that closes itself after `milliseconds`; returns when it closed.
     virtual void toast(QWidget* parent, const QString& text, const QString& toolTip, int milliseconds) = 0;
 };
@@ -31,9 +32,12 @@ class DialogPrompter final : public PelmarkPrompter
 public:
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;
-    QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override;
-    void information(QWidget* parent, const QString& title, const QString& text, const QString& detail) override;
+    QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& filter) override;
+    void information(QWidget* parent, const QString& title, const QString& text,
+                     const QString& detail) override;
     // A frameless box on top of everything, without buttons.
     void toast(QWidget* parent, const QString& text, const QString& toolTip, int milliseconds) override;
 };

@@ -16,7 +16,8 @@ PortLayer::PortLayer(Kind kind) : m_kind(kind)
     // transparent; saying that its opacity does not reach its children spares Qt a walk over
     // every child on each repaint request.
     // Its bounds contain every child, so Qt looks into a layer only where the layer is.
-    setFlags(ItemUsesExtendedStyleOption | ItemDoesntPropagateOpacityToChildren | ItemContainsChildrenInShape);
+    setFlags(ItemUsesExtendedStyleOption | ItemDoesntPropagateOpacityToChildren |
+             ItemContainsChildrenInShape);
 }
 
 QRectF PortLayer::boundingRect() const
@@ -75,8 +76,8 @@ void PortLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem* option,
         if (!lamp->shown())
             continue;
         const QPointF& at = lamp->cell();
-        if (!whole && (at.x() > exposed.right() || at.y() > exposed.bottom() || at.x() + 10 < exposed.left() ||
-                       at.y() + 10 < exposed.top()))
+        if (!whole && (at.x() > exposed.right() || at.y() > exposed.bottom() ||
+                       at.x() + 10 < exposed.left() || at.y() + 10 < exposed.top()))
             continue;
         lamp->drawInto(painter, QRectF(at, QSizeF(10, 10)), lod);
     }

@@ -10,7 +10,11 @@
 class PortLayer : public QGraphicsItem
 {
 public:
-    enum Kind { Lamps, Links };
+    enum Kind
+    {
+        Lamps,
+        Links
+    };
 
     explicit PortLayer(Kind kind);
 

@@ -16,8 +16,9 @@ SelectPortUniNumDlg::SelectPortUniNumDlg(QWidget* parent) : QDialog(parent)
     m_universes->setObjectName(QStringLiteral("spinBoxPortUniNum"));
     m_universes->setRange(1, 8);
     m_universes->setValue(6);
-    auto* hint = new QLabel(QStringLiteral("提示: 4个域最大680点, 5个域最大850点, 6个域最大1020点, 7个域最大1190点, "
-                                           "8个域最大1360点"));
+    auto* hint =
+        new QLabel(QStringLiteral("提示: 4个域最大680点, 5个域最大850点, 6个域最大1020点, 7个域最大1190点, "
+                                  "8个域最大1360点"));
     hint->setWordWrap(true);
     auto* rgb = new QRadioButton(QStringLiteral("RGB"));
     rgb->setObjectName(QStringLiteral("radioButton_RGB"));

@@ -5,9 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-UICanvasImageItem::UICanvasImageItem(QGraphicsItem* parent) : UICanvasItemBase(parent)
-{
-}
+UICanvasImageItem::UICanvasImageItem(QGraphicsItem* parent) : UICanvasItemBase(parent) {}
 
 void UICanvasImageItem::setImage(const QString& path)
 {

@@ -9,7 +9,12 @@
 
 namespace {
 
-enum class Icon { Close = 0, Resize = 1, Rotate = 2 };
+enum class Icon
+{
+    Close = 0,
+    Resize = 1,
+    Rotate = 2
+};
 
 // The handle icons, read from the program's resources once and shared by every item.
 const QImage& sharedIcon(Icon icon)
@@ -34,8 +39,7 @@ void drawHandle(QPainter* painter, const QPointF& corner, const QPixmap& icon)
 } // namespace
 
 UICanvasItemBase::UICanvasItemBase(QGraphicsItem* parent)
-    : QGraphicsItem(parent),
-      m_closeIcon(QPixmap::fromImage(sharedIcon(Icon::Close))),
+    : QGraphicsItem(parent), m_closeIcon(QPixmap::fromImage(sharedIcon(Icon::Close))),
       m_resizeIcon(QPixmap::fromImage(sharedIcon(Icon::Resize))),
       m_rotateIcon(QPixmap::fromImage(sharedIcon(Icon::Rotate)))
 {
@@ -68,9 +72,7 @@ void UICanvasItemBase::setResizable(bool b)
     update();
 }
 
-void UICanvasItemBase::customPaint(QPainter*)
-{
-}
+void UICanvasItemBase::customPaint(QPainter*) {}
 
 void UICanvasItemBase::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
@@ -161,7 +163,8 @@ void UICanvasItemBase::mouseMoveResizeOperator(const QPointF&, const QPointF& it
 
 void UICanvasItemBase::mouseMoveRotateOperator(const QPointF&, const QPointF& itemPos)
 {
-    applyRotation(PictureGeometry::wrapDegrees(m_dRotation + PictureGeometry::rotationStep(m_pressPos, itemPos)));
+    applyRotation(
+        PictureGeometry::wrapDegrees(m_dRotation + PictureGeometry::rotationStep(m_pressPos, itemPos)));
     update();
 }
 

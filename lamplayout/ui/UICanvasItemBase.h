@@ -18,7 +18,13 @@ class UICanvasItemBase : public QObject, public QGraphicsItem
     Q_INTERFACES(QGraphicsItem)
 
 public:
-    enum DragMode { None = 0, Move = 1, Resize = 2, Rotate = 3 };
+    enum DragMode
+    {
+        None = 0,
+        Move = 1,
+        Resize = 2,
+        Rotate = 3
+    };
 
     explicit UICanvasItemBase(QGraphicsItem* parent = nullptr);
 

@@ -55,16 +55,21 @@ void MainWindow::setupUi(QMainWindow* window)
     actionactionZoomOut = makeAction(window, "actionactionZoomOut", ":/Image/geom/Geom_Reduce.png");
     actionactionRestroeZoom = makeAction(window, "actionactionRestroeZoom", ":/Image/geom/Geom_Default.png");
     actionbackPicture = makeAction(window, "actionbackPicture", ":/Image/geom/add-pic.png");
-    actionlockBackPicture = makeAction(window, "actionlockBackPicture", ":/Image/geom/lock.png", ":/Image/geom/unlock.png");
+    actionlockBackPicture =
+        makeAction(window, "actionlockBackPicture", ":/Image/geom/lock.png", ":/Image/geom/unlock.png");
     actionlockBackPicture->setCheckable(true);
     actionCanvasResize = makeAction(window, "actionCanvasResize");
-    actionshowOrHideNum = makeAction(window, "actionshowOrHideNum", ":/Image/geom/NUM_SHOW.png", ":/Image/geom/NUM_HIDE.png");
+    actionshowOrHideNum =
+        makeAction(window, "actionshowOrHideNum", ":/Image/geom/NUM_SHOW.png", ":/Image/geom/NUM_HIDE.png");
     actionshowOrHideNum->setCheckable(true);
     actionshowOrHideNum->setChecked(true);
-    actionshow_only_select = makeAction(window, "actionshow_only_select", ":/Image/geom/led-on.png", ":/Image/geom/led-off.png");
+    actionshow_only_select =
+        makeAction(window, "actionshow_only_select", ":/Image/geom/led-on.png", ":/Image/geom/led-off.png");
     actionshow_only_select->setCheckable(true);
-    actionactionactionCopySelected = makeAction(window, "actionactionactionCopySelected", ":/Image/geom/copy.png");
-    actionactionactionRotate90 = makeAction(window, "actionactionactionRotate90", ":/Image/geom/rotate-90.png");
+    actionactionactionCopySelected =
+        makeAction(window, "actionactionactionCopySelected", ":/Image/geom/copy.png");
+    actionactionactionRotate90 =
+        makeAction(window, "actionactionactionRotate90", ":/Image/geom/rotate-90.png");
     actionactionactionMirrorH = makeAction(window, "actionactionactionMirrorH", ":/Image/geom/mirror-h.png");
     actionactionactionMirrorV = makeAction(window, "actionactionactionMirrorV", ":/Image/geom/mirror-v.png");
     actionlightSetting = makeAction(window, "actionlightSetting");

@@ -16,7 +16,8 @@
 #include <algorithm>
 
 myScene::myScene(QObject* parent)
-    : QGraphicsScene(parent), m_model(new LayoutModel(this)), m_ownPrompter(std::make_unique<DialogPrompter>())
+    : QGraphicsScene(parent), m_model(new LayoutModel(this)),
+      m_ownPrompter(std::make_unique<DialogPrompter>())
 {
     m_prompter = m_ownPrompter.get();
     m_gridTile = QPixmap(10, 10);
@@ -44,7 +45,8 @@ myScene::myScene(QObject* parent)
     connect(m_model, &LayoutModel::portsAdded, this, &myScene::addPortItems);
     connect(m_model, &LayoutModel::portChanged, this, &myScene::syncPort);
     connect(m_model, &LayoutModel::pendingChanged, this, &myScene::syncPending);
-    connect(m_model, &LayoutModel::groupChanged, this, [this] { m_group->setGroupPoints(m_model->groupPoints()); });
+    connect(m_model, &LayoutModel::groupChanged, this,
+            [this] { m_group->setGroupPoints(m_model->groupPoints()); });
     connect(m_model, &LayoutModel::canvasChanged, this, [this] { update(); });
     connect(m_model, &LayoutModel::drawModeChanged, this, &myScene::applyDrawMode);
     connect(m_model, &LayoutModel::lampCountChanged, this, &myScene::updateDots);
@@ -129,8 +131,7 @@ void applyShown(QGraphicsItem* item, bool selected, bool shown)
 
 } // namespace
 
-template <typename Item>
-void myScene::trimItems(QVector<Item*>& items, int count)
+template <typename Item> void myScene::trimItems(QVector<Item*>& items, int count)
 {
     if (items.size() <= count)
         return;

@@ -40,7 +40,10 @@ public:
     // when none is set).
     void setPrompter(PelmarkPrompter* prompter) { m_prompter = prompter; }
     // Called when a background picture's close handle is pressed.
-    void setPictureDeleteHandler(std::function<void()> handler) { m_pictureDeleteHandler = std::move(handler); }
+    void setPictureDeleteHandler(std::function<void()> handler)
+    {
+        m_pictureDeleteHandler = std::move(handler);
+    }
 
     // How the lamps are shown.
     void setShowNumbers(bool b);
@@ -116,8 +119,7 @@ private:
     void addPortItems(int first);
     void syncPort(int p, int first);
     // Removes items from the end until `count` are left.
-    template <typename Item>
-    void trimItems(QVector<Item*>& items, int count);
+    template <typename Item> void trimItems(QVector<Item*>& items, int count);
     void syncLamps(int p, int first);
     void syncLinks(int p, int first);
     // A new item at the end of port p's lamp items.

@@ -191,9 +191,9 @@ void myScene::deleteSelectedLamps()
 {
     if (!m_model->anySelected())
         return;
-    const QMessageBox::StandardButton answer =
-        m_prompter->question(nullptr, QStringLiteral("删除点"), QStringLiteral("删除后不可撤销，确定要删除选择的点?"),
-                             QMessageBox::Yes | QMessageBox::No);
+    const QMessageBox::StandardButton answer = m_prompter->question(
+        nullptr, QStringLiteral("删除点"), QStringLiteral("删除后不可撤销，确定要删除选择的点?"),
+        QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes)
         return;
     m_model->deleteSelected();

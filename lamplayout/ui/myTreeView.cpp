@@ -29,7 +29,8 @@ void myTreeView::appendControl(int nPorts)
 {
     auto* control = new QStandardItem(QStringLiteral("控制器%1").arg(m_model->rowCount() + 1));
     for (int port = 1; port <= nPorts; ++port)
-        control->appendRow({new QStandardItem(QStringLiteral("端口%1").arg(port)), new QStandardItem(QStringLiteral("0"))});
+        control->appendRow(
+            {new QStandardItem(QStringLiteral("端口%1").arg(port)), new QStandardItem(QStringLiteral("0"))});
     m_model->appendRow({control, new QStandardItem()});
 }
 

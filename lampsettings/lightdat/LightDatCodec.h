@@ -8,9 +8,9 @@
 #include <vector>
 
 // Light.dat in memory: a signed 32-bit record count, then the records back to back, all
-// numbers little-endian, read and written with the platform's archive reader and writer. A record is a name, 13 int32 values, 4 spare bytes, a pin count
-// and 16-bit pins. Files written without the spare bytes are read too (told apart by the
-// file size); writing always includes them. Pure functions, any thread.
+// numbers little-endian, read and written with the platform's archive reader and writer. A record is a name,
+// 13 int32 values, 4 spare bytes, a pin count and 16-bit pins. Files written without the spare bytes are read
+// too (told apart by the file size); writing always includes them. Pure functions, any thread.
 namespace LightDatCodec {
 
 enum class Layout

@@ -16,9 +16,9 @@ constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
 
 enum class ReadState
 {
-    Missing, // no file
-    Empty,   // a file of 0 bytes
-    Read,    // read whole
+    Missing,    // no file
+    Empty,      // a file of 0 bytes
+    Read,       // read whole
     Damaged,    // read in part: `content.lights` holds the complete records, `content.error`
                 // says why not all
     Unreadable, // there, but cannot be opened, is not a regular file or is larger than

@@ -4,8 +4,8 @@
 #include "CSetLightDlg.h"
 #include "LightsJson.h"
 #include "QtPrompter.h"
-#include "RavendoMessages.h"
 #include "RavendoLog.h"
+#include "RavendoMessages.h"
 
 #include <QApplication>
 #include <QFileInfo>

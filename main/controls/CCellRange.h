@@ -19,7 +19,10 @@ public:
     int GetRowSpan() const { return m_maxRow - m_minRow + 1; }
     int GetColSpan() const { return m_maxCol - m_minCol + 1; }
 
-    bool IsValid() const { return m_minRow >= 0 && m_minCol >= 0 && m_minRow <= m_maxRow && m_minCol <= m_maxCol; }
+    bool IsValid() const
+    {
+        return m_minRow >= 0 && m_minCol >= 0 && m_minRow <= m_maxRow && m_minCol <= m_maxCol;
+    }
     bool InRange(int row, int col) const
     {
         return row >= m_minRow && row <= m_maxRow && col >= m_minCol && col <= m_maxCol;

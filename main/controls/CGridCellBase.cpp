@@ -148,12 +148,14 @@ BOOL CGridCellBase::Draw(QPainter* painter, int row, int col, QRect rect, BOOL e
 
     if ((state & GVIS_FIXED) && grid->GetGridLines() != GVL_NONE) {
         const CCellID focus = grid->GetFocusCell();
-        const bool header = grid->GetTrackFocusCell() && grid->IsValid(focus) &&
-                            (focus.row == row || focus.col == col);
+        const bool header =
+            grid->GetTrackFocusCell() && grid->IsValid(focus) && (focus.row == row || focus.col == col);
         if (header)
-            edgeBox(*painter, rect, SystemColours::colour(COLOR_3DDKSHADOW), SystemColours::colour(COLOR_3DLIGHT));
+            edgeBox(*painter, rect, SystemColours::colour(COLOR_3DDKSHADOW),
+                    SystemColours::colour(COLOR_3DLIGHT));
         else
-            edgeBox(*painter, rect, SystemColours::colour(COLOR_3DHIGHLIGHT), SystemColours::colour(COLOR_3DSHADOW));
+            edgeBox(*painter, rect, SystemColours::colour(COLOR_3DHIGHLIGHT),
+                    SystemColours::colour(COLOR_3DSHADOW));
         rect.adjust(1, 1, -1, -1);
     }
 

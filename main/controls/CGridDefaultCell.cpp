@@ -10,7 +10,8 @@
 CGridDefaultCell::CGridDefaultCell()
 {
     m_nFormat = DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER;
-    const LOGFONTW message = qGuiApp ? FontFaceTable::systemLogFont(FontFaceTable::SystemFont::Message) : LOGFONTW{};
+    const LOGFONTW message =
+        qGuiApp ? FontFaceTable::systemLogFont(FontFaceTable::SystemFont::Message) : LOGFONTW{};
     SetFont(&message);
 }
 

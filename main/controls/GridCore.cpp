@@ -36,7 +36,8 @@ GridCore::GridCore(int rows, int cols, int fixedRows, int fixedCols) : m_viewpor
     m_crTTipBkClr = CLR_DEFAULT;
     m_crTTipFgClr = CLR_DEFAULT;
 
-    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
+    for (CGridDefaultCell* def :
+         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
         def->SetOwner(this);
         def->SetTextColour(m_crWindowText);
         def->SetBackColour(def == &m_cellDefault ? m_crWindow : m_cr3DFace);
@@ -765,7 +766,8 @@ CCellID GridCore::SetFocusedCell(int row, int col)
 
 void GridCore::SelectCellRange(const CCellRange& range, BOOL paintNow, BOOL select)
 {
-    SelectCellRange(range.GetMinRow(), range.GetMinCol(), range.GetMaxRow(), range.GetMaxCol(), paintNow, select);
+    SelectCellRange(range.GetMinRow(), range.GetMinCol(), range.GetMaxRow(), range.GetMaxCol(), paintNow,
+                    select);
 }
 
 void GridCore::SelectCellRange(int minRow, int minCol, int maxRow, int maxCol, BOOL, BOOL select)
@@ -785,7 +787,8 @@ void GridCore::SelectCellRange(int minRow, int minCol, int maxRow, int maxCol, B
         maxCol = m_nFixedCols;
     const CCellRange range(minRow, minCol, maxRow, maxCol);
     const bool allValid = minRow >= 0 && minCol >= 0 && maxRow >= 0 && maxCol >= 0;
-    const bool rangeValid = allValid && maxRow < m_nRows && maxCol < m_nCols && minRow <= maxRow && minCol <= maxCol;
+    const bool rangeValid =
+        allValid && maxRow < m_nRows && maxCol < m_nCols && minRow <= maxRow && minCol <= maxCol;
     const long long cells = rangeValid ? (long long)range.GetRowSpan() * range.GetColSpan() : 0;
     const bool wait = m_window && cells + (long long)m_SelectedCellMap.size() > kWaitCursorCells;
     if (wait)
@@ -935,7 +938,8 @@ BOOL GridCore::QuickSortRows(CompareFunction compare, int col, BOOL ascending, L
     std::vector<int> order(static_cast<std::size_t>(high - low + 1));
     std::iota(order.begin(), order.end(), low);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const int result = compare(m_RowData[std::size_t(a)][stored].get(), m_RowData[std::size_t(b)][stored].get(), data);
+        const int result =
+            compare(m_RowData[std::size_t(a)][stored].get(), m_RowData[std::size_t(b)][stored].get(), data);
         return ascending ? result < 0 : result > 0;
     });
     permuteRows(low, order);
@@ -958,9 +962,11 @@ void GridCore::sortRowsByText(int col, bool ascending, int low, int high)
         keys.push_back(Key{cell ? cell->GetText() : QString(), r});
     }
     if (ascending)
-        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.text < b.text; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Key& a, const Key& b) { return a.text < b.text; });
     else
-        std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return b.text < a.text; });
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const Key& a, const Key& b) { return b.text < a.text; });
     std::vector<int> order(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
         order[i] = keys[i].row;
@@ -1264,7 +1270,8 @@ void GridCore::SetScrollPosition(int bar, int position, BOOL redraw)
 
 void GridCore::OnSetFont(const LOGFONTW& font)
 {
-    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
+    for (CGridDefaultCell* def :
+         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef})
         def->SetFont(&font);
     Refresh();
 }
@@ -1275,7 +1282,8 @@ void GridCore::OnSysColorChange()
     const COLORREF window = SystemColours::colour(COLOR_WINDOW);
     const COLORREF face = SystemColours::colour(COLOR_3DFACE);
     const COLORREF shadow = SystemColours::colour(COLOR_3DSHADOW);
-    for (CGridDefaultCell* def : {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
+    for (CGridDefaultCell* def :
+         {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
         if (def->GetTextColour() == m_crWindowText)
             def->SetTextColour(windowText);
         const bool ordinary = def == &m_cellDefault;

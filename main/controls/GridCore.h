@@ -182,7 +182,10 @@ public:
 
     // --- Geometry and scrolling (GridViewport) ---
     BOOL GetCellRect(int row, int col, QRect* rect) const { return m_viewport.GetCellRect(row, col, rect); }
-    CCellID GetCellFromPt(QPoint point, BOOL allowFixed = 1) const { return m_viewport.GetCellFromPt(point, allowFixed); }
+    CCellID GetCellFromPt(QPoint point, BOOL allowFixed = 1) const
+    {
+        return m_viewport.GetCellFromPt(point, allowFixed);
+    }
     BOOL IsCellVisible(int row, int col) const { return m_viewport.IsCellVisible(row, col); }
     void EnsureVisible(int row, int col) { m_viewport.EnsureVisible(row, col); }
     void ResetScrollBars() { m_viewport.ResetScrollBars(); }
@@ -284,7 +287,10 @@ protected:
     virtual void DestroyCell(std::unique_ptr<CGridCellBase> cell);
 
 private:
-    static std::uint64_t cellKey(int row, int col) { return (std::uint64_t(std::uint32_t(col)) << 32) | std::uint32_t(row); }
+    static std::uint64_t cellKey(int row, int col)
+    {
+        return (std::uint64_t(std::uint32_t(col)) << 32) | std::uint32_t(row);
+    }
     CGridCellBase* storedCell(int row, int col) const;
     void redrawFixedHeaders(const CCellID& cell, bool columnChanged, bool rowChanged);
     void redrawSortHeader();

@@ -107,7 +107,9 @@ int GridInput::toSize(bool vertical, QPoint point) const
     QRect rect;
     if (!m_grid.GetCellRect(cell.row, cell.col, &rect))
         return -1;
-    const auto extent = [&](int index) { return vertical ? m_grid.GetRowHeight(index) : m_grid.GetColumnWidth(index); };
+    const auto extent = [&](int index) {
+        return vertical ? m_grid.GetRowHeight(index) : m_grid.GetColumnWidth(index);
+    };
     const int range = m_grid.GetResizeCaptureRange();
     const int last = (vertical ? m_grid.GetRowCount() : m_grid.GetColumnCount()) - 1;
     const int position = vertical ? point.y() : point.x();
@@ -759,7 +761,8 @@ int GridInput::OnDragOver(bool hasText, QPoint point, Qt::KeyboardModifiers modi
                    cell.col >= m_grid.GetFixedColumnCount();
     } else {
         const CGridCellBase* target = m_grid.GetCell(cell.row, cell.col);
-        accepted = m_grid.GetDragAndDrop() && hasText && target && m_grid.IsEditable() && !target->IsReadOnly();
+        accepted =
+            m_grid.GetDragAndDrop() && hasText && target && m_grid.IsEditable() && !target->IsReadOnly();
     }
     if (!accepted) {
         setDropTarget(CCellID());

@@ -69,7 +69,7 @@ private:
     CCellID m_SelectionStartCell;
     CCellID m_LeftClickDownCell;
     QPoint m_LeftClickDownPoint;
-    int m_CurCol = -1; // the column being dragged, -1 when none
+    int m_CurCol = -1;      // the column being dragged, -1 when none
     int m_sizingIndex = -1; // the row or column being sized
     int m_sizingStart = 0;  // its top or left edge
     CCellID m_LastDragOverCell;

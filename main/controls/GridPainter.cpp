@@ -89,7 +89,8 @@ void paint(GridCore& grid, QPainter& painter, const QRect& clip)
     const int fixedRows = grid.GetFixedRowCount();
     const int fixedCols = grid.GetFixedColumnCount();
     drawBlock(grid, painter, clip, 0, fixedRows - 1, 0, fixedCols - 1, 0, 0);
-    drawBlock(grid, painter, clip, visible.GetMinRow(), visible.GetMaxRow(), 0, fixedCols - 1, 0, fixedHeight);
+    drawBlock(grid, painter, clip, visible.GetMinRow(), visible.GetMaxRow(), 0, fixedCols - 1, 0,
+              fixedHeight);
     drawBlock(grid, painter, clip, 0, fixedRows - 1, visible.GetMinCol(), visible.GetMaxCol(), fixedWidth, 0);
     drawBlock(grid, painter, clip, visible.GetMinRow(), visible.GetMaxRow(), visible.GetMinCol(),
               visible.GetMaxCol(), fixedWidth, fixedHeight);

@@ -37,12 +37,14 @@ void CWordOperator::NewDocument(float width, float height)
     QString error;
     QDir().mkpath(m_pageFolder);
     if (!writeFileAtomically(pagePath(), OdtPageDocument::bytes(width, height, kMarginPt), &error)) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_OFFICE_PAGEFAILED")) + QLatin1Char('\n') + error,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_OFFICE_PAGEFAILED")) + QLatin1Char('\n') +
+                               error,
                            QString(), MessageButtons::Ok, MessageIcon::Error);
         return;
     }
     // "-n" opens the page file as a template: a new, untitled document with its page set-up.
-    if (!m_start(launch->program, launch->arguments + QStringList{QStringLiteral("-n"), pagePath()}, &error)) {
+    if (!m_start(launch->program, launch->arguments + QStringList{QStringLiteral("-n"), pagePath()},
+                 &error)) {
         qCWarning(lcDesktop) << "cannot start" << launch->program << ":" << error;
         m_prompter.message(kNoWordProcessor, QString(), MessageButtons::Ok, MessageIcon::Warning);
     }

@@ -31,7 +31,8 @@ bool ConfigBackup::backup(const QString& programFolder, QString* error)
         const QByteArray contents = opened ? source.readAll() : QByteArray();
         if (!opened || source.error() != QFileDevice::NoError) {
             if (error)
-                *error = QStringLiteral("%1 could not be read: %2").arg(QLatin1String(name), source.errorString());
+                *error =
+                    QStringLiteral("%1 could not be read: %2").arg(QLatin1String(name), source.errorString());
             return false;
         }
         if (!writeFileAtomically(folder + QLatin1String(name), contents, error))

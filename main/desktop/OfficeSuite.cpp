@@ -7,7 +7,8 @@ namespace OfficeSuite {
 std::optional<Launch> find(Program program)
 {
     const bool spreadsheet = program == Program::Spreadsheet;
-    const QString own = QStandardPaths::findExecutable(spreadsheet ? QStringLiteral("localc") : QStringLiteral("lowriter"));
+    const QString own =
+        QStandardPaths::findExecutable(spreadsheet ? QStringLiteral("localc") : QStringLiteral("lowriter"));
     if (!own.isEmpty())
         return Launch{own, {}};
     const QString suite = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));

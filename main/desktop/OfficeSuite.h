@@ -10,7 +10,11 @@
 // menu's spreadsheet and word-processor commands start.
 namespace OfficeSuite {
 
-enum class Program { Spreadsheet, WordProcessor };
+enum class Program
+{
+    Spreadsheet,
+    WordProcessor
+};
 
 // A program by absolute path with the arguments that open the wanted part of the suite.
 struct Launch

@@ -8,10 +8,11 @@ PowerCommands::Command PowerCommands::command(bool restart)
 {
     for (const char* systemctl : {"/usr/bin/systemctl", "/bin/systemctl"}) {
         if (QFileInfo(QLatin1String(systemctl)).isExecutable())
-            return {QLatin1String(systemctl), {restart ? QStringLiteral("reboot") : QStringLiteral("poweroff")}};
+            return {QLatin1String(systemctl),
+                    {restart ? QStringLiteral("reboot") : QStringLiteral("poweroff")}};
     }
-    return {QStringLiteral("/sbin/shutdown"), {restart ? QStringLiteral("-r") : QStringLiteral("-h"),
-                                               QStringLiteral("now")}};
+    return {QStringLiteral("/sbin/shutdown"),
+            {restart ? QStringLiteral("-r") : QStringLiteral("-h"), QStringLiteral("now")}};
 }
 
 bool PowerCommands::shutdown(QString* error)

@@ -37,7 +37,8 @@ QByteArray CXmlDocument::toBytes() const
     QXmlStreamWriter writer(&bytes);
     writer.setAutoFormatting(false);
     // The declaration is written as the file has always had it (single quotes, lower case).
-    writer.writeProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version='1.0' encoding='utf-8'"));
+    writer.writeProcessingInstruction(QStringLiteral("xml"),
+                                      QStringLiteral("version='1.0' encoding='utf-8'"));
     writer.writeComment(QStringLiteral("sample xml file created using XML DOM object."));
     writer.writeCharacters(kLineBreak);
     const std::function<void(Element)> write = [&](Element element) {

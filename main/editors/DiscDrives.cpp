@@ -21,9 +21,8 @@ void collectVideo(const QString& folder, int depth, QStringList& found)
 {
     if (depth > kMaxDepth)
         return;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                   QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& entry : entries) {
         if (entry.isDir()) {
             if (!entry.isSymLink())
@@ -31,7 +30,8 @@ void collectVideo(const QString& folder, int depth, QStringList& found)
             continue;
         }
         const QString suffix = entry.fileName().section(QLatin1Char('.'), -1).toLower();
-        if (entry.fileName().contains(QLatin1Char('.')) && (suffix == QLatin1String("vob") || suffix == QLatin1String("dat")))
+        if (entry.fileName().contains(QLatin1Char('.')) &&
+            (suffix == QLatin1String("vob") || suffix == QLatin1String("dat")))
             found << entry.filePath();
     }
 }
@@ -52,7 +52,8 @@ std::vector<DiscDrives::Drive> DiscDrives::scan() const
 {
     static const QRegularExpression opticalName(QStringLiteral("^sr[0-9]+$"));
     std::vector<Drive> drives;
-    const QStringList names = QDir(m_paths.blockRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
+    const QStringList names =
+        QDir(m_paths.blockRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
     for (const QString& name : names) {
         if (!opticalName.match(name).hasMatch())
             continue;
@@ -137,8 +138,8 @@ QString DiscDrives::mountPointOf(const QString& device) const
         if (fields.size() < 2)
             continue;
         const QString source = unescapeOctal(fields.at(0));
-        const bool same = source == device
-                          || (!canonicalDevice.isEmpty() && QFileInfo(source).canonicalFilePath() == canonicalDevice);
+        const bool same = source == device || (!canonicalDevice.isEmpty() &&
+                                               QFileInfo(source).canonicalFilePath() == canonicalDevice);
         if (same)
             return unescapeOctal(fields.at(1));
     }

@@ -35,9 +35,9 @@ public:
     enum class DiscState
     {
         Readable,
-        NoDisc,      // empty tray or drive not ready
-        NotMounted,  // a disc the system has not mounted
-        Unreadable,  // the mount point cannot be listed
+        NoDisc,     // empty tray or drive not ready
+        NotMounted, // a disc the system has not mounted
+        Unreadable, // the mount point cannot be listed
     };
 
     DiscDrives() = default;

@@ -75,7 +75,7 @@ const std::array<const char*, 55>& effectKeys()
 const std::array<const char*, 11>& exitEffectKeys()
 {
     static const std::array<const char*, 11> keys = {
-        "IS_SHOWSTATIC", "IS_MOVE_LEFT", "IS_MOVE_RIGHT", "IS_MOVE_DOWN", "IS_MOVE_UP", "IS_SCAN_LEFT",
+        "IS_SHOWSTATIC", "IS_MOVE_LEFT", "IS_MOVE_RIGHT", "IS_MOVE_DOWN", "IS_MOVE_UP",  "IS_SCAN_LEFT",
         "IS_SCAN_RIGHT", "IS_SCAN_DOWN", "IS_SCAN_UP",    "IS_FADE_IN",   "IS_FADE_OUT",
     };
     return keys;

@@ -17,7 +17,8 @@ QString PlayListCopy::destination(const QString& source) const
     return m_folder + QLatin1Char('/') + source.mid(FilePresence::nameStart(source));
 }
 
-PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Progress& progress, qint64 chunk) const
+PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Progress& progress,
+                                       qint64 chunk) const
 {
     Result result;
     for (int index = 0; index < m_sources.size(); ++index) {

@@ -14,7 +14,12 @@
 class PlayListCopy
 {
 public:
-    enum class Outcome { Done, Failed, Cancelled };
+    enum class Outcome
+    {
+        Done,
+        Failed,
+        Cancelled
+    };
 
     struct Result
     {

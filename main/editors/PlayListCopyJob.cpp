@@ -2,7 +2,10 @@
 
 #include <utility>
 
-PlayListCopyJob::PlayListCopyJob(PlayListCopy copy, QObject* parent) : QObject(parent), m_copy(std::move(copy)) {}
+PlayListCopyJob::PlayListCopyJob(PlayListCopy copy, QObject* parent)
+    : QObject(parent), m_copy(std::move(copy))
+{
+}
 
 PlayListCopyJob::~PlayListCopyJob()
 {

@@ -34,8 +34,10 @@ CXmlDocument playList(const CProgramData& program, int page, int window)
     PAGEINFO first;
     program.GetPage(first, 0);
     const CXmlDocument::Element size = document.AppendElement(QStringLiteral("Size"), QString(), root);
-    document.AppendElement(QStringLiteral("width"), QString::number(first.rcPage.right - first.rcPage.left), size);
-    document.AppendElement(QStringLiteral("height"), QString::number(first.rcPage.bottom - first.rcPage.top), size);
+    document.AppendElement(QStringLiteral("width"), QString::number(first.rcPage.right - first.rcPage.left),
+                           size);
+    document.AppendElement(QStringLiteral("height"), QString::number(first.rcPage.bottom - first.rcPage.top),
+                           size);
     const CXmlDocument::Element files = document.AppendElement(QStringLiteral("Program"), QString(), root);
     int id = 0;
     for (const QString& path : itemPaths(program, page, window)) {

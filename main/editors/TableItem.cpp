@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kTextPlayer = 1;
-constexpr int kPictureTiled = 3;  // placement of the table's picture in the window
+constexpr int kPictureTiled = 3;   // placement of the table's picture in the window
 constexpr int kPictureContent = 1; // the picture is the content, not a text's background
 
 } // namespace

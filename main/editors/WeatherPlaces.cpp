@@ -17,7 +17,8 @@ const QChar kSeparator = QLatin1Char('|');
 // which no place name holds.
 bool hasPrivateUse(const QString& text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_PrivateUse; });
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() == QChar::Other_PrivateUse; });
 }
 
 QString afterSeparator(const QString& line)
@@ -47,8 +48,9 @@ QStringList WeatherPlaces::readLines(const QString& path, FileState& state)
             break;
         // Bytes that are not GBK do not survive the way back.
         const QString line = TextCodec::fromCodePage(raw);
-        if ((!ended && !file.atEnd()) || raw.size() > kMaxLineBytes || raw.contains('\0')
-            || line.contains(QChar::ReplacementCharacter) || hasPrivateUse(line) || TextCodec::toCodePage(line) != raw) {
+        if ((!ended && !file.atEnd()) || raw.size() > kMaxLineBytes || raw.contains('\0') ||
+            line.contains(QChar::ReplacementCharacter) || hasPrivateUse(line) ||
+            TextCodec::toCodePage(line) != raw) {
             state = FileState::Damaged;
             return {};
         }

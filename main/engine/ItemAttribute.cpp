@@ -194,7 +194,7 @@ void setCountdownFlags(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item)
 void setTarget(WINDOWEFFECTBLOCK& effect, const SYSTEMTIME& time)
 {
     effect.stTarget = SYSTEMTIME{time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
-                               time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
+                                 time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
 }
 
 // What the countdown and the date and time share: text, colours, font, time, switches.
@@ -259,7 +259,7 @@ ItemPlan fillExternal(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, con
     setPath(record, item.strPath);
     // The part of the program's window that shows comes from the window's first item.
     record.textBlock.rcContent = RECT{firstItem.nHourMarkWidth, firstItem.nHourMarkHeight,
-                                          firstItem.nMinuteMarkWidth, firstItem.nMinuteMarkHeight};
+                                      firstItem.nMinuteMarkWidth, firstItem.nMinuteMarkHeight};
     return textPlan();
 }
 

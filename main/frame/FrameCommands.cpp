@@ -40,7 +40,8 @@ LibraryCall libraryDialog(int id)
         return &SendingLibrary::ShowReadWriteAddDlg;
     case FrameMenu::IDC_DMX_CONSOLE:
         return &SendingLibrary::ShowDmxConsole;
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -53,7 +54,8 @@ QString languageOf(int id, unsigned localeId)
         return QStringLiteral("Traditional");
     case FrameMenu::IDM_LANGUAGE_ENGLISH:
         return QStringLiteral("English");
-    default: return LanguageCatalog::languageForLocaleId(localeId);
+    default:
+        return LanguageCatalog::languageForLocaleId(localeId);
     }
 }
 
@@ -181,8 +183,8 @@ FrameCommands::State FrameCommands::state(int id) const
 void FrameCommands::testUsb()
 {
     const bool connected = m_frame.sending().TestUSBConnect() == 0;
-    m_frame.setSendState(
-        GetLanguageString(connected ? QStringLiteral("IS_USBCONNECTED") : QStringLiteral("IS_USBNOTCONNECTED")));
+    m_frame.setSendState(GetLanguageString(connected ? QStringLiteral("IS_USBCONNECTED")
+                                                     : QStringLiteral("IS_USBNOTCONNECTED")));
     m_prompter.message(GetLanguageString(connected ? QStringLiteral("IS_USBCONNECTESUCCESS")
                                                    : QStringLiteral("IS_USBCONNECTEFAIL")),
                        GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
@@ -195,16 +197,18 @@ void FrameCommands::startNetSend()
         m_frame.sending().StartNetSend();
         return;
     }
-    m_prompter.message(QStringLiteral("当前为发送卡模式"), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
-                       MessageButtons::Ok, MessageIcon::Information);
+    m_prompter.message(QStringLiteral("当前为发送卡模式"),
+                       GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                       MessageIcon::Information);
 }
 
 void FrameCommands::OnLanguage(const QString& name)
 {
     if (!m_app.SaveLanguageSetting(name))
         qCWarning(lcFrame) << "the language" << name << "could not be kept for the next start";
-    if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTART")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
-                           MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
+    if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTART")),
+                           GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
+                           MessageIcon::Question) != MessageAnswer::Yes)
         return;
     m_frame.CloseAndStartAgain();
 }
@@ -270,12 +274,13 @@ void FrameCommands::startProgram(const QString& program, const QStringList& argu
                                  const QString& shownName)
 {
     QString error;
-    if (!program.isEmpty() && QFileInfo(program).isExecutable() && m_start(program, arguments, hidden, &error))
+    if (!program.isEmpty() && QFileInfo(program).isExecutable() &&
+        m_start(program, arguments, hidden, &error))
         return;
     if (error.isEmpty())
         error = GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND"));
     qCWarning(lcFrame) << "cannot start" << shownName << ":" << error;
-    m_prompter.message(GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND")) + QLatin1Char('\n') + shownName,
-                       GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
-                       MessageIcon::Warning);
+    m_prompter.message(
+        GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND")) + QLatin1Char('\n') + shownName,
+        GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok, MessageIcon::Warning);
 }

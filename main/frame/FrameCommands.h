@@ -66,7 +66,8 @@ private:
     void testUsb();
     void startNetSend();
     void startTool(int id);
-    void startProgram(const QString& program, const QStringList& arguments, bool hidden, const QString& shownName);
+    void startProgram(const QString& program, const QStringList& arguments, bool hidden,
+                      const QString& shownName);
     void openProgramFolder();
     OfficeSuite::Start officeStart();
 

@@ -1,7 +1,9 @@
 #include "FrameController.h"
 
+#include "AreaConfig.h"
 #include "CInputPasswordDlg.h"
 #include "ChannelConfig.h"
+#include "Clock.h"
 #include "ConfigBackup.h"
 #include "FrameCommands.h"
 #include "FrameLog.h"
@@ -12,21 +14,19 @@
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "PageFileCleanup.h"
-#include "ProgramFile.h"
 #include "PowerCommands.h"
+#include "ProgramFile.h"
 #include "ProgramFileCommands.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
 #include "RelayGuard.h"
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
-#include "AreaConfig.h"
-#include "Clock.h"
 
 #include <QTimer>
 
-FrameController::FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameWindow& window, FrameView& view,
-                                 PowerCommands& power, Prompter& prompter, QObject* parent)
+FrameController::FrameController(CTaviscoApp& app, CTaviscoDoc& document, FrameWindow& window,
+                                 FrameView& view, PowerCommands& power, Prompter& prompter, QObject* parent)
     : QObject(parent), m_app(app), m_document(document), m_window(window), m_view(view), m_power(power),
       m_prompter(prompter)
 {
@@ -64,7 +64,8 @@ bool FrameController::OnCreate()
     // Timer 10 closes the welcome box from inside its modal loop.
     SetTimer(TimerWelcome, 3000);
     qCInfo(lcFrame) << "welcome box shown";
-    m_window.showWelcome(GetLanguageString(QStringLiteral("IS_WELCOME")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
+    m_window.showWelcome(GetLanguageString(QStringLiteral("IS_WELCOME")),
+                         GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
 
     m_nSendMode = 1;
     m_sending.SetSendMode(1);
@@ -85,8 +86,8 @@ void FrameController::createRelay()
     InstanceServer* server = m_app.instanceServer();
     if (!server)
         return;
-    server->setRelay({RelayGuard::WM_PAGE_RESIZE, RelayGuard::WM_TEST_SELECTCHANNEL, RelayGuard::WM_SIMULATECLICK,
-                      RelayGuard::WM_AREARECT_CHANGED},
+    server->setRelay({RelayGuard::WM_PAGE_RESIZE, RelayGuard::WM_TEST_SELECTCHANNEL,
+                      RelayGuard::WM_SIMULATECLICK, RelayGuard::WM_AREARECT_CHANGED},
                      [this](std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam) {
                          return OnRelayedMessage(message, wParam, lParam);
                      });
@@ -240,7 +241,8 @@ void FrameController::readInteractiveFrame()
 void FrameController::setSendingPane()
 {
     if (m_bNetSending)
-        m_strSendState = GetLanguageString(QStringLiteral("IS_NETSENDINGANDRATE")) + QString::number(m_sending.GetNetSendFrameRate()) +
+        m_strSendState = GetLanguageString(QStringLiteral("IS_NETSENDINGANDRATE")) +
+                         QString::number(m_sending.GetNetSendFrameRate()) +
                          GetLanguageString(QStringLiteral("IS_NETSENDFRAMEPERSECOND"));
     else
         m_strSendState = GetLanguageString(QStringLiteral("IS_NETSTARTNETSEND"));
@@ -268,7 +270,9 @@ void FrameController::updateStatus()
         m_strSendMode = GetLanguageString(QStringLiteral("IS_VIDEO_CARD_MODE"));
         m_window.setPaneText(1, m_strSendMode);
         // The library's own USB test: 0 means a card is connected.
-        m_strSendState = m_sending.TestUSBConnect() == 0 ? GetLanguageString(QStringLiteral("IS_USBCONNECTED")) : GetLanguageString(QStringLiteral("IS_USBNOTCONNECTED"));
+        m_strSendState = m_sending.TestUSBConnect() == 0
+                             ? GetLanguageString(QStringLiteral("IS_USBCONNECTED"))
+                             : GetLanguageString(QStringLiteral("IS_USBNOTCONNECTED"));
         m_window.setPaneText(2, m_strSendState);
     }
 }
@@ -359,7 +363,8 @@ void FrameController::OnHotKey(int id)
     }
 }
 
-std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint32_t wParam,
+                                               std::uint32_t lParam)
 {
     RelayGuard::Limits limits;
     for (int p = 0; p < m_view.program().GetPageCount(); ++p) {
@@ -419,7 +424,8 @@ void FrameController::OnAreaRectChanged()
 void FrameController::LoadChannelConfig()
 {
     QString error;
-    if (ChannelConfig::Load(m_app.programFolder(), m_test.m_vecZones, &error) == ChannelConfig::Status::Failed)
+    if (ChannelConfig::Load(m_app.programFolder(), m_test.m_vecZones, &error) ==
+        ChannelConfig::Status::Failed)
         qCWarning(lcFrame) << "chl.cfg not read:" << error;
 }
 
@@ -525,7 +531,8 @@ bool FrameController::OnClose(CloseCause cause)
             return false;
         };
         if (m_bNetSending &&
-            m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
+            m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")),
+                               GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                                MessageIcon::Question) != MessageAnswer::Yes)
             return refuse();
         // Asked when the program changed since it was saved or loaded; a save that was
@@ -601,7 +608,8 @@ void FrameController::OnOneKeyBackup()
     if (!ok)
         qCWarning(lcFrame) << "backup failed:" << error;
     m_prompter.message(ok ? GetLanguageString(QStringLiteral("IS_BACKUP_OK"))
-                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR_REASON")).arg(error), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                          : GetLanguageString(QStringLiteral("IS_BACKUP_ERROR_REASON")).arg(error),
+                       GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                        ok ? MessageIcon::Information : MessageIcon::Error);
 }
 
@@ -611,12 +619,14 @@ void FrameController::OnOneKeyRestore()
     if (lock.DoModal() != CInputPasswordDlg::IDOK)
         return;
     if (!ConfigBackup::restoreAvailable(m_app.programFolder())) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_BACKUP_FILE_NOT_EXIST")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_BACKUP_FILE_NOT_EXIST")),
+                           GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                            MessageIcon::Warning);
         return;
     }
-    if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTORED_ADN_RESTART_SOFTWARE")), GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
-                           MessageButtons::YesNo, MessageIcon::Question) != MessageAnswer::Yes)
+    if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTORED_ADN_RESTART_SOFTWARE")),
+                           GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
+                           MessageIcon::Question) != MessageAnswer::Yes)
         return;
     CRWRegistry::SetRestore(1);
     m_app.m_bSelfClose = 1;

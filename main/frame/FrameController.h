@@ -88,7 +88,11 @@ public:
     // True when the window may close now (WM_CLOSE).
     // A close the operator asked for may be refused at a question; one a signal asked for asks
     // nothing (nobody may be there to answer) and keeps the operator's data in auto.pro.
-    enum class CloseCause { Operator, Signal };
+    enum class CloseCause
+    {
+        Operator,
+        Signal
+    };
     bool OnClose(CloseCause cause = CloseCause::Operator);
     void OnDestroy();
     // Closes the program without questions; it starts again once it has ended.

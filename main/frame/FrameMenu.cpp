@@ -29,8 +29,8 @@ const char* const kOthers = "IDM_DMX_OTHERS";
 const std::vector<Menu>& menus()
 {
     static const std::vector<Menu> table = {
-        {File, "FILE"},     {Control, "CONTROL"}, {Set, "SET"},           {Tools, "TOOLS"}, {DmxAdd, "DMXADD"},
-        {Test, "TEST"},     {Effect, "EFFECT"},   {Language, "LANGUAGE"}, {Help, "HELP"},
+        {File, "FILE"}, {Control, "CONTROL"}, {Set, "SET"},           {Tools, "TOOLS"}, {DmxAdd, "DMXADD"},
+        {Test, "TEST"}, {Effect, "EFFECT"},   {Language, "LANGUAGE"}, {Help, "HELP"},
     };
     return table;
 }
@@ -38,7 +38,8 @@ const std::vector<Menu>& menus()
 const std::vector<Popup>& popups()
 {
     static const std::vector<Popup> table = {
-        {DmxAdd, 1, kLxk}, {DmxAdd, 2, kNw}, {DmxAdd, 3, kZx}, {DmxAdd, 5, kTw}, {DmxAdd, 6, kGs}, {DmxAdd, 7, kOthers},
+        {DmxAdd, 1, kLxk}, {DmxAdd, 2, kNw}, {DmxAdd, 3, kZx},
+        {DmxAdd, 5, kTw},  {DmxAdd, 6, kGs}, {DmxAdd, 7, kOthers},
     };
     return table;
 }

@@ -10,8 +10,8 @@
 #include "OptionStore.h"
 #include "ProgramFile.h"
 #include "ProgramFileWriter.h"
-#include "RWRegistry.h"
 #include "Prompter.h"
+#include "RWRegistry.h"
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
 
@@ -30,8 +30,8 @@ FileDialogRequest ProgramFileCommands::programFileRequest(bool save) const
 
 QString ProgramFileCommands::programFolder() const
 {
-    const std::optional<QString> stored =
-        OptionStore::instance().readString(QLatin1String(CRWRegistry::OptionKey), QLatin1String(ProgramFolderName));
+    const std::optional<QString> stored = OptionStore::instance().readString(
+        QLatin1String(CRWRegistry::OptionKey), QLatin1String(ProgramFolderName));
     if (stored && QFileInfo(*stored).isDir())
         return *stored;
     return QDir::homePath();
@@ -61,8 +61,8 @@ ProgramFileCommands::ProgramFileCommands(FrameController& frame, CTaviscoApp& ap
 bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
 {
     const MessageAnswer answer =
-        m_prompter.message(question, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNoCancel,
-                           MessageIcon::Question);
+        m_prompter.message(question, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
+                           MessageButtons::YesNoCancel, MessageIcon::Question);
     if (answer == MessageAnswer::Cancel)
         return false;
     // A save that was cancelled or failed keeps the program: the command ends.
@@ -146,8 +146,9 @@ void ProgramFileCommands::OnWizard()
     if (m_frame.sending().Wizard1() == 0)
         return;
     m_frame.sending().StartNetSend();
-    m_prompter.message(GetLanguageString(QStringLiteral("IS_EXCELOUTPUTEND")), QString::fromLatin1(CTaviscoApp::InstanceName),
-                       MessageButtons::Ok, MessageIcon::Information);
+    m_prompter.message(GetLanguageString(QStringLiteral("IS_EXCELOUTPUTEND")),
+                       QString::fromLatin1(CTaviscoApp::InstanceName), MessageButtons::Ok,
+                       MessageIcon::Information);
 }
 
 ProgramFileData ProgramFileCommands::currentData() const
@@ -183,7 +184,8 @@ bool ProgramFileCommands::OnProgremSave()
 void ProgramFileCommands::OnProgremOpen()
 {
     if (m_view.isPlaying()) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTOPENPROGRAM")), GetLanguageString(QStringLiteral("IS_OPENPROGRAMFILE")), MessageButtons::Ok,
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYINGISNOTOPENPROGRAM")),
+                           GetLanguageString(QStringLiteral("IS_OPENPROGRAMFILE")), MessageButtons::Ok,
                            MessageIcon::Information);
         return;
     }
@@ -313,5 +315,6 @@ void ProgramFileCommands::reportFailure(const QString& error)
     qCWarning(lcFrame) << error;
     if (m_quiet)
         return;
-    m_prompter.message(error, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok, MessageIcon::Error);
+    m_prompter.message(error, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                       MessageIcon::Error);
 }

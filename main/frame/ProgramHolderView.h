@@ -14,7 +14,8 @@ public:
     COLORREF trackerFrame() const override { return m_trackerFrame; }
 
     void discardProgram() override;
-    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
+    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame,
+                     bool noSelection) override;
     // The holder shows no pages: every page it adds starts at the origin.
     void AddPage(int direction) override;
     void ShowPropertyPanel(int) override {}

@@ -6,7 +6,8 @@ bool RelayGuard::isRelayed(std::uint32_t message)
            message == WM_AREARECT_CHANGED;
 }
 
-bool RelayGuard::accepts(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam, const Limits& limits)
+bool RelayGuard::accepts(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam,
+                         const Limits& limits)
 {
     switch (message) {
     case WM_PAGE_RESIZE: {

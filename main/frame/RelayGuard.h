@@ -33,5 +33,6 @@ public:
     // The output window grows to hold every page and keeps a picture of its whole client area,
     // while only the part on the desktop is ever shown or sent: a page reaching past the
     // desktop's width or height shows nothing more and, at 65535 by 65535, would ask for 17 GB.
-    static bool accepts(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam, const Limits& limits);
+    static bool accepts(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam,
+                        const Limits& limits);
 };

@@ -5,7 +5,8 @@
 
 COLORREF EffectRenderer::effectColour(const EFFECTPARAM& effect, std::uint32_t index)
 {
-    return EffectModes::pickColour(EffectModes::valuesOf(effect, EffectModes::StackSides::DesignersAngles), index);
+    return EffectModes::pickColour(EffectModes::valuesOf(effect, EffectModes::StackSides::DesignersAngles),
+                                   index);
 }
 
 void EffectRenderer::drawFrame(Surface& surface, const EFFECTPARAM& effect, std::uint32_t tick)
@@ -18,5 +19,6 @@ void EffectRenderer::drawFrame(Surface& surface, const EFFECTPARAM& effect, std:
             surface.fill(0);
         return;
     }
-    EffectModes::drawFrame(surface, EffectModes::valuesOf(effect, EffectModes::StackSides::DesignersAngles), tick);
+    EffectModes::drawFrame(surface, EffectModes::valuesOf(effect, EffectModes::StackSides::DesignersAngles),
+                           tick);
 }

@@ -49,8 +49,9 @@ bool LanguageCatalog::loadLanguage(const QString& name)
         const ProfileFile setting = ProfileFile::load(m_settingFile, &error);
         if (!error.isEmpty())
             problems << error;
-        wanted = setting.value(QStringLiteral("Setting"), QStringLiteral("Language"), QStringLiteral("English"))
-                     .left(kTextLimit);
+        wanted =
+            setting.value(QStringLiteral("Setting"), QStringLiteral("Language"), QStringLiteral("English"))
+                .left(kTextLimit);
     }
 
     bool found = false;

@@ -2,8 +2,8 @@
 
 #include "Clock.h"
 #include "FontFaceTable.h"
-#include "WinTypes.h"
 #include "LanguageCatalog.h"
+#include "WinTypes.h"
 
 #include <QDateTime>
 

@@ -46,11 +46,14 @@ ProgramFile::Load ProgramFile::Open(const QString& path, TimerSection section, i
         if (openError == ENOENT || openError == ENOTDIR)
             return result;
         result.status = Status::Failed;
-        result.error = QStringLiteral("%1 could not be opened: %2").arg(path, QString::fromLocal8Bit(std::strerror(openError)));
+        result.error = QStringLiteral("%1 could not be opened: %2")
+                           .arg(path, QString::fromLocal8Bit(std::strerror(openError)));
         return result;
     }
     QFile file;
-    struct stat info {};
+    struct stat info
+    {
+    };
     const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

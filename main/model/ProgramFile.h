@@ -42,11 +42,11 @@ public:
                      QString* error = nullptr);
 
     // Reads `path` with the timed-play section `section`. Only a regular file is read; anything
-    // else (a FIFO, a device, a folder) and a file over MaxFileBytes fail with a reason. The saved section's entries are read
-    // preferably in the form the stored "markIndex" names, else in `markIndex`'s form; an entry
-    // takes the other form where only that lets the file be read to its last byte (a file saved
-    // on another machine, or entries of both forms). On success `markIndex` takes the form of
-    // the last entry read.
+    // else (a FIFO, a device, a folder) and a file over MaxFileBytes fail with a reason. The saved section's
+    // entries are read preferably in the form the stored "markIndex" names, else in `markIndex`'s form; an
+    // entry takes the other form where only that lets the file be read to its last byte (a file saved on
+    // another machine, or entries of both forms). On success `markIndex` takes the form of the last entry
+    // read.
     static Load Open(const QString& path, TimerSection section, int& markIndex);
 
     // The stored "markIndex" when it holds 0 or 1.

@@ -16,7 +16,8 @@ namespace {
 
 // Smallest encodings, used to refuse a count that the bytes left cannot hold. The shortest
 // string is ArchiveReader::kShortestString.
-constexpr qint64 kMinPage = 4 + ArchiveReader::kShortestString + 16 + 4 + ArchiveReader::kShortestString + 4 + 4;
+constexpr qint64 kMinPage =
+    4 + ArchiveReader::kShortestString + 16 + 4 + ArchiveReader::kShortestString + 4 + 4;
 constexpr qint64 kMinWindow = 4 + ArchiveReader::kShortestString + 16 + 4 * 4 + 4;
 constexpr qint64 kMinFont = 28 + ArchiveReader::kShortestString;
 constexpr qint64 kMinItem = 51 * 4 + 5 * ArchiveReader::kShortestString + 16 + 3 * kMinFont;
@@ -59,8 +60,8 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
                 // a reading that ends at the last byte is preferred. When there is none, the
                 // entries are read in the stored form, and bytes after the last are ignored.
                 int lastForm = m_savedForm;
-                if (!readSavedEntries(bytes, in.position(), count, result.data.timers, lastForm)
-                    && !readEntriesInStoredForm(in, count, result.data.timers))
+                if (!readSavedEntries(bytes, in.position(), count, result.data.timers, lastForm) &&
+                    !readEntriesInStoredForm(in, count, result.data.timers))
                     throw BadContent(
                         QStringLiteral("the %1 timed-play entries cannot be read: the file ends within them")
                             .arg(count)

@@ -22,7 +22,8 @@ struct ProgramFileDecoded
 
 // Decodes a program file into a fresh program. Every count is checked against the bytes left
 // and every announced record must be readable: a reader never hands out a half-loaded program.
-// Bytes after the last entry are ignored; a window of a kind outside 2..12 is kept as stored. Pure: no file, option or language access. Any thread.
+// Bytes after the last entry are ignored; a window of a kind outside 2..12 is kept as stored. Pure: no file,
+// option or language access. Any thread.
 class ProgramFileReader
 {
 public:

@@ -100,7 +100,8 @@ private:
     std::optional<QByteArray> readArrayBytes(const QString& name);
     bool writeArrayBytes(const QString& name, const QByteArray& bytes);
     // Loads a collection with `load` into a new one and hands it over only when all was read.
-    template <typename Collection, typename Load> BOOL readCollection(const QString& name, Collection& out, Load load);
+    template <typename Collection, typename Load>
+    BOOL readCollection(const QString& name, Collection& out, Load load);
 
     long m_lastResult = 0;
     DWORD m_lastType = 0;

@@ -35,7 +35,8 @@ bool RichTextPageFiles::isKey(const QString& key)
     if (key.size() != kKeyLength)
         return false;
     for (const QChar c : key)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+              (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
             return false;
     return true;
 }

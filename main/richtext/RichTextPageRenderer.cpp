@@ -48,8 +48,8 @@ void mapFaces(QTextDocument& document)
 
 } // namespace
 
-std::shared_ptr<Surface> RichTextPageRenderer::render(const QTextDocument& document, QSize size, COLORREF background,
-                                                      const QColor& defaultText)
+std::shared_ptr<Surface> RichTextPageRenderer::render(const QTextDocument& document, QSize size,
+                                                      COLORREF background, const QColor& defaultText)
 {
     const int width = std::clamp(size.width(), 1, kMaxSide);
     const int height = std::clamp(size.height(), 1, kMaxSide);

@@ -86,14 +86,54 @@ struct FontEntry
 bool isSkippedDestination(const QByteArray& word)
 {
     static const char* const kSkipped[] = {
-        "annotation", "atnid",    "author",     "bkmkend",     "bkmkstart",  "colorschememapping",
-        "datastore",  "falt",     "filetbl",    "fldinst",     "footer",     "footerf",
-        "footerl",    "footerr",  "footnote",   "generator",   "header",     "headerf",
-        "headerl",    "headerr",  "info",       "latentstyles", "listoverridetable", "listtable",
-        "nonshppict", "object",   "objdata",    "operator",    "panose",     "pgdsctbl",
-        "pict",       "private",  "revtbl",     "rsidtbl",     "shp",        "shpinst",
-        "stylesheet", "tc",       "template",   "themedata",   "title",      "txe",
-        "xe",         "xmlnstbl", "wgrffmtfilter", "mmathPr",  "company",    "comment",
+        "annotation",
+        "atnid",
+        "author",
+        "bkmkend",
+        "bkmkstart",
+        "colorschememapping",
+        "datastore",
+        "falt",
+        "filetbl",
+        "fldinst",
+        "footer",
+        "footerf",
+        "footerl",
+        "footerr",
+        "footnote",
+        "generator",
+        "header",
+        "headerf",
+        "headerl",
+        "headerr",
+        "info",
+        "latentstyles",
+        "listoverridetable",
+        "listtable",
+        "nonshppict",
+        "object",
+        "objdata",
+        "operator",
+        "panose",
+        "pgdsctbl",
+        "pict",
+        "private",
+        "revtbl",
+        "rsidtbl",
+        "shp",
+        "shpinst",
+        "stylesheet",
+        "tc",
+        "template",
+        "themedata",
+        "title",
+        "txe",
+        "xe",
+        "xmlnstbl",
+        "wgrffmtfilter",
+        "mmathPr",
+        "company",
+        "comment",
     };
     for (const char* skipped : kSkipped)
         if (word == skipped)
@@ -108,9 +148,10 @@ std::optional<char16_t> namedCharacter(const QByteArray& word)
     {
         const char* word;
         char16_t character;
-    } kNamed[] = {{"tab", u'\t'},         {"line", u'\x2028'},    {"emdash", u'\x2014'}, {"endash", u'\x2013'},
-                  {"lquote", u'\x2018'},  {"rquote", u'\x2019'},  {"ldblquote", u'\x201C'},
-                  {"rdblquote", u'\x201D'}, {"bullet", u'\x2022'}, {"emspace", u'\x2003'}, {"enspace", u'\x2002'}};
+    } kNamed[] = {{"tab", u'\t'},           {"line", u'\x2028'},      {"emdash", u'\x2014'},
+                  {"endash", u'\x2013'},    {"lquote", u'\x2018'},    {"rquote", u'\x2019'},
+                  {"ldblquote", u'\x201C'}, {"rdblquote", u'\x201D'}, {"bullet", u'\x2022'},
+                  {"emspace", u'\x2003'},   {"enspace", u'\x2002'}};
     for (const auto& named : kNamed)
         if (word == named.word)
             return named.character;
@@ -428,13 +469,14 @@ bool Parser::characterWord(const QByteArray& word, bool hasParameter, int parame
     else if (word == "f" && hasParameter)
         chars.font = parameter;
     else if (word == "fs")
-        chars.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : kDefaultHalfPoints;
+        chars.halfPoints =
+            hasParameter && parameter > 0 ? std::min(parameter, kMaxHalfPoints) : kDefaultHalfPoints;
     else if (word == "b")
         chars.bold = on;
     else if (word == "i")
         chars.italic = on;
-    else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "ulth" || word == "ulw" ||
-             word == "ulwave")
+    else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "ulth" ||
+             word == "ulw" || word == "ulwave")
         chars.underline = on;
     else if (word == "ulnone")
         chars.underline = false;
@@ -644,7 +686,8 @@ void Parser::endFontEntry()
 void Parser::endColourEntry()
 {
     if (int(m_colours.size()) < RtfReader::kMaxColours)
-        m_colours.push_back(m_colourSet ? std::optional<QColor>(QColor(m_red, m_green, m_blue)) : std::nullopt);
+        m_colours.push_back(m_colourSet ? std::optional<QColor>(QColor(m_red, m_green, m_blue))
+                                        : std::nullopt);
     m_colourSet = false;
     m_red = m_green = m_blue = 0;
 }

@@ -165,18 +165,20 @@ QByteArray RtfWriter::write(const QTextDocument& document)
         body += "\\par\r\n";
     }
 
-    QByteArray out = "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(RtfCharsets::kSystemCodePage) + "\\deff0\\uc1\r\n";
+    QByteArray out =
+        "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(RtfCharsets::kSystemCodePage) + "\\deff0\\uc1\r\n";
     out += "{\\fonttbl";
     for (std::size_t i = 0; i < tables.fonts().size(); ++i) {
         const FontKey& font = tables.fonts()[i];
-        out += "{\\f" + QByteArray::number(int(i)) + "\\fnil\\fcharset" + QByteArray::number(font.charset) + ' ';
+        out +=
+            "{\\f" + QByteArray::number(int(i)) + "\\fnil\\fcharset" + QByteArray::number(font.charset) + ' ';
         appendFaceName(out, font);
         out += ";}";
     }
     out += "}\r\n{\\colortbl;";
     for (const QRgb colour : tables.colours())
-        out += "\\red" + QByteArray::number(qRed(colour)) + "\\green" + QByteArray::number(qGreen(colour)) + "\\blue" +
-               QByteArray::number(qBlue(colour)) + ';';
+        out += "\\red" + QByteArray::number(qRed(colour)) + "\\green" + QByteArray::number(qGreen(colour)) +
+               "\\blue" + QByteArray::number(qBlue(colour)) + ';';
     out += "}\r\n";
     out += body;
     out += "}\r\n";

@@ -22,6 +22,7 @@ int renderMissing(CProgramData& program, int page, int window, const RichTextPag
 // Gives `item` the picture `bitmap` (with whatever `alsoSet` sets beside it) unless it has a
 // live picture by now, which then stays: returns whether `bitmap` was taken, and deletes it
 // when it was not. For every kind of window whose pictures are drawn from files.
-bool storeUnlessShown(SharedPlayItem& item, HBITMAP bitmap, const std::function<void(PLAYITEMINFO&)>& alsoSet = {});
+bool storeUnlessShown(SharedPlayItem& item, HBITMAP bitmap,
+                      const std::function<void(PLAYITEMINFO&)>& alsoSet = {});
 
 } // namespace TextPagePictures

@@ -150,7 +150,8 @@ void TimedPlaySchedule::compile()
         entry.source = m_entries[i].get();
         compileEntry(entry);
         if (!entry.valid && (entry.command == CommandProgram || entry.command == CommandInsert))
-            qCWarning(lcSchedule) << "timed-play entry" << i + 1 << "is skipped: its dates or times cannot be read";
+            qCWarning(lcSchedule) << "timed-play entry" << i + 1
+                                  << "is skipped: its dates or times cannot be read";
         // A started entry keeps the end of its window and its failed mark.
         entry.started = entry.source->bDone != 0;
         const auto it = previous.find(entry.source);
@@ -161,8 +162,9 @@ void TimedPlaySchedule::compile()
         }
     }
     m_compiled = std::move(compiled);
-    const bool ownerListed = std::any_of(m_compiled.begin(), m_compiled.end(),
-                                         [this](const Entry& entry) { return entry.source == m_programOwner; });
+    const bool ownerListed = std::any_of(m_compiled.begin(), m_compiled.end(), [this](const Entry& entry) {
+        return entry.source == m_programOwner;
+    });
     if (!ownerListed)
         m_programOwner = nullptr; // its address may come back with another entry
     m_heldOff = 0;
@@ -192,7 +194,10 @@ void TimedPlaySchedule::enterDay(std::int64_t now)
             continue;
         auto it = starts.find(entry.startSecond);
         if (it == starts.end())
-            it = starts.emplace(entry.startSecond, ScheduleTime::WallToInstant(m_day, entry.startSecond, m_zone)).first;
+            it =
+                starts
+                    .emplace(entry.startSecond, ScheduleTime::WallToInstant(m_day, entry.startSecond, m_zone))
+                    .first;
         entry.todayStart = it->second;
         entry.windowStart = entry.oneOff ? entry.rangeStart : entry.todayStart;
     }

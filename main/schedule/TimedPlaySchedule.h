@@ -27,7 +27,8 @@ class TimedPlaySchedule
 public:
     using Entries = std::vector<std::unique_ptr<LedTimer>>;
 
-    TimedPlaySchedule(Entries& entries, ScheduleHost& host, const QTimeZone& zone = QTimeZone::systemTimeZone());
+    TimedPlaySchedule(Entries& entries, ScheduleHost& host,
+                      const QTimeZone& zone = QTimeZone::systemTimeZone());
     ~TimedPlaySchedule();
 
     // The texts that mark an entry without weekday limit and without date limit.

@@ -53,7 +53,8 @@ QJsonObject fontObject(const LogFont& font)
     QJsonObject object;
     object.insert(QStringLiteral("face"), font.face());
     for (const FontField& field : kFontFields)
-        object.insert(QLatin1String(field.name), field.wide ? double(font.*field.wide) : double(font.*field.narrow));
+        object.insert(QLatin1String(field.name),
+                      field.wide ? double(font.*field.wide) : double(font.*field.narrow));
     return object;
 }
 
@@ -129,8 +130,9 @@ public:
         font.setFace(text(object, "face", LF_FACESIZE - 1));
         for (const FontField& field : kFontFields) {
             if (field.wide)
-                font.*field.wide = std::int32_t(number(object, field.name, std::numeric_limits<std::int32_t>::min(),
-                                                       std::numeric_limits<std::int32_t>::max(), true));
+                font.*field.wide =
+                    std::int32_t(number(object, field.name, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max(), true));
             else
                 font.*field.narrow = std::uint8_t(number(object, field.name, 0, 255, true));
         }

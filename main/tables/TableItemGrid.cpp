@@ -121,15 +121,16 @@ int renderMissing(CProgramData& program, int page, int window, const QString& fo
         TableContent content;
         const TableItemFile::ReadResult read = TableItemFile::load(path, content);
         if (read.status == TableItemFile::Status::Refused)
-            qCWarning(lcTables) << "the table file" << path << "cannot be read, the table plays empty:" << read.reason;
+            qCWarning(lcTables) << "the table file" << path
+                                << "cannot be read, the table plays empty:" << read.reason;
         if (read.status != TableItemFile::Status::Read)
             continue;
         const QImage picture = render(content);
         if (picture.isNull())
             continue;
         const HBITMAP bitmap = DrawingObjects::adoptBitmap(std::make_shared<Surface>(picture));
-        if (TextPagePictures::storeUnlessShown(*ref, bitmap,
-                                               [&](PLAYITEMINFO& edited) { edited.crBack = content.backColour; }))
+        if (TextPagePictures::storeUnlessShown(
+                *ref, bitmap, [&](PLAYITEMINFO& edited) { edited.crBack = content.backColour; }))
             ++made;
     }
     return made;

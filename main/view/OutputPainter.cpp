@@ -96,7 +96,8 @@ void OutputPainter::paintScene(QImage& target, const OutputScene& scene)
         tile(target, picture);
         return;
     }
-    const RECT r = pictureRect(scene.pictureMode, target.width(), target.height(), picture.width(), picture.height());
+    const RECT r =
+        pictureRect(scene.pictureMode, target.width(), target.height(), picture.width(), picture.height());
     QPainter painter(&target);
     painter.drawImage(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), picture);
 }

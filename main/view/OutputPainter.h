@@ -19,12 +19,12 @@ struct OutputScene
     bool drawPages = true; // the view's page-drawing flag
     bool noPanel = true;   // nothing selected: the background picture and the screen's name
     COLORREF back = 0;
-    QImage backImage;      // the background picture
+    QImage backImage; // the background picture
     bool pictureFlag = false;
-    int pictureMode = 0;   // 0 centre, 1 zoom, 2 stretch, 3 tile
+    int pictureMode = 0; // 0 centre, 1 zoom, 2 stretch, 3 tile
     const TESTSTATE* test = nullptr;
     const CResizeRect* tracker = nullptr;
-    QString screenText;    // "IS_LEDSCREEN"
+    QString screenText; // "IS_LEDSCREEN"
 };
 
 class OutputPainter

@@ -215,15 +215,41 @@ void CResizeRect::GetHandleRect(int handle, RECT* out) const
     int x = left;
     int y = top;
     switch (handle) {
-    case hitTopLeft: x = left; y = top; break;
-    case hitTopRight: x = right; y = top; break;
-    case hitBottomRight: x = right; y = bottom; break;
-    case hitBottomLeft: x = left; y = bottom; break;
-    case hitTop: x = midX; y = top; break;
-    case hitRight: x = right; y = midY; break;
-    case hitBottom: x = midX; y = bottom; break;
-    case hitLeft: x = left; y = midY; break;
-    default: *out = RECT{}; return;
+    case hitTopLeft:
+        x = left;
+        y = top;
+        break;
+    case hitTopRight:
+        x = right;
+        y = top;
+        break;
+    case hitBottomRight:
+        x = right;
+        y = bottom;
+        break;
+    case hitBottomLeft:
+        x = left;
+        y = bottom;
+        break;
+    case hitTop:
+        x = midX;
+        y = top;
+        break;
+    case hitRight:
+        x = right;
+        y = midY;
+        break;
+    case hitBottom:
+        x = midX;
+        y = bottom;
+        break;
+    case hitLeft:
+        x = left;
+        y = midY;
+        break;
+    default:
+        *out = RECT{};
+        return;
     }
     *out = RECT{x, y, x + s, y + s};
 }
@@ -290,16 +316,40 @@ void CResizeRect::GetModifyPointers(int hit, std::int32_t** x, std::int32_t** y,
     *x = nullptr;
     *y = nullptr;
     switch (hit) {
-    case hitTopLeft: *x = &m_rect.left; *y = &m_rect.top; break;
-    case hitTopRight: *x = &m_rect.right; *y = &m_rect.top; break;
-    case hitBottomRight: *x = &m_rect.right; *y = &m_rect.bottom; break;
-    case hitBottomLeft: *x = &m_rect.left; *y = &m_rect.bottom; break;
-    case hitTop: *y = &m_rect.top; break;
-    case hitRight: *x = &m_rect.right; break;
-    case hitBottom: *y = &m_rect.bottom; break;
-    case hitLeft: *x = &m_rect.left; break;
-    case hitMiddle: *x = &m_rect.left; *y = &m_rect.top; break;
-    default: break;
+    case hitTopLeft:
+        *x = &m_rect.left;
+        *y = &m_rect.top;
+        break;
+    case hitTopRight:
+        *x = &m_rect.right;
+        *y = &m_rect.top;
+        break;
+    case hitBottomRight:
+        *x = &m_rect.right;
+        *y = &m_rect.bottom;
+        break;
+    case hitBottomLeft:
+        *x = &m_rect.left;
+        *y = &m_rect.bottom;
+        break;
+    case hitTop:
+        *y = &m_rect.top;
+        break;
+    case hitRight:
+        *x = &m_rect.right;
+        break;
+    case hitBottom:
+        *y = &m_rect.bottom;
+        break;
+    case hitLeft:
+        *x = &m_rect.left;
+        break;
+    case hitMiddle:
+        *x = &m_rect.left;
+        *y = &m_rect.top;
+        break;
+    default:
+        break;
     }
     if (offsetX)
         *offsetX = *x ? **x : 0;

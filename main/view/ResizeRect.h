@@ -73,8 +73,9 @@ public:
     void SetLineType(int type);
     void SetRectColor(COLORREF colour);
     // Cursors for hits 4 and 6, 5 and 7, 0 and 2, 1 and 3, and 8.
-    void SetResizeCursor(Qt::CursorShape topBottom, Qt::CursorShape leftRight, Qt::CursorShape topLeftBottomRight,
-                         Qt::CursorShape topRightBottomLeft, Qt::CursorShape move);
+    void SetResizeCursor(Qt::CursorShape topBottom, Qt::CursorShape leftRight,
+                         Qt::CursorShape topLeftBottomRight, Qt::CursorShape topRightBottomLeft,
+                         Qt::CursorShape move);
 
     // Starts a drag at the point: false when it hits no handle and not the inside.
     bool Track(QPoint point, bool allowInvert = false);
@@ -121,6 +122,6 @@ private:
     int m_solidPen = 0;
     int m_trackHit = hitNothing;
     RECT m_rectStart{};
-    QPoint m_offset;  // pointer minus the moving sides at the start of a drag
+    QPoint m_offset; // pointer minus the moving sides at the start of a drag
     RECT m_pointLimit{};
 };

@@ -3,17 +3,17 @@
 #include "AppPaths.h"
 #include "ControlObject.h"
 #include "DXGraph.h"
+#include "ItemResources.h"
 #include "LanguageCatalog.h"
-#include "Prompter.h"
-#include "RWRegistry.h"
-#include "ThreadMessages.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
-#include "ItemResources.h"
 #include "PanelSet.h"
+#include "Prompter.h"
+#include "RWRegistry.h"
 #include "RichTextPageFiles.h"
 #include "TableItemGrid.h"
 #include "TextPagePictures.h"
+#include "ThreadMessages.h"
 #include "ViewFrame.h"
 #include "ViewOutput.h"
 
@@ -81,7 +81,8 @@ CTaviscoView::CTaviscoView(ViewOutput& output, ViewFrame& frame, QObject* parent
 {
     connect(&m_selection, &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current, const QModelIndex&) { onSelectionChanged(current); });
-    connect(&m_tree, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) { onItemRenamed(item); });
+    connect(&m_tree, &QStandardItemModel::itemChanged, this,
+            [this](QStandardItem* item) { onItemRenamed(item); });
 }
 
 CTaviscoView::~CTaviscoView()
@@ -196,8 +197,8 @@ void CTaviscoView::onItemRenamed(QStandardItem* item)
     int page = -1;
     int window = -1;
     FindTreeItem(item->index(), page, window);
-    if (page < 0 || page >= m_program.GetPageCount() || window >= m_program.GetWindowCount(page)
-        || item->text() == treeLabel(page, window))
+    if (page < 0 || page >= m_program.GetPageCount() || window >= m_program.GetWindowCount(page) ||
+        item->text() == treeLabel(page, window))
         return;
     const QString name = item->text();
     if (window < 0) {
@@ -560,9 +561,9 @@ std::vector<CTaviscoView::MenuEntry> CTaviscoView::WindowMenu()
         int id;
         const char* key;
     } entries[] = {
-        {32861, "IS_PROGRAM_FILE"},  {32862, "IS_PROGRAM_TEXT"},        {32863, "IS_PROGRAM_SINGLE_TEXT"},
+        {32861, "IS_PROGRAM_FILE"},        {32862, "IS_PROGRAM_TEXT"}, {32863, "IS_PROGRAM_SINGLE_TEXT"},
         {32864, "IS_PROGRAM_STATIC_TEXT"}, {32865, "IS_PROGRAM_GRID"}, {32866, "IS_PROGRAM_TIME"},
-        {32867, "IS_PROGRAM_DATE"},  {32868, "IS_PROGRAM_VCD"},         {32870, "IS_PROGRAM_VIDEO_INPUT"},
+        {32867, "IS_PROGRAM_DATE"},        {32868, "IS_PROGRAM_VCD"},  {32870, "IS_PROGRAM_VIDEO_INPUT"},
     };
     std::vector<MenuEntry> menu;
     for (const auto& entry : entries) {
@@ -576,14 +577,26 @@ std::vector<CTaviscoView::MenuEntry> CTaviscoView::WindowMenu()
 bool CTaviscoView::OnCommand(int id)
 {
     if (!IsCommandEnabled(id))
-        return id == ID_PLAY || id == ID_STOP || id == ID_PAUSE || (id >= ID_ADDPAGE_NORMAL && id <= ID_ADDWINDOW_LAST);
+        return id == ID_PLAY || id == ID_STOP || id == ID_PAUSE ||
+               (id >= ID_ADDPAGE_NORMAL && id <= ID_ADDWINDOW_LAST);
     switch (id) {
-    case ID_PLAY: OnPlay(); return true;
-    case ID_STOP: OnStop(); return true;
-    case ID_PAUSE: OnPause(); return true;
-    case ID_ADDPAGE_NORMAL: AddPage(0); return true;
-    case ID_ADDPAGE_SPECIAL: AddPage(1); return true;
-    default: break;
+    case ID_PLAY:
+        OnPlay();
+        return true;
+    case ID_STOP:
+        OnStop();
+        return true;
+    case ID_PAUSE:
+        OnPause();
+        return true;
+    case ID_ADDPAGE_NORMAL:
+        AddPage(0);
+        return true;
+    case ID_ADDPAGE_SPECIAL:
+        AddPage(1);
+        return true;
+    default:
+        break;
     }
     if (id >= ID_ADDWINDOW_FIRST && id <= ID_ADDWINDOW_LAST) {
         AddWindow(id - ID_ADDPAGE_NORMAL);
@@ -595,12 +608,17 @@ bool CTaviscoView::OnCommand(int id)
 bool CTaviscoView::IsCommandEnabled(int id) const
 {
     switch (id) {
-    case ID_PLAY: return m_playState != PlayState::Playing;
-    case ID_STOP: return m_playState != PlayState::Stopped;
-    case ID_PAUSE: return m_playState == PlayState::Playing;
+    case ID_PLAY:
+        return m_playState != PlayState::Playing;
+    case ID_STOP:
+        return m_playState != PlayState::Stopped;
+    case ID_PAUSE:
+        return m_playState == PlayState::Playing;
     case 32862:
-    case 32864: return false;
-    default: return true;
+    case 32864:
+        return false;
+    default:
+        return true;
     }
 }
 
@@ -624,7 +642,8 @@ void CTaviscoView::discardProgram()
     m_nWindow = -1;
 }
 
-void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection)
+void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame,
+                               bool noSelection)
 {
     m_program = std::move(program);
     m_crBack = screenBack;

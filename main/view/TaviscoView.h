@@ -3,8 +3,8 @@
 #include "Engine.h"
 #include "FrameView.h"
 #include "ProgramData.h"
-#include "WindowAttribute.h"
 #include "WinTypes.h"
+#include "WindowAttribute.h"
 
 #include <QItemSelectionModel>
 #include <QObject>
@@ -99,7 +99,8 @@ public:
     // with exactly two pages.
     void AfterAutoProgramLoad();
     void discardProgram() override;
-    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame, bool noSelection) override;
+    void loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame,
+                     bool noSelection) override;
 
     // Panels: 0 none, 1 page, 2..12 window kinds.
     void ShowPropertyPanel(int kind) override;

@@ -28,15 +28,16 @@ enum Mode : std::int32_t
 struct Values
 {
     std::int32_t mode = 0;
-    std::int32_t bandWidth = 0;    // b: band, line, pen width, sector angle, frames per colour; 0 or less draws nothing
-    std::int32_t moveDegrees = 0;  // Move: the direction in whole degrees, not yet reduced
-    std::int32_t stackTurn = -1;   // Stack: 0, 90, 180 or 270 stands the pile on a side; other values leave it
-    std::int32_t rampVariant = 0;  // Gradient: 0 grey, 1 red, green, blue fading, 2 hues, 4 the colour list
-    std::int32_t outward = 0;      // Diffuse: non-zero from the centre out
-    std::int32_t shape = 0;        // Diffuse: 0 squares, 1 circles
+    std::int32_t bandWidth =
+        0; // b: band, line, pen width, sector angle, frames per colour; 0 or less draws nothing
+    std::int32_t moveDegrees = 0; // Move: the direction in whole degrees, not yet reduced
+    std::int32_t stackTurn = -1;  // Stack: 0, 90, 180 or 270 stands the pile on a side; other values leave it
+    std::int32_t rampVariant = 0; // Gradient: 0 grey, 1 red, green, blue fading, 2 hues, 4 the colour list
+    std::int32_t outward = 0;     // Diffuse: non-zero from the centre out
+    std::int32_t shape = 0;       // Diffuse: 0 squares, 1 circles
     std::int32_t useSecondList = 0;
-    std::int32_t clockwise = 0;    // Rotate
-    std::int32_t bandVariant = 0;  // Symmetric: 0..3
+    std::int32_t clockwise = 0;   // Rotate
+    std::int32_t bandVariant = 0; // Symmetric: 0..3
     std::vector<COLORREF> firstList;
     std::vector<COLORREF> secondList;
 };
@@ -48,7 +49,11 @@ COLORREF pickColour(const Values& values, std::uint32_t index);
 // How a record's angle stands a stack on a side: by its whole degrees (0, 90, 180 or 270,
 // as effect files play), or only when it is exactly one of the four angles the designer
 // stores for the sides (its preview).
-enum class StackSides { WholeDegrees, DesignersAngles };
+enum class StackSides
+{
+    WholeDegrees,
+    DesignersAngles
+};
 
 // The values of a designed effect, from an effect file or the designer's record. Stored
 // angles (radians) become whole degrees with pi taken as 3.141592653: the designer stores

@@ -17,51 +17,51 @@ constexpr int kPlayTextLength = 256; // at most 255 characters and the terminato
 // Bytes 24 to 1123 of WINDOWATTRIBUTE.
 struct WINDOWTEXTBLOCK
 {
-    RECT rcContent;               // video and text: 0, 0, width, height; kind 3: margins cut off the hosted window
-    HBITMAP hGdiObject = 0;           // owned and deleted by the video window; the main program leaves it 0
-    std::int32_t anReserved[4] = {};  // 0; not read
-    char16_t szFile[kPlayPathLength] = {}; // video file, .eff file, or command line of an external program
-    std::int32_t nReserved1 = 0;      // not read
+    RECT rcContent;         // video and text: 0, 0, width, height; kind 3: margins cut off the hosted window
+    HBITMAP hGdiObject = 0; // owned and deleted by the video window; the main program leaves it 0
+    std::int32_t anReserved[4] = {};        // 0; not read
+    char16_t szFile[kPlayPathLength] = {};  // video file, .eff file, or command line of an external program
+    std::int32_t nReserved1 = 0;            // not read
     char16_t szFile2[kPlayPathLength] = {}; // empty; not read
-    HFONT hTextFont = 0;              // deleted by the video window
-    std::int32_t nTextAlpha = 0;      // 255 by default; not read
-    std::int32_t nReserved2 = 0;      // 0; not read
-    std::int32_t nVideoPlayMode = 0;  // play mode of a video file
-    std::int32_t nStartVolume = 0;    // volume applied when the video window starts a medium
+    HFONT hTextFont = 0;                    // deleted by the video window
+    std::int32_t nTextAlpha = 0;            // 255 by default; not read
+    std::int32_t nReserved2 = 0;            // 0; not read
+    std::int32_t nVideoPlayMode = 0;        // play mode of a video file
+    std::int32_t nStartVolume = 0;          // volume applied when the video window starts a medium
 };
 
 // Bytes 1124 to 1851 of WINDOWEFFECTBLOCK; the text window keeps a copy of it per item.
 struct WINDOWEFFECTBLOCK
 {
-    std::int32_t nItemParam = 0;      // set for picture files; not read
-    std::int32_t nExitEffect = 0;     // exit effect id 4000..4010
-    COLORREF crBack = 0;              // background; colour key of transparent picture blits
-    COLORREF crText = 0;              // text colour
-    HBITMAP hPicture = 0;             // picture content or background picture; 0 none
-    std::int32_t nPictureFit = 0;     // 0 centre, 1 zoom, 2 stretch, 3 tile, 4 none (text pages, tables)
-    std::int32_t nPictureMode = 0;    // 1 picture content, 2 text-string content
-    std::int32_t nEffect = 0;         // effect id: 4000.. transitions, 4100..4104 clocks, 4200 effect file
+    std::int32_t nItemParam = 0;   // set for picture files; not read
+    std::int32_t nExitEffect = 0;  // exit effect id 4000..4010
+    COLORREF crBack = 0;           // background; colour key of transparent picture blits
+    COLORREF crText = 0;           // text colour
+    HBITMAP hPicture = 0;          // picture content or background picture; 0 none
+    std::int32_t nPictureFit = 0;  // 0 centre, 1 zoom, 2 stretch, 3 tile, 4 none (text pages, tables)
+    std::int32_t nPictureMode = 0; // 1 picture content, 2 text-string content
+    std::int32_t nEffect = 0;      // effect id: 4000.. transitions, 4100..4104 clocks, 4200 effect file
     char16_t szText[kPlayTextLength] = {};
-    HFONT hFont = 0;                  // font of the text
-    std::int32_t bBackPicture = 0;    // 1: hPicture is drawn under or instead of the text
-    std::int32_t nSpeed = 0;          // 1..100, larger is slower
-    std::int32_t nStay = 0;           // how long a finished picture is held
-    std::int32_t nTextKind = 0;       // 3 single-line, 1 static, 2 weather, 0 otherwise
-    std::int32_t bTransparent = 0;    // transparent background
-    SYSTEMTIME stTarget;                // countdown target; clock date-time setting
+    HFONT hFont = 0;                      // font of the text
+    std::int32_t bBackPicture = 0;        // 1: hPicture is drawn under or instead of the text
+    std::int32_t nSpeed = 0;              // 1..100, larger is slower
+    std::int32_t nStay = 0;               // how long a finished picture is held
+    std::int32_t nTextKind = 0;           // 3 single-line, 1 static, 2 weather, 0 otherwise
+    std::int32_t bTransparent = 0;        // transparent background
+    SYSTEMTIME stTarget;                  // countdown target; clock date-time setting
     std::int32_t anCountdownShow[6] = {}; // days, hours, minutes, seconds, multi-line, no minus sign
     std::int32_t anDateShow[11] = {};     // date and time display switches
     COLORREF acrClockColors[5] = {};      // clock part colours
-    HFONT hDateFont = 0;              // second font of the date and time window
-    HFONT hWeekFont = 0;              // third font of the date and time window
+    HFONT hDateFont = 0;                  // second font of the date and time window
+    HFONT hWeekFont = 0;                  // third font of the date and time window
     std::int32_t anClockOptions[12] = {}; // clock options; element 9 = 1 selects per-pixel alpha output
 };
 
 struct WINDOWATTRIBUTE
 {
-    RECT rcWindow;                // play window in the parent's client coordinates
-    std::int32_t nKind = 0;           // 0 video/Flash, 1 text and effect, 2 TV/capture preview, 3 external program
-    std::int32_t nReserved = 0;       // zeroed by the main program; never read
+    RECT rcWindow;              // play window in the parent's client coordinates
+    std::int32_t nKind = 0;     // 0 video/Flash, 1 text and effect, 2 TV/capture preview, 3 external program
+    std::int32_t nReserved = 0; // zeroed by the main program; never read
     WINDOWTEXTBLOCK textBlock;
     WINDOWEFFECTBLOCK effectBlock;
 };
@@ -80,7 +80,7 @@ static_assert(sizeof(WINDOWEFFECTBLOCK) == 728, "effect block is 728 bytes (182 
 static_assert(sizeof(WINDOWATTRIBUTE) == 1852, "window attribute record is 1852 bytes");
 static_assert(sizeof(TVATTRIBUTE) == 12, "TV attribute record is three int32");
 
-#define PLAY_RECORD_OFFSET(member, offset) \
+#define PLAY_RECORD_OFFSET(member, offset)                                                                   \
     static_assert(offsetof(WINDOWATTRIBUTE, member) == (offset), #member " at byte " #offset)
 PLAY_RECORD_OFFSET(rcWindow, 0);
 PLAY_RECORD_OFFSET(nKind, 16);
@@ -121,4 +121,5 @@ PLAY_RECORD_OFFSET(effectBlock.hDateFont, 1796);
 PLAY_RECORD_OFFSET(effectBlock.hWeekFont, 1800);
 PLAY_RECORD_OFFSET(effectBlock.anClockOptions, 1804);
 #undef PLAY_RECORD_OFFSET
-static_assert(offsetof(TVATTRIBUTE, nChannel) == 4 && offsetof(TVATTRIBUTE, nInputType) == 8, "TV attribute offsets");
+static_assert(offsetof(TVATTRIBUTE, nChannel) == 4 && offsetof(TVATTRIBUTE, nInputType) == 8,
+              "TV attribute offsets");

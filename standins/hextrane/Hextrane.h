@@ -38,8 +38,8 @@ HEXTRANE_EXPORT void SetProgramStart(int started);       // BOOL
 HEXTRANE_EXPORT void SendOneFrame(std::uint32_t colour); // COLORREF 0x00BBGGRR
 HEXTRANE_EXPORT void StartRecord();                      // restarts the frame count
 HEXTRANE_EXPORT void StopRecord();
-HEXTRANE_EXPORT int GetRecordFrameCount(); // SendOneFrame frames while recording
-HEXTRANE_EXPORT void SetNoSingelMode(int mode); // bound name: the program binds this spelling
+HEXTRANE_EXPORT int GetRecordFrameCount();       // SendOneFrame frames while recording
+HEXTRANE_EXPORT void SetNoSingelMode(int mode);  // bound name: the program binds this spelling
 HEXTRANE_EXPORT void CopyChlList(int mode);      // double-screen mode 0 or 1
 HEXTRANE_EXPORT int Wizard1();                   // 0: there is no wizard to finish
 HEXTRANE_EXPORT void SetInteractiveMode(int on); // BOOL

@@ -1,14 +1,14 @@
-#include "GoldenBytes.h"
+#include "CardWriter.h"
 #include "CardLayout.h"
 #include "CardVolume.h"
-#include "CardWriter.h"
+#include "GoldenBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr std::uint64_t CardSectors = 400000;  // about 200 MB
+constexpr std::uint64_t CardSectors = 400000; // about 200 MB
 
 // A recording card laid out like a real one, volume at `start`.
 RecordingBlockDevice cardWithVolumeAt(std::uint32_t start, TestCardImage image = {})
@@ -21,11 +21,15 @@ RecordingBlockDevice cardWithVolumeAt(std::uint32_t start, TestCardImage image =
     return device;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CardVolume, AcceptsCardLayouts)
 {
-    const struct { const char* what; std::uint32_t start; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::uint32_t start;
+    } cases[] = {
         {"partition at 8192", 8192},
         {"partition right below the zero sector", 19988},
         {"no partition table", 0},
@@ -42,13 +46,24 @@ TEST(CardVolume, AcceptsCardLayouts)
 
 TEST(CardVolume, RefusesOtherLayouts)
 {
-    auto image = [](auto change) { TestCardImage i; change(i); return i; };
-    const struct { const char* what; TestCardImage image; std::uint32_t start; CardVolume::Status status; } cases[] = {
+    auto image = [](auto change) {
+        TestCardImage i;
+        change(i);
+        return i;
+    };
+    const struct
+    {
+        const char* what;
+        TestCardImage image;
+        std::uint32_t start;
+        CardVolume::Status status;
+    } cases[] = {
         {"not a FAT partition", image([](TestCardImage& i) { i.partitionType = 0x07; }), 8192,
          CardVolume::Status::NoPartition},
-        {"FAT16 volume", image([](TestCardImage& i) { i.fat32 = false; }), 8192, CardVolume::Status::NotFat32},
-        {"hidden sectors disagree with the table", image([](TestCardImage& i) { i.hiddenSectors = 63; }), 8192,
-         CardVolume::Status::OffsetMismatch},
+        {"FAT16 volume", image([](TestCardImage& i) { i.fat32 = false; }), 8192,
+         CardVolume::Status::NotFat32},
+        {"hidden sectors disagree with the table", image([](TestCardImage& i) { i.hiddenSectors = 63; }),
+         8192, CardVolume::Status::OffsetMismatch},
         {"volume starts at the zero sector", {}, 19989, CardVolume::Status::VolumeTooLate},
         {"partition runs past the card", image([](TestCardImage& i) { i.volumeSectors = CardSectors; }), 8192,
          CardVolume::Status::NoPartition},
@@ -73,15 +88,19 @@ TEST(CardWriter, SectorsAreRelativeToTheVolume)
     const QByteArray data(512, '\x42');
     ASSERT_TRUE(writer.writeSectors(11808, 1, data.constData()));
     ASSERT_EQ(device.writes.size(), 2u);
-    EXPECT_EQ(device.writes[0].offset, 20000u * 512);  // physical sector 20000
-    EXPECT_EQ(device.writes[1].offset, 19989u * 512);  // then the zero sector
+    EXPECT_EQ(device.writes[0].offset, 20000u * 512); // physical sector 20000
+    EXPECT_EQ(device.writes[1].offset, 19989u * 512); // then the zero sector
     EXPECT_EQ(device.writes[1].length, 512u);
     EXPECT_EQ(device.flushes, 1);
 }
 
 TEST(CardWriter, ChunksOfFiftyMebibytes)
 {
-    const struct { std::uint64_t sectors; std::vector<std::size_t> dataCalls; } cases[] = {
+    const struct
+    {
+        std::uint64_t sectors;
+        std::vector<std::size_t> dataCalls;
+    } cases[] = {
         {0, {}},
         {1, {512}},
         {102400, {102400u * 512}},
@@ -107,14 +126,18 @@ TEST(CardWriter, ChunksOfFiftyMebibytes)
 TEST(CardWriter, AnyFailedStepFailsTheWrite)
 {
     const std::vector<char> data(102401u * 512, '\x11');
-    const struct {
+    const struct
+    {
         const char* what;
         std::set<int> failWrites;
         bool failFlush;
         std::uint64_t sector;
-        std::vector<std::uint64_t> offsets;  // the write calls made
+        std::vector<std::uint64_t> offsets; // the write calls made
     } cases[] = {
-        {"first chunk fails: no further chunk, the zero sector still cleared", {0}, false, 11825,
+        {"first chunk fails: no further chunk, the zero sector still cleared",
+         {0},
+         false,
+         11825,
          {20017u * 512, 19989u * 512}},
         {"last chunk fails", {1}, false, 11825, {20017u * 512, (20017u + 102400) * 512, 19989u * 512}},
         {"zero sector fails", {2}, false, 11825, {20017u * 512, (20017u + 102400) * 512, 19989u * 512}},

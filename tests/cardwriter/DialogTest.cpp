@@ -52,8 +52,7 @@ protected:
         return out;
     }
 
-    template <typename T>
-    static T* child(QWidget* parent, const char* name)
+    template <typename T> static T* child(QWidget* parent, const char* name)
     {
         T* widget = parent->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -97,7 +96,7 @@ std::vector<RemovableDevice> noDevices()
     return {};
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(DialogTest, PasswordPromptComparesTheWholeText)
 {
@@ -121,15 +120,22 @@ TEST_F(DialogTest, PasswordPromptComparesTheWholeText)
 TEST_F(DialogTest, DmxAddressDialogStoresOnlyOnOk)
 {
     DmxSettings settings;
-    settings.chipIndex = 9;  // outside the list
+    settings.chipIndex = 9; // outside the list
     {
         DmxAddressDialog dialog(settings);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("DMX写砋"));
         EXPECT_EQ(child<QComboBox>(&dialog, "chipCombo")->currentIndex(), 0);
         EXPECT_EQ(child<QLineEdit>(&dialog, "firstAddressEdit")->text(), "1");
         EXPECT_EQ(child<QLineEdit>(&dialog, "stepEdit")->text(), "3");
-        const struct { const char* first; const char* step; } refused[] = {
-            {"0", "3"}, {"65536", "3"}, {"abc", "3"}, {"86", "x"},
+        const struct
+        {
+            const char* first;
+            const char* step;
+        } refused[] = {
+            {"0", "3"},
+            {"65536", "3"},
+            {"abc", "3"},
+            {"86", "x"},
         };
         for (const auto& r : refused) {
             m_prompter.answerMessage(MessageAnswer::Ok);
@@ -150,7 +156,8 @@ TEST_F(DialogTest, DmxAddressDialogStoresOnlyOnOk)
     EXPECT_EQ(settings.chipIndex, 4);
     {
         DmxAddressDialog dialog(settings);
-        EXPECT_EQ(child<QLineEdit>(&dialog, "firstAddressEdit")->text(), "86") << "shows the last OK's values";
+        EXPECT_EQ(child<QLineEdit>(&dialog, "firstAddressEdit")->text(), "86")
+            << "shows the last OK's values";
         EXPECT_EQ(child<QComboBox>(&dialog, "chipCombo")->currentText(), "Travune");
         child<QLineEdit>(&dialog, "firstAddressEdit")->setText("5");
         dialog.reject();
@@ -168,7 +175,7 @@ TEST_F(DialogTest, TaskDialogModesAndChecks)
     list.insertByStart(existing);
 
     TaskDetails initial = existing;
-    initial.start = QDateTime(QDate(2026, 3, 20), QTime(0, 0));  // starts at the other's end
+    initial.start = QDateTime(QDate(2026, 3, 20), QTime(0, 0)); // starts at the other's end
     initial.end = QDateTime(QDate(2026, 3, 25), QTime(0, 0));
     TaskDialog dialog(list, initial, -1);
     auto* byWeekday = child<QRadioButton>(&dialog, "byWeekdayRadio");
@@ -181,7 +188,8 @@ TEST_F(DialogTest, TaskDialogModesAndChecks)
     EXPECT_TRUE(child<QWidget>(&dialog, "weekStartTime")->isEnabled());
     EXPECT_TRUE(child<QWidget>(&dialog, "day7")->isEnabled());
     holiday->setChecked(true);
-    EXPECT_TRUE(child<QRadioButton>(&dialog, "byDateRadio")->isChecked()) << "a holiday program plays by date";
+    EXPECT_TRUE(child<QRadioButton>(&dialog, "byDateRadio")->isChecked())
+        << "a holiday program plays by date";
     byWeekday->setChecked(true);
     EXPECT_FALSE(byWeekday->isChecked());
     child<QRadioButton>(&dialog, "normalRadio")->setChecked(true);
@@ -233,7 +241,7 @@ TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
     dialog.addTask();
     dialog.addTask();
     dialog.addTask();
-    dialog.addTask();  // cancelled: nothing added
+    dialog.addTask(); // cancelled: nothing added
     ASSERT_EQ(dialog.view()->topLevelItemCount(), 3);
     EXPECT_EQ(dialog.view()->topLevelItem(0)->text(4), QStringLiteral("星期一星期五"));
     dialog.selectRow(2);
@@ -311,7 +319,7 @@ TEST_F(DialogTest, QuickListAddsModifiesDeletesAndWrites)
 
     QSignalSpy finished(&dialog, &CardToolDialog::writeFinished);
     m_prompter.answerMessage(MessageAnswer::Ok);
-    dialog.write();  // no card in the list
+    dialog.write(); // no card in the list
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_EQ(messages().last(), QStringLiteral("所选分区不存在!\n未选择存储卡")) << "the reason follows";
@@ -341,7 +349,7 @@ TEST_F(DialogTest, FormatAsksFirstAndRunsTheFormatter)
     DmxSettings dmx;
     ScheduleDialog dialog(dmx, m_dir.filePath("Light.dat"));
     dialog.driveComboBox()->setLister([volume] {
-        RemovableDevice card;  // a card whose volume is the file
+        RemovableDevice card; // a card whose volume is the file
         card.name = "sdz";
         card.devicePath = "/dev/sdz";
         card.volumePath = volume;

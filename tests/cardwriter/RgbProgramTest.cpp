@@ -1,5 +1,5 @@
-#include "GoldenBytes.h"
 #include "RgbProgram.h"
+#include "GoldenBytes.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -32,9 +32,9 @@ QByteArray convertFirstFrame(const TestProgram& program)
 {
     const RgbProgramLayout layout = parse(program);
     QByteArray out(int(RgbProgram::outputBytesPerFrame(layout)), '\x77');
-    const std::size_t written = RgbProgram::convertFrame(
-        layout, reinterpret_cast<const std::uint8_t*>(program.frames.constData()),
-        reinterpret_cast<std::uint8_t*>(out.data()));
+    const std::size_t written =
+        RgbProgram::convertFrame(layout, reinterpret_cast<const std::uint8_t*>(program.frames.constData()),
+                                 reinterpret_cast<std::uint8_t*>(out.data()));
     EXPECT_EQ(written, std::size_t(out.size()));
     return out;
 }
@@ -46,7 +46,7 @@ TestLamp plainLamp(std::vector<std::uint8_t> pins)
     return lamp;
 }
 
-}  // namespace
+} // namespace
 
 TEST(RgbProgram, ReadsWiringLampsAndFrameCount)
 {
@@ -60,7 +60,7 @@ TEST(RgbProgram, ReadsWiringLampsAndFrameCount)
     p.portDots = {1, 2};
     p.portTypes = {1, 0};
     p.lamps = {plainLamp({1, 2, 3}), white};
-    p.frames = QByteArray(9 * 2 + 5, '\1');  // two whole frames and a partial one
+    p.frames = QByteArray(9 * 2 + 5, '\1'); // two whole frames and a partial one
     const RgbProgramLayout layout = parse(p);
     EXPECT_EQ(layout.kind, ProgramKind::Plain);
     EXPECT_EQ(layout.portDots, (std::vector<std::uint16_t>{1, 2}));
@@ -77,21 +77,53 @@ TEST(RgbProgram, ReadsWiringLampsAndFrameCount)
 TEST(RgbProgram, RefusesDamagedFiles)
 {
     TestProgram good = onePortOf(plainLamp({1, 2, 3}), 1, QByteArray(3, '\0'));
-    const struct { const char* what; QByteArray data; ProgramError error; } cases[] = {
+    const struct
+    {
+        const char* what;
+        QByteArray data;
+        ProgramError error;
+    } cases[] = {
         {"shorter than the fixed head", good.bytes().left(17), ProgramError::BadPortTable},
-        {"no ports", [] { TestProgram p; p.dots = 1; return p.bytes(); }(), ProgramError::BadPortTable},
+        {"no ports",
+         [] {
+             TestProgram p;
+             p.dots = 1;
+             return p.bytes();
+         }(),
+         ProgramError::BadPortTable},
         {"port table past the end", good.bytes().left(19), ProgramError::BadPortTable},
-        {"more ports than the head holds", [] {
-             TestProgram p; p.dots = 1;
-             p.portDots.assign(315, 1); p.portTypes.assign(315, 0); p.lamps = {plainLamp({1})};
-             return p.bytes(); }(), ProgramError::BadPortTable},
-        {"ports wire more dots than a frame holds", [&] {
-             TestProgram p = good; p.portDots = {2}; return p.bytes(); }(), ProgramError::BadPortTable},
+        {"more ports than the head holds",
+         [] {
+             TestProgram p;
+             p.dots = 1;
+             p.portDots.assign(315, 1);
+             p.portTypes.assign(315, 0);
+             p.lamps = {plainLamp({1})};
+             return p.bytes();
+         }(),
+         ProgramError::BadPortTable},
+        {"ports wire more dots than a frame holds",
+         [&] {
+             TestProgram p = good;
+             p.portDots = {2};
+             return p.bytes();
+         }(),
+         ProgramError::BadPortTable},
         {"lamp records past the end", good.bytes().left(20 + 4 + 40), ProgramError::BadLampTypes},
-        {"port names a missing lamp record", [&] { TestProgram p = good; p.portTypes = {1}; return p.bytes(); }(),
+        {"port names a missing lamp record",
+         [&] {
+             TestProgram p = good;
+             p.portTypes = {1};
+             return p.bytes();
+         }(),
          ProgramError::BadLampTypes},
-        {"more than 64 pins", [&] {
-             QByteArray b = good.bytes(); b[24 + 15] = char(65); return b; }(), ProgramError::BadLampTypes},
+        {"more than 64 pins",
+         [&] {
+             QByteArray b = good.bytes();
+             b[24 + 15] = char(65);
+             return b;
+         }(),
+         ProgramError::BadLampTypes},
     };
     for (const auto& c : cases) {
         RgbProgramLayout layout;
@@ -131,16 +163,21 @@ TEST(RgbProgram, TwelvePinLampOnTenDots)
         frame.append(char(i));
     const TestProgram p = onePortOf(lamp, 10, frame);
     const PortGeometry g = RgbProgram::portGeometry(parse(p).lamps[0], 10);
-    EXPECT_EQ(g.sourceBytesPerLamp, 12u);  // 4 dots per lamp
-    EXPECT_EQ(g.outputBytes, 36u);          // 3 lamps
+    EXPECT_EQ(g.sourceBytesPerLamp, 12u); // 4 dots per lamp
+    EXPECT_EQ(g.outputBytes, 36u);        // 3 lamps
     QByteArray expected = frame;
-    expected.append(QByteArray(6, '\0'));   // the last lamp reads past the frame: zeros
+    expected.append(QByteArray(6, '\0')); // the last lamp reads past the frame: zeros
     EXPECT_TRUE(sameBytes(convertFirstFrame(p), expected));
 }
 
 TEST(RgbProgram, PlainLampPercentages)
 {
-    const struct { const char* what; int red, green, blue, rate; QByteArray source, expected; } cases[] = {
+    const struct
+    {
+        const char* what;
+        int red, green, blue, rate;
+        QByteArray source, expected;
+    } cases[] = {
         {"all at 100 percent", 100, 100, 100, 100, bytes({255, 1, 128}), bytes({255, 1, 128})},
         {"brightness 50", 100, 100, 100, 50, bytes({255, 1, 3}), bytes({127, 0, 1})},
         {"white balance per colour", 50, 20, 0, 100, bytes({200, 200, 200}), bytes({100, 40, 0})},
@@ -189,7 +226,7 @@ TEST(RgbProgram, PortsFollowEachOtherInFrame)
     p.dots = 3;
     p.portDots = {1, 1, 1};
     p.portTypes = {0, 1, 0};
-    p.lamps = {plainLamp({1, 2, 3}), plainLamp({0, 0})};  // the middle port's lamp uses no pins
+    p.lamps = {plainLamp({1, 2, 3}), plainLamp({0, 0})}; // the middle port's lamp uses no pins
     p.frames = bytes({1, 2, 3, 4, 5, 6, 7, 8, 9});
     const RgbProgramLayout layout = parse(p);
     EXPECT_EQ(RgbProgram::outputBytesPerFrame(layout), 6u);
@@ -210,18 +247,19 @@ TEST(RgbProgram, ProgramHeadFieldByField)
     p.portTypes = {0, 1};
     p.lamps = {tm, rgbw};
     QByteArray expected(4096, '\xFF');
-    expected.replace(0, 6 + 26, bytes({
-        0x00, 0x00, 0x00, 0x38,  // 0-3: output bytes per frame, 36 + 20
-        0x00, 0x02,              // 4-5: ports
-        0x00, 0x00, 0x00, 0x24, 0xFF, 0xFF, 0xFF, 0xFF,  // port 0: index, 36 bytes, filler
-        0x06, 0x08, 0x00, 0x33, 0x00,                    //   chip code of IC 20, 8 bits, RGB
-        0x00, 0x01, 0x00, 0x14, 0xFF, 0xFF, 0xFF, 0xFF,  // port 1: index, 20 bytes, filler
-        0x0F, 0x0C, 0x00, 0x44, 0x00,                    //   chip code of IC 37, 12 bits, RGBW
-    }));
+    expected.replace(0, 6 + 26,
+                     bytes({
+                         0x00, 0x00, 0x00, 0x38, // 0-3: output bytes per frame, 36 + 20
+                         0x00, 0x02,             // 4-5: ports
+                         0x00, 0x00, 0x00, 0x24, 0xFF, 0xFF, 0xFF, 0xFF, // port 0: index, 36 bytes, filler
+                         0x06, 0x08, 0x00, 0x33, 0x00,                   //   chip code of IC 20, 8 bits, RGB
+                         0x00, 0x01, 0x00, 0x14, 0xFF, 0xFF, 0xFF, 0xFF, // port 1: index, 20 bytes, filler
+                         0x0F, 0x0C, 0x00, 0x44, 0x00, //   chip code of IC 37, 12 bits, RGBW
+                     }));
     EXPECT_TRUE(sameBytes(RgbProgram::buildProgramHead(parse(p), true), expected));
 
     QByteArray withoutLamps(4096, '\xFF');
-    withoutLamps.replace(0, 6, bytes({0x00, 0x00, 0x00, 0x2D, 0x00, 0x02}));  // 3D and n only
+    withoutLamps.replace(0, 6, bytes({0x00, 0x00, 0x00, 0x2D, 0x00, 0x02})); // 3D and n only
     EXPECT_TRUE(sameBytes(RgbProgram::buildProgramHead(parse(p), false), withoutLamps));
 }
 
@@ -237,17 +275,22 @@ TEST(RgbProgram, GammaTable)
     lamp.grayBit = 12;
     lamp.gamma = 0x22;
     const QByteArray curve = RgbProgram::buildGammaTable(parse(onePortOf(lamp, 1, {})));
-    const struct { int level; int value; } points[] = {{0, 0}, {1, 0}, {64, 196}, {128, 899}, {200, 2400}, {255, 4095}};
+    const struct
+    {
+        int level;
+        int value;
+    } points[] = {{0, 0}, {1, 0}, {64, 196}, {128, 899}, {200, 2400}, {255, 4095}};
     for (const auto& pt : points)
-        EXPECT_TRUE(sameBytes(curve.mid(2 * pt.level, 2), bytes({pt.value >> 8, pt.value & 0xFF}))) << pt.level;
+        EXPECT_TRUE(sameBytes(curve.mid(2 * pt.level, 2), bytes({pt.value >> 8, pt.value & 0xFF})))
+            << pt.level;
 
     lamp.grayBit = 16;
-    lamp.gamma = 0x2C;  // a low nibble of 12 reads as 2.12
+    lamp.gamma = 0x2C; // a low nibble of 12 reads as 2.12
     const QByteArray deep = RgbProgram::buildGammaTable(parse(onePortOf(lamp, 1, {})));
     EXPECT_TRUE(sameBytes(deep.mid(2 * 128, 2), bytes({15202 >> 8, 15202 & 0xFF})));
     EXPECT_TRUE(sameBytes(deep.mid(2 * 255, 2), bytes({0xFF, 0xFF})));
 
-    lamp.grayBit = 17;  // does not fit 16-bit entries
+    lamp.grayBit = 17; // does not fit 16-bit entries
     EXPECT_TRUE(RgbProgram::buildGammaTable(parse(onePortOf(lamp, 1, {}))).isEmpty());
 }
 
@@ -255,12 +298,12 @@ TEST(RgbProgram, ChipCodes)
 {
     // icNum -> controller chip code, every range of the code table at both ends.
     const int table[][2] = {
-        {0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {6, 4}, {9, 4}, {10, 26}, {12, 26},
-        {13, 5}, {16, 5}, {17, 6}, {20, 6}, {21, 7}, {23, 7}, {24, 8}, {25, 27}, {26, 27},
-        {27, 9}, {28, 9}, {29, 10}, {30, 10}, {31, 11}, {32, 11}, {33, 12}, {34, 12}, {35, 13},
-        {36, 14}, {37, 15}, {62, 15}, {38, 16}, {41, 16}, {42, 17}, {45, 17}, {46, 18}, {47, 18},
-        {63, 18}, {48, 19}, {49, 19}, {50, 20}, {51, 20}, {52, 21}, {53, 22}, {56, 22}, {66, 22},
-        {57, 23}, {59, 23}, {64, 23}, {60, 24}, {65, 24}, {61, 25}, {67, 28}, {68, 0}, {99, 0},
+        {0, 0},   {1, 1},   {2, 1},   {3, 2},   {4, 2},   {5, 3},   {6, 4},   {9, 4},   {10, 26}, {12, 26},
+        {13, 5},  {16, 5},  {17, 6},  {20, 6},  {21, 7},  {23, 7},  {24, 8},  {25, 27}, {26, 27}, {27, 9},
+        {28, 9},  {29, 10}, {30, 10}, {31, 11}, {32, 11}, {33, 12}, {34, 12}, {35, 13}, {36, 14}, {37, 15},
+        {62, 15}, {38, 16}, {41, 16}, {42, 17}, {45, 17}, {46, 18}, {47, 18}, {63, 18}, {48, 19}, {49, 19},
+        {50, 20}, {51, 20}, {52, 21}, {53, 22}, {56, 22}, {66, 22}, {57, 23}, {59, 23}, {64, 23}, {60, 24},
+        {65, 24}, {61, 25}, {67, 28}, {68, 0},  {99, 0},
     };
     for (const auto& row : table)
         EXPECT_EQ(RgbProgram::chipCode(row[0]), row[1]) << "icNum " << row[0];

@@ -48,19 +48,24 @@ protected:
     QString m_program;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TaskListTest, TaskDialogChecks)
 {
     TaskList list;
-    list.insertByStart(byDate(10, 20));  // the other task: S = 10th, E = 20th
+    list.insertByStart(byDate(10, 20)); // the other task: S = 10th, E = 20th
     TaskDetails holiday = byDate(12, 14);
     holiday.holiday = true;
     TaskDetails weekly = byDate(12, 14);
     weekly.byWeekday = true;
     TaskDetails missing = byDate(1, 2);
     missing.path = m_dir.filePath("none.rgb");
-    const struct { const char* what; TaskDetails task; TaskList::Check check; } cases[] = {
+    const struct
+    {
+        const char* what;
+        TaskDetails task;
+        TaskList::Check check;
+    } cases[] = {
         {"end equals start", byDate(5, 5), TaskList::Check::EndNotAfterStart},
         {"end before start", byDate(6, 5), TaskList::Check::EndNotAfterStart},
         {"starts at the other's end", byDate(20, 25), TaskList::Check::Overlap},
@@ -107,7 +112,7 @@ TEST_F(TaskListTest, CellsAndRecords)
     TaskList list;
     TaskDetails weekly = byDate(1, 2);
     weekly.byWeekday = true;
-    weekly.days = {true, false, false, false, true, false, false};  // Monday and Friday
+    weekly.days = {true, false, false, false, true, false, false}; // Monday and Friday
     weekly.fade = true;
     TaskDetails noDays = byDate(3, 4);
     noDays.byWeekday = true;
@@ -117,11 +122,12 @@ TEST_F(TaskListTest, CellsAndRecords)
     list.insertByStart(noDays);
     list.insertByStart(holiday);
 
-    EXPECT_EQ(list.row(0).cells, (QStringList{"1", m_program, "2026.3.1 0:0:0", "2026.3.2 0:0:0",
-                                              QStringLiteral("星期一星期五"), QStringLiteral("按星期"),
-                                              QStringLiteral("普通节目"), QStringLiteral("需要")}));
-    EXPECT_EQ(list.row(2).cells.mid(4), (QStringList{"", QStringLiteral("按日期"), QStringLiteral("节假日节目"),
-                                                     QStringLiteral("不需要")}));
+    EXPECT_EQ(list.row(0).cells,
+              (QStringList{"1", m_program, "2026.3.1 0:0:0", "2026.3.2 0:0:0", QStringLiteral("星期一星期五"),
+                           QStringLiteral("按星期"), QStringLiteral("普通节目"), QStringLiteral("需要")}));
+    EXPECT_EQ(
+        list.row(2).cells.mid(4),
+        (QStringList{"", QStringLiteral("按日期"), QStringLiteral("节假日节目"), QStringLiteral("不需要")}));
 
     const std::vector<TaskRecord> records = list.buildTaskRecords();
     ASSERT_EQ(records.size(), 3u) << "a task by weekday without days gives no entry";
@@ -147,29 +153,47 @@ namespace {
 struct SdWriter
 {
     QByteArray out;
-    void int32(std::int32_t v) { char b[4]; qToLittleEndian<qint32>(v, b); out.append(b, 4); }
-    void float64(double v) { char b[8]; qToLittleEndian<double>(v, b); out.append(b, 8); }
-    void text(const QString& s)  // UTF-16 archive string: FF FE FF, length, units
+    void int32(std::int32_t v)
+    {
+        char b[4];
+        qToLittleEndian<qint32>(v, b);
+        out.append(b, 4);
+    }
+    void float64(double v)
+    {
+        char b[8];
+        qToLittleEndian<double>(v, b);
+        out.append(b, 8);
+    }
+    void text(const QString& s) // UTF-16 archive string: FF FE FF, length, units
     {
         out.append("\xFF\xFE\xFF", 3);
         out.append(char(s.size()));
-        for (QChar c : s) { out.append(char(c.unicode() & 0xFF)); out.append(char(c.unicode() >> 8)); }
+        for (QChar c : s) {
+            out.append(char(c.unicode() & 0xFF));
+            out.append(char(c.unicode() >> 8));
+        }
     }
     void task(const QString& number, const QString& path, double start, double end)
     {
-        text(number); text(path); text("a"); text("b");
-        int32(0); float64(start);   // start: status, automation date
-        int32(0); float64(end);     // end
+        text(number);
+        text(path);
+        text("a");
+        text("b");
+        int32(0);
+        float64(start); // start: status, automation date
+        int32(0);
+        float64(end); // end
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(TaskListFile, ReadsTasks)
 {
     SdWriter w;
-    w.int32(2);                     // count
-    w.task("1", QStringLiteral("节目.rgb"), 46082.5, 46083.75);  // 2026-03-01 12:00 .. 03-02 18:00
+    w.int32(2);                                                 // count
+    w.task("1", QStringLiteral("节目.rgb"), 46082.5, 46083.75); // 2026-03-01 12:00 .. 03-02 18:00
     w.task("2", "b.rgb", -1.25, 0.0);                           // 1899-12-29 06:00 .. 1899-12-30
     const TaskListFile::ReadResult r = TaskListFile::decode(w.out);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
@@ -199,10 +223,14 @@ TEST(TaskListFile, RefusesDamagedFiles)
     SdWriter invalidDate;
     invalidDate.int32(1);
     invalidDate.task("1", "a.rgb", 46082.5, 46083.5);
-    invalidDate.out[int(invalidDate.out.size()) - 12] = 1;  // end status: invalid
+    invalidDate.out[int(invalidDate.out.size()) - 12] = 1; // end status: invalid
     SdWriter hugeCount;
     hugeCount.int32(0x7FFFFFFF);
-    const struct { const char* what; QByteArray bytes; } cases[] = {
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
         {"truncated", good.out.left(good.out.size() - 1)},
         {"count far past the end", hugeCount.out},
         {"invalid date-time", invalidDate.out},

@@ -19,24 +19,30 @@ void appendLe32(QByteArray& out, std::uint32_t v)
     out.append(b, 4);
 }
 
-void putLe16(QByteArray& s, int at, std::uint16_t v) { qToLittleEndian<quint16>(v, s.data() + at); }
-void putLe32(QByteArray& s, int at, std::uint32_t v) { qToLittleEndian<quint32>(v, s.data() + at); }
+void putLe16(QByteArray& s, int at, std::uint16_t v)
+{
+    qToLittleEndian<quint16>(v, s.data() + at);
+}
+void putLe32(QByteArray& s, int at, std::uint32_t v)
+{
+    qToLittleEndian<quint32>(v, s.data() + at);
+}
 
-}  // namespace
+} // namespace
 
 QByteArray TestProgram::bytes() const
 {
     QByteArray out;
-    out.append(magic.left(4));                          // 0: magic
-    appendLe32(out, dots);                              // 4: dots D
-    out.append(QByteArray(8, '\x5A'));                  // 8: not read
-    appendLe16(out, std::uint16_t(portDots.size()));    // 16: ports n
-    for (std::uint16_t d : portDots)                    // 18: dots per port
+    out.append(magic.left(4));                       // 0: magic
+    appendLe32(out, dots);                           // 4: dots D
+    out.append(QByteArray(8, '\x5A'));               // 8: not read
+    appendLe16(out, std::uint16_t(portDots.size())); // 16: ports n
+    for (std::uint16_t d : portDots)                 // 18: dots per port
         appendLe16(out, d);
-    for (std::uint16_t t : portTypes)                   // 18 + 2n: lamp type per port
+    for (std::uint16_t t : portTypes) // 18 + 2n: lamp type per port
         appendLe16(out, t);
-    appendLe16(out, std::uint16_t(lamps.size()));       // 18 + 4n: lamp records m
-    for (const TestLamp& l : lamps) {                   // 20 + 4n: 80-byte records
+    appendLe16(out, std::uint16_t(lamps.size())); // 18 + 4n: lamp records m
+    for (const TestLamp& l : lamps) {             // 20 + 4n: 80-byte records
         QByteArray r(80, '\0');
         r[0] = char(l.icNum);
         r[1] = char(l.useWhite);
@@ -54,7 +60,7 @@ QByteArray TestProgram::bytes() const
             r[int(16 + i)] = char(l.pins[i]);
         out.append(r);
     }
-    out.append(frames);                                 // frames
+    out.append(frames); // frames
     return out;
 }
 
@@ -70,10 +76,10 @@ QByteArray TestCardImage::masterBootRecord(std::uint64_t totalSectors) const
 {
     QByteArray s(512, '\0');
     const int entry = 446;
-    s[entry + 4] = char(partitionType);                 // partition type
-    putLe32(s, entry + 8, volumeStart);                 // first sector
+    s[entry + 4] = char(partitionType); // partition type
+    putLe32(s, entry + 8, volumeStart); // first sector
     const std::uint32_t count = volumeSectors ? volumeSectors : std::uint32_t(totalSectors - volumeStart);
-    putLe32(s, entry + 12, count);                      // sector count
+    putLe32(s, entry + 12, count); // sector count
     s[510] = '\x55';
     s[511] = '\xAA';
     return s;
@@ -82,21 +88,23 @@ QByteArray TestCardImage::masterBootRecord(std::uint64_t totalSectors) const
 QByteArray TestCardImage::bootSector(std::uint64_t totalSectors) const
 {
     QByteArray s(512, '\0');
-    s[0] = '\xEB'; s[1] = '\x58'; s[2] = '\x90';        // jump
-    s.replace(3, 8, "TESTCARD");                        // OEM name
-    putLe16(s, 11, 512);                                // bytes per sector
-    s[13] = 8;                                          // sectors per cluster
-    putLe16(s, 14, 32);                                 // reserved sectors
-    s[16] = 2;                                          // FAT count
-    putLe16(s, 17, fat32 ? 0 : 512);                    // root entries (FAT12/16 only)
-    s[21] = '\xF8';                                     // media
-    putLe16(s, 22, fat32 ? 0 : 200);                    // 16-bit FAT size (FAT12/16 only)
-    putLe32(s, 28, hiddenSectors == 0xFFFFFFFF ? volumeStart : hiddenSectors);  // hidden sectors
+    s[0] = '\xEB';
+    s[1] = '\x58';
+    s[2] = '\x90';                   // jump
+    s.replace(3, 8, "TESTCARD");     // OEM name
+    putLe16(s, 11, 512);             // bytes per sector
+    s[13] = 8;                       // sectors per cluster
+    putLe16(s, 14, 32);              // reserved sectors
+    s[16] = 2;                       // FAT count
+    putLe16(s, 17, fat32 ? 0 : 512); // root entries (FAT12/16 only)
+    s[21] = '\xF8';                  // media
+    putLe16(s, 22, fat32 ? 0 : 200); // 16-bit FAT size (FAT12/16 only)
+    putLe32(s, 28, hiddenSectors == 0xFFFFFFFF ? volumeStart : hiddenSectors); // hidden sectors
     const std::uint32_t count = volumeSectors ? volumeSectors : std::uint32_t(totalSectors - volumeStart);
-    putLe32(s, 32, count);                              // total sectors
-    putLe32(s, 36, 1000);                               // 32-bit FAT size
-    putLe32(s, 44, 2);                                  // root cluster
-    s.replace(82, 8, fat32 ? "FAT32   " : "FAT16   ");  // file system type
+    putLe32(s, 32, count);                             // total sectors
+    putLe32(s, 36, 1000);                              // 32-bit FAT size
+    putLe32(s, 44, 2);                                 // root cluster
+    s.replace(82, 8, fat32 ? "FAT32   " : "FAT16   "); // file system type
     s[510] = '\x55';
     s[511] = '\xAA';
     return s;

@@ -26,7 +26,7 @@ struct TestLamp
     std::uint8_t rgbwModeFlag = 0;
     std::uint8_t whiteRate = 100;
     std::uint8_t grayBit = 8;
-    std::uint8_t gamma = 0x10;  // 1.0
+    std::uint8_t gamma = 0x10; // 1.0
     std::vector<std::uint8_t> pins;
 };
 
@@ -50,8 +50,8 @@ struct TestProgram
 struct TestCardImage
 {
     std::uint32_t volumeStart = 8192;
-    std::uint32_t volumeSectors = 0;   // 0: up to the end of the image
-    std::uint32_t hiddenSectors = 0xFFFFFFFF;  // written into the boot sector; default volumeStart
+    std::uint32_t volumeSectors = 0;          // 0: up to the end of the image
+    std::uint32_t hiddenSectors = 0xFFFFFFFF; // written into the boot sector; default volumeStart
     std::uint8_t partitionType = 0x0C;
     bool fat32 = true;
 
@@ -66,14 +66,23 @@ struct TestCardImage
 class RecordingBlockDevice final : public BlockDevice
 {
 public:
-    struct Write { std::uint64_t offset; std::size_t length; };
+    struct Write
+    {
+        std::uint64_t offset;
+        std::size_t length;
+    };
 
     explicit RecordingBlockDevice(std::uint64_t size) : m_size(size) {}
 
     std::uint64_t size() const override { return m_size; }
     bool read(std::uint64_t offset, char* data, std::size_t length) override;
     bool write(std::uint64_t offset, const char* data, std::size_t length) override;
-    bool flush() override { ++flushes; writesAtLastFlush = writes.size(); return !failFlush; }
+    bool flush() override
+    {
+        ++flushes;
+        writesAtLastFlush = writes.size();
+        return !failFlush;
+    }
     QString errorString() const override { return {}; }
 
     // Places bytes without recording a write (the card's existing content).
@@ -82,15 +91,15 @@ public:
     QByteArray bytesAt(std::uint64_t offset, std::size_t length) const;
 
     std::vector<Write> writes;
-    std::set<int> failWrites;   // indexes of write calls that fail
+    std::set<int> failWrites; // indexes of write calls that fail
     bool failFlush = false;
-    bool storeData = true;    // false: record calls only (large writes)
+    bool storeData = true; // false: record calls only (large writes)
     int flushes = 0;
-    std::size_t writesAtLastFlush = 0;  // how many write calls came before the last flush
+    std::size_t writesAtLastFlush = 0; // how many write calls came before the last flush
 
 private:
     char* sectorFor(std::uint64_t offset);
 
     std::uint64_t m_size;
-    std::map<std::uint64_t, QByteArray> m_sectors;  // sparse: only sectors written
+    std::map<std::uint64_t, QByteArray> m_sectors; // sparse: only sectors written
 };

@@ -30,14 +30,18 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-}  // namespace
+} // namespace
 
 TEST(SchedulePassword, WholeTextIsCompared)
 {
     QTemporaryDir dir;
     OptionStore store(dir.filePath("options.json"));
     const SchedulePassword password(store);
-    const struct { const char* text; bool accepted; } cases[] = {
+    const struct
+    {
+        const char* text;
+        bool accepted;
+    } cases[] = {
         {"639", true}, {"257", true}, {" 639", false}, {"6391", false}, {"", false}, {"25", false},
     };
     for (const auto& c : cases)
@@ -79,7 +83,7 @@ TEST(LampLibrary, RewritesOnlyWhatItChanged)
     again.load();
     EXPECT_EQ(again.lights()[0].whiteRate, 50);
 
-    writeFile(path, written.left(written.size() - 3));  // damaged: the last record is cut
+    writeFile(path, written.left(written.size() - 3)); // damaged: the last record is cut
     LampLibrary damaged(path);
     EXPECT_FALSE(damaged.load());
     EXPECT_EQ(damaged.lights().size(), 1u) << "complete records are kept";
@@ -89,17 +93,17 @@ TEST(RemovableDevices, ListsRemovableDisksWithAMedium)
 {
     QTemporaryDir dir;
     const QString sys = dir.filePath("block");
-    writeFile(sys + "/sda/removable", "0\n");           // fixed disk
+    writeFile(sys + "/sda/removable", "0\n"); // fixed disk
     writeFile(sys + "/sda/size", "1000000\n");
-    writeFile(sys + "/sdb/removable", "1\n");           // card with two partitions
+    writeFile(sys + "/sdb/removable", "1\n"); // card with two partitions
     writeFile(sys + "/sdb/size", "15523840\n");
     writeFile(sys + "/sdb/device/vendor", "Generic \n");
     writeFile(sys + "/sdb/device/model", "SD Reader\n");
     writeFile(sys + "/sdb/sdb2/partition", "2\n");
     writeFile(sys + "/sdb/sdb1/partition", "1\n");
-    writeFile(sys + "/sdc/removable", "1\n");           // empty reader
+    writeFile(sys + "/sdc/removable", "1\n"); // empty reader
     writeFile(sys + "/sdc/size", "0\n");
-    writeFile(sys + "/mmcblk0/removable", "1\n");       // card without a partition table
+    writeFile(sys + "/mmcblk0/removable", "1\n"); // card without a partition table
     writeFile(sys + "/mmcblk0/size", "2048\n");
 
     const std::vector<RemovableDevice> devices = listRemovableDevices(sys, "/dev");

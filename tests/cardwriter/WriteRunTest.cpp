@@ -1,9 +1,9 @@
-#include "GoldenBytes.h"
+#include "WriteRun.h"
 #include "CardLayout.h"
 #include "FileBlockDevice.h"
+#include "GoldenBytes.h"
 #include "RemovableDevices.h"
 #include "TestSupport.h"
-#include "WriteRun.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,7 +23,11 @@ namespace {
 constexpr std::uint64_t ImageSectors = 30000;
 constexpr std::uint32_t VolumeStart = 8192;
 
-struct Range { std::uint64_t first; std::uint64_t count; };  // sectors
+struct Range
+{
+    std::uint64_t first;
+    std::uint64_t count;
+}; // sectors
 
 QByteArray readImage(const QString& path)
 {
@@ -138,7 +142,8 @@ protected:
         return WriteRun(device, std::move(list), options).run();
     }
 
-    WriteRunResult runOnImage(std::vector<TaskRecord> list, WriteRun::Source source = WriteRun::Source::Schedule)
+    WriteRunResult runOnImage(std::vector<TaskRecord> list,
+                              WriteRun::Source source = WriteRun::Source::Schedule)
     {
         QString error;
         auto device = FileBlockDevice::open(m_image, FileBlockDevice::Kind::Image, &error);
@@ -158,7 +163,7 @@ protected:
         EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0'))) << "zero sector";
         const QByteArray header = sectors(after, 20000, 8);
         EXPECT_EQ(uchar(header[15]), 5) << "start channel";
-        EXPECT_TRUE(sameBytes(header.mid(20, 6), bytes({0x00, 0x04, 0x00, 0x00, 0x00, 0x9A})));  // N = 4
+        EXPECT_TRUE(sameBytes(header.mid(20, 6), bytes({0x00, 0x04, 0x00, 0x00, 0x00, 0x9A}))); // N = 4
         const auto entry = [&](int i) { return header.mid(26 + 32 * i, 32); };
         // Entry addresses and lengths: alpha at 20017, the compressed program records no data,
         // then two areas of the longer program at 20018 and 20021.
@@ -178,8 +183,8 @@ protected:
             identity.append(bytes({0, i}));
         EXPECT_TRUE(sameBytes(sectors(after, 20008, 1), identity)) << "gamma sector";
         const QByteArray head = sectors(after, 20009, 8);
-        EXPECT_TRUE(sameBytes(head.left(19), bytes({0, 0, 0, 12, 0, 1, 0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                    6, 8, 0, 0x33, 0})))
+        EXPECT_TRUE(sameBytes(
+            head.left(19), bytes({0, 0, 0, 12, 0, 1, 0, 0, 0, 12, 0xFF, 0xFF, 0xFF, 0xFF, 6, 8, 0, 0x33, 0})))
             << "program head";
 
         EXPECT_TRUE(sameBytes(sectors(after, 20017, 1), m_alphaFrames + QByteArray(512 - 36, '\0')));
@@ -206,7 +211,7 @@ bool hasMessage(const WriteRunResult& result, const QString& text)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(WriteRunTest, WritesHeaderAndDataAtTheirSectorsAndNothingElse)
 {
@@ -226,7 +231,8 @@ TEST_F(WriteRunTest, EmptyListWritesOnlyTheHeader)
     EXPECT_TRUE(result.completed);
     const QByteArray after = readImage(m_image);
     EXPECT_TRUE(sameBytes(sectors(after, 20000, 1).mid(20, 6), bytes({0, 0, 0, 0, 0, 0x1A})));
-    EXPECT_TRUE(sameBytes(sectors(after, 20008, 9), QByteArray(9 * 512, '\xFF'))) << "no gamma, no program head";
+    EXPECT_TRUE(sameBytes(sectors(after, 20008, 9), QByteArray(9 * 512, '\xFF')))
+        << "no gamma, no program head";
     EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0')));
     const std::vector<Range> touched{{19989, 1}, {20000, 17}};
     EXPECT_EQ(hashOfTheRest(after, touched), hashOfTheRest(before, touched));
@@ -234,19 +240,19 @@ TEST_F(WriteRunTest, EmptyListWritesOnlyTheHeader)
 
 TEST_F(WriteRunTest, QuickListEntries)
 {
-    const WriteRunResult result = runOnImage(
-        WriteRun::quickListTasks({m_alpha}, QDateTime(QDate(2026, 7, 4), QTime(23, 59, 59))),
-        WriteRun::Source::QuickList);
+    const WriteRunResult result =
+        runOnImage(WriteRun::quickListTasks({m_alpha}, QDateTime(QDate(2026, 7, 4), QTime(23, 59, 59))),
+                   WriteRun::Source::QuickList);
     EXPECT_TRUE(result.completed);
     EXPECT_EQ(result.messages.back().text, QStringLiteral("完成"));
     const QByteArray header = sectors(readImage(m_image), 20000, 1);
     EXPECT_EQ(uchar(header[15]), 0xFF) << "no mains synchronisation from the quick list";
     EXPECT_TRUE(sameBytes(header.mid(26, 14), bytes({
-        0x01, 0x00, 0x00,        // number, chip, flags
-        0x07, 0x04, 0x00,        // start month, day, by date
-        0x23, 0x59, 0x59,        // start time
-        0x07, 0x05, 0x00, 0x00, 0x00,  // one second later
-    })));
+                                                  0x01, 0x00, 0x00,             // number, chip, flags
+                                                  0x07, 0x04, 0x00,             // start month, day, by date
+                                                  0x23, 0x59, 0x59,             // start time
+                                                  0x07, 0x05, 0x00, 0x00, 0x00, // one second later
+                                              })));
 }
 
 TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
@@ -255,7 +261,7 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
     noPorts.dots = 1;
     const QString invalid = noPorts.save(m_dir.filePath("invalid.rgb"));
     TestProgram huge = oneRgbPort(1, QByteArray(3 * 100000, '\1')); // more data than the card holds
-    huge.lamps = {lamp(std::vector<std::uint8_t>(64, 1))};  // 64 output bytes per 3 source bytes
+    huge.lamps = {lamp(std::vector<std::uint8_t>(64, 1))};          // 64 output bytes per 3 source bytes
     const QString tooLarge = huge.save(m_dir.filePath("huge.rgb"));
     // A small file whose one port wires 65535 dots of 64 output bytes each into frames of
     // one dot: converted as declared it would ask for far more than the file holds.
@@ -267,12 +273,19 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
     for (int i = 0; i < 128; ++i)
         tooMany.push_back(tasks({{m_alpha, 0}}).front());
 
-    const struct { const char* what; std::vector<TaskRecord> list; QString message; } cases[] = {
+    const struct
+    {
+        const char* what;
+        std::vector<TaskRecord> list;
+        QString message;
+    } cases[] = {
         {"program without ports", tasks({{m_alpha, 0}, {invalid, 0}}), QStringLiteral("不是有效档案 ")},
         {"missing program after a good one", tasks({{m_alpha, 0}, {m_dir.filePath("gone.rgb"), 0}}),
          QStringLiteral("不是有效档案 ")},
-        {"a folder named as program", tasks({{m_alpha, 0}, {m_dir.path(), 0}}), QStringLiteral("不是有效档案 ")},
-        {"program wiring more dots than its frames hold", tasks({{inflated, 0}}), QStringLiteral("不是有效档案 ")},
+        {"a folder named as program", tasks({{m_alpha, 0}, {m_dir.path(), 0}}),
+         QStringLiteral("不是有效档案 ")},
+        {"program wiring more dots than its frames hold", tasks({{inflated, 0}}),
+         QStringLiteral("不是有效档案 ")},
         {"more entries than the header holds", tooMany, QString()},
         {"program larger than the card", tasks({{tooLarge, 0}}), QStringLiteral("存储卡容量不足，无法写入")},
     };
@@ -290,10 +303,29 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
 
 TEST_F(WriteRunTest, RefusedLayoutsLeaveTheImageUntouched)
 {
-    const struct { const char* what; TestCardImage card; } cases[] = {
-        {"FAT16 volume", [] { TestCardImage c; c.fat32 = false; return c; }()},
-        {"boot sector disagrees with the partition table", [] { TestCardImage c; c.hiddenSectors = 2048; return c; }()},
-        {"volume starts past the zero sector", [] { TestCardImage c; c.volumeStart = 20480; return c; }()},
+    const struct
+    {
+        const char* what;
+        TestCardImage card;
+    } cases[] = {
+        {"FAT16 volume",
+         [] {
+             TestCardImage c;
+             c.fat32 = false;
+             return c;
+         }()},
+        {"boot sector disagrees with the partition table",
+         [] {
+             TestCardImage c;
+             c.hiddenSectors = 2048;
+             return c;
+         }()},
+        {"volume starts past the zero sector",
+         [] {
+             TestCardImage c;
+             c.volumeStart = 20480;
+             return c;
+         }()},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(c.card.create(m_image, ImageSectors));
@@ -359,7 +391,7 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
     const int length = 3 * 512 * 34200;
     QByteArray frames(length, '\0');
     for (int i = 0; i < length; ++i)
-        frames[i] = char((i / 512 * 31 + i) & 0xFF);  // every sector of a frame differs
+        frames[i] = char((i / 512 * 31 + i) & 0xFF); // every sector of a frame differs
     const QString path = m_dir.filePath("long.rgb");
     oneRgbPort(512, frames).save(path);
     RecordingBlockDevice device(Total * 512);
@@ -370,7 +402,8 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
     ASSERT_TRUE(result.completed);
     EXPECT_TRUE(device.bytesAt(20017u * 512, std::size_t(length)) == frames);
     const std::size_t padding = 512 - std::size_t(length) % 512;
-    EXPECT_TRUE(device.bytesAt(20017u * 512 + std::uint64_t(length), padding) == QByteArray(int(padding), '\0'));
+    EXPECT_TRUE(device.bytesAt(20017u * 512 + std::uint64_t(length), padding) ==
+                QByteArray(int(padding), '\0'));
 }
 
 TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)
@@ -381,10 +414,18 @@ TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     EXPECT_TRUE(FileBlockDevice::open(m_image, FileBlockDevice::Kind::Image));
-    EXPECT_TRUE(FileBlockDevice::open(link, FileBlockDevice::Kind::Image)) << "an image link the operator chose";
-    const struct { const char* what; QString path; FileBlockDevice::Kind kind; QString reason; } refused[] = {
+    EXPECT_TRUE(FileBlockDevice::open(link, FileBlockDevice::Kind::Image))
+        << "an image link the operator chose";
+    const struct
+    {
+        const char* what;
+        QString path;
+        FileBlockDevice::Kind kind;
+        QString reason;
+    } refused[] = {
         {"image as device", m_image, FileBlockDevice::Kind::Device, QStringLiteral("不是磁盘设备")},
-        {"image as removable disk", m_image, FileBlockDevice::Kind::RemovableDisk, QStringLiteral("不是磁盘设备")},
+        {"image as removable disk", m_image, FileBlockDevice::Kind::RemovableDisk,
+         QStringLiteral("不是磁盘设备")},
         {"link in a device's place", link, FileBlockDevice::Kind::RemovableDisk,
          QStringLiteral("是符号链接，不是磁盘设备")},
         {"device node as image", QStringLiteral("/dev/null"), FileBlockDevice::Kind::Image,
@@ -442,10 +483,12 @@ TEST_F(WriteRunTest, LoopDevice)
         GTEST_SKIP() << "loop devices need root";
     QProcess attach;
     attach.start(QStringLiteral("losetup"), {QStringLiteral("--find"), QStringLiteral("--show"), m_image});
-    if (!attach.waitForFinished(30000) || attach.exitStatus() != QProcess::NormalExit || attach.exitCode() != 0)
+    if (!attach.waitForFinished(30000) || attach.exitStatus() != QProcess::NormalExit ||
+        attach.exitCode() != 0)
         GTEST_SKIP() << "cannot make a loop device: " << attach.readAllStandardError().toStdString();
     const QString loop = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
-    struct Detach {
+    struct Detach
+    {
         QString device;
         ~Detach() { QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("--detach"), device}); }
     } detach{loop};

@@ -16,7 +16,9 @@ int main(int argc, char** argv)
     QImage image(64, 64, QImage::Format_ARGB32);
     image.fill(0);
     std::mutex mutex;
-    auto guard = [&]() { return locked ? std::unique_lock<std::mutex>(mutex) : std::unique_lock<std::mutex>(); };
+    auto guard = [&]() {
+        return locked ? std::unique_lock<std::mutex>(mutex) : std::unique_lock<std::mutex>();
+    };
 
     std::thread painter([&] {
         for (int i = 0; i < 2000; ++i) {

@@ -84,10 +84,11 @@ TEST(UnaidedObject, CanvasLinesBySpacingOffsetAndFlags)
                                  {4, 14}, {4, 15}, {4, 16}, {4, 17}, {4, 18}, {4, 19}}},
         // Lines at 4, 20 and 36: from (4, 0) towards (0, 4), from (20, 0) towards (0, 20) and
         // the part of the third inside; the end points stay dark.
-        {"diagonals from the top edge", 16, 4, 4,
-         {{4, 0}, {3, 1}, {2, 2}, {1, 3}, {19, 1}, {18, 2}, {17, 3}, {16, 4}, {15, 5}, {14, 6},
-          {13, 7}, {12, 8}, {11, 9}, {10, 10}, {9, 11}, {8, 12}, {7, 13}, {6, 14}, {5, 15},
-          {4, 16}, {3, 17}, {2, 18}, {1, 19}, {19, 17}, {18, 18}, {17, 19}}},
+        {"diagonals from the top edge", 16, 4, 4, {{4, 0},   {3, 1},   {2, 2},  {1, 3},  {19, 1}, {18, 2},
+                                                   {17, 3},  {16, 4},  {15, 5}, {14, 6}, {13, 7}, {12, 8},
+                                                   {11, 9},  {10, 10}, {9, 11}, {8, 12}, {7, 13}, {6, 14},
+                                                   {5, 15},  {4, 16},  {3, 17}, {2, 18}, {1, 19}, {19, 17},
+                                                   {18, 18}, {17, 19}}},
         // From (4, 20) up towards (0, 16): (4, 20) lies below the surface.
         {"diagonals from the bottom edge, first line", 64, 4, 8, {{3, 19}, {2, 18}, {1, 17}}},
     };
@@ -165,7 +166,8 @@ TEST(CapDesktopFrame, OffX11ItSaysWhyAndCapturesNothing)
     CapDesktopFrame capture;
     capture.Init();
     EXPECT_FALSE(capture.isReady());
-    EXPECT_TRUE(capture.unavailableReason().contains(QLatin1String("X11"))) << capture.unavailableReason().toStdString();
+    EXPECT_TRUE(capture.unavailableReason().contains(QLatin1String("X11")))
+        << capture.unavailableReason().toStdString();
     int size = -1;
     int width = -1;
     int height = -1;

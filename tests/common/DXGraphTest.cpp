@@ -60,7 +60,10 @@ private:
 class DXGraphTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_FALSE(MediaFixtures::sharedFolder().isEmpty()) << "the test media could not be made"; }
+    void SetUp() override
+    {
+        ASSERT_FALSE(MediaFixtures::sharedFolder().isEmpty()) << "the test media could not be made";
+    }
     static QString file(const char* name) { return MediaFixtures::sharedFile(name); }
 };
 
@@ -287,7 +290,8 @@ TEST(GetFileExtension, LowerCasedTextAfterTheLastDot)
         const char* extension;
     } rows[] = {{"clip.SWF", "swf"}, {"/a.b/movie.swf.avi", "avi"}, {"NODOT", "nodot"}, {"end.", ""}};
     for (const auto& row : rows)
-        EXPECT_EQ(GetFileExtension(QString::fromLatin1(row.path)), QString::fromLatin1(row.extension)) << row.path;
+        EXPECT_EQ(GetFileExtension(QString::fromLatin1(row.path)), QString::fromLatin1(row.extension))
+            << row.path;
 }
 
 } // namespace

@@ -93,15 +93,16 @@ TEST_P(DesktopCapture, RegionsComeBackWithBlackWhereTheyLeaveTheFrame)
 
         const int rows = std::min(kCaptureScreen.height(), c.block.height());
         const int columns = std::min(kCaptureScreen.width(), c.block.width());
-        const bool hits = c.block.x() + columns > 0 && c.block.x() <= kCaptureScreen.width() && c.block.y() + rows > 0 &&
-                          c.block.y() <= kCaptureScreen.height();
+        const bool hits = c.block.x() + columns > 0 && c.block.x() <= kCaptureScreen.width() &&
+                          c.block.y() + rows > 0 && c.block.y() <= kCaptureScreen.height();
         int wrong = 0;
         for (int k = 0; k < c.block.height(); ++k)
             for (int i = 0; i < c.block.width(); ++i) {
                 const QPoint at(c.block.x() + i, c.block.y() + k);
                 std::uint32_t expected = kSentinel;
                 if (hits && k < rows && i < columns)
-                    expected = QRect(QPoint(0, 0), kCaptureScreen).contains(at) ? screenPixel(at.x(), at.y()) : 0xFF000000u;
+                    expected = QRect(QPoint(0, 0), kCaptureScreen).contains(at) ? screenPixel(at.x(), at.y())
+                                                                                : 0xFF000000u;
                 wrong += target.surface()->pixel(i, k) != expected ? 1 : 0;
             }
         EXPECT_EQ(wrong, 0) << c.what;
@@ -109,9 +110,11 @@ TEST_P(DesktopCapture, RegionsComeBackWithBlackWhereTheyLeaveTheFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Transports, DesktopCapture,
-                         ::testing::Values(CapDesktopFrame::Transport::Any, CapDesktopFrame::Transport::PlainOnly),
+                         ::testing::Values(CapDesktopFrame::Transport::Any,
+                                           CapDesktopFrame::Transport::PlainOnly),
                          [](const auto& info) {
-                             return info.param == CapDesktopFrame::Transport::Any ? "SharedMemory" : "PlainRequests";
+                             return info.param == CapDesktopFrame::Transport::Any ? "SharedMemory"
+                                                                                  : "PlainRequests";
                          });
 
 TEST_F(DesktopCapture, DisplayBmpGrabsTheScreenAtThePointAndTurnsIt)

@@ -48,8 +48,9 @@ bool writeClip(const QString& path, const Clip& clip)
 {
     const bool vp8 = clip.codec == Codec::Vp8;
     QString description =
-        QStringLiteral("videotestsrc pattern=%8 num-buffers=%1 ! video/x-raw,width=%2,height=%3,framerate=%4/1 "
-                       "! videoconvert ! %5 ! %6 name=mux ! filesink location=\"%7\"")
+        QStringLiteral(
+            "videotestsrc pattern=%8 num-buffers=%1 ! video/x-raw,width=%2,height=%3,framerate=%4/1 "
+            "! videoconvert ! %5 ! %6 name=mux ! filesink location=\"%7\"")
             .arg(clip.frames)
             .arg(clip.width)
             .arg(clip.height)
@@ -74,18 +75,20 @@ bool writeClip(const QString& path, const Clip& clip)
 
 bool writeSound(const QString& path)
 {
-    return runToEnd(QStringLiteral("audiotestsrc num-buffers=20 samplesperbuffer=1024 ! audio/x-raw,rate=44100 "
-                                   "! audioconvert ! vorbisenc ! oggmux ! filesink location=\"%1\"")
-                        .arg(path));
+    return runToEnd(
+        QStringLiteral("audiotestsrc num-buffers=20 samplesperbuffer=1024 ! audio/x-raw,rate=44100 "
+                       "! audioconvert ! vorbisenc ! oggmux ! filesink location=\"%1\"")
+            .arg(path));
 }
 
 bool writePicture(const QString& path, int width, int height)
 {
-    return runToEnd(QStringLiteral("videotestsrc num-buffers=1 ! video/x-raw,width=%1,height=%2 ! videoconvert "
-                                   "! pngenc ! filesink location=\"%3\"")
-                        .arg(width)
-                        .arg(height)
-                        .arg(path));
+    return runToEnd(
+        QStringLiteral("videotestsrc num-buffers=1 ! video/x-raw,width=%1,height=%2 ! videoconvert "
+                       "! pngenc ! filesink location=\"%3\"")
+            .arg(width)
+            .arg(height)
+            .arg(path));
 }
 
 bool writeCorrupt(const QString& path)

@@ -121,8 +121,8 @@ TEST(GridCell, CopyTakesResolvedFormatAndMarginButKeepsDefaultColours)
 TEST(GridCell, StateBitsReadAsFlags)
 {
     CGridCell cell;
-    cell.SetState(GVIS_FOCUSED | GVIS_SELECTED | GVIS_DROPHILITED | GVIS_READONLY | GVIS_FIXED | GVIS_FIXEDROW |
-                  GVIS_FIXEDCOL | GVIS_MODIFIED);
+    cell.SetState(GVIS_FOCUSED | GVIS_SELECTED | GVIS_DROPHILITED | GVIS_READONLY | GVIS_FIXED |
+                  GVIS_FIXEDROW | GVIS_FIXEDCOL | GVIS_MODIFIED);
     EXPECT_TRUE(cell.IsFocused() && cell.IsSelected() && cell.IsDropTarget() && cell.IsReadOnly() &&
                 cell.IsFixed() && cell.InFixedRow() && cell.InFixedColumn() && cell.IsModified());
     cell.SetState(0);

@@ -76,8 +76,8 @@ TEST_F(GridInputFixture, KeysMoveTheFocusPastHiddenRowsAndColumnsButNotIntoFixed
         EXPECT_EQ(grid.GetFocusCell(), c.expected) << c.from.row << "," << c.from.col << " key " << c.key;
         if (c.expected != c.from) {
             // The focus cell alone is selected, between the two selection notifications.
-            EXPECT_EQ(grid.GetSelectedCellRange(), CCellRange(c.expected.row, c.expected.col, c.expected.row,
-                                                              c.expected.col));
+            EXPECT_EQ(grid.GetSelectedCellRange(),
+                      CCellRange(c.expected.row, c.expected.col, c.expected.row, c.expected.col));
             EXPECT_EQ(log.codes(), (std::vector<int>{GVN_SELCHANGING, GVN_SELCHANGED}));
         }
     }

@@ -181,7 +181,8 @@ std::vector<QString> strings(std::initializer_list<const char16_t*> list)
 
 TEST(GridSort, OrdersByCodeUnitsAndKeepsEqualRowsInOrder)
 {
-    const std::vector<QString> keys = strings({u"b", u"B", u"a", u"b", u"é", u"Z", u"a", u"", u"\U0001F600", u"\uFF21"});
+    const std::vector<QString> keys =
+        strings({u"b", u"B", u"a", u"b", u"é", u"Z", u"a", u"", u"\U0001F600", u"\uFF21"});
     const auto owner = keyedGrid(keys);
     GridCore& grid = *owner;
     grid.SetFocusedCell(3, 1);
@@ -189,7 +190,8 @@ TEST(GridSort, OrdersByCodeUnitsAndKeepsEqualRowsInOrder)
 
     ASSERT_TRUE(grid.SortByColumn(0, 1));
     // UTF-16 code units: the surrogate pair (0xD83D...) sorts before U+FF21.
-    EXPECT_EQ(column(grid, 0), strings({u"", u"B", u"Z", u"a", u"a", u"b", u"b", u"é", u"\U0001F600", u"\uFF21"}));
+    EXPECT_EQ(column(grid, 0),
+              strings({u"", u"B", u"Z", u"a", u"a", u"b", u"b", u"é", u"\U0001F600", u"\uFF21"}));
     EXPECT_EQ(column(grid, 1), strings({u"7", u"1", u"5", u"2", u"6", u"0", u"3", u"4", u"8", u"9"}));
     // Heights travel with their rows, the heading stays, focus and selection are gone.
     EXPECT_EQ(grid.GetRowHeight(1), 10 + 7);

@@ -275,7 +275,8 @@ public:
 TEST(GridShape, TheCellTypeDecidesWhichEditsAreTaken)
 {
     GridCore grid;
-    grid.SetDefaultCellType([]() -> std::unique_ptr<CGridCellBase> { return std::make_unique<NoDigitsCell>(); });
+    grid.SetDefaultCellType(
+        []() -> std::unique_ptr<CGridCellBase> { return std::make_unique<NoDigitsCell>(); });
     grid.SetRowCount(2);
     grid.SetColumnCount(2);
     ASSERT_NE(dynamic_cast<NoDigitsCell*>(grid.GetCell(1, 1)), nullptr);
@@ -351,7 +352,8 @@ TEST(GridShape, FontAndDesktopColourChangesReachTheDefaultCells)
     big.lfHeight = -30;
     const int height = grid.GetDefaultCell(1, 1)->GetHeight();
     grid.OnSetFont(big);
-    for (const auto& fixed : {std::make_pair(0, 0), std::make_pair(0, 1), std::make_pair(1, 0), std::make_pair(1, 1)}) {
+    for (const auto& fixed :
+         {std::make_pair(0, 0), std::make_pair(0, 1), std::make_pair(1, 0), std::make_pair(1, 1)}) {
         EXPECT_EQ(grid.GetDefaultCell(fixed.first, fixed.second)->GetFont()->lfHeight, -30);
         EXPECT_GT(grid.GetDefaultCell(fixed.first, fixed.second)->GetHeight(), height);
     }

@@ -13,7 +13,8 @@ namespace {
 
 // Every grid reads the desktop's wheel setting from the option store, so the grid tests keep a
 // store of their own rather than the user's.
-class OwnOptionStore : public ::testing::Environment {
+class OwnOptionStore : public ::testing::Environment
+{
 public:
     void SetUp() override
     {
@@ -30,8 +31,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-const ::testing::Environment* const ownOptionStore =
-    ::testing::AddGlobalTestEnvironment(new OwnOptionStore);
+const ::testing::Environment* const ownOptionStore = ::testing::AddGlobalTestEnvironment(new OwnOptionStore);
 
 } // namespace
 
@@ -86,7 +86,8 @@ std::vector<int> NotifyLog::codes() const
 
 int NotifyLog::count(int code) const
 {
-    return int(std::count_if(entries.begin(), entries.end(), [code](const Entry& e) { return e.code == code; }));
+    return int(
+        std::count_if(entries.begin(), entries.end(), [code](const Entry& e) { return e.code == code; }));
 }
 
 void fillCells(GridCore& grid)

@@ -54,7 +54,7 @@ TEST(GridGeometry, ScrollBarsAppearOnlyWhenTheContentIsLarger)
         int vertPage;
         int vertMaxPos;
     } cases[] = {
-        {QSize(200, 200), false, false, 0, 0}, // fits exactly
+        {QSize(200, 200), false, false, 0, 0},  // fits exactly
         {QSize(200, 199), true, false, 179, 1}, // one pixel short: a range of one pixel
         {QSize(100, 199), true, true, 163, 17}, // the vertical bar leaves too little width
         {QSize(40, 15), false, false, 0, 0},    // smaller than the fixed cells
@@ -118,7 +118,8 @@ TEST(GridScrolling, EnsureVisibleBringsACellIntoTheClientArea)
 TEST(GridScrolling, EmptyGridsPaintAndScrollWithoutCells)
 {
     for (const QSize counts : {QSize(0, 0), QSize(0, 5), QSize(5, 0), QSize(1, 1)}) {
-        GridCore grid(counts.height(), counts.width(), counts.height() > 0 ? 1 : 0, counts.width() > 0 ? 1 : 0);
+        GridCore grid(counts.height(), counts.width(), counts.height() > 0 ? 1 : 0,
+                      counts.width() > 0 ? 1 : 0);
         RecordingWindow window(grid, QSize(120, 80));
         // A grid with rows but no columns (or the other way) still scrolls its headers.
         for (int code : {SB_LINEDOWN, SB_PAGEDOWN, SB_BOTTOM, SB_LINEUP, SB_PAGEUP, SB_TOP}) {

@@ -57,7 +57,8 @@ protected:
         grid->SetGridLineColor(kLine);
         grid->GetDefaultCell(0, 0)->SetBackColour(kBack);
         grid->GetDefaultCell(0, 0)->SetTextColour(kText);
-        for (CGridDefaultCell* fixed : {grid->GetDefaultCell(1, 0), grid->GetDefaultCell(0, 1), grid->GetDefaultCell(1, 1)})
+        for (CGridDefaultCell* fixed :
+             {grid->GetDefaultCell(1, 0), grid->GetDefaultCell(0, 1), grid->GetDefaultCell(1, 1)})
             fixed->SetBackColour(kFixedBack);
         fillCells(*grid);
         dialog.show();
@@ -267,7 +268,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { presses.emplace_back(event->type(), event->pos()); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { presses.emplace_back(event->type(), event->pos()); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        presses.emplace_back(event->type(), event->pos());
+    }
 };
 
 TEST(TitleTip, ClicksGoToTheWindowBelowAndTwoQuickOnesAsADoubleClick)
@@ -313,8 +317,8 @@ TEST_F(GridWidget, ScrollBarsFollowTheContentAndTheWheelScrollsLines)
     EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
 
     grid->SetMouseScrollLines(3);
-    QWheelEvent wheel(QPointF(50, 50), QPointF(view()->mapToGlobal(QPoint(50, 50))), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), QPointF(view()->mapToGlobal(QPoint(50, 50))), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view(), &wheel);
     EXPECT_EQ(bar->value(), 3 * kHeight);
     EXPECT_EQ(grid->Viewport().GetTopleftNonFixedCell().row, 4);

@@ -30,7 +30,8 @@ QByteArray contents(const QString& path)
 // The system's unzip, an independent reader of the archive (the tests change the search path).
 QString unzipProgram()
 {
-    return QStandardPaths::findExecutable(QStringLiteral("unzip"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
+    return QStandardPaths::findExecutable(QStringLiteral("unzip"),
+                                          {QStringLiteral("/usr/bin"), QStringLiteral("/bin")});
 }
 
 QByteArray unzip(const QStringList& arguments, int* exitCode = nullptr)
@@ -90,7 +91,8 @@ TEST(OdtPageDocument, IsAnOpenDocumentTextPackage)
     EXPECT_EQ(code, 0) << "every entry's CRC checks";
     EXPECT_EQ(unzip({QStringLiteral("-Z1"), path}),
               QByteArray("mimetype\nMETA-INF/manifest.xml\ncontent.xml\nstyles.xml\n"));
-    const std::map<QString, QString> page = pageLayout(unzip({QStringLiteral("-p"), path, QStringLiteral("styles.xml")}));
+    const std::map<QString, QString> page =
+        pageLayout(unzip({QStringLiteral("-p"), path, QStringLiteral("styles.xml")}));
     EXPECT_EQ(page.at(QStringLiteral("page-width")), QStringLiteral("300pt"));
     EXPECT_EQ(page.at(QStringLiteral("page-height")), QStringLiteral("150pt"));
     QXmlStreamReader content(unzip({QStringLiteral("-p"), path, QStringLiteral("content.xml")}));
@@ -131,8 +133,8 @@ protected:
     // The arguments the stand-in `name` was started with, one a line.
     QStringList arguments(const char* name) const
     {
-        const QString text =
-            QString::fromUtf8(contents(bin() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".args")));
+        const QString text = QString::fromUtf8(
+            contents(bin() + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".args")));
         QStringList lines = text.split(QLatin1Char('\n'));
         lines.removeLast();
         return lines;
@@ -166,9 +168,12 @@ TEST_F(OfficeCommands, TheWordProcessorOpensANewDocumentOnTheLedScreensPage)
     if (unzipProgram().isEmpty())
         GTEST_SKIP() << "unzip is not installed";
     const std::map<QString, QString> expected = {
-        {QStringLiteral("page-width"), QStringLiteral("200pt")},  {QStringLiteral("page-height"), QStringLiteral("200pt")},
-        {QStringLiteral("margin-top"), QStringLiteral("1pt")},    {QStringLiteral("margin-left"), QStringLiteral("1pt")},
-        {QStringLiteral("margin-right"), QStringLiteral("1pt")},  {QStringLiteral("margin-bottom"), QStringLiteral("1pt")},
+        {QStringLiteral("page-width"), QStringLiteral("200pt")},
+        {QStringLiteral("page-height"), QStringLiteral("200pt")},
+        {QStringLiteral("margin-top"), QStringLiteral("1pt")},
+        {QStringLiteral("margin-left"), QStringLiteral("1pt")},
+        {QStringLiteral("margin-right"), QStringLiteral("1pt")},
+        {QStringLiteral("margin-bottom"), QStringLiteral("1pt")},
     };
     EXPECT_EQ(pageLayout(unzip({QStringLiteral("-p"), page, QStringLiteral("styles.xml")})), expected);
 }
@@ -199,7 +204,8 @@ TEST_F(OfficeCommands, WithoutTheSuiteOnlyTheWordProcessorSaysSo)
     // Found but failing to start: the same message.
     standIn("lowriter");
     m_prompter.answerMessage(MessageAnswer::Ok);
-    CWordOperator(m_prompter, [](const QString&, const QStringList&, QString*) { return false; }, pages())
+    CWordOperator(
+        m_prompter, [](const QString&, const QStringList&, QString*) { return false; }, pages())
         .NewDocument(200.0f, 200.0f);
     EXPECT_EQ(m_prompter.shown().back().text, QStringLiteral("Please Install Word!"));
 
@@ -208,7 +214,8 @@ TEST_F(OfficeCommands, WithoutTheSuiteOnlyTheWordProcessorSaysSo)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     m_prompter.answerMessage(MessageAnswer::Ok);
-    CWordOperator(m_prompter, start(), blocker.fileName() + QStringLiteral("/pages")).NewDocument(200.0f, 200.0f);
+    CWordOperator(m_prompter, start(), blocker.fileName() + QStringLiteral("/pages"))
+        .NewDocument(200.0f, 200.0f);
     EXPECT_TRUE(m_started.isEmpty());
     EXPECT_NE(m_prompter.shown().back().text, QStringLiteral("Please Install Word!"));
     EXPECT_TRUE(m_prompter.shown().back().text.contains(QStringLiteral("file/pages")))

@@ -69,8 +69,7 @@ protected:
     }
 
     // Waits, with a generous deadline, until `done` holds; false when the program ended first.
-    template <typename Condition>
-    bool waitFor(Condition done)
+    template <typename Condition> bool waitFor(Condition done)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
@@ -100,7 +99,8 @@ TEST_F(CorvaneRun, OpensTheProgramGivenAndSavesItAsTheAutomaticProgramAtClose)
     ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
 
     startProgram({program});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); })) << m_output.toStdString();
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
     // The status timer has asked the library at least once.
     ASSERT_TRUE(waitFor([&] { return trace().contains(QStringLiteral("GetNetIsSending -")); }))
         << m_output.toStdString();
@@ -141,7 +141,8 @@ TEST_F(CorvaneRun, ATerminationSignalWhileTheWelcomeBoxIsUpEndsStartUpAndFreesTh
     // The lock went with the process: the next start is the first instance again.
     m_output.clear();
     startProgram({});
-    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); })) << m_output.toStdString();
+    ASSERT_TRUE(waitFor([&] { return m_output.contains("corvane.startup: started"); }))
+        << m_output.toStdString();
     m_process.terminate();
     ASSERT_TRUE(m_process.waitForFinished(60000));
     m_output += m_process.readAll();

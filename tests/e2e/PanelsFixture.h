@@ -29,7 +29,8 @@ protected:
         ASSERT_TRUE(copyProgramFolder(path("bin")));
         for (const char* folder : {"run", "captures"})
             ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
-        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_catalog.selectLanguage(path("bin/"), 0x0409);
         m_catalog.loadLanguage(QStringLiteral("English"));
         LanguageCatalog::install(&m_catalog);

@@ -24,7 +24,10 @@ namespace {
 class PanelsRun : public PanelsFixture
 {
 protected:
-    template <typename T> T* control(int kind, int id) const { return m_panels->windowPanel(kind)->control<T>(id); }
+    template <typename T> T* control(int kind, int id) const
+    {
+        return m_panels->windowPanel(kind)->control<T>(id);
+    }
     static void choose(QComboBox* list, int index)
     {
         list->setCurrentIndex(index);
@@ -38,7 +41,6 @@ protected:
         type(control<QLineEdit>(kind, ids.w), QString::number(w));
         type(control<QLineEdit>(kind, ids.h), QString::number(h));
     }
-
 };
 
 TEST_F(PanelsRun, AProgramComposedInThePanelsIsSavedOpenedAndPlayed)
@@ -137,7 +139,8 @@ TEST_F(PanelsRun, AProgramComposedInThePanelsIsSavedOpenedAndPlayed)
 TEST_F(PanelsRun, TheSampleWindowsAreEditableInTheirPanels)
 {
     int mark = 0;
-    ProgramFile::Load load = ProgramFile::Open(path("bin/resources/samples/sample.pro"), TimerSection::Saved, mark);
+    ProgramFile::Load load =
+        ProgramFile::Open(path("bin/resources/samples/sample.pro"), TimerSection::Saved, mark);
     ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
     m_view.loadProgram(std::move(load.data.program), 0, 0xFF0000, false);
     std::set<int> kinds;

@@ -26,7 +26,8 @@ protected:
         ASSERT_TRUE(copyProgramFolder(path("bin")));
         for (const char* folder : {"run", "captures"})
             ASSERT_TRUE(QDir(m_dir.path()).mkpath(QLatin1String(folder)));
-        QFile::setPermissions(path("run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path("run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     QString path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
@@ -74,7 +75,7 @@ protected:
                 item.nSpeed = 1;
                 // The clock window never ends its item: the text line, scanned in down its
                 // 40 rows, held for no time and leaving downward, ends the play cycles.
-                item.nEffect = 7;  // scan down
+                item.nEffect = 7;     // scan down
                 item.nExitEffect = 3; // exit: move down
                 item.nStayTime = 0;
             });
@@ -141,7 +142,8 @@ TEST_F(PlayRun, SampleProgramPlaysUntilStopAndTellsTheSendingLibrary)
     // few pictures; from then on it stays.
     int barsFrom = -1;
     for (int i = 0; i < kFrames; ++i) {
-        const QImage picture(path("captures") + QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        const QImage picture(path("captures") +
+                             QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
         ASSERT_EQ(picture.size(), QSize(300, 200)) << i;
         textLines.push_back(picture.copy(0, 0, 300, 40));
         clockPictures.push_back(picture.copy(clock.rect));

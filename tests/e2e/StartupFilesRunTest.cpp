@@ -23,8 +23,10 @@ struct StandIn
     const char* reason;
 };
 
-const StandIn kFifo{"FIFO", [](const QString& p) { return makeFifo(p); }, "is not a regular file (it is a FIFO)"};
-const StandIn kHuge{"1.5 GiB", [](const QString& p) { return makeSparseFile(p, qint64(3) << 29); }, "is too large"};
+const StandIn kFifo{"FIFO", [](const QString& p) { return makeFifo(p); },
+                    "is not a regular file (it is a FIFO)"};
+const StandIn kHuge{"1.5 GiB", [](const QString& p) { return makeSparseFile(p, qint64(3) << 29); },
+                    "is too large"};
 
 // A folder of its own for one program run: program folder, working folder, option store and
 // runtime folder; the program runs offscreen.
@@ -34,10 +36,11 @@ public:
     bool prepare()
     {
         return m_dir.isValid() && copyProgramFolder(path(QStringLiteral("bin"))) &&
-               QDir().mkpath(path(QStringLiteral("config/Tavisco"))) && QDir().mkpath(path(QStringLiteral("work"))) &&
-               QDir().mkpath(path(QStringLiteral("run"))) &&
-               QFile::setPermissions(path(QStringLiteral("run")),
-                                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+               QDir().mkpath(path(QStringLiteral("config/Tavisco"))) &&
+               QDir().mkpath(path(QStringLiteral("work"))) && QDir().mkpath(path(QStringLiteral("run"))) &&
+               QFile::setPermissions(path(QStringLiteral("run")), QFileDevice::ReadOwner |
+                                                                      QFileDevice::WriteOwner |
+                                                                      QFileDevice::ExeOwner);
     }
 
     QString path(const QString& relative) const { return m_dir.filePath(relative); }

@@ -48,11 +48,11 @@ protected:
         EXPECT_EQ(childRunProblems(process, output), QString()) << output.toStdString();
         EXPECT_TRUE(output.contains("corvane.playtest: playing: true")) << output.toStdString();
         std::vector<QImage> pictures;
-        for (const QString& name : QDir(path("captures")).entryList({QStringLiteral("capture_*.png")}, QDir::Files, QDir::Name))
+        for (const QString& name :
+             QDir(path("captures")).entryList({QStringLiteral("capture_*.png")}, QDir::Files, QDir::Name))
             pictures.emplace_back(path("captures") + QLatin1Char('/') + name);
         return pictures;
     }
-
 };
 
 TEST_F(TablesRun, ATableComposedAndSavedPlaysAfterARestart)
@@ -68,7 +68,8 @@ TEST_F(TablesRun, ATableComposedAndSavedPlaysAfterARestart)
     CGridEditDlg& editor = *panel().editors().back();
 
     // The heading corner chosen, every data cell takes a red background; one cell gets a text.
-    for (const auto& [code, row, col] : {std::tuple{GVN_SELCHANGING, 0, 0}, std::tuple{GVN_SELCHANGED, -1, -1}}) {
+    for (const auto& [code, row, col] :
+         {std::tuple{GVN_SELCHANGING, 0, 0}, std::tuple{GVN_SELCHANGED, -1, -1}}) {
         GRIDCELLNOTIFY notice;
         notice.hdr.code = code;
         notice.iRow = row;

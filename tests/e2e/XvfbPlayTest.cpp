@@ -73,8 +73,8 @@ bool asksForNoFrame(Display* display, Window window)
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &items, &after,
-                           &data) != Success ||
+    if (XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &items,
+                           &after, &data) != Success ||
         !data)
         return false;
     const auto* values = reinterpret_cast<const long*>(data);
@@ -117,13 +117,15 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
 
     // The server picks a free display and writes its number on its standard output.
     QProcess xvfb;
-    xvfb.start(QLatin1String(kXvfb), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                      QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                      QStringLiteral("tcp")});
+    xvfb.start(QLatin1String(kXvfb),
+               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                QStringLiteral("tcp")});
     ASSERT_TRUE(xvfb.waitForStarted(30000));
     QByteArray number;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!number.contains('\n') && std::chrono::steady_clock::now() < deadline && xvfb.state() == QProcess::Running) {
+    while (!number.contains('\n') && std::chrono::steady_clock::now() < deadline &&
+           xvfb.state() == QProcess::Running) {
         xvfb.waitForReadyRead(200);
         number += xvfb.readAllStandardOutput();
     }
@@ -163,7 +165,8 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
     bool shown = false;
     QByteArray log;
     const auto playDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!shown && std::chrono::steady_clock::now() < playDeadline && corvane.state() == QProcess::Running) {
+    while (!shown && std::chrono::steady_clock::now() < playDeadline &&
+           corvane.state() == QProcess::Running) {
         corvane.waitForReadyRead(200);
         log += corvane.readAll();
         output = windowAtLedRect(x.get());
@@ -171,7 +174,8 @@ TEST(XvfbPlay, OutputWindowSitsAtTheLedRectangleAndShowsThePlayedPicture)
         for (const auto& probe : probes)
             shown = shown && screenPixel(x.get(), kLeft + probe.x, kTop + probe.y) == probe.rgb;
     }
-    EXPECT_TRUE(shown) << "the played picture did not reach the screen at the LED rectangle\n" << log.toStdString();
+    EXPECT_TRUE(shown) << "the played picture did not reach the screen at the LED rectangle\n"
+                       << log.toStdString();
     EXPECT_NE(output, 0u) << "no window at the LED rectangle";
     if (output) {
         EXPECT_TRUE(asksForNoFrame(x.get(), output)) << "the output window asks for a frame";

@@ -30,13 +30,12 @@ public:
         root.mkpath(QStringLiteral("labels"));
         QFile::link(QStringLiteral("/dev/sr1"), root.filePath(QStringLiteral("labels/MY\\x20VCD")));
         QFile::link(QStringLiteral("/dev/sda1"), root.filePath(QStringLiteral("labels/DATA")));
-        write(QStringLiteral("mounts"),
-              QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"
-                             "/dev/sr1 %1/disc\\040one iso9660 ro 0 0\n"
-                             "/dev/sr3 %1/gone iso9660 ro 0 0\n"
-                             "/dev/sr4 %1/empty\\040disc udf ro 0 0\n")
-                  .arg(m_dir.path())
-                  .toUtf8());
+        write(QStringLiteral("mounts"), QStringLiteral("/dev/sda1 / ext4 rw 0 0\n"
+                                                       "/dev/sr1 %1/disc\\040one iso9660 ro 0 0\n"
+                                                       "/dev/sr3 %1/gone iso9660 ro 0 0\n"
+                                                       "/dev/sr4 %1/empty\\040disc udf ro 0 0\n")
+                                            .arg(m_dir.path())
+                                            .toUtf8());
     }
 
     DiscDrives::Paths paths() const
@@ -75,19 +74,22 @@ TEST(DiscDrives, OpticalDrivesComeWithTheirDiscLabelAndMountPoint)
     for (std::size_t i = 0; i < drives.size(); ++i)
         EXPECT_EQ(DiscDrives::state(drives[i]), states[i]) << names[i];
 
-    EXPECT_TRUE(DiscDrives(DiscDrives::Paths{fake.path(QStringLiteral("none")), QString(), QString()}).scan().empty());
+    EXPECT_TRUE(DiscDrives(DiscDrives::Paths{fake.path(QStringLiteral("none")), QString(), QString()})
+                    .scan()
+                    .empty());
 }
 
 TEST(DiscDrives, VideoFilesAreFoundInSubFoldersWhateverTheCaseOfTheirExtension)
 {
     FakeDrives fake;
     const QString disc = fake.path(QStringLiteral("disc one"));
-    EXPECT_EQ(DiscDrives::videoFiles(disc),
-              (QStringList{disc + QStringLiteral("/MPEGAV/AVSEQ01.DAT"), disc + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB"),
-                           disc + QStringLiteral("/VIDEO_TS/vts_01_2.Vob")}));
+    EXPECT_EQ(DiscDrives::videoFiles(disc), (QStringList{disc + QStringLiteral("/MPEGAV/AVSEQ01.DAT"),
+                                                         disc + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB"),
+                                                         disc + QStringLiteral("/VIDEO_TS/vts_01_2.Vob")}));
     EXPECT_TRUE(DiscDrives::videoFiles(fake.path(QStringLiteral("empty disc"))).isEmpty());
     EXPECT_EQ(DiscDrives::unescapeOctal(QStringLiteral("a\\040b\\011c\\09")), QStringLiteral("a b\tc\\09"));
-    EXPECT_EQ(DiscDrives::unescapeHex(QStringLiteral("A\\x20B\\xe5\\x85\\x89\\xzz")), QStringLiteral("A B光\\xzz"));
+    EXPECT_EQ(DiscDrives::unescapeHex(QStringLiteral("A\\x20B\\xe5\\x85\\x89\\xzz")),
+              QStringLiteral("A B光\\xzz"));
 }
 
 class VcdPanel : public PanelFixture
@@ -136,7 +138,8 @@ TEST_F(VcdPanel, AReadableDiscReplacesTheItemsByItsVideoFiles)
     const std::size_t previews = played.size();
     choose(panel().control<QComboBox>(CProgramVcdDlg::IDC_DRIVES), 1);
     const QString disc = fake.path(QStringLiteral("disc one"));
-    EXPECT_EQ(itemPaths(), (QStringList{disc + QStringLiteral("/MPEGAV/AVSEQ01.DAT"), disc + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB"),
+    EXPECT_EQ(itemPaths(), (QStringList{disc + QStringLiteral("/MPEGAV/AVSEQ01.DAT"),
+                                        disc + QStringLiteral("/VIDEO_TS/VTS_01_1.VOB"),
                                         disc + QStringLiteral("/VIDEO_TS/vts_01_2.Vob")}));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(item(0, i).nKind, KindFile);

@@ -67,7 +67,8 @@ TEST_F(FilePanel, AddsOnlyWhatTheMediaLayerCanOpen)
 TEST_F(FilePanel, ListOperationsMoveTheItemsAsTheListShows)
 {
     addWindow(KindFile);
-    addFiles({picture(QStringLiteral("a.bmp")), picture(QStringLiteral("b.bmp")), picture(QStringLiteral("c.bmp"))});
+    addFiles({picture(QStringLiteral("a.bmp")), picture(QStringLiteral("b.bmp")),
+              picture(QStringLiteral("c.bmp"))});
     QListWidget* list = panel().fileList();
     list->setCurrentRow(0);
     panel().OnUp(); // the first entry cannot go up
@@ -138,7 +139,8 @@ TEST_F(FilePanel, AVanishedFileIsShownAsMissingAndKept)
     QFile::remove(b);
     view.SelectTreeItem(0, -1);
     view.SelectTreeItem(0, 0);
-    EXPECT_EQ(entries(), (QStringList{"a.bmp", "b.bmp " + GetLanguageString(QStringLiteral("IS_FILEMISSING"))}));
+    EXPECT_EQ(entries(),
+              (QStringList{"a.bmp", "b.bmp " + GetLanguageString(QStringLiteral("IS_FILEMISSING"))}));
     EXPECT_EQ(view.program().GetItemCount(0, 0), 2);
     // Show path rebuilds the list with whole paths and clears the selection.
     panel().fileList()->setCurrentRow(0);

@@ -53,7 +53,9 @@ protected:
         LanguageCatalog::install(&m_catalog);
         Prompter::install(&prompter);
         view.OnInitialUpdate();
-        view.setPreviewObserver([this](int kind, const WINDOWATTRIBUTE& record) { played.push_back({kind, record}); });
+        view.setPreviewObserver([this](int kind, const WINDOWATTRIBUTE& record) {
+            played.push_back({kind, record});
+        });
         PanelHooks hooks;
         hooks.setLineType = [this](int type) { lineTypes.push_back(type); };
         hooks.enableTracking = [this](bool on) { tracking = on; };
@@ -138,7 +140,10 @@ protected:
     }
 
     const Played& lastPreview() const { return played.back(); }
-    static QString text(const WINDOWATTRIBUTE& record) { return TextCodec::fromFixed(record.effectBlock.szText); }
+    static QString text(const WINDOWATTRIBUTE& record)
+    {
+        return TextCodec::fromFixed(record.effectBlock.szText);
+    }
 
     QTemporaryDir m_dir;
     LanguageCatalog m_catalog;

@@ -19,8 +19,8 @@ TEST(PanelLists, EffectPositionsGiveTheirIds)
         int position;
         const char* key;
         int id;
-    } rows[] = {{0, "IS_SHOWSTATIC", 4000}, {1, "IS_MOVE_LEFT", 4001},  {13, "IS_ZOOM_IN_TO_OUT", 4013},
-                {43, "IS_FADE_IN", 4043},   {44, "IS_FADE_OUT", 4044},  {47, "IS_RADAR_1", 4047},
+    } rows[] = {{0, "IS_SHOWSTATIC", 4000}, {1, "IS_MOVE_LEFT", 4001}, {13, "IS_ZOOM_IN_TO_OUT", 4013},
+                {43, "IS_FADE_IN", 4043},   {44, "IS_FADE_OUT", 4044}, {47, "IS_RADAR_1", 4047},
                 {54, "IS_RADAR_8", 4054}};
     for (const auto& row : rows) {
         EXPECT_STREQ(keys[std::size_t(row.position)], row.key);
@@ -66,8 +66,8 @@ TEST_F(PanelLanguage, EveryTextOfThePanelsIsInAllThreeLanguages)
             needed.insert(QLatin1String(list[i]));
     for (const char* key : {"IS_NONE", "IS_SINGLELINE", "IS_MUTILLINE", "IS_CENTER", "IS_ZOOM", "IS_STRETCH",
                             "IS_TILE", "IS_CIRCLE", "IS_CIRCULAR_ANGLE", "IS_SQUARE", "IS_ANALOG_CLOCK",
-                            "IS_SELECTBACKGROUNDFILE", "IS_PICTUREFORM", "IS_SELECTPLAYFILE", "IS_ALLMEDIAFILEFROM",
-                            "IS_FILEMISSING", "IS_FILECANNOTPLAY"})
+                            "IS_SELECTBACKGROUNDFILE", "IS_PICTUREFORM", "IS_SELECTPLAYFILE",
+                            "IS_ALLMEDIAFILEFROM", "IS_FILEMISSING", "IS_FILECANNOTPLAY"})
         needed.insert(QLatin1String(key));
     // The disc, weather and external-program panels' own texts.
     for (const char* key : {"IS_NOCD", "IS_UNKNOWNCD", "IS_CDNOTMOUNTED", "IS_BEIJING", "IS_TEMPERATURE",
@@ -91,8 +91,10 @@ TEST_F(PanelLanguage, EveryTextOfThePanelsIsInAllThreeLanguages)
             EXPECT_TRUE(keys.count(key)) << key.toStdString() << " missing in " << language;
     }
     // The English texts reach the controls.
-    EXPECT_EQ(panels->windowPanel(KindSingleText)->control<QCheckBox>(1090)->text(), QStringLiteral("Transparent"));
-    EXPECT_EQ(panels->windowPanel(KindSingleText)->control<QComboBox>(1267)->itemText(43), QStringLiteral("Fade in"));
+    EXPECT_EQ(panels->windowPanel(KindSingleText)->control<QCheckBox>(1090)->text(),
+              QStringLiteral("Transparent"));
+    EXPECT_EQ(panels->windowPanel(KindSingleText)->control<QComboBox>(1267)->itemText(43),
+              QStringLiteral("Fade in"));
 }
 
 using PanelHosting = PanelFixture;

@@ -4,8 +4,8 @@
 #include "CProgramFileDlg.h"
 #include "PlayListCopyJob.h"
 
-#include <QPushButton>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -37,7 +37,10 @@ protected:
         loop.exec();
         ASSERT_FALSE(panel().exportCopy()->isRunning());
     }
-    QString exported(const QString& name) const { return m_dir.filePath(QStringLiteral("ExportMovies/") + name); }
+    QString exported(const QString& name) const
+    {
+        return m_dir.filePath(QStringLiteral("ExportMovies/") + name);
+    }
     QString lastMessage() const { return prompter.shown().back().text; }
 };
 
@@ -65,9 +68,11 @@ TEST_F(PlayListExportPanel, WritesTheListThenCopiesEachFileOnce)
         xml.open(QIODevice::ReadOnly);
         return xml.readAll();
     }();
-    EXPECT_TRUE(list.contains("\n<file>\n<id>3</id>\n<name>a.mp4</name></file></Program></area1>")) << list.constData();
-    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("ExportMovies"))).entryList(QDir::Files, QDir::Name),
-              (QStringList{QStringLiteral("PlayList.xml"), QStringLiteral("a.mp4"), QStringLiteral("b.avi")}));
+    EXPECT_TRUE(list.contains("\n<file>\n<id>3</id>\n<name>a.mp4</name></file></Program></area1>"))
+        << list.constData();
+    EXPECT_EQ(
+        QDir(m_dir.filePath(QStringLiteral("ExportMovies"))).entryList(QDir::Files, QDir::Name),
+        (QStringList{QStringLiteral("PlayList.xml"), QStringLiteral("a.mp4"), QStringLiteral("b.avi")}));
     EXPECT_EQ(QFileInfo(exported(QStringLiteral("b.avi"))).size(), 6);
 }
 
@@ -82,7 +87,8 @@ TEST_F(PlayListExportPanel, AFailedCopySaysWhatWasCopiedAndLeavesNoPart)
     EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("写入失败!\n"))) << lastMessage().toStdString();
     EXPECT_TRUE(lastMessage().contains(QStringLiteral("1 of 3 files were copied whole:\na.mp4")))
         << lastMessage().toStdString();
-    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("ExportMovies"))).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+    EXPECT_EQ(QDir(m_dir.filePath(QStringLiteral("ExportMovies")))
+                  .entryList(QDir::Files | QDir::Hidden, QDir::Name),
               (QStringList{QStringLiteral("PlayList.xml"), QStringLiteral("a.mp4")}));
 }
 

@@ -1,5 +1,5 @@
-#include "PlayListCopy.h"
 #include "PlayListExport.h"
+#include "PlayListCopy.h"
 #include "ProgramData.h"
 #include "ReadOnlyFolder.h"
 
@@ -67,8 +67,8 @@ TEST(PlayListXml, NamesTheWindowsItemsInOrderWithTheSizeOfPageZero)
                                 "\n<file>\n<id>3</id>\n<name>a.mp4</name></file>" // a listed again
                                 "</Program>"
                                 "</area1>";
-    const CProgramData data =
-        program({QStringLiteral("/m/a.mp4"), QStringLiteral("C:\\clips\\b c.avi"), QStringLiteral("/m/a.mp4")});
+    const CProgramData data = program(
+        {QStringLiteral("/m/a.mp4"), QStringLiteral("C:\\clips\\b c.avi"), QStringLiteral("/m/a.mp4")});
     EXPECT_EQ(PlayListExport::playList(data, 1, 0).toBytes(), expected);
 
     // A window without items gives an empty "Program"; a window of another kind is listed alike.
@@ -78,8 +78,10 @@ TEST(PlayListXml, NamesTheWindowsItemsInOrderWithTheSizeOfPageZero)
                              "\n<Program/></area1>";
     EXPECT_EQ(PlayListExport::playList(program({}), 1, 0).toBytes(), empty);
     EXPECT_EQ(PlayListExport::playList(program({}), 1, 7).toBytes(), empty) << "no such window";
-    const QByteArray text = PlayListExport::playList(program({QStringLiteral("/t/x.txt")}, KindText), 1, 0).toBytes();
-    EXPECT_TRUE(text.contains("\n<file>\n<id>1</id>\n<name>x.txt</name></file></Program>")) << text.constData();
+    const QByteArray text =
+        PlayListExport::playList(program({QStringLiteral("/t/x.txt")}, KindText), 1, 0).toBytes();
+    EXPECT_TRUE(text.contains("\n<file>\n<id>1</id>\n<name>x.txt</name></file></Program>"))
+        << text.constData();
 }
 
 TEST(PlayListXml, IsSavedWholeOrNotAtAll)
@@ -97,12 +99,14 @@ TEST(PlayListXml, IsSavedWholeOrNotAtAll)
 
 TEST(PlayListExportPaths, FolderAndFilesToCopy)
 {
-    EXPECT_EQ(PlayListExport::exportFolder(QStringLiteral("/data/Export")), QStringLiteral("/data/ExportMovies"));
+    EXPECT_EQ(PlayListExport::exportFolder(QStringLiteral("/data/Export")),
+              QStringLiteral("/data/ExportMovies"));
     EXPECT_EQ(PlayListExport::exportFolder(QStringLiteral("/")), QStringLiteral("/Movies"));
     const CProgramData data = program({QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.avi"),
                                        QStringLiteral("/m/a.mp4"), QStringLiteral("/M/a.mp4")});
-    EXPECT_EQ(PlayListExport::filesToCopy(data, 1, 0),
-              (QStringList{QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.avi"), QStringLiteral("/M/a.mp4")}));
+    EXPECT_EQ(
+        PlayListExport::filesToCopy(data, 1, 0),
+        (QStringList{QStringLiteral("/m/a.mp4"), QStringLiteral("/m/b.avi"), QStringLiteral("/M/a.mp4")}));
 }
 
 class PlayListCopyTest : public ::testing::Test
@@ -162,7 +166,8 @@ TEST_F(PlayListCopyTest, ACancelInsideAFileLeavesNoPartOfItAndKeepsWhatWasCopied
     EXPECT_EQ(result.copied, QStringList{a});
     EXPECT_EQ(contents(copied(QStringLiteral("a.mp4"))), QByteArray("aaaa"));
     EXPECT_EQ(contents(copied(QStringLiteral("b.avi"))), QByteArray("the b of an earlier export"));
-    EXPECT_EQ(names(target()), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.avi")})) << "no temporary";
+    EXPECT_EQ(names(target()), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.avi")}))
+        << "no temporary";
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), std::make_pair(1, qint64(8192))) << "stops at the next piece";
 }
@@ -177,7 +182,8 @@ TEST_F(PlayListCopyTest, AFailedCopyStopsThereAndSaysWhichFile)
     EXPECT_EQ(missing.copied, QStringList{a});
     EXPECT_EQ(missing.failed, gone);
     EXPECT_TRUE(missing.error.contains(gone)) << missing.error.toStdString();
-    EXPECT_EQ(names(target()), QStringList{QStringLiteral("a.mp4")}) << "nothing of the missing file or after it";
+    EXPECT_EQ(names(target()), QStringList{QStringLiteral("a.mp4")})
+        << "nothing of the missing file or after it";
 
     // A folder that takes no files: nothing is copied and nothing is left.
     QDir(target()).removeRecursively();

@@ -19,7 +19,8 @@ TEST_F(ExternalPanel, EdgesReachTheItemsLayoutFieldsAndTheProgramRecord)
     {
         int control;
         const char* value;
-    } edges[] = {{Dlg::IDC_LEFT, "10"}, {Dlg::IDC_TOP, "20"}, {Dlg::IDC_RIGHT, "30"}, {Dlg::IDC_BOTTOM, "40"}};
+    } edges[] = {
+        {Dlg::IDC_LEFT, "10"}, {Dlg::IDC_TOP, "20"}, {Dlg::IDC_RIGHT, "30"}, {Dlg::IDC_BOTTOM, "40"}};
     for (const auto& edge : edges)
         type(panel.control<QLineEdit>(edge.control), QLatin1String(edge.value));
 

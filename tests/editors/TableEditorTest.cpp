@@ -254,9 +254,9 @@ TEST_F(TableEditor, BadCountsAndHeadingCellsInsertNothingButStillRender)
         int kind; // 0 rows, 1 columns
     };
     // The grid refuses to insert among its headings.
-    const Case cases[] = {{"0", {5, 2}, 0},  {"0", {5, 2}, 1},    {"101", {5, 2}, 0},  {"101", {5, 2}, 1},
-                          {"-3", {5, 2}, 0}, {"many", {5, 2}, 1}, {"2", {0, 2}, 0},    {"2", {3, 0}, 1},
-                          {"2", {0, 0}, 0},  {"2", {0, 0}, 1},    {"2", {-1, -1}, 0},  {"2", {-1, -1}, 1}};
+    const Case cases[] = {{"0", {5, 2}, 0},  {"0", {5, 2}, 1},    {"101", {5, 2}, 0}, {"101", {5, 2}, 1},
+                          {"-3", {5, 2}, 0}, {"many", {5, 2}, 1}, {"2", {0, 2}, 0},   {"2", {3, 0}, 1},
+                          {"2", {0, 0}, 0},  {"2", {0, 0}, 1},    {"2", {-1, -1}, 0}, {"2", {-1, -1}, 1}};
     for (const Case& c : cases) {
         select(*editor, c.start, c.start);
         const HBITMAP before = TableFixture::item().hBitmap;
@@ -316,7 +316,8 @@ TEST_F(TableEditor, TheDialogsTextsAreInAllThreeLanguages)
         installLanguageFile(m_dir.path(), QLatin1String(language));
         ASSERT_TRUE(m_catalog.loadLanguage(QLatin1String(language)));
         for (const char* key : keys)
-            EXPECT_NE(GetLanguageString(QLatin1String(key)), QStringLiteral("Not found")) << key << " " << language;
+            EXPECT_NE(GetLanguageString(QLatin1String(key)), QStringLiteral("Not found"))
+                << key << " " << language;
     }
     CGridInsertDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("插入")); // the last language loaded

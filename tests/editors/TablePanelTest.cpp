@@ -48,7 +48,10 @@ protected:
         view.SelectTreeItem(0, 0);
     }
     QString keyOf(int window, int index) const { return TableFixture::item(window, index).strReserved; }
-    QString fileOf(int window, int index) const { return TableItemFile::pathFor(tableFolder.path(), keyOf(window, index)); }
+    QString fileOf(int window, int index) const
+    {
+        return TableItemFile::pathFor(tableFolder.path(), keyOf(window, index));
+    }
 };
 
 TEST_F(TablePanel, AddingTwoTablesGivesTwoEntriesItemsAndOpenEditors)
@@ -306,7 +309,8 @@ TEST_F(TablePanel, AnUnreadableTableFileIsReportedAndSetAsideNeverOverwritten)
     // The close keeps the damaged file under another name and writes the table's own.
     writeCell(*editor, QStringLiteral("new"));
     editor->OnClose();
-    const QStringList aside = QDir(tableFolder.path()).entryList({QFileInfo(file).fileName() + QStringLiteral(".unreadable-*")});
+    const QStringList aside =
+        QDir(tableFolder.path()).entryList({QFileInfo(file).fileName() + QStringLiteral(".unreadable-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(tableFolder.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));

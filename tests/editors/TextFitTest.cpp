@@ -49,7 +49,8 @@ QSize textSize(const QWidget& widget, const QString& text)
 // Why `widget`'s text is not shown whole; empty when it is.
 QString labelFault(const QLabel& label)
 {
-    const QRect room = label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
+    const QRect room =
+        label.contentsRect().adjusted(label.margin(), label.margin(), -label.margin(), -label.margin());
     const QString text = shownText(label.text());
     if (label.wordWrap()) {
         // Wrapped as the label wraps it, every line must fit the width, and the lines the height.
@@ -68,7 +69,9 @@ QString labelFault(const QLabel& label)
             return QStringLiteral("a wrapped line needs %1 px, it has %2").arg(widest).arg(room.width());
         const int needed = label.heightForWidth(label.width());
         if (needed > label.height())
-            return QStringLiteral("wrapped it needs %1 px of height, it has %2").arg(needed).arg(label.height());
+            return QStringLiteral("wrapped it needs %1 px of height, it has %2")
+                .arg(needed)
+                .arg(label.height());
         return {};
     }
     const QSize needed = textSize(label, text);
@@ -123,7 +126,8 @@ QString groupFault(const QGroupBox& box)
     option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     option.textAlignment = box.alignment();
     option.features = box.isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-    const QRect label = box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    const QRect label =
+        box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
     const int needed = textSize(box, box.title()).width();
     if (label.left() < 0 || label.right() >= box.width() || label.width() < needed)
         return QStringLiteral("its title needs %1 px, the box is %2 wide").arg(needed).arg(box.width());
@@ -201,9 +205,13 @@ const FitCase kCases[] = {
     {"Page", 1, {}},
     {"Files", KindFile, {}},
     {"FilesPicture", KindFile,
-     [](QWidget& panel) { static_cast<CProgramFileDlg&>(panel).ShowItemControls(CProgramFileDlg::PictureFile); }},
+     [](QWidget& panel) {
+         static_cast<CProgramFileDlg&>(panel).ShowItemControls(CProgramFileDlg::PictureFile);
+     }},
     {"FilesMedia", KindFile,
-     [](QWidget& panel) { static_cast<CProgramFileDlg&>(panel).ShowItemControls(CProgramFileDlg::MediaFile); }},
+     [](QWidget& panel) {
+         static_cast<CProgramFileDlg&>(panel).ShowItemControls(CProgramFileDlg::MediaFile);
+     }},
     {"TextPages", KindText, {}},
     {"SingleText", KindSingleText, {}},
     {"StaticText", KindStaticText, {}},
@@ -286,7 +294,8 @@ TEST_P(TextFit, EveryTextIsWholeAndNoPanelScrollsSideways)
             settle();
             saveShot(*m_designer, shotName() + "-" + std::to_string(state));
             const QStringList faults = cutTexts(*m_designer);
-            EXPECT_TRUE(faults.isEmpty()) << "kind " << kind << "\n" << faults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(faults.isEmpty()) << "kind " << kind << "\n"
+                                          << faults.join(QLatin1Char('\n')).toStdString();
         }
         return;
     }

@@ -10,8 +10,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMimeData>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -19,7 +19,7 @@ namespace {
 
 using Editor = CTextEditDlg;
 
-constexpr int kSize48 = 15; // position of 48 in the size list
+constexpr int kSize48 = 15;                    // position of 48 in the size list
 const QString kBlock = QString(QChar(0x2588)); // a solid glyph: its pixels do not depend on the face
 
 class TextPanel : public PanelFixture
@@ -337,8 +337,8 @@ TEST_F(TextPanel, TheEditorIsTranslated)
         texts << static_cast<QPushButton*>(editor.control(Editor::IDC_CLOSE))->text();
     };
     panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
-    EXPECT_EQ(texts, (QStringList{"Text page", "Text colour", "Background", "Picture mode", "Name", "Effect", "Speed",
-                                  "Stay (x 0.1 s)", "Close"}));
+    EXPECT_EQ(texts, (QStringList{"Text page", "Text colour", "Background", "Picture mode", "Name", "Effect",
+                                  "Speed", "Stay (x 0.1 s)", "Close"}));
 }
 
 // RTF from another word processor is pasted with its formatting, at the caret.
@@ -346,9 +346,9 @@ TEST_F(TextPanel, PastedRtfKeepsItsFormatting)
 {
     addWindow(KindText);
     auto* data = new QMimeData;
-    data->setData(QStringLiteral("text/rtf"),
-                  "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                  "\\f0\\fs48\\b\\cf1 \\'d6\\'d0\\par\\qc two}");
+    data->setData(QStringLiteral("text/rtf"), "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset134 "
+                                              "\\'cb\\'ce\\'cc\\'e5;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                              "\\f0\\fs48\\b\\cf1 \\'d6\\'d0\\par\\qc two}");
     data->setText(QStringLiteral("plain"));
     QGuiApplication::clipboard()->setMimeData(data);
     QString text;

@@ -56,7 +56,8 @@ TEST_F(WeatherFiles, ProvincesAreGbkLinesUpToTheFirstEmptyLineAndTheTwentyNinthS
         EXPECT_EQ(places.initialProvince(), c.initial) << c.count << " provinces";
     }
 
-    writeGbk(path("Province.txt"), {QStringLiteral("11|北京"), QStringLiteral("上海"), QString(), QStringLiteral("12|天津")});
+    writeGbk(path("Province.txt"),
+             {QStringLiteral("11|北京"), QStringLiteral("上海"), QString(), QStringLiteral("12|天津")});
     WeatherPlaces places;
     places.loadProvinces(m_dir.path());
     EXPECT_EQ(places.provinceNames(), (QStringList{QStringLiteral("北京"), QStringLiteral("上海")}));
@@ -66,15 +67,17 @@ TEST_F(WeatherFiles, ProvincesAreGbkLinesUpToTheFirstEmptyLineAndTheTwentyNinthS
 
 TEST_F(WeatherFiles, CitiesBelongToTheProvinceTheirCodeBeginsWith)
 {
-    writeGbk(path("Province.txt"), {QStringLiteral("11|北京"), QStringLiteral("01|Zero one"), QStringLiteral("全部"),
-                                    QStringLiteral("50|重庆")});
-    writeGbk(path("City.txt"), {QStringLiteral("1101|海淀"), QStringLiteral("1102|朝阳"), QStringLiteral("4501|南宁"),
-                                QStringLiteral("5001|万州"), QStringLiteral("no bar"), QStringLiteral("0101|One")},
+    writeGbk(path("Province.txt"), {QStringLiteral("11|北京"), QStringLiteral("01|Zero one"),
+                                    QStringLiteral("全部"), QStringLiteral("50|重庆")});
+    writeGbk(path("City.txt"),
+             {QStringLiteral("1101|海淀"), QStringLiteral("1102|朝阳"), QStringLiteral("4501|南宁"),
+              QStringLiteral("5001|万州"), QStringLiteral("no bar"), QStringLiteral("0101|One")},
              "\n");
     WeatherPlaces places;
     places.loadProvinces(m_dir.path());
     State state = State::Missing;
-    EXPECT_EQ(places.cities(m_dir.path(), 0, &state), (QStringList{QStringLiteral("海淀"), QStringLiteral("朝阳")}));
+    EXPECT_EQ(places.cities(m_dir.path(), 0, &state),
+              (QStringList{QStringLiteral("海淀"), QStringLiteral("朝阳")}));
     EXPECT_EQ(state, State::Read);
     // "1101" holds "01" but does not begin with it.
     EXPECT_EQ(places.cities(m_dir.path(), 1), QStringList{QStringLiteral("One")});
@@ -98,7 +101,8 @@ TEST_F(WeatherFiles, AMissingOrDamagedFileGivesAnEmptyListAndSaysWhich)
         {"bytes no GBK character begins with", QByteArray("11|ok\r\n12|\xFF\xFF\r\n")},
         {"a cut four-byte character", QByteArray("11|ok\r\n12|\x81\x30\r\n")},
         {"a zero byte", QByteArray("11|a\0b\r\n", 8)},
-        {"an over-long line", QByteArray("11|ok\r\n") + QByteArray(WeatherPlaces::kMaxLineBytes + 5, 'x') + "\r\n"},
+        {"an over-long line",
+         QByteArray("11|ok\r\n") + QByteArray(WeatherPlaces::kMaxLineBytes + 5, 'x') + "\r\n"},
     };
     for (const auto& c : damaged) {
         writeRaw(path("Province.txt"), c.bytes);
@@ -131,7 +135,8 @@ TEST_F(WeatherFiles, TheShippedListsHoldEveryProvinceWithItsCities)
         EXPECT_FALSE(places.cities(shipped, i, &state).isEmpty()) << names.at(i).toStdString();
         EXPECT_EQ(state, State::Read);
     }
-    EXPECT_TRUE(places.cities(shipped, names.indexOf(QStringLiteral("广东"))).contains(QStringLiteral("深圳")));
+    EXPECT_TRUE(
+        places.cities(shipped, names.indexOf(QStringLiteral("广东"))).contains(QStringLiteral("深圳")));
 }
 
 using WeatherPanel = PanelFixture;
@@ -140,7 +145,8 @@ TEST_F(WeatherPanel, ChoosingAPlaceBuildsTheThreeLinesAndPreviewsThem)
 {
     using Dlg = CProgramWeatherDlg;
     QTemporaryDir places;
-    writeGbk(places.filePath(QStringLiteral("Province.txt")), {QStringLiteral("11|北京"), QStringLiteral("44|广东")});
+    writeGbk(places.filePath(QStringLiteral("Province.txt")),
+             {QStringLiteral("11|北京"), QStringLiteral("44|广东")});
     writeGbk(places.filePath(QStringLiteral("City.txt")),
              {QStringLiteral("1101|北京"), QStringLiteral("4401|广州"), QStringLiteral("4402|深圳")});
     auto& panel = static_cast<Dlg&>(*panels->windowPanel(KindWeather));
@@ -181,7 +187,8 @@ TEST_F(WeatherPanel, WithoutPlaceFilesTheListsAreEmptyTheFixedTextsStandAndThePa
     panel.loadPlaces(empty.path());
     EXPECT_EQ(panel.control<QComboBox>(Dlg::IDC_PROVINCE)->count(), 0);
     EXPECT_EQ(panel.control<QComboBox>(Dlg::IDC_CITY)->count(), 0);
-    EXPECT_TRUE(panel.control<QLabel>(Dlg::IDC_PLACES_STATE)->text().contains(QStringLiteral("Province.txt")));
+    EXPECT_TRUE(
+        panel.control<QLabel>(Dlg::IDC_PLACES_STATE)->text().contains(QStringLiteral("Province.txt")));
     addWindow(KindWeather);
     EXPECT_EQ(item().strText, QStringLiteral("Beijing\r\nTemperature:\r\nWind:"));
 

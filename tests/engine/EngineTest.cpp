@@ -474,7 +474,8 @@ namespace {
 // item moves the list on, with the cycle message after every pass.
 // Runs the test thread's messages and composes the output window until `shows` has held for
 // a composed frame and two play cycles have ended, or the deadline passes; whether it showed.
-bool playUntilShownTwice(WindowHost& host, const int& cycles, const std::function<bool(const Surface&)>& shows)
+bool playUntilShownTwice(WindowHost& host, const int& cycles,
+                         const std::function<bool(const Surface&)>& shows)
 {
     bool shown = false;
     const auto deadline = std::chrono::steady_clock::now() + kDeadline;
@@ -525,8 +526,8 @@ TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
     engine.SetProgram(program, host->handle());
     engine.Start();
 
-    const bool shown =
-        playUntilShownTwice(*host, cycles, [](const Surface& frame) { return qRed(frame.image().pixel(30, 20)) > 200; });
+    const bool shown = playUntilShownTwice(
+        *host, cycles, [](const Surface& frame) { return qRed(frame.image().pixel(30, 20)) > 200; });
     engine.Stop();
     host->close();
     EXPECT_TRUE(shown) << "the picture reached the output window";
@@ -567,8 +568,9 @@ TEST(EngineWithOutputWindow, EffectFilesPlayTheirFramesAndEndAfterTheLast)
     engine.SetProgram(program, host->handle());
     const auto started = std::chrono::steady_clock::now();
     engine.Start();
-    const bool shown = playUntilShownTwice(
-        *host, cycles, [](const Surface& frame) { return frame.colourAt(30, 20) == EffectFileFixture::kRed; });
+    const bool shown = playUntilShownTwice(*host, cycles, [](const Surface& frame) {
+        return frame.colourAt(30, 20) == EffectFileFixture::kRed;
+    });
     const auto elapsed = std::chrono::steady_clock::now() - started;
     engine.Stop();
     host->close();

@@ -19,7 +19,10 @@ protected:
         writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("auto\0one", 8));
         writeFile(folder() + QStringLiteral("chl.cfg"), "chl one");
     }
-    QString backup(const char* name) const { return folder() + QStringLiteral("Backup/") + QLatin1String(name); }
+    QString backup(const char* name) const
+    {
+        return folder() + QStringLiteral("Backup/") + QLatin1String(name);
+    }
     QStringList shownTexts() const
     {
         QStringList texts;
@@ -98,7 +101,8 @@ TEST_F(Backup, AMissingFileFailsTheBackupAndTheMessageNamesIt)
         m_prompter->answerText(QStringLiteral("639"));
         m_prompter->answerMessage(MessageAnswer::Ok);
         m_frame->OnOneKeyBackup();
-        EXPECT_TRUE(shownTexts().last().startsWith(QStringLiteral("Backup failed: %1 is missing").arg(c.missing)))
+        EXPECT_TRUE(
+            shownTexts().last().startsWith(QStringLiteral("Backup failed: %1 is missing").arg(c.missing)))
             << shownTexts().last().toStdString();
         EXPECT_EQ(QFile::exists(backup("area.cfg")), c.areaCopied);
         EXPECT_FALSE(QFile::exists(backup("chl.cfg")));

@@ -1,3 +1,4 @@
+#include "FrameCommands.h"
 #include "AboutDlg.h"
 #include "CMainFrame.h"
 #include "CMyStatusBar.h"
@@ -5,11 +6,10 @@
 #include "CSetRecordDlg.h"
 #include "CSoftwareSetDlg.h"
 #include "DXGraph.h"
-#include "MessageIds.h"
-#include "FrameCommands.h"
 #include "FrameMenu.h"
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
+#include "MessageIds.h"
 #include "ProfileFile.h"
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
@@ -18,17 +18,17 @@
 #include "TaviscoView.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeView>
@@ -92,36 +92,76 @@ struct CommandCase
     const char* what;
 };
 const CommandCase kCommands[] = {
-    {32774, true, "output window"},     {32775, true, "play"},
-    {32776, true, "stop"},              {32778, true, "pause"},
-    {32793, true, "hardware settings"}, {32804, true, "software settings"},
-    {32806, true, "save"},              {32807, true, "open"},
-    {32808, true, "grey test dialog"}, {32809, true, "single colour dialog"},
-    {32810, true, "grid dialog"},      {32811, true, "position dialog"},
-    {32817, true, "compact mode"},      {32821, true, "new"},
-    {32824, true, "brightness"},        {32827, true, "grey scale dialog"},
-    {32828, true, "USB test"},          {32830, true, "language automatic"},
-    {32831, true, "Chinese"},           {32832, true, "Traditional"},
-    {32833, true, "English"},           {32834, true, "send settings"},
-    {32836, true, "word processor"},    {32837, true, "spreadsheet"},
-    {32838, true, "paint"},             {32839, true, "text editor"},
-    {32840, true, "calculator"},        {32843, true, "start sending"},
-    {32874, true, "effect designer"},  {32877, true, "lamp points"},
-    {32878, true, "report"},            {32880, true, "hardware update"},
-    {32886, true, "single-dot test"},  {32887, true, "automatic test"},
-    {32888, true, "lamp count test"},  {32890, true, "DMX program"},
-    {32891, true, "backup"},            {32892, true, "restore"},
-    {32893, true, "DMX check"},         {32895, true, "recording"},
-    {32900, true, "address read/write"}, {32902, true, "gradient dialog"},
-    {32903, true, "double screen"},     {32904, true, "wizard"},
-    {32907, true, "program folder"},    {32912, true, "DMX console"},
-    {32920, true, "play-list export"}, {32923, true, "tray exit"},
-    {57664, true, "about"},             {57665, true, "exit"},
-    {32881, true, "DMX 1"},  {32896, true, "DMX 2"},  {32905, true, "DMX 3"},  {32897, true, "DMX 4"},
-    {32909, true, "DMX 5"},  {32898, true, "DMX 6"},  {32899, true, "DMX 7"},  {32910, true, "DMX 8"},
-    {32889, true, "DMX 9"},  {32894, true, "DMX 10"}, {32901, true, "DMX 11"}, {32908, true, "DMX 12"},
-    {32914, true, "DMX 13"}, {32913, true, "DMX 14"}, {32911, true, "DMX 15"}, {32915, true, "DMX 16"},
-    {32917, true, "DMX 17"}, {32919, true, "DMX 18"}, {32921, true, "DMX 19"}, {32922, true, "DMX 20"},
+    {32774, true, "output window"},
+    {32775, true, "play"},
+    {32776, true, "stop"},
+    {32778, true, "pause"},
+    {32793, true, "hardware settings"},
+    {32804, true, "software settings"},
+    {32806, true, "save"},
+    {32807, true, "open"},
+    {32808, true, "grey test dialog"},
+    {32809, true, "single colour dialog"},
+    {32810, true, "grid dialog"},
+    {32811, true, "position dialog"},
+    {32817, true, "compact mode"},
+    {32821, true, "new"},
+    {32824, true, "brightness"},
+    {32827, true, "grey scale dialog"},
+    {32828, true, "USB test"},
+    {32830, true, "language automatic"},
+    {32831, true, "Chinese"},
+    {32832, true, "Traditional"},
+    {32833, true, "English"},
+    {32834, true, "send settings"},
+    {32836, true, "word processor"},
+    {32837, true, "spreadsheet"},
+    {32838, true, "paint"},
+    {32839, true, "text editor"},
+    {32840, true, "calculator"},
+    {32843, true, "start sending"},
+    {32874, true, "effect designer"},
+    {32877, true, "lamp points"},
+    {32878, true, "report"},
+    {32880, true, "hardware update"},
+    {32886, true, "single-dot test"},
+    {32887, true, "automatic test"},
+    {32888, true, "lamp count test"},
+    {32890, true, "DMX program"},
+    {32891, true, "backup"},
+    {32892, true, "restore"},
+    {32893, true, "DMX check"},
+    {32895, true, "recording"},
+    {32900, true, "address read/write"},
+    {32902, true, "gradient dialog"},
+    {32903, true, "double screen"},
+    {32904, true, "wizard"},
+    {32907, true, "program folder"},
+    {32912, true, "DMX console"},
+    {32920, true, "play-list export"},
+    {32923, true, "tray exit"},
+    {57664, true, "about"},
+    {57665, true, "exit"},
+    {32881, true, "DMX 1"},
+    {32896, true, "DMX 2"},
+    {32905, true, "DMX 3"},
+    {32897, true, "DMX 4"},
+    {32909, true, "DMX 5"},
+    {32898, true, "DMX 6"},
+    {32899, true, "DMX 7"},
+    {32910, true, "DMX 8"},
+    {32889, true, "DMX 9"},
+    {32894, true, "DMX 10"},
+    {32901, true, "DMX 11"},
+    {32908, true, "DMX 12"},
+    {32914, true, "DMX 13"},
+    {32913, true, "DMX 14"},
+    {32911, true, "DMX 15"},
+    {32915, true, "DMX 16"},
+    {32917, true, "DMX 17"},
+    {32919, true, "DMX 18"},
+    {32921, true, "DMX 19"},
+    {32922, true, "DMX 20"},
 };
 
 TEST_F(FrameCommandsTest, EveryCommandIsOfferedWithATranslatedText)
@@ -161,7 +201,8 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
     } cases[] = {
         {32831, "Chinese", "文件(&F)", "软件设置", "保存", "特殊页面", "就绪", "5帧/秒"},
         {32832, "Traditional", "檔案(&F)", "軟體設定", "儲存", "特殊頁面", "就緒", "5幀/秒"},
-        {32833, "English", "&File", "Software settings", "Save", "Special page", "Ready", "5 frames per second"},
+        {32833, "English", "&File", "Software settings", "Save", "Special page", "Ready",
+         "5 frames per second"},
     };
     for (const auto& c : cases) {
         m_main->controller().commands().SetLanguage(QLatin1String(c.language));
@@ -207,7 +248,8 @@ TEST_F(FrameCommandsTest, LanguageCommandsKeepTheChoiceAndAskToStartAgain)
                                     QStringLiteral("Language"), QString()),
                   QLatin1String(c.language));
         ASSERT_FALSE(m_prompter->shown().empty());
-        EXPECT_EQ(m_prompter->shown().back().text, GetLanguageString(QStringLiteral("IS_RESTART"))) << c.language;
+        EXPECT_EQ(m_prompter->shown().back().text, GetLanguageString(QStringLiteral("IS_RESTART")))
+            << c.language;
         // No: the program runs on in its language; the new one comes with the next start.
         EXPECT_EQ(menuTitles().first(), shownMenu) << c.language;
         EXPECT_EQ(m_app->m_bSelfClose, 0);
@@ -235,10 +277,10 @@ TEST_F(FrameCommandsTest, LibraryCommandsCallTheirFunction)
         int id;
         const char* call;
     } cases[] = {
-        {32793, "ShowHardwareSetDlg -"}, {32824, "ShowSetBrightnessDlg -"}, {32834, "ShowSendSetDlg -"},
-        {32878, "ShowReportDlg -"},      {32880, "ShowHardwareUpdateDlg -"}, {32893, "ShowDmxCheckDlg -"},
-        {32900, "ShowReadWriteAddDlg -"}, {32912, "ShowDmxConsole -"},      {32881, "ShowDMXWriteDlg 1"},
-        {32894, "ShowDMXWriteDlg 10"},   {32913, "ShowDMXWriteDlg 14"},     {32922, "ShowDMXWriteDlg 20"},
+        {32793, "ShowHardwareSetDlg -"},  {32824, "ShowSetBrightnessDlg -"},  {32834, "ShowSendSetDlg -"},
+        {32878, "ShowReportDlg -"},       {32880, "ShowHardwareUpdateDlg -"}, {32893, "ShowDmxCheckDlg -"},
+        {32900, "ShowReadWriteAddDlg -"}, {32912, "ShowDmxConsole -"},        {32881, "ShowDMXWriteDlg 1"},
+        {32894, "ShowDMXWriteDlg 10"},    {32913, "ShowDMXWriteDlg 14"},      {32922, "ShowDMXWriteDlg 20"},
     };
     for (const auto& c : cases) {
         QFile::remove(folder() + QStringLiteral("area.cfg"));
@@ -280,12 +322,14 @@ TEST_F(FrameCommandsTest, OutputWindowCanBeShownAgainAfterItWasClosed)
     CChildWnd& output = m_main->output();
     ASSERT_TRUE(output.isVisible());
     EXPECT_TRUE(m_main->action(FrameMenu::ID_PLAYSCENE)->isChecked());
-    EXPECT_EQ(m_main->action(FrameMenu::ID_PLAYSCENE)->text(), GetLanguageString(QStringLiteral("IS_HIDEPLAYCHILD")));
+    EXPECT_EQ(m_main->action(FrameMenu::ID_PLAYSCENE)->text(),
+              GetLanguageString(QStringLiteral("IS_HIDEPLAYCHILD")));
 
     output.close(); // closing only hides it
     EXPECT_FALSE(output.isVisible());
     EXPECT_FALSE(m_main->isPlayScreenShown());
-    EXPECT_EQ(m_main->action(FrameMenu::ID_PLAYSCENE)->text(), GetLanguageString(QStringLiteral("IS_SHOWPLAYCHILD")));
+    EXPECT_EQ(m_main->action(FrameMenu::ID_PLAYSCENE)->text(),
+              GetLanguageString(QStringLiteral("IS_SHOWPLAYCHILD")));
     run(FrameMenu::ID_PLAYSCENE);
     EXPECT_TRUE(output.isVisible());
     run(FrameMenu::ID_PLAYSCENE);
@@ -346,7 +390,8 @@ TEST_F(FrameCommandsTest, ToolsStartTheirProgramsByPathOrSayTheyAreMissing)
     m_prompter->answerMessage(MessageAnswer::Ok);
     run(FrameMenu::IDM_OPEN_CALC);
     EXPECT_TRUE(started.empty());
-    EXPECT_TRUE(m_prompter->shown().back().text.startsWith(GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND"))));
+    EXPECT_TRUE(
+        m_prompter->shown().back().text.startsWith(GetLanguageString(QStringLiteral("IS_PROGRAMNOTFOUND"))));
 
     const auto tool = [&tools, this](const char* name) {
         const QString path = tools + QLatin1Char('/') + QLatin1String(name);
@@ -541,7 +586,10 @@ TEST_F(SaveQuestionTest, AskedForExactlyWhenTheProgramChanged)
         {"renamed in the tree", [&] { view.tree().item(0)->setText(QStringLiteral("Front")); }},
         {"timed-play entry", [&] { m_app->document()->m_ledTimer.push_back(std::make_unique<LedTimer>()); }},
         {"marked by an editor", [&] { m_main->controller().files().markProgramChanged(); }},
-        {"window moved", [&] { view.OnWindowRectChanged(RECT{2, 2, 40, 30}); }},
+        {"window moved",
+         [&] {
+             view.OnWindowRectChanged(RECT{2, 2, 40, 30});
+         }},
     };
     for (const auto& edit : edits) {
         m_prompter->answerOpenFiles(QStringList{other});
@@ -596,7 +644,9 @@ TEST_F(FrameCommandsTest, CommandsWithNothingToWorkOnSayWhatIsMissing)
             expected = expected.arg(c.argument);
         EXPECT_EQ(shown.back().text, expected) << c.what;
         EXPECT_EQ(std::count_if(shown.begin() + std::ptrdiff_t(before), shown.end(),
-                                [](const ScriptedPrompter::Shown& s) { return s.kind == ScriptedPrompter::Kind::Message; }),
+                                [](const ScriptedPrompter::Shown& s) {
+                                    return s.kind == ScriptedPrompter::Kind::Message;
+                                }),
                   1)
             << c.what << ": said once";
     }
@@ -664,8 +714,8 @@ TEST_F(SoftwareSettingsTest, ImmediateBoxesApplyAndStoreAtOnce)
 
     box(CSoftwareSetDlg::IDC_INTERACTIVE)->click();
     const QStringList calls = trace();
-    EXPECT_EQ(calls.mid(calls.size() - 2), (QStringList{QStringLiteral("SetInteractiveMode 1"),
-                                                        QStringLiteral("SetInteractiveFrame 2")}));
+    EXPECT_EQ(calls.mid(calls.size() - 2),
+              (QStringList{QStringLiteral("SetInteractiveMode 1"), QStringLiteral("SetInteractiveFrame 2")}));
     edit(CSoftwareSetDlg::IDC_INTERACTIVE_FRAME)->setText(QStringLiteral("5"));
     emit edit(CSoftwareSetDlg::IDC_INTERACTIVE_FRAME)->textEdited(QStringLiteral("5"));
     EXPECT_EQ(lastCall(), QStringLiteral("SetInteractiveFrame 5"));
@@ -703,7 +753,8 @@ TEST_F(SoftwareSettingsTest, GuardedBoxNeedsThePasswordAndIsStoredOnSave)
     DWORD time = 0;
     EXPECT_FALSE(CRWRegistry::GetAutoRestartComputer(on, time) && on);
 
-    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER))->setTime(QTime(3, 30, 0));
+    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER))
+        ->setTime(QTime(3, 30, 0));
     m_dlg->accept();
     EXPECT_FALSE(m_dlg->isVisible());
     ASSERT_TRUE(CRWRegistry::GetAutoRestartComputer(on, time));

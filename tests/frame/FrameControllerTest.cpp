@@ -76,8 +76,9 @@ TEST_F(Frame, InteractiveHotKeySetsTheFrameBeforeTurningTheModeOn)
     m_frame->OnHotKey(FrameController::HotKeyInteractive);
     m_frame->OnHotKey(FrameController::HotKeyInteractive);
     const QStringList calls = trace().filter(QStringLiteral("Interactive"));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("SetInteractiveFrame 7"), QStringLiteral("SetInteractiveMode 1"),
-                                  QStringLiteral("SetInteractiveMode 0")}));
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("SetInteractiveFrame 7"), QStringLiteral("SetInteractiveMode 1"),
+                           QStringLiteral("SetInteractiveMode 0")}));
     BOOL stored = 1;
     ASSERT_TRUE(CRWRegistry::GetInteractiveMode(stored));
     EXPECT_EQ(stored, 0);
@@ -99,7 +100,8 @@ TEST_F(Frame, CloseStoresMendedRectanglesAndSavesTheAutomaticProgramBeforeSaveDa
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
     const QStringList calls = trace();
     EXPECT_EQ(calls.last(), QStringLiteral("SaveData 1"));
-    EXPECT_GT(calls.lastIndexOf(QStringLiteral("SaveData 1")), calls.lastIndexOf(QStringLiteral("CloseUsbPort -")));
+    EXPECT_GT(calls.lastIndexOf(QStringLiteral("SaveData 1")),
+              calls.lastIndexOf(QStringLiteral("CloseUsbPort -")));
 }
 
 TEST_F(Frame, CloseAsksAboutSendingUnlessTheProgramClosesItself)
@@ -195,7 +197,9 @@ TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
 
 TEST_F(Frame, DestroyRemovesNoPageWhenAutoProCannotBeRead)
 {
-    writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("\x05\x00\x00\x00" "damaged", 11));
+    writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("\x05\x00\x00\x00"
+                                                                "damaged",
+                                                                11));
     start();
     writeFile(folder() + QStringLiteral("_page-0123456789abcdef0123456789abcdef.rtf"), "{\\rtf1}");
     m_frame->OnDestroy();
@@ -246,8 +250,9 @@ TEST_F(Frame, ChannelTestsAndTheLampPointsExcludeEachOther)
 
     m_frame->SetChannelTest(FrameController::ChannelTest::LampCount);
     const TESTSTATE& test = m_frame->testState();
-    EXPECT_EQ((std::vector<BOOL>{test.m_bShowDots, test.m_bDotTest, test.m_bAutoTest, test.m_bLightCountTest}),
-              (std::vector<BOOL>{0, 0, 0, 1}));
+    EXPECT_EQ(
+        (std::vector<BOOL>{test.m_bShowDots, test.m_bDotTest, test.m_bAutoTest, test.m_bLightCountTest}),
+        (std::vector<BOOL>{0, 0, 0, 1}));
     EXPECT_EQ(test.m_nTestChannel, 0);
     EXPECT_EQ(m_output.refreshes, 3);
 }

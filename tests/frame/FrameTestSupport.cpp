@@ -40,7 +40,8 @@ void FrameFixture::SetUp()
     ASSERT_TRUE(m_dir->isValid());
     ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("bin/Language")));
     ASSERT_TRUE(QDir(m_dir->path()).mkpath(QStringLiteral("run")));
-    QFile::setPermissions(instanceFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(instanceFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     for (const char* name : {"libHextrane.so", "setting.ini", "Language/English.ini", "Language/Chinese.ini",
                              "Language/Traditional.ini"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/") + QLatin1String(name),
@@ -77,7 +78,8 @@ void FrameFixture::start(bool create)
     settings.raisePriority = false;
     m_app = std::make_unique<CTaviscoApp>(*m_factory, settings);
     ASSERT_TRUE(m_app->InitInstance());
-    m_frame = std::make_unique<FrameController>(*m_app, *m_app->document(), m_window, m_view, m_power, *m_prompter);
+    m_frame =
+        std::make_unique<FrameController>(*m_app, *m_app->document(), m_window, m_view, m_power, *m_prompter);
     m_frame->setOutput(&m_output);
     if (create) {
         ASSERT_TRUE(m_frame->OnCreate());

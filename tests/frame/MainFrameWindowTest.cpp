@@ -3,9 +3,9 @@
 #include "CSetSingleColorDlg.h"
 #include "CTestChlAutoDlg.h"
 #include "FrameOutput.h"
-#include "LedTestCommands.h"
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
+#include "LedTestCommands.h"
 
 #include <QApplication>
 #include <QDialog>

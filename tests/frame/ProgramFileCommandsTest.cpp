@@ -1,6 +1,6 @@
+#include "ProgramFileCommands.h"
 #include "FrameTestSupport.h"
 #include "ProgramFile.h"
-#include "ProgramFileCommands.h"
 #include "ReadOnlyFolder.h"
 
 #include <QDir>
@@ -121,7 +121,6 @@ TEST_F(FileCommands, DialogsShowTheFilterOnceAndStartWhereProgramsWereLastOpened
     m_prompter->answerOpenFiles(std::nullopt);
     frame.files().OnProgremOpen();
     EXPECT_EQ(lastRequest().directory, shows);
-
 }
 
 TEST_F(FileCommands, OpenThatFailsOrIsCancelledKeepsTheOpenProgram)
@@ -174,7 +173,9 @@ TEST_F(FileCommands, AutomaticProgramKeepsTheScheduleAcrossRuns)
 TEST_F(FileCommands, AnUnreadableAutomaticProgramIsKeptAsideAndTheOperatorToldBeforeItIsReplaced)
 {
     const QString autoPro = folder() + QStringLiteral("auto.pro");
-    const QByteArray damaged("\x05\x00\x00\x00" "damaged", 11);
+    const QByteArray damaged("\x05\x00\x00\x00"
+                             "damaged",
+                             11);
     writeFile(autoPro, damaged);
     m_prompter->answerMessage(MessageAnswer::Ok);
     files().LoadAutoProgram();
@@ -246,7 +247,9 @@ TEST_F(FileCommands, AnAutomaticProgramThatCannotBeOpenedIsReportedAndNeverRepla
 TEST_F(FileCommands, AnUnreadableAutomaticProgramThatCannotBeMovedIsNeverOverwritten)
 {
     const QString autoPro = folder() + QStringLiteral("auto.pro");
-    const QByteArray damaged("\x05\x00\x00\x00" "damaged", 11);
+    const QByteArray damaged("\x05\x00\x00\x00"
+                             "damaged",
+                             11);
     writeFile(autoPro, damaged);
     {
         ReadOnlyFolder locked(folder());

@@ -70,7 +70,8 @@ class Relay : public FrameFixture
 protected:
     // Sends one request from another thread, as an outside sender does, while this thread
     // serves the socket.
-    std::optional<RelayProtocol::Reply> relay(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam)
+    std::optional<RelayProtocol::Reply> relay(std::uint32_t message, std::uint32_t wParam,
+                                              std::uint32_t lParam)
     {
         const QString path = m_app->instanceServer()->socketPath();
         auto reply = std::async(std::launch::async, [path, message, wParam, lParam] {
@@ -81,10 +82,7 @@ protected:
         return reply.get();
     }
 
-    void addPage()
-    {
-        m_view.AddPage(0);
-    }
+    void addPage() { m_view.AddPage(0); }
 };
 
 TEST_F(Relay, PageResizeTakesWidthFromTheHighWordAndRefusesMissingPages)

@@ -1,6 +1,6 @@
+#include "TimeOfDayActions.h"
 #include "FrameTestSupport.h"
 #include "RWRegistry.h"
-#include "TimeOfDayActions.h"
 
 #include <chrono>
 
@@ -27,11 +27,12 @@ TEST(TimeOfDayActions, MatchesTheSameMinuteWithinOneSecond)
         bool due;
     } cases[] = {
         {today(11, 59, 59), false}, // another minute
-        {today(12, 0, 0), true},   {today(12, 0, 1), true},
-        {today(12, 0, 2), false},  {today(13, 0, 0), false}, // another hour, same minute and second
+        {today(12, 0, 0), true},    {today(12, 0, 1), true},
+        {today(12, 0, 2), false},   {today(13, 0, 0), false}, // another hour, same minute and second
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimeOfDayActions::matches(stored(12, 0, 0), c.now), c.due) << c.now.toString().toStdString();
+        EXPECT_EQ(TimeOfDayActions::matches(stored(12, 0, 0), c.now), c.due)
+            << c.now.toString().toStdString();
     EXPECT_TRUE(TimeOfDayActions::matches(stored(12, 0, 59), today(12, 0, 58)));
     EXPECT_FALSE(TimeOfDayActions::matches(stored(12, 0, 59), today(12, 1, 0))) << "the minute must be equal";
 }
@@ -109,7 +110,8 @@ TEST_F(TimeOfDayTimer, ClosingAndRestartingTheProgramPostACloseWithTheirRestartF
         bool restart;
         BOOL selfClose;
         CTaviscoApp::AfterExit afterExit; // the restart starts again at once, the closing at its open time
-    } cases[] = {{false, 0, CTaviscoApp::AfterExit::StartAtOpenTime}, {true, 1, CTaviscoApp::AfterExit::StartAgain}};
+    } cases[] = {{false, 0, CTaviscoApp::AfterExit::StartAtOpenTime},
+                 {true, 1, CTaviscoApp::AfterExit::StartAgain}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.restart);
         stop();

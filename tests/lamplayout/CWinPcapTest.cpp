@@ -1,6 +1,6 @@
+#include "CWinPcap.h"
 #include "AddressResolution.h"
 #include "CAdapterInfo.h"
-#include "CWinPcap.h"
 #include "Clock.h"
 #include "FakeCapture.h"
 #include "FrameMatch.h"
@@ -11,7 +11,10 @@
 
 namespace {
 
-struct Notice { QString title, text, detail; };
+struct Notice
+{
+    QString title, text, detail;
+};
 
 } // namespace
 
@@ -21,22 +24,23 @@ TEST(CWinPcap, ListsUsableAdaptersWithTheirFirstIPv4)
     const CaptureDeviceInfo::Address ipv6{10, {}};
     const CaptureDeviceInfo::Address ipv4a{2, {{192, 168, 4, 2}}};
     const CaptureDeviceInfo::Address ipv4b{2, {{10, 0, 0, 9}}};
-    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{
-        device("eth0", "", {ipv6, ipv4a, ipv4b}),
-        device("vmnet1", "VMware Virtual Ethernet Adapter"),
-        device("x1", "some virtual thing"),
-        device("x2", "WAN MINIPORT (IP)"),
-        device("x3", "bluetooth PAN"),
-        device("lo", "", {}, true),
-        device("any", "Pseudo-device that captures on all interfaces"),
-        device("bluetooth-monitor", ""),
-        device("usbmon1", ""),
-        device("nflog", ""),
-        device("nfqueue", ""),
-        device("dbus-system", ""),
-        device("nlmon0", ""),
-        device("wlan0", "", {ipv6}),
-    }));
+    CWinPcap pcap(std::make_unique<FakeBackend>(
+        wire, QList<CaptureDeviceInfo>{
+                  device("eth0", "", {ipv6, ipv4a, ipv4b}),
+                  device("vmnet1", "VMware Virtual Ethernet Adapter"),
+                  device("x1", "some virtual thing"),
+                  device("x2", "WAN MINIPORT (IP)"),
+                  device("x3", "bluetooth PAN"),
+                  device("lo", "", {}, true),
+                  device("any", "Pseudo-device that captures on all interfaces"),
+                  device("bluetooth-monitor", ""),
+                  device("usbmon1", ""),
+                  device("nflog", ""),
+                  device("nfqueue", ""),
+                  device("dbus-system", ""),
+                  device("nlmon0", ""),
+                  device("wlan0", "", {ipv6}),
+              }));
     ASSERT_EQ(pcap.listDevices(), 1);
     ASSERT_EQ(pcap.devices().size(), 2u);
     EXPECT_EQ(pcap.devices()[0].name, QStringLiteral("eth0"));
@@ -54,7 +58,9 @@ TEST(CWinPcap, ListingFailureIsToldAndLeavesTheListEmpty)
     for (bool listOk : {false, true}) { // failing enumeration, and an enumeration that finds nothing
         CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}, listOk));
         std::vector<Notice> notices;
-        pcap.setNotifier([&](const QString& t, const QString& x, const QString& d) { notices.push_back({t, x, d}); });
+        pcap.setNotifier([&](const QString& t, const QString& x, const QString& d) {
+            notices.push_back({t, x, d});
+        });
         EXPECT_EQ(pcap.listDevices(), 0);
         EXPECT_TRUE(pcap.devices().empty());
         ASSERT_EQ(notices.size(), 1u);
@@ -66,9 +72,12 @@ TEST(CWinPcap, ListingFailureIsToldAndLeavesTheListEmpty)
 TEST(CWinPcap, NothingIsSentBeforeASuccessfulOpen)
 {
     FakeWire wire;
-    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}, true, CaptureOpenError::NoPermission));
+    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}, true,
+                                                CaptureOpenError::NoPermission));
     std::vector<Notice> notices;
-    pcap.setNotifier([&](const QString& t, const QString& x, const QString& d) { notices.push_back({t, x, d}); });
+    pcap.setNotifier([&](const QString& t, const QString& x, const QString& d) {
+        notices.push_back({t, x, d});
+    });
     const std::uint8_t payload[3] = {1, 2, 3};
 
     EXPECT_EQ(pcap.sendFrame(payload, 3), 0);
@@ -96,17 +105,17 @@ TEST(CWinPcap, SendsWrappedFramesWithTheCurrentAddresses)
     ASSERT_EQ(pcap.sendFrame(payload, 5), 1);
     ASSERT_EQ(wire.sent.size(), 1u);
     const Bytes expected = {
-        0x02, 0, 0, 0, 0, 0x02,             // destination MAC
-        0x02, 0, 0, 0, 0, 0x01,             // source MAC
-        0x08, 0x00, 0x45, 0x00,             // EtherType, version/IHL, type of service
-        0x00, 0x21,                         // total length 5 + 28
-        0x00, 0x00, 0x00, 0x00, 0x80, 0x11, // identification, flags, TTL, protocol
-        0xb1, 0x78,                         // header checksum
-        192, 168, 4, 2, 192, 168, 4, 1,     // source and destination IPv4
-        0x07, 0x90, 0x07, 0x90,             // ports 1936
-        0x00, 0x0d,                         // UDP length 5 + 8
-        0xd6, 0xff,                         // UDP checksum
-        0x10, 0x20, 0x30, 0x40, 0x50,       // payload: exactly 5 bytes, no pad
+        0x02, 0,    0,    0,    0,    0x02,       // destination MAC
+        0x02, 0,    0,    0,    0,    0x01,       // source MAC
+        0x08, 0x00, 0x45, 0x00,                   // EtherType, version/IHL, type of service
+        0x00, 0x21,                               // total length 5 + 28
+        0x00, 0x00, 0x00, 0x00, 0x80, 0x11,       // identification, flags, TTL, protocol
+        0xb1, 0x78,                               // header checksum
+        192,  168,  4,    2,    192,  168,  4, 1, // source and destination IPv4
+        0x07, 0x90, 0x07, 0x90,                   // ports 1936
+        0x00, 0x0d,                               // UDP length 5 + 8
+        0xd6, 0xff,                               // UDP checksum
+        0x10, 0x20, 0x30, 0x40, 0x50,             // payload: exactly 5 bytes, no pad
     };
     EXPECT_TRUE(framesEqual(expected, wire.sent[0]));
     EXPECT_EQ(pcap.udpChecksum(payload, 5), 0xd6ff);
@@ -130,10 +139,17 @@ TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
         std::copy(head, head + 5, data.begin());
         return FakeWire::Read{CaptureHandle::ReadResult::Packet, data, wireLength};
     };
-    struct Case { const char* name; std::vector<FakeWire::Read> reads; int expected; };
+    struct Case
+    {
+        const char* name;
+        std::vector<FakeWire::Read> reads;
+        int expected;
+    };
     const Case cases[] = {
         {"75 bytes", {reply(75, 0xe2)}, 0},
-        {"90 bytes after other traffic", {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3), reply(90, 0xe2)}, 0},
+        {"90 bytes after other traffic",
+         {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3), reply(90, 0xe2)},
+         0},
         {"only wrong lengths and markers", {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3)}, 1},
         {"read error", {{CaptureHandle::ReadResult::Error, {}, 0}, reply(75, 0xe2)}, 1},
     };
@@ -167,7 +183,11 @@ TEST(CWinPcap, WaitReplyExaminesOneReadPastTheTimeOut)
     for (int i = 0; i < 10; ++i)
         wire.reads.push_back({CaptureHandle::ReadResult::Timeout, {}, 0});
     Bytes data(80, 0);
-    data[0] = 0xaa; data[1] = 0xbb; data[2] = 0x0f; data[3] = 0x0e; data[4] = 0xe2;
+    data[0] = 0xaa;
+    data[1] = 0xbb;
+    data[2] = 0x0f;
+    data[3] = 0x0e;
+    data[4] = 0xe2;
     wire.reads.push_back({CaptureHandle::ReadResult::Packet, data, 80});
     std::uint8_t out[20] = {};
     EXPECT_EQ(pcap.waitReply(out, 10), 0);

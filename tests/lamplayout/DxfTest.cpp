@@ -18,7 +18,8 @@ class Drawing
 public:
     Drawing& line(double x1, double y1, double x2, double y2)
     {
-        m_text += "0\nLINE\n8\n0\n10\n" + n(x1) + "20\n" + n(y1) + "30\n0\n11\n" + n(x2) + "21\n" + n(y2) + "31\n0\n";
+        m_text += "0\nLINE\n8\n0\n10\n" + n(x1) + "20\n" + n(y1) + "30\n0\n11\n" + n(x2) + "21\n" + n(y2) +
+                  "31\n0\n";
         return *this;
     }
     Drawing& circle(double cx, double cy, double r = 0.5)

@@ -10,11 +10,15 @@ using Points = QVector<QPointF>;
 
 TEST(CellRules, CellsTargetsAndSnapping)
 {
-    struct Case { double v; int cell; int snap; };
+    struct Case
+    {
+        double v;
+        int cell;
+        int snap;
+    };
     const Case cases[] = {
-        {0, 0, 0},       {9.9, 0, 10},      {55.5, 50, 60},   {14.9, 10, 10}, {24, 20, 20},
-        {16, 10, 20},    {25, 20, 30},      {-5, -10, -10},   {-24, -30, -20}, {-25, -30, -30},
-        {-41, -50, -40}, {-0.5, 0, 0},
+        {0, 0, 0},    {9.9, 0, 10},   {55.5, 50, 60},  {14.9, 10, 10},  {24, 20, 20},    {16, 10, 20},
+        {25, 20, 30}, {-5, -10, -10}, {-24, -30, -20}, {-25, -30, -30}, {-41, -50, -40}, {-0.5, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CellRules::cell(c.v), c.cell) << c.v;
@@ -41,7 +45,13 @@ TEST(CellRules, RunsInEightDirections)
 
 TEST(CellRules, StraightRunTakesTheCellsOfTheBandInWiringOrder)
 {
-    struct Case { const char* name; QPointF last; QPointF cursor; Points cells; };
+    struct Case
+    {
+        const char* name;
+        QPointF last;
+        QPointF cursor;
+        Points cells;
+    };
     const Case cases[] = {
         {"right along a row", {0, 0}, {44, 3}, {{10, 0}, {20, 0}, {30, 0}, {40, 0}}},
         {"the diagonal", {0, 0}, {33, 37}, {{10, 10}, {20, 20}, {30, 30}}},
@@ -57,15 +67,24 @@ TEST(CellRules, StraightRunTakesTheCellsOfTheBandInWiringOrder)
 
 TEST(CellRules, GridPatternsFollowTheFlags)
 {
-    struct Case { int x; int y; int xStep; int yStep; int flags; Points points; };
+    struct Case
+    {
+        int x;
+        int y;
+        int xStep;
+        int yStep;
+        int flags;
+        Points points;
+    };
     const Case cases[] = {
         // Serpentine rows, ascending.
         {3, 2, 1, 1, 1 + 2 + 4, {{0, 0}, {10, 0}, {20, 0}, {20, 10}, {10, 10}, {0, 10}}},
-        {2, 2, 1, 1, 6, {{0, 0}, {10, 0}, {0, 10}, {10, 10}}},   // left top, rows
-        {2, 2, 1, 1, 4, {{10, 0}, {0, 0}, {10, 10}, {0, 10}}},   // right top, rows
-        {2, 2, 1, 1, 0, {{10, 10}, {0, 10}, {10, 0}, {0, 0}}},   // right bottom, rows
-        {2, 2, 1, 1, 14, {{0, 0}, {0, 10}, {10, 0}, {10, 10}}},  // left top, columns
-        {2, 3, 2, 1, 12 + 1, {{0, 20}, {0, 10}, {0, 0}, {20, 0}, {20, 10}, {20, 20}}}, // left bottom, columns, cross
+        {2, 2, 1, 1, 6, {{0, 0}, {10, 0}, {0, 10}, {10, 10}}},                         // left top, rows
+        {2, 2, 1, 1, 4, {{10, 0}, {0, 0}, {10, 10}, {0, 10}}},                         // right top, rows
+        {2, 2, 1, 1, 0, {{10, 10}, {0, 10}, {10, 0}, {0, 0}}},                         // right bottom, rows
+        {2, 2, 1, 1, 14, {{0, 0}, {0, 10}, {10, 0}, {10, 10}}},                        // left top, columns
+        {2, 3, 2, 1, 12 + 1, {{0, 20}, {0, 10}, {0, 0}, {20, 0}, {20, 10}, {20, 20}}}, // left bottom,
+                                                                                       // columns, cross
         {0, 5, 1, 1, 6, {}},
     };
     for (const Case& c : cases)
@@ -108,11 +127,17 @@ TEST(ViewZoom, PreviewFitAndPan)
 TEST(AutoDrawPattern, FlagsAndCornersBothWays)
 {
     using namespace AutoDrawPattern;
-    struct Case { int corner; bool columns; bool cross; int flags; };
+    struct Case
+    {
+        int corner;
+        bool columns;
+        bool cross;
+        int flags;
+    };
     const Case cases[] = {
-        {LeftTop, false, false, 6},  {RightTop, false, false, 4},   {LeftBottom, false, false, 2},
-        {RightBottom, false, false, 0}, {LeftTop, true, false, 14}, {RightTop, true, false, 10},
-        {LeftBottom, true, false, 12}, {RightBottom, true, true, 9},
+        {LeftTop, false, false, 6},     {RightTop, false, false, 4},  {LeftBottom, false, false, 2},
+        {RightBottom, false, false, 0}, {LeftTop, true, false, 14},   {RightTop, true, false, 10},
+        {LeftBottom, true, false, 12},  {RightBottom, true, true, 9},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(flagsFor(c.corner, c.columns, c.cross), c.flags);
@@ -143,7 +168,14 @@ TEST(AutoDrawPattern, PreviewStrokesAndArrowheads)
 TEST(CanvasResize, SidesActionsAndLimits)
 {
     const CanvasArea canvas{-1000, -500, 200, 100};
-    struct Case { bool horizontal; int side; int action; int count; CanvasArea expected; };
+    struct Case
+    {
+        bool horizontal;
+        int side;
+        int action;
+        int count;
+        CanvasArea expected;
+    };
     const Case cases[] = {
         {true, 0, 0, 3, {-1030, -500, 203, 100}},
         {true, 1, 0, 3, {-1000, -500, 203, 100}},
@@ -153,7 +185,7 @@ TEST(CanvasResize, SidesActionsAndLimits)
         {true, 2, 1, 5, {-950, -500, 190, 100}},
         {false, 2, 0, 4, {-1000, -540, 200, 108}},
         {false, 1, 1, 500, {-1000, -500, 200, 1}}, // never below one row
-        {false, 2, 1, 500, {-1000, -10, 200, 2}}, // both sides: whole pairs only
+        {false, 2, 1, 500, {-1000, -10, 200, 2}},  // both sides: whole pairs only
         {true, 1, 0, 0, canvas},
     };
     for (const Case& c : cases) {
@@ -173,7 +205,12 @@ TEST(PictureGeometry, RectanglesHandlesResizeAndRotation)
     EXPECT_EQ(boundingRect(size, true), QRectF(-232, -182, 464, 364));
     EXPECT_EQ(boundingRect(size, false), ownRect(size));
 
-    struct Hit { QPointF at; bool resizable; Handle handle; };
+    struct Hit
+    {
+        QPointF at;
+        bool resizable;
+        Handle handle;
+    };
     const Hit hits[] = {
         {{0, 0}, true, Handle::Move},        {{229, -171}, true, Handle::Close},
         {{-220, 170}, true, Handle::Rotate}, {{225, 175}, true, Handle::Resize},

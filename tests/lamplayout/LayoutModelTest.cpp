@@ -1,5 +1,5 @@
-#include "CanvasGeometry.h"
 #include "LayoutModel.h"
+#include "CanvasGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,12 @@ class LayoutModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QObject::connect(&model, &LayoutModel::lampCountChanged, [this](int p, int n) { dots.append({p, n}); });
-        QObject::connect(&model, &LayoutModel::portChanged, [this](int p, int first) { changed.append({p, first}); });
+        QObject::connect(&model, &LayoutModel::lampCountChanged, [this](int p, int n) {
+            dots.append({p, n});
+        });
+        QObject::connect(&model, &LayoutModel::portChanged, [this](int p, int first) {
+            changed.append({p, first});
+        });
         QObject::connect(&model, &LayoutModel::layoutReset, [this] { ++resets; });
     }
 
@@ -55,10 +59,16 @@ protected:
 
 TEST(CanvasNumbering, PortNumberingLabelsAndColours)
 {
-    struct Case { int p; int perControl; const char* label; QColor colour; };
+    struct Case
+    {
+        int p;
+        int perControl;
+        const char* label;
+        QColor colour;
+    };
     const Case cases[] = {
         {0, 8, "C1P1", QColor(255, 202, 225)},
-        {9, 8, "C2P2", QColor(117, 242, 103)},   // control 2 port 2
+        {9, 8, "C2P2", QColor(117, 242, 103)}, // control 2 port 2
         {10, 8, "C2P3", QColor(115, 115, 222)},
         {15, 16, "C1P16", QColor(193, 0, 224)},
         {20, 12, "C2P9", QColor(236, 194, 242)},
@@ -81,18 +91,22 @@ TEST(LampGroupPoints, RectNormaliseRotateMirror)
 
     // A horizontal run of three turned by 90 stands vertical, first point on top (clockwise, y down).
     const QVector<QPointF> row = {QPointF(0, 0), QPointF(10, 0), QPointF(20, 0)};
-    EXPECT_EQ(CanvasGeometry::rotatePoints(row, 90), (QVector<QPointF>{QPointF(0, 0), QPointF(0, 10), QPointF(0, 20)}));
+    EXPECT_EQ(CanvasGeometry::rotatePoints(row, 90),
+              (QVector<QPointF>{QPointF(0, 0), QPointF(0, 10), QPointF(0, 20)}));
     // An L: (0,0) (10,0) (10,10) turned clockwise.
     const QVector<QPointF> ell = {QPointF(0, 0), QPointF(10, 0), QPointF(10, 10)};
-    EXPECT_EQ(CanvasGeometry::rotatePoints(ell, 90), (QVector<QPointF>{QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}));
+    EXPECT_EQ(CanvasGeometry::rotatePoints(ell, 90),
+              (QVector<QPointF>{QPointF(10, 0), QPointF(10, 10), QPointF(0, 10)}));
     // Four turns give the shape back.
     QVector<QPointF> turned = ell;
     for (int i = 0; i < 4; ++i)
         turned = CanvasGeometry::rotatePoints(turned, 90);
     EXPECT_EQ(turned, ell);
 
-    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, true), (QVector<QPointF>{QPointF(0, 10), QPointF(10, 10), QPointF(10, 0)}));
-    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, false), (QVector<QPointF>{QPointF(10, 0), QPointF(0, 0), QPointF(0, 10)}));
+    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, true),
+              (QVector<QPointF>{QPointF(0, 10), QPointF(10, 10), QPointF(10, 0)}));
+    EXPECT_EQ(CanvasGeometry::mirrorPoints(ell, false),
+              (QVector<QPointF>{QPointF(10, 0), QPointF(0, 0), QPointF(0, 10)}));
 }
 
 TEST_F(LayoutModelTest, FirstLampShowsLabelAndStubLinkThenLinksChain)
@@ -182,8 +196,8 @@ TEST_F(LayoutModelTest, RunsUndoAndClearing)
     model.addRun(1, 3); // an empty port takes no run
     EXPECT_TRUE(positions(2).isEmpty());
     placeRow(2, {{0, 0}});
-    model.addRun(1, 2);  // right
-    model.addRun(5, 1);  // down-right
+    model.addRun(1, 2); // right
+    model.addRun(5, 1); // down-right
     EXPECT_EQ(positions(2), (Points{{0, 0}, {10, 0}, {20, 0}, {30, 10}}));
     EXPECT_EQ(links(2).last(), QLineF(25, 5, 35, 15));
 

@@ -62,7 +62,8 @@ std::vector<std::pair<int, Bytes>> portsOf(const std::vector<Bytes>& frames)
         const std::size_t length = static_cast<std::size_t>(be16(f, 7));
         if (ports.empty() || ports.back().first != port || ports.back().second.size() >= 3072)
             ports.emplace_back(port, Bytes());
-        ports.back().second.insert(ports.back().second.end(), f.begin() + 9, f.begin() + 9 + static_cast<long>(length));
+        ports.back().second.insert(ports.back().second.end(), f.begin() + 9,
+                                   f.begin() + 9 + static_cast<long>(length));
     }
     return ports;
 }
@@ -71,18 +72,99 @@ std::vector<std::pair<int, Bytes>> portsOf(const std::vector<Bytes>& frames)
 
 TEST(ChipCode, FollowsTheFamilyTable)
 {
-    struct Case { int icNum; int code; };
+    struct Case
+    {
+        int icNum;
+        int code;
+    };
     const Case cases[] = {
-        {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {93, 3}, {6, 4}, {10, 4}, {13, 4}, {78, 4}, {80, 4}, {99, 4},
-        {14, 5}, {16, 5}, {17, 6}, {20, 6}, {83, 6}, {84, 6}, {21, 8}, {24, 8}, {75, 8}, {85, 8}, {86, 8},
-        {27, 9}, {28, 9}, {29, 10}, {30, 10}, {31, 11}, {32, 11}, {33, 12}, {34, 12}, {35, 13}, {88, 13},
-        {36, 14}, {37, 15}, {62, 15}, {38, 16}, {41, 16}, {42, 17}, {45, 17}, {46, 18}, {47, 18}, {63, 18},
-        {94, 18}, {95, 18}, {48, 19}, {49, 19}, {67, 19}, {74, 19}, {76, 19}, {77, 19}, {50, 20}, {51, 20},
-        {68, 20}, {81, 20}, {87, 20}, {52, 21}, {69, 21}, {82, 21}, {53, 22}, {56, 22}, {65, 22}, {57, 23},
-        {59, 23}, {70, 23}, {60, 24}, {64, 24}, {61, 25}, {11, 26}, {12, 26}, {25, 27}, {26, 27}, {96, 27},
-        {98, 27}, {66, 28}, {71, 29}, {90, 29}, {92, 29}, {72, 30}, {73, 31},
+        {1, 1},
+        {2, 1},
+        {3, 2},
+        {4, 2},
+        {5, 3},
+        {93, 3},
+        {6, 4},
+        {10, 4},
+        {13, 4},
+        {78, 4},
+        {80, 4},
+        {99, 4},
+        {14, 5},
+        {16, 5},
+        {17, 6},
+        {20, 6},
+        {83, 6},
+        {84, 6},
+        {21, 8},
+        {24, 8},
+        {75, 8},
+        {85, 8},
+        {86, 8},
+        {27, 9},
+        {28, 9},
+        {29, 10},
+        {30, 10},
+        {31, 11},
+        {32, 11},
+        {33, 12},
+        {34, 12},
+        {35, 13},
+        {88, 13},
+        {36, 14},
+        {37, 15},
+        {62, 15},
+        {38, 16},
+        {41, 16},
+        {42, 17},
+        {45, 17},
+        {46, 18},
+        {47, 18},
+        {63, 18},
+        {94, 18},
+        {95, 18},
+        {48, 19},
+        {49, 19},
+        {67, 19},
+        {74, 19},
+        {76, 19},
+        {77, 19},
+        {50, 20},
+        {51, 20},
+        {68, 20},
+        {81, 20},
+        {87, 20},
+        {52, 21},
+        {69, 21},
+        {82, 21},
+        {53, 22},
+        {56, 22},
+        {65, 22},
+        {57, 23},
+        {59, 23},
+        {70, 23},
+        {60, 24},
+        {64, 24},
+        {61, 25},
+        {11, 26},
+        {12, 26},
+        {25, 27},
+        {26, 27},
+        {96, 27},
+        {98, 27},
+        {66, 28},
+        {71, 29},
+        {90, 29},
+        {92, 29},
+        {72, 30},
+        {73, 31},
         // every other value
-        {0, 0}, {89, 0}, {97, 0}, {-1, 0}, {100, 0}, {1000, 0},
+        {0, 0},
+        {89, 0},
+        {97, 0},
+        {-1, 0},
+        {100, 0},
+        {1000, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(chipCode(c.icNum), c.code) << "ic-num " << c.icNum;
@@ -102,7 +184,7 @@ TEST(OnlineFrames, StartAndProbeCommands)
         0x00, 0xff, 0xff, 0xff, 0xff, // 12-16
     };
     std::copy(startHead.begin(), startHead.end(), start.begin()); // 17-495 zero
-    std::copy(kTail.begin(), kTail.end(), start.begin() + 496);  // 496-499
+    std::copy(kTail.begin(), kTail.end(), start.begin() + 496);   // 496-499
     const auto builtStart = OnlineFrames::startCommand();
     EXPECT_EQ(Bytes(builtStart.begin(), builtStart.end()), start);
 
@@ -143,12 +225,12 @@ TEST(OnlineFrames, PortTableEntries)
         const Bytes& first = frames[1];
         const Bytes& second = frames[2];
         EXPECT_TRUE(envelope(first, 0xa1)) << c.name;
-        EXPECT_EQ(first.size(), 1311u) << c.name;     // 7 + 13 x 100 + 4
-        EXPECT_EQ(be16(first, 5), 1300) << c.name;    // body length 13 x n
+        EXPECT_EQ(first.size(), 1311u) << c.name;  // 7 + 13 x 100 + 4
+        EXPECT_EQ(be16(first, 5), 1300) << c.name; // body length 13 x n
         EXPECT_TRUE(envelope(second, 0xa1)) << c.name;
-        EXPECT_EQ(second.size(), 24u) << c.name;      // 7 + 13 + 4
+        EXPECT_EQ(second.size(), 24u) << c.name; // 7 + 13 + 4
         EXPECT_EQ(be16(second, 5), 13) << c.name;
-        EXPECT_EQ(be16(second, 7), 100) << c.name;    // port numbers go on: the 101st port is 100
+        EXPECT_EQ(be16(second, 7), 100) << c.name; // port numbers go on: the 101st port is 100
         EXPECT_EQ(Bytes(first.begin() + 9, first.begin() + 20), c.entryTail) << c.name;
         for (int port = 0; port < 100; ++port)
             EXPECT_EQ(be16(first, 7 + 13 * static_cast<std::size_t>(port)), port) << c.name;
@@ -177,15 +259,15 @@ TEST(OnlineFrames, CurrentPortLitInChunks)
         for (std::size_t i = 0; i < 3; ++i) {
             const Bytes& f = frames[2 + i];
             EXPECT_TRUE(envelope(f, 0xb2)) << c.name;
-            EXPECT_EQ(be16(f, 5), 0) << c.name;                    // port number
-            EXPECT_EQ(be16(f, 7), c.lengths[i]) << c.name;         // chunk length
+            EXPECT_EQ(be16(f, 5), 0) << c.name;            // port number
+            EXPECT_EQ(be16(f, 7), c.lengths[i]) << c.name; // chunk length
             EXPECT_EQ(f.size(), 9u + static_cast<std::size_t>(c.lengths[i]) + 4u) << c.name;
         }
         const std::size_t ch = c.white ? 4 : 3;
         Bytes expected(c.white ? 4080 : 3072, 0);
         for (std::size_t dot = 0; dot < 5; ++dot)
-            expected[dot * ch] = 0xff;   // placed lamps red, W 0
-        expected[5 * ch + 1] = 0xff;     // the next lamp in the test colour
+            expected[dot * ch] = 0xff; // placed lamps red, W 0
+        expected[5 * ch + 1] = 0xff;   // the next lamp in the test colour
         const auto ports = portsOf(frames);
         ASSERT_EQ(ports.size(), 2u) << c.name;
         EXPECT_EQ(ports[0].second, expected) << c.name;
@@ -208,8 +290,16 @@ TEST(OnlineFrames, WhatTheCurrentPortShows)
     };
     const Case cases[] = {
         {"flash current dot: no extra", 3, false, true, false, true, 2, {}, {{2, 4}, {3, 0}}, 3},
-        {"only selected: white at selected dots", 6, false, false, true, false, 0, {1, 4, 2000},
-         {{0, 0}, {1, 7}, {4, 7}}, 2},
+        {"only selected: white at selected dots",
+         6,
+         false,
+         false,
+         true,
+         false,
+         0,
+         {1, 4, 2000},
+         {{0, 0}, {1, 7}, {4, 7}},
+         2},
         {"only selected ignored while drawing", 2, false, false, true, true, 1, {0}, {{0, 4}, {1, 4}}, 3},
         {"RGB port of 1100 lamps: first 1024", 1100, false, false, false, true, 3, {}, {{1023, 4}}, 1024},
         {"RGBW port of 1100 lamps: first 1020", 1100, true, false, false, true, 3, {}, {{1019, 4}}, 1020},
@@ -259,7 +349,7 @@ TEST(OnlineFrames, OneControlModeSendsTheControlOfTheCurrentPort)
     ASSERT_EQ(ports.size(), 8u);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(ports[static_cast<std::size_t>(i)].first, i); // global ports 8-15 numbered 0-7
-        const bool current = i == 2;                              // global port 10
+        const bool current = i == 2;                            // global port 10
         EXPECT_EQ(ports[static_cast<std::size_t>(i)].second[0], current ? 0xff : 0) << i;
     }
 }
@@ -283,7 +373,13 @@ TEST(OnlineFrames, GammaFrameCountsTheFramesBeforeIt)
 
 TEST(OnlineFrames, NothingToSendStopsThePass)
 {
-    struct Case { const char* name; std::vector<int> counts; int current; bool oneControl; };
+    struct Case
+    {
+        const char* name;
+        std::vector<int> counts;
+        int current;
+        bool oneControl;
+    };
     const Case cases[] = {
         {"no ports", {}, 0, false},
         {"negative current port", {1, 2}, -1, false},
@@ -308,22 +404,36 @@ TEST(BoxFrames, BitmapFrames)
         std::vector<std::pair<std::size_t, std::uint8_t>> bytes; // offset, value
     };
     const Case cases[] = {
-        {"0 lamps, one white extra", 0, 1, 3, 400,
-         {{10, 0x01}, {11, 0x80},   // bitmap area 384
-          {12, 0x07}, {13, 0x00},   // dot 0: red, green, blue bits
-          {396, 0x01}, {397, 0x8a}, // T - 6 = 394
-          {398, 0xcc}, {399, 0xdd}}},
+        {"0 lamps, one white extra",
+         0,
+         1,
+         3,
+         400,
+         {{10, 0x01},
+          {11, 0x80}, // bitmap area 384
+          {12, 0x07},
+          {13, 0x00}, // dot 0: red, green, blue bits
+          {396, 0x01},
+          {397, 0x8a}, // T - 6 = 394
+          {398, 0xcc},
+          {399, 0xdd}}},
         {"8 lamps", 8, 0, 0, 400, {{12, 0x49}, {13, 0x92}, {14, 0x24}, {15, 0x00}}},
         {"2 lamps, green extra", 2, 1, 1, 400, {{12, 0x89}, {13, 0x00}}}, // red bits 0, 3; green bit 7
         {"2 lamps, blue extra", 2, 1, 2, 400, {{12, 0x09}, {13, 0x01}}},  // blue bit 8
-        {"1100 lamps", 1100, 0, 0, 429, {{10, 0x01}, {11, 0x9d}, {425, 0x01}, {426, 0xa7}, {427, 0xcc}, {428, 0xdd}}},
+        {"1100 lamps",
+         1100,
+         0,
+         0,
+         429,
+         {{10, 0x01}, {11, 0x9d}, {425, 0x01}, {426, 0xa7}, {427, 0xcc}, {428, 0xdd}}},
     };
     for (const Case& c : cases) {
         BoxFrames::Frame f;
         const std::size_t n = BoxFrames::bitmapFrame(3, 0x0102, c.lamps, c.extraDots, c.testColor, f);
         ASSERT_EQ(n, c.length) << c.name;
         // header: "gico", 0xaa, 0x03, chip code, 0x01, port number
-        EXPECT_EQ(Bytes(f.begin(), f.begin() + 10), (Bytes{0x67, 0x69, 0x63, 0x6f, 0xaa, 0x03, 3, 0x01, 0x01, 0x02}))
+        EXPECT_EQ(Bytes(f.begin(), f.begin() + 10),
+                  (Bytes{0x67, 0x69, 0x63, 0x6f, 0xaa, 0x03, 3, 0x01, 0x01, 0x02}))
             << c.name;
         for (const auto& [offset, value] : c.bytes)
             EXPECT_EQ(f[offset], value) << c.name << " offset " << offset;
@@ -333,7 +443,7 @@ TEST(BoxFrames, BitmapFrames)
 TEST(BoxFrames, LargestFrameFitsTheSender)
 {
     BoxFrames::Frame f;
-    EXPECT_EQ(BoxFrames::bitmapFrame(3, 0, 5178, 0, 0, f), 1958u); // B = 1942
+    EXPECT_EQ(BoxFrames::bitmapFrame(3, 0, 5178, 0, 0, f), 1958u);   // B = 1942
     EXPECT_EQ(BoxFrames::bitmapFrame(3, 0, 5000, 400, 3, f), 1958u); // dots past 5178 left out
     EXPECT_EQ(f[12 + 1941], 0x3f); // the last byte: all bits of white dots 5176 and 5177
     EXPECT_EQ(BoxFrames::bitmapFrame(3, 0, 9000, 0, 0, f), 1958u);
@@ -391,7 +501,8 @@ TEST(LiveTick, NextLampFlashesAndColourCycles)
     tick = colour = phase = 0;
     seen.clear();
     for (int i = 0; i < 8; ++i) {
-        seen += LiveTick::arguments(tick, 1, LiveTick::kManualDrawing, 0).extraDots == 0 ? '.' : "RGBW"[colour];
+        seen +=
+            LiveTick::arguments(tick, 1, LiveTick::kManualDrawing, 0).extraDots == 0 ? '.' : "RGBW"[colour];
         LiveTick::advance(tick, 1, colour, phase);
     }
     EXPECT_EQ(seen, ".R.G.B.W");
@@ -399,7 +510,8 @@ TEST(LiveTick, NextLampFlashesAndColourCycles)
 
 TEST(LiveTick, ArgumentsAndWrap)
 {
-    EXPECT_EQ(LiveTick::arguments(5, 5, LiveTick::kManualDrawing, 4).extraDots, 4); // the straight-run preview
+    EXPECT_EQ(LiveTick::arguments(5, 5, LiveTick::kManualDrawing, 4).extraDots,
+              4); // the straight-run preview
     for (int mode : {0, 2, 3}) {
         const LiveTick::Arguments a = LiveTick::arguments(5, 5, mode, 4);
         EXPECT_EQ(a.extraDots, 0) << mode;
@@ -418,7 +530,9 @@ TEST(LiveTick, ArgumentsAndWrap)
 class LiveSenderTest : public ::testing::Test
 {
 protected:
-    LiveSenderTest() : pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{device("eth0", "")})) {}
+    LiveSenderTest() : pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{device("eth0", "")}))
+    {
+    }
     void SetUp() override
     {
         ASSERT_EQ(pcap.listDevices(), 1);

@@ -1,9 +1,9 @@
+#include "LiveOutput.h"
 #include "CWinPcap.h"
 #include "Clock.h"
 #include "EventWait.h"
 #include "FakeCapture.h"
 #include "LayoutModel.h"
-#include "LiveOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ class LiveOutputTest : public ::testing::Test
 protected:
     void SetUp() override { layout.newLayout(1, 12); }
 
-    std::unique_ptr<LiveOutput> makeOutput(std::unique_ptr<CaptureBackend> backend, const QString& chosen = "eth0")
+    std::unique_ptr<LiveOutput> makeOutput(std::unique_ptr<CaptureBackend> backend,
+                                           const QString& chosen = "eth0")
     {
         auto live = std::make_unique<LiveOutput>(&layout, std::move(backend));
         live->setNotifier([this](const QString&, const QString& text, const QString&) { told.append(text); });
@@ -93,7 +94,8 @@ TEST_F(LiveOutputTest, EachTickSendsTheCurrentPortAndABusyTaskSkipsTheTick)
 
 TEST_F(LiveOutputTest, AFailedOpenIsToldOnceNotOnEveryTick)
 {
-    auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters(), true, CaptureOpenError::Failed));
+    auto live =
+        makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters(), true, CaptureOpenError::Failed));
     for (int i = 0; i < 5; ++i)
         live->tick();
     EXPECT_EQ(told, QStringList{QStringLiteral("打开网卡出错!")});
@@ -139,7 +141,7 @@ TEST_F(LiveOutputTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
     auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters()));
     live->restartSendTimer();
     layout.addLamp(13, QPointF(0, 0)); // control 2 port 2 is current
-    live->tick(); // opens the adapter
+    live->tick();                      // opens the adapter
     ASSERT_TRUE(live->waitForSendTask(20000));
     ASSERT_EQ(wire.sent.size(), 1u);
     EXPECT_EQ(payloadOf(wire.sent[0])[9], 1); // lit: the port within its control

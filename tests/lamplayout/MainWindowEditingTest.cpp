@@ -15,8 +15,8 @@
 #include "myTreeView.h"
 #include "prevLable.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -39,8 +39,7 @@ void pressOk(QDialog& d)
     d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
 }
 
-template <typename T>
-T* child(QDialog& d, const char* name)
+template <typename T> T* child(QDialog& d, const char* name)
 {
     T* widget = d.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
@@ -51,8 +50,9 @@ T* child(QDialog& d, const char* name)
 class MainWindowEditingTest : public WindowTestBase
 {
 protected:
-    std::unique_ptr<MainWindow> shownWindow(int controls, int ports,
-                                            std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>())
+    std::unique_ptr<MainWindow>
+    shownWindow(int controls, int ports,
+                std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>())
     {
         auto window = makeWindow(std::move(backend));
         window->setControlLayout(controls, ports);
@@ -76,7 +76,8 @@ protected:
     }
     static void choose(MainWindow& w, const QModelIndex& row) { w.treeView()->setCurrentIndex(row); }
     // Opens the tree's menu on `row` and picks `entry`; the menu's entries land in `offered`.
-    static void menuOn(MainWindow& w, const QModelIndex& row, const QString& entry, QStringList* offered = nullptr)
+    static void menuOn(MainWindow& w, const QModelIndex& row, const QString& entry,
+                       QStringList* offered = nullptr)
     {
         choose(w, row);
         whenMenuOpens(entry, offered);
@@ -180,7 +181,8 @@ TEST_F(MainWindowEditingTest, TheTreeMenuStartsManualDrawingAndCountsFollow)
     auto window = shownWindow(2, 8);
     QStringList portMenu;
     menuOn(*window, portRow(*window, 1, 2), QStringLiteral("手动布线"), &portMenu);
-    EXPECT_EQ(portMenu, (QStringList{"手动布线", "自动布线", "清除布线", "", "选中端口", "端口复制", "追加粘贴", "", "定位端口"}));
+    EXPECT_EQ(portMenu, (QStringList{"手动布线", "自动布线", "清除布线", "", "选中端口", "端口复制",
+                                     "追加粘贴", "", "定位端口"}));
     EXPECT_EQ(window->drawMode(), 1);
     EXPECT_EQ(window->scene()->model()->currentPort(), 1);
 
@@ -196,7 +198,8 @@ TEST_F(MainWindowEditingTest, TheTreeMenuStartsManualDrawingAndCountsFollow)
 
     QStringList controlMenu;
     menuOn(*window, controlRow(*window, 2), QString(), &controlMenu);
-    EXPECT_EQ(controlMenu, (QStringList{"增加控制器", "", "清除布线", "", "复制控制器", "追加粘贴到控制器", "覆盖粘贴到控制器"}));
+    EXPECT_EQ(controlMenu, (QStringList{"增加控制器", "", "清除布线", "", "复制控制器", "追加粘贴到控制器",
+                                        "覆盖粘贴到控制器"}));
 }
 
 TEST_F(MainWindowEditingTest, AutomaticDrawingPlacesTheGridOnAClick)
@@ -216,7 +219,8 @@ TEST_F(MainWindowEditingTest, AutomaticDrawingPlacesTheGridOnAClick)
     window->onMenuDrawAuto();
     EXPECT_EQ(window->drawMode(), 2);
     ViewInput::click(*window->mainView(), QPointF(101, 52));
-    EXPECT_EQ(positions(*window, 2), (Points{{100, 50}, {120, 50}, {140, 50}, {140, 60}, {120, 60}, {100, 60}}));
+    EXPECT_EQ(positions(*window, 2),
+              (Points{{100, 50}, {120, 50}, {140, 50}, {140, 60}, {120, 60}, {100, 60}}));
     EXPECT_EQ(countOf(*window, 1, 3), QStringLiteral("6"));
     EXPECT_EQ(window->drawMode(), 0);
 
@@ -242,7 +246,8 @@ TEST_F(MainWindowEditingTest, ClearingPortsAndControls)
     script.answers = {QMessageBox::No};
     whenMenuOpens(QStringLiteral("清除布线"));
     window->onTreeviewDoubleClick(controlRow(*window, 2));
-    EXPECT_EQ(script.asked.last(), QStringLiteral("删除控制器所有点|确定要删除控制器2所有点,删除后不可撤销,是否继续?"));
+    EXPECT_EQ(script.asked.last(),
+              QStringLiteral("删除控制器所有点|确定要删除控制器2所有点,删除后不可撤销,是否继续?"));
     EXPECT_EQ(positions(*window, 8).size(), 2);
 
     script.answers = {QMessageBox::Yes};
@@ -405,8 +410,9 @@ TEST_F(MainWindowEditingTest, ViewCommandsZoomLocateAndNumber)
     myGraphicsViewPrev& preview = *window->previewView();
     const QPoint at = preview.viewport()->rect().center() + QPoint(3, 2);
     const QPointF target = preview.mapToScene(at);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(at), QPointF(preview.viewport()->mapToGlobal(at)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(at),
+                      QPointF(preview.viewport()->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(preview.viewport(), &press);
     const QPointF now = view.mapToScene(view.viewport()->rect().center());
     EXPECT_NEAR(now.x(), target.x(), 1);
@@ -471,7 +477,8 @@ TEST_F(MainWindowEditingTest, CanvasResizeCommand)
 TEST_F(MainWindowEditingTest, TreeSelectionMarksInIdleModeAndBlanksTheOldPort)
 {
     FakeWire wire;
-    auto window = shownWindow(2, 12, std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{device("eth0", "")}));
+    auto window =
+        shownWindow(2, 12, std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{device("eth0", "")}));
     place(*window, 13, {{0, 0}, {10, 0}});
     place(*window, 2, {{0, 30}});
     window->scene()->model()->setCurrentPort(13);
@@ -510,18 +517,19 @@ TEST_F(MainWindowEditingTest, TheStatusBarShowsTheCursorCellWhenAsked)
     QStringList texts;
     for (const QLabel* label : labels)
         texts.append(label->text());
-    EXPECT_TRUE(texts.contains(QStringLiteral("当前位置: 102,103"))) << texts.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("当前位置: 102,103")))
+        << texts.join(QLatin1Char(',')).toStdString();
 }
 
 TEST_F(MainWindowEditingTest, EveryEditAndViewCommandIsEnabled)
 {
     auto window = makeWindow();
-    for (const char* name : {"actionactionNewProject", "actionactionZoomIn", "actionactionZoomOut",
-                             "actionactionRestroeZoom", "actionbackPicture", "actionlockBackPicture",
-                             "actionCanvasResize", "actionshowOrHideNum", "actionshow_only_select",
-                             "actionactionactionCopySelected", "actionactionactionRotate90",
-                             "actionactionactionMirrorH", "actionactionactionMirrorV", "actionlightSetting",
-                             "actionframerateSetting", "actionsoftware_setting"}) {
+    for (const char* name :
+         {"actionactionNewProject", "actionactionZoomIn", "actionactionZoomOut", "actionactionRestroeZoom",
+          "actionbackPicture", "actionlockBackPicture", "actionCanvasResize", "actionshowOrHideNum",
+          "actionshow_only_select", "actionactionactionCopySelected", "actionactionactionRotate90",
+          "actionactionactionMirrorH", "actionactionactionMirrorV", "actionlightSetting",
+          "actionframerateSetting", "actionsoftware_setting"}) {
         QAction* action = window->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(action, nullptr) << name;
         EXPECT_TRUE(action->isEnabled()) << name;

@@ -11,17 +11,17 @@
 #include "PelmarkConfig.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSettings>
 #include <QComboBox>
-#include <QTreeView>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSpinBox>
 #include <QStandardItemModel>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -34,8 +34,8 @@ protected:
     // the file commands tell.
     std::unique_ptr<MainWindow> makeWindow()
     {
-        return WindowTestBase::makeWindow(
-            std::make_unique<FakeBackend>(m_wire, QList<CaptureDeviceInfo>{{QStringLiteral("eth0"), QString(), false, {}}}));
+        return WindowTestBase::makeWindow(std::make_unique<FakeBackend>(
+            m_wire, QList<CaptureDeviceInfo>{{QStringLiteral("eth0"), QString(), false, {}}}));
     }
     FakeWire m_wire;
     void trigger(MainWindow& window, const char* action)
@@ -99,9 +99,9 @@ TEST_F(MainWindowFilesTest, SaveWritesDotAndProjectAndOpenRestoresThem)
     EXPECT_EQ(script.information, QStringList{QStringLiteral("保存完成!")});
     EXPECT_FALSE(QFile::exists(file("plan.old.dotj")));
     const QByteArray dot = contents(file("plan.dot"));
-    const LayoutExports::DotResult expectedDot =
-        LayoutExports::writeDot(window->takeLayout(), 2, window->findChild<QComboBox*>("comboBoxLamp")->currentText(),
-                                window->lampTypes());
+    const LayoutExports::DotResult expectedDot = LayoutExports::writeDot(
+        window->takeLayout(), 2, window->findChild<QComboBox*>("comboBoxLamp")->currentText(),
+        window->lampTypes());
     EXPECT_EQ(dot, expectedDot.bytes);
     EXPECT_EQ(dot.left(4), QByteArray("\x03\x00\x00\x00", 4)); // three lamps
     EXPECT_EQ(window->defaultPath(), m_dir.path());
@@ -208,7 +208,8 @@ TEST_F(MainWindowFilesTest, ExitAsksOnlyWithLamps)
     script.answers = {QMessageBox::Yes};
     trigger(*window, "actionExit");
     EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(script.asked, (QStringList{QStringLiteral("保存|是否保存当前工程?"), QStringLiteral("保存|dotj(*.dotj)")}));
+    EXPECT_EQ(script.asked,
+              (QStringList{QStringLiteral("保存|是否保存当前工程?"), QStringLiteral("保存|dotj(*.dotj)")}));
 
     // Cancel keeps it open; Yes with a name writes the project (no .dot file).
     auto third = makeWindow();
@@ -231,8 +232,8 @@ TEST_F(MainWindowFilesTest, DotAndCsvExports)
     script.fileNames = {file("none.csv")};
     trigger(*window, "actionExportCsv");
     trigger(*window, "actionactionExportDot");
-    EXPECT_EQ(script.information,
-              (QStringList{QStringLiteral("未布点,请布点后在导出!"), QStringLiteral("未布点,请布点后在导出!")}));
+    EXPECT_EQ(script.information, (QStringList{QStringLiteral("未布点,请布点后在导出!"),
+                                               QStringLiteral("未布点,请布点后在导出!")}));
     EXPECT_TRUE(script.asked.isEmpty());
 
     drawLayout(*window);
@@ -250,7 +251,8 @@ TEST_F(MainWindowFilesTest, DotAndCsvExports)
     });
     trigger(*window, "actionExportCsv");
     EXPECT_EQ(contents(file("lamps.csv")), LayoutExports::writeCsv(window->takeLayout(), 2, true));
-    EXPECT_TRUE(contents(file("lamps.csv")).startsWith("#0001,LED,1,6,0,0,0,01,1\r\n#0002,LED,2,6,0,0,0,01,5\r\n"));
+    EXPECT_TRUE(
+        contents(file("lamps.csv")).startsWith("#0001,LED,1,6,0,0,0,01,1\r\n#0002,LED,2,6,0,0,0,01,5\r\n"));
     EXPECT_EQ(script.information, QStringList{QStringLiteral("保存完成!")});
 
     script = Script();
@@ -258,7 +260,8 @@ TEST_F(MainWindowFilesTest, DotAndCsvExports)
     whenDialogOpens([](QDialog& d) { d.accept(); });
     trigger(*window, "actionactionExportDot");
     EXPECT_EQ(contents(file("out.dot")),
-              LayoutExports::writeDot(window->takeLayout(), 1, window->findChild<QComboBox*>("comboBoxLamp")->currentText(),
+              LayoutExports::writeDot(window->takeLayout(), 1,
+                                      window->findChild<QComboBox*>("comboBoxLamp")->currentText(),
                                       window->lampTypes())
                   .bytes);
     EXPECT_EQ(script.information, QStringList{QStringLiteral("保存完成!")});
@@ -281,7 +284,8 @@ QByteArray dxfWith(const QByteArray& entities)
 
 QByteArray dxfText(const char* text, int x, int y)
 {
-    return "0\nTEXT\n8\n0\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) + "\n40\n1\n1\n" + text + "\n";
+    return "0\nTEXT\n8\n0\n10\n" + QByteArray::number(x) + "\n20\n" + QByteArray::number(y) + "\n40\n1\n1\n" +
+           text + "\n";
 }
 
 QByteArray dxfLine(int x1, int y1, int x2, int y2)
@@ -314,8 +318,9 @@ TEST_F(MainWindowFilesTest, ImportingADrawingBuildsPortsAndCanvas)
     // Lamps span 3 columns and 5 rows: a canvas of 100 x 100 cells.
     QFile f(file("plan.dxf"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(dxfWith(dxfText("C1P1", 0, 0) + dxfLine(0, 0, 1, 0) + dxfCircle(1, 0) + dxfText("C1P2", 50, 50) + dxfText("C2P1", 0, 5) +
-                    dxfLine(0, 5, 3, 5) + dxfCircle(3, 5) + dxfLine(3, 5, 3, 4) + dxfCircle(3, 4)));
+    f.write(dxfWith(dxfText("C1P1", 0, 0) + dxfLine(0, 0, 1, 0) + dxfCircle(1, 0) + dxfText("C1P2", 50, 50) +
+                    dxfText("C2P1", 0, 5) + dxfLine(0, 5, 3, 5) + dxfCircle(3, 5) + dxfLine(3, 5, 3, 4) +
+                    dxfCircle(3, 4)));
     f.close();
     auto window = makeWindow();
     drawLayout(*window);
@@ -357,7 +362,8 @@ TEST_F(MainWindowFilesTest, AnUnusableDrawingLeavesTheLayoutAlone)
     } cases[] = {
         {"mixed labels", dxfWith(dxfText("#1", 0, 0) + dxfText("P2", 0, 5)), "端口标识不统一,请检查!"},
         {"no label", dxfWith(dxfLine(0, 0, 1, 0) + dxfCircle(1, 0)), "dxf解析失败,未找到端口!"},
-        {"labels without lamps", dxfWith(dxfText("P1", 0, 0) + dxfLine(0, 0, 1, 0)), "dxf解析失败,未找到端口!"},
+        {"labels without lamps", dxfWith(dxfText("P1", 0, 0) + dxfLine(0, 0, 1, 0)),
+         "dxf解析失败,未找到端口!"},
         {"cut short", dxfWith(dxfText("P1", 0, 0) + dxfLine(0, 0, 1, 0) + dxfCircle(1, 0)).left(60),
          "dxf解析失败,未找到端口!"},
         {"lamps a million units apart",
@@ -388,7 +394,9 @@ TEST_F(MainWindowFilesTest, ExportAsksForTheAccessCodeAndImportReadsItBack)
     const auto answerCode = [](const QString& code) {
         whenDialogOpens([code](QDialog& d) {
             d.findChild<QLineEdit*>(QStringLiteral("lineEdit"))->setText(code);
-            d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+            d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
         });
     };
     // Wrong codes are refused; nothing is asked further.
@@ -433,9 +441,11 @@ TEST_F(MainWindowFilesTest, ExportAsksForTheAccessCodeAndImportReadsItBack)
     // The code is a setting: config.ini keeps its digest, and another code can replace it.
     window->close();
     QSettings settings(configFile(), QSettings::IniFormat);
-    EXPECT_EQ(settings.value(QStringLiteral("main/exportCodeDigest")).toByteArray(),
-              QByteArray("2cfd4b162e427e8e59a2fedf7d5d138eb696d08b98ad9765da0af1690c77b280")); // SHA-256 of "639"
-    settings.setValue(QStringLiteral("main/exportCodeDigest"), PelmarkConfig::codeDigest(QStringLiteral("x7")));
+    EXPECT_EQ(
+        settings.value(QStringLiteral("main/exportCodeDigest")).toByteArray(),
+        QByteArray("2cfd4b162e427e8e59a2fedf7d5d138eb696d08b98ad9765da0af1690c77b280")); // SHA-256 of "639"
+    settings.setValue(QStringLiteral("main/exportCodeDigest"),
+                      PelmarkConfig::codeDigest(QStringLiteral("x7")));
     settings.sync();
     auto third = makeWindow();
     drawLayout(*third);

@@ -99,8 +99,8 @@ protected:
 
     std::unique_ptr<MainWindow> makeWindow()
     {
-        auto window = std::make_unique<MainWindow>(nullptr, std::make_unique<RecordingPrompter>(m_information),
-                                            std::make_unique<OneAdapter>());
+        auto window = std::make_unique<MainWindow>(
+            nullptr, std::make_unique<RecordingPrompter>(m_information), std::make_unique<OneAdapter>());
         // No start-up project dialog: these tests run no project.
         window->findChild<QTimer*>(QStringLiteral("delayTimer"))->stop();
         return window;

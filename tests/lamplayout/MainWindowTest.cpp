@@ -1,33 +1,33 @@
+#include "MainWindow.h"
+#include "CWinPcap.h"
 #include "FakeCapture.h"
 #include "FullFileSystem.h"
 #include "Lamp.h"
 #include "LayoutModel.h"
-#include "CWinPcap.h"
 #include "LiveOutput.h"
-#include "MainWindow.h"
 #include "PelmarkPrompter.h"
-#include "WindowScript.h"
 #include "RavendoPlugin.h"
+#include "WindowScript.h"
 #include "myScene.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QPushButton>
-#include <QTimer>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -85,8 +85,8 @@ TEST_F(MainWindowTest, TheAdapterIsFoundByItsStoredNameNeverByAnIndex)
         bool told;
     };
     const Case cases[] = {
-        {2, "", -1, false},     // an index of an older run: nothing chosen
-        {0, "eth2", 2, false},  // the list changed: the name wins
+        {2, "", -1, false},    // an index of an older run: nothing chosen
+        {0, "eth2", 2, false}, // the list changed: the name wins
         {1, "eth1", 1, false},
         {0, "wlan9", -1, true}, // gone
     };
@@ -118,7 +118,9 @@ TEST_F(MainWindowTest, TheAdapterIsFoundByItsStoredNameNeverByAnIndex)
         script.answers.push_back(QMessageBox::No); // the layout is not saved
         EXPECT_TRUE(window->close());
         // The choice stays by name, also the one that is missing now.
-        EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/adapterName")).toString(),
+        EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat)
+                      .value(QStringLiteral("main/adapterName"))
+                      .toString(),
                   QString::fromLatin1(c.storedName));
     }
 }
@@ -132,8 +134,9 @@ TEST_F(MainWindowTest, TheChosenAdapterIsStoredByName)
     window->liveOutput().applyNetworkSettings(10, 1, 0);
     EXPECT_EQ(window->liveOutput().ipIndex(), 1);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/adapterName")).toString(),
-              twoAdapters().at(1).name);
+    EXPECT_EQ(
+        QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/adapterName")).toString(),
+        twoAdapters().at(1).name);
 }
 
 // A config.ini the program cannot read is moved aside, byte for byte, and the operator is told
@@ -157,7 +160,8 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
     EXPECT_FALSE(QFile::exists(configFile()));
 
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/nIPIndex")).toInt(), -1);
+    EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value(QStringLiteral("main/nIPIndex")).toInt(),
+              -1);
     // A readable file is read as it stands, and nothing is set aside.
     script = Script();
     auto again = makeWindow();
@@ -171,7 +175,7 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
     {
         const char* name;
         QMessageBox::StandardButton answer;
-        QString fileName;      // chosen in the save dialog; empty means cancelled
+        QString fileName; // chosen in the save dialog; empty means cancelled
         bool writeSucceeds;
         bool closes;
         QString expectedWrite; // empty: nothing written
@@ -182,7 +186,8 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
         {"yes, dialog cancelled", QMessageBox::Yes, QString(), true, true, QString()},
         {"no", QMessageBox::No, QString(), true, true, QString()},
         {"cancel", QMessageBox::Cancel, QString(), true, false, QString()},
-        {"yes, but the file cannot be written", QMessageBox::Yes, folder + "/c.dotj", false, false, folder + "/c.dotj"},
+        {"yes, but the file cannot be written", QMessageBox::Yes, folder + "/c.dotj", false, false,
+         folder + "/c.dotj"},
     };
     for (const Case& c : cases) {
         QFile::remove(configFile());
@@ -204,12 +209,14 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
         if (c.answer == QMessageBox::Yes) {
             EXPECT_EQ(script.asked.value(1), QStringLiteral("保存|dotj(*.dotj)")) << c.name;
         }
-        EXPECT_EQ(written, c.expectedWrite.isEmpty() ? QStringList() : QStringList{c.expectedWrite}) << c.name;
+        EXPECT_EQ(written, c.expectedWrite.isEmpty() ? QStringList() : QStringList{c.expectedWrite})
+            << c.name;
         // Whatever the answer: the send timer stops and config.ini is written.
         EXPECT_FALSE(window->liveOutput().sendTimerActive()) << c.name;
         EXPECT_TRUE(QFile::exists(configFile())) << c.name;
         if (!c.fileName.isEmpty()) {
-            EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value("main/defaultPath").toString(), folder)
+            EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value("main/defaultPath").toString(),
+                      folder)
                 << c.name;
         }
     }
@@ -222,7 +229,8 @@ TEST_F(MainWindowTest, ClosingKeepsTheLayoutWhenItsFileCannotBeWritten)
     auto window = makeWindow();
     window->scene()->model()->addLamp(0, QPointF(0, 0));
     script.answers = {QMessageBox::Yes, QMessageBox::Yes};
-    script.fileNames = {m_dir.filePath(QStringLiteral("missing/plan.dotj")), m_dir.filePath(QStringLiteral("plan.dotj"))};
+    script.fileNames = {m_dir.filePath(QStringLiteral("missing/plan.dotj")),
+                        m_dir.filePath(QStringLiteral("plan.dotj"))};
     EXPECT_FALSE(window->close());
     EXPECT_EQ(script.information, QStringList{QStringLiteral("工程保存失败!")});
     EXPECT_TRUE(window->close());
@@ -243,13 +251,18 @@ TEST_F(MainWindowTest, TreeRowGivesControlAndPort)
     model.appendRow(new QStandardItem(QStringLiteral("其他")));
     tree->setModel(&model);
 
-    struct Case { QModelIndex row; int control; int port; };
+    struct Case
+    {
+        QModelIndex row;
+        int control;
+        int port;
+    };
     const Case cases[] = {
-        {QModelIndex(), 9, 9},                       // no current row: unchanged
-        {model.index(0, 0), 2, 0},                   // a control row
+        {QModelIndex(), 9, 9},                        // no current row: unchanged
+        {model.index(0, 0), 2, 0},                    // a control row
         {model.index(0, 0, model.index(0, 0)), 2, 3}, // a port row takes its parent's control
         {model.index(0, 1, model.index(0, 0)), 2, 3}, // the count column reads column 0
-        {model.index(1, 0), 9, 9},                   // any other text: unchanged
+        {model.index(1, 0), 9, 9},                    // any other text: unchanged
     };
     for (const Case& c : cases) {
         tree->setCurrentIndex(c.row);
@@ -465,7 +478,11 @@ TEST_F(MainWindowTest, SoftwareSettingsAreKeptInConfig)
     auto window = makeWindow();
     auto* command = window->findChild<QAction*>(QStringLiteral("actionsoftware_setting"));
     ASSERT_TRUE(command && command->isEnabled());
-    struct Box { const char* name; const char* key; };
+    struct Box
+    {
+        const char* name;
+        const char* key;
+    };
     const Box boxes[] = {
         {"checkBoxShowCusorPos", "main/bShowCusorPosition"},
         {"checkBoxFlashCurDot", "main/bFlashCurrentDot"},
@@ -587,7 +604,8 @@ TEST_F(MainWindowTest, DiagnosticsAreQuietByDefaultAndSwitchedOnByRules)
     twelveTicks(*window);
     QLoggingCategory::setFilterRules(QString());
     const QStringList lines = log.chatter();
-    EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.live: test colour 1"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.live: test colour 1")))
+        << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("pelmark.output: init adapterinfo finish!")));
 }
 
@@ -625,10 +643,11 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
     EXPECT_FALSE(window->liveOutput().sendTimerActive());
     EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(QLatin1Char(',')).toStdString();
     ASSERT_EQ(written.size(), 1);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1/unsaved-\\d{8}-\\d{6}\\.dotj$")
-                                       .arg(QRegularExpression::escape(projects)))
-                    .match(written.first())
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral("^%1/unsaved-\\d{8}-\\d{6}\\.dotj$").arg(QRegularExpression::escape(projects)))
+            .match(written.first())
+            .hasMatch())
         << written.first().toStdString();
     EXPECT_FALSE(window->flashCurrentDot());
     EXPECT_TRUE(QFile::exists(configFile()));

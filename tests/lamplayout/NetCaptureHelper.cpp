@@ -93,7 +93,8 @@ int main(int argc, char** argv)
             ++frames;
             // Byte 4 of the UDP payload (after the 42-byte wrapper) is the command; 0xd1 probes.
             if (reply && header->caplen > 46 && data[46] == 0xd1) {
-                if (pcap_inject(capture, replyFrame, sizeof replyFrame) == static_cast<int>(sizeof replyFrame)) {
+                if (pcap_inject(capture, replyFrame, sizeof replyFrame) ==
+                    static_cast<int>(sizeof replyFrame)) {
                     std::printf("REPLIED\n");
                     ++replies;
                 }

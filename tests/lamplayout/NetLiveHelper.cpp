@@ -10,8 +10,8 @@
 //                            window runs until <frames> frames are out. Prints "SENT <frames>".
 #include "AddressResolution.h"
 #include "CAdapterInfo.h"
-#include "LayoutModel.h"
 #include "CWinPcap.h"
+#include "LayoutModel.h"
 #include "LiveOutput.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
@@ -23,8 +23,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QStandardItemModel>
 #include <QEventLoop>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -90,7 +90,8 @@ int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
     CAdapterInfo adapterInfo;
     adapterInfo.loadAdapters();
     resolveAddresses(window.liveOutput().pcap(), adapterInfo, index);
-    if (window.liveOutput().pcap().open(window.liveOutput().pcap().devices().at(static_cast<std::size_t>(index)).name) != 1)
+    if (window.liveOutput().pcap().open(
+            window.liveOutput().pcap().devices().at(static_cast<std::size_t>(index)).name) != 1)
         return 6;
     myGraphicsView& view = *window.mainView();
 
@@ -103,7 +104,8 @@ int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
     ViewInput::click(view, QPointF(5, 55));
     ViewInput::key(view, Qt::Key_Down);
     ViewInput::key(view, Qt::Key_Escape);
-    if (window.scene()->model()->port(5).lamps.size() != 3 || window.scene()->model()->port(2).lamps.size() != 2) {
+    if (window.scene()->model()->port(5).lamps.size() != 3 ||
+        window.scene()->model()->port(2).lamps.size() != 2) {
         std::fprintf(stderr, "the layout was not drawn\n");
         return 5;
     }
@@ -121,7 +123,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode != QLatin1String("live") && mode != QLatin1String("probe") && mode != QLatin1String("drawn")) {
-        std::fprintf(stderr, "usage: %s live <adapter> <passes> | probe <adapter> | drawn <adapter> <frames>\n",
+        std::fprintf(stderr,
+                     "usage: %s live <adapter> <passes> | probe <adapter> | drawn <adapter> <frames>\n",
                      argv[0]);
         return 2;
     }

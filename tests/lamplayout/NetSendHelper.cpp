@@ -41,13 +41,17 @@ int main(int argc, char** argv)
         return 4;
     resolveAddresses(pcap, adapterInfo, index);
     const UdpFrameEncoder::Addresses addresses = pcap.addresses();
-    std::printf("DEST %s\n",
-                QByteArray(reinterpret_cast<const char*>(addresses.destinationMac.data()), 6).toHex().constData());
+    std::printf(
+        "DEST %s\n",
+        QByteArray(reinterpret_cast<const char*>(addresses.destinationMac.data()), 6).toHex().constData());
     for (const std::vector<std::uint8_t>& payload : netTestPayloads()) {
         std::vector<std::uint8_t> frame(UdpFrameEncoder::kFrameBufferSize);
-        const std::size_t size = UdpFrameEncoder::encode(addresses, payload.data(), payload.size(), frame.data());
-        std::printf("FRAME %s\n", QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<int>(size))
-                                      .toHex().constData());
+        const std::size_t size =
+            UdpFrameEncoder::encode(addresses, payload.data(), payload.size(), frame.data());
+        std::printf("FRAME %s\n",
+                    QByteArray(reinterpret_cast<const char*>(frame.data()), static_cast<int>(size))
+                        .toHex()
+                        .constData());
         if (!pcap.sendFrame(payload.data(), payload.size()))
             return 5;
     }

@@ -28,13 +28,13 @@ public:
         removeLeftovers();
         m_made = ip({"netns", "add", m_near});
         m_madeFar = m_made && ip({"netns", "add", m_far});
-        const bool ok = m_madeFar
-            && ip({"link", "add", m_nearIf, "netns", m_near, "mtu", "2000", "type", "veth", "peer", "name", m_farIf,
-                   "netns", m_far, "mtu", "2000"})
-            && ip({"-n", m_near, "addr", "add", "192.168.4.2/24", "dev", m_nearIf})
-            && ip({"-n", m_far, "addr", "add", "192.168.4.1/24", "dev", m_farIf})
-            && ip({"-n", m_near, "link", "set", m_nearIf, "up"})
-            && ip({"-n", m_far, "link", "set", m_farIf, "up"});
+        const bool ok = m_madeFar &&
+                        ip({"link", "add", m_nearIf, "netns", m_near, "mtu", "2000", "type", "veth", "peer",
+                            "name", m_farIf, "netns", m_far, "mtu", "2000"}) &&
+                        ip({"-n", m_near, "addr", "add", "192.168.4.2/24", "dev", m_nearIf}) &&
+                        ip({"-n", m_far, "addr", "add", "192.168.4.1/24", "dev", m_farIf}) &&
+                        ip({"-n", m_near, "link", "set", m_nearIf, "up"}) &&
+                        ip({"-n", m_far, "link", "set", m_farIf, "up"});
         if (!ok && m_why.isEmpty())
             m_why = QStringLiteral("cannot make network namespaces here");
         m_ready = ok;
@@ -82,7 +82,8 @@ private:
         list.start(QStringLiteral("ip"), {QStringLiteral("netns"), QStringLiteral("list")});
         if (!list.waitForFinished(30000))
             return;
-        const QStringList lines = QString::fromLocal8Bit(list.readAllStandardOutput()).split(QLatin1Char('\n'));
+        const QStringList lines =
+            QString::fromLocal8Bit(list.readAllStandardOutput()).split(QLatin1Char('\n'));
         for (const QString& line : lines) {
             const QString name = line.section(QLatin1Char(' '), 0, 0);
             for (const QString& prefix : {QStringLiteral("pmnear"), QStringLiteral("pmfar")}) {

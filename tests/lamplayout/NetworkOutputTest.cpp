@@ -51,14 +51,15 @@ TEST(NetworkOutput, FramesCrossAVethPairByteForByte)
                                                           {net.farIf(), QString::number(payloads.size())}));
     QByteArray captured;
     while (!captured.contains("READY\n")) {
-        ASSERT_TRUE(capture.waitForReadyRead(20000)) << "capture helper did not start: "
-                                                     << capture.readAllStandardError().toStdString();
+        ASSERT_TRUE(capture.waitForReadyRead(20000))
+            << "capture helper did not start: " << capture.readAllStandardError().toStdString();
         captured += capture.readAllStandardOutput();
     }
 
     QProcess sender;
     ProcessGuard senderGuard{sender};
-    sender.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_SEND_HELPER), {net.nearIf()}));
+    sender.start(QStringLiteral("ip"),
+                 NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_SEND_HELPER), {net.nearIf()}));
     ASSERT_TRUE(sender.waitForFinished(60000));
     const QByteArray sent = sender.readAllStandardOutput();
     ASSERT_EQ(sender.exitCode(), 0) << sent.toStdString() << sender.readAllStandardError().toStdString();
@@ -73,9 +74,11 @@ TEST(NetworkOutput, FramesCrossAVethPairByteForByte)
     // The destination is the far end's own hardware address, learnt by ARP.
     QProcess farMac;
     farMac.start(QStringLiteral("ip"), NetnsPair::execIn(net.farNs(), QStringLiteral("cat"),
-                                                         {QStringLiteral("/sys/class/net/") + net.farIf() + QStringLiteral("/address")}));
+                                                         {QStringLiteral("/sys/class/net/") + net.farIf() +
+                                                          QStringLiteral("/address")}));
     ASSERT_TRUE(farMac.waitForFinished(20000));
-    const QString expectedMac = QString::fromLatin1(farMac.readAllStandardOutput()).trimmed().remove(QLatin1Char(':'));
+    const QString expectedMac =
+        QString::fromLatin1(farMac.readAllStandardOutput()).trimmed().remove(QLatin1Char(':'));
     EXPECT_EQ(tagged(sent, "DEST"), QStringList{expectedMac});
 
     const QStringList built = tagged(sent, "FRAME");
@@ -173,8 +176,9 @@ TEST(NetworkOutput, LiveLayoutArrivesAsSendPasses)
 
     QProcess live;
     ProcessGuard liveGuard{live};
-    live.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
-                                                       {QStringLiteral("live"), net.nearIf(), QString::number(kPasses)}));
+    live.start(QStringLiteral("ip"),
+               NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
+                                 {QStringLiteral("live"), net.nearIf(), QString::number(kPasses)}));
     ASSERT_TRUE(live.waitForFinished(60000));
     const QByteArray said = live.readAllStandardOutput();
     ASSERT_EQ(live.exitCode(), 0) << said.toStdString() << live.readAllStandardError().toStdString();
@@ -200,12 +204,12 @@ TEST(NetworkOutput, LiveLayoutArrivesAsSendPasses)
         ASSERT_EQ(static_cast<std::uint8_t>(p.at(4)), commands[k]) << "frame " << i;
         if (k == 1) {
             EXPECT_EQ(p.size(), 7 + 2 * 13 + 4);
-            EXPECT_EQ(be16(p, 7), 0);      // port 0
-            EXPECT_EQ(be16(p, 9), 3072);   // its data length
-            EXPECT_EQ(be16(p, 20), 1);     // port 1
+            EXPECT_EQ(be16(p, 7), 0);    // port 0
+            EXPECT_EQ(be16(p, 9), 3072); // its data length
+            EXPECT_EQ(be16(p, 20), 1);   // port 1
         } else if (k >= 2 && k <= 7) {
-            EXPECT_EQ(be16(p, 5), (k - 2) / 3) << "frame " << i;                // port number
-            EXPECT_EQ(be16(p, 7), chunkLengths[k - 2]) << "frame " << i;       // chunk length
+            EXPECT_EQ(be16(p, 5), (k - 2) / 3) << "frame " << i;         // port number
+            EXPECT_EQ(be16(p, 7), chunkLengths[k - 2]) << "frame " << i; // chunk length
             if (k == 2) { // three red lamps, then dark (the layout is not being drawn by hand)
                 EXPECT_EQ(p.mid(9, 12), QByteArray::fromHex("ff0000ff0000ff0000000000")) << "frame " << i;
             }
@@ -303,8 +307,9 @@ TEST(NetworkOutput, ALayoutDrawnByHandReachesTheDebugBox)
 
     QProcess live;
     ProcessGuard liveGuard{live};
-    live.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
-                                                       {QStringLiteral("drawn"), net.nearIf(), QString::number(kFrames)}));
+    live.start(QStringLiteral("ip"),
+               NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
+                                 {QStringLiteral("drawn"), net.nearIf(), QString::number(kFrames)}));
     ASSERT_TRUE(live.waitForFinished(60000));
     const QByteArray said = live.readAllStandardOutput();
     ASSERT_EQ(live.exitCode(), 0) << said.toStdString() << live.readAllStandardError().toStdString();

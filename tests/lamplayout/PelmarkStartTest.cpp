@@ -97,7 +97,8 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
     ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.debug=true"));
     QByteArray output;
     const QDeadlineTimer deadline(120000);
-    while (!output.contains("new project dialog") && !deadline.hasExpired() && pelmark.state() == QProcess::Running) {
+    while (!output.contains("new project dialog") && !deadline.hasExpired() &&
+           pelmark.state() == QProcess::Running) {
         pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
         output += pelmark.readAll();
     }
@@ -132,7 +133,8 @@ TEST(PelmarkStart, ASignalWhileTheConstructorShowsABoxEndsTheProgram)
             config.write(QByteArray("\x89PNG\r\n\x1a\n\0\0[main\nnIPIndex=2\n\xff\xfe", 24));
         }
         QProcess pelmark;
-        ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.warning=true"));
+        ASSERT_TRUE(
+            startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.warning=true"));
         QByteArray output;
         const QDeadlineTimer deadline(120000);
         while (!output.contains("could not be read") && !deadline.hasExpired() &&
@@ -192,7 +194,8 @@ TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndTheCapabil
                           QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(dir.path(), everyone));
     ASSERT_TRUE(QFile::setPermissions(program, everyone));
-    if (QProcess::execute(QStringLiteral("setcap"), {QStringLiteral("cap_net_raw,cap_net_admin=eip"), program}) != 0)
+    if (QProcess::execute(QStringLiteral("setcap"),
+                          {QStringLiteral("cap_net_raw,cap_net_admin=eip"), program}) != 0)
         GTEST_SKIP() << "setcap is not installed or the file system keeps no capabilities";
     // The user's own plug-in folder, and a working folder he may write.
     const QString plugins = dir.filePath("mine");
@@ -212,13 +215,15 @@ TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndTheCapabil
     pelmark.setProcessEnvironment(env);
     pelmark.setWorkingDirectory(dir.filePath("work"));
     pelmark.setProcessChannelMode(QProcess::MergedChannels);
-    pelmark.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                             QStringLiteral("--clear-groups"), program, QStringLiteral("-plugin"),
-                                             QStringLiteral("mine")});
+    pelmark.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                   QStringLiteral("--clear-groups"), program, QStringLiteral("-plugin"),
+                   QStringLiteral("mine")});
     ASSERT_TRUE(pelmark.waitForStarted(60000));
     QByteArray output;
     const QDeadlineTimer deadline(120000);
-    while (!output.contains("new project dialog") && !deadline.hasExpired() && pelmark.state() == QProcess::Running) {
+    while (!output.contains("new project dialog") && !deadline.hasExpired() &&
+           pelmark.state() == QProcess::Running) {
         pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
         output += pelmark.readAll();
     }
@@ -230,7 +235,8 @@ TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndTheCapabil
 
     ASSERT_TRUE(output.contains("new project dialog")) << output.toStdString();
     EXPECT_TRUE(output.contains("secure start: ignored")) << output.toStdString();
-    EXPECT_FALSE(output.contains(plugins.toUtf8())) << "searched the starter's folder: " << output.toStdString();
+    EXPECT_FALSE(output.contains(plugins.toUtf8()))
+        << "searched the starter's folder: " << output.toStdString();
     EXPECT_EQ(permitted & (kNetRaw | kNetAdmin), kNetRaw | kNetAdmin);
     EXPECT_EQ(effective & (kNetRaw | kNetAdmin), 0u);
 }

@@ -1,8 +1,8 @@
 // The .dotj project file, the .dot file and the CSV table, against bytes written here from
 // the formats' tables.
+#include "ProjectFile.h"
 #include "GoldenBytes.h"
 #include "LayoutExports.h"
-#include "ProjectFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -113,17 +113,32 @@ TEST(ProjectFileTest, ReadsValuesAsTheFormatSays)
         std::vector<LayoutDot> port0;
     };
     const Case cases[] = {
-        {"current version", doc("\"2.30\"", "5", "[{\"x\":10,\"y\":20,\"status\":1},{\"x\":30,\"y\":40,\"status\":2}]"),
-         true, -1000, {dot(10, 20, 1), dot(30, 40, 2), dot(0, 0)}},
-        {"version 2.1 drops the status", doc("\"2.1\"", "5", "[{\"x\":10,\"y\":20,\"status\":1}]"), false, -1000,
+        {"current version",
+         doc("\"2.30\"", "5", "[{\"x\":10,\"y\":20,\"status\":1},{\"x\":30,\"y\":40,\"status\":2}]"),
+         true,
+         -1000,
+         {dot(10, 20, 1), dot(30, 40, 2), dot(0, 0)}},
+        {"version 2.1 drops the status",
+         doc("\"2.1\"", "5", "[{\"x\":10,\"y\":20,\"status\":1}]"),
+         false,
+         -1000,
          {dot(10, 20, 1), dot(0, 0), dot(0, 0)}},
         {"no version", doc("null", "5", "[]"), false, -1000, {dot(0, 0), dot(0, 0), dot(0, 0)}},
-        {"lampRad 10 halves", doc("\"2.30\"", "10", "[{\"x\":20,\"y\":-40}]"), true, -500,
+        {"lampRad 10 halves",
+         doc("\"2.30\"", "10", "[{\"x\":20,\"y\":-40}]"),
+         true,
+         -500,
          {dot(10, -20), dot(0, 0), dot(0, 0)}},
-        {"lampRad 0 acts as 10", doc("\"2.30\"", "0", "[{\"x\":20,\"y\":40}]"), true, -500,
+        {"lampRad 0 acts as 10",
+         doc("\"2.30\"", "0", "[{\"x\":20,\"y\":40}]"),
+         true,
+         -500,
          {dot(10, 20), dot(0, 0), dot(0, 0)}},
-        {"fractions and texts read as 0", doc("\"2.30\"", "5", "[{\"x\":10.5,\"y\":\"7\",\"status\":true}]"), true,
-         -1000, {dot(0, 0), dot(0, 0), dot(0, 0)}},
+        {"fractions and texts read as 0",
+         doc("\"2.30\"", "5", "[{\"x\":10.5,\"y\":\"7\",\"status\":true}]"),
+         true,
+         -1000,
+         {dot(0, 0), dot(0, 0), dot(0, 0)}},
     };
     for (const Case& c : cases) {
         const ProjectFile::ReadResult r = ProjectFile::read(c.json);
@@ -256,7 +271,8 @@ TEST(LayoutExportsTest, WritesTheDotFile)
 {
     // Cells: (2,3), (4,3) on port 1; none on port 2; (3,5) on port 3. minX 2, minY 3.
     const LayoutPorts ports = {{dot(20, 30), dot(40, 30)}, {}, {dot(30, 50)}};
-    const LayoutExports::DotResult r = LayoutExports::writeDot(ports, 2, QStringLiteral("DMX512"), {lampType()});
+    const LayoutExports::DotResult r =
+        LayoutExports::writeDot(ports, 2, QStringLiteral("DMX512"), {lampType()});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     GoldenBytes g;
     g.i32(3, "lamp count").i32(3 * 2, "width").i32(3 * 2, "height");
@@ -266,7 +282,10 @@ TEST(LayoutExportsTest, WritesTheDotFile)
     for (int p = 0; p < 3; ++p)
         g.u16(6, "name bytes").raw("DMX512", "port lamp-type name");
     g.u16(1, "lamp type count");
-    g.u16(4, "type name bytes").raw("\xe7\x81\xaf" "A", "type name (UTF-8)");
+    g.u16(4, "type name bytes")
+        .raw("\xe7\x81\xaf"
+             "A",
+             "type name (UTF-8)");
     g.u16(3, "ic-num").u16(2, "pin count").u16(1, "use-white").u16(0x2345, "white-rate (low 16 bits)");
     g.u16(1, "adjust-red").u16(2, "adjust-green").u16(3, "adjust-blue").u16(0xfffc, "adjust-white");
     g.u16(1, "is-oe-reverse").u16(0, "is-latch-reverse").u16(0, "is-data-reverse").u16(0, "is-clk-reverse");
@@ -314,7 +333,8 @@ QStringList rowsOf(const QByteArray& csv)
 
 TEST(LayoutExportsTest, CsvRowsNumberUniversesAndChannels)
 {
-    EXPECT_EQ(LayoutExports::writeCsv({{dot(50, -20)}}, 6, false), QByteArray("#0001,LED,1,0,0,0,0,01,1\r\n"));
+    EXPECT_EQ(LayoutExports::writeCsv({{dot(50, -20)}}, 6, false),
+              QByteArray("#0001,LED,1,0,0,0,0,01,1\r\n"));
 
     // RGB, one universe: the 171st lamp gets no row.
     QStringList rows = rowsOf(LayoutExports::writeCsv({run(171)}, 1, false));
@@ -336,9 +356,9 @@ TEST(LayoutExportsTest, CsvRowsNumberUniversesAndChannels)
     // Offsets are from the smallest column (2) and row (3) of all lamps.
     rows = rowsOf(LayoutExports::writeCsv({run(1, 2, 4), {}, run(2, 5, 3)}, 3, false));
     const QStringList expected = {
-        "#0001,LED,1,0,1,0,0,01,1",  "#0002,LED,2,0,0,0,0,04,1",  "#0003,LED,3,0,0,0,0,04,4",
-        "#0004,LED,4,0,0,0,0,04,7",  "#0005,LED,5,0,0,0,0,04,10", "#0006,LED,6,0,0,0,0,04,13",
-        "#0007,LED,7,3,0,0,0,07,1",  "#0008,LED,8,4,0,0,0,07,4",
+        "#0001,LED,1,0,1,0,0,01,1", "#0002,LED,2,0,0,0,0,04,1",  "#0003,LED,3,0,0,0,0,04,4",
+        "#0004,LED,4,0,0,0,0,04,7", "#0005,LED,5,0,0,0,0,04,10", "#0006,LED,6,0,0,0,0,04,13",
+        "#0007,LED,7,3,0,0,0,07,1", "#0008,LED,8,4,0,0,0,07,4",
     };
     EXPECT_EQ(rows, expected);
 

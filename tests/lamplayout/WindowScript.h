@@ -55,7 +55,8 @@ public:
         m_script.fileNames.pop_front();
         return name;
     }
-    QString openFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter) override
+    QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                         const QString& filter) override
     {
         return saveFileName(parent, title, folder, filter);
     }
@@ -143,15 +144,18 @@ protected:
     // A window whose start-up project dialog does not open unless asked for. Without a
     // config.ini, the operator chose the backend's first adapter in an earlier run (unless
     // `firstRun`): the window sends on it.
-    std::unique_ptr<MainWindow> makeWindow(std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>(),
-                                           bool startupDialog = false, bool firstRun = false)
+    std::unique_ptr<MainWindow>
+    makeWindow(std::unique_ptr<CaptureBackend> backend = std::make_unique<ThreeAdapters>(),
+               bool startupDialog = false, bool firstRun = false)
     {
         QList<CaptureDeviceInfo> devices;
         QString error;
         if (!firstRun && !QFile::exists(configFile()) && backend->findAllDevices(devices, error) &&
             !devices.isEmpty())
-            QSettings(configFile(), QSettings::IniFormat).setValue(QStringLiteral("main/adapterName"), devices.first().name);
-        auto window = std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script), std::move(backend));
+            QSettings(configFile(), QSettings::IniFormat)
+                .setValue(QStringLiteral("main/adapterName"), devices.first().name);
+        auto window = std::make_unique<MainWindow>(nullptr, std::make_unique<ScriptedPrompter>(script),
+                                                   std::move(backend));
         if (!startupDialog)
             window->findChild<QTimer*>(QStringLiteral("delayTimer"))->stop();
         return window;

@@ -352,7 +352,8 @@ TEST(LightDatFile, OnlyARegularFileWithinTheBoundIsRead)
         ASSERT_TRUE(returnsWithin(10s, [&] { result = LightDatFile::read(path); })) << "blocked";
         EXPECT_EQ(result.state, LightDatFile::ReadState::Unreadable);
         EXPECT_TRUE(result.content.lights.empty());
-        EXPECT_TRUE(result.content.error.contains(path) && result.content.error.contains(QLatin1String(c.reason)))
+        EXPECT_TRUE(result.content.error.contains(path) &&
+                    result.content.error.contains(QLatin1String(c.reason)))
             << result.content.error.toStdString();
     }
 }

@@ -14,8 +14,8 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -185,13 +185,14 @@ TEST_F(EffectDesigner, EachKindShowsItsRowsAndLabelAlone)
         int label;
         bool colours;
     } kinds[] = {
-        {0, 9, Designer::IDC_MOVE_LABEL, true},     {1, -1, Designer::IDC_FLASH_LABEL, true},
-        {2, 4, Designer::IDC_STACK_LABEL, true},    {3, 4, Designer::IDC_GRADIENT_LABEL, false},
-        {4, 4, Designer::IDC_DIFFUSE_LABEL, true},  {5, 2, Designer::IDC_ROTATE_LABEL, true},
+        {0, 9, Designer::IDC_MOVE_LABEL, true},      {1, -1, Designer::IDC_FLASH_LABEL, true},
+        {2, 4, Designer::IDC_STACK_LABEL, true},     {3, 4, Designer::IDC_GRADIENT_LABEL, false},
+        {4, 4, Designer::IDC_DIFFUSE_LABEL, true},   {5, 2, Designer::IDC_ROTATE_LABEL, true},
         {6, 4, Designer::IDC_SYMMETRIC_LABEL, true}, {1, -1, Designer::IDC_FLASH_LABEL, true},
     };
-    const int labels[] = {Designer::IDC_MOVE_LABEL,     Designer::IDC_FLASH_LABEL,   Designer::IDC_STACK_LABEL,
-                          Designer::IDC_GRADIENT_LABEL, Designer::IDC_DIFFUSE_LABEL, Designer::IDC_ROTATE_LABEL,
+    const int labels[] = {Designer::IDC_MOVE_LABEL,     Designer::IDC_FLASH_LABEL,
+                          Designer::IDC_STACK_LABEL,    Designer::IDC_GRADIENT_LABEL,
+                          Designer::IDC_DIFFUSE_LABEL,  Designer::IDC_ROTATE_LABEL,
                           Designer::IDC_SYMMETRIC_LABEL};
     for (const auto& kind : kinds) {
         const int before = previews();
@@ -223,9 +224,9 @@ TEST_F(EffectDesigner, ModeRowsWriteTheRecordAndRowsAreFoundFromIt)
     {
         int kind;
         int row;
-        double angle;     // NAN: not this kind's value
-        int scheme;       // -1: unchanged
-        int shape;        // -1: unchanged
+        double angle; // NAN: not this kind's value
+        int scheme;   // -1: unchanged
+        int shape;    // -1: unchanged
         int out;
         int clockwise;
         int symmetric;
@@ -347,9 +348,9 @@ TEST_F(EffectDesigner, TypedAngleStepAndSpeedAreKeptInRange)
         int step;   // -1: not the step
         int period; // -1: not the speed
     } numbers[] = {
-        {Designer::IDC_STEP, "0", "1", 1, -1},      {Designer::IDC_STEP, "300", "255", 255, -1},
+        {Designer::IDC_STEP, "0", "1", 1, -1},       {Designer::IDC_STEP, "300", "255", 255, -1},
         {Designer::IDC_STEP, "254", "254", 254, -1}, {Designer::IDC_SPEED, "150", "100", -1, 10},
-        {Designer::IDC_SPEED, "0", "1", -1, 1000},    {Designer::IDC_SPEED, "3", "3", -1, 333},
+        {Designer::IDC_SPEED, "0", "1", -1, 1000},   {Designer::IDC_SPEED, "3", "3", -1, 333},
     };
     for (const auto& number : numbers) {
         const int before = previews();
@@ -538,7 +539,8 @@ TEST_F(EffectDesigner, ColourSetsAreSavedReloadedAndChosen)
 TEST_F(EffectDesigner, ASetWithAValueNotListedBuildsWithItAndADamagedLibraryIsKept)
 {
     // Value 6 is not in the difference list: the list keeps its choice, the colours use 6.
-    ASSERT_TRUE(ColorLibraryFile::write(libraryPath(), {{1, 1, 6, {0x000000, 0x0000FF}, QStringLiteral("Six")}}));
+    ASSERT_TRUE(
+        ColorLibraryFile::write(libraryPath(), {{1, 1, 6, {0x000000, 0x0000FF}, QStringLiteral("Six")}}));
     open();
     choose(Designer::IDC_COLOUR_SETS, 0);
     EXPECT_EQ(effect().vecTransColors.size(), 43u) << "255 / 6 rounded up";

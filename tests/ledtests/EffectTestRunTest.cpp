@@ -11,8 +11,8 @@
 #include "ProgramFile.h"
 #include "ThreadMessages.h"
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>

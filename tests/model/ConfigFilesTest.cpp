@@ -85,7 +85,8 @@ TEST(AreaConfig, AFullDiskIsReportedForAreaConfigAndProgramFiles)
     ASSERT_TRUE(disk.fill());
 
     QString error;
-    EXPECT_FALSE(ProgramFile::Save(folder + QStringLiteral("auto.pro"), data, TimerSection::Automatic, form, &error));
+    EXPECT_FALSE(
+        ProgramFile::Save(folder + QStringLiteral("auto.pro"), data, TimerSection::Automatic, form, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(bytes("auto.pro"), program);
     error.clear();
@@ -261,7 +262,8 @@ TEST(ChannelConfig, OnlyARegularFileWithinTheBoundIsRead)
         zones[1].nId = 7;
         ChannelConfig::Status status = ChannelConfig::Status::Loaded;
         QString error;
-        ASSERT_TRUE(returnsWithin(10s, [&] { status = ChannelConfig::Load(folder, zones, &error); })) << "blocked";
+        ASSERT_TRUE(returnsWithin(10s, [&] { status = ChannelConfig::Load(folder, zones, &error); }))
+            << "blocked";
         EXPECT_EQ(status, ChannelConfig::Status::Failed);
         EXPECT_TRUE(error.contains(QStringLiteral("chl.cfg")) && error.contains(QLatin1String(c.reason)))
             << error.toStdString();

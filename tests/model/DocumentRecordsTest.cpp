@@ -94,7 +94,7 @@ namespace {
 // The class identity of a first play-list record: new-class tag, schema, name length, name.
 QByteArray playListIdentity()
 {
-    return QByteArray::fromHex("ffff") // new class
+    return QByteArray::fromHex("ffff")   // new class
            + QByteArray::fromHex("0100") // schema 1
            + QByteArray::fromHex("0d00") // name length 13
            + QByteArray("CPlayListData");
@@ -167,16 +167,36 @@ TEST(PlayListArchive, ForeignOrDamagedIdentitiesAreRefused)
         QByteArray bytes;
         ArchiveError::Kind kind;
     } cases[] = {
-        {"another class", QByteArray::fromHex("ffff" "0100" "0500") + QByteArray("CData"), ArchiveError::Kind::BadFormat},
-        {"another schema", QByteArray::fromHex("ffff" "0200" "0d00") + QByteArray("CPlayListData"),
+        {"another class",
+         QByteArray::fromHex("ffff"
+                             "0100"
+                             "0500") +
+             QByteArray("CData"),
          ArchiveError::Kind::BadFormat},
-        {"name cut short", QByteArray::fromHex("ffff" "0100" "0d00") + QByteArray("CPlayList"),
+        {"another schema",
+         QByteArray::fromHex("ffff"
+                             "0200"
+                             "0d00") +
+             QByteArray("CPlayListData"),
+         ArchiveError::Kind::BadFormat},
+        {"name cut short",
+         QByteArray::fromHex("ffff"
+                             "0100"
+                             "0d00") +
+             QByteArray("CPlayList"),
          ArchiveError::Kind::EndOfData},
-        {"name of 64 characters", QByteArray::fromHex("ffff" "0100" "4000") + QByteArray(64, 'C'),
+        {"name of 64 characters",
+         QByteArray::fromHex("ffff"
+                             "0100"
+                             "4000") +
+             QByteArray(64, 'C'),
          ArchiveError::Kind::BadFormat},
         {"reference to no object", QByteArray::fromHex("0200"), ArchiveError::Kind::BadFormat},
         {"reference to no class", QByteArray::fromHex("0180"), ArchiveError::Kind::BadFormat},
-        {"big reference to no object", QByteArray::fromHex("ff7f" "05000000"), ArchiveError::Kind::BadFormat},
+        {"big reference to no object",
+         QByteArray::fromHex("ff7f"
+                             "05000000"),
+         ArchiveError::Kind::BadFormat},
         {"tag cut short", QByteArray::fromHex("ff"), ArchiveError::Kind::EndOfData},
     };
     for (const auto& c : cases) {
@@ -210,7 +230,10 @@ TEST(PlayListArchive, IndicesFrom0x7FFFOnTakeTheLongForm)
     StorePlayListData(objects, &records.back());
     StorePlayListData(objects, &records[0]);
     // 0x7FFF, then the index in 32 bits; an earlier record keeps the short form.
-    EXPECT_EQ(writer.data().mid(before).toHex(), QByteArray::fromHex("ff7f" "ff7f0000" "0200").toHex());
+    EXPECT_EQ(writer.data().mid(before).toHex(), QByteArray::fromHex("ff7f"
+                                                                     "ff7f0000"
+                                                                     "0200")
+                                                     .toHex());
 
     ArchiveReader reader(writer.data());
     ArchiveObjectReader loaded(reader);

@@ -194,8 +194,10 @@ TEST_F(LanguageFolder, UnreadableFilesGiveTheDefaults)
 
 TEST_F(LanguageFolder, ReadersOnOtherThreadsSeeOneWholeFileWhileTheLanguageChanges)
 {
-    writeLanguage(QStringLiteral("English.ini"), QStringLiteral("English"), QStringLiteral("IS_PAGE=Page\r\n"));
-    writeLanguage(QStringLiteral("Chinese.ini"), QStringLiteral("Chinese"), QStringLiteral(u"IS_PAGE=页面\r\n"));
+    writeLanguage(QStringLiteral("English.ini"), QStringLiteral("English"),
+                  QStringLiteral("IS_PAGE=Page\r\n"));
+    writeLanguage(QStringLiteral("Chinese.ini"), QStringLiteral("Chinese"),
+                  QStringLiteral(u"IS_PAGE=页面\r\n"));
     LanguageCatalog catalog;
     catalog.selectLanguage(folder(), 0x0409);
 

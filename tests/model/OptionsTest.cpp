@@ -430,7 +430,9 @@ protected:
     }
     QByteArray storedBytes(const char* name) const
     {
-        return store().readBinary(QLatin1String(kOption), QLatin1String(name)).value_or(QByteArray("missing"));
+        return store()
+            .readBinary(QLatin1String(kOption), QLatin1String(name))
+            .value_or(QByteArray("missing"));
     }
     void storeBytes(const char* name, const QByteArray& bytes)
     {
@@ -459,15 +461,31 @@ TEST_F(OptionArrays, EachCollectionIsStoredInItsArchiveFormAndReadBack)
         QByteArray expected;
     } golden[] = {
         // count 3, then the bytes as they are
-        {"bytes", QByteArray::fromHex("0300" "0102ff")},
+        {"bytes", QByteArray::fromHex("0300"
+                                      "0102ff")},
         // count 2, then 16-bit little-endian numbers
-        {"words", QByteArray::fromHex("0200" "0100" "cdab")},
+        {"words", QByteArray::fromHex("0200"
+                                      "0100"
+                                      "cdab")},
         // count 2, then 32-bit little-endian numbers
-        {"dwords", QByteArray::fromHex("0200" "01000000" "78563412")},
+        {"dwords", QByteArray::fromHex("0200"
+                                       "01000000"
+                                       "78563412")},
         // count 2, then each string: tag ff, marker fffe, length in units, UTF-16LE text
-        {"strings", QByteArray::fromHex("0200" "fffeff" "01" "4100" "fffeff" "01" "2d4e")},
+        {"strings", QByteArray::fromHex("0200"
+                                        "fffeff"
+                                        "01"
+                                        "4100"
+                                        "fffeff"
+                                        "01"
+                                        "2d4e")},
         // a list the same way, in order; the empty string has length 0
-        {"list", QByteArray::fromHex("0200" "fffeff" "00" "fffeff" "02" "61006200")},
+        {"list", QByteArray::fromHex("0200"
+                                     "fffeff"
+                                     "00"
+                                     "fffeff"
+                                     "02"
+                                     "61006200")},
     };
     for (const auto& g : golden)
         EXPECT_EQ(storedBytes(g.name).toHex(), g.expected.toHex()) << g.name;
@@ -490,7 +508,11 @@ TEST_F(OptionArrays, EachCollectionIsStoredInItsArchiveFormAndReadBack)
     EXPECT_EQ(readList, list);
 
     // Strings stored in the 8-bit form (length, code-page bytes) read as well.
-    storeBytes("narrow", QByteArray::fromHex("0200" "02" "6869" "02" "d6d0"));
+    storeBytes("narrow", QByteArray::fromHex("0200"
+                                             "02"
+                                             "6869"
+                                             "02"
+                                             "d6d0"));
     CStringList narrow;
     ASSERT_TRUE(m_registry.ReadArray(QStringLiteral("narrow"), narrow));
     EXPECT_EQ(narrow, (CStringList{QStringLiteral("hi"), QStringLiteral(u"中")}));
@@ -531,9 +553,20 @@ TEST_F(OptionArrays, RefusedValuesLeaveTheCollectionAsItWas)
     } damaged[] = {
         {"empty value", QByteArray(), true, true},
         {"count cut short", QByteArray::fromHex("03"), true, true},
-        {"fewer numbers than counted", QByteArray::fromHex("0300" "01000000"), true, false},
-        {"huge count with nothing behind it", QByteArray::fromHex("ffff" "ffffff7f"), true, true},
-        {"string cut short", QByteArray::fromHex("0100" "fffeff" "05" "4100"), false, true},
+        {"fewer numbers than counted",
+         QByteArray::fromHex("0300"
+                             "01000000"),
+         true, false},
+        {"huge count with nothing behind it",
+         QByteArray::fromHex("ffff"
+                             "ffffff7f"),
+         true, true},
+        {"string cut short",
+         QByteArray::fromHex("0100"
+                             "fffeff"
+                             "05"
+                             "4100"),
+         false, true},
     };
     for (const auto& d : damaged) {
         storeBytes("v", d.bytes);

@@ -1,7 +1,7 @@
 #include "ProgramData.h"
 #include "Clock.h"
-#include "WinTypes.h"
 #include "LanguageCatalog.h"
+#include "WinTypes.h"
 
 #include <gtest/gtest.h>
 

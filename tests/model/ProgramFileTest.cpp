@@ -1,12 +1,12 @@
 #include "GoldenBytes.h"
 
-#include "WinTypes.h"
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
 #include "RWRegistry.h"
+#include "WinTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,6 @@
 #include <iterator>
 #include <vector>
 
-
 TEST(ArchiveWriter, NumbersAreLittleEndianWithoutPadding)
 {
     ArchiveWriter w;
@@ -21,13 +20,13 @@ TEST(ArchiveWriter, NumbersAreLittleEndianWithoutPadding)
     w.writeFloat(1.0f);
     w.writeDouble(-2.0);
     EXPECT_TRUE(sameBytes(w.data(),
-                          bytes({0x12,                                            // BYTE
-                                 0xFE, 0xFF,                                      // WORD -2
-                                 0x44, 0x33, 0x22, 0x11,                          // DWORD
-                                 0xFF, 0xFF, 0xFF, 0xFF,                          // int -1
-                                 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // 64-bit
-                                 0x00, 0x00, 0x80, 0x3F,                          // float 1.0
-                                 0, 0, 0, 0, 0, 0, 0x00, 0xC0})));                // double -2.0
+                          bytes({0x12,                                               // BYTE
+                                 0xFE, 0xFF,                                         // WORD -2
+                                 0x44, 0x33, 0x22, 0x11,                             // DWORD
+                                 0xFF, 0xFF, 0xFF, 0xFF,                             // int -1
+                                 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,     // 64-bit
+                                 0x00, 0x00, 0x80, 0x3F,                             // float 1.0
+                                 0,    0,    0,    0,    0,    0,    0x00, 0xC0}))); // double -2.0
 
     ArchiveReader r(w.data());
     EXPECT_EQ(r.readUInt8(), 0x12);
@@ -75,12 +74,12 @@ INSTANTIATE_TEST_SUITE_P(
     Lengths, ArchiveUtf16String,
     ::testing::Values(
         // tag, marker,     length form
-        StringCase{0, {0xFF, 0xFE, 0xFF, 0x00}},                                      // empty
-        StringCase{1, {0xFF, 0xFE, 0xFF, 0x01}},                                      // one byte
-        StringCase{254, {0xFF, 0xFE, 0xFF, 0xFE}},                                    // last one-byte
-        StringCase{255, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00}},                        // FF + word
-        StringCase{300, {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01}},                        // FF + word 300
-        StringCase{65533, {0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF}},                      // last word form
+        StringCase{0, {0xFF, 0xFE, 0xFF, 0x00}},                                         // empty
+        StringCase{1, {0xFF, 0xFE, 0xFF, 0x01}},                                         // one byte
+        StringCase{254, {0xFF, 0xFE, 0xFF, 0xFE}},                                       // last one-byte
+        StringCase{255, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00}},                           // FF + word
+        StringCase{300, {0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01}},                           // FF + word 300
+        StringCase{65533, {0xFF, 0xFE, 0xFF, 0xFF, 0xFD, 0xFF}},                         // last word form
         StringCase{65534, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}}, // FF FFFF + dword
         StringCase{65535, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00}}));
 
@@ -119,8 +118,8 @@ TEST(ArchiveCount, SixteenBitsWithEscapeToThirtyTwo)
         QByteArray expected;
     } cases[] = {
         {0, bytes({0x00, 0x00})},
-        {0xFFFE, bytes({0xFE, 0xFF})},                               // last 16-bit count
-        {0xFFFF, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})},       // escape, then DWORD
+        {0xFFFE, bytes({0xFE, 0xFF})},                         // last 16-bit count
+        {0xFFFF, bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00})}, // escape, then DWORD
         {0x10000, bytes({0xFF, 0xFF, 0x00, 0x00, 0x01, 0x00})},
     };
     for (const auto& c : cases) {
@@ -144,13 +143,16 @@ TEST(ArchiveReader, ShortOrBadInputRaisesTheArchiveError)
     } cases[] = {
         {"empty input", QByteArray(), ArchiveError::Kind::EndOfData},
         {"half a DWORD", bytes({0x01, 0x02}), ArchiveError::Kind::EndOfData},
-        {"text shorter than its length", bytes({0xFF, 0xFE, 0xFF, 0x05, 0x41, 0x00}), ArchiveError::Kind::EndOfData},
+        {"text shorter than its length", bytes({0xFF, 0xFE, 0xFF, 0x05, 0x41, 0x00}),
+         ArchiveError::Kind::EndOfData},
         {"marker without length", bytes({0xFF, 0xFE, 0xFF}), ArchiveError::Kind::EndOfData},
         // A 32-bit length of nearly 4 G code units over a few bytes: refused before allocating.
-        {"length far past the end", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 0x41, 0x00}),
+        {"length far past the end",
+         bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0, 0xFF, 0xFF, 0xFF, 0x41, 0x00}),
          ArchiveError::Kind::EndOfData},
         {"repeated marker", bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF}), ArchiveError::Kind::BadFormat},
-        {"64-bit length escape", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), ArchiveError::Kind::BadFormat},
+        {"64-bit length escape", bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+         ArchiveError::Kind::BadFormat},
     };
     for (const auto& c : cases) {
         ArchiveReader r(c.input);
@@ -192,10 +194,10 @@ TEST(ArchiveWriter, WritingGoesOnAfterTheBytesWereTaken)
     w.writeString(QStringLiteral("ab"));
     w.writeUInt16(0x0605);
     EXPECT_TRUE(sameBytes(taken, bytes({0x01, 0x02, 0x03, 0x04}))) << "what was taken stays as it was";
-    EXPECT_TRUE(sameBytes(w.data(), bytes({0x01, 0x02, 0x03, 0x04,       // the first number
-                                           0xFF, 0xFE, 0xFF, 0x02,       // UTF-16 tag, marker, 2 units
-                                           'a', 0x00, 'b', 0x00,         // the text
-                                           0x05, 0x06})));               // the second number
+    EXPECT_TRUE(sameBytes(w.data(), bytes({0x01, 0x02, 0x03, 0x04, // the first number
+                                           0xFF, 0xFE, 0xFF, 0x02, // UTF-16 tag, marker, 2 units
+                                           'a', 0x00, 'b', 0x00,   // the text
+                                           0x05, 0x06})));         // the second number
     EXPECT_EQ(w.size(), 14);
 }
 

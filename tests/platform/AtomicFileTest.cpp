@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +33,9 @@ bool put(const QString& path, const QByteArray& bytes)
 
 mode_t permissions(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
@@ -74,18 +76,18 @@ TEST_F(AtomicFileTest, EveryFailedStepKeepsTheOldFileAndReportsIt)
         int error;
         const char* says;
     } cases[] = {
-        {"write", ENOSPC, "cannot write"},
-        {"short-write", ENOSPC, "cannot write"},
-        {"fsync", EIO, "cannot sync"},
-        {"close", EIO, "cannot close"},
+        {"write", ENOSPC, "cannot write"},   {"short-write", ENOSPC, "cannot write"},
+        {"fsync", EIO, "cannot sync"},       {"close", EIO, "cannot close"},
         {"rename", EXDEV, "cannot replace"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(put(path(), "the good program"));
         EXPECT_EQ(saveWithFault(QString::fromLatin1(c.fault), "a new program", c.error), 20) << c.fault;
-        EXPECT_TRUE(m_lastError.contains(QLatin1String(c.says))) << c.fault << ": " << m_lastError.toStdString();
+        EXPECT_TRUE(m_lastError.contains(QLatin1String(c.says)))
+            << c.fault << ": " << m_lastError.toStdString();
         EXPECT_EQ(contents(path()), QByteArray("the good program")) << c.fault;
-        EXPECT_EQ(others(m_dir.path(), QStringLiteral("program.pro")), QStringList()) << c.fault << ": no temporary";
+        EXPECT_EQ(others(m_dir.path(), QStringLiteral("program.pro")), QStringList())
+            << c.fault << ": no temporary";
     }
     // Without a fault the same helper saves.
     EXPECT_EQ(saveWithFault(QStringLiteral("none"), "a new program"), 0) << m_lastError.toStdString();

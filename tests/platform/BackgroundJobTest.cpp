@@ -60,7 +60,8 @@ TEST(BackgroundJob, RunsOneJobAtATimeAndHandsItsResultToTheOwnersThread)
     EXPECT_FALSE(runningWhenDone) << "the job counts as ended by the time its result is handed over";
 
     bool second = false;
-    ASSERT_TRUE(job.start([&](const BackgroundJob::Control&) { return std::function<void()>([&] { second = true; }); }));
+    ASSERT_TRUE(job.start(
+        [&](const BackgroundJob::Control&) { return std::function<void()>([&] { second = true; }); }));
     EXPECT_TRUE(runEventsUntil([&] { return second; }));
 }
 
@@ -109,7 +110,8 @@ TEST(BackgroundJob, NothingReachesAnOwnerThatIsGone)
     gate->set_value();
     ASSERT_EQ(sawCancel.wait_for(kGenerous), std::future_status::ready);
     EXPECT_TRUE(sawCancel.get()) << "destroying the job asks it to stop";
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(int(std::chrono::milliseconds(kGenerous).count())));
+    ASSERT_TRUE(
+        QThreadPool::globalInstance()->waitForDone(int(std::chrono::milliseconds(kGenerous).count())));
     QCoreApplication::processEvents();
     EXPECT_EQ(delivered->load(), 0);
 }
@@ -123,6 +125,7 @@ TEST(BackgroundJob, AJobThatThrowsEndsWithNothingHandedBack)
     ASSERT_TRUE(job.wait(kGenerous));
     EXPECT_FALSE(job.isRunning());
     bool next = false;
-    ASSERT_TRUE(job.start([&](const BackgroundJob::Control&) { return std::function<void()>([&] { next = true; }); }));
+    ASSERT_TRUE(job.start(
+        [&](const BackgroundJob::Control&) { return std::function<void()>([&] { next = true; }); }));
     EXPECT_TRUE(runEventsUntil([&] { return next; }));
 }

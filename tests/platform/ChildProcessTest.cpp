@@ -42,7 +42,7 @@ TEST(ChildProcess, ArgumentsReachTheProgramAsTheyAreWithoutAShell)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("args"));
     const QStringList arguments{QStringLiteral("a b"), QStringLiteral("$(touch x)"), QStringLiteral(";"),
-                                QStringLiteral("*"), QStringLiteral("节目"), QString()};
+                                QStringLiteral("*"),   QStringLiteral("节目"),       QString()};
     ASSERT_EQ(runHelper(QStringList{QStringLiteral("write-args"), out} + arguments), 0);
     EXPECT_EQ(readText(out), arguments.join(QLatin1Char('\n')));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("x"))));
@@ -54,7 +54,8 @@ TEST(ChildProcess, WorkingFolderAndHiddenStreams)
     ChildProcess::Options options;
     options.workingDirectory = dir.path();
     ASSERT_EQ(runHelper({QStringLiteral("cwd"), dir.filePath(QStringLiteral("cwd"))}, options), 0);
-    EXPECT_EQ(QDir(readText(dir.filePath(QStringLiteral("cwd")))).canonicalPath(), QDir(dir.path()).canonicalPath());
+    EXPECT_EQ(QDir(readText(dir.filePath(QStringLiteral("cwd")))).canonicalPath(),
+              QDir(dir.path()).canonicalPath());
 
     ChildProcess::Options hidden;
     hidden.hidden = true;

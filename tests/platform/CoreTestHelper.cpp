@@ -55,22 +55,27 @@ int main(int argc, char** argv)
     if (command == QLatin1String("instance") && args.size() == 3) {
         SingleInstance instance(args.at(2), args.at(1));
         switch (instance.acquire()) {
-        case SingleInstance::Role::First: return 10;
-        case SingleInstance::Role::Second: return 11;
-        case SingleInstance::Role::Failed: return 12;
+        case SingleInstance::Role::First:
+            return 10;
+        case SingleInstance::Role::Second:
+            return 11;
+        case SingleInstance::Role::Failed:
+            return 12;
         }
     }
     if (command == QLatin1String("send") && args.size() == 6) {
         const RelayProtocol::Request request{args.at(3).toUInt(nullptr, 0), args.at(4).toUInt(nullptr, 0),
                                              args.at(5).toUInt(nullptr, 0)};
         const auto reply = RelayClient::send(args.at(1), request);
-        const QString text = reply ? QStringLiteral("%1 %2").arg(static_cast<int>(reply->status)).arg(reply->result)
-                                   : QStringLiteral("unreachable");
+        const QString text =
+            reply ? QStringLiteral("%1 %2").arg(static_cast<int>(reply->status)).arg(reply->result)
+                  : QStringLiteral("unreachable");
         return writeText(args.at(2), text) ? 0 : 101;
     }
     if (command == QLatin1String("save") && args.size() == 4) {
         QString error;
-        const FileAccess access = args.at(3) == QLatin1String("private") ? FileAccess::Private : FileAccess::Shared;
+        const FileAccess access =
+            args.at(3) == QLatin1String("private") ? FileAccess::Private : FileAccess::Shared;
         if (writeFileAtomically(args.at(1), args.at(2).toUtf8(), &error, access))
             return 0;
         fprintf(stderr, "%s\n", qPrintable(error));

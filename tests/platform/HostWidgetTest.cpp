@@ -1,5 +1,5 @@
-#include "FontFaceTable.h"
 #include "HostWidget.h"
+#include "FontFaceTable.h"
 #include "HostedWindow.h"
 #include "MessageIds.h"
 #include "ThreadMessages.h"

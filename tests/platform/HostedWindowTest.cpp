@@ -374,7 +374,8 @@ TEST_F(HostFixture, KeyedContentFollowsEveryChangedRow)
             for (int x = 0; x < 200; ++x) {
                 const std::uint32_t drawn = reinterpret_cast<const std::uint32_t*>(frame.constScanLine(y))[x];
                 const std::uint32_t expected = (drawn & 0x00FFFFFFu) == 0 ? scene.pixel(x, y) : drawn;
-                ASSERT_EQ(target.pixel(x, y) | 0xFF000000u, expected | 0xFF000000u) << what << ": " << x << "," << y;
+                ASSERT_EQ(target.pixel(x, y) | 0xFF000000u, expected | 0xFF000000u)
+                    << what << ": " << x << "," << y;
             }
     };
 

@@ -62,7 +62,8 @@ public:
         auto created = std::make_shared<std::promise<Handle>>();
         const Event release = m_release;
         m_worker.create([created, release] {
-            created->set_value(registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(1); })));
+            created->set_value(
+                registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(1); })));
             waitForEvent(release, kInfinite);
         });
         m_worker.resume();
@@ -185,7 +186,8 @@ TEST(MessageTarget, WindowsOfAnEndedThreadRefusePostsAndSends)
     WorkerThread worker;
     ASSERT_TRUE(worker.create([created] {
         // Registered and left behind: the thread ends without unregistering it.
-        created->set_value(registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(1); })));
+        created->set_value(
+            registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(1); })));
     }));
     worker.resume();
     const Handle window = created->get_future().get();

@@ -1,5 +1,5 @@
-#include "Autostart.h"
 #include "OptionStore.h"
+#include "Autostart.h"
 #include "ReadOnlyFolder.h"
 #include "StandInFiles.h"
 
@@ -44,12 +44,14 @@ TEST_F(OptionStoreTest, ValuesOfEveryTypeSurviveAReload)
         OptionStore store(path());
         ASSERT_TRUE(store.createKey(kOption));
         ASSERT_TRUE(store.writeDWord(kOption, QStringLiteral("dwTimeOpenSoftware"), 0xFFFFFFFFu));
-        ASSERT_TRUE(store.writeString(kOption, QStringLiteral("strRecordPath"), QStringLiteral("D:\\录像\\a.rgb")));
+        ASSERT_TRUE(
+            store.writeString(kOption, QStringLiteral("strRecordPath"), QStringLiteral("D:\\录像\\a.rgb")));
         ASSERT_TRUE(store.writeBinary(kOption, QStringLiteral("Rect"), QByteArray("\x05\x00\xFF\x00", 4)));
     }
     OptionStore reloaded(path());
     EXPECT_EQ(reloaded.readDWord(kOption, QStringLiteral("dwTimeOpenSoftware")), 0xFFFFFFFFu);
-    EXPECT_EQ(reloaded.readString(kOption, QStringLiteral("strRecordPath")), QStringLiteral("D:\\录像\\a.rgb"));
+    EXPECT_EQ(reloaded.readString(kOption, QStringLiteral("strRecordPath")),
+              QStringLiteral("D:\\录像\\a.rgb"));
     EXPECT_EQ(reloaded.readBinary(kOption, QStringLiteral("Rect")), QByteArray("\x05\x00\xFF\x00", 4));
     // A read of another type finds nothing rather than a converted value.
     EXPECT_FALSE(reloaded.readDWord(kOption, QStringLiteral("strRecordPath")));
@@ -230,7 +232,8 @@ TEST(Autostart, EntryIsWrittenAndRemoved)
 
     QString error;
     EXPECT_FALSE(Autostart::setEnabled(QStringLiteral("../x"), program, true, dir.path(), &error));
-    EXPECT_FALSE(Autostart::setEnabled(QStringLiteral("Corvane"), QStringLiteral("Corvane"), true, dir.path(), &error));
+    EXPECT_FALSE(Autostart::setEnabled(QStringLiteral("Corvane"), QStringLiteral("Corvane"), true, dir.path(),
+                                       &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

@@ -26,7 +26,9 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 ino_t inodeOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
@@ -52,11 +54,11 @@ TEST(ProfileFile, LookupRules)
     EXPECT_EQ(profile.value("setting", "LANGUAGE"), QStringLiteral("English")); // case-insensitive, trimmed
     EXPECT_EQ(profile.value("String", "IS_PAGE"), QStringLiteral("Page"));      // first key wins
     EXPECT_EQ(profile.value("String", "IS_QUOTED"), QStringLiteral(" padded "));
-    EXPECT_EQ(profile.value("String", "IS_EMPTY", "Not found"), QString());     // present but empty
+    EXPECT_EQ(profile.value("String", "IS_EMPTY", "Not found"), QString()); // present but empty
     EXPECT_EQ(profile.value("String", "IS_MISSING", "Not found"), QStringLiteral("Not found"));
     EXPECT_EQ(profile.value("Nothing", "IS_PAGE", "Not found"), QStringLiteral("Not found"));
     EXPECT_EQ(profile.value("String", "IS_TWO_LINES"), QStringLiteral("one\\ntwo")); // no escapes here
-    EXPECT_EQ(profile.value("String", "IS_LATER", "x"), QStringLiteral("x"));  // the first section wins
+    EXPECT_EQ(profile.value("String", "IS_LATER", "x"), QStringLiteral("x"));        // the first section wins
     EXPECT_EQ(profile.value("", "; comment", "x"), QStringLiteral("x"));
 }
 
@@ -98,8 +100,9 @@ TEST(ProfileFile, WritingChangesOnlyWhatItMust)
     ASSERT_TRUE(ProfileFile::write(path, "SETTING", "Language", "English"));
     ASSERT_TRUE(ProfileFile::write(path, "Setting", "Added", "3"));
     ASSERT_TRUE(ProfileFile::write(path, "New", "k", "v"));
-    EXPECT_EQ(readAll(path), QByteArray("; keep me\r\n[Setting]\r\nLanguage=English\r\nOther=1\r\nAdded=3\r\n\r\n"
-                                        "[More]\r\nx=2\r\n[New]\r\nk=v\r\n"));
+    EXPECT_EQ(readAll(path),
+              QByteArray("; keep me\r\n[Setting]\r\nLanguage=English\r\nOther=1\r\nAdded=3\r\n\r\n"
+                         "[More]\r\nx=2\r\n[New]\r\nk=v\r\n"));
 }
 
 TEST(ProfileFile, MissingFileGivesDefaultsAndFailedWriteKeepsTheOld)

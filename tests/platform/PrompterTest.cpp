@@ -32,8 +32,9 @@ TEST(ScriptedPrompter, AnUnexpectedPromptFailsAndIsDismissed)
     ScriptedPrompter prompter([&](const QString& what) { failures << what; });
 
     // Nothing scripted: the box is reported and answered as closed.
-    EXPECT_EQ(prompter.message(QStringLiteral("Save?"), QString(), MessageButtons::YesNoCancel, MessageIcon::None),
-              MessageAnswer::Cancel);
+    EXPECT_EQ(
+        prompter.message(QStringLiteral("Save?"), QString(), MessageButtons::YesNoCancel, MessageIcon::None),
+        MessageAnswer::Cancel);
     // The script expects a message box, a file dialog comes: reported, cancelled,
     // and the scripted answer stays for the box.
     prompter.answerMessage(MessageAnswer::Ok);
@@ -57,14 +58,16 @@ TEST(Prompter, WithoutAnInstalledPrompterEveryPromptIsDismissed)
                  {MessageButtons::YesNo, MessageAnswer::No},
                  {MessageButtons::YesNoCancel, MessageAnswer::Cancel}};
     for (const auto& c : cases)
-        EXPECT_EQ(Prompter::instance().message(QStringLiteral("t"), QStringLiteral("c"), c.buttons, MessageIcon::None),
+        EXPECT_EQ(Prompter::instance().message(QStringLiteral("t"), QStringLiteral("c"), c.buttons,
+                                               MessageIcon::None),
                   c.answer);
     EXPECT_FALSE(Prompter::instance().openFile({}));
 
     ScriptedPrompter scripted([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     scripted.answerMessage(MessageAnswer::Yes);
     Prompter::install(&scripted);
-    EXPECT_EQ(Prompter::instance().message({}, {}, MessageButtons::YesNo, MessageIcon::None), MessageAnswer::Yes);
+    EXPECT_EQ(Prompter::instance().message({}, {}, MessageButtons::YesNo, MessageIcon::None),
+              MessageAnswer::Yes);
     Prompter::install(nullptr);
 }
 
@@ -75,7 +78,8 @@ TEST(Prompter, FilterPairsBecomeQtFilters)
               QStringLiteral("RGB file (*.rgb)"));
     EXPECT_EQ(Prompter::filterFromPairs(QStringLiteral("Media|*.mp4;*.avi|All files (*.*)|*.*||")),
               QStringLiteral("Media (*.mp4 *.avi);;All files (*)"));
-    EXPECT_EQ(Prompter::filterFromPairs(QStringLiteral("Flash File( *.swf)|*.swf|Clips (*.mp4;*.avi)|*.mp4;*.avi||")),
+    EXPECT_EQ(Prompter::filterFromPairs(
+                  QStringLiteral("Flash File( *.swf)|*.swf|Clips (*.mp4;*.avi)|*.mp4;*.avi||")),
               QStringLiteral("Flash File (*.swf);;Clips (*.mp4 *.avi)"));
     // Anything else in parentheses is part of the description.
     EXPECT_EQ(Prompter::filterFromPairs(QStringLiteral("Programs (old)|*.pro||")),

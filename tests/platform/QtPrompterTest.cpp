@@ -37,7 +37,8 @@ TEST(QtPrompter, MessageBoxButtonsGiveTheirAnswers)
     };
     for (const auto& c : cases) {
         pressWhenShown(c.press);
-        EXPECT_EQ(prompter.message(QStringLiteral("text"), QStringLiteral("caption"), c.buttons, MessageIcon::Question),
+        EXPECT_EQ(prompter.message(QStringLiteral("text"), QStringLiteral("caption"), c.buttons,
+                                   MessageIcon::Question),
                   c.answer);
     }
 }

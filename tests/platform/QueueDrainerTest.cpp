@@ -1,7 +1,7 @@
+#include "QueueDrainer.h"
 #include "Event.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
-#include "QueueDrainer.h"
 #include "ThreadMessages.h"
 #include "Timers.h"
 #include "WorkerThread.h"
@@ -45,13 +45,14 @@ TEST_F(QtLoop, PostFromAWorkerIsDispatchedOnTheGuiThread)
     QueueDrainer drainer;
     const ThreadId gui = currentThreadId();
     ThreadId handledOn = kNoThread;
-    const Handle outputWindow = registerTarget(std::make_shared<FunctionTarget>([&](const Message& m) -> LResult {
-        if (m.message == WM_PLAYCYCLEDONE) {
-            handledOn = currentThreadId();
-            m_loop->quit();
-        }
-        return 0;
-    }));
+    const Handle outputWindow =
+        registerTarget(std::make_shared<FunctionTarget>([&](const Message& m) -> LResult {
+            if (m.message == WM_PLAYCYCLEDONE) {
+                handledOn = currentThreadId();
+                m_loop->quit();
+            }
+            return 0;
+        }));
     WorkerThread worker;
     ASSERT_TRUE(worker.create([outputWindow] { postMessage(outputWindow, WM_PLAYCYCLEDONE, 0, 0); }));
     worker.resume();
@@ -64,11 +65,12 @@ TEST_F(QtLoop, PostFromAWorkerIsDispatchedOnTheGuiThread)
 TEST_F(QtLoop, SendFromAWorkerIsAnsweredByTheGuiThread)
 {
     QueueDrainer drainer;
-    const Handle outputWindow = registerTarget(std::make_shared<FunctionTarget>([&](const Message& m) -> LResult {
-        if (m.message == WM_USER)
-            m_loop->quit();
-        return m.message == WM_PLAYCYCLEDONE ? 0x4D4 : 0;
-    }));
+    const Handle outputWindow =
+        registerTarget(std::make_shared<FunctionTarget>([&](const Message& m) -> LResult {
+            if (m.message == WM_USER)
+                m_loop->quit();
+            return m.message == WM_PLAYCYCLEDONE ? 0x4D4 : 0;
+        }));
     auto answer = std::make_shared<std::atomic<LResult>>(0);
     WorkerThread worker;
     ASSERT_TRUE(worker.create([outputWindow, answer] {

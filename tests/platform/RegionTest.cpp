@@ -177,8 +177,8 @@ TEST(Region, FromRowsMergesSpansAndDropsEmptyEdgeRows)
     // Rows 10..13: empty, two spans given out of order that touch, one overlapping pair, empty.
     const Region r = Region::fromRows(10, {{}, {{6, 8}, {2, 6}}, {{1, 4}, {3, 5}, {9, 10}}, {}});
     EXPECT_EQ(r.bounds(), QRect(1, 11, 9, 2));
-    EXPECT_EQ(r, Region::combine(Region::combine(Region::rectangle(2, 11, 8, 12), Region::rectangle(1, 12, 5, 13),
-                                                 RegionOp::Or),
+    EXPECT_EQ(r, Region::combine(Region::combine(Region::rectangle(2, 11, 8, 12),
+                                                 Region::rectangle(1, 12, 5, 13), RegionOp::Or),
                                  Region::rectangle(9, 12, 10, 13), RegionOp::Or));
     EXPECT_TRUE(Region::fromRows(0, {{}, {}}).isEmpty());
     EXPECT_TRUE(Region::fromRows(2000000000, {{{0, 5}}}).isEmpty()) << "rows far outside any surface";

@@ -30,7 +30,8 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 TEST(RegularFile, TakesOnlyARegularFileWithinItsBound)
 {
     const Case cases[] = {
-        {"small file", [](const QString& p) { return writeBytes(p, "abc"); }, 16, RegularFile::Status::Read, ""},
+        {"small file", [](const QString& p) { return writeBytes(p, "abc"); }, 16, RegularFile::Status::Read,
+         ""},
         {"empty file", [](const QString& p) { return writeBytes(p, ""); }, 16, RegularFile::Status::Read, ""},
         {"exactly the bound", [](const QString& p) { return writeBytes(p, QByteArray(16, 'x')); }, 16,
          RegularFile::Status::Read, ""},
@@ -40,7 +41,8 @@ TEST(RegularFile, TakesOnlyARegularFileWithinItsBound)
          4 * RegularFile::MiB, RegularFile::Status::TooLarge, "too large"},
         {"missing", [](const QString&) { return true; }, 16, RegularFile::Status::Missing, "does not exist"},
         {"FIFO", [](const QString& p) { return makeFifo(p); }, 16, RegularFile::Status::NotRegular, "FIFO"},
-        {"folder", [](const QString& p) { return QDir().mkdir(p); }, 16, RegularFile::Status::NotRegular, "folder"},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); }, 16, RegularFile::Status::NotRegular,
+         "folder"},
         {"link to a device", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); }, 16,
          RegularFile::Status::NotRegular, "device"},
     };

@@ -1,5 +1,5 @@
-#include "ProgramDirectory.h"
 #include "SharedModule.h"
+#include "ProgramDirectory.h"
 
 #include <QFileInfo>
 
@@ -34,15 +34,16 @@ TEST(SharedModule, LoadsOnlyByAbsolutePath)
         bool fromProgramFolder;
         const char* name;
     } refused[] = {
-        {false, CORE_TEST_MODULE},              // relative: would use the search path
-        {true, "../tests/" CORE_TEST_MODULE},   // not a bare file name
+        {false, CORE_TEST_MODULE},            // relative: would use the search path
+        {true, "../tests/" CORE_TEST_MODULE}, // not a bare file name
         {true, ""},
-        {true, "libnothing.so"},                // missing from the program folder
+        {true, "libnothing.so"}, // missing from the program folder
     };
     for (const auto& c : refused) {
         QString error;
-        const auto module = c.fromProgramFolder ? SharedModule::loadFromProgramDirectory(QString::fromUtf8(c.name), &error)
-                                                : SharedModule::load(QString::fromUtf8(c.name), &error);
+        const auto module = c.fromProgramFolder
+                                ? SharedModule::loadFromProgramDirectory(QString::fromUtf8(c.name), &error)
+                                : SharedModule::load(QString::fromUtf8(c.name), &error);
         EXPECT_FALSE(module) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }

@@ -67,8 +67,7 @@ int connectTo(const QByteArray& path)
 }
 
 // Serves events until `done` holds or a generous deadline passed.
-template <typename Condition>
-bool serveUntil(Condition done)
+template <typename Condition> bool serveUntil(Condition done)
 {
     QDeadlineTimer deadline(std::chrono::seconds(60));
     while (!done() && !deadline.hasExpired())
@@ -101,14 +100,14 @@ TEST(RelayProtocol, FramesMatchTheirLayout)
 {
     using namespace RelayProtocol;
     const QByteArray request = encodeRequest({0x4D2, 3, (200u << 16) | 100u});
-    EXPECT_EQ(request, QByteArray("\x0C\x00"           // payload length 12
-                                  "\xD2\x04\x00\x00"   // message 0x4D2
-                                  "\x03\x00\x00\x00"   // first argument: page 3
-                                  "\x64\x00\xC8\x00",  // second: LOWORD 100, HIWORD 200
+    EXPECT_EQ(request, QByteArray("\x0C\x00"          // payload length 12
+                                  "\xD2\x04\x00\x00"  // message 0x4D2
+                                  "\x03\x00\x00\x00"  // first argument: page 3
+                                  "\x64\x00\xC8\x00", // second: LOWORD 100, HIWORD 200
                                   14));
-    EXPECT_EQ(encodeReply({Status::Refused, -1}), QByteArray("\x05\x00"            // payload length 5
-                                                             "\x01"                // status refused
-                                                             "\xFF\xFF\xFF\xFF",   // result -1
+    EXPECT_EQ(encodeReply({Status::Refused, -1}), QByteArray("\x05\x00"          // payload length 5
+                                                             "\x01"              // status refused
+                                                             "\xFF\xFF\xFF\xFF", // result -1
                                                              7));
 
     // Split requests wait for the rest; a wrong length is refused before any payload.
@@ -132,7 +131,9 @@ TEST_F(SingleInstanceTest, ASecondInstanceShowsTheFirstAndStandsDown)
     SingleInstance first(QStringLiteral("Corvane"), folder());
     ASSERT_EQ(first.acquire(), SingleInstance::Role::First) << first.error().toStdString();
 
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(first.socketPath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -157,10 +158,11 @@ TEST_F(SingleInstanceTest, RelayedMessagesReachOnlyTheAcceptedHandler)
     SingleInstance first(QStringLiteral("Corvane"), folder());
     ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
     std::vector<std::array<std::uint32_t, 3>> handled;
-    first.server()->setRelay({0x4D2, 0x4D3, 0x4D5, 0x608}, [&](std::uint32_t m, std::uint32_t a, std::uint32_t b) {
-        handled.push_back({m, a, b});
-        return 42;
-    });
+    first.server()->setRelay({0x4D2, 0x4D3, 0x4D5, 0x608},
+                             [&](std::uint32_t m, std::uint32_t a, std::uint32_t b) {
+                                 handled.push_back({m, a, b});
+                                 return 42;
+                             });
 
     const QString out = folder() + QStringLiteral("/reply");
     struct
@@ -173,9 +175,10 @@ TEST_F(SingleInstanceTest, RelayedMessagesReachOnlyTheAcceptedHandler)
         {"0x10", "1 0"},   // WM_CLOSE from outside: refused
     };
     for (const auto& c : cases) {
-        ASSERT_EQ(runHelperServing({QStringLiteral("send"), first.socketPath(), out, QString::fromLatin1(c.message),
-                                    QStringLiteral("3"), QStringLiteral("0x00C80064")}),
-                  0);
+        ASSERT_EQ(
+            runHelperServing({QStringLiteral("send"), first.socketPath(), out, QString::fromLatin1(c.message),
+                              QStringLiteral("3"), QStringLiteral("0x00C80064")}),
+            0);
         EXPECT_EQ(readText(out), QString::fromLatin1(c.reply)) << c.message;
     }
     ASSERT_EQ(handled.size(), 1u);
@@ -208,7 +211,8 @@ TEST_F(SingleInstanceTest, ASenderThatNeverReadsItsRepliesIsDisconnected)
     SingleInstance first(QStringLiteral("Corvane"), folder());
     ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
     int handled = 0;
-    first.server()->setRelay({0x608}, [&](std::uint32_t, std::uint32_t, std::uint32_t) { return ++handled, 0; });
+    first.server()->setRelay({0x608},
+                             [&](std::uint32_t, std::uint32_t, std::uint32_t) { return ++handled, 0; });
 
     // Many times the replies any socket buffer holds; the sender writes and never reads.
     constexpr int kRequests = 400000;
@@ -226,7 +230,8 @@ TEST_F(SingleInstanceTest, ASenderThatNeverReadsItsRepliesIsDisconnected)
             burst += request;
         int sent = 0;
         while (sent < kRequests) {
-            if (::send(fd, burst.constData(), static_cast<size_t>(burst.size()), MSG_NOSIGNAL) != burst.size())
+            if (::send(fd, burst.constData(), static_cast<size_t>(burst.size()), MSG_NOSIGNAL) !=
+                burst.size())
                 break; // disconnected by the server
             sent += 1000;
         }
@@ -284,10 +289,12 @@ TEST_F(SingleInstanceTest, ConnectionsPastAPeersLimitAreRefusedAndTheListenerSta
 
     // A connection within the limit is served.
     const QByteArray request = RelayProtocol::encodeRequest({0x4D2, 0, 0});
-    ASSERT_EQ(::send(clients[0], request.constData(), std::size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_EQ(::send(clients[0], request.constData(), std::size_t(request.size()), MSG_NOSIGNAL),
+              request.size());
     char reply[64];
     ssize_t got = 0;
-    ASSERT_TRUE(serveUntil([&] { return got > 0 || (got = ::recv(clients[0], reply, sizeof reply, MSG_DONTWAIT)) > 0; }));
+    ASSERT_TRUE(serveUntil(
+        [&] { return got > 0 || (got = ::recv(clients[0], reply, sizeof reply, MSG_DONTWAIT)) > 0; }));
     for (const int fd : clients)
         ::close(fd);
 
@@ -343,18 +350,30 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsPausesAcceptingAndKeepsTheList
 // u8 status, i32 result.
 TEST_F(SingleInstanceTest, NothingASenderSentAfterAMalformedFrameIsServed)
 {
-    const QByteArray openBox("\x0c\x00" "\xd2\x04\x00\x00" "\x01\x00\x00\x00" "\x02\x00\x00\x00", 14);
+    const QByteArray openBox("\x0c\x00"
+                             "\xd2\x04\x00\x00"
+                             "\x01\x00\x00\x00"
+                             "\x02\x00\x00\x00",
+                             14);
     const QByteArray malformedStart("\x00\x00", 2);
     const struct
     {
         const char* name;
         QByteArray duringBox;
     } cases[] = {
-        {"a whole request", QByteArray("\x0c\x00" "\xd3\x04\x00\x00" "\x00\x00\x00\x00" "\x00\x00\x00\x00", 14)},
+        {"a whole request", QByteArray("\x0c\x00"
+                                       "\xd3\x04\x00\x00"
+                                       "\x00\x00\x00\x00"
+                                       "\x00\x00\x00\x00",
+                                       14)},
         {"another malformed frame", QByteArray("\x00\x00\x0c\x00", 4)},
     };
-    const QByteArray expected("\x05\x00" "\x00" "\x07\x00\x00\x00"  // handled, 7
-                              "\x05\x00" "\x02" "\x00\x00\x00\x00", // bad request
+    const QByteArray expected("\x05\x00"
+                              "\x00"
+                              "\x07\x00\x00\x00" // handled, 7
+                              "\x05\x00"
+                              "\x02"
+                              "\x00\x00\x00\x00", // bad request
                               14);
     for (const auto& c : cases) {
         SingleInstance first(QStringLiteral("Corvane"), folder());

@@ -218,7 +218,8 @@ Surface referenceStretch(const Surface& before, const QRect& to, const Surface& 
                 continue;
             const long long column =
                 from.left() + (2LL * (x - to.left()) + 1) * from.width() / (2LL * to.width());
-            const long long row = from.top() + (2LL * (y - to.top()) + 1) * from.height() / (2LL * to.height());
+            const long long row =
+                from.top() + (2LL * (y - to.top()) + 1) * from.height() / (2LL * to.height());
             if (column < 0 || column >= source.width() || row < 0 || row >= source.height())
                 continue;
             const std::uint32_t pixel = source.pixel(int(column), int(row));
@@ -279,9 +280,19 @@ TEST(SurfaceStretch, EveryPixelIsTheOneTheRuleGives)
         {"reduced", {100, 60}, {0, 0, 41, 23}, {0, 0, 100, 60}, Surface::Format::Opaque, Case::Ellipse},
         {"near equal", {100, 50}, {0, 0, 97, 53}, {0, 0, 100, 50}, Surface::Format::Opaque, Case::Bands},
         {"only taller", {60, 20}, {0, 0, 60, 47}, {0, 0, 60, 20}, Surface::Format::Opaque, Case::Ellipse},
-        {"target outside", {30, 20}, {-17, -9, 130, 70}, {0, 0, 30, 20}, Surface::Format::Opaque, Case::NoClip},
+        {"target outside",
+         {30, 20},
+         {-17, -9, 130, 70},
+         {0, 0, 30, 20},
+         Surface::Format::Opaque,
+         Case::NoClip},
         {"source outside", {30, 20}, {0, 0, 100, 50}, {-6, -3, 40, 27}, Surface::Format::Opaque, Case::Bands},
-        {"alpha source", {33, 17}, {0, 0, 100, 50}, {0, 0, 33, 17}, Surface::Format::PremultipliedArgb, Case::NoClip},
+        {"alpha source",
+         {33, 17},
+         {0, 0, 100, 50},
+         {0, 0, 33, 17},
+         Surface::Format::PremultipliedArgb,
+         Case::NoClip},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,13 +301,14 @@ TEST(SurfaceStretch, EveryPixelIsTheOneTheRuleGives)
         if (c.clip == Case::Ellipse)
             target.setClip(Region::ellipse(4, 2, 96, 48));
         else if (c.clip == Case::Bands)
-            target.setClip(Region::rectangles({{0, 0, 100, 10}, {9, 10, 60, 13}, {9, 23, 60, 2}, {30, 30, 70, 20}}));
+            target.setClip(
+                Region::rectangles({{0, 0, 100, 10}, {9, 10, 60, 13}, {9, 23, 60, 2}, {30, 30, 70, 20}}));
         for (const bool keyed : {false, true}) {
             SCOPED_TRACE(keyed ? "keyed" : "plain");
             Surface copied = target;
             copied.image().detach();
-            const Surface expected = referenceStretch(copied, c.to, source, c.from,
-                                                      keyed ? std::optional<std::uint32_t>(kKeyPixel) : std::nullopt);
+            const Surface expected = referenceStretch(
+                copied, c.to, source, c.from, keyed ? std::optional<std::uint32_t>(kKeyPixel) : std::nullopt);
             if (keyed)
                 copied.keyedCopyFrom(c.to, source, c.from, key);
             else
@@ -310,7 +322,8 @@ TEST(SurfaceStretch, EveryPixelIsTheOneTheRuleGives)
     // Within one surface: the copy reads the picture as it was before.
     Surface self = varied(64, 32, Surface::Format::Opaque, kKeyPixel);
     const Surface before(self.image().copy());
-    const Surface expected = referenceStretch(self, QRect(5, 3, 59, 29), before, QRect(0, 0, 23, 11), std::nullopt);
+    const Surface expected =
+        referenceStretch(self, QRect(5, 3, 59, 29), before, QRect(0, 0, 23, 11), std::nullopt);
     self.stretchFrom(QRect(5, 3, 59, 29), self, QRect(0, 0, 23, 11));
     for (int y = 0; y < self.height(); ++y)
         for (int x = 0; x < self.width(); ++x)
@@ -330,10 +343,12 @@ TEST(SurfaceKeyedCopy, RunsOfKeyAndPictureAtEveryOffset)
                 for (int x = 0; x < kWidth; ++x) {
                     const bool inRun = x >= runStart && x < runStart + runLength;
                     // Alpha pixels, so that an opaque target must set the alpha itself.
-                    source.setPixel(x, 0, inRun ? 0x40000000u | kKey : 0x40000000u | std::uint32_t(x * 0x010203 + 1));
+                    source.setPixel(
+                        x, 0, inRun ? 0x40000000u | kKey : 0x40000000u | std::uint32_t(x * 0x010203 + 1));
                 }
                 Surface whole = filled(kWidth, 1, kSentinel, format);
-                whole.keyedCopyFrom(QRect(0, 0, kWidth, 1), source, source.rect(), makeColourRef(0x11, 0x22, 0x33));
+                whole.keyedCopyFrom(QRect(0, 0, kWidth, 1), source, source.rect(),
+                                    makeColourRef(0x11, 0x22, 0x33));
                 const std::uint32_t opaque = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
                 for (int x = 0; x < kWidth; ++x) {
                     const bool inRun = x >= runStart && x < runStart + runLength;
@@ -432,7 +447,8 @@ TEST(SurfaceBlend, WideRunsGiveWhatSinglePixelsGive)
         source.setPixel(x, 0, alpha << 24 | channel() << 16 | channel() << 8 | channel());
         below.setPixel(x, 0, next());
     }
-    for (const BlendFunction blend : {BlendFunction{255, true}, BlendFunction{77, true}, BlendFunction{200, false}}) {
+    for (const BlendFunction blend :
+         {BlendFunction{255, true}, BlendFunction{77, true}, BlendFunction{200, false}}) {
         Surface whole = below;
         whole.blendFrom(QRect(0, 0, kWidth, 1), source, QRect(0, 0, kWidth, 1), blend);
         Surface single = below;
@@ -498,8 +514,9 @@ TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
         EXPECT_EQ(held.pixel(3, 3) & 0x00FFFFFFu, 0x010203u) << "a held picture keeps its pixels";
         EXPECT_EQ(s.pixel(3, 3), blank);
 
-        s.reset(17, 9, format == Surface::Format::Opaque ? Surface::Format::PremultipliedArgb
-                                                         : Surface::Format::Opaque);
+        s.reset(17, 9,
+                format == Surface::Format::Opaque ? Surface::Format::PremultipliedArgb
+                                                  : Surface::Format::Opaque);
         EXPECT_EQ(s.rect(), QRect(0, 0, 17, 9));
         EXPECT_NE(s.format(), format);
     }

@@ -1,8 +1,8 @@
+#include "Timers.h"
 #include "Clock.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "ThreadMessages.h"
-#include "Timers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,8 @@ protected:
     void SetUp() override
     {
         Clock::install(&m_clock);
-        m_window = registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(0); }));
+        m_window =
+            registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(0); }));
     }
     void TearDown() override
     {
@@ -101,7 +102,8 @@ TEST_F(SimulatedTimers, ResettingRestartsThePeriodAndKillingDropsAPendingTick)
 
 TEST_F(SimulatedTimers, TimersOfAnUnregisteredWindowStop)
 {
-    const Handle other = registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(0); }));
+    const Handle other =
+        registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(0); }));
     ASSERT_TRUE(setTimer(other, 1, std::chrono::milliseconds(10)));
     EXPECT_TRUE(unregisterTarget(other));
     m_clock.advance(std::chrono::seconds(1));
@@ -113,7 +115,8 @@ TEST_F(SimulatedTimers, TimersOfAnUnregisteredWindowStop)
 
 TEST(Timers, AWaitingOwnerWakesForATickOnTheSystemClock)
 {
-    const Handle window = registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(0); }));
+    const Handle window =
+        registerTarget(std::make_shared<FunctionTarget>([](const Message&) { return LResult(0); }));
     ASSERT_TRUE(setTimer(window, 9, std::chrono::milliseconds(10)));
     Message message;
     ASSERT_EQ(getMessage(message, std::chrono::seconds(30)), GetResult::Message);

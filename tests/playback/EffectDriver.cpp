@@ -65,6 +65,6 @@ WINDOWEFFECTBLOCK EffectDriver::pictureItem(int id, int mode, HBITMAP picture, i
 
 std::string EffectDriver::rowName(int id, const QSize& size, int mode)
 {
-    return std::to_string(id) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()) + " mode " +
-           std::to_string(mode);
+    return std::to_string(id) + " " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+           " mode " + std::to_string(mode);
 }

@@ -68,40 +68,40 @@ struct EffFixture
                 out.append(char(c.unicode() >> 8));
             }
         };
-        i32(frameCount);           // 1 frame count
-        i32(frameRate);            // 2 frame rate
-        i32(mode);                 // 3 effect mode
-        string(QString());         // 4 reserved string
-        i32(bandWidth);            // 5 band width
-        i32(7), i32(8);            // 6-7 reserved
-        f64(angle);                // 8 direction
+        i32(frameCount);                   // 1 frame count
+        i32(frameRate);                    // 2 frame rate
+        i32(mode);                         // 3 effect mode
+        string(QString());                 // 4 reserved string
+        i32(bandWidth);                    // 5 band width
+        i32(7), i32(8);                    // 6-7 reserved
+        f64(angle);                        // 8 direction
         out.append("\x00\x00\x80\x3F", 4); // 9 reserved float 1.0
         for (int k = 0; k < 10; ++k)
-            i32(100 + k);          // 10-19 reserved
-        string(text);              // 20 text
-        i32(subMode3);             // 21
-        i32(altShape4);            // 22
-        i32(shapeParam4);          // 23
-        i32(useList2);             // 24
-        f64(1.0);                  // 25 reserved double
-        string(QString());         // 26 reserved string
-        byte(134), byte(0);        // 27-28 character set, clip precision
-        i32(0);                    // 29 escapement
-        string(faceName);          // 30 face name
-        i32(-16);                  // 31 height
-        byte(0);                   // 32 italic
-        i32(0);                    // 33 orientation
+            i32(100 + k);   // 10-19 reserved
+        string(text);       // 20 text
+        i32(subMode3);      // 21
+        i32(altShape4);     // 22
+        i32(shapeParam4);   // 23
+        i32(useList2);      // 24
+        f64(1.0);           // 25 reserved double
+        string(QString());  // 26 reserved string
+        byte(134), byte(0); // 27-28 character set, clip precision
+        i32(0);             // 29 escapement
+        string(faceName);   // 30 face name
+        i32(-16);           // 31 height
+        byte(0);            // 32 italic
+        i32(0);             // 33 orientation
         for (int k = 0; k < 5; ++k)
-            byte(0);               // 34-38 precision, pitch, quality, strike-out, underline
-        i32(400), i32(0), i32(0);  // 39-41 weight, width, reserved
-        byte(0), byte(0);          // 42-43 reserved bytes
-        i32(0), i32(0), i32(0);    // 44-46 reserved
-        i32(altShape5);            // 47
+            byte(0);                            // 34-38 precision, pitch, quality, strike-out, underline
+        i32(400), i32(0), i32(0);               // 39-41 weight, width, reserved
+        byte(0), byte(0);                       // 42-43 reserved bytes
+        i32(0), i32(0), i32(0);                 // 44-46 reserved
+        i32(altShape5);                         // 47
         i32(1), i32(1), i32(8), i32(0), i32(0); // 48-52 reserved, transition mode and value, reserved
-        f64(0);                    // 53 reserved double
-        i32(0);                    // 54 reserved
-        i32(subMode6);             // 55
-        i32(std::int32_t(list1.size())); // 56 first colour list
+        f64(0);                                 // 53 reserved double
+        i32(0);                                 // 54 reserved
+        i32(subMode6);                          // 55
+        i32(std::int32_t(list1.size()));        // 56 first colour list
         for (COLORREF c : list1)
             i32(std::int32_t(c));
         i32(std::int32_t(list2.size())); // 57 second colour list

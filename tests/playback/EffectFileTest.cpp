@@ -1,8 +1,8 @@
 // Lamp-effect files (.eff): the reader over fixtures laid out field by field as the designer
 // writes them, the seven drawing modes frame by frame, and effect-file items played in a
 // headless text window (frame rate, end after the last frame, bad files).
-#include "EffectDriver.h"
 #include "EffectFile.h"
+#include "EffectDriver.h"
 #include "EffectFileFixture.h"
 #include "EffectModes.h"
 #include "PlaybackLogCapture.h"
@@ -19,11 +19,11 @@
 
 namespace {
 
+using EffectFileFixture::EffFixture;
 using EffectFileFixture::kBlue;
 using EffectFileFixture::kGreen;
 using EffectFileFixture::kRed;
 using EffectFileFixture::kWhite;
-using EffectFileFixture::EffFixture;
 constexpr COLORREF kPaper = 0x336699; // what a canvas holds before a frame
 
 TEST(EffectFile, ReadsEveryFieldInTheDesignersOrder)
@@ -105,7 +105,8 @@ TEST(EffectModes, StoredWholeDegreesComeBackWholeForFilesAndPreview)
     EffectFileRecord record;
     for (int degrees = -359; degrees <= 359; ++degrees) {
         record.dAngle = degrees * 3.1415926535 / 180;
-        for (const auto sides : {EffectModes::StackSides::WholeDegrees, EffectModes::StackSides::DesignersAngles})
+        for (const auto sides :
+             {EffectModes::StackSides::WholeDegrees, EffectModes::StackSides::DesignersAngles})
             ASSERT_EQ(EffectModes::valuesOf(record, sides).moveDegrees, degrees) << int(sides);
     }
     record.dAngle = std::nan("");
@@ -134,8 +135,10 @@ TEST(EffectModes, AStackStandsOnASideByWholeDegreesOrOnlyAtTheDesignersAngles)
     record.nEffectKind = EffectModes::Stack;
     for (const auto& c : cases) {
         record.dAngle = c.angle;
-        EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::WholeDegrees).stackTurn, c.byDegrees) << c.angle;
-        EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::DesignersAngles).stackTurn, c.byDesigner)
+        EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::WholeDegrees).stackTurn, c.byDegrees)
+            << c.angle;
+        EXPECT_EQ(EffectModes::valuesOf(record, EffectModes::StackSides::DesignersAngles).stackTurn,
+                  c.byDesigner)
             << c.angle;
     }
 }
@@ -188,7 +191,8 @@ Surface paper(int width, int height)
     return canvas;
 }
 
-COLORREF drawnAt(const EffectModes::Values& v, std::uint32_t frame, int x, int y, int width = 40, int height = 20)
+COLORREF drawnAt(const EffectModes::Values& v, std::uint32_t frame, int x, int y, int width = 40,
+                 int height = 20)
 {
     Surface canvas = paper(width, height);
     EffectModes::drawFrame(canvas, v, frame);
@@ -198,7 +202,8 @@ COLORREF drawnAt(const EffectModes::Values& v, std::uint32_t frame, int x, int y
 TEST(EffectModes, OneColourAndRampsFillTheCanvasByFrame)
 {
     const EffectModes::Values flash = valuesOf(5001, 10, {kRed, kGreen, kBlue});
-    for (const auto& [frame, colour] : {std::pair{0u, kRed}, {9u, kRed}, {10u, kGreen}, {29u, kBlue}, {30u, kRed}})
+    for (const auto& [frame, colour] :
+         {std::pair{0u, kRed}, {9u, kRed}, {10u, kGreen}, {29u, kBlue}, {30u, kRed}})
         EXPECT_EQ(drawnAt(flash, frame, 5, 5), colour) << "flash frame " << frame;
 
     struct Ramp
@@ -226,7 +231,8 @@ TEST(EffectModes, OneColourAndRampsFillTheCanvasByFrame)
     for (const Ramp& ramp : ramps) {
         EffectModes::Values v = valuesOf(5003, ramp.b, {kRed, kGreen});
         v.rampVariant = ramp.variant;
-        EXPECT_EQ(drawnAt(v, ramp.frame, 3, 3), ramp.colour) << "variant " << ramp.variant << " frame " << ramp.frame;
+        EXPECT_EQ(drawnAt(v, ramp.frame, 3, 3), ramp.colour)
+            << "variant " << ramp.variant << " frame " << ramp.frame;
     }
 }
 
@@ -248,13 +254,15 @@ TEST(EffectModes, NestedOutlinesSitAroundTheCentre)
     v.shape = 1; // circles inscribed in the same squares
     v.outward = 1;
     EXPECT_EQ(drawnAt(v, 3, 30, 40, 60, 80), kWhite);
-    EXPECT_EQ(drawnAt(v, 3, 40, 45, 60, 80), kBlue) << "between the circles of sides 10 and 30 from the centre";
+    EXPECT_EQ(drawnAt(v, 3, 40, 45, 60, 80), kBlue)
+        << "between the circles of sides 10 and 30 from the centre";
     v.shape = 2;
     EXPECT_EQ(drawnAt(v, 3, 30, 40, 60, 80), kPaper);
 
     // Band outlines, variant 0, frame 2: (25, -10, 10 x 100) and (15, -10, 30 x 100).
     EffectModes::Values bands = valuesOf(5006, 10, list);
-    for (const auto& [x, colour] : {std::pair{15, kGreen}, {25, kBlue}, {35, kBlue}, {45, kGreen}, {5, kPaper}})
+    for (const auto& [x, colour] :
+         {std::pair{15, kGreen}, {25, kBlue}, {35, kBlue}, {45, kGreen}, {5, kPaper}})
         EXPECT_EQ(drawnAt(bands, 2, x, 40, 60, 80), colour) << "x " << x;
     bands.bandVariant = 2; // the same about the horizontal centre line
     EXPECT_EQ(drawnAt(bands, 2, 30, 35, 60, 80), kBlue);

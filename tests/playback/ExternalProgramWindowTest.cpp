@@ -124,7 +124,8 @@ TEST_F(ExternalProgramWindow, ShowsTheProgramCutByItsMarginsKeepsReplacesAndStop
     CControlObject control;
     ASSERT_EQ(control.CreateOneControl(m_output->handle(), currentThreadId(), record(kProgramA)), 1);
     control.Play(record(kProgramA));
-    ASSERT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueA); })) << "the program's window did not appear";
+    ASSERT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueA); }))
+        << "the program's window did not appear";
     const qint64 first = shownProcess();
     ASSERT_GT(first, 0);
 
@@ -133,13 +134,15 @@ TEST_F(ExternalProgramWindow, ShowsTheProgramCutByItsMarginsKeepsReplacesAndStop
     EXPECT_EQ(shownProcess(), first);
     const RECT moved{60, 50, 260, 150};
     control.MovePlayWindow(moved);
-    EXPECT_TRUE(runUntil([&] { return showsProgram(moved, kBlueA); })) << "the window did not follow the move";
+    EXPECT_TRUE(runUntil([&] { return showsProgram(moved, kBlueA); }))
+        << "the window did not follow the move";
     EXPECT_EQ(shownProcess(), first);
 
     // Another program replaces it: the first has ended by the time Play returns.
     control.Play(record(kProgramB));
     EXPECT_TRUE(gone(first));
-    ASSERT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueB); })) << "the second program's window did not appear";
+    ASSERT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueB); }))
+        << "the second program's window did not appear";
     const qint64 second = shownProcess();
     EXPECT_GT(second, 0);
     EXPECT_NE(second, first);

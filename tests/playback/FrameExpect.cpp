@@ -20,7 +20,6 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
     return std::sqrt(q.x() * q.x() + q.y() * q.y());
 }
 
-
 } // namespace
 
 Side sideOf(const Shape& shape, const QPointF& p)
@@ -60,10 +59,6 @@ Shape ellipse(int left, int top, int right, int bottom)
 {
     return Shape{{}, QRect(QPoint(left, top), QPoint(right, bottom))};
 }
-
-
-
-
 
 Expect moved(const QRect& visible, const QPoint& offset)
 {

@@ -22,7 +22,8 @@ std::unique_ptr<TextWindowShell> HeadlessPlatform::createWindow(HWND parent, con
     return std::make_unique<Window>(*this, m_nextHandle++, parent, rect, listener);
 }
 
-PlaybackPlatform::PostOutcome HeadlessPlatform::postThreadMessage(std::uint32_t threadId, std::uint32_t message,
+PlaybackPlatform::PostOutcome HeadlessPlatform::postThreadMessage(std::uint32_t threadId,
+                                                                  std::uint32_t message,
                                                                   std::uintptr_t wParam, std::intptr_t lParam)
 {
     ++m_attempts;
@@ -73,7 +74,8 @@ void HeadlessPlatform::Window::present(const Surface& frame, Output output, COLO
     ++m_presented;
 }
 
-void HeadlessPlatform::Window::postToParent(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+void HeadlessPlatform::Window::postToParent(std::uint32_t message, std::uintptr_t wParam,
+                                            std::intptr_t lParam)
 {
     m_parentPosts.push_back(Post{0, message, wParam, lParam});
 }

@@ -29,17 +29,21 @@ int main()
     for (int top = 0; top < kProgramWindowHeight; top += kBand) {
         for (int y = 0; y < kBand; ++y)
             for (int x = 0; x < kProgramWindowWidth; ++x)
-                rows[std::size_t(y) * kProgramWindowWidth + std::size_t(x)] = programWindowPixel(x, top + y, PROGRAM_BLUE);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, kProgramWindowWidth, kBand, 0, std::int16_t(top), 0,
-                      screen->root_depth, std::uint32_t(rows.size() * 4), reinterpret_cast<const std::uint8_t*>(rows.data()));
+                rows[std::size_t(y) * kProgramWindowWidth + std::size_t(x)] =
+                    programWindowPixel(x, top + y, PROGRAM_BLUE);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, kProgramWindowWidth, kBand, 0,
+                      std::int16_t(top), 0, screen->root_depth, std::uint32_t(rows.size() * 4),
+                      reinterpret_cast<const std::uint8_t*>(rows.data()));
     }
 
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {pixmap};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kProgramWindowWidth, kProgramWindowHeight,
-                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXMAP, values);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kProgramWindowWidth,
+                      kProgramWindowHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXMAP, values);
     const char name[] = "_NET_WM_PID";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
     if (atom) {
         const std::uint32_t pid = std::uint32_t(getpid());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);

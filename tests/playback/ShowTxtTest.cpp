@@ -1,12 +1,12 @@
 // The static text control in a headless window with a simulated clock: its window shape
 // from the background mask, the present/render alternation of its timer, a rendered clock,
 // the end of a finished move and the ownership of its picture and font.
+#include "ShowTxt.h"
 #include "Clock.h"
 #include "DrawingObjects.h"
 #include "HeadlessPlatform.h"
 #include "MessageIds.h"
 #include "ScriptedPrompter.h"
-#include "ShowTxt.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,10 @@ protected:
         EXPECT_TRUE(control);
         return control;
     }
-    HeadlessPlatform::Window& shell(const CShowTxt& control) { return *m_platform.window(control.GetSafeHwnd()); }
+    HeadlessPlatform::Window& shell(const CShowTxt& control)
+    {
+        return *m_platform.window(control.GetSafeHwnd());
+    }
 
     static WINDOWEFFECTBLOCK item(int effectId, int pictureMode, const char16_t* text = u"")
     {
@@ -125,7 +128,8 @@ TEST_F(ShowTxt, OpaqueClockPresentsTwiceAndRendersOnceInEveryThreeTicks)
     effect.hFont = DrawingObjects::createFont(LogFont{});
     control->SetEffect(effect, RECT{0, 0, 200, 24});
     control->StartEffect();
-    EXPECT_EQ(shell(*control).timerPeriod(CShowTxt::kTimer), 10) << "the timer runs nSpeed milliseconds apart";
+    EXPECT_EQ(shell(*control).timerPeriod(CShowTxt::kTimer), 10)
+        << "the timer runs nSpeed milliseconds apart";
 
     std::vector<int> presented;
     std::vector<int> counters;
@@ -139,7 +143,8 @@ TEST_F(ShowTxt, OpaqueClockPresentsTwiceAndRendersOnceInEveryThreeTicks)
     }
     EXPECT_EQ(presented, (std::vector<int>{1, 1, 0, 1, 1, 0}));
     EXPECT_EQ(counters, (std::vector<int>{1, 2, 0, 1, 2, 0})) << "rendering resets the tick counter";
-    EXPECT_EQ(control->GetText(), QStringLiteral("2011-10-15  08:05:10 ")) << "the render of tick 3 read the clock";
+    EXPECT_EQ(control->GetText(), QStringLiteral("2011-10-15  08:05:10 "))
+        << "the render of tick 3 read the clock";
 }
 
 TEST_F(ShowTxt, AnalogueClockIsDrawnIntoTheContentAndShown)
@@ -169,7 +174,8 @@ TEST_F(ShowTxt, AnalogueClockIsDrawnIntoTheContentAndShown)
     };
     const QImage shown = shell(*control).lastFrame();
     for (const auto& probe : probes) {
-        EXPECT_EQ(control->framePicture().colourAt(probe.point.x(), probe.point.y()), probe.colour) << probe.what;
+        EXPECT_EQ(control->framePicture().colourAt(probe.point.x(), probe.point.y()), probe.colour)
+            << probe.what;
         EXPECT_EQ(colourRefFromPixel(shown.pixel(probe.point)), probe.colour) << "shown: " << probe.what;
     }
 }

@@ -95,8 +95,8 @@ View wedges(std::vector<std::vector<QPointF>> polygons)
                 from && picture.rect().contains(*from) ? picture.pixel(from->x(), from->y()) & 0xFFFFFF : 0;
             const std::uint32_t has = frame.pixel(x, y) & 0xFFFFFF;
             if (has != wanted)
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") has 0x" << std::hex << has << ", wants 0x" << wanted;
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has 0x" << std::hex
+                                                     << has << ", wants 0x" << wanted;
         }
     }
     return ::testing::AssertionSuccess();
@@ -164,8 +164,22 @@ const std::vector<CycleRow> kRows = {
 
     // Mosaics with fixed picks. 24 x 24 in 12-pixel cells: N = 4, three picks a call; always
     // the first entry shows cells 0, 3 and 2, never cell 1.
-    {4039, {24, 24}, 1, {{1, inPlace({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}}, 4, End::Exit, 30, {0}},
-    {4039, {24, 24}, 2, {{3, inPlace({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}}, 4, End::Finish, 30, {0}},
+    {4039,
+     {24, 24},
+     1,
+     {{1, inPlace({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}},
+     4,
+     End::Exit,
+     30,
+     {0}},
+    {4039,
+     {24, 24},
+     2,
+     {{3, inPlace({{0, 0, 12, 12}, {12, 12, 12, 12}, {0, 12, 12, 12}})}},
+     4,
+     End::Finish,
+     30,
+     {0}},
     // 30 wide in 24-pixel cells: 2 cells, the last cut at the edge.
     {4040, {30, 24}, 1, {{1, inPlace({{24, 0, 6, 24}})}}, 2, End::Exit, 30, {1}},
     // 100 x 50 in 48-pixel cells: 3 x 2 cells; always the last entry: cells 5, 4, 3 and 2,
@@ -179,9 +193,15 @@ const std::vector<CycleRow> kRows = {
     {4042,
      kWideRays,
      1,
-     {{10,
-       inPlace({{0, 0, 40, 10}, {360, 0, 40, 10}, {0, 90, 40, 10}, {360, 90, 40, 10}, {160, 40, 80, 20},
-                {360, 40, 40, 20}, {0, 40, 40, 20}, {160, 0, 80, 10}, {160, 90, 80, 10}})},
+     {{10, inPlace({{0, 0, 40, 10},
+                    {360, 0, 40, 10},
+                    {0, 90, 40, 10},
+                    {360, 90, 40, 10},
+                    {160, 40, 80, 20},
+                    {360, 40, 40, 20},
+                    {0, 40, 40, 20},
+                    {160, 0, 80, 10},
+                    {160, 90, 80, 10}})},
       {25, whole(kWideRays)}},
      27,
      End::Exit},
@@ -189,9 +209,15 @@ const std::vector<CycleRow> kRows = {
     {4042,
      {100, 400},
      2,
-     {{10,
-       inPlace({{0, 0, 10, 40}, {90, 0, 10, 40}, {0, 360, 10, 40}, {90, 360, 10, 40}, {40, 160, 20, 80},
-                {90, 160, 10, 80}, {0, 160, 10, 80}, {40, 0, 20, 40}, {40, 360, 20, 40}})}},
+     {{10, inPlace({{0, 0, 10, 40},
+                    {90, 0, 10, 40},
+                    {0, 360, 10, 40},
+                    {90, 360, 10, 40},
+                    {40, 160, 20, 80},
+                    {90, 160, 10, 80},
+                    {0, 160, 10, 80},
+                    {40, 0, 20, 40},
+                    {40, 360, 20, 40}})}},
      27,
      End::Finish},
 
@@ -233,69 +259,69 @@ const std::vector<CycleRow> kRows = {
     {4048,
      kRays,
      1,
-     {{50, wedges({{{0, 0}, {100, 50}, {0, 50}}})}, {150, wedges({{{0, 0}, {0, 100}, {50, 100}, {100, 50}}})}},
+     {{50, wedges({{{0, 0}, {100, 50}, {0, 50}}})},
+      {150, wedges({{{0, 0}, {0, 100}, {50, 100}, {100, 50}}})}},
      601,
      End::Restart},
     {4049,
      kWideRays,
      1,
      {{200, wedges({{{400, 100}, {200, 100}, {200, 50}}, {{0, 0}, {200, 0}, {200, 50}}})},
-      {450,
-       wedges({{{400, 100}, {0, 100}, {200, 50}},
-               {{0, 0}, {400, 0}, {200, 50}},
-               {{0, 100}, {0, 50}, {200, 50}},
-               {{400, 0}, {400, 50}, {200, 50}}})}},
+      {450, wedges({{{400, 100}, {0, 100}, {200, 50}},
+                    {{0, 0}, {400, 0}, {200, 50}},
+                    {{0, 100}, {0, 50}, {200, 50}},
+                    {{400, 0}, {400, 50}, {200, 50}}})}},
      501,
      End::Restart},
-    {4050, kWideRays, 2, {{50, wedges({{{400, 100}, {400, 50}, {200, 50}}, {{0, 0}, {0, 50}, {200, 50}}})}}, 501,
+    {4050,
+     kWideRays,
+     2,
+     {{50, wedges({{{400, 100}, {400, 50}, {200, 50}}, {{0, 0}, {0, 50}, {200, 50}}})}},
+     501,
      End::Restart},
     // RADAR_5 at 400 x 100: at P = 50 the top ray is at x = 200 and the right ray at y = 50.
     {4051,
      kWideRays,
      1,
-     {{50,
-       wedges({{{0, 0}, {200, 0}, {200, 50}},
-               {{400, 0}, {400, 50}, {200, 50}},
-               {{400, 100}, {200, 100}, {200, 50}},
-               {{0, 100}, {0, 50}, {200, 50}}})}},
+     {{50, wedges({{{0, 0}, {200, 0}, {200, 50}},
+                   {{400, 0}, {400, 50}, {200, 50}},
+                   {{400, 100}, {200, 100}, {200, 50}},
+                   {{0, 100}, {0, 50}, {200, 50}}})}},
      101,
      End::Restart},
     {4052,
      kWideRays,
      1,
-     {{50,
-       wedges({{{0, 0}, {0, 50}, {200, 50}},
-               {{0, 100}, {200, 50}, {200, 100}},
-               {{400, 100}, {400, 50}, {200, 50}},
-               {{400, 0}, {200, 0}, {200, 50}}})}},
+     {{50, wedges({{{0, 0}, {0, 50}, {200, 50}},
+                   {{0, 100}, {200, 50}, {200, 100}},
+                   {{400, 100}, {400, 50}, {200, 50}},
+                   {{400, 0}, {200, 0}, {200, 50}}})}},
      101,
      End::Restart},
     {4053,
      kRays,
      1,
-     {{20,
-       wedges({{{0, 0}, {40, 0}, {100, 50}},
-               {{0, 50}, {0, 30}, {100, 50}},
-               {{100, 0}, {140, 0}, {100, 50}},
-               {{200, 0}, {200, 20}, {100, 50}},
-               {{200, 50}, {200, 70}, {100, 50}},
-               {{200, 100}, {160, 100}, {100, 50}},
-               {{100, 100}, {60, 100}, {100, 50}},
-               {{0, 100}, {0, 80}, {100, 50}}})}},
+     {{20, wedges({{{0, 0}, {40, 0}, {100, 50}},
+                   {{0, 50}, {0, 30}, {100, 50}},
+                   {{100, 0}, {140, 0}, {100, 50}},
+                   {{200, 0}, {200, 20}, {100, 50}},
+                   {{200, 50}, {200, 70}, {100, 50}},
+                   {{200, 100}, {160, 100}, {100, 50}},
+                   {{100, 100}, {60, 100}, {100, 50}},
+                   {{0, 100}, {0, 80}, {100, 50}}})}},
      51,
      End::Restart},
     {4054,
      kRays,
      2,
-     {{20,
-       wedges({{{0, 50}, {0, 70}, {100, 50}},
-               {{0, 0}, {0, 20}, {100, 50}},
-               {{0, 100}, {40, 100}, {100, 50}},
-               {{100, 100}, {140, 100}, {100, 50}},
-               {{200, 100}, {200, 80}, {100, 50}},
-               {{200, 50}, {200, 30}, {100, 50}},
-               {{200, 0}, {160, 0}, {100, 50}},
-               {{100, 0}, {60, 0}, {100, 50}}})}},
+     {{20, wedges({{{0, 50}, {0, 70}, {100, 50}},
+                   {{0, 0}, {0, 20}, {100, 50}},
+                   {{0, 100}, {40, 100}, {100, 50}},
+                   {{100, 100}, {140, 100}, {100, 50}},
+                   {{200, 100}, {200, 80}, {100, 50}},
+                   {{200, 50}, {200, 30}, {100, 50}},
+                   {{200, 0}, {160, 0}, {100, 50}},
+                   {{100, 0}, {60, 0}, {100, 50}}})}},
      51,
      End::Restart},
     // 4055: from the top middle both ways, then down the sides one pixel a tick.
@@ -303,24 +329,30 @@ const std::vector<CycleRow> kRows = {
      kRays,
      2,
      {{50, wedges({{{50, 0}, {150, 0}, {100, 50}}})},
-      {150, wedges({{{0, 0}, {200, 0}, {100, 50}}, {{0, 0}, {0, 50}, {100, 50}}, {{200, 0}, {200, 50}, {100, 50}}})},
-      {250,
-       wedges({{{0, 0}, {200, 0}, {100, 50}},
-               {{0, 0}, {0, 100}, {100, 50}},
-               {{200, 0}, {200, 100}, {100, 50}},
-               {{0, 100}, {50, 100}, {100, 50}},
-               {{200, 100}, {150, 100}, {100, 50}}})}},
+      {150,
+       wedges(
+           {{{0, 0}, {200, 0}, {100, 50}}, {{0, 0}, {0, 50}, {100, 50}}, {{200, 0}, {200, 50}, {100, 50}}})},
+      {250, wedges({{{0, 0}, {200, 0}, {100, 50}},
+                    {{0, 0}, {0, 100}, {100, 50}},
+                    {{200, 0}, {200, 100}, {100, 50}},
+                    {{0, 100}, {50, 100}, {100, 50}},
+                    {{200, 100}, {150, 100}, {100, 50}}})}},
      301,
      End::Restart},
 
     // The band: the strip's bottom 32 rows over the page (blank for text content), moving down.
-    {4056, kSquare, 2, {{10, {{{QRect(0, 10, 64, 32), QPoint(0, -22)}}, {}}}, {40, {{{QRect(0, 32, 64, 32), {}}}, {}}}}, 0,
+    {4056,
+     kSquare,
+     2,
+     {{10, {{{QRect(0, 10, 64, 32), QPoint(0, -22)}}, {}}}, {40, {{{QRect(0, 32, 64, 32), {}}}, {}}}},
+     0,
      End::Never},
 };
 
 WINDOWEFFECTBLOCK cycleItem(int id, int mode, const std::shared_ptr<Surface>& picture, int stay = 3)
 {
-    return EffectDriver::pictureItem(id, mode, DrawingObjects::adoptBitmap(std::make_shared<Surface>(*picture)), stay);
+    return EffectDriver::pictureItem(id, mode,
+                                     DrawingObjects::adoptBitmap(std::make_shared<Surface>(*picture)), stay);
 }
 
 // Plays a row's item in a fresh window, with the row's mosaic picks.
@@ -333,9 +365,8 @@ struct Played
         : picture(positionPicture(row.size)), driver(std::make_unique<EffectDriver>(row.size))
     {
         if (!row.picks.empty())
-            driver->window().state().m_cellPicker.setSource([picks = row.picks, i = std::size_t(0)](int) mutable {
-                return picks[i++ % picks.size()];
-            });
+            driver->window().state().m_cellPicker.setSource(
+                [picks = row.picks, i = std::size_t(0)](int) mutable { return picks[i++ % picks.size()]; });
         driver->play(cycleItem(row.id, row.mode, picture, row.stay));
     }
 };
@@ -347,7 +378,8 @@ TEST(TextEffectCycle, FramesShowWhatEachStepReveals)
         Played played(row);
         for (const Sample& sample : row.samples) {
             ASSERT_TRUE(played.driver->tickTo(sample.tick));
-            EXPECT_TRUE(frameShows(played.driver->frame(), *played.picture, sample.view)) << "tick " << sample.tick;
+            EXPECT_TRUE(frameShows(played.driver->frame(), *played.picture, sample.view))
+                << "tick " << sample.tick;
         }
     }
 }

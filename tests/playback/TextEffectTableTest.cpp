@@ -1,9 +1,9 @@
 // Every text effect played in a headless window, one table row per effect id: the static
 // display, moves and scans here; the shaped effects in TextEffectGeometryTest.cpp.
+#include "TextEffectTable.h"
 #include "CoordinatePicture.h"
 #include "DrawingObjects.h"
 #include "EffectDriver.h"
-#include "TextEffectTable.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,10 @@ const Shown kWhole{QRect(0, 0, W, H), QPoint(0, 0)};
 struct EffectRow
 {
     int id;
-    Shown firstFrame;     // tick 1 (progress 1 pixel)
-    int holdStartTick;    // first tick that shows the finished picture and holds it
-    int endTick;          // tick of the item-finished message with picture content
-    Shown exitFirstFrame; // first tick of the exit phase (exit effect 4003: leaving downward)
+    Shown firstFrame;      // tick 1 (progress 1 pixel)
+    int holdStartTick;     // first tick that shows the finished picture and holds it
+    int endTick;           // tick of the item-finished message with picture content
+    Shown exitFirstFrame;  // first tick of the exit phase (exit effect 4003: leaving downward)
     bool textModeFinishes; // with text-string content the hold ends the item, without exit
 };
 
@@ -156,7 +156,8 @@ TEST_F(TextEffectTable, FinishedPictureEqualsTheStaticContentThroughTheHold)
             continue;
         }
         tickTo(row.holdStartTick - 1);
-        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "last entry step";
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset))
+            << "last entry step";
         tickTo(row.holdStartTick + kHoldTicks - 1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << "end of hold";
         EXPECT_EQ(driver.window().state().m_bExitPhase, 1);
@@ -174,7 +175,8 @@ TEST_F(TextEffectTable, ExitPhaseStartsAfterTheHoldAndTheItemEndsOnItsTick)
             continue;
         }
         tickTo(row.holdStartTick + kHoldTicks);
-        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), row.exitFirstFrame.visible, row.exitFirstFrame.offset));
+        EXPECT_TRUE(
+            CoordinatePicture::shows(driver.frame(), row.exitFirstFrame.visible, row.exitFirstFrame.offset));
         EXPECT_EQ(driver.runUntilEnd(1000), row.endTick);
         const HeadlessPlatform::Post& done = driver.platform().posts().back();
         EXPECT_EQ(done.threadId, EffectDriver::kCallerThread);

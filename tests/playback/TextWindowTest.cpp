@@ -143,20 +143,21 @@ TEST(TextWindow, PicturePlacementFollowsTheFit)
     {
         int fit;
         QSize picture;
-        QPoint probe;      // a frame pixel
-        QPoint shows;      // the picture position it must show
+        QPoint probe; // a frame pixel
+        QPoint shows; // the picture position it must show
     };
     const Row rows[] = {
-        {0, QSize(32, 8), QPoint(16, 12), QPoint(0, 0)},   // centred
+        {0, QSize(32, 8), QPoint(16, 12), QPoint(0, 0)}, // centred
         {0, QSize(32, 8), QPoint(47, 19), QPoint(31, 7)},
-        {1, QSize(32, 8), QPoint(0, 8), QPoint(0, 0)},     // zoomed: 64 x 16 at y = 8
+        {1, QSize(32, 8), QPoint(0, 8), QPoint(0, 0)}, // zoomed: 64 x 16 at y = 8
         {1, QSize(32, 8), QPoint(63, 23), QPoint(31, 7)},
-        {1, QSize(8, 8), QPoint(16, 0), QPoint(0, 0)},     // zoomed: 32 x 32 at x = 16
+        {1, QSize(8, 8), QPoint(16, 0), QPoint(0, 0)},      // zoomed: 32 x 32 at x = 16
         {2, QSize(32, 16), QPoint(63, 31), QPoint(31, 15)}, // stretched
         {3, QSize(16, 16), QPoint(37, 20), QPoint(5, 4)},   // tiled
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "fit " << row.fit << " probe " << row.probe.x() << "," << row.probe.y());
+        SCOPED_TRACE(testing::Message()
+                     << "fit " << row.fit << " probe " << row.probe.x() << "," << row.probe.y());
         EffectDriver driver(QSize(64, 32));
         WINDOWEFFECTBLOCK effect = pictureItem(4000, row.picture.width(), row.picture.height());
         effect.nPictureFit = row.fit;

@@ -11,8 +11,8 @@
 #include "VideoWnd.h"
 
 #include "MessageIds.h"
-#include "OptionStore.h"
 #include "MessageTarget.h"
+#include "OptionStore.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
 #include "WorkerThread.h"
@@ -93,7 +93,10 @@ bool isItemDone(const Message& message)
 class VideoWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_FALSE(MediaFixtures::sharedFolder().isEmpty()) << "the test media could not be made"; }
+    void SetUp() override
+    {
+        ASSERT_FALSE(MediaFixtures::sharedFolder().isEmpty()) << "the test media could not be made";
+    }
     static QString file(const char* name) { return mediaFile(name); }
 };
 
@@ -137,7 +140,7 @@ TEST_F(VideoWindowTest, EachFileEndsOnceWithFramesOnlyWhenItPlays)
 {
     const KindCase cases[] = {
         {"vp8-sound.webm", 2, true}, {"still.png", 1, true},    {"movie.SWF", 3, false},
-        {"broken.webm", 2, false}, {"absent.webm", 2, false},
+        {"broken.webm", 2, false},   {"absent.webm", 2, false},
     };
     for (const KindCase& row : cases) {
         SCOPED_TRACE(row.file);
@@ -216,7 +219,8 @@ TEST_F(VideoWindowTest, OnlyGraphMediaTakeAVolume)
 {
     runOnWorker([&] {
         std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
-        std::unique_ptr<VideoSurfaceWindow> surface = VideoSurfaceWindow::create(host->handle(), QRect(0, 0, 32, 24), {});
+        std::unique_ptr<VideoSurfaceWindow> surface =
+            VideoSurfaceWindow::create(host->handle(), QRect(0, 0, 32, 24), {});
         ASSERT_TRUE(surface);
         const struct
         {
@@ -240,16 +244,18 @@ TEST_F(VideoWindowTest, ClickIsPostedToTheParentInItsCoordinates)
     LParam y = 0;
     bool clicked = false;
     runOnWorker([&] {
-        std::shared_ptr<WindowHost> host = WindowHost::create(QSize(200, 120), [&](const Message& message) -> LResult {
-            if (message.message == WM_PLAYWNDCLICK) {
-                clicked = true;
-                x = message.wParam;
-                y = message.lParam;
-            }
-            return 0;
-        });
+        std::shared_ptr<WindowHost> host =
+            WindowHost::create(QSize(200, 120), [&](const Message& message) -> LResult {
+                if (message.message == WM_PLAYWNDCLICK) {
+                    clicked = true;
+                    x = message.wParam;
+                    y = message.lParam;
+                }
+                return 0;
+            });
         CControlObject control;
-        control.CreateOneControl(host->handle(), currentThreadId(), videoItem(file("vp8-sound.webm"), {100, 50, 150, 90}));
+        control.CreateOneControl(host->handle(), currentThreadId(),
+                                 videoItem(file("vp8-sound.webm"), {100, 50, 150, 90}));
         postMessage(control.GetSafeHwnd(), WM_LBUTTONDOWN, 0, LParam((20 << 16) | 10));
         pumpUntilTrue([&] { return clicked; });
     });
@@ -268,7 +274,8 @@ public:
     std::vector<Device> devices(DeviceCategory category) const override
     {
         if (category == DeviceCategory::AudioInput)
-            return {Device{CDSDevice(CDSDevice::kAudioInput, QStringLiteral("Mic"), QStringLiteral("hw:0")), {}, {}}};
+            return {Device{
+                CDSDevice(CDSDevice::kAudioInput, QStringLiteral("Mic"), QStringLiteral("hw:0")), {}, {}}};
         Device card = camera("TV Card");
         std::shared_ptr<SimulatedDeviceState> state = tv;
         card.openNode = [state] { return std::make_unique<SimulatedCaptureDevice>(state); };
@@ -279,7 +286,8 @@ private:
     Device camera(const char* name) const
     {
         const QString friendly = QString::fromLatin1(name);
-        return Device{CDSDevice(CDSDevice::kOther, friendly, friendly), [this, friendly] {
+        return Device{CDSDevice(CDSDevice::kOther, friendly, friendly),
+                      [this, friendly] {
                           opened.push_back(friendly);
                           GstElementPtr source = GstSupport::makeElement("videotestsrc");
                           g_object_set(source.get(), "is-live", TRUE, nullptr);
@@ -333,7 +341,8 @@ TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
         shownAfterStop = host->windowAt(QPoint(5, 5));
     });
     EXPECT_EQ(created, 0) << "creating the preview never reports success";
-    EXPECT_EQ(videoNames, (QStringList{QStringLiteral("Cam A"), QStringLiteral("Cam B"), QStringLiteral("TV Card")}));
+    EXPECT_EQ(videoNames,
+              (QStringList{QStringLiteral("Cam A"), QStringLiteral("Cam B"), QStringLiteral("TV Card")}));
     EXPECT_EQ(audioNames, QStringList{QStringLiteral("Mic")});
     EXPECT_TRUE(framesShown);
     EXPECT_EQ(m_cameras->opened, std::vector<QString>{QStringLiteral("Cam B")});
@@ -421,7 +430,8 @@ TEST_F(CapturePreviewTest, TvFormatsFollowTheThreeMasks)
         {
             std::uint32_t analog;
             int format;
-        } codes[] = {{0x10, 1}, {0x1, 0}, {0x40000, 2}, {0, 3}, {0x100000, 1}, {0x800, 1}, {0x8, 0}, {0x80000, 2}};
+        } codes[] = {{0x10, 1},     {0x1, 0},   {0x40000, 2}, {0, 3},
+                     {0x100000, 1}, {0x800, 1}, {0x8, 0},     {0x80000, 2}};
         for (const auto& row : codes) {
             SCOPED_TRACE(row.analog);
             EXPECT_EQ(preview.classifyTvFormat(row.analog), row.format);
@@ -497,7 +507,8 @@ TEST_F(CapturePreviewTest, TunerPropertyPageShowsTheCardsControls)
     withTvPreview([&](TVCapFilter& preview) { EXPECT_TRUE(preview.ShowTunerPropertyPage()); });
     UnaidedDS::setPropertyPagePresenter(nullptr);
     EXPECT_EQ(shown.size(), m_cameras->tv->controls.size());
-    withTvPreview([&](TVCapFilter& preview) { EXPECT_FALSE(preview.ShowTunerPropertyPage()) << "no user interface"; });
+    withTvPreview(
+        [&](TVCapFilter& preview) { EXPECT_FALSE(preview.ShowTunerPropertyPage()) << "no user interface"; });
 }
 
 TEST(CaptureProbes, LegacyDialogsAndAnalogueDecoderComeFromTheDevice)

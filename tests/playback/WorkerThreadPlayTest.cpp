@@ -21,7 +21,7 @@ WINDOWATTRIBUTE quickTextItem()
     record.nKind = 1;
     record.effectBlock.nEffect = 4006; // a scan of text content ends when its hold does
     record.effectBlock.nPictureMode = 2;
-    record.effectBlock.nSpeed = 1;     // 9 pixels per tick: done on the second tick
+    record.effectBlock.nSpeed = 1; // 9 pixels per tick: done on the second tick
     record.effectBlock.nStay = 0;
     record.effectBlock.crText = 0xFFFFFF;
     record.effectBlock.szText[0] = u'A';
@@ -81,14 +81,15 @@ TEST(WorkerThreadPlay, ClickInTheHostReachesTheParentInItsCoordinates)
     std::atomic<std::uintptr_t> clickX{0};
     std::atomic<std::intptr_t> clickY{0};
     std::atomic<bool> clicked{false};
-    std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 32), [&](const Message& message) -> LResult {
-        if (message.message == WM_PLAYWNDCLICK) {
-            clickX = message.wParam;
-            clickY = message.lParam;
-            clicked = true;
-        }
-        return 0;
-    });
+    std::shared_ptr<WindowHost> host =
+        WindowHost::create(QSize(64, 32), [&](const Message& message) -> LResult {
+            if (message.message == WM_PLAYWNDCLICK) {
+                clickX = message.wParam;
+                clickY = message.lParam;
+                clicked = true;
+            }
+            return 0;
+        });
     const HWND parent = host->handle();
 
     CControlObject control;

@@ -69,8 +69,9 @@ TEST(RichTextPageFiles, MalformedKeysNameNoFile)
 {
     QTemporaryDir folder;
     const RichTextPageFiles files(folder.path());
-    for (const QString& key : {QStringLiteral("../../etc/passwd"), QStringLiteral("ABCDEF0123456789ABCDEF0123456789"),
-                               QStringLiteral("0123"), QString()}) {
+    for (const QString& key :
+         {QStringLiteral("../../etc/passwd"), QStringLiteral("ABCDEF0123456789ABCDEF0123456789"),
+          QStringLiteral("0123"), QString()}) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_FALSE(RichTextPageFiles::isKey(key));
         EXPECT_TRUE(files.pathFor(key).isEmpty());

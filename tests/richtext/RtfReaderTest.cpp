@@ -1,5 +1,5 @@
-#include "RtfCharsets.h"
 #include "RtfReader.h"
+#include "RtfCharsets.h"
 
 #include <QFont>
 #include <QTextBlock>
@@ -36,12 +36,13 @@ QString plainText(const std::vector<RtfParagraph>& paragraphs)
 // \'hh bytes of that charset, and runs switched by plain control words.
 TEST(RtfReader, ReadsFontsColoursStylesAndAlignment)
 {
-    const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0"
-                           "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss\\fcharset0 Arial;}}\r\n"
-                           "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
-                           "\\pard\\qc\\f0\\fs36 \\'d6\\'d0\\'ce\\'c4\\f1\\b\\cf1 Bold\\b0\\i\\cf2 It\\i0\\ul U\\ulnone\\par\r\n"
-                           "\\pard\\qr\\plain\\u20013?\\u-255?end\\par\r\n"
-                           "}";
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0"
+        "{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1\\fswiss\\fcharset0 Arial;}}\r\n"
+        "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+        "\\pard\\qc\\f0\\fs36 \\'d6\\'d0\\'ce\\'c4\\f1\\b\\cf1 Bold\\b0\\i\\cf2 It\\i0\\ul U\\ulnone\\par\r\n"
+        "\\pard\\qr\\plain\\u20013?\\u-255?end\\par\r\n"
+        "}";
     const std::vector<RtfParagraph> paragraphs = parsed(rtf);
     ASSERT_EQ(paragraphs.size(), 2u);
     EXPECT_EQ(paragraphs[0].alignment, Qt::AlignHCenter);
@@ -167,7 +168,8 @@ TEST(RtfReader, SkipsWhatItDoesNotKnow)
                            "\\uc2\\u20013\\'d6\\'d0 C\\tab D\\line E\\~F\\{\\}\\\\"
                            "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt Link}}"
                            "}";
-    EXPECT_EQ(plainText(parsed(rtf)), QStringLiteral("AB中 C\tD\x2028") + QStringLiteral("E\xA0") + "F{}\\Link");
+    EXPECT_EQ(plainText(parsed(rtf)),
+              QStringLiteral("AB中 C\tD\x2028") + QStringLiteral("E\xA0") + "F{}\\Link");
 }
 
 // ANSI text in \'hh bytes of Windows-1252, and plain 8-bit bytes of the document's code page.

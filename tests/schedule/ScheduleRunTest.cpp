@@ -23,9 +23,9 @@ protected:
         data.program.AddPage(0, RECT{0, 0, 128, 64}, 0x808080);
         data.timers = std::move(timers);
         int mark = 0;
-        ASSERT_TRUE(ProgramFile::Save(folder() + name, data,
-                                      name == QLatin1String("auto.pro") ? TimerSection::Automatic : TimerSection::Saved,
-                                      mark));
+        ASSERT_TRUE(ProgramFile::Save(
+            folder() + name, data,
+            name == QLatin1String("auto.pro") ? TimerSection::Automatic : TimerSection::Saved, mark));
     }
     std::unique_ptr<LedTimer> entry(std::unique_ptr<LedTimer> timer) const
     {
@@ -65,11 +65,17 @@ TEST_F(ScheduleRun, TheAutomaticProgramsEntriesSwitchProgramsAtTheirMinutes)
         COLORREF back;
     };
     const std::vector<Expected> expected = {
-        {QTime(12, 0, 59), false, 0x808080}, {QTime(12, 1, 0), true, 0x0000FF},  {QTime(12, 2, 59), true, 0x0000FF},
-        {QTime(12, 3, 0), false, 0x0000FF},  {QTime(12, 3, 59), false, 0x0000FF}, {QTime(12, 4, 0), true, 0x00FF00},
-        {QTime(12, 5, 59), true, 0x00FF00},  {QTime(12, 6, 0), false, 0x00FF00},
+        {QTime(12, 0, 59), false, 0x808080},
+        {QTime(12, 1, 0), true, 0x0000FF},
+        {QTime(12, 2, 59), true, 0x0000FF},
+        {QTime(12, 3, 0), false, 0x0000FF},
+        {QTime(12, 3, 59), false, 0x0000FF},
+        {QTime(12, 4, 0), true, 0x00FF00},
+        {QTime(12, 5, 59), true, 0x00FF00},
+        {QTime(12, 6, 0), false, 0x00FF00},
         // The missing program file leaves the program as it is, with no prompt.
-        {QTime(12, 7, 0), false, 0x00FF00},  {QTime(12, 8, 30), false, 0x00FF00},
+        {QTime(12, 7, 0), false, 0x00FF00},
+        {QTime(12, 8, 30), false, 0x00FF00},
     };
     std::size_t next = 0;
     const QDate day(2026, 3, 2);
@@ -87,7 +93,8 @@ TEST_F(ScheduleRun, TheAutomaticProgramsEntriesSwitchProgramsAtTheirMinutes)
             frame.schedule().setListDialogRunner([&ran] { return ran = true; });
             frame.schedule().OnTimerList();
             EXPECT_FALSE(ran);
-            EXPECT_EQ(m_prompter->shown().back().text, GetLanguageString(QStringLiteral("IS_PLAYINGISNOTSETTIMER")));
+            EXPECT_EQ(m_prompter->shown().back().text,
+                      GetLanguageString(QStringLiteral("IS_PLAYINGISNOTSETTIMER")));
         }
         ++next;
     }
@@ -96,7 +103,8 @@ TEST_F(ScheduleRun, TheAutomaticProgramsEntriesSwitchProgramsAtTheirMinutes)
 
     // Play announced twice and stopped twice by the schedule.
     const QStringList starts = trace().filter(QStringLiteral("SetProgramStart"));
-    EXPECT_EQ(starts.count(QStringLiteral("SetProgramStart 1")), 2) << starts.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(starts.count(QStringLiteral("SetProgramStart 1")), 2)
+        << starts.join(QLatin1Char(' ')).toStdString();
 
     // The list closed with OK arms again, turns the frame compact and runs a pass at once.
     frame.schedule().setListDialogRunner([this] {

@@ -1,8 +1,8 @@
 // The schedule pass against a simulated time line: a pass every second (or at chosen seconds),
 // Berlin wall times, and a host that records what played when.
+#include "TimedPlaySchedule.h"
 #include "ScheduleFakes.h"
 #include "ScheduleTime.h"
-#include "TimedPlaySchedule.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ Span span(const char* program, std::int64_t from, std::int64_t to)
 TEST_F(Schedule, AWeekOfPassesPlaysEachEntryInItsWindows)
 {
     add(rangeEntry(0, "2026-03-02", "2026-03-06", "08:00:00", "00:30:00", "a.pro"));
-    add(weeklyEntry("1010000", "09:00:00", "01:00:00", "w.pro")); // Monday, Wednesday
+    add(weeklyEntry("1010000", "09:00:00", "01:00:00", "w.pro"));                    // Monday, Wednesday
     add(rangeEntry(0, "2026-03-04", "2026-03-04", "12:00:00", "00:10:00", "o.pro")); // one window
     add(weeklyEntry("0100000", "08:15:00", "00:30:00", "t.pro")); // Tuesday, held off by a.pro
     add(rangeEntry(0, "2026-03-06", "2026-03-06", "08:10:00", "00:05:00", "clip.mp4", 1)); // insert
@@ -88,7 +88,8 @@ TEST_F(Schedule, ArmedInsideAWindowStartsAtOnceExceptOnTheRangesLastDay)
 {
     add(rangeEntry(0, "2026-03-02", "2026-03-06", "08:00:00", "00:30:00", "a.pro"));
     run(berlinTime(2026, 3, 5, 8, 10), berlinTime(2026, 3, 5, 9, 0));
-    EXPECT_EQ(m_host.spans, std::vector<Span>({span("a.pro", berlinTime(2026, 3, 5, 8, 10), berlinTime(2026, 3, 5, 8, 30))}));
+    EXPECT_EQ(m_host.spans, std::vector<Span>({span("a.pro", berlinTime(2026, 3, 5, 8, 10),
+                                                    berlinTime(2026, 3, 5, 8, 30))}));
 
     m_host.spans.clear();
     run(berlinTime(2026, 3, 6, 8, 0, 1), berlinTime(2026, 3, 6, 9, 0));
@@ -99,16 +100,16 @@ TEST_F(Schedule, StartsAndEndsOnTheirExactSecondAndAMissedEndIsNotLost)
 {
     add(rangeEntry(0, "2026-03-02", "2026-03-03", "10:00:00", "00:00:30", "x.pro"));
     run(berlinTime(2026, 3, 2, 9, 59, 58), berlinTime(2026, 3, 2, 10, 0, 31));
-    EXPECT_EQ(m_host.spans,
-              std::vector<Span>({span("x.pro", berlinTime(2026, 3, 2, 10, 0, 0), berlinTime(2026, 3, 2, 10, 0, 30))}));
+    EXPECT_EQ(m_host.spans, std::vector<Span>({span("x.pro", berlinTime(2026, 3, 2, 10, 0, 0),
+                                                    berlinTime(2026, 3, 2, 10, 0, 30))}));
 
     // Passes that skip the end second still end the play at the next pass.
     m_host.spans.clear();
     for (const std::int64_t t : {berlinTime(2026, 3, 3, 10, 0, 0), berlinTime(2026, 3, 3, 10, 0, 29),
                                  berlinTime(2026, 3, 3, 10, 0, 33)})
         passAt(t);
-    EXPECT_EQ(m_host.spans,
-              std::vector<Span>({span("x.pro", berlinTime(2026, 3, 3, 10, 0, 0), berlinTime(2026, 3, 3, 10, 0, 33))}));
+    EXPECT_EQ(m_host.spans, std::vector<Span>({span("x.pro", berlinTime(2026, 3, 3, 10, 0, 0),
+                                                    berlinTime(2026, 3, 3, 10, 0, 33))}));
 }
 
 TEST_F(Schedule, ProgramAndInsertEntriesStartAndEndByTheirCommand)
@@ -129,7 +130,8 @@ TEST_F(Schedule, ProgramAndInsertEntriesStartAndEndByTheirCommand)
     for (std::int64_t t = berlinTime(2026, 3, 2, 8, 0, 1); t <= berlinTime(2026, 3, 2, 8, 30); ++t)
         passAt(t);
     EXPECT_EQ(m_host.calls, QStringList({"scheduled stop"}));
-    EXPECT_EQ(m_host.spans.back(), span("b.pro", berlinTime(2026, 3, 2, 8, 0), berlinTime(2026, 3, 2, 8, 20)));
+    EXPECT_EQ(m_host.spans.back(),
+              span("b.pro", berlinTime(2026, 3, 2, 8, 0), berlinTime(2026, 3, 2, 8, 20)));
     EXPECT_FALSE(m_schedule.schedulePlay());
     EXPECT_EQ(m_entries[0]->bDone, 0) << "released at its own end";
 
@@ -177,8 +179,8 @@ TEST_F(Schedule, AProgramEndsOnTimeAfterAnInsertEndedInsideItsWindow)
         add(c.program());
         add(c.insert());
         run(berlinTime(2026, 3, 3, 7, 59), berlinTime(2026, 3, 3, 12, 0));
-        EXPECT_EQ(m_host.spans,
-                  std::vector<Span>({span("main.pro", berlinTime(2026, 3, 3, 8, 0), berlinTime(2026, 3, 3, 9, 0))}));
+        EXPECT_EQ(m_host.spans, std::vector<Span>({span("main.pro", berlinTime(2026, 3, 3, 8, 0),
+                                                        berlinTime(2026, 3, 3, 9, 0))}));
         EXPECT_EQ(m_host.calls.filter(QStringLiteral("insert")),
                   QStringList({QStringLiteral("insert clip.mp4"), QStringLiteral("end insert")}));
         EXPECT_FALSE(m_host.playing) << "main.pro still plays at 12:00";
@@ -203,8 +205,9 @@ TEST_F(Schedule, AHolidayEntryStartingAtItsFirstSecondHoldsSingleAndWeeklyEntrie
     run(berlinTime(2026, 3, 4, 6, 59, 59), berlinTime(2026, 3, 6, 12, 0));
     EXPECT_TRUE(m_schedule.holidayHold());
     const auto t = [](int y, int mo, int d, int h, int mi) { return berlinTime(y, mo, d, h, mi); };
-    EXPECT_EQ(m_host.spans, std::vector<Span>({span("holiday.pro", t(2026, 3, 4, 7, 0), t(2026, 3, 4, 9, 0)),
-                                               span("holiday.pro", t(2026, 3, 5, 7, 0), t(2026, 3, 5, 9, 0))}));
+    EXPECT_EQ(m_host.spans,
+              std::vector<Span>({span("holiday.pro", t(2026, 3, 4, 7, 0), t(2026, 3, 4, 9, 0)),
+                                 span("holiday.pro", t(2026, 3, 5, 7, 0), t(2026, 3, 5, 9, 0))}));
 }
 
 TEST_F(Schedule, AProgramFileThatCannotBeReadLeavesThePlayingProgramAlone)
@@ -217,7 +220,8 @@ TEST_F(Schedule, AProgramFileThatCannotBeReadLeavesThePlayingProgramAlone)
     run(berlinTime(2026, 3, 2, 7, 59), berlinTime(2026, 3, 2, 8, 31));
     // Tried once in its window; the weekly entry is not held off by a play that never began.
     EXPECT_EQ(m_host.calls, QStringList({"load gone.pro", "load w.pro", "stop", "play", "scheduled stop"}));
-    EXPECT_EQ(m_host.spans, std::vector<Span>({span("w.pro", berlinTime(2026, 3, 2, 8, 10), berlinTime(2026, 3, 2, 8, 15))}));
+    EXPECT_EQ(m_host.spans, std::vector<Span>({span("w.pro", berlinTime(2026, 3, 2, 8, 10),
+                                                    berlinTime(2026, 3, 2, 8, 15))}));
 
     m_host.calls.clear();
     for (std::int64_t t = berlinTime(2026, 3, 3, 7, 59); t <= berlinTime(2026, 3, 3, 8, 1); ++t)
@@ -234,13 +238,15 @@ TEST_F(Schedule, DaylightSavingChangesReadWallTimesOneWay)
     add(weeklyEntry("1111111", "02:30:00", "00:10:00", "n.pro"));
     add(weeklyEntry("1111111", "01:50:00", "00:20:00", "m.pro"));
     run(utcTime(2026, 3, 28, 23, 0), utcTime(2026, 3, 29, 3, 0));
-    EXPECT_EQ(m_host.spans, std::vector<Span>({span("m.pro", utcTime(2026, 3, 29, 0, 50), utcTime(2026, 3, 29, 1, 10)),
-                                               span("n.pro", utcTime(2026, 3, 29, 1, 30), utcTime(2026, 3, 29, 1, 40))}));
+    EXPECT_EQ(m_host.spans,
+              std::vector<Span>({span("m.pro", utcTime(2026, 3, 29, 0, 50), utcTime(2026, 3, 29, 1, 10)),
+                                 span("n.pro", utcTime(2026, 3, 29, 1, 30), utcTime(2026, 3, 29, 1, 40))}));
 
     m_host.spans.clear();
     run(utcTime(2026, 10, 24, 22, 0), utcTime(2026, 10, 25, 3, 0));
-    EXPECT_EQ(m_host.spans, std::vector<Span>({span("m.pro", utcTime(2026, 10, 24, 23, 50), utcTime(2026, 10, 25, 0, 10)),
-                                               span("n.pro", utcTime(2026, 10, 25, 0, 30), utcTime(2026, 10, 25, 0, 40))}))
+    EXPECT_EQ(m_host.spans,
+              std::vector<Span>({span("m.pro", utcTime(2026, 10, 24, 23, 50), utcTime(2026, 10, 25, 0, 10)),
+                                 span("n.pro", utcTime(2026, 10, 25, 0, 30), utcTime(2026, 10, 25, 0, 40))}))
         << "played once each, not again in the repeated hour";
 }
 

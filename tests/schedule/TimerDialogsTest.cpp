@@ -18,20 +18,19 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QTest>
 
 #include <functional>
 
 namespace {
 
-template <typename T>
-T* control(QWidget* dialog, int id)
+template <typename T> T* control(QWidget* dialog, int id)
 {
     for (T* child : dialog->findChildren<T*>())
         if (child->property(kControlIdProperty).toInt() == id)
@@ -76,7 +75,10 @@ protected:
             return dialog.confirmed();
         };
     }
-    static void setStart(CAddTimerDlg& d, const QTime& time) { control<TimeField>(&d, CAddTimerDlg::StartPicker)->setTime(time); }
+    static void setStart(CAddTimerDlg& d, const QTime& time)
+    {
+        control<TimeField>(&d, CAddTimerDlg::StartPicker)->setTime(time);
+    }
     static void setDuration(CAddTimerDlg& d, const QTime& time)
     {
         control<TimeField>(&d, CAddTimerDlg::DurationPicker)->setTime(time);
@@ -128,7 +130,8 @@ TEST_F(TimerDialogs, AWeeklyEntryForMondayAndFridayIsAddedAndShown)
     EXPECT_EQ(entry.nCommand, 0);
     EXPECT_EQ(entry.nMode, 2);
     const BOOL mondayAndFriday[7] = {1, 0, 0, 0, 1, 0, 0};
-    EXPECT_TRUE(std::equal(std::begin(entry.bWeekday), std::end(entry.bWeekday), std::begin(mondayAndFriday)));
+    EXPECT_TRUE(
+        std::equal(std::begin(entry.bWeekday), std::end(entry.bWeekday), std::begin(mondayAndFriday)));
     EXPECT_EQ(entry.strDateFrom, text("IS_NOTTIMECONFINE"));
     EXPECT_TRUE(entry.strDateTo.isEmpty());
     EXPECT_TRUE(entry.strWeekText.isEmpty());
@@ -137,8 +140,9 @@ TEST_F(TimerDialogs, AWeeklyEntryForMondayAndFridayIsAddedAndShown)
     EXPECT_EQ(entry.strFile, QStringLiteral("/shows/week.pro"));
     EXPECT_EQ(entry.strFile2, QStringLiteral("week.pro"));
     EXPECT_EQ(entry.bDone, 0);
-    EXPECT_EQ(row(list, 0), QStringList({"1", text("IS_PLAYPROJECTFILE"), QString(), "08:00:00", text("IS_NOTTIMECONFINE"),
-                                         text("IS_MONDAY1") + text("IS_FRIDAY1"), "00:30:00", "/shows/week.pro"}));
+    EXPECT_EQ(row(list, 0),
+              QStringList({"1", text("IS_PLAYPROJECTFILE"), QString(), "08:00:00", text("IS_NOTTIMECONFINE"),
+                           text("IS_MONDAY1") + text("IS_FRIDAY1"), "00:30:00", "/shows/week.pro"}));
 }
 
 TEST_F(TimerDialogs, ASingleEntrysDatesComeFromTheCalendars)
@@ -146,11 +150,14 @@ TEST_F(TimerDialogs, ASingleEntrysDatesComeFromTheCalendars)
     CSetTimerDlg list(m_document, m_prompter);
     list.setEntryRunner(operatorFills([](CAddTimerDlg& d) {
         // Both combos start on today's date; a pick changes only the combo that opened the calendar.
-        EXPECT_EQ(control<CDateCombo>(&d, CAddTimerDlg::DateFromCombo)->currentText(), QStringLiteral("2026-03-02"));
+        EXPECT_EQ(control<CDateCombo>(&d, CAddTimerDlg::DateFromCombo)->currentText(),
+                  QStringLiteral("2026-03-02"));
         pickDate(d, CAddTimerDlg::DateFromCombo, 2024, 5, 1);
-        EXPECT_EQ(control<CDateCombo>(&d, CAddTimerDlg::DateToCombo)->currentText(), QStringLiteral("2026-03-02"));
+        EXPECT_EQ(control<CDateCombo>(&d, CAddTimerDlg::DateToCombo)->currentText(),
+                  QStringLiteral("2026-03-02"));
         pickDate(d, CAddTimerDlg::DateToCombo, 2024, 5, 3);
-        EXPECT_EQ(control<CDateCombo>(&d, CAddTimerDlg::DateFromCombo)->currentText(), QStringLiteral("2024-05-01"));
+        EXPECT_EQ(control<CDateCombo>(&d, CAddTimerDlg::DateFromCombo)->currentText(),
+                  QStringLiteral("2024-05-01"));
         EXPECT_FALSE(d.calendarShown());
         // The same combo twice opens and closes the calendar.
         auto* from = control<CDateCombo>(&d, CAddTimerDlg::DateFromCombo);
@@ -191,14 +198,16 @@ TEST_F(TimerDialogs, OpeningAWeeklyEntryEnablesOnlyTheWeekdays)
         EXPECT_TRUE(control<QCheckBox>(&dialog, CAddTimerDlg::MondayBox + day)->isEnabled());
         EXPECT_EQ(control<QCheckBox>(&dialog, CAddTimerDlg::MondayBox + day)->isChecked(), day == 6);
     }
-    EXPECT_EQ(control<QComboBox>(&dialog, CAddTimerDlg::CommandCombo)->currentText(), text("IS_PLAY_ITEM_FILE"));
+    EXPECT_EQ(control<QComboBox>(&dialog, CAddTimerDlg::CommandCombo)->currentText(),
+              text("IS_PLAY_ITEM_FILE"));
     EXPECT_EQ(control<TimeField>(&dialog, CAddTimerDlg::StartPicker)->time(), QTime(7, 45));
     EXPECT_EQ(dialog.windowTitle(), m_catalog.dialogText(QStringLiteral("IDD167_Title")));
 
     // The insert command chooses any media or effect file.
     m_prompter.answerOpenFile(QStringLiteral("/media/clip.mp4"));
     dialog.OnChoose();
-    EXPECT_EQ(control<QLineEdit>(&dialog, CAddTimerDlg::FilePathEdit)->text(), QStringLiteral("/media/clip.mp4"));
+    EXPECT_EQ(control<QLineEdit>(&dialog, CAddTimerDlg::FilePathEdit)->text(),
+              QStringLiteral("/media/clip.mp4"));
     EXPECT_EQ(dialog.m_strFileName, QStringLiteral("clip.mp4"));
 }
 
@@ -266,8 +275,9 @@ TEST_F(TimerDialogs, DeleteRenumbersAndCancelDoesNotBringEntriesBack)
     list.OnDelete();
     ASSERT_EQ(m_document.m_ledTimer.size(), 1u);
     EXPECT_EQ(m_document.m_ledTimer[0]->strFile, QStringLiteral("/c.pro"));
-    EXPECT_EQ(row(list, 0), QStringList({"1", text("IS_PLAYPROJECTFILE"), text("IS_SINGELPROGRAM"), "08:00:00",
-                                         "2026-03-02 2026-03-02", text("IS_NOTWEEKCONFINE"), "00:00:00", "/c.pro"}));
+    EXPECT_EQ(row(list, 0),
+              QStringList({"1", text("IS_PLAYPROJECTFILE"), text("IS_SINGELPROGRAM"), "08:00:00",
+                           "2026-03-02 2026-03-02", text("IS_NOTWEEKCONFINE"), "00:00:00", "/c.pro"}));
     list.reject();
     EXPECT_EQ(m_document.m_ledTimer.size(), 1u);
 
@@ -292,8 +302,9 @@ TEST_F(TimerDialogs, TheListShowsTheDocumentsEntriesInOrder)
     CSetTimerDlg list(m_document, m_prompter);
     ASSERT_EQ(list.list()->rowCount(), 2);
     EXPECT_EQ(row(list, 0)[7], QStringLiteral("/first.pro"));
-    EXPECT_EQ(row(list, 1), QStringList({"2", text("IS_INSERTPLAYPROGRAMFILE"), QString(), "10:00:00",
-                                         text("IS_NOTTIMECONFINE"), text("IS_WEDNESDAY1"), "00:05:00", "/clip.mp4"}));
+    EXPECT_EQ(row(list, 1),
+              QStringList({"2", text("IS_INSERTPLAYPROGRAMFILE"), QString(), "10:00:00",
+                           text("IS_NOTTIMECONFINE"), text("IS_WEDNESDAY1"), "00:05:00", "/clip.mp4"}));
     EXPECT_EQ(list.list()->horizontalHeaderItem(6)->text(), text("IS_TIMERTIMELEGHT"));
     EXPECT_EQ(list.windowTitle(), m_catalog.dialogText(QStringLiteral("IDD163_Title")));
 }
@@ -314,11 +325,24 @@ void selectAll(QWidget* field)
 TEST_F(TimerDialogs, TypedTimesAreTakenAsTyped)
 {
     const TypedTime cases[] = {
-        {"digits from the start", [](QWidget* f) { QTest::keyClick(f, Qt::Key_Home); QTest::keyClicks(f, "104000"); },
+        {"digits from the start",
+         [](QWidget* f) {
+             QTest::keyClick(f, Qt::Key_Home);
+             QTest::keyClicks(f, "104000");
+         },
          QTime(10, 40, 0)},
-        {"digits over the whole text", [](QWidget* f) { selectAll(f); QTest::keyClicks(f, "104000"); }, QTime(10, 40, 0)},
+        {"digits over the whole text",
+         [](QWidget* f) {
+             selectAll(f);
+             QTest::keyClicks(f, "104000");
+         },
+         QTime(10, 40, 0)},
         {"a time with colons over the whole text",
-         [](QWidget* f) { selectAll(f); QTest::keyClicks(f, "10:40:00"); }, QTime(10, 40, 0)},
+         [](QWidget* f) {
+             selectAll(f);
+             QTest::keyClicks(f, "10:40:00");
+         },
+         QTime(10, 40, 0)},
         {"the last two fields alone",
          [](QWidget* f) {
              // Two steps right reach the minutes: the cursor steps over the colon.
@@ -328,7 +352,11 @@ TEST_F(TimerDialogs, TypedTimesAreTakenAsTyped)
              QTest::keyClicks(f, "2530");
          },
          QTime(0, 25, 30)},
-        {"an hour beyond the day is its last hour", [](QWidget* f) { selectAll(f); QTest::keyClicks(f, "990000"); },
+        {"an hour beyond the day is its last hour",
+         [](QWidget* f) {
+             selectAll(f);
+             QTest::keyClicks(f, "990000");
+         },
          QTime(23, 0, 0)},
         {"arrow keys step the hours",
          [](QWidget* f) {
@@ -337,7 +365,8 @@ TEST_F(TimerDialogs, TypedTimesAreTakenAsTyped)
              QTest::keyClick(f, Qt::Key_Up);
          },
          QTime(2, 0, 0)},
-        {"typed minutes, then a step down", [](QWidget* f) {
+        {"typed minutes, then a step down",
+         [](QWidget* f) {
              selectAll(f);
              QTest::keyClicks(f, "08:30:00");
              QTest::keyClick(f, Qt::Key_Left);

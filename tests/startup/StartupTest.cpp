@@ -1,11 +1,11 @@
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "OptionStore.h"
+#include "ProgramRestart.h"
 #include "RWRegistry.h"
 #include "ReadOnlyFolder.h"
 #include "ScriptedPrompter.h"
 #include "SharedModule.h"
-#include "ProgramRestart.h"
 #include "TaviscoApp.h"
 
 #include <gtest/gtest.h>
@@ -266,7 +266,8 @@ TEST_F(Startup, ARestoreThatCannotWriteIsToldAndKeepsTheFiles)
     }
     EXPECT_EQ(readFile(folder() + QStringLiteral("chl.cfg")), QByteArray("old channels"));
     ASSERT_EQ(shownTexts().size(), 1);
-    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("chl.cfg"))) << shownTexts().front().toStdString();
+    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("chl.cfg")))
+        << shownTexts().front().toStdString();
 }
 
 TEST_F(Startup, WithoutARestoreRequestTheBackupStaysUnused)
@@ -350,7 +351,8 @@ void keepLoudMessages(QtMsgType, const QMessageLogContext&, const QString& text)
 TEST_F(Startup, AMissingCompanionIsAQuietExpectedAbsence)
 {
     installRealLibrary();
-    writeFile(folder() + QStringLiteral("Veskar.exe"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/exe-ran\"\n", true);
+    writeFile(folder() + QStringLiteral("Veskar.exe"), "#!/bin/sh\ntouch \"$(dirname \"$0\")/exe-ran\"\n",
+              true);
     g_loudMessages.clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepLoudMessages);
     CTaviscoApp app(m_frames, settings());
@@ -375,8 +377,8 @@ TEST_F(Startup, AnOptionFileKeptAsideIsToldToTheOperator)
     m_prompter->answerMessage(MessageAnswer::Ok);
     CTaviscoApp app(m_frames, settings());
     ASSERT_TRUE(app.InitInstance());
-    const QStringList kept =
-        QDir(m_dir->path() + QStringLiteral("/store")).entryList({QStringLiteral("options.json.unreadable-*")});
+    const QStringList kept = QDir(m_dir->path() + QStringLiteral("/store"))
+                                 .entryList({QStringLiteral("options.json.unreadable-*")});
     ASSERT_EQ(kept.size(), 1);
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts().front().contains(kept.front())) << shownTexts().front().toStdString();
@@ -467,7 +469,8 @@ TEST_F(Startup, ALanguageFileThatCannotBeUsedIsToldToTheOperator)
     ASSERT_TRUE(app.InitInstance());
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts().front().contains(language)) << shownTexts().front().toStdString();
-    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("too large"))) << shownTexts().front().toStdString();
+    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("too large")))
+        << shownTexts().front().toStdString();
 }
 
 namespace {
@@ -476,7 +479,9 @@ TEST(ProgramRestart, TheOpeningTimeIsTheNextMomentOfItsTimeOfDay)
 {
     const QDate today(2026, 3, 2);
     const QDateTime now(today, QTime(12, 0, 0));
-    const auto at = [](const QDate& date, const QTime& time) { return QDateTime(date, time).toSecsSinceEpoch(); };
+    const auto at = [](const QDate& date, const QTime& time) {
+        return QDateTime(date, time).toSecsSinceEpoch();
+    };
     const struct
     {
         const char* name;
@@ -484,8 +489,10 @@ TEST(ProgramRestart, TheOpeningTimeIsTheNextMomentOfItsTimeOfDay)
         QDateTime expected;
     } cases[] = {
         {"later today", at(QDate(2020, 1, 5), QTime(12, 0, 30)), QDateTime(today, QTime(12, 0, 30))},
-        {"earlier in the day: tomorrow", at(QDate(2020, 1, 5), QTime(7, 30, 0)), QDateTime(today.addDays(1), QTime(7, 30, 0))},
-        {"this very second: tomorrow", at(QDate(2030, 6, 1), QTime(12, 0, 0)), QDateTime(today.addDays(1), QTime(12, 0, 0))},
+        {"earlier in the day: tomorrow", at(QDate(2020, 1, 5), QTime(7, 30, 0)),
+         QDateTime(today.addDays(1), QTime(7, 30, 0))},
+        {"this very second: tomorrow", at(QDate(2030, 6, 1), QTime(12, 0, 0)),
+         QDateTime(today.addDays(1), QTime(12, 0, 0))},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgramRestart::nextTimeOfDay(c.stored, now), c.expected) << c.name;

@@ -28,7 +28,8 @@ public:
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";
         if (::mount("tmpfs", QFile::encodeName(m_folder.path()).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                     options.constData()) != 0) {
-            m_reason = QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            m_reason =
+                QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
             return;
         }
         m_mounted = true;

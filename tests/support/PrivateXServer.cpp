@@ -34,7 +34,10 @@ struct PrivateXServer::Connection
             xcb_disconnect(connection);
     }
     // Waits until the server has handled every request sent so far.
-    void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+    void sync()
+    {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
 };
 
 PrivateXServer::PrivateXServer() = default;
@@ -71,7 +74,8 @@ bool PrivateXServer::start(const QSize& size, QString* why)
         number += m_server.readAllStandardOutput();
     }
     if (!number.contains('\n')) {
-        *why = QStringLiteral("Xvfb reported no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        *why = QStringLiteral("Xvfb reported no display: ") +
+               QString::fromLocal8Bit(m_server.readAllStandardError());
         return false;
     }
     m_name = ':' + number.trimmed();
@@ -105,8 +109,8 @@ std::uint32_t PrivateXServer::showPicture(const QRect& rect, const QImage& pictu
             std::memcpy(rows.data() + std::size_t(r) * pixels.width() * 4, pixels.constScanLine(y + r),
                         std::size_t(pixels.width()) * 4);
         xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(pixels.width()),
-                      std::uint16_t(count), 0, std::int16_t(y), 0, screen->root_depth, std::uint32_t(rows.size()),
-                      rows.data());
+                      std::uint16_t(count), 0, std::int16_t(y), 0, screen->root_depth,
+                      std::uint32_t(rows.size()), rows.data());
     }
     xcb_free_gc(c, gc);
     const xcb_window_t window = xcb_generate_id(c);

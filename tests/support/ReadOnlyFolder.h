@@ -21,12 +21,15 @@ public:
     explicit ReadOnlyFolder(const QString& folder) : m_native(QFile::encodeName(folder))
     {
         if (::geteuid() != 0) {
-            struct stat info {};
+            struct stat info
+            {
+            };
             m_active = ::stat(m_native.constData(), &info) == 0 && ::chmod(m_native.constData(), 0500) == 0;
             m_mode = info.st_mode & 07777;
         } else if (::mount(m_native.constData(), m_native.constData(), nullptr, MS_BIND, nullptr) == 0) {
             m_mounted = true;
-            m_active = ::mount(nullptr, m_native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+            m_active = ::mount(nullptr, m_native.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                               nullptr) == 0;
         }
         if (!m_active)
             m_reason = QStringLiteral("cannot make a folder read-only: %1")

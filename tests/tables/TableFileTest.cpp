@@ -117,8 +117,11 @@ TEST(TableFile, DamagedOrOversizedFilesAreRefusedWhole)
          withField("cells", R"([{"row": 2, "column": 0, "format": 0, "textColour": 0, "backColour": 0}])")},
         {"a cell that is no object", withField("cells", "[7]")},
         {"a text too long",
-         withField("cells", QByteArray(R"([{"row": 1, "column": 1, "format": 0, "textColour": 0, "backColour": 0, "text": ")") +
-                                QByteArray(TableItemFile::kMaxTextLength + 1, 'x') + "\"}]")},
+         withField(
+             "cells",
+             QByteArray(
+                 R"([{"row": 1, "column": 1, "format": 0, "textColour": 0, "backColour": 0, "text": ")") +
+                 QByteArray(TableItemFile::kMaxTextLength + 1, 'x') + "\"}]")},
         {"a face too long",
          withField("cells", R"([{"row": 1, "column": 1, "format": 0, "textColour": 0, "backColour": 0,
                                  "font": {"face": "abcdefghijklmnopqrstuvwxyzabcdefg"}}])")},
@@ -143,8 +146,10 @@ TEST(TableFile, DamagedOrOversizedFilesAreRefusedWhole)
 TEST(TableFile, FilesAreNamedByTheTablesKeyOnly)
 {
     const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
-    EXPECT_EQ(TableItemFile::pathFor(QStringLiteral("/shows"), key), QStringLiteral("/shows/_table-") + key + ".json");
-    for (const char* bad : {"", "..", "../../etc/passwd", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef"})
+    EXPECT_EQ(TableItemFile::pathFor(QStringLiteral("/shows"), key),
+              QStringLiteral("/shows/_table-") + key + ".json");
+    for (const char* bad :
+         {"", "..", "../../etc/passwd", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef"})
         EXPECT_TRUE(TableItemFile::pathFor(QStringLiteral("/shows"), QLatin1String(bad)).isEmpty()) << bad;
 
     QTemporaryDir dir;
@@ -184,7 +189,8 @@ TEST(TableFile, AGridIsKeptWithItsShapeSizesCellsAndFormats)
     grid.SetItemFont(2, 3, font);
 
     QTemporaryDir dir;
-    const QString path = TableItemFile::pathFor(dir.path(), QStringLiteral("00000000000000000000000000000001"));
+    const QString path =
+        TableItemFile::pathFor(dir.path(), QStringLiteral("00000000000000000000000000000001"));
     ASSERT_TRUE(TableItemFile::save(path, TableItemGrid::capture(grid, 0x112233, 0x445566, QSize(300, 150))));
     TableContent read;
     ASSERT_EQ(TableItemFile::load(path, read).status, TableItemFile::Status::Read);

@@ -120,7 +120,7 @@ TEST_F(OutputWindowTest, DraggingAPlayWindowStopsAtThePageOrTheWindowEdge)
         bool fromPlayWindow;
         RECT expected;
     } cases[] = {
-        {true, RECT{150, 50, 200, 100}},  // started on the playback window: page 0,0..200,100
+        {true, RECT{150, 50, 200, 100}},   // started on the playback window: page 0,0..200,100
         {false, RECT{350, 250, 400, 300}}, // started on the background: the whole window
     };
     for (const Case& c : cases) {
@@ -189,11 +189,11 @@ TEST_F(OutputWindowTest, PagesPlaybackWindowsAndTrackerAreComposedInOrder)
     hosted->setVisible(true);
 
     const QImage image = window.grabOutput();
-    EXPECT_EQ(image.pixel(200, 150), qRgb(0, 0, 0));     // background colour
-    EXPECT_EQ(image.pixel(12, 100), qRgb(0, 255, 0));    // the page
-    EXPECT_EQ(image.pixel(100, 100), qRgb(255, 0, 0));   // the playback window over it
-    EXPECT_EQ(image.pixel(78, 78), qRgb(255, 0, 0));     // tracker handle (frame colour red) on top
-    EXPECT_EQ(image.pixel(21, 50), qRgb(255, 0, 0));     // tracker's left line over the page
+    EXPECT_EQ(image.pixel(200, 150), qRgb(0, 0, 0));   // background colour
+    EXPECT_EQ(image.pixel(12, 100), qRgb(0, 255, 0));  // the page
+    EXPECT_EQ(image.pixel(100, 100), qRgb(255, 0, 0)); // the playback window over it
+    EXPECT_EQ(image.pixel(78, 78), qRgb(255, 0, 0));   // tracker handle (frame colour red) on top
+    EXPECT_EQ(image.pixel(21, 50), qRgb(255, 0, 0));   // tracker's left line over the page
 
     view.OnPlay();
     const QImage playing = window.grabOutput();
@@ -208,10 +208,10 @@ TEST(OutputPainter, PictureModesPlaceThePicture)
         int mode, W, H, w, h;
         RECT expected;
     } cases[] = {
-        {0, 200, 100, 50, 30, RECT{75, 35, 125, 65}},    // centre
-        {1, 200, 100, 100, 100, RECT{50, 0, 150, 100}},  // zoom, taller than the window
-        {1, 200, 200, 300, 100, RECT{0, 66, 200, 132}},  // zoom, wider: fractions cut
-        {2, 200, 100, 50, 30, RECT{0, 0, 200, 100}},     // stretch
+        {0, 200, 100, 50, 30, RECT{75, 35, 125, 65}},   // centre
+        {1, 200, 100, 100, 100, RECT{50, 0, 150, 100}}, // zoom, taller than the window
+        {1, 200, 200, 300, 100, RECT{0, 66, 200, 132}}, // zoom, wider: fractions cut
+        {2, 200, 100, 50, 30, RECT{0, 0, 200, 100}},    // stretch
     };
     for (const Case& c : cases)
         EXPECT_EQ(OutputPainter::pictureRect(c.mode, c.W, c.H, c.w, c.h), c.expected) << c.mode;
@@ -260,7 +260,8 @@ protected:
     {
         QImage image(40, 30, QImage::Format_RGB32);
         OutputPainter::paintScene(image, scene);
-        return {image.pixel(10, 10), image.pixel(12, 10), image.pixel(14, 10), image.pixel(16, 10), image.pixel(10, 14)};
+        return {image.pixel(10, 10), image.pixel(12, 10), image.pixel(14, 10), image.pixel(16, 10),
+                image.pixel(10, 14)};
     }
 
     CProgramData program;

@@ -23,13 +23,14 @@ TEST(ResizeRect, EdgeHandlesNeedRoomBesideTheCorners)
         int height;
         unsigned mask;
     } cases[] = {
-        {16, 16, 0x0F},         // corners only
-        {17, 16, 0x0F | 0x50},  // top and bottom
-        {16, 17, 0x0F | 0xA0},  // left and right
+        {16, 16, 0x0F},        // corners only
+        {17, 16, 0x0F | 0x50}, // top and bottom
+        {16, 17, 0x0F | 0xA0}, // left and right
         {100, 100, 0xFF},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(tracker(RECT{0, 0, c.width, c.height}).GetHandleMask(), c.mask) << c.width << "x" << c.height;
+        EXPECT_EQ(tracker(RECT{0, 0, c.width, c.height}).GetHandleMask(), c.mask)
+            << c.width << "x" << c.height;
     }
 }
 
@@ -41,9 +42,9 @@ TEST(ResizeRect, HitTestFindsEveryHandleAndTheInside)
         QPoint point;
         int hit;
     } cases[] = {
-        {{11, 11}, 0},  {{108, 11}, 1}, {{108, 108}, 2}, {{11, 108}, 3}, {{60, 11}, 4},
-        {{108, 60}, 5}, {{60, 108}, 6}, {{11, 60}, 7},   {{60, 60}, 8},  {{5, 5}, -1},
-        {{110, 60}, -1}, // right edge is outside
+        {{11, 11}, 0},  {{108, 11}, 1}, {{108, 108}, 2}, {{11, 108}, 3}, {{60, 11}, 4},   {{108, 60}, 5},
+        {{60, 108}, 6}, {{11, 60}, 7},  {{60, 60}, 8},   {{5, 5}, -1},   {{110, 60}, -1}, // right edge is
+                                                                                          // outside
     };
     for (const Case& c : cases)
         EXPECT_EQ(t.HitTest(c.point), c.hit) << c.point.x() << "," << c.point.y();

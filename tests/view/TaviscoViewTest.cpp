@@ -77,7 +77,8 @@ TEST_F(ViewTest, PagesAreAddedBesideOrBelowEverything)
     EXPECT_EQ(pageRect(p, 2), (RECT{0, 150, 150, 300}));
     // The tree follows, and the new page is selected with the page panel.
     ASSERT_EQ(view.tree().rowCount(), 3);
-    EXPECT_EQ(view.tree().item(2)->text(), GetLanguageString(QStringLiteral("IS_PAGE")) + QStringLiteral("3"));
+    EXPECT_EQ(view.tree().item(2)->text(),
+              GetLanguageString(QStringLiteral("IS_PAGE")) + QStringLiteral("3"));
     EXPECT_EQ(view.selectedPage(), 2);
     EXPECT_EQ(view.selectedWindow(), -1);
     EXPECT_EQ(view.shownPanel(), 1);
@@ -239,7 +240,8 @@ TEST_F(ViewTest, PlayAndStopDriveEngineLibraryAndWindows)
     frame.calls.clear();
 
     view.OnPlay();
-    EXPECT_EQ(frame.calls, (std::vector<std::string>{"start(0)", "layout(1)", "start(1)", "aside(1)", "layout(0)"}));
+    EXPECT_EQ(frame.calls,
+              (std::vector<std::string>{"start(0)", "layout(1)", "start(1)", "aside(1)", "layout(0)"}));
     EXPECT_TRUE(view.isPlaying());
     EXPECT_EQ(view.engine().Workers().size(), 2u);
     EXPECT_TRUE(output.topMost);
@@ -371,7 +373,7 @@ TEST_F(ViewTest, InsertPlayWhileIdleStartsPlayThenSwitchesEveryWindow)
 {
     view.AddPage(0);
     view.AddWindow(KindSingleText);
-    view.AddWindow(KindFile); // no items of its own
+    view.AddWindow(KindFile);          // no items of its own
     std::atomic<unsigned> inserted{0}; // bit per window that played the insert file
     view.engine().SetItemObserver([&inserted](const CEngineItem::PlayedItem& item) {
         if (item.insert)

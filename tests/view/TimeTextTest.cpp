@@ -13,12 +13,9 @@ TEST(TimeText, TimeOfDayIsReadByPosition)
         const char* text;
         int seconds;
     } cases[] = {
-        {"00:00:00", 0},
-        {"01:02:03", 3723},
-        {"23:59:59", 86399},
+        {"00:00:00", 0}, {"01:02:03", 3723},          {"23:59:59", 86399},
         {"7:30:00", 0}, // no field at its place
-        {"", 0},
-        {"12:xx:05", 12 * 3600 + 5},
+        {"", 0},         {"12:xx:05", 12 * 3600 + 5},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TimeText::TimeTextToSeconds(QString::fromLatin1(c.text)), c.seconds) << c.text;

@@ -48,8 +48,14 @@ public:
 class FakeFrame : public ViewFrame
 {
 public:
-    void setProgramStart(std::int32_t start) override { calls.push_back(start == 1 ? "start(1)" : "start(0)"); }
-    void copyChlList(std::int32_t mode) override { calls.push_back("copyChlList(" + std::to_string(mode) + ")"); }
+    void setProgramStart(std::int32_t start) override
+    {
+        calls.push_back(start == 1 ? "start(1)" : "start(0)");
+    }
+    void copyChlList(std::int32_t mode) override
+    {
+        calls.push_back("copyChlList(" + std::to_string(mode) + ")");
+    }
     void playingLayout(int layout) override { calls.push_back("layout(" + std::to_string(layout) + ")"); }
     void moveAside(int aside) override { calls.push_back("aside(" + std::to_string(aside) + ")"); }
     int playListCount() const override { return playLists; }

@@ -86,7 +86,8 @@ unsigned typedCharacter(const QKeyEvent& event)
 LOGFONTW logFontOf(const QFont& font)
 {
     LOGFONTW logFont;
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96.0 / 72.0));
+    const int pixels =
+        font.pixelSize() > 0 ? font.pixelSize() : int(std::lround(font.pointSizeF() * 96.0 / 72.0));
     logFont.lfHeight = -pixels;
     logFont.lfWeight = font.bold() ? 700 : 400;
     logFont.lfItalic = font.italic() ? 1 : 0;
@@ -98,7 +99,8 @@ LOGFONTW logFontOf(const QFont& font)
 
 } // namespace
 
-CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols) : GridCore(rows, cols, fixedRows, fixedCols)
+CGridCtrl::CGridCtrl(int rows, int cols, int fixedRows, int fixedCols)
+    : GridCore(rows, cols, fixedRows, fixedCols)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     setFocusPolicy(Qt::StrongFocus);

@@ -65,8 +65,8 @@ private:
     void applyScrollBars(const GridScrollLayout& layout, QPoint position) override;
     GridEditor* createInPlaceEditor(const QRect& rect, unsigned style, unsigned id, int row, int col,
                                     const QString& text, unsigned firstChar) override;
-    void showTitleTip(const QRect& rect, const QString& text, int xOffset, const QRect& hover, const LOGFONTW* font,
-                      COLORREF textColour, COLORREF backColour) override;
+    void showTitleTip(const QRect& rect, const QString& text, int xOffset, const QRect& hover,
+                      const LOGFONTW* font, COLORREF textColour, COLORREF backColour) override;
     void hideTitleTip() override;
     void setCursorShape(GridCursor cursor) override;
     void setWaitCursor(bool on) override;

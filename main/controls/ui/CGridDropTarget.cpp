@@ -14,7 +14,9 @@ namespace {
 
 Qt::DropAction qtAction(int effect)
 {
-    return effect == DROPEFFECT_COPY ? Qt::CopyAction : effect == DROPEFFECT_MOVE ? Qt::MoveAction : Qt::IgnoreAction;
+    return effect == DROPEFFECT_COPY   ? Qt::CopyAction
+           : effect == DROPEFFECT_MOVE ? Qt::MoveAction
+                                       : Qt::IgnoreAction;
 }
 
 // Answers a drag event with the grid's effect.

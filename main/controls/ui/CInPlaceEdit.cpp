@@ -19,8 +19,8 @@ bool s_bEnding = false;
 void postCharacter(QWidget* target, unsigned character)
 {
     const int key = character == VK_BACK ? int(Qt::Key_Backspace) : 0;
-    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier,
-                                                      QString(QChar(char16_t(character)))));
+    QCoreApplication::postEvent(
+        target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(char16_t(character)))));
 }
 
 } // namespace

@@ -88,8 +88,10 @@ void CTitleTip::HideTip()
 void CTitleTip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), qcolour(m_backColour == 0xFF000000u ? SystemColours::colour(COLOR_INFOBK) : m_backColour));
-    painter.setPen(qcolour(m_textColour == 0xFF000000u ? SystemColours::colour(COLOR_INFOTEXT) : m_textColour));
+    painter.fillRect(
+        rect(), qcolour(m_backColour == 0xFF000000u ? SystemColours::colour(COLOR_INFOBK) : m_backColour));
+    painter.setPen(
+        qcolour(m_textColour == 0xFF000000u ? SystemColours::colour(COLOR_INFOTEXT) : m_textColour));
     painter.setFont(m_font);
     painter.drawText(QPoint(0, QFontMetrics(m_font).ascent()), m_text);
 }
@@ -108,9 +110,9 @@ void CTitleTip::mouseMoveEvent(QMouseEvent* event)
         return;
     HideTip();
     if (QWidget* below = windowBelow(event->globalPos()))
-        QCoreApplication::postEvent(below, new QMouseEvent(QEvent::MouseMove, below->mapFromGlobal(event->globalPos()),
-                                                           event->globalPos(), Qt::NoButton, event->buttons(),
-                                                           event->modifiers()));
+        QCoreApplication::postEvent(
+            below, new QMouseEvent(QEvent::MouseMove, below->mapFromGlobal(event->globalPos()),
+                                   event->globalPos(), Qt::NoButton, event->buttons(), event->modifiers()));
 }
 
 void CTitleTip::mousePressEvent(QMouseEvent* event)
@@ -126,8 +128,8 @@ void CTitleTip::mousePressEvent(QMouseEvent* event)
     m_pressTarget = below;
     if (below)
         QCoreApplication::postEvent(below, new QMouseEvent(type, below->mapFromGlobal(event->globalPos()),
-                                                           event->globalPos(), event->button(), event->buttons(),
-                                                           event->modifiers()));
+                                                           event->globalPos(), event->button(),
+                                                           event->buttons(), event->modifiers()));
 }
 
 void CTitleTip::mouseReleaseEvent(QMouseEvent* event)
@@ -135,8 +137,8 @@ void CTitleTip::mouseReleaseEvent(QMouseEvent* event)
     if (QWidget* target = m_pressTarget.data())
         QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease,
                                                             target->mapFromGlobal(event->globalPos()),
-                                                            event->globalPos(), event->button(), event->buttons(),
-                                                            event->modifiers()));
+                                                            event->globalPos(), event->button(),
+                                                            event->buttons(), event->modifiers()));
     m_pressTarget = nullptr;
 }
 
@@ -144,9 +146,9 @@ void CTitleTip::keyPressEvent(QKeyEvent* event)
 {
     HideTip();
     if (m_pParentWnd)
-        QCoreApplication::postEvent(m_pParentWnd, new QKeyEvent(event->type(), event->key(), event->modifiers(),
-                                                                event->text(), event->isAutoRepeat(),
-                                                                ushort(event->count())));
+        QCoreApplication::postEvent(
+            m_pParentWnd, new QKeyEvent(event->type(), event->key(), event->modifiers(), event->text(),
+                                        event->isAutoRepeat(), ushort(event->count())));
 }
 
 void CTitleTip::leaveEvent(QEvent*)

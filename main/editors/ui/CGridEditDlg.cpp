@@ -56,7 +56,8 @@ QString columnLetter(int col)
 CGridEditDlg::CGridEditDlg(PanelContext& context, int item, const QString& folder, QWidget* parent)
     : QDialog(parent), m_context(context), m_folder(folder)
 {
-    m_context.view.program().GetItem(m_item, m_context.view.selectedPage(), m_context.view.selectedWindow(), item);
+    m_context.view.program().GetItem(m_item, m_context.view.selectedPage(), m_context.view.selectedWindow(),
+                                     item);
     setWindowTitle(QStringLiteral("Table"));
     resize(530, 370);
     buildGrid();
@@ -75,8 +76,9 @@ void CGridEditDlg::loadTable()
     if (read.status == TableItemFile::Status::Refused) {
         m_unreadable = path;
         qCWarning(lcTables) << "the table file" << path << "cannot be read:" << read.reason;
-        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_UNREADABLE")).arg(path, read.reason),
-                                     QString(), MessageButtons::Ok, MessageIcon::Warning);
+        Prompter::instance().message(
+            GetLanguageString(QStringLiteral("IS_TABLE_UNREADABLE")).arg(path, read.reason), QString(),
+            MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
     if (read.status != TableItemFile::Status::Read)
@@ -106,17 +108,19 @@ bool CGridEditDlg::saveTable()
     if (!m_unreadable.isEmpty()) {
         if (m_unreadable == path && QFileInfo::exists(path) && keepUnreadableFile(path, &error).isEmpty()) {
             // Never written over: the table stays unsaved until its file can be moved aside.
-            Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error),
-                                         QString(), MessageButtons::Ok, MessageIcon::Error);
+            Prompter::instance().message(
+                GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error), QString(),
+                MessageButtons::Ok, MessageIcon::Error);
             return false;
         }
         m_unreadable.clear();
     }
-    const TableContent content = TableItemGrid::capture(*m_grid, m_crText, m_crBack, m_grid->viewport()->size());
+    const TableContent content =
+        TableItemGrid::capture(*m_grid, m_crText, m_crBack, m_grid->viewport()->size());
     if (TableItemFile::save(path, content, &error))
         return true;
-    Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error), QString(),
-                                 MessageButtons::Ok, MessageIcon::Error);
+    Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error),
+                                 QString(), MessageButtons::Ok, MessageIcon::Error);
     return false;
 }
 

@@ -66,8 +66,8 @@ public:
     void setInsertRunner(InsertRunner runner) { m_runInsert = std::move(runner); }
 
     // Handlers of the controls.
-    void OnFormatChanged();      // bold, italic, underline, font name, size
-    void OnAlign(int toggleId);  // one of the three alignment toggles was clicked
+    void OnFormatChanged();     // bold, italic, underline, font name, size
+    void OnAlign(int toggleId); // one of the three alignment toggles was clicked
     void OnTextColor();
     void OnBackColor();
     void OnInsert();

@@ -57,10 +57,11 @@ struct Swatch
     COLORREF PLAYITEMINFO::*field;
     COLORREF initial;
 };
-constexpr Swatch kClockSwatches[] = {
-    {1121, &PLAYITEMINFO::crHourMark, 0xFFFFFF}, {1124, &PLAYITEMINFO::crMinuteMark, 0x00FF00},
-    {1127, &PLAYITEMINFO::crHourHand, 0xFFFFFF}, {1128, &PLAYITEMINFO::crMinuteHand, 0x00FFFF},
-    {1129, &PLAYITEMINFO::crSecondHand, 0x0000FF}};
+constexpr Swatch kClockSwatches[] = {{1121, &PLAYITEMINFO::crHourMark, 0xFFFFFF},
+                                     {1124, &PLAYITEMINFO::crMinuteMark, 0x00FF00},
+                                     {1127, &PLAYITEMINFO::crHourHand, 0xFFFFFF},
+                                     {1128, &PLAYITEMINFO::crMinuteHand, 0x00FFFF},
+                                     {1129, &PLAYITEMINFO::crSecondHand, 0x0000FF}};
 
 struct Number
 {
@@ -74,11 +75,11 @@ constexpr Number kMarkSizes[] = {{1122, &PLAYITEMINFO::nHourMarkWidth, 4},
                                  {1126, &PLAYITEMINFO::nMinuteMarkHeight, 2}};
 
 // The controls ShowClockControls switches.
-constexpr int kDigitalGroup[] = {1377, 1378, 1379, 1333, 1170, 1334, 1172, 1335, 1174, 1336, 1337,
-                                 1338, 1339, 1090, 1091, 1092, 1093, 1094, 1095, 1096};
-constexpr int kAnalogGroup[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372, 1373, 1374, 1375, 1376, 1240,
-                                1121, 1124, 1127, 1128, 1129, 1122, 1123, 1125, 1126, 1360, 1361, 1362, 1363,
-                                1364, 1130, 1131};
+constexpr int kDigitalGroup[] = {1377, 1378, 1379, 1333, 1170, 1334, 1172, 1335, 1174, 1336,
+                                 1337, 1338, 1339, 1090, 1091, 1092, 1093, 1094, 1095, 1096};
+constexpr int kAnalogGroup[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372, 1373, 1374,
+                                1375, 1376, 1240, 1121, 1124, 1127, 1128, 1129, 1122, 1123,
+                                1125, 1126, 1360, 1361, 1362, 1363, 1364, 1130, 1131};
 
 } // namespace
 
@@ -169,7 +170,7 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     // Every part of the date and time shows at first, but the lunar ones.
     for (const DateTimeFlag& flag : kDigitalFlags)
         control<QCheckBox>(flag.id)->setChecked(flag.id != IDC_LUNAR_YEAR && flag.id != IDC_LUNAR_MONTH &&
-                                                 flag.id != IDC_LUNAR_DAY);
+                                                flag.id != IDC_LUNAR_DAY);
     control<QCheckBox>(IDC_CLOCK_DATE)->setChecked(true);
     control<QCheckBox>(IDC_CLOCK_WEEK)->setChecked(true);
     grid().setRowStretch(row + 1, 1);
@@ -203,7 +204,8 @@ QButtonGroup* CProgramDateTimeDlg::addPair(int group, int first, int second, int
     return pair;
 }
 
-void CProgramDateTimeDlg::addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column, int span)
+void CProgramDateTimeDlg::addFontButton(int id, LOGFONTW& font, COLORREF& colour, int row, int column,
+                                        int span)
 {
     QPushButton* button = addButton(id, row, column, span);
     connect(button, &QPushButton::clicked, this, [this, &font, &colour] {

@@ -17,12 +17,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 
 namespace {
@@ -33,8 +33,8 @@ constexpr int kVolumeMax = 100;
 const int kItemControls[] = {1311, 1225, 1247, 1248, 1226, 1312, 1251, 1313, 1249, 1314,
                              1315, 1255, 1316, 1317, 1318, 1380, 1319, 1320, 1256};
 const int kMediaControls[] = {1311, 1225, 1247, 1248, 1226, 1312, 1251, 1313, 1249, 1314, 1318, 1380, 1319};
-const int kPictureControls[] = {1311, 1225, 1247, 1248, 1226, 1312, 1251, 1313, 1249,
-                                1314, 1315, 1255, 1316, 1317, 1320, 1256};
+const int kPictureControls[] = {1311, 1225, 1247, 1248, 1226, 1312, 1251, 1313,
+                                1249, 1314, 1315, 1255, 1316, 1317, 1320, 1256};
 
 template <std::size_t N> bool contains(const int (&ids)[N], int id)
 {
@@ -258,8 +258,8 @@ void CProgramFileDlg::OnAddFiles()
     if (m_context.hooks.programChanged)
         m_context.hooks.programChanged();
     if (!refused.isEmpty())
-        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_FILECANNOTPLAY")) + QLatin1Char('\n') +
-                                         refused.join(QLatin1Char('\n')),
+        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_FILECANNOTPLAY")) +
+                                         QLatin1Char('\n') + refused.join(QLatin1Char('\n')),
                                      QString(), MessageButtons::Ok, MessageIcon::Warning);
 }
 
@@ -362,7 +362,7 @@ void CProgramFileDlg::onCopyProgress(int file, int count)
 {
     const QString& source = m_copy->copy().sources().value(file);
     m_progress->SetMessage(kCopying + QLatin1Char('\n') + source.mid(FilePresence::nameStart(source)) +
-                             QStringLiteral(" (%1/%2)").arg(file + 1).arg(count));
+                           QStringLiteral(" (%1/%2)").arg(file + 1).arg(count));
 }
 
 void CProgramFileDlg::onCopyEnded()
@@ -386,5 +386,6 @@ void CProgramFileDlg::onCopyEnded()
         tell(GetLanguageString(QStringLiteral("IS_EXPORT_CANCELLED")) + QLatin1Char('\n') + copied,
              MessageIcon::Information);
     else
-        tell(kWriteFailed + QLatin1Char('\n') + result.error + QLatin1Char('\n') + copied, MessageIcon::Error);
+        tell(kWriteFailed + QLatin1Char('\n') + result.error + QLatin1Char('\n') + copied,
+             MessageIcon::Error);
 }

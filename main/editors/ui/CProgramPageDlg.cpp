@@ -19,7 +19,8 @@ constexpr int kColorLabel = 3007;
 
 } // namespace
 
-CProgramPageDlg::CProgramPageDlg(PanelContext& context, QWidget* parent) : PropertyPanel(kDialogId, context, parent)
+CProgramPageDlg::CProgramPageDlg(PanelContext& context, QWidget* parent)
+    : PropertyPanel(kDialogId, context, parent)
 {
     addLabel(kNameLabel, 0, 0);
     QLineEdit* name = addEdit(IDC_NAME, 0, 1, 3);
@@ -68,7 +69,8 @@ void CProgramPageDlg::SyncPageData(int page, bool save)
         record.strPicture = control<QLineEdit>(IDC_PICTURE)->text();
         const int x = number(control<QLineEdit>(IDC_X));
         const int y = number(control<QLineEdit>(IDC_Y));
-        record.rcPage = RECT{x, y, x + number(control<QLineEdit>(IDC_W)), y + number(control<QLineEdit>(IDC_H))};
+        record.rcPage =
+            RECT{x, y, x + number(control<QLineEdit>(IDC_W)), y + number(control<QLineEdit>(IDC_H))};
         program.SetPage(record, page);
         return;
     }

@@ -42,7 +42,8 @@ constexpr TimeFlag kFlags[] = {
 
 } // namespace
 
-CProgramTimeDlg::CProgramTimeDlg(PanelContext& context, QWidget* parent) : PropertyPanel(kDialogId, context, parent)
+CProgramTimeDlg::CProgramTimeDlg(PanelContext& context, QWidget* parent)
+    : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
     addLabel(kTimeTextLabel, row, 0);

@@ -30,12 +30,14 @@ const char* stateKey(DiscDrives::DiscState state)
 
 } // namespace
 
-CProgramVcdDlg::CProgramVcdDlg(PanelContext& context, QWidget* parent) : PropertyPanel(kDialogId, context, parent)
+CProgramVcdDlg::CProgramVcdDlg(PanelContext& context, QWidget* parent)
+    : PropertyPanel(kDialogId, context, parent)
 {
     int row = addWindowPart(kWindowIds, 0);
     addLabel(kDriveLabel, row, 0);
     QComboBox* drives = addList(IDC_DRIVES, {}, row, 1, 3);
-    connect(drives, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { onDriveChosen(index); });
+    connect(drives, QOverload<int>::of(&QComboBox::activated), this,
+            [this](int index) { onDriveChosen(index); });
     QLineEdit* text = addEdit(IDC_DRIVE_TEXT, ++row, 0, 4);
     text->setReadOnly(true);
     grid().setRowStretch(row + 1, 1);
@@ -77,7 +79,8 @@ void CProgramVcdDlg::onDriveChosen(int index)
     // The disc may have changed since the drives were listed: look at the drive again.
     const std::vector<DiscDrives::Drive> now = DiscDrives(m_paths).scan();
     const QString name = m_drives[std::size_t(index)].name;
-    const auto found = std::find_if(now.begin(), now.end(), [&name](const auto& drive) { return drive.name == name; });
+    const auto found =
+        std::find_if(now.begin(), now.end(), [&name](const auto& drive) { return drive.name == name; });
     if (found == now.end()) {
         showDrive(m_drives[std::size_t(index)].text(), "IS_NOCD");
         return;

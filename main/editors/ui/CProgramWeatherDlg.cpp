@@ -137,7 +137,8 @@ void CProgramWeatherDlg::takePlace()
 
 QString CProgramWeatherDlg::windowText() const
 {
-    return WeatherPlaces::windowText(control<QLineEdit>(IDC_PLACE)->text(), control<QLineEdit>(IDC_TEMPERATURE)->text(),
+    return WeatherPlaces::windowText(control<QLineEdit>(IDC_PLACE)->text(),
+                                     control<QLineEdit>(IDC_TEMPERATURE)->text(),
                                      control<QLineEdit>(IDC_WIND)->text());
 }
 

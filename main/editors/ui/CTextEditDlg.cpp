@@ -50,8 +50,8 @@ enum TextEditLabel
 
 } // namespace
 
-CTextEditDlg::CTextEditDlg(PanelContext& context, int item, const RichTextPageFiles& files, QListWidget* pageList,
-                           QWidget* parent)
+CTextEditDlg::CTextEditDlg(PanelContext& context, int item, const RichTextPageFiles& files,
+                           QListWidget* pageList, QWidget* parent)
     : QDialog(parent), m_context(context), m_item(item), m_page(context.view.selectedPage()),
       m_window(context.view.selectedWindow()), m_files(files), m_pageList(pageList)
 {
@@ -232,16 +232,18 @@ void CTextEditDlg::loadPage()
     if (source == RichTextPageFiles::Source::None && path.isEmpty())
         m_background = 0; // a new page: black
     if (!path.isEmpty()) {
-        const RtfReadResult result = source == RichTextPageFiles::Source::None
-                                         ? RtfReadResult{RtfReadResult::Status::Refused, QStringLiteral("unreadable")}
-                                         : RtfReader::read(rtf, *m_text->document());
+        const RtfReadResult result =
+            source == RichTextPageFiles::Source::None
+                ? RtfReadResult{RtfReadResult::Status::Refused, QStringLiteral("unreadable")}
+                : RtfReader::read(rtf, *m_text->document());
         if (!result.usable()) {
             // Kept for the operator: the save sets the page's own file aside instead of
             // overwriting it (an old position file is never overwritten).
             if (path == m_files.pathFor(m_key))
                 m_unreadable = path;
-            Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path),
-                                         QString(), MessageButtons::Ok, MessageIcon::Warning);
+            Prompter::instance().message(
+                GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path), QString(),
+                MessageButtons::Ok, MessageIcon::Warning);
         }
     }
     QPalette palette = m_text->palette();
@@ -280,8 +282,9 @@ void CTextEditDlg::onAlignment(int id)
             static_cast<CButtonST*>(control(other))->SetCheck(0);
     if (static_cast<CButtonST*>(control(id))->GetCheck() == 0)
         return;
-    m_text->setAlignment(id == IDC_ALIGN_LEFT ? Qt::AlignLeft : id == IDC_ALIGN_CENTER ? Qt::AlignHCenter
-                                                                                        : Qt::AlignRight);
+    m_text->setAlignment(id == IDC_ALIGN_LEFT     ? Qt::AlignLeft
+                         : id == IDC_ALIGN_CENTER ? Qt::AlignHCenter
+                                                  : Qt::AlignRight);
     onChanged();
 }
 

@@ -8,24 +8,24 @@
 #include "PanelGrid.h"
 #include "PanelLists.h"
 #include "PanelPreview.h"
-#include "TextFit.h"
 #include "Prompter.h"
 #include "TaviscoView.h"
+#include "TextFit.h"
 
-#include <QListWidget>
 #include "ViewOutput.h"
+#include <QListWidget>
 
-#include <QCheckBox>
 #include <QAbstractItemView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -115,7 +115,8 @@ QPushButton* PropertyPanel::addButton(int id, int row, int column, int span)
     return placed(adopt(new QPushButton(this), id, true), row, column, span, *m_grid);
 }
 
-CButtonST* PropertyPanel::addSwatch(int id, COLORREF initial, int row, int column, std::function<void()> chosen)
+CButtonST* PropertyPanel::addSwatch(int id, COLORREF initial, int row, int column,
+                                    std::function<void()> chosen)
 {
     auto* swatch = placed(adopt(new CButtonST(this), id), row, column, 1, *m_grid);
     swatch->setMinimumSize(24, 20);
@@ -230,7 +231,8 @@ void PropertyPanel::addFontControls(int face, int size, int bold, int italic, in
     TextFit::narrowList(sizeList);
     sizeList->setEditable(true);
     sizeList->setCurrentIndex(PanelLists::kDefaultFontSizeIndex);
-    connect(sizeList, &QComboBox::currentTextChanged, this, [this](const QString& text) { onFontSize(text); });
+    connect(sizeList, &QComboBox::currentTextChanged, this,
+            [this](const QString& text) { onFontSize(text); });
     m_boldId = bold;
     m_italicId = italic;
     m_underlineId = underline;
@@ -345,7 +347,8 @@ void PropertyPanel::SyncWindowData(int page, int window, int item, bool save)
         record.strName = control<QLineEdit>(m_ids.name)->text();
         const int x = number(control<QLineEdit>(m_ids.x));
         const int y = number(control<QLineEdit>(m_ids.y));
-        record.rcWindow = RECT{x, y, x + number(control<QLineEdit>(m_ids.w)), y + number(control<QLineEdit>(m_ids.h))};
+        record.rcWindow =
+            RECT{x, y, x + number(control<QLineEdit>(m_ids.w)), y + number(control<QLineEdit>(m_ids.h))};
         record.nBorderStyle = control<QComboBox>(m_ids.border)->currentIndex();
         record.crBorder = color(m_ids.borderColor);
         record.bLocked = control<QCheckBox>(m_ids.lock)->isChecked() ? 1 : 0;

@@ -6,27 +6,27 @@
 #include "CProgramFileDlg.h"
 #include "CSetDoubleScreenDlg.h"
 #include "CSetRecordDlg.h"
+#include "CSetTimerDlg.h"
 #include "CSoftwareSetDlg.h"
 #include "CToolFrm.h"
 #include "FrameCommands.h"
+#include "FrameController.h"
 #include "FrameLog.h"
 #include "FrameMenu.h"
-#include "CSetTimerDlg.h"
-#include "PlayTestDriver.h"
-#include "ProgramTreeWidget.h"
-#include "PropertyPanelStack.h"
-#include "TaviscoDoc.h"
-#include "FrameController.h"
 #include "FrameOutput.h"
 #include "FramePlacement.h"
 #include "FrameTestHost.h"
-#include "LedTestCommands.h"
 #include "LanguageCatalog.h"
+#include "LedTestCommands.h"
 #include "MessageIds.h"
+#include "PlayTestDriver.h"
 #include "ProgramFileCommands.h"
+#include "ProgramTreeWidget.h"
 #include "Prompter.h"
+#include "PropertyPanelStack.h"
 #include "RWRegistry.h"
 #include "TaviscoApp.h"
+#include "TaviscoDoc.h"
 #include "TerminationSignal.h"
 #include "X11Desktop.h"
 
@@ -51,8 +51,9 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
       m_testDialogs(std::make_unique<LedTestDialogs>(*m_testHost, this))
 {
     // No maximise button and no sizing border; the title is the company name.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setWindowTitle(GetLanguageString(QStringLiteral("COMPANYNAME_TEXT")));
     // The form's dock static makes the view's tool frame; a frame that cannot build its bar
     // is not made.
@@ -80,7 +81,9 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     m_viewFrame.playLists = [&document] { return int(document.m_VPlayListData.size()); };
 
     ViewSchedule::Hooks schedule;
-    schedule.loadProgramFile = [this](const QString& path) { return m_controller->files().LoadProgramFile(path); };
+    schedule.loadProgramFile = [this](const QString& path) {
+        return m_controller->files().LoadProgramFile(path);
+    };
     schedule.showFullFrame = [this](bool full) { m_controller->ShowFullFrame(full); };
     schedule.repaintOutput = [this] { m_output->refresh(); };
     schedule.runListDialog = [this, &document] {
@@ -170,10 +173,12 @@ bool CMainFrame::OnCreate()
         if (m_controller->autoHidePlayWindow() && m_bPlayScreenShown)
             TogglePlayScreen();
         placeFrame();
-        m_settings = new CSoftwareSetDlg(*m_controller, m_controller->app(), *m_output, m_prompter,
-                                         [this] { return m_view.isPlaying() || m_view.isTimedPlay(); }, this);
+        m_settings = new CSoftwareSetDlg(
+            *m_controller, m_controller->app(), *m_output, m_prompter,
+            [this] { return m_view.isPlaying() || m_view.isTimedPlay(); }, this);
         LocalizeMenu();
-        PlayTestDriver::startIfRequested(m_view, *m_output, [this] { close(); }, this);
+        PlayTestDriver::startIfRequested(
+            m_view, *m_output, [this] { close(); }, this);
     }
     return true;
 }
@@ -483,7 +488,8 @@ void CMainFrame::registerHotKeys()
 {
     m_desktop = new X11Desktop(this);
     if (!m_desktop->isAvailable()) {
-        qCInfo(lcFrame) << "global hot keys unavailable on the" << QGuiApplication::platformName() << "platform";
+        qCInfo(lcFrame) << "global hot keys unavailable on the" << QGuiApplication::platformName()
+                        << "platform";
         return;
     }
     connect(m_desktop, &X11Desktop::hotKey, this, [this](int id) { m_controller->OnHotKey(id); });
@@ -669,7 +675,8 @@ RECT CMainFrame::desktopRect() const
     if (!screen)
         return RECT{};
     const QRect desktop = screen->virtualGeometry();
-    return RECT{desktop.left(), desktop.top(), desktop.left() + desktop.width(), desktop.top() + desktop.height()};
+    return RECT{desktop.left(), desktop.top(), desktop.left() + desktop.width(),
+                desktop.top() + desktop.height()};
 }
 
 bool CMainFrame::simulateClick(int x, int y)
@@ -709,9 +716,15 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
         message.message = WM_KEYDOWN;
         switch (key->key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: message.wParam = 13; break;
-        case Qt::Key_Escape: message.wParam = 27; break;
-        default: message.wParam = key->nativeVirtualKey(); break;
+        case Qt::Key_Enter:
+            message.wParam = 13;
+            break;
+        case Qt::Key_Escape:
+            message.wParam = 27;
+            break;
+        default:
+            message.wParam = key->nativeVirtualKey();
+            break;
         }
         if (m_view.PreTranslateMessage(message))
             return true;
@@ -726,7 +739,8 @@ void CMainFrame::changeEvent(QEvent* event)
         // The title stays the program's name the first update gave it.
         LocalizeMenu();
         if (m_tray && m_tray->contextMenu() && !m_tray->contextMenu()->actions().isEmpty())
-            m_tray->contextMenu()->actions().first()->setText(GetLanguageString(QStringLiteral("ID_APP_EXIT")));
+            m_tray->contextMenu()->actions().first()->setText(
+                GetLanguageString(QStringLiteral("ID_APP_EXIT")));
         m_view.Retranslate();
     }
     if (event->type() == QEvent::WindowStateChange && isMinimized())

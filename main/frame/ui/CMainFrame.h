@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ChildWnd.h"
 #include "FrameWindow.h"
 #include "MainFrameFactory.h"
 #include "PowerCommands.h"
-#include "ChildWnd.h"
 #include "TaviscoView.h"
 #include "ViewFrameFunctions.h"
 #include "ViewSchedule.h"
@@ -130,7 +130,7 @@ private:
     // The LED test dialogs are children of this window; these only open them.
     std::unique_ptr<FrameTestHost> m_testHost;
     std::unique_ptr<LedTestDialogs> m_testDialogs;
-    std::unique_ptr<ViewSchedule> m_schedule;      // after the view and the controller
+    std::unique_ptr<ViewSchedule> m_schedule; // after the view and the controller
     CMyToolBar* m_toolBar = nullptr;
     CMyStatusBar* m_statusBar = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
@@ -141,9 +141,9 @@ private:
     bool m_closeRequestedWhileStarting = false;
     bool m_closeOnSignal = false;
     bool m_bPlayScreenShown = false;
-    std::map<int, QAction*> m_actions;            // menu items and tool bar buttons, by command
+    std::map<int, QAction*> m_actions;                   // menu items and tool bar buttons, by command
     std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys
-    CSoftwareSetDlg* m_settings = nullptr;        // Qt child, created with the frame
-    CSetRecordDlg* m_record = nullptr;            // Qt child, created on first use
-    PropertyPanelStack* m_panels = nullptr;       // Qt child of the program tree's form
+    CSoftwareSetDlg* m_settings = nullptr;               // Qt child, created with the frame
+    CSetRecordDlg* m_record = nullptr;                   // Qt child, created on first use
+    PropertyPanelStack* m_panels = nullptr;              // Qt child of the program tree's form
 };

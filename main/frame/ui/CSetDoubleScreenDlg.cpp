@@ -29,8 +29,9 @@ CSetDoubleScreenDlg::CSetDoubleScreenDlg(QWidget* parent) : QDialog(parent)
         grid->addWidget(button, 0, radio.mode * 2, 1, 2);
     }
 
-    const QStringList items = {QStringLiteral("R1"), QStringLiteral("G1"), QStringLiteral("B1"), QStringLiteral("W1"),
-                               QStringLiteral("R2"), QStringLiteral("G2"), QStringLiteral("B2"), QStringLiteral("W2")};
+    const QStringList items = {QStringLiteral("R1"), QStringLiteral("G1"), QStringLiteral("B1"),
+                               QStringLiteral("W1"), QStringLiteral("R2"), QStringLiteral("G2"),
+                               QStringLiteral("B2"), QStringLiteral("W2")};
     DWORD stored = 0;
     CRWRegistry::GetDoubleScreenMode(stored);
     int c1 = 0;

@@ -151,7 +151,8 @@ void CSetRecordDlg::setRecordingState(bool recording)
 
 void CSetRecordDlg::OnBrowse()
 {
-    const std::optional<QString> chosen = m_prompter.chooseFolder(QStringLiteral("请选择路径: "), m_programFolder);
+    const std::optional<QString> chosen =
+        m_prompter.chooseFolder(QStringLiteral("请选择路径: "), m_programFolder);
     if (!chosen)
         return;
     QString folder = *chosen;
@@ -166,7 +167,8 @@ void CSetRecordDlg::OnStart()
 {
     const QString path = m_folder->text();
     if (path.isEmpty()) {
-        m_prompter.message(QStringLiteral("请设置保存路径!"), windowTitle(), MessageButtons::Ok, MessageIcon::Warning);
+        m_prompter.message(QStringLiteral("请设置保存路径!"), windowTitle(), MessageButtons::Ok,
+                           MessageIcon::Warning);
         return;
     }
     // The library reads both when it records.
@@ -229,9 +231,12 @@ void CSetRecordDlg::OnTimer(int id)
 bool CSetRecordDlg::isTimerActive(int id) const
 {
     switch (id) {
-    case TimerDelayedStart: return m_delayedStart.isActive();
-    case TimerFrameCount: return m_frameCount.isActive();
-    default: return false;
+    case TimerDelayedStart:
+        return m_delayedStart.isActive();
+    case TimerFrameCount:
+        return m_frameCount.isActive();
+    default:
+        return false;
     }
 }
 

@@ -43,7 +43,8 @@ QTime timeOfDay(std::int64_t seconds)
 
 CSoftwareSetDlg::CSoftwareSetDlg(FrameController& frame, CTaviscoApp& app, FrameOutput& output,
                                  Prompter& prompter, BusyCheck busy, QWidget* parent)
-    : QDialog(parent), m_frame(frame), m_app(app), m_output(output), m_prompter(prompter), m_busy(std::move(busy))
+    : QDialog(parent), m_frame(frame), m_app(app), m_output(output), m_prompter(prompter),
+      m_busy(std::move(busy))
 {
     setWindowTitle(QStringLiteral("Software settings"));
     auto* grid = new QGridLayout(this);
@@ -63,7 +64,8 @@ CSoftwareSetDlg::CSoftwareSetDlg(FrameController& frame, CTaviscoApp& app, Frame
     grid->addWidget(label(IDC_LABEL_HEIGHT, "Height"), 1, 2);
     grid->addWidget(addNumber(IDC_HEIGHT), 1, 3);
     grid->addWidget(addBox(IDC_CHILD_TOP, "Output window always on top"), 2, 0, 1, 4);
-    grid->addWidget(addBox(IDC_CHILD_MOUSEMOVE, "Move and size the output window with the mouse"), 3, 0, 1, 4);
+    grid->addWidget(addBox(IDC_CHILD_MOUSEMOVE, "Move and size the output window with the mouse"), 3, 0, 1,
+                    4);
 
     // Start-up.
     grid->addWidget(addBox(IDC_AUTORUN, "Start with the desktop"), 4, 0, 1, 2);
@@ -108,7 +110,8 @@ CSoftwareSetDlg::CSoftwareSetDlg(FrameController& frame, CTaviscoApp& app, Frame
     for (const int id : {IDC_POS_X, IDC_POS_Y, IDC_WIDTH, IDC_HEIGHT})
         connect(static_cast<QLineEdit*>(control(id)), &QLineEdit::editingFinished, this,
                 [this] { onPositionEdited(); });
-    for (const int id : {IDC_CHILD_TOP, IDC_CHILD_MOUSEMOVE, IDC_AUTORUN, IDC_AUTOHIDE, IDC_AUTOSEND, IDC_AUTOPLAY})
+    for (const int id :
+         {IDC_CHILD_TOP, IDC_CHILD_MOUSEMOVE, IDC_AUTORUN, IDC_AUTOHIDE, IDC_AUTOSEND, IDC_AUTOPLAY})
         connect(static_cast<QCheckBox*>(control(id)), &QCheckBox::clicked, this,
                 [this, id](bool on) { onImmediateBox(id, on); });
     for (const int id : {IDC_RESTART_COMPUTER, IDC_OPEN_CLOSE}) {
@@ -167,7 +170,8 @@ void CSoftwareSetDlg::showValues()
     check(IDC_AUTOPLAY, m_frame.autoPlayProgram());
     showSavedValues();
     m_frame.readInteractiveFrame();
-    static_cast<QLineEdit*>(control(IDC_INTERACTIVE_FRAME))->setText(QString::number(m_frame.interactiveFrame()));
+    static_cast<QLineEdit*>(control(IDC_INTERACTIVE_FRAME))
+        ->setText(QString::number(m_frame.interactiveFrame()));
     // Interactive mode starts off whatever was stored.
     check(IDC_INTERACTIVE, 0);
 }
@@ -270,7 +274,9 @@ std::int64_t CSoftwareSetDlg::pickedTime(const QTimeEdit* edit) const
 
 void CSoftwareSetDlg::accept()
 {
-    const auto checked = [this](int id) -> BOOL { return static_cast<QCheckBox*>(control(id))->isChecked() ? 1 : 0; };
+    const auto checked = [this](int id) -> BOOL {
+        return static_cast<QCheckBox*>(control(id))->isChecked() ? 1 : 0;
+    };
     const auto time = [this](int id) { return pickedTime(static_cast<QTimeEdit*>(control(id))); };
     // Times are stored as the low 32 bits of the picked instant.
     const auto stored = [](std::int64_t seconds) { return static_cast<DWORD>(seconds); };

@@ -30,7 +30,9 @@ TerminationSignal::TerminationSignal(QObject* parent) : QObject(parent)
         }
         emit requested();
     });
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onTermination;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -87,7 +87,8 @@ bool X11Desktop::registerHotKey(int id, Modifier modifier, Key key)
     XSetErrorHandler(previous);
     // Events read while syncing wait in Xlib's queue, where the socket notifier cannot see them.
     if (XQLength(d) > 0)
-        QMetaObject::invokeMethod(this, [this] { readEvents(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { readEvents(); }, Qt::QueuedConnection);
     if (g_grabFailed)
         return false;
     m_keys[{code, modifiers}] = id;

@@ -51,7 +51,7 @@ private:
     void connectTo(const char* displayName);
     void readEvents();
 
-    void* m_display = nullptr;       // Display*, owned
-    QSocketNotifier* m_notifier = nullptr; // child
+    void* m_display = nullptr;                           // Display*, owned
+    QSocketNotifier* m_notifier = nullptr;               // child
     std::map<std::pair<unsigned, unsigned>, int> m_keys; // (key code, modifiers) -> id
 };

@@ -102,7 +102,8 @@ CEffectTest::~CEffectTest() = default;
 QLineEdit* CEffectTest::addEdit(int controlId, bool signedNumber)
 {
     auto* edit = new QLineEdit(this);
-    const QRegularExpression digits(signedNumber ? QStringLiteral("-?[0-9]{0,9}") : QStringLiteral("[0-9]{0,9}"));
+    const QRegularExpression digits(signedNumber ? QStringLiteral("-?[0-9]{0,9}")
+                                                 : QStringLiteral("[0-9]{0,9}"));
     edit->setValidator(new QRegularExpressionValidator(digits, edit));
     setControlId(edit, controlId);
     return edit;
@@ -138,8 +139,8 @@ void CEffectTest::createControls()
         int id;
         const char* text;
     } labels[] = {
-        {IDC_ROTATE_LABEL, "旋转角度:"}, {IDC_MOVE_LABEL, "移动宽度:"},  {IDC_FLASH_LABEL, "闪烁帧频:"},
-        {IDC_GRADIENT_LABEL, "渐变帧频:"}, {IDC_DIFFUSE_LABEL, "扩散步长:"}, {IDC_STACK_LABEL, "堆积步长:"},
+        {IDC_ROTATE_LABEL, "旋转角度:"},    {IDC_MOVE_LABEL, "移动宽度:"},    {IDC_FLASH_LABEL, "闪烁帧频:"},
+        {IDC_GRADIENT_LABEL, "渐变帧频:"},  {IDC_DIFFUSE_LABEL, "扩散步长:"}, {IDC_STACK_LABEL, "堆积步长:"},
         {IDC_SYMMETRIC_LABEL, "对称步长:"},
     };
     std::vector<QLabel*> stepLabels;
@@ -560,8 +561,8 @@ void CEffectTest::OnModeItemClick(int item)
     switch (kind) {
     case EffectModeList::Move: {
         // Degrees of the rows, the angle edit's value, and whether the angle controls hide.
-        static const int kMove[8][2] = {{90, 90}, {-90, 90}, {-180, 180}, {0, 0},
-                                        {135, 135}, {-135, -135}, {45, 45}, {-45, -45}};
+        static const int kMove[8][2] = {{90, 90},   {-90, 90},    {-180, 180}, {0, 0},
+                                        {135, 135}, {-135, -135}, {45, 45},    {-45, -45}};
         if (item >= 0 && item < 8) {
             m_effect.dAngle = EffectModeList::radians(kMove[item][0]);
             m_nAngle = kMove[item][1];
@@ -901,8 +902,9 @@ void CEffectTest::OnWriteCard()
 {
     const QFileInfo tool(m_cardToolPath);
     if (!tool.isFile() || !tool.isExecutable()) {
-        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_CARDTOOLMISSING")).arg(m_cardToolPath),
-                                     QString(), MessageButtons::Ok, MessageIcon::Warning);
+        Prompter::instance().message(
+            GetLanguageString(QStringLiteral("IS_CARDTOOLMISSING")).arg(m_cardToolPath), QString(),
+            MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
     // By path, without arguments and without a shell; the tool runs on by itself.

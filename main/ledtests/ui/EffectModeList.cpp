@@ -77,7 +77,8 @@ void drawPill(QPainter& painter, const std::vector<QColor>& colours, bool userMa
     painter.setClipPath(outline);
     const double band = pill.width() / double(colours.size());
     for (std::size_t i = 0; i < colours.size(); ++i)
-        painter.fillRect(QRectF(pill.left() + band * double(i), pill.top(), band + 0.5, pill.height()), colours[i]);
+        painter.fillRect(QRectF(pill.left() + band * double(i), pill.top(), band + 0.5, pill.height()),
+                         colours[i]);
     painter.restore();
     painter.setPen(QPen(Qt::darkGray, 1));
     painter.drawPath(outline);
@@ -171,7 +172,10 @@ const std::vector<Row>& rows(int kind)
          {"ISRED_GREEN_BLUE_BLACK(2)", 14},
          {"ISRED_YELLOW_GREEN_BLUE(3)", 15},
          {"ISUSER_COLOR(5)", 16}},
-        {{"ISRECTANGLE_OUT(1)", 17}, {"ISRECTANGLE_IN(2)", 18}, {"ISCIRCLE_OUT(3)", 19}, {"ISCIRCLE_IN(4)", 20}},
+        {{"ISRECTANGLE_OUT(1)", 17},
+         {"ISRECTANGLE_IN(2)", 18},
+         {"ISCIRCLE_OUT(3)", 19},
+         {"ISCIRCLE_IN(4)", 20}},
         {{"ISCLOCKWISE(1)", 21}, {"ISCLOCKUNWISE(2)", 22}},
         {{"ISRECTANGLERL_OPEN(1)", 23},
          {"ISRECTANGLERL_CLOSE(2)", 24},
@@ -210,8 +214,8 @@ Selection rowFor(const EFFECTPARAM& effect)
     Selection selection;
     switch (effect.nEffectKind - EFFECTPARAM::kFirstKind) {
     case Move: {
-        static const int kMoveRows[][2] = {{90, 0}, {-90, 1}, {-180, 2}, {0, 3},
-                                           {135, 4}, {-135, 5}, {45, 6}, {-45, 7}};
+        static const int kMoveRows[][2] = {{90, 0},  {-90, 1},  {-180, 2}, {0, 3},
+                                           {135, 4}, {-135, 5}, {45, 6},   {-45, 7}};
         const int d = degrees(effect.dAngle);
         selection.row = 8;
         for (const auto& entry : kMoveRows)

@@ -4,7 +4,6 @@
 
 #include <QPointer>
 
-
 class CEffectTest;
 class CGrayTestDlg;
 class CSetGridDlg;

@@ -25,8 +25,7 @@ namespace {
 
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 
-template <typename T>
-T* withId(T* control, int id)
+template <typename T> T* withId(T* control, int id)
 {
     setControlId(control, id);
     return control;
@@ -47,7 +46,8 @@ QTime timeFromText(const QString& text)
 
 CAddTimerDlg::CAddTimerDlg(Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_prompter(prompter), m_command(withId(new QComboBox(this), CommandCombo)),
-      m_filePath(withId(new QLineEdit(this), FilePathEdit)), m_start(withId(new TimeField(this), StartPicker)),
+      m_filePath(withId(new QLineEdit(this), FilePathEdit)),
+      m_start(withId(new TimeField(this), StartPicker)),
       m_duration(withId(new TimeField(this), DurationPicker)),
       m_radios{withId(new QRadioButton(QStringLiteral("Single"), this), SingleRadio),
                withId(new QRadioButton(QStringLiteral("Holiday"), this), HolidayRadio),
@@ -68,7 +68,9 @@ CAddTimerDlg::CAddTimerDlg(Prompter& prompter, QWidget* parent)
         group->addButton(m_radios[mode], mode);
 
     auto* grid = new QGridLayout(this);
-    const auto label = [this](const char* text, int id) { return withId(new QLabel(QString::fromLatin1(text), this), id); };
+    const auto label = [this](const char* text, int id) {
+        return withId(new QLabel(QString::fromLatin1(text), this), id);
+    };
     grid->addWidget(label("Command", CommandLabel), 0, 0);
     grid->addWidget(m_command, 0, 1, 1, 3);
     grid->addWidget(label("File", FileLabel), 1, 0);
@@ -223,8 +225,8 @@ void CAddTimerDlg::OnOK()
     }
     const QTime start = m_start->time();
     if (start.hour() * 3600 + start.minute() * 60 + start.second() == 0) {
-        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYTIMENOTEMPTY")), windowTitle(), MessageButtons::Ok,
-                           MessageIcon::Warning);
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_PLAYTIMENOTEMPTY")), windowTitle(),
+                           MessageButtons::Ok, MessageIcon::Warning);
         return;
     }
     m_strStartTime = start.toString(kTimeFormat);

@@ -26,12 +26,12 @@ constexpr struct
     const char* key;
     int width;
 } kColumns[] = {
-    {"IS_TIMERNUM", 37},  {"IS_COMANDCONTENT", 100}, {"IS_PROGRAMTYPE", 60},    {"IS_TIMERTIME", 60},
-    {"IS_TIMERDATE", 140}, {"IS_TIMERWEEK", 100},    {"IS_TIMERTIMELEGHT", 60}, {"IS_FILEPATHSACE", 240},
+    {"IS_TIMERNUM", 37},   {"IS_COMANDCONTENT", 100}, {"IS_PROGRAMTYPE", 60},    {"IS_TIMERTIME", 60},
+    {"IS_TIMERDATE", 140}, {"IS_TIMERWEEK", 100},     {"IS_TIMERTIMELEGHT", 60}, {"IS_FILEPATHSACE", 240},
 };
 
 // Day texts, Monday first like the weekday flags.
-constexpr const char* kDayKeys[7] = {"IS_MONDAY1", "IS_TUESDAY1", "IS_WEDNESDAY1", "IS_THURSDAY1",
+constexpr const char* kDayKeys[7] = {"IS_MONDAY1", "IS_TUESDAY1",  "IS_WEDNESDAY1", "IS_THURSDAY1",
                                      "IS_FRIDAY1", "IS_SATURDAY1", "IS_SUNDAY1"};
 
 QPushButton* button(QWidget* parent, const char* caption, int id)
@@ -112,10 +112,13 @@ QStringList CSetTimerDlg::RowTexts(const LedTimer& entry, int row, bool edited)
         texts << text(edited ? "IS_PLAYFILE" : "IS_PLAYPROJECTFILE");
     else
         texts << text("IS_INSERTPLAYPROGRAMFILE");
-    texts << (entry.nMode == 0 ? text("IS_SINGELPROGRAM") : entry.nMode == 1 ? text("IS_HOLIDAYPROGRAM") : QString());
+    texts << (entry.nMode == 0   ? text("IS_SINGELPROGRAM")
+              : entry.nMode == 1 ? text("IS_HOLIDAYPROGRAM")
+                                 : QString());
     texts << entry.strTimeFrom;
     const QString noDateLimit = text("IS_NOTTIMECONFINE");
-    texts << (entry.strDateFrom == noDateLimit ? noDateLimit : entry.strDateFrom + QLatin1Char(' ') + entry.strDateTo);
+    texts << (entry.strDateFrom == noDateLimit ? noDateLimit
+                                               : entry.strDateFrom + QLatin1Char(' ') + entry.strDateTo);
     const QString noWeekLimit = text("IS_NOTWEEKCONFINE");
     if (entry.strWeekText == noWeekLimit) {
         texts << noWeekLimit;

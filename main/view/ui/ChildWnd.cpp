@@ -36,7 +36,8 @@ CChildWnd::CChildWnd(QWidget* parent)
     // between two paints queue one repaint of what they changed.
     m_host->setRepaintListener([this] {
         if (!m_hostRepaintQueued.exchange(true))
-            QMetaObject::invokeMethod(this, [this] { repaintHostDamage(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { repaintHostDamage(); }, Qt::QueuedConnection);
     });
 
     m_timerTracking.setInterval(50);
@@ -178,9 +179,12 @@ void CChildWnd::resetAfterDiscard()
 bool CChildWnd::isTimerActive(int id) const
 {
     switch (id) {
-    case TimerTracking: return m_timerTracking.isActive();
-    case TimerProgramStart: return m_timerProgramStart.isActive();
-    default: return false;
+    case TimerTracking:
+        return m_timerTracking.isActive();
+    case TimerProgramStart:
+        return m_timerProgramStart.isActive();
+    default:
+        return false;
     }
 }
 
@@ -253,7 +257,8 @@ void CChildWnd::trackPress(QPoint point, bool fromPlayWindow)
     if (hit == CResizeRect::hitMiddle) {
         // The pointer stays where the rectangle stays inside the area.
         m_tracker.SetPointLimit(RECT{area.left - t.left + point.x(), area.top - t.top + point.y(),
-                                     area.right - t.right + 1 + point.x(), area.bottom - t.bottom + 1 + point.y()});
+                                     area.right - t.right + 1 + point.x(),
+                                     area.bottom - t.bottom + 1 + point.y()});
     } else {
         m_bTracking = true;
         m_tracker.SetPointLimit(RECT{0, 0, width(), height()});
@@ -432,9 +437,10 @@ void CChildWnd::closeEvent(QCloseEvent* event)
 void CChildWnd::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
-    const QString top = GetLanguageString(m_bChildTop ? QStringLiteral("IS_BOTTOMSHOW") : QStringLiteral("IS_TOPSHOW"));
-    const QString move =
-        GetLanguageString(m_bChildMouseMove ? QStringLiteral("IS_LOCKSHOW") : QStringLiteral("IS_FOLLOWMOUSEMOVE"));
+    const QString top =
+        GetLanguageString(m_bChildTop ? QStringLiteral("IS_BOTTOMSHOW") : QStringLiteral("IS_TOPSHOW"));
+    const QString move = GetLanguageString(m_bChildMouseMove ? QStringLiteral("IS_LOCKSHOW")
+                                                             : QStringLiteral("IS_FOLLOWMOUSEMOVE"));
     connect(menu.addAction(top), &QAction::triggered, this, [this] { runCommand(ID_CHILD_TOP); });
     connect(menu.addAction(move), &QAction::triggered, this, [this] { runCommand(ID_CHILD_MOUSEMOVE); });
     connect(menu.addAction(GetLanguageString(QStringLiteral("IS_LEDSCREEN"))), &QAction::triggered, this,
@@ -520,7 +526,8 @@ bool CChildWnd::sceneKeptFor(const QRegion& area) const
     // While a program plays no tracker is drawn, so what lies under the playback windows
     // is the scene of the last whole paint until something else asks for a repaint.
     return m_sceneKept && m_view && m_view->isPlaying() && !m_testStc.isVisible() &&
-           m_composed.width() == width() && m_composed.height() == height() && (area - m_hostDamage).isEmpty();
+           m_composed.width() == width() && m_composed.height() == height() &&
+           (area - m_hostDamage).isEmpty();
 }
 
 void CChildWnd::paintEvent(QPaintEvent* event)

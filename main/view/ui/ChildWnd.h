@@ -148,7 +148,7 @@ private:
     std::shared_ptr<WindowHost> m_host;
     CResizeRect m_tracker;
     CControlTracker m_windowTracker;
-    CTaviscoView* m_view = nullptr; // not owned
+    CTaviscoView* m_view = nullptr;    // not owned
     const TESTSTATE* m_test = nullptr; // the frame's, not owned
     Hooks m_hooks;
     RECT m_rcRestore{}; // read at creation, then the window's rectangle after each move or size

@@ -30,15 +30,33 @@ void CControlTracker::GetHandleRect(int handle, RECT* out) const
     const int H = m_owner->height();
     const int m = kMargin;
     switch (handle) {
-    case hitTopLeft: *out = RECT{0, 0, m, m}; break;
-    case hitTopRight: *out = RECT{W - m, 0, W, m}; break;
-    case hitBottomRight: *out = RECT{W - m, H - m, W, H}; break;
-    case hitBottomLeft: *out = RECT{0, H - m, m, H}; break;
-    case hitTop: *out = RECT{m, 0, W - m, m}; break;
-    case hitRight: *out = RECT{W - m, m, W, H - m}; break;
-    case hitBottom: *out = RECT{m, H - m, W - m, H}; break;
-    case hitLeft: *out = RECT{0, m, m, H - m}; break;
-    default: *out = RECT{}; break;
+    case hitTopLeft:
+        *out = RECT{0, 0, m, m};
+        break;
+    case hitTopRight:
+        *out = RECT{W - m, 0, W, m};
+        break;
+    case hitBottomRight:
+        *out = RECT{W - m, H - m, W, H};
+        break;
+    case hitBottomLeft:
+        *out = RECT{0, H - m, m, H};
+        break;
+    case hitTop:
+        *out = RECT{m, 0, W - m, m};
+        break;
+    case hitRight:
+        *out = RECT{W - m, m, W, H - m};
+        break;
+    case hitBottom:
+        *out = RECT{m, H - m, W - m, H};
+        break;
+    case hitLeft:
+        *out = RECT{0, m, m, H - m};
+        break;
+    default:
+        *out = RECT{};
+        break;
     }
 }
 

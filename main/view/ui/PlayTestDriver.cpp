@@ -11,8 +11,8 @@
 namespace {
 }
 
-PlayTestDriver* PlayTestDriver::startIfRequested(CTaviscoView& view, CChildWnd& output, std::function<void()> close,
-                                                 QObject* parent)
+PlayTestDriver* PlayTestDriver::startIfRequested(CTaviscoView& view, CChildWnd& output,
+                                                 std::function<void()> close, QObject* parent)
 {
     const QString folder = QString::fromLocal8Bit(qgetenv("CORVANE_PLAY_CAPTURE"));
     if (folder.isEmpty() || !QDir(folder).exists())
@@ -50,7 +50,8 @@ void PlayTestDriver::play()
 
 void PlayTestDriver::capture()
 {
-    const QString name = QStringLiteral("%1/capture_%2.png").arg(m_folder).arg(m_taken, 2, 10, QLatin1Char('0'));
+    const QString name =
+        QStringLiteral("%1/capture_%2.png").arg(m_folder).arg(m_taken, 2, 10, QLatin1Char('0'));
     m_output.grabOutput().save(name);
     if (++m_taken < m_frames)
         return;
@@ -59,7 +60,8 @@ void PlayTestDriver::capture()
     m_view.OnStop();
     QFile stopped(m_folder + QStringLiteral("/stopped"));
     if (stopped.open(QIODevice::WriteOnly))
-        stopped.write(QByteArray("workers=") + QByteArray::number(int(m_view.engine().Workers().size())) + '\n');
+        stopped.write(QByteArray("workers=") + QByteArray::number(int(m_view.engine().Workers().size())) +
+                      '\n');
     qCInfo(lcPlayTest) << "stopped";
     if (m_close)
         m_close();

@@ -25,12 +25,12 @@ class PlayTestDriver : public QObject
     Q_OBJECT
 public:
     // Null unless the environment asks for a run.
-    static PlayTestDriver* startIfRequested(CTaviscoView& view, CChildWnd& output, std::function<void()> close,
-                                            QObject* parent);
+    static PlayTestDriver* startIfRequested(CTaviscoView& view, CChildWnd& output,
+                                            std::function<void()> close, QObject* parent);
 
 private:
-    PlayTestDriver(CTaviscoView& view, CChildWnd& output, QString folder, int frames, std::function<void()> close,
-                   QObject* parent);
+    PlayTestDriver(CTaviscoView& view, CChildWnd& output, QString folder, int frames,
+                   std::function<void()> close, QObject* parent);
     void play();
     void capture();
     void writeItemCounts() const;
