@@ -4,10 +4,11 @@
 // the thread's own processor time, which the other work of a loaded machine hardly moves,
 // and "x_copy_mean", in wall time. The item's first tick is timed apart from the steady
 // ones, in a window that played an item before, as windows play item after item (counter
-// "first_x_tick", its ratio to the mean steady tick). Bounds on "x_copy": every steady tick
+// "first_x_tick", its ratio to the median steady tick in thread time). Bounds on "x_copy": every steady tick
 // within 3x on the full-HD and 4K windows and within 5x on the small one (where the tick's
-// fixed costs weigh more); a tick beyond its bound is reported as an error, and the run
-// exits with 1.
+// fixed costs weigh more), and the first tick on the 4K window within 3 steady ticks
+// ("first_x_tick"); a tick beyond its bound is reported as an error, and the run exits
+// with 1.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -32,6 +33,11 @@ constexpr int kEffectFileId = 4200;
 // Every run has this many iterations: one run per row, so the bound is checked on a run of
 // a known length, never on the short runs that would otherwise size the iteration count.
 constexpr int kIterations = 200;
+
+// The most an item's first tick may cost on a 4K window, in steady ticks of the same item:
+// what the first tick makes once (pictures, caches) is paid for where a frame is due.
+constexpr double kFirstTickBound = 3.0;
+constexpr int kFirstTickBoundArea = 3840 * 2160;
 
 // The most a steady tick may cost, in surface copies of the window's size.
 double boundFor(int width, int height)
@@ -78,7 +84,8 @@ void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 
 // The item is started (its pictures made, its content drawn: "start_ms", and its ratio to
 // the mean steady tick "start_x_tick"), and its first tick is timed on its own against one
-// copy ("first_tick_ms", "first_x_copy") and against the mean steady tick ("first_x_tick").
+// copy ("first_tick_ms", "first_x_copy") and, in thread time, against the median steady
+// tick ("first_x_tick").
 // Then each iteration times a block of copies and a block of as many ticks, each tick a
 // step after the one before it (from `position` on, back and forth over two steps), so
 // every tick draws and presents a new frame. A block is one tick on a large window and 16
@@ -113,7 +120,9 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
 
     const double firstCopy = secondsOf(copy);
     const double start = secondsOf([&] { driver.play(item); });
+    const double firstTickCpuStart = threadCpuSeconds();
     const double firstTick = secondsOf([&] { tickAt(position); });
+    const double firstTickCpu = threadCpuSeconds() - firstTickCpuStart;
     const int block = width * height >= 512 * 512 ? 1 : 16;
     std::vector<double> tickCpu;
     std::vector<double> copyCpu;
@@ -139,19 +148,25 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
         state.SetIterationTime(seconds);
     }
     const double medianCopy = median(copyCpu);
+    const double medianTick = median(tickCpu) / block;
     const double ratio = medianCopy > 0 ? median(tickCpu) / medianCopy : 0;
+    const double firstRatio = medianTick > 0 ? firstTickCpu / medianTick : 0;
     state.counters["x_copy"] = ratio;
     state.counters["x_copy_mean"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
+    state.counters["first_x_tick"] = firstRatio;
     const double ticks = double(state.iterations()) * block;
-    state.counters["first_x_tick"] = tickSeconds > 0 ? firstTick * ticks / tickSeconds : 0;
     state.counters["start_ms"] = start * 1e3;
     state.counters["start_x_tick"] = tickSeconds > 0 ? start * ticks / tickSeconds : 0;
     const double bound = boundFor(width, height);
+    char why[96];
     if (ratio > bound) {
-        char why[96];
         std::snprintf(why, sizeof why, "a tick costs %.2f copies, beyond the bound of %.0f", ratio, bound);
+        state.SkipWithError(why);
+    } else if (width * height >= kFirstTickBoundArea && firstRatio > kFirstTickBound) {
+        std::snprintf(why, sizeof why, "the first tick costs %.2f ticks, beyond the bound of %.0f",
+                      firstRatio, kFirstTickBound);
         state.SkipWithError(why);
     }
 }
