@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 namespace EffectModes {
 
@@ -304,30 +305,35 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
 
     // The highest covering line is the whole part of t + reach, stepped along each row in
     // fixed point (32 fractional bits); the pen reaches at least half a step, so some line
-    // covers every pixel past the first line.
+    // covers every pixel past the first line. Each row's pixels before the first line keep
+    // their value; the line's colour comes from a table, so the walk along the row does not
+    // branch.
     constexpr double kOne = 4294967296.0;
     const auto stepPerPixel = static_cast<std::int64_t>(std::llround(perX * kOne));
+    std::vector<std::uint32_t> colourOfLine(std::size_t(lines), 0);
+    for (int first = 0; first < lines; first += b) {
+        const std::uint32_t pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(first / b) + f));
+        std::fill(colourOfLine.begin() + first, colourOfLine.begin() + std::min(first + b, lines), pixel);
+    }
+    const std::uint32_t* const colours = colourOfLine.data();
+    const std::int64_t lastLine = lines - 1;
     QImage& image = canvas.image();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        auto u =
+        const auto u0 =
             static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
-        std::int64_t bandFirst = 0;
-        std::int64_t bandLast = -1;
-        std::uint32_t pixel = 0;
-        for (int x = 0; x < w; ++x, u += stepPerPixel) {
-            std::int64_t line = u >> 32;
-            if (line < 0)
-                continue; // before the first line
-            line = std::min<std::int64_t>(line, lines - 1);
-            if (line < bandFirst || line > bandLast) {
-                const std::int64_t band = line / b;
-                bandFirst = band * b;
-                bandLast = bandFirst + b - 1;
-                pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(band) + f));
-            }
-            row[x] = pixel;
-        }
+        // The pixels at or past the first line: [from, to).
+        std::int64_t from = 0;
+        std::int64_t to = w;
+        if (stepPerPixel > 0 && u0 < 0)
+            from = std::min<std::int64_t>(w, (-u0 + stepPerPixel - 1) / stepPerPixel);
+        else if (stepPerPixel < 0)
+            to = u0 < 0 ? 0 : std::min<std::int64_t>(w, u0 / -stepPerPixel + 1);
+        else if (stepPerPixel == 0 && u0 < 0)
+            to = 0;
+        std::int64_t u = u0 + from * stepPerPixel;
+        for (std::int64_t x = from; x < to; ++x, u += stepPerPixel)
+            row[x] = colours[std::min(u >> 32, lastLine)];
     }
 }
 
