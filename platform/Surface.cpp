@@ -700,8 +700,12 @@ void Surface::fillRect(const QRect& area, COLORREF colour)
     if (r.isEmpty())
         return;
     const std::uint32_t value = pixelFromColourRef(colour);
+    // Detach once; rows are addressed from the first line (scanLine would check each time,
+    // which costs more than filling a narrow rectangle's row).
+    uchar* const firstRow = m_image.bits();
+    const auto bytesPerLine = std::size_t(m_image.bytesPerLine());
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(m_image.scanLine(y));
+        auto* row = reinterpret_cast<std::uint32_t*>(firstRow + std::size_t(y) * bytesPerLine);
         forEachClippedRun(y, r.left(), r.right() + 1,
                           [&](int a, int b) { std::fill(row + a, row + b, value); });
     }

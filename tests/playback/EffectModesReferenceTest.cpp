@@ -1,8 +1,16 @@
 // Effect-file modes whose drawing was made faster draw exactly what their plain form draws.
 // The plain forms are kept here and run on a copy of the same canvas, which holds a
-// pattern beforehand so that pixels a mode leaves alone are checked too.
+// pattern beforehand so that pixels a mode leaves alone are checked too. A played effect
+// file shows, after every tick, the whole canvas, as a whole copy of it would.
+#include "EffectDriver.h"
+#include "EffectFile.h"
+#include "EffectFileFixture.h"
 #include "EffectModes.h"
 #include "Surface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QImage>
 #include <QPointF>
@@ -183,6 +191,71 @@ TEST(EffectModesReference, StripesDrawWhatTheirLinesDrawPixelByPixel)
                     }
                 }
             }
+        }
+    }
+}
+
+// Plays an effect file and draws the same frames on a canvas of its own; after every tick
+// the frame shown is that canvas, also where the frame was written or made anew between
+// two ticks.
+void expectWholeCanvasShown(const EffectFileFixture::EffFixture& file, const QSize& size)
+{
+    SCOPED_TRACE(std::to_string(file.mode) + " " + std::to_string(size.width()) + "x" +
+                 std::to_string(size.height()) + " shape " + std::to_string(file.shapeParam4) + " alt " +
+                 std::to_string(file.altShape4) + " variant " + std::to_string(file.subMode6));
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("frames.eff"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file.bytes());
+    out.close();
+    QString reason;
+    const std::optional<EffectFileValues> values = EffectFile::parse(file.bytes(), reason);
+    ASSERT_TRUE(values) << reason.toStdString();
+    const Values v = EffectModes::valuesOf(values->effect, EffectModes::StackSides::WholeDegrees);
+
+    EffectDriver driver(size);
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = 4200;
+    effect.nSpeed = 60;
+    driver.window().SetFileName(path);
+    driver.play(effect);
+    Surface canvas(size.width(), size.height());
+    EffectModes::drawFrame(canvas, v, 0);
+    for (std::uint32_t frame = 1; frame <= 40; ++frame) {
+        TextEffectState& state = driver.window().state();
+        if (frame % 7 == 3)
+            state.m_dcFrame.fill(0x123456); // written between two ticks
+        if (frame % 11 == 5)
+            state.m_dcFrame.reset(size.width(), size.height(), state.m_dcFrame.format()); // made anew
+        ASSERT_TRUE(driver.tick());
+        EffectModes::drawFrame(canvas, v, frame);
+        ASSERT_TRUE(samePixels(Surface(driver.frame()), canvas)) << "frame " << frame;
+    }
+}
+
+TEST(EffectModesReference, EveryTickShowsTheWholeCanvas)
+{
+    for (const QSize size : {QSize(70, 45), QSize(45, 70), QSize(3, 2)}) {
+        EffectFileFixture::EffFixture file;
+        file.frameCount = 1000;
+        file.bandWidth = 4;
+        file.list1 = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+        for (const int mode : {5000, 5001, 5002, 5005}) {
+            file.mode = mode;
+            expectWholeCanvasShown(file, size);
+        }
+        file.mode = 5004;
+        for (const int shape : {0, 1})
+            for (const int outward : {0, 1}) {
+                file.shapeParam4 = shape;
+                file.altShape4 = outward;
+                expectWholeCanvasShown(file, size);
+            }
+        file.mode = 5006;
+        for (const int variant : {0, 1, 2, 3}) {
+            file.subMode6 = variant;
+            expectWholeCanvasShown(file, size);
         }
     }
 }
