@@ -116,34 +116,57 @@ Region Region::rectangle(int left, int top, int right, int bottom)
 
 Region Region::rectangles(const std::vector<QRect>& rects)
 {
-    // Rows between two consecutive top or bottom edges share their spans.
+    // Rows between two consecutive top or bottom edges share their spans. The rectangles
+    // are taken in the order of their tops, and each band looks only at those that reach
+    // it, so that many small rectangles (the cells of a board) cost little per band.
+    struct Piece
+    {
+        int top;
+        int bottom;
+        Span span;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(rects.size());
     std::vector<int> edges;
+    edges.reserve(2 * rects.size());
     for (const QRect& r : rects) {
         if (r.width() <= 0 || r.height() <= 0)
             continue;
-        edges.push_back(limitRow(r.y()));
-        edges.push_back(limitRow(r.y() + r.height()));
+        const int top = limitRow(r.y());
+        const int bottom = limitRow(r.y() + r.height());
+        if (top >= bottom)
+            continue;
+        pieces.push_back({top, bottom, {r.x(), r.x() + r.width()}});
+        edges.push_back(top);
+        edges.push_back(bottom);
     }
     Region region;
     if (edges.empty())
         return region;
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.top < b.top; });
     region.m_top = edges.front();
     region.reserveRows(edges.back() - edges.front(), 2);
-    std::vector<Span> pieces;
+    std::vector<Piece> active;
+    std::vector<Span> spans;
     std::vector<Span> row;
+    std::size_t next = 0;
     for (std::size_t band = 0; band + 1 < edges.size(); ++band) {
-        pieces.clear();
-        for (const QRect& r : rects)
-            if (r.width() > 0 && r.height() > 0 && limitRow(r.y()) <= edges[band] &&
-                limitRow(r.y() + r.height()) > edges[band])
-                pieces.push_back({r.x(), r.x() + r.width()});
-        std::sort(pieces.begin(), pieces.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+        const int y = edges[band];
+        active.erase(
+            std::remove_if(active.begin(), active.end(), [y](const Piece& p) { return p.bottom <= y; }),
+            active.end());
+        while (next < pieces.size() && pieces[next].top <= y)
+            active.push_back(pieces[next++]);
+        spans.clear();
+        for (const Piece& p : active)
+            spans.push_back(p.span);
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
         row.clear();
-        for (const Span& piece : pieces)
-            addSpan(row, piece.x0, piece.x1);
-        for (int y = edges[band]; y < edges[band + 1]; ++y)
+        for (const Span& span : spans)
+            addSpan(row, span.x0, span.x1);
+        for (int r = y; r < edges[band + 1]; ++r)
             region.appendRow(row);
     }
     region.trim();

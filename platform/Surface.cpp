@@ -327,7 +327,16 @@ __attribute__((target("avx2"))) void keyedCopyRunAvx2(std::uint32_t* dst, const 
         keyedMerge8(dst + i, _mm256_or_si256(s, opaqueBits),
                     _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key));
     }
-    keyedCopyRunPortable(dst + i, src + i, count - i, keyRgb, opaque);
+    // The last one to seven pixels through masks: the short runs of a clip of many narrow
+    // spans end here, and a scalar tail would cost more than the rest of the run.
+    if (i < count) {
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        const __m256i inRun = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), lanes);
+        const __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(src + i), inRun);
+        const __m256i isKey = _mm256_cmpeq_epi32(_mm256_and_si256(s, rgbMask), key);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(dst + i), _mm256_andnot_si256(isKey, inRun),
+                               _mm256_or_si256(s, opaqueBits));
+    }
 }
 #endif
 
@@ -421,13 +430,6 @@ using KeyedGatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*
 
 using KeyedRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
 
-void keyedCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t keyRgb,
-                  std::uint32_t opaque)
-{
-    static const KeyedRun run = LED_WIDEST_RUN(keyedCopyRun);
-    run(dst, src, count, keyRgb, opaque);
-}
-
 } // namespace
 
 Surface::Surface(int width, int height, Format format)
@@ -513,7 +515,9 @@ template <typename Kernel> void Surface::forEachClippedRun(int y, int x0, int x1
         kernel(x0, x1);
         return;
     }
-    for (const Region::Span* s = m_clip->rowBegin(y); s != m_clip->rowEnd(y); ++s) {
+    // The row's end is looked up once: a clip of many narrow spans is walked span by span.
+    const Region::Span* const end = m_clip->rowEnd(y);
+    for (const Region::Span* s = m_clip->rowBegin(y); s != end; ++s) {
         const int a = std::max(x0, s->x0);
         const int b = std::min(x1, s->x1);
         if (a < b)
@@ -696,8 +700,12 @@ void Surface::fillRect(const QRect& area, COLORREF colour)
     if (r.isEmpty())
         return;
     const std::uint32_t value = pixelFromColourRef(colour);
+    // Detach once; rows are addressed from the first line (scanLine would check each time,
+    // which costs more than filling a narrow rectangle's row).
+    uchar* const firstRow = m_image.bits();
+    const auto bytesPerLine = std::size_t(m_image.bytesPerLine());
     for (int y = r.top(); y <= r.bottom(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(m_image.scanLine(y));
+        auto* row = reinterpret_cast<std::uint32_t*>(firstRow + std::size_t(y) * bytesPerLine);
         forEachClippedRun(y, r.left(), r.right() + 1,
                           [&](int a, int b) { std::fill(row + a, row + b, value); });
     }
@@ -735,13 +743,14 @@ void Surface::stretchFrom(const QRect& target, const Surface& source, const QRec
 void Surface::keyedCopyFrom(const QRect& target, const Surface& source, const QRect& from, COLORREF key)
 {
     static const KeyedGatherRun gatherRun = LED_WIDEST_RUN(keyedGatherRun);
+    static const KeyedRun run = LED_WIDEST_RUN(keyedCopyRun);
     const std::uint32_t keyRgb = pixelFromColourRef(key) & 0x00FFFFFFu;
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     const int rowLength = source.width();
     forEachRow(
         target, source, from, Repeat::Draw,
         [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
-            keyedCopyRun(dst, src, count, keyRgb, opaque);
+            run(dst, src, count, keyRgb, opaque);
         },
         [&](std::uint32_t* dst, const std::uint32_t* sourceRow, const int* columns, int count) {
             gatherRun(dst, sourceRow, columns, count, rowLength, keyRgb, opaque);

@@ -12,8 +12,9 @@ EffectNext play(TextEffectState& state)
     const auto frame = std::uint32_t(state.m_nPos);
     if (frame > std::uint32_t(file.values().nFrameCount))
         return EffectNext::Finish;
-    if (file.drawFrame(frame))
-        state.m_dcFrame.copyFrom(0, 0, state.clientWidth(), state.clientHeight(), file.canvas(), 0, 0);
+    QRect changed;
+    if (file.drawFrame(frame, &changed))
+        file.copyInto(state.m_dcFrame, QRect(0, 0, state.clientWidth(), state.clientHeight()), changed);
     return EffectNext::GoOn;
 }
 

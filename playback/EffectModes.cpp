@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 namespace EffectModes {
 
@@ -171,7 +173,7 @@ void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
 // (k + 1/2) b from a whole-pixel centre line, so the pen's sides fall on whole pixels and
 // the anti-aliased outline is exactly four solid bands. Edges far off the canvas are
 // brought to just outside it.
-void outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
+QRect outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
 {
     const auto edge = [](double value, int limit) {
         return int(std::lround(std::clamp(value, -1.0, double(limit) + 1)));
@@ -190,19 +192,21 @@ void outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
     const QRect outer(QPoint(outerLeft, outerTop), QPoint(outerRight - 1, outerBottom - 1));
     if (innerRight <= innerLeft || innerBottom <= innerTop) {
         canvas.fillRect(outer, colour);
-        return;
+        return outer;
     }
     canvas.fillRect(QRect(outerLeft, outerTop, outer.width(), innerTop - outerTop), colour);
     canvas.fillRect(QRect(outerLeft, innerBottom, outer.width(), outerBottom - innerBottom), colour);
     canvas.fillRect(QRect(outerLeft, innerTop, innerLeft - outerLeft, innerBottom - innerTop), colour);
     canvas.fillRect(QRect(innerRight, innerTop, outerRight - innerRight, innerBottom - innerTop), colour);
+    return outer;
 }
 
-void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
+// Returns the bounds of what it drew.
+QRect drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
 {
     const bool symmetric = v.mode == Symmetric;
     if (symmetric ? (v.bandVariant < 0 || v.bandVariant > 3) : (v.shape != 0 && v.shape != 1))
-        return;
+        return QRect();
     const int b = v.bandWidth;
     const int width = canvas.width();
     const int height = canvas.height();
@@ -214,9 +218,15 @@ void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
     const double halfH = height / 2;
     // Outwards the outline grows from the centre; inwards it is counted from the outside.
     const bool outwards = symmetric ? (v.bandVariant == 0 || v.bandVariant == 2) : v.outward != 0;
-    QPainter painter(&canvas.image());
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setBrush(Qt::NoBrush);
+    // Only circles are stroked by the painter; the squares and bands are filled as their
+    // four solid sides, and a painter made for nothing costs more than a small frame.
+    std::optional<QPainter> painter;
+    if (!symmetric && v.shape == 1 && count > 0) {
+        painter.emplace(&canvas.image());
+        painter->setRenderHint(QPainter::Antialiasing, true);
+        painter->setBrush(Qt::NoBrush);
+    }
+    QRect drawn;
     for (std::uint32_t k = 0; k < count; ++k) {
         const COLORREF colour = pickColour(v, f - k);
         const double ring = outwards ? double(k) : double(n) - double(k);
@@ -224,19 +234,24 @@ void drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
         const double side = (2 * ring + 1) * b;
         if (symmetric) {
             const bool vertical = v.bandVariant < 2;
-            outline(canvas,
-                    vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
-                             : QRectF(-b, halfH - half, width + 2.0 * b, side),
-                    b, colour);
+            drawn |= outline(canvas,
+                             vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
+                                      : QRectF(-b, halfH - half, width + 2.0 * b, side),
+                             b, colour);
         } else if (v.shape == 0) {
-            outline(canvas, QRectF(halfW - half, halfH - half, side, side), b, colour);
+            drawn |= outline(canvas, QRectF(halfW - half, halfH - half, side, side), b, colour);
         } else {
             QPen pen(opaque(colour));
             pen.setWidthF(b);
-            painter.setPen(pen);
-            painter.drawEllipse(QRectF(halfW - half, halfH - half, side, side));
+            painter->setPen(pen);
+            const QRectF circle(halfW - half, halfH - half, side, side);
+            painter->drawEllipse(circle);
+            // The pen reaches half its width beyond the circle; the smoothing a pixel more.
+            const double reach = b / 2.0 + 2;
+            drawn |= circle.adjusted(-reach, -reach, reach, reach).toAlignedRect();
         }
     }
+    return drawn.intersected(canvas.rect());
 }
 
 // The stripes are 2D lines b wide, one per pivot, drawn in order so that each overdraws
@@ -304,30 +319,35 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
 
     // The highest covering line is the whole part of t + reach, stepped along each row in
     // fixed point (32 fractional bits); the pen reaches at least half a step, so some line
-    // covers every pixel past the first line.
+    // covers every pixel past the first line. Each row's pixels before the first line keep
+    // their value; the line's colour comes from a table, so the walk along the row does not
+    // branch.
     constexpr double kOne = 4294967296.0;
     const auto stepPerPixel = static_cast<std::int64_t>(std::llround(perX * kOne));
+    std::vector<std::uint32_t> colourOfLine(std::size_t(lines), 0);
+    for (int first = 0; first < lines; first += b) {
+        const std::uint32_t pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(first / b) + f));
+        std::fill(colourOfLine.begin() + first, colourOfLine.begin() + std::min(first + b, lines), pixel);
+    }
+    const std::uint32_t* const colours = colourOfLine.data();
+    const std::int64_t lastLine = lines - 1;
     QImage& image = canvas.image();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        auto u =
+        const auto u0 =
             static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
-        std::int64_t bandFirst = 0;
-        std::int64_t bandLast = -1;
-        std::uint32_t pixel = 0;
-        for (int x = 0; x < w; ++x, u += stepPerPixel) {
-            std::int64_t line = u >> 32;
-            if (line < 0)
-                continue; // before the first line
-            line = std::min<std::int64_t>(line, lines - 1);
-            if (line < bandFirst || line > bandLast) {
-                const std::int64_t band = line / b;
-                bandFirst = band * b;
-                bandLast = bandFirst + b - 1;
-                pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(band) + f));
-            }
-            row[x] = pixel;
-        }
+        // The pixels at or past the first line: [from, to).
+        std::int64_t from = 0;
+        std::int64_t to = w;
+        if (stepPerPixel > 0 && u0 < 0)
+            from = std::min<std::int64_t>(w, (-u0 + stepPerPixel - 1) / stepPerPixel);
+        else if (stepPerPixel < 0)
+            to = u0 < 0 ? 0 : std::min<std::int64_t>(w, u0 / -stepPerPixel + 1);
+        else if (stepPerPixel == 0 && u0 < 0)
+            to = 0;
+        std::int64_t u = u0 + from * stepPerPixel;
+        for (std::int64_t x = from; x < to; ++x, u += stepPerPixel)
+            row[x] = colours[std::min(u >> 32, lastLine)];
     }
 }
 
@@ -342,8 +362,11 @@ COLORREF pickColour(const Values& v, std::uint32_t index)
     return v.secondList.size() < 2 ? 0 : cycledColour(v.secondList, index);
 }
 
-bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
+bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame, QRect* changed)
 {
+    QRect unused;
+    QRect& drawn = changed ? *changed : unused;
+    drawn = QRect();
     if (v.mode < Move || v.mode > Symmetric)
         return false;
     // Every mode divides by the band width: without one nothing is drawn, but the stack
@@ -351,10 +374,14 @@ bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
     if (canvas.isNull())
         return true;
     if (v.bandWidth <= 0) {
-        if (v.mode == Stack)
+        if (v.mode == Stack) {
             turnStack(canvas, v.stackTurn);
+            drawn = canvas.rect();
+        }
         return true;
     }
+    // The outlines tell what they drew; every other mode may change the whole canvas.
+    drawn = canvas.rect();
     switch (v.mode) {
     case Move:
         drawMove(canvas, v, frame);
@@ -370,7 +397,7 @@ bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame)
         break;
     case Diffuse:
     case Symmetric:
-        drawOutlines(canvas, v, frame);
+        drawn = drawOutlines(canvas, v, frame);
         break;
     case Rotate:
         drawRotate(canvas, v, frame);

@@ -1,5 +1,6 @@
 #include "FadeChessboardEffects.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -46,30 +47,57 @@ EffectNext fade(TextEffectState& state, bool in)
 // also copy the line's first p pixels once they have grown half a cell. All copies are
 // keyed and in place, so they gather into one copy through a clip; the hold's page copy
 // puts the gathered cells first.
+//
+// Only a line that starts with p of a whole cell or more reaches the completion test, and
+// only the test changes m_nPos: every other line draws its cells at one p, and the lines
+// after it draw at the same p. Those lines add only the cells that reach the effect area
+// (the grid is 1088 pixels whatever the window), and their edge cells once, as all of
+// them copy the same edge.
 EffectNext chessboard(TextEffectState& state, bool horizontal)
 {
     const Surface* source = state.sourcePicture();
     const int outerLines = horizontal ? kGridLines : kGridLines - 1;
     std::vector<QRect> cells;
     const QRect area(QPoint(0, 0), state.m_rcClient.size());
-    // Cells off the effect area (the grid is 1088 pixels whatever the window) copy nothing.
+    const int outerExtent = horizontal ? area.width() : area.height();
+    const int innerExtent = horizontal ? area.height() : area.width();
+    // Lines and cells at or beyond these indexes lie wholly off the effect area.
+    const int innerCells = std::clamp((innerExtent + kCell - 1) / kCell, 0, kGridLines);
+    // Cells off the effect area copy nothing.
     const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
         return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
+    };
+    const auto add = [&cells](const QRect& cell) {
+        if (!cell.isEmpty())
+            cells.push_back(cell);
     };
     const auto flush = [&] {
         if (source && !cells.empty())
             state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
         cells.clear();
     };
+    bool edgesAdded = false;
     for (int line = 0; line < outerLines; ++line) {
         const int outer = line * kCell;
+        const int lineStart = state.m_nPos;
+        if (lineStart < kFullCell) {
+            const int p = lineStart;
+            if (p <= 0 || innerCells == 0)
+                continue;
+            if (p >= kHalfCell && !edgesAdded) {
+                for (int k = 0; k < innerCells; k += 2)
+                    add(cellAt(0, k * kCell, p));
+                edgesAdded = true;
+            }
+            if (outer - kHalfCell >= outerExtent)
+                continue;
+            for (int k = 0; k < innerCells; ++k)
+                add(cellAt(k % 2 == 1 ? outer : outer - kHalfCell, k * kCell, p));
+            continue;
+        }
         for (int k = 0; k < kGridLines; ++k) {
             const int inner = k * kCell;
             const int p = state.m_nPos; // the hold lowers it between cells
-            const auto add = [&cells](const QRect& cell) {
-                if (!cell.isEmpty())
-                    cells.push_back(cell);
-            };
             if (k % 2 == 1) {
                 add(cellAt(outer, inner, p));
                 continue;

@@ -38,9 +38,7 @@ struct Sweep
 // The source copied whole through one polygon wedge; the wedge stays the frame's clip.
 void wedge(TextEffectState& state, std::initializer_list<QPoint> points, const Surface* source)
 {
-    state.m_dcFrame.setClip(Region::polygon(std::vector<QPoint>(points), FillRule::Alternate));
-    if (source)
-        state.copyWholeToFrame(*source);
+    state.copyThroughClip(Region::polygon(std::vector<QPoint>(points), FillRule::Alternate), source);
 }
 
 // The hold of a finished sweep; at its end the cycle starts again with the whole page

@@ -157,6 +157,16 @@ void TextEffectState::copyRectsInPlace(const std::vector<QRect>& rects, const Su
     m_dcFrame.clearClip();
 }
 
+// Only the pixels within the clip's bounds can change, so the copy walks those alone: eight
+// narrow wedges of a sweep cost about one copy of the area, not eight.
+void TextEffectState::copyThroughClip(Region&& clip, const Surface* source)
+{
+    const QRect bounds = clip.bounds();
+    m_dcFrame.setClip(std::move(clip));
+    if (source && !bounds.isEmpty())
+        copyToFrame(bounds.topLeft(), bounds.size(), *source, bounds.topLeft());
+}
+
 bool TextEffectState::holdTick(int scale)
 {
     ++m_nHoldCount;

@@ -90,6 +90,9 @@ struct TextEffectState
         Keyed,
     };
     void copyRectsInPlace(const std::vector<QRect>& rects, const Surface& source, Copy copy = Copy::Plain);
+    // Sets `clip` as the frame's clip (it stays set) and copies the effect area of `source`
+    // (when given) whole into the frame through it.
+    void copyThroughClip(Region&& clip, const Surface* source);
     void fillFrameWithBackground();
     // Fills `area` of the frame with the background colour.
     void fillFrame(const QRect& area);

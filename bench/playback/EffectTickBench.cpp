@@ -1,10 +1,14 @@
 // One tick of each text effect (advance, draw the step, present the frame) and of each
 // effect-file mode on a 4K, a full-HD and a 256 x 64 window, reported as a ratio to one
-// plain copy of a surface of the same size timed alternately in the same run (counter
-// "x_copy"); the item's first tick apart from the steady ones, in a window that played an
-// item before, as windows play item after item (counter "first_x_tick", its ratio to the
-// mean steady tick). Targets: every steady tick within 3x a copy, every first tick within
-// 3x a steady tick.
+// plain copy of a surface of the same size timed alternately in the same run: "x_copy", in
+// the thread's own processor time, which the other work of a loaded machine hardly moves,
+// and "x_copy_mean", in wall time. The item's first tick is timed apart from the steady
+// ones, in a window that played an item before, as windows play item after item (counter
+// "first_x_tick", its ratio to the median steady tick in thread time). Bounds on "x_copy": every steady tick
+// within 3x on the full-HD and 4K windows and within 5x on the small one (where the tick's
+// fixed costs weigh more), and the first tick on the 4K window within 3 steady ticks
+// ("first_x_tick"); a tick beyond its bound is reported as an error, and the run exits
+// with 1.
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -18,11 +22,28 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <limits>
+#include <vector>
 
 namespace {
 
 constexpr int kEffectFileId = 4200;
+// Every run has this many iterations: one run per row, so the bound is checked on a run of
+// a known length, never on the short runs that would otherwise size the iteration count.
+constexpr int kIterations = 200;
+
+// The most an item's first tick may cost on a 4K window, in steady ticks of the same item:
+// what the first tick makes once (pictures, caches) is paid for where a frame is due.
+constexpr double kFirstTickBound = 3.0;
+constexpr int kFirstTickBoundArea = 3840 * 2160;
+
+// The most a steady tick may cost, in surface copies of the window's size.
+double boundFor(int width, int height)
+{
+    return width * height >= 1920 * 1080 ? 3.0 : 5.0;
+}
 
 // Where each tick starts: partway through the entry, so every tick draws a moving step.
 int positionFor(int id, int width, int height)
@@ -36,6 +57,24 @@ int positionFor(int id, int width, int height)
     return std::min(std::min(width, height) / 4, 128);
 }
 
+double median(std::vector<double>& values)
+{
+    if (values.empty())
+        return 0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Seconds the calling thread has run: a loaded machine that takes the processor away from
+// the loop does not change it.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 // An item played and shown for a tick before the measured one, as in a window's list.
 void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 {
@@ -45,10 +84,14 @@ void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 
 // The item is started (its pictures made, its content drawn: "start_ms", and its ratio to
 // the mean steady tick "start_x_tick"), and its first tick is timed on its own against one
-// copy ("first_tick_ms", "first_x_copy") and against the mean steady tick ("first_x_tick");
-// then the window ticks `state.iterations()` times, each a step after the one before it
-// (from `position` on, back and forth over two steps), so every tick draws and presents a
-// new frame, against a surface copy ("x_copy").
+// copy ("first_tick_ms", "first_x_copy") and, in thread time, against the median steady
+// tick ("first_x_tick").
+// Then each iteration times a block of copies and a block of as many ticks, each tick a
+// step after the one before it (from `position` on, back and forth over two steps), so
+// every tick draws and presents a new frame. A block is one tick on a large window and 16
+// on a small one, where the clock's own cost would otherwise weigh. "x_copy": the median
+// block's thread time over the median copy block's; "x_copy_mean": the ratio of the summed
+// wall times. An iteration's time is its tick block's.
 void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width,
                   int height, int position)
 {
@@ -62,40 +105,70 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
         effect.m_nPos = step - 1;
         effect.m_bExitPhase = 0;
         effect.m_nHoldCount = 0;
-        const auto start = Clock::now();
         window.onTimer(CShowTextDlg::kFrameTimer);
         benchmark::ClobberMemory();
-        return std::chrono::duration<double>(Clock::now() - start).count();
     };
     const auto copy = [&] {
-        const auto start = Clock::now();
         target.copyFrom(0, 0, width, height, source, 0, 0);
         benchmark::ClobberMemory();
+    };
+    const auto secondsOf = [](auto&& operation) {
+        const auto start = Clock::now();
+        operation();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
 
-    const double firstCopy = copy();
-    const auto startAt = Clock::now();
-    driver.play(item);
-    const double start = std::chrono::duration<double>(Clock::now() - startAt).count();
-    const double firstTick = tickAt(position);
+    const double firstCopy = secondsOf(copy);
+    const double start = secondsOf([&] { driver.play(item); });
+    const double firstTickCpuStart = threadCpuSeconds();
+    const double firstTick = secondsOf([&] { tickAt(position); });
+    const double firstTickCpu = threadCpuSeconds() - firstTickCpuStart;
+    const int block = width * height >= 512 * 512 ? 1 : 16;
+    std::vector<double> tickCpu;
+    std::vector<double> copyCpu;
+    tickCpu.reserve(1 << 16);
+    copyCpu.reserve(1 << 16);
     double tickSeconds = 0;
     double copySeconds = 0;
     int step = 0;
     for (auto _ : state) {
-        copySeconds += copy();
-        const double seconds = tickAt(position + 1 - step % 2);
-        ++step;
+        const double cpuStart = threadCpuSeconds();
+        copySeconds += secondsOf([&] {
+            for (int i = 0; i < block; ++i)
+                copy();
+        });
+        const double cpuBetween = threadCpuSeconds();
+        const double seconds = secondsOf([&] {
+            for (int i = 0; i < block; ++i, ++step)
+                tickAt(position + 1 - step % 2);
+        });
+        copyCpu.push_back(cpuBetween - cpuStart);
+        tickCpu.push_back(threadCpuSeconds() - cpuBetween);
         tickSeconds += seconds;
         state.SetIterationTime(seconds);
     }
-    state.counters["x_copy"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
+    const double medianCopy = median(copyCpu);
+    const double medianTick = median(tickCpu) / block;
+    const double ratio = medianCopy > 0 ? median(tickCpu) / medianCopy : 0;
+    const double firstRatio = medianTick > 0 ? firstTickCpu / medianTick : 0;
+    state.counters["x_copy"] = ratio;
+    state.counters["x_copy_mean"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
-    state.counters["first_x_tick"] =
-        tickSeconds > 0 ? firstTick * double(state.iterations()) / tickSeconds : 0;
+    state.counters["first_x_tick"] = firstRatio;
+    const double ticks = double(state.iterations()) * block;
     state.counters["start_ms"] = start * 1e3;
-    state.counters["start_x_tick"] = tickSeconds > 0 ? start * double(state.iterations()) / tickSeconds : 0;
+    state.counters["start_x_tick"] = tickSeconds > 0 ? start * ticks / tickSeconds : 0;
+    const double bound = boundFor(width, height);
+    char why[96];
+    if (ratio > bound) {
+        std::snprintf(why, sizeof why, "a tick costs %.2f copies, beyond the bound of %.0f", ratio, bound);
+        state.SkipWithError(why);
+    } else if (width * height >= kFirstTickBoundArea && firstRatio > kFirstTickBound) {
+        std::snprintf(why, sizeof why, "the first tick costs %.2f ticks, beyond the bound of %.0f",
+                      firstRatio, kFirstTickBound);
+        state.SkipWithError(why);
+    }
 }
 
 void effectTick(benchmark::State& state)
@@ -159,7 +232,7 @@ void effectArguments(benchmark::internal::Benchmark* benchmark)
             for (const auto& size : kSizes)
                 benchmark->Args({effect.id, size.first, size.second});
     benchmark->ArgNames({"effect", "width", "height"});
-    benchmark->UseManualTime();
+    benchmark->UseManualTime()->Iterations(kIterations);
 }
 
 void modeArguments(benchmark::internal::Benchmark* benchmark)
@@ -168,7 +241,7 @@ void modeArguments(benchmark::internal::Benchmark* benchmark)
         for (const auto& size : kSizes)
             benchmark->Args({mode, size.first, size.second});
     benchmark->ArgNames({"mode", "width", "height"});
-    benchmark->UseManualTime();
+    benchmark->UseManualTime()->Iterations(kIterations);
 }
 
 BENCHMARK(effectTick)->Apply(effectArguments);

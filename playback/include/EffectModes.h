@@ -3,6 +3,8 @@
 #include "Colour.h"
 #include "EffectFileRecord.h"
 
+#include <QRect>
+
 #include <cstdint>
 #include <vector>
 
@@ -63,7 +65,8 @@ enum class StackSides
 Values valuesOf(const EffectFileRecord& effect, StackSides sides);
 
 // Draws frame `frame` of values.mode on the canvas; false (nothing drawn) for a mode
-// outside 5000..5006.
-bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame);
+// outside 5000..5006. `changed`, where given, is set to a rectangle of the canvas that holds
+// every pixel the frame may have changed.
+bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame, QRect* changed = nullptr);
 
 } // namespace EffectModes

@@ -94,6 +94,20 @@ TEST(Region, RectanglesMakeTheUnionOfTheirPixels)
     EXPECT_TRUE(region.contains(12, 5)); // touching pieces join
     EXPECT_FALSE(region.contains(3, 8)); // an empty rectangle adds nothing
     EXPECT_TRUE(Region::rectangles({}).isEmpty());
+
+    // Many cells in lines offset by half a cell, given in no order of their tops, with
+    // repeats and overlaps: each band of rows holds the cells that reach it.
+    std::vector<QRect> cells;
+    for (int line = 5; line >= 0; --line)
+        for (int k = 0; k < 6; ++k)
+            cells.push_back(QRect(k * 8 + (line % 2) * 3, line * 6 - (k % 2) * 3, 5, 7));
+    cells.push_back(cells.front());
+    Region board;
+    for (const QRect& r : cells)
+        board = Region::combine(
+            board, Region::rectangle(r.left(), r.top(), r.left() + r.width(), r.top() + r.height()),
+            RegionOp::Or);
+    EXPECT_EQ(Region::rectangles(cells), board);
 }
 
 TEST(Region, CombineOperations)

@@ -156,6 +156,25 @@ TEST(SurfaceKeyedCopy, PixelsOfTheKeyColourAreNotCopied)
     EXPECT_EQ(wide.pixel(6, 0), origin(3, 0));
 }
 
+// A clip of many narrow spans makes short runs: each copies its own pixels, whatever its
+// length, and nothing on either side.
+TEST(SurfaceKeyedCopy, ShortRunsCopyTheirOwnPixelsOnly)
+{
+    const COLORREF key = makeColourRef(0x11, 0x22, 0x33);
+    Surface source = numbered(40, 1);
+    source.setPixel(5, 0, 0xFF112233u);
+    for (int length = 1; length <= 19; ++length) {
+        SCOPED_TRACE(length);
+        Surface target = filled(40, 1, kSentinel);
+        target.setClip(Region::rectangle(3, 0, 3 + length, 1));
+        target.keyedCopyFrom(QRect(0, 0, 40, 1), source, QRect(0, 0, 40, 1), key);
+        for (int x = 0; x < 40; ++x) {
+            const bool copied = x >= 3 && x < 3 + length && x != 5;
+            ASSERT_EQ(target.pixel(x, 0), copied ? origin(x, 0) : kSentinel) << x;
+        }
+    }
+}
+
 // Near equal sizes a scaled row is copied in long runs of consecutive source columns, far
 // from them it is gathered pixel by pixel; both give every pixel the source pixel under
 // its centre, leave key pixels and respect the clip.

@@ -1,0 +1,263 @@
+// Effect-file modes whose drawing was made faster draw exactly what their plain form draws.
+// The plain forms are kept here and run on a copy of the same canvas, which holds a
+// pattern beforehand so that pixels a mode leaves alone are checked too. A played effect
+// file shows, after every tick, the whole canvas, as a whole copy of it would.
+#include "EffectDriver.h"
+#include "EffectFile.h"
+#include "EffectFileFixture.h"
+#include "EffectModes.h"
+#include "Surface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <QImage>
+#include <QPointF>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using EffectModes::Values;
+
+int diagonalOf(int width, int height)
+{
+    return static_cast<int>(std::sqrt(double(width) * width + double(height) * height));
+}
+
+const std::vector<COLORREF>& chosenList(const Values& v)
+{
+    return v.useSecondList ? v.secondList : v.firstList;
+}
+
+COLORREF cycledColour(const std::vector<COLORREF>& list, std::uint32_t index)
+{
+    return list[index % list.size()];
+}
+
+// The stripes pixel by pixel: each pixel's line from its own fixed-point position.
+void plainMove(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const std::vector<COLORREF>& list = chosenList(v);
+    if (v.firstList.empty() || list.empty())
+        return;
+    constexpr double kPi = 3.141592653;
+    const int b = v.bandWidth;
+    const int w = canvas.width();
+    const int h = canvas.height();
+    const int lines = 2 * diagonalOf(w, h);
+    // The rows below decide the direction for every angle: from 181 to 359 degrees the
+    // stripes move towards 540 - a (0 right, 90 up), so the designer's "right-down" (-45,
+    // read as 225) moves right and down and its "left-down" (-135, read as 315) left and down.
+    int a = v.moveDegrees % 360;
+    if (a != 180 && a != -180 && a < 0)
+        a = (std::abs(a) + 180) % 360;
+
+    // The first pivot, the step from one pivot to the next, and the turn of the lines: along
+    // (sin, cos) of theta from a pivot on a horizontal edge, along (cos, -sin) from one on a
+    // vertical edge.
+    int theta = 0;
+    QPointF pivot;
+    QPointF step;
+    bool vertical = true;
+    if (a == 180 || a == -180) {
+        pivot = {0, h - 1.0}, step = {1, 0};
+    } else if (a <= 45) {
+        theta = a, pivot = {w - 1.0, 0}, step = {-1, 0};
+    } else if (a <= 89) {
+        theta = a - 90, pivot = {w - 1.0, 0}, step = {0, 1}, vertical = false;
+    } else if (a <= 135) {
+        theta = a - 90, pivot = {0, 0}, step = {0, 1}, vertical = false;
+    } else if (a <= 179) {
+        theta = a - 180, pivot = {0, 0}, step = {1, 0};
+    } else if (a <= 225) {
+        theta = 180 - a, pivot = {w - 1.0, h - 1.0}, step = {-1, 0};
+    } else if (a <= 269) {
+        theta = 270 - a, pivot = {w - 1.0, h - 1.0}, step = {0, -1}, vertical = false;
+    } else if (a <= 315) {
+        theta = 270 - a, pivot = {0, h - 1.0}, step = {0, -1}, vertical = false;
+    } else {
+        theta = 360 - a, pivot = {0, h - 1.0}, step = {1, 0};
+    }
+    const double c = std::cos(theta * kPi / 180.0);
+    const double s = std::sin(theta * kPi / 180.0);
+    const QPointF along = vertical ? QPointF(s, c) : QPointF(c, -s);
+    const QPointF normal(-along.y(), along.x());
+    // Distance between neighbouring lines, and the pen's half width in pivot steps.
+    const double spacing = step.x() * normal.x() + step.y() * normal.y();
+    if (std::abs(spacing) < 1e-9)
+        return;
+    // A pen wider than all the lines together covers the canvas with the last line.
+    const double reach = std::min(b / (2.0 * std::abs(spacing)), 4.0 * lines + 4);
+    // Line parameter of a pixel centre: its distance from the first line in pivot steps.
+    const double perX = normal.x() / spacing;
+    const double perY = normal.y() / spacing;
+    const double origin = -(pivot.x() * normal.x() + pivot.y() * normal.y()) / spacing;
+
+    // The highest covering line is the whole part of t + reach, stepped along each row in
+    // fixed point (32 fractional bits); the pen reaches at least half a step, so some line
+    // covers every pixel past the first line.
+    constexpr double kOne = 4294967296.0;
+    const auto stepPerPixel = static_cast<std::int64_t>(std::llround(perX * kOne));
+    QImage& image = canvas.image();
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+        auto u =
+            static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
+        std::int64_t bandFirst = 0;
+        std::int64_t bandLast = -1;
+        std::uint32_t pixel = 0;
+        for (int x = 0; x < w; ++x, u += stepPerPixel) {
+            std::int64_t line = u >> 32;
+            if (line < 0)
+                continue; // before the first line
+            line = std::min<std::int64_t>(line, lines - 1);
+            if (line < bandFirst || line > bandLast) {
+                const std::int64_t band = line / b;
+                bandFirst = band * b;
+                bandLast = bandFirst + b - 1;
+                pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(band) + f));
+            }
+            row[x] = pixel;
+        }
+    }
+}
+
+Surface patterned(int width, int height)
+{
+    Surface canvas(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            canvas.setPixel(x, y, 0xFF000000u | std::uint32_t(x * 2654435761u ^ y * 40503u));
+    return canvas;
+}
+
+std::string hex(std::uint32_t pixel)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", pixel);
+    return text;
+}
+
+::testing::AssertionResult samePixels(const Surface& fast, const Surface& plain)
+{
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (fast.pixel(x, y) != plain.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") has " << hex(fast.pixel(x, y)) << ", wants "
+                       << hex(plain.pixel(x, y));
+    return ::testing::AssertionSuccess();
+}
+
+TEST(EffectModesReference, StripesDrawWhatTheirLinesDrawPixelByPixel)
+{
+    struct Size
+    {
+        int w, h;
+    };
+    const Size sizes[] = {{256, 64}, {45, 70}, {37, 23}, {1, 40}, {40, 1}, {1, 1}};
+    const std::vector<int> angles = {0,   1,   30,  44,  45,  46,  60,  89,  90,   91,   120,  135,  136,
+                                     150, 179, 180, 181, 200, 225, 226, 250, 269,  270,  271,  300,  315,
+                                     316, 340, 359, 360, 719, -1,  -45, -90, -135, -179, -180, -181, -270};
+    for (const Size size : sizes) {
+        const Surface pattern = patterned(size.w, size.h);
+        for (const int degrees : angles) {
+            for (const int b : {1, 10, 500}) {
+                for (const bool second : {false, true}) {
+                    Values v;
+                    v.mode = EffectModes::Move;
+                    v.bandWidth = b;
+                    v.moveDegrees = degrees;
+                    v.useSecondList = second;
+                    v.firstList = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+                    v.secondList = {0x123456, 0xABCDEF, 0x0F0F0F};
+                    for (const std::uint32_t f : {0u, 7u, 4294967295u}) {
+                        Surface fast(pattern.image().copy());
+                        Surface plain(pattern.image().copy());
+                        ASSERT_TRUE(EffectModes::drawFrame(fast, v, f));
+                        plainMove(plain, v, f);
+                        ASSERT_TRUE(samePixels(fast, plain))
+                            << size.w << "x" << size.h << " at " << degrees << " degrees, b " << b
+                            << (second ? ", second list" : "") << ", frame " << f;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Plays an effect file and draws the same frames on a canvas of its own; after every tick
+// the frame shown is that canvas, also where the frame was written or made anew between
+// two ticks.
+void expectWholeCanvasShown(const EffectFileFixture::EffFixture& file, const QSize& size)
+{
+    SCOPED_TRACE(std::to_string(file.mode) + " " + std::to_string(size.width()) + "x" +
+                 std::to_string(size.height()) + " shape " + std::to_string(file.shapeParam4) + " alt " +
+                 std::to_string(file.altShape4) + " variant " + std::to_string(file.subMode6));
+    QTemporaryDir folder;
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("frames.eff"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file.bytes());
+    out.close();
+    QString reason;
+    const std::optional<EffectFileValues> values = EffectFile::parse(file.bytes(), reason);
+    ASSERT_TRUE(values) << reason.toStdString();
+    const Values v = EffectModes::valuesOf(values->effect, EffectModes::StackSides::WholeDegrees);
+
+    EffectDriver driver(size);
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = 4200;
+    effect.nSpeed = 60;
+    driver.window().SetFileName(path);
+    driver.play(effect);
+    Surface canvas(size.width(), size.height());
+    EffectModes::drawFrame(canvas, v, 0);
+    for (std::uint32_t frame = 1; frame <= 40; ++frame) {
+        TextEffectState& state = driver.window().state();
+        if (frame % 7 == 3)
+            state.m_dcFrame.fill(0x123456); // written between two ticks
+        if (frame % 11 == 5)
+            state.m_dcFrame.reset(size.width(), size.height(), state.m_dcFrame.format()); // made anew
+        ASSERT_TRUE(driver.tick());
+        EffectModes::drawFrame(canvas, v, frame);
+        ASSERT_TRUE(samePixels(Surface(driver.frame()), canvas)) << "frame " << frame;
+    }
+}
+
+TEST(EffectModesReference, EveryTickShowsTheWholeCanvas)
+{
+    for (const QSize size : {QSize(70, 45), QSize(45, 70), QSize(3, 2)}) {
+        EffectFileFixture::EffFixture file;
+        file.frameCount = 1000;
+        file.bandWidth = 4;
+        file.list1 = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+        for (const int mode : {5000, 5001, 5002, 5005}) {
+            file.mode = mode;
+            expectWholeCanvasShown(file, size);
+        }
+        file.mode = 5004;
+        for (const int shape : {0, 1})
+            for (const int outward : {0, 1}) {
+                file.shapeParam4 = shape;
+                file.altShape4 = outward;
+                expectWholeCanvasShown(file, size);
+            }
+        file.mode = 5006;
+        for (const int variant : {0, 1, 2, 3}) {
+            file.subMode6 = variant;
+            expectWholeCanvasShown(file, size);
+        }
+    }
+}
+
+} // namespace

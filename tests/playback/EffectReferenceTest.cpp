@@ -1,0 +1,197 @@
+// Effects whose drawing was made faster draw exactly what the plain form of their steps
+// draws. The plain forms are kept here: each copies every cell or wedge of a step through
+// its own clip, as the steps describe them. Both run from the same state at every tick of
+// a played item (entry, hold, restart), and must leave the same frame, clip and progress.
+#include "DrawingObjects.h"
+#include "EffectArea.h"
+#include "EffectDriver.h"
+#include "EffectSpeed.h"
+#include "FadeChessboardEffects.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kCell = 32;
+constexpr int kHalfCell = 16;
+constexpr int kGridLines = 34;
+constexpr int kFullCell = kCell + 1;
+
+// Every cell of the 34-line grid, the hold tested after each even cell.
+EffectNext plainChessboard(TextEffectState& state, bool horizontal)
+{
+    const Surface* source = state.sourcePicture();
+    const int outerLines = horizontal ? kGridLines : kGridLines - 1;
+    std::vector<QRect> cells;
+    const QRect area(QPoint(0, 0), state.m_rcClient.size());
+    const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
+        return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
+    };
+    const auto flush = [&] {
+        if (source && !cells.empty())
+            state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
+        cells.clear();
+    };
+    for (int line = 0; line < outerLines; ++line) {
+        const int outer = line * kCell;
+        for (int k = 0; k < kGridLines; ++k) {
+            const int inner = k * kCell;
+            const int p = state.m_nPos;
+            const auto add = [&cells](const QRect& cell) {
+                if (!cell.isEmpty())
+                    cells.push_back(cell);
+            };
+            if (k % 2 == 1) {
+                add(cellAt(outer, inner, p));
+                continue;
+            }
+            add(cellAt(outer - kHalfCell, inner, p));
+            if (p >= kHalfCell)
+                add(cellAt(0, inner, p));
+            if (p < kFullCell)
+                continue;
+            if (!state.holdTick()) {
+                state.m_nPos = p - 1;
+                break;
+            }
+            state.m_nHoldCount = 0;
+            flush();
+            state.copyWholeToFrame(state.m_dcPage);
+        }
+    }
+    flush();
+    return EffectNext::GoOn;
+}
+
+using Step = std::function<EffectNext(TextEffectState&)>;
+
+struct Case
+{
+    int id;
+    Step fast;
+    Step plain;
+};
+
+// A picture whose pixels tell their position, with every seventh pixel in the background
+// colour (black), so that keyed copies leave some pixels out.
+HBITMAP keyedPicture(const QSize& size)
+{
+    auto picture = std::make_shared<Surface>(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            picture->setPixel(x, y,
+                              (x + 3 * y) % 7 == 0 ? 0
+                                                   : pixelFromColourRef(makeColourRef(
+                                                         std::uint8_t(x), std::uint8_t(y),
+                                                         std::uint8_t(0x80 | (x >> 8) << 3 | y >> 8))));
+    return DrawingObjects::adoptBitmap(picture);
+}
+
+::testing::AssertionResult sameState(const TextEffectState& fast, const TextEffectState& plain)
+{
+    if (fast.m_nPos != plain.m_nPos || fast.m_nHoldCount != plain.m_nHoldCount)
+        return ::testing::AssertionFailure() << "progress " << fast.m_nPos << " hold " << fast.m_nHoldCount
+                                             << ", wants " << plain.m_nPos << " hold " << plain.m_nHoldCount;
+    if (fast.m_nSweepA != plain.m_nSweepA || fast.m_nSweepB != plain.m_nSweepB ||
+        fast.m_nSweepC != plain.m_nSweepC)
+        return ::testing::AssertionFailure() << "sweep counters differ";
+    if (fast.m_dcFrame.clip() != plain.m_dcFrame.clip())
+        return ::testing::AssertionFailure() << "the frame's clip differs";
+    const QImage& a = fast.m_dcFrame.image();
+    const QImage& b = plain.m_dcFrame.image();
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has 0x" << std::hex
+                                                     << a.pixel(x, y) << ", wants 0x" << b.pixel(x, y);
+    return ::testing::AssertionSuccess();
+}
+
+// Plays the item; before each tick both forms step a copy of the window's state.
+void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int ticks)
+{
+    SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
+    EffectDriver driver(size);
+    driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
+    for (int tick = 1; tick <= ticks; ++tick) {
+        const TextEffectState& live = driver.window().state();
+        TextEffectState fast = live;
+        fast.m_nStep = EffectSpeed::stepFor(fast.m_effect.nSpeed);
+        fast.m_nPos += fast.m_nStep;
+        if (const std::optional<int> scale = EffectSpeed::holdScaleFor(fast.m_effect.nSpeed))
+            fast.m_nHoldScale = *scale;
+        fast.m_dcFrame.image().detach();
+        TextEffectState plain = fast;
+        plain.m_dcFrame.image().detach();
+        c.fast(fast);
+        c.plain(plain);
+        ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
+        ASSERT_TRUE(driver.tick());
+    }
+}
+
+const Case kChessboards[] = {
+    {4045, FadeChessboardEffects::horizontalChessboard,
+     [](TextEffectState& s) { return plainChessboard(s, true); }},
+    {4046, FadeChessboardEffects::verticalChessboard,
+     [](TextEffectState& s) { return plainChessboard(s, false); }},
+};
+
+TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
+{
+    for (const Case& c : kChessboards) {
+        for (const QSize size : {QSize(256, 64), QSize(70, 45), QSize(20, 300), QSize(1, 1), QSize(0, 0)})
+            for (const int mode : {1, 2, 3})
+                for (const int stay : {1, 3, 100})
+                    expectSameSteps(c, size, mode, stay, 120);
+        // Beyond the grid, with the hold reached.
+        expectSameSteps(c, QSize(1100, 1093), 1, 3, 40);
+    }
+}
+
+// The wedges of the radar sweeps go through one clipped copy limited to the wedge's bounds;
+// the plain form copies the whole area through the clip.
+TEST(EffectReference, ClippedCopiesChangeWhatTheWholeCopyChanges)
+{
+    for (const QSize size : {QSize(256, 64), QSize(45, 70)}) {
+        for (const int mode : {1, 2}) {
+            SCOPED_TRACE(EffectDriver::rowName(4051, size, mode));
+            EffectDriver driver(size);
+            driver.play(EffectDriver::pictureItem(4051, mode, keyedPicture(size), 3));
+            ASSERT_TRUE(driver.tickTo(5));
+            const int W = size.width(), H = size.height();
+            const QPoint M(W / 2, H / 2);
+            std::vector<Region> clips = {
+                Region::polygon({{0, 0}, M, {7, 0}}, FillRule::Alternate),
+                Region::polygon({{W, H}, {W - 30, H}, M}, FillRule::Alternate),
+                Region::polygon({{0, H / 2}, {0, H / 2 - 9}, M}, FillRule::Alternate),
+                Region::polygon({{-20, -10}, {W + 40, 5}, {W / 3, H + 50}}, FillRule::Alternate),
+                Region::polygon({{0, 0}, {W, 0}, {W, H}, {0, H}, {0, H - 5}, M}, FillRule::Alternate),
+                Region::polygon({{W + 5, 0}, {W + 20, 0}, {W + 9, H}}, FillRule::Alternate), // off the area
+                Region::ellipse(-5, 3, W - 2, H + 8),
+                Region(),
+            };
+            for (std::size_t i = 0; i < clips.size(); ++i) {
+                for (const bool withSource : {true, false}) {
+                    TextEffectState fast = driver.window().state();
+                    fast.m_dcFrame.image().detach();
+                    TextEffectState plain = fast;
+                    plain.m_dcFrame.image().detach();
+                    const Surface* source = withSource ? fast.sourcePicture() : nullptr;
+                    fast.copyThroughClip(Region(clips[i]), source);
+                    plain.m_dcFrame.setClip(clips[i]);
+                    if (withSource)
+                        plain.copyWholeToFrame(*plain.sourcePicture());
+                    EXPECT_TRUE(sameState(fast, plain))
+                        << "clip " << i << (withSource ? "" : " without a source");
+                }
+            }
+        }
+    }
+}
+
+} // namespace
