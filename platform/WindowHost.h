@@ -110,9 +110,6 @@ private:
     };
     void composeArea(Surface& target, const Region& area, Underlay underlay, const Surface* below);
     void addDamage(const QRegion& area);
-    // The part of a see-through frame that is not wholly transparent, in frame coordinates;
-    // found once per frame and kept in the record.
-    static QRect seeThroughContent(HostedWindowRecord& record, const PresentedFrame& frame);
 
     const Handler m_handler;
     Handle m_handle = kNoHandle;
