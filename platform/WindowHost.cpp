@@ -214,18 +214,16 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
         QRect to;
         Region visible;
     };
-    // From the top down, each layer keeps only what no frame above it hides (an opaque
-    // frame, and the rows of a colour-keyed frame without the key), so every pixel of a
-    // stack of such windows is written once, and the layers below a part of the area that
-    // is hidden whole are not looked at. Rectangles are compared before regions are
-    // combined: a region operation costs a step per row, a small change among many
-    // windows should cost little more than the pixels it changes.
-    const QRect areaBounds = area.bounds();
+    // From the top down, each layer keeps only the part of the area that no frame above it
+    // hides (an opaque frame, and the rows of a colour-keyed frame without the key), so
+    // every pixel of a stack of such windows is written once, and the windows below are no
+    // longer looked at once the whole area is hidden. Rectangles are compared before
+    // regions are combined: a region operation costs a step per row, and a small change
+    // among many windows should cost little more than the pixels it changes.
     const std::vector<Placed> placed = visibleInZOrder();
     std::vector<Layer> layers;
-    Region covered;
-    QRect coveredBounds;
     Region uncovered = area;
+    QRect uncoveredBounds = area.bounds();
     for (auto it = placed.rbegin(); it != placed.rend() && !uncovered.isEmpty(); ++it) {
         std::optional<FrameLease> frame;
         std::shared_ptr<const SeeThroughContent> content;
@@ -242,29 +240,25 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
         QRect drawn = to;
         if (!opaque && content)
             drawn = content->bounds.translated(to.topLeft()).intersected(to);
-        drawn = drawn.intersected(areaBounds);
+        drawn = drawn.intersected(uncoveredBounds);
         if (drawn.isEmpty())
             continue;
-        const Region inArea = Region::combine(regionOf(drawn), area, RegionOp::And);
-        if (inArea.isEmpty())
+        Region visible = Region::combine(regionOf(drawn), uncovered, RegionOp::And);
+        if (visible.isEmpty())
             continue;
-        Region visible =
-            drawn.intersects(coveredBounds) ? Region::combine(inArea, covered, RegionOp::Diff) : inArea;
-        Region hides;
-        if (opaque)
-            hides = inArea;
-        else if (content && !content->covering.empty())
-            hides = Region::combine(coveringRegion(*content, to, areaBounds), area, RegionOp::And);
+        const Region hides =
+            opaque ? visible
+            : content && !content->covering.empty()
+                ? Region::combine(coveringRegion(*content, to, uncoveredBounds), uncovered, RegionOp::And)
+                : Region();
         if (!hides.isEmpty()) {
-            coveredBounds = coveredBounds.united(hides.bounds());
-            covered = Region::combine(covered, hides, RegionOp::Or);
             uncovered = Region::combine(uncovered, hides, RegionOp::Diff);
+            uncoveredBounds = uncovered.bounds();
         }
-        if (!visible.isEmpty())
-            layers.push_back({std::move(*frame), to, std::move(visible)});
+        layers.push_back({std::move(*frame), to, std::move(visible)});
     }
     if (underlay != Underlay::None && !uncovered.isEmpty()) {
-        const QRect rows = uncovered.bounds();
+        const QRect rows = uncoveredBounds;
         target.setClip(std::move(uncovered));
         if (underlay == Underlay::Below && below)
             target.copyFrom(rows.x(), rows.y(), rows.width(), rows.height(), *below, rows.x(), rows.y());
