@@ -6,9 +6,35 @@
 #include <QRect>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <utility>
 #include <vector>
+
+// What a see-through frame (colour key, per-pixel alpha) shows, found by the window's owner
+// as it presents the frame, so the host composes it without looking at its pixels. Made
+// once per frame and never changed after: the host reads it while the owner draws on.
+struct SeeThroughContent
+{
+    // One row of the frame: the first and last column that is not wholly see-through
+    // (first > last: none), and whether every pixel of it hides what lies below (a
+    // colour-keyed row without the key colour).
+    struct Row
+    {
+        int first = 0;
+        int last = -1;
+        bool covers = false;
+    };
+    // Runs of rows that hide what lies below across the frame's whole width.
+    struct RowRun
+    {
+        int top;
+        int bottom; // the last row of the run
+    };
+
+    std::vector<Row> rows;
+    QRect bounds; // the smallest rectangle holding every row's content; empty when none has any
+    std::vector<RowRun> covering;
+};
 
 // What a WindowHost knows of one hosted window: shared between the window's owner thread,
 // which moves, shows and presents, and the host's thread, which composes and routes
@@ -28,23 +54,8 @@ struct HostedWindowRecord
     bool visible = false;
     std::uint64_t z = 0; // larger is nearer the top
 
-    // What each of the last frames put changed from the frame put before it (`previous`),
-    // written by the owner after each put; `sameLook`: both of one size and way of showing,
-    // so only `rows` can differ. Oldest first.
-    struct FrameChange
-    {
-        std::uint64_t serial;
-        std::uint64_t previous;
-        QRect rows;
-        bool sameLook;
-    };
-    static constexpr std::size_t kChangeHistory = 16;
-    std::vector<FrameChange> changes;
-
-    // Kept by the composing thread for the latest see-through frame: the part of it that
-    // is not wholly transparent (serial 0: none found yet), and the first and last such
-    // column of each row (first > last: none), so a new frame rescans only its changed rows.
-    std::uint64_t contentSerial = 0;
-    QRect content;
-    std::vector<std::pair<int, int>> contentRows;
+    // What the latest frame put shows where it is see-through (null for an opaque frame).
+    // The owner puts a frame and sets this under `mutex`, and the host takes the latest
+    // frame and this under `mutex`, so the two always belong together.
+    std::shared_ptr<const SeeThroughContent> content;
 };

@@ -4,7 +4,6 @@
 #include "MousePoint.h"
 
 #include <algorithm>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,83 +12,23 @@ namespace {
 
 constexpr WParam kLeftButtonDown = 0x0001; // the button state a left click reports
 
-// The first and last column of `row` (of `width` pixels) whose bits under `mask` differ
-// from `transparent`; first > last when there is none. Pixels are tested sixteen at a
-// time, which the compiler turns into vector compares.
-std::pair<int, int> contentColumns(const std::uint32_t* row, int width, std::uint32_t transparent,
-                                   std::uint32_t mask)
-{
-    constexpr int kChunk = 16;
-    int x = 0;
-    for (; x + kChunk <= width; x += kChunk) {
-        std::uint32_t differs = 0;
-        for (int i = 0; i < kChunk; ++i)
-            differs |= (row[x + i] & mask) ^ transparent;
-        if (differs != 0)
-            break;
-    }
-    while (x < width && (row[x] & mask) == transparent)
-        ++x;
-    if (x == width)
-        return {width, -1};
-    int r = width - 1;
-    while (r > x && (row[r] & mask) == transparent)
-        --r;
-    return {x, r};
-}
-
-// Finds the content columns of rows `first` to `last` of `image` into `rows`.
-void scanContentRows(const QImage& image, int first, int last, std::uint32_t transparent, std::uint32_t mask,
-                     std::vector<std::pair<int, int>>& rows)
-{
-    for (int y = first; y <= last; ++y)
-        rows[std::size_t(y)] = contentColumns(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)),
-                                              image.width(), transparent, mask);
-}
-
-// The smallest rectangle holding the content columns of every row; empty when none has any.
-QRect boundsOfRows(const std::vector<std::pair<int, int>>& rows)
-{
-    int top = -1;
-    int bottom = -1;
-    int left = std::numeric_limits<int>::max();
-    int right = -1;
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        if (rows[y].first > rows[y].second)
-            continue;
-        if (top < 0)
-            top = int(y);
-        bottom = int(y);
-        left = std::min(left, rows[y].first);
-        right = std::max(right, rows[y].second);
-    }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
-
-// The rows that changed from the frame of serial `from` to the frame of serial `to`, from
-// the window's change history; nullopt when the history cannot tell (a frame of another
-// size or way of showing between them, or one no longer remembered).
-std::optional<QRect> rowsChangedBetween(const std::vector<HostedWindowRecord::FrameChange>& changes,
-                                        std::uint64_t from, std::uint64_t to)
-{
-    QRect rows;
-    std::uint64_t serial = to;
-    auto it = changes.rbegin();
-    while (serial != from) {
-        it = std::find_if(it, changes.rend(), [&](const HostedWindowRecord::FrameChange& change) {
-            return change.serial == serial;
-        });
-        if (it == changes.rend() || !it->sameLook)
-            return std::nullopt;
-        rows = rows.united(it->rows);
-        serial = it->previous;
-    }
-    return rows;
-}
-
 Region regionOf(const QRect& rect)
 {
     return Region::rectangle(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
+}
+
+// The rows of a see-through frame shown at `to` that hide what lies below them, within `bounds`.
+Region coveringRegion(const SeeThroughContent& content, const QRect& to, const QRect& bounds)
+{
+    const QRect within = to.intersected(bounds);
+    std::vector<QRect> rects;
+    for (const SeeThroughContent::RowRun& run : content.covering) {
+        const QRect rows =
+            QRect(to.left(), to.top() + run.top, to.width(), run.bottom - run.top + 1).intersected(within);
+        if (!rows.isEmpty())
+            rects.push_back(rows);
+    }
+    return Region::rectangles(rects);
 }
 
 } // namespace
@@ -279,83 +218,76 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
         QRect to;
         Region visible;
     };
-    // From the top down, each layer keeps only what no opaque frame above it covers, so
-    // every pixel of a stack of opaque windows is written once.
+    // From the top down, each layer keeps only the part of the area that no frame above it
+    // hides (an opaque frame, and the rows of a colour-keyed frame without the key), so
+    // every pixel of a stack of such windows is written once, and the windows below are no
+    // longer looked at once the whole area is hidden. Rectangles are compared before
+    // regions are combined: a region operation costs a step per row, and a small change
+    // among many windows should cost little more than the pixels it changes.
     const std::vector<Placed> placed = visibleInZOrder();
     std::vector<Layer> layers;
-    Region covered;
-    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-        std::optional<FrameLease> frame = it->record->frames.latest();
+    Region uncovered = area;
+    QRect uncoveredBounds = area.bounds();
+    for (auto it = placed.rbegin(); it != placed.rend() && !uncovered.isEmpty(); ++it) {
+        std::optional<FrameLease> frame;
+        std::shared_ptr<const SeeThroughContent> content;
+        {
+            std::lock_guard<std::mutex> lock(it->record->mutex);
+            frame = it->record->frames.latest();
+            content = it->record->content;
+        }
         if (!frame || (*frame)->image.isNull())
             continue;
         // A frame drawn before a resize shows as far as both sizes allow.
         const QRect to(it->rect.topLeft(), it->rect.size().boundedTo((*frame)->image.size()));
+        const bool opaque = (*frame)->mode == PresentMode::Opaque;
         QRect drawn = to;
-        if ((*frame)->mode != PresentMode::Opaque)
-            drawn = seeThroughContent(*it->record, **frame).translated(to.topLeft()).intersected(to);
+        if (!opaque && content)
+            drawn = content->bounds.translated(to.topLeft()).intersected(to);
+        drawn = drawn.intersected(uncoveredBounds);
         if (drawn.isEmpty())
             continue;
-        const Region inArea = Region::combine(regionOf(drawn), area, RegionOp::And);
-        if (inArea.isEmpty())
+        Region visible = Region::combine(regionOf(drawn), uncovered, RegionOp::And);
+        if (visible.isEmpty())
             continue;
-        Region visible = Region::combine(inArea, covered, RegionOp::Diff);
-        if ((*frame)->mode == PresentMode::Opaque)
-            covered = Region::combine(covered, inArea, RegionOp::Or);
-        if (!visible.isEmpty())
-            layers.push_back({std::move(*frame), to, std::move(visible)});
+        const Region hides =
+            opaque ? visible
+            : content && !content->covering.empty()
+                ? Region::combine(coveringRegion(*content, to, uncoveredBounds), uncovered, RegionOp::And)
+                : Region();
+        if (!hides.isEmpty()) {
+            uncovered = Region::combine(uncovered, hides, RegionOp::Diff);
+            uncoveredBounds = uncovered.bounds();
+        }
+        layers.push_back({std::move(*frame), to, std::move(visible)});
     }
-    if (underlay != Underlay::None) {
-        target.setClip(Region::combine(area, covered, RegionOp::Diff));
+    if (underlay != Underlay::None && !uncovered.isEmpty()) {
+        const QRect rows = uncoveredBounds;
+        target.setClip(std::move(uncovered));
         if (underlay == Underlay::Below && below)
-            target.copyFrom(0, 0, target.width(), target.height(), *below, 0, 0);
+            target.copyFrom(rows.x(), rows.y(), rows.width(), rows.height(), *below, rows.x(), rows.y());
         else
-            target.fill(background);
+            target.fillRect(rows, background);
     }
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         const Surface picture(it->frame->image);
-        const QRect from(QPoint(0, 0), it->to.size());
+        // Frames show at their own size: only the part the layer shows is walked.
+        const QRect part = it->visible.bounds().intersected(it->to);
+        const QRect from = part.translated(-it->to.topLeft());
         target.setClip(std::move(it->visible));
         switch (it->frame->mode) {
         case PresentMode::Opaque:
-            target.copyFrom(it->to.x(), it->to.y(), it->to.width(), it->to.height(), picture, 0, 0);
+            target.copyFrom(part.x(), part.y(), part.width(), part.height(), picture, from.x(), from.y());
             break;
         case PresentMode::ColourKey:
-            target.keyedCopyFrom(it->to, picture, from, it->frame->key);
+            target.keyedCopyFrom(part, picture, from, it->frame->key);
             break;
         case PresentMode::PerPixelAlpha:
-            target.blendFrom(it->to, picture, from, BlendFunction{255, true});
+            target.blendFrom(part, picture, from, BlendFunction{255, true});
             break;
         }
     }
     target.clearClip();
-}
-
-QRect WindowHost::seeThroughContent(HostedWindowRecord& record, const PresentedFrame& frame)
-{
-    std::lock_guard<std::mutex> lock(record.mutex);
-    if (record.contentSerial == frame.serial && frame.serial != 0)
-        return record.content;
-    // Key pixels (colour only) and wholly transparent premultiplied pixels change nothing.
-    const bool keyed = frame.mode == PresentMode::ColourKey;
-    const std::uint32_t transparent = keyed ? pixelFromColourRef(frame.key) & 0x00FFFFFFu : 0u;
-    const std::uint32_t mask = keyed ? 0x00FFFFFFu : 0xFFFFFFFFu;
-    const int height = frame.image.height();
-    // Rows unchanged since the frame last scanned keep their columns: only changed rows
-    // are scanned again, so a change that empties rows shrinks the bounds too.
-    std::optional<QRect> changed;
-    if (record.contentSerial != 0 && frame.serial != 0 && record.contentRows.size() == std::size_t(height))
-        changed = rowsChangedBetween(record.changes, record.contentSerial, frame.serial);
-    if (changed) {
-        if (!changed->isEmpty())
-            scanContentRows(frame.image, std::max(changed->top(), 0), std::min(changed->bottom(), height - 1),
-                            transparent, mask, record.contentRows);
-    } else {
-        record.contentRows.assign(std::size_t(height), {0, -1});
-        scanContentRows(frame.image, 0, height - 1, transparent, mask, record.contentRows);
-    }
-    record.content = boundsOfRows(record.contentRows);
-    record.contentSerial = frame.serial;
-    return record.content;
 }
 
 Surface WindowHost::compose()

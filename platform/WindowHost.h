@@ -60,9 +60,10 @@ public:
     void compose(Surface& target, bool withBackground = true);
     Surface compose();
     // The same within `area` only, so the cost follows the changed part of the screen: what
-    // no opaque frame covers there comes from `below` (the same size as the target), or is
-    // the background colour when `below` is null. See-through frames (colour key, per-pixel
-    // alpha) are composed only where their visible content meets the area.
+    // no frame hides there comes from `below` (the same size as the target), or is the
+    // background colour when `below` is null. See-through frames (colour key, per-pixel
+    // alpha) are composed only where their visible content meets the area, and the rows
+    // of a colour-keyed frame that hold no key pixel hide what lies below them.
     void compose(Surface& target, const QRegion& area, const Surface* below);
 
     // What the hosted windows changed since the last call, in the host's client
@@ -110,9 +111,6 @@ private:
     };
     void composeArea(Surface& target, const Region& area, Underlay underlay, const Surface* below);
     void addDamage(const QRegion& area);
-    // The part of a see-through frame that is not wholly transparent, in frame coordinates;
-    // found once per frame and kept in the record.
-    static QRect seeThroughContent(HostedWindowRecord& record, const PresentedFrame& frame);
 
     const Handler m_handler;
     Handle m_handle = kNoHandle;

@@ -2,8 +2,9 @@
 // reported as a ratio to a memcpy of one full-HD frame measured in the same run (counter
 // "x_memcpy"). Targets: plain copy within 1.5x, blends within 4x, composition of 16
 // full-size windows under 8 ms (also with new colour-keyed frames), one changed line of
-// text among 16 colour-keyed windows within 0.3 ms. The present of a changed line of text is reported the
-// same way.
+// text or one changed row among 16 colour-keyed windows within 0.3 ms. The colour-keyed
+// compositions report a run beyond its bound as an error, and the run exits with 1. The
+// present of a changed line of text is reported the same way.
 #include "HostedWindow.h"
 #include "MemcpyRatio.h"
 #include "Surface.h"
@@ -11,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -116,12 +119,76 @@ void composeTiledOpaque(benchmark::State& state)
     composition(state, PresentMode::Opaque, true);
 }
 
+// Times `compose` after an untimed `prepare` and a memcpy of one full-HD frame alternately,
+// so both see the same machine load; returns the compose's time as a ratio to the memcpy's
+// (counter "x_memcpy"), with the mean times of both.
+struct Timed
+{
+    double ratio;
+    double composeMs;
+    double memcpyMs;
+};
+
+Timed composeAgainstMemcpy(benchmark::State& state, const std::function<void()>& prepare,
+                           const std::function<void()>& compose)
+{
+    std::vector<char> from(kFrameBytes, 1);
+    std::vector<char> to(kFrameBytes, 0);
+    using Clock = std::chrono::steady_clock;
+    double composeSeconds = 0;
+    double memcpySeconds = 0;
+    for (auto _ : state) {
+        prepare();
+        auto start = Clock::now();
+        std::memcpy(to.data(), from.data(), kFrameBytes);
+        benchmark::ClobberMemory();
+        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        start = Clock::now();
+        compose();
+        benchmark::ClobberMemory();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        composeSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const Timed timed{memcpySeconds > 0 ? composeSeconds / memcpySeconds : 0,
+                      composeSeconds * 1e3 / iterations, memcpySeconds * 1e3 / iterations};
+    state.counters["x_memcpy"] = timed.ratio;
+    state.counters["memcpy_ms"] = timed.memcpyMs;
+    return timed;
+}
+
+// The bounds of the colour-keyed compositions are set in milliseconds and checked as the
+// ratio they are to the memcpy of one full-HD frame (8 MB) timed alternately in the same
+// run, which a shared or loaded machine slows alike. On the machine the bounds were set on
+// (8 cores, a shared build running) that memcpy took about 0.45 ms between the changes of
+// one window, and about 0.8 ms after 16 new full frames had passed through the caches:
+// 0.3 ms is then 0.65 memcpy, and 8 ms is 10.
+constexpr double kOneChangeBound = 0.65;  // 0.3 ms: one window's changed line or row
+constexpr double kFullFramesBound = 10.0; // 8 ms: 16 full-size windows, each a new frame
+
+// The bounded benchmarks run this many iterations: the bound is checked on a run of a known
+// length, never on the short runs that would otherwise size the iteration count (their
+// first, cold composition alone is not what is bounded).
+constexpr benchmark::IterationCount kChangeIterations = 1000;
+constexpr benchmark::IterationCount kFullFramesIterations = 100;
+
+void failBeyond(benchmark::State& state, const Timed& timed, double bound)
+{
+    if (timed.ratio <= bound)
+        return;
+    char why[128];
+    std::snprintf(why, sizeof why, "the composition costs %.2f memcpy (%.3f ms, memcpy %.3f ms), beyond %.2f",
+                  timed.ratio, timed.composeMs, timed.memcpyMs, bound);
+    state.SkipWithError(why);
+}
+
 // 16 colour-keyed windows over the whole host, each showing a line of text (a box of
 // 1200 x 48 pixels at its own height) on the key colour, over a kept scene. Each iteration
-// one window presents a changed frame and the host recomposes what changed: the present
-// marks only the changed rows, so that is a band of 48 rows through the scene and all 16
-// layers. Target: within 0.3 ms. (The whole 16 windows: composeKeyedFullFrames.)
-void composeKeyedOneChanges(benchmark::State& state)
+// one window presents a frame in which `rows` rows of its text changed, and the host
+// recomposes what changed: the present marks only the changed rows, so that is a band of
+// those rows through the scene and all 16 layers. Only the compose is timed.
+void composeKeyedChange(benchmark::State& state, int rows)
 {
     constexpr COLORREF kKey = 0x000000;
     auto host = WindowHost::create(QSize(kWidth, kHeight));
@@ -137,33 +204,32 @@ void composeKeyedOneChanges(benchmark::State& state)
     Surface target(kWidth, kHeight);
     host->compose(target, QRegion(target.rect()), &scene);
     host->takeDamage();
-    std::vector<char> from(kFrameBytes, 1);
-    std::vector<char> to(kFrameBytes, 0);
-    using Clock = std::chrono::steady_clock;
-    double composeSeconds = 0;
-    double memcpySeconds = 0;
     int tick = 0;
-    for (auto _ : state) {
-        HostedWindow& changing = *windows[std::size_t(tick % 16)];
-        changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, 48),
-                                    (tick / 16) % 2 ? 0x00FF00 : 0x0000FF);
-        changing.present(PresentMode::ColourKey, kKey);
-        ++tick;
-
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), kFrameBytes);
-        benchmark::ClobberMemory();
-        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        host->compose(target, host->takeDamage(), &scene);
-        benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        composeSeconds += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["x_memcpy"] = memcpySeconds > 0 ? composeSeconds / memcpySeconds : 0;
+    const Timed timed = composeAgainstMemcpy(
+        state,
+        [&] {
+            HostedWindow& changing = *windows[std::size_t(tick % 16)];
+            changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, rows),
+                                        (tick / 16) % 2 ? 0x00FF00 : 0x0000FF);
+            changing.present(PresentMode::ColourKey, kKey);
+            ++tick;
+        },
+        [&] { host->compose(target, host->takeDamage(), &scene); });
+    failBeyond(state, timed, kOneChangeBound);
     windows.clear();
     host->close();
+}
+
+// A line of text changes (48 rows). Target: within 0.3 ms.
+void composeKeyedOneChanges(benchmark::State& state)
+{
+    composeKeyedChange(state, 48);
+}
+
+// One row of a line of text changes. Target: within 0.3 ms.
+void composeKeyedOneRowChanges(benchmark::State& state)
+{
+    composeKeyedChange(state, 1);
 }
 
 // 16 colour-keyed windows over the whole host whose frames are full of pixels (no key
@@ -186,32 +252,19 @@ void composeKeyedFullFrames(benchmark::State& state)
     even.fill(0x00FFFF);
     odd.fill(0xFF00FF);
     Surface target(kWidth, kHeight);
-    std::vector<char> from(kFrameBytes, 1);
-    std::vector<char> to(kFrameBytes, 0);
-    using Clock = std::chrono::steady_clock;
-    double composeSeconds = 0;
-    double memcpySeconds = 0;
     int tick = 0;
-    for (auto _ : state) {
-        const Surface& content = tick++ % 2 ? odd : even;
-        for (auto& window : windows) {
-            window->surface().copyFrom(0, 0, kWidth, kHeight, content, 0, 0);
-            window->present(PresentMode::ColourKey, kKey);
-        }
-        host->takeDamage();
-
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), kFrameBytes);
-        benchmark::ClobberMemory();
-        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        host->compose(target, QRegion(target.rect()), &scene);
-        benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        composeSeconds += seconds;
-        state.SetIterationTime(seconds);
-    }
-    state.counters["x_memcpy"] = memcpySeconds > 0 ? composeSeconds / memcpySeconds : 0;
+    const Timed timed = composeAgainstMemcpy(
+        state,
+        [&] {
+            const Surface& content = tick++ % 2 ? odd : even;
+            for (auto& window : windows) {
+                window->surface().copyFrom(0, 0, kWidth, kHeight, content, 0, 0);
+                window->present(PresentMode::ColourKey, kKey);
+            }
+            host->takeDamage();
+        },
+        [&] { host->compose(target, QRegion(target.rect()), &scene); });
+    failBeyond(state, timed, kFullFramesBound);
     windows.clear();
     host->close();
 }
@@ -253,5 +306,15 @@ BENCHMARK(perPixelAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeFullSizeOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeFullSizeKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(composeTiledOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(composeKeyedOneChanges)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(composeKeyedFullFrames)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(composeKeyedOneChanges)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kChangeIterations);
+BENCHMARK(composeKeyedOneRowChanges)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kChangeIterations);
+BENCHMARK(composeKeyedFullFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFullFramesIterations);

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <map>
 #include <thread>
 
 namespace {
@@ -405,4 +407,133 @@ TEST_F(HostFixture, KeyedContentFollowsEveryChangedRow)
     keyed->surface().setPixel(199, 99, 0xFF00FF00u);
     keyed->present(PresentMode::ColourKey, 0);
     expectShown("one pixel in the corner");
+}
+
+namespace {
+
+// Windows over a scene whose composed picture is checked against a plain composition: the
+// scene, then each visible window's last presented frame bottom first, pixel by pixel.
+struct LayeredFixture : HostFixture
+{
+    struct Shown
+    {
+        QImage frame;
+        PresentMode mode;
+        COLORREF key;
+    };
+
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        scene = Surface(200, 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                scene.setPixel(x, y, std::uint32_t(x * 0x010203 + y * 0x030201));
+        kept = Surface(200, 100);
+        host->compose(kept, QRegion(0, 0, 200, 100), &scene);
+        host->takeDamage();
+    }
+
+    void present(HostedWindow& window, PresentMode mode, COLORREF key = 0)
+    {
+        window.present(mode, key);
+        frames[window.handle()] = {window.surface().image().copy(), mode, key};
+    }
+
+    std::uint32_t expectedAt(const std::vector<HostedWindow*>& windows, int x, int y) const
+    {
+        std::uint32_t pixel = scene.pixel(x, y);
+        for (const Handle handle : host->windowsInZOrder()) {
+            const auto window = std::find_if(windows.begin(), windows.end(),
+                                             [&](const HostedWindow* w) { return w->handle() == handle; });
+            const auto shown = frames.find(handle);
+            if (window == windows.end() || !(*window)->isVisible() || shown == frames.end())
+                continue;
+            const QRect rect = (*window)->rect();
+            const QRect to(rect.topLeft(), rect.size().boundedTo(shown->second.frame.size()));
+            if (!to.contains(x, y))
+                continue;
+            const std::uint32_t drawn = shown->second.frame.pixel(x - to.left(), y - to.top());
+            if (shown->second.mode == PresentMode::Opaque ||
+                (drawn & 0x00FFFFFFu) != (pixelFromColourRef(shown->second.key) & 0x00FFFFFFu))
+                pixel = drawn;
+        }
+        return pixel | 0xFF000000u;
+    }
+
+    // Both the whole composition and the one kept up to date from the damage alone.
+    void expectLayered(const std::vector<HostedWindow*>& windows, const char* what)
+    {
+        Surface whole(200, 100);
+        host->compose(whole, QRegion(0, 0, 200, 100), &scene);
+        host->compose(kept, host->takeDamage(), &scene);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const std::uint32_t expected = expectedAt(windows, x, y);
+                ASSERT_EQ(whole.pixel(x, y) | 0xFF000000u, expected) << what << ", whole: " << x << "," << y;
+                ASSERT_EQ(kept.pixel(x, y) | 0xFF000000u, expected)
+                    << what << ", by damage: " << x << "," << y;
+            }
+    }
+
+    Surface scene;
+    Surface kept;
+    std::map<Handle, Shown> frames;
+};
+
+} // namespace
+
+// Colour-keyed rows without the key hide the windows below them, so those are not drawn
+// there; what shows must stay what the windows show layer by layer, as rows gain and lose
+// the key, and windows move, resize, hide and rise.
+TEST_F(LayeredFixture, KeyedRowsWithoutTheKeyHideOnlyWhatLiesBelowThem)
+{
+    auto opaque = shown(QRect(20, 10, 60, 60));
+    auto full = shown(QRect(0, 0, 200, 100));
+    auto part = shown(QRect(50, 20, 120, 60));
+    opaque->surface().fill(kRed);
+    present(*opaque, PresentMode::Opaque);
+    // Rows 30 to 49 without the key; elsewhere a band of text on the key.
+    full->surface().fill(0);
+    full->surface().fillRect(QRect(0, 30, 200, 20), kGreen);
+    full->surface().fillRect(QRect(10, 70, 150, 6), kBlue);
+    present(*full, PresentMode::ColourKey, 0);
+    // Rows 0 to 9 without the key, one key pixel in row 5, the key everywhere else.
+    part->surface().fill(kBlue);
+    part->surface().fillRect(QRect(0, 10, 120, 50), kGreen);
+    part->surface().fillRect(QRect(0, 0, 120, 10), kGrey);
+    part->surface().setPixel(119, 5, 0xFF00FF00u);
+    present(*part, PresentMode::ColourKey, kGreen);
+    const std::vector<HostedWindow*> all{opaque.get(), full.get(), part.get()};
+    expectLayered(all, "first frames");
+
+    part->surface().fillRect(QRect(0, 30, 120, 10), kRed);
+    present(*part, PresentMode::ColourKey, kGreen);
+    expectLayered(all, "rows of the upper window without the key");
+    part->surface().fillRect(QRect(30, 35, 2, 2), kGreen);
+    present(*part, PresentMode::ColourKey, kGreen);
+    expectLayered(all, "the key back in two of them");
+    full->surface().fillRect(QRect(199, 40, 1, 1), 0);
+    present(*full, PresentMode::ColourKey, 0);
+    expectLayered(all, "one key pixel at the end of a row");
+
+    part->move(QRect(10, 40, 120, 60));
+    expectLayered(all, "moved");
+    part->move(QRect(10, 40, 60, 80));
+    expectLayered(all, "a frame of the old size shown where it fits");
+    present(*part, PresentMode::ColourKey, kGreen);
+    expectLayered(all, "a frame of the new size");
+
+    full->setVisible(false);
+    expectLayered(all, "the full window hidden");
+    full->setVisible(true);
+    opaque->raise();
+    expectLayered(all, "shown again, the opaque window on top");
+    full->raise();
+    present(*full, PresentMode::ColourKey, kBlue);
+    expectLayered(all, "the same pixels under another key");
+    present(*full, PresentMode::Opaque);
+    expectLayered(all, "shown opaque");
+    present(*full, PresentMode::ColourKey, 0);
+    expectLayered(all, "keyed again");
 }
