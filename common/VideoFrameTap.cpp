@@ -71,6 +71,9 @@ VideoFrameTap::~VideoFrameTap()
         GstAppSinkCallbacks none{};
         gst_app_sink_set_callbacks(GST_APP_SINK(m_sink), &none, nullptr, nullptr);
     }
+    // The pipeline's null state ended the streaming threads, by GStreamer's own locks; this
+    // one also orders their last delivery before the free where the thread sanitizer sees it.
+    std::lock_guard<std::mutex> lock(m_receiverMutex);
 }
 
 void VideoFrameTap::setReceiver(VideoFrameReceiver receiver)
@@ -93,10 +96,11 @@ void VideoFrameTap::setClockSync(bool sync)
 
 void VideoFrameTap::deliver(const QImage& frame)
 {
+    // All a streaming thread touches of the tap is under the lock the destructor takes.
+    std::lock_guard<std::mutex> lock(m_receiverMutex);
     if (!m_enabled)
         return;
     ++m_delivered;
-    std::lock_guard<std::mutex> lock(m_receiverMutex);
     if (m_receiver)
         m_receiver(frame);
 }
