@@ -2,15 +2,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <vector>
 
-// Times `operation` and a memcpy of `bytes` alternately, so both see the same machine
-// load, and reports the operation's time as a ratio to the memcpy's (counter "x_memcpy").
-inline void measureAgainstMemcpy(benchmark::State& state, std::size_t bytes,
-                                 const std::function<void()>& operation)
+// What measureAgainstMemcpy found: the operation's time as a ratio to the memcpy's, and
+// the mean time of each.
+struct MemcpyRatio
+{
+    double ratio;
+    double operationMs;
+    double memcpyMs;
+};
+
+// Times `operation` (after an untimed `prepare`, when given) and a memcpy of `bytes`
+// alternately, so both see the same machine load, and reports the operation's time as a
+// ratio to the memcpy's (counter "x_memcpy") and the memcpy's mean time ("memcpy_ms").
+inline MemcpyRatio measureAgainstMemcpy(benchmark::State& state, std::size_t bytes,
+                                        const std::function<void()>& operation,
+                                        const std::function<void()>& prepare = {})
 {
     std::vector<char> from(bytes, 1);
     std::vector<char> to(bytes, 0);
@@ -18,6 +30,8 @@ inline void measureAgainstMemcpy(benchmark::State& state, std::size_t bytes,
     double operationSeconds = 0;
     double memcpySeconds = 0;
     for (auto _ : state) {
+        if (prepare)
+            prepare();
         auto start = Clock::now();
         std::memcpy(to.data(), from.data(), bytes);
         benchmark::ClobberMemory();
@@ -29,6 +43,11 @@ inline void measureAgainstMemcpy(benchmark::State& state, std::size_t bytes,
         operationSeconds += seconds;
         state.SetIterationTime(seconds);
     }
-    state.counters["x_memcpy"] = memcpySeconds > 0 ? operationSeconds / memcpySeconds : 0;
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const MemcpyRatio timed{memcpySeconds > 0 ? operationSeconds / memcpySeconds : 0,
+                            operationSeconds * 1e3 / iterations, memcpySeconds * 1e3 / iterations};
+    state.counters["x_memcpy"] = timed.ratio;
+    state.counters["memcpy_ms"] = timed.memcpyMs;
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+    return timed;
 }

@@ -119,45 +119,6 @@ void composeTiledOpaque(benchmark::State& state)
     composition(state, PresentMode::Opaque, true);
 }
 
-// Times `compose` after an untimed `prepare` and a memcpy of one full-HD frame alternately,
-// so both see the same machine load; returns the compose's time as a ratio to the memcpy's
-// (counter "x_memcpy"), with the mean times of both.
-struct Timed
-{
-    double ratio;
-    double composeMs;
-    double memcpyMs;
-};
-
-Timed composeAgainstMemcpy(benchmark::State& state, const std::function<void()>& prepare,
-                           const std::function<void()>& compose)
-{
-    std::vector<char> from(kFrameBytes, 1);
-    std::vector<char> to(kFrameBytes, 0);
-    using Clock = std::chrono::steady_clock;
-    double composeSeconds = 0;
-    double memcpySeconds = 0;
-    for (auto _ : state) {
-        prepare();
-        auto start = Clock::now();
-        std::memcpy(to.data(), from.data(), kFrameBytes);
-        benchmark::ClobberMemory();
-        memcpySeconds += std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        compose();
-        benchmark::ClobberMemory();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        composeSeconds += seconds;
-        state.SetIterationTime(seconds);
-    }
-    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    const Timed timed{memcpySeconds > 0 ? composeSeconds / memcpySeconds : 0,
-                      composeSeconds * 1e3 / iterations, memcpySeconds * 1e3 / iterations};
-    state.counters["x_memcpy"] = timed.ratio;
-    state.counters["memcpy_ms"] = timed.memcpyMs;
-    return timed;
-}
-
 // The bounds of the colour-keyed compositions are set in milliseconds and checked as the
 // ratio they are to the memcpy of one full-HD frame (8 MB) timed alternately in the same
 // run, which a shared or loaded machine slows alike. On the machine the bounds were set on
@@ -173,13 +134,13 @@ constexpr double kFullFramesBound = 10.0; // 8 ms: 16 full-size windows, each a 
 constexpr benchmark::IterationCount kChangeIterations = 1000;
 constexpr benchmark::IterationCount kFullFramesIterations = 100;
 
-void failBeyond(benchmark::State& state, const Timed& timed, double bound)
+void failBeyond(benchmark::State& state, const MemcpyRatio& timed, double bound)
 {
     if (timed.ratio <= bound)
         return;
     char why[128];
     std::snprintf(why, sizeof why, "the composition costs %.2f memcpy (%.3f ms, memcpy %.3f ms), beyond %.2f",
-                  timed.ratio, timed.composeMs, timed.memcpyMs, bound);
+                  timed.ratio, timed.operationMs, timed.memcpyMs, bound);
     state.SkipWithError(why);
 }
 
@@ -205,16 +166,15 @@ void composeKeyedChange(benchmark::State& state, int rows)
     host->compose(target, QRegion(target.rect()), &scene);
     host->takeDamage();
     int tick = 0;
-    const Timed timed = composeAgainstMemcpy(
-        state,
+    const MemcpyRatio timed = measureAgainstMemcpy(
+        state, kFrameBytes, [&] { host->compose(target, host->takeDamage(), &scene); },
         [&] {
             HostedWindow& changing = *windows[std::size_t(tick % 16)];
             changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, rows),
                                         (tick / 16) % 2 ? 0x00FF00 : 0x0000FF);
             changing.present(PresentMode::ColourKey, kKey);
             ++tick;
-        },
-        [&] { host->compose(target, host->takeDamage(), &scene); });
+        });
     failBeyond(state, timed, kOneChangeBound);
     windows.clear();
     host->close();
@@ -253,8 +213,8 @@ void composeKeyedFullFrames(benchmark::State& state)
     odd.fill(0xFF00FF);
     Surface target(kWidth, kHeight);
     int tick = 0;
-    const Timed timed = composeAgainstMemcpy(
-        state,
+    const MemcpyRatio timed = measureAgainstMemcpy(
+        state, kFrameBytes, [&] { host->compose(target, QRegion(target.rect()), &scene); },
         [&] {
             const Surface& content = tick++ % 2 ? odd : even;
             for (auto& window : windows) {
@@ -262,8 +222,7 @@ void composeKeyedFullFrames(benchmark::State& state)
                 window->present(PresentMode::ColourKey, kKey);
             }
             host->takeDamage();
-        },
-        [&] { host->compose(target, QRegion(target.rect()), &scene); });
+        });
     failBeyond(state, timed, kFullFramesBound);
     windows.clear();
     host->close();
