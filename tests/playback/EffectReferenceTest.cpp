@@ -7,9 +7,11 @@
 #include "EffectDriver.h"
 #include "EffectSpeed.h"
 #include "FadeChessboardEffects.h"
+#include "RadarEffects.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -75,6 +77,50 @@ struct Case
     Step fast;
     Step plain;
 };
+
+// Each wedge of a radar step copied through its own clip, one after the other; the hold
+// at the end of a sweep is left to the effect itself.
+EffectNext plainRadar(TextEffectState& state, int id, const Step& effect)
+{
+    const EffectArea a = EffectArea::of(state);
+    const int W = a.W, H = a.H, W2 = a.cx, H2 = a.cy, p = state.m_nPos;
+    const int L = a.wide ? H : W;
+    const bool eight = id >= 4053;
+    if (p >= (eight ? L / 2 : L) + state.m_nStep || a.empty())
+        return effect(state);
+    const double rx = a.wide ? double(W) / H : 1.0;
+    const double ry = a.wide ? 1.0 : double(H) / W;
+    const double x = p * rx, y = p * ry;
+    const QPoint M(a.cx, a.cy);
+    std::vector<std::vector<QPoint>> wedges;
+    if (id == 4051)
+        wedges = {{{0, 0}, {truncated(x), 0}, M},
+                  {{W, 0}, {W, truncated(y)}, M},
+                  {{W, H}, {truncated(W - x), H}, M},
+                  {{0, H}, {0, truncated(H - y)}, M}};
+    else if (id == 4052)
+        wedges = {{{0, 0}, {0, truncated(y)}, M},
+                  {{0, H}, M, {truncated(x), H}},
+                  {{W, H}, {W, truncated(H - y)}, M},
+                  {{W, 0}, {truncated(W - x), 0}, M}};
+    else if (id == 4053)
+        wedges = {{{0, 0}, {truncated(x), 0}, M},       {{0, H2}, {0, truncated(H2 - y)}, M},
+                  {{W2, 0}, {truncated(W2 + x), 0}, M}, {{W, 0}, {W, truncated(y)}, M},
+                  {{W, H2}, {W, truncated(H2 + y)}, M}, {{W, H}, {truncated(W - x), H}, M},
+                  {{W2, H}, {truncated(W2 - x), H}, M}, {{0, H}, {0, truncated(H - y)}, M}};
+    else
+        wedges = {{{0, H2}, {0, truncated(H2 + y)}, M}, {{0, 0}, {0, truncated(y)}, M},
+                  {{0, H}, {truncated(x), H}, M},       {{W2, H}, {truncated(W2 + x), H}, M},
+                  {{W, H}, {W, truncated(H - y)}, M},   {{W, H2}, {W, truncated(H2 - y)}, M},
+                  {{W, 0}, {truncated(W - x), 0}, M},   {{W2, 0}, {truncated(W2 - x), 0}, M}};
+    const Surface* source = state.sourcePicture();
+    for (const auto& wedge : wedges) {
+        state.m_dcFrame.setClip(Region::polygon(wedge, FillRule::Alternate));
+        if (source)
+            state.copyWholeToFrame(*source);
+    }
+    return EffectNext::GoOn;
+}
 
 // A picture whose pixels tell their position, with every seventh pixel in the background
 // colour (black), so that keyed copies leave some pixels out.
@@ -150,6 +196,28 @@ TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
                     expectSameSteps(c, size, mode, stay, 120);
         // Beyond the grid, with the hold reached.
         expectSameSteps(c, QSize(1100, 1093), 1, 3, 40);
+    }
+}
+
+Case radarCase(int id, EffectNext (*effect)(TextEffectState&))
+{
+    return {id, effect, [id, effect](TextEffectState& s) { return plainRadar(s, id, effect); }};
+}
+
+// The wedges of a radar step go through one clip of their union; the last wedge stays the
+// frame's clip.
+TEST(EffectReference, RadarsDrawEveryWedgeOfTheirSteps)
+{
+    const Case radars[] = {
+        radarCase(4051, RadarEffects::radar5),
+        radarCase(4052, RadarEffects::radar6),
+        radarCase(4053, RadarEffects::radar7),
+        radarCase(4054, RadarEffects::radar8),
+    };
+    for (const Case& c : radars) {
+        for (const QSize size : {QSize(256, 64), QSize(45, 70), QSize(33, 33), QSize(1, 5), QSize(0, 0)})
+            for (const int mode : {1, 2})
+                expectSameSteps(c, size, mode, 3, 150);
     }
 }
 
