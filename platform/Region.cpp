@@ -261,6 +261,39 @@ Region Region::polygon(const std::vector<QPoint>& points, FillRule rule)
     return region;
 }
 
+Region Region::triangle(const QPoint& a, const QPoint& b, const QPoint& c)
+{
+    Region region;
+    region.m_top = std::min({a.y(), b.y(), c.y()});
+    region.reserveRows(std::max({a.y(), b.y(), c.y()}) - region.m_top, 1);
+    const bool exact = triangleRows(a, b, c, [&region](int, int x0, int x1) {
+        if (x0 < x1)
+            region.m_spans.push_back({x0, x1});
+        region.m_rowStart.push_back(std::uint32_t(region.m_spans.size()));
+    });
+    if (!exact)
+        return polygon({a, b, c}, FillRule::Alternate);
+    region.trim();
+    return region;
+}
+
+// A crossing's exact value differs from a whole number by at least 1 / (2 |by - ay|) unless
+// it is one, far more than what rounding in double precision moves it by within the limit:
+// the whole-number column equals the one polygon() takes from its doubles.
+Region::EdgeWalk::EdgeWalk(const QPoint& top, const QPoint& bottom)
+{
+    const auto floorDivide = [](long long n, long long d) { return n / d - (n % d < 0 ? 1 : 0); };
+    const long long dx = (long long)bottom.x() - top.x();
+    const long long dy = (long long)bottom.y() - top.y();
+    m_divisor = 2 * dy;
+    // Row top.y(): ceil((2 dy ax - dy + dx) / (2 dy)).
+    const long long numerator = 2 * dy * top.x() - dy + dx;
+    m_quotient = floorDivide(numerator, m_divisor);
+    m_remainder = numerator - m_quotient * m_divisor;
+    m_stepQuotient = floorDivide(2 * dx, m_divisor);
+    m_stepRemainder = 2 * dx - m_stepQuotient * m_divisor;
+}
+
 Region Region::combine(const Region& first, const Region& second, RegionOp op)
 {
     if (op == RegionOp::Copy)

@@ -2,6 +2,9 @@
 
 #include "EffectArea.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 namespace {
@@ -39,6 +42,51 @@ struct Sweep
 void wedge(TextEffectState& state, std::initializer_list<QPoint> points, const Surface* source)
 {
     state.copyThroughClip(Region::polygon(std::vector<QPoint>(points), FillRule::Alternate), source);
+}
+
+struct Wedge
+{
+    QPoint a;
+    QPoint b;
+    QPoint c;
+};
+
+// The wedges of one step of the sweeps that turn several rays at once: each copied from the
+// source row by row as its edges give it, straight into the frame, which draws what copying
+// the source through each wedge as the frame's clip draws; the last wedge stays the clip.
+// A step of narrow wedges so costs about its pixels, without a region, a clip and a clipped
+// copy set up per wedge. A source that does not cover the area goes the way of the clip.
+void wedges(TextEffectState& state, const Surface* source, std::initializer_list<Wedge> list)
+{
+    Surface& frame = state.m_dcFrame;
+    const int right = std::min(state.clientWidth(), frame.width());
+    const int bottom = std::min(state.clientHeight(), frame.height());
+    const bool direct = source && right > 0 && bottom > 0 && source->format() == frame.format() &&
+                        source->width() >= right && source->height() >= bottom;
+    if (!direct) {
+        for (const Wedge& w : list)
+            state.copyThroughClip(Region::triangle(w.a, w.b, w.c), source);
+        return;
+    }
+    uchar* const to = frame.image().bits();
+    const auto toLine = std::size_t(frame.image().bytesPerLine());
+    const uchar* const from = source->image().constBits();
+    const auto fromLine = std::size_t(source->image().bytesPerLine());
+    const auto copyRow = [&](int y, int x0, int x1) {
+        x0 = std::max(x0, 0);
+        x1 = std::min(x1, right);
+        if (y < 0 || y >= bottom || x0 >= x1)
+            return;
+        const std::size_t offset = std::size_t(x0) * sizeof(std::uint32_t);
+        std::memcpy(to + std::size_t(y) * toLine + offset, from + std::size_t(y) * fromLine + offset,
+                    std::size_t(x1 - x0) * sizeof(std::uint32_t));
+    };
+    for (const Wedge& w : list) {
+        if (!Region::triangleRows(w.a, w.b, w.c, copyRow))
+            state.copyThroughClip(Region::triangle(w.a, w.b, w.c), source);
+    }
+    const Wedge& last = *(list.end() - 1);
+    frame.setClip(Region::triangle(last.a, last.b, last.c));
 }
 
 // The hold of a finished sweep; at its end the cycle starts again with the whole page
@@ -159,10 +207,11 @@ EffectNext radar5(TextEffectState& state)
     if (g.a.empty())
         return EffectNext::GoOn;
     const Surface* S = state.sourcePicture();
-    wedge(state, {{0, 0}, {truncated(p * g.rx), 0}, g.M}, S);
-    wedge(state, {{W, 0}, {W, truncated(p * g.ry)}, g.M}, S);
-    wedge(state, {{W, H}, {truncated(W - p * g.rx), H}, g.M}, S);
-    wedge(state, {{0, H}, {0, truncated(H - p * g.ry)}, g.M}, S);
+    wedges(state, S,
+           {{{0, 0}, {truncated(p * g.rx), 0}, g.M},
+            {{W, 0}, {W, truncated(p * g.ry)}, g.M},
+            {{W, H}, {truncated(W - p * g.rx), H}, g.M},
+            {{0, H}, {0, truncated(H - p * g.ry)}, g.M}});
     return EffectNext::GoOn;
 }
 
@@ -175,10 +224,11 @@ EffectNext radar6(TextEffectState& state)
     if (g.a.empty())
         return EffectNext::GoOn;
     const Surface* S = state.sourcePicture();
-    wedge(state, {{0, 0}, {0, truncated(p * g.ry)}, g.M}, S);
-    wedge(state, {{0, H}, g.M, {truncated(p * g.rx), H}}, S);
-    wedge(state, {{W, H}, {W, truncated(H - p * g.ry)}, g.M}, S);
-    wedge(state, {{W, 0}, {truncated(W - p * g.rx), 0}, g.M}, S);
+    wedges(state, S,
+           {{{0, 0}, {0, truncated(p * g.ry)}, g.M},
+            {{0, H}, g.M, {truncated(p * g.rx), H}},
+            {{W, H}, {W, truncated(H - p * g.ry)}, g.M},
+            {{W, 0}, {truncated(W - p * g.rx), 0}, g.M}});
     return EffectNext::GoOn;
 }
 
@@ -193,14 +243,15 @@ EffectNext radar7(TextEffectState& state)
     const Surface* S = state.sourcePicture();
     const double x = p * g.rx;
     const double y = p * g.ry;
-    wedge(state, {{0, 0}, {truncated(x), 0}, g.M}, S);
-    wedge(state, {{0, H2}, {0, truncated(H2 - y)}, g.M}, S);
-    wedge(state, {{W2, 0}, {truncated(W2 + x), 0}, g.M}, S);
-    wedge(state, {{W, 0}, {W, truncated(y)}, g.M}, S);
-    wedge(state, {{W, H2}, {W, truncated(H2 + y)}, g.M}, S);
-    wedge(state, {{W, H}, {truncated(W - x), H}, g.M}, S);
-    wedge(state, {{W2, H}, {truncated(W2 - x), H}, g.M}, S);
-    wedge(state, {{0, H}, {0, truncated(H - y)}, g.M}, S);
+    wedges(state, S,
+           {{{0, 0}, {truncated(x), 0}, g.M},
+            {{0, H2}, {0, truncated(H2 - y)}, g.M},
+            {{W2, 0}, {truncated(W2 + x), 0}, g.M},
+            {{W, 0}, {W, truncated(y)}, g.M},
+            {{W, H2}, {W, truncated(H2 + y)}, g.M},
+            {{W, H}, {truncated(W - x), H}, g.M},
+            {{W2, H}, {truncated(W2 - x), H}, g.M},
+            {{0, H}, {0, truncated(H - y)}, g.M}});
     return EffectNext::GoOn;
 }
 
@@ -215,14 +266,15 @@ EffectNext radar8(TextEffectState& state)
     const Surface* S = state.sourcePicture();
     const double x = p * g.rx;
     const double y = p * g.ry;
-    wedge(state, {{0, H2}, {0, truncated(H2 + y)}, g.M}, S);
-    wedge(state, {{0, 0}, {0, truncated(y)}, g.M}, S);
-    wedge(state, {{0, H}, {truncated(x), H}, g.M}, S);
-    wedge(state, {{W2, H}, {truncated(W2 + x), H}, g.M}, S);
-    wedge(state, {{W, H}, {W, truncated(H - y)}, g.M}, S);
-    wedge(state, {{W, H2}, {W, truncated(H2 - y)}, g.M}, S);
-    wedge(state, {{W, 0}, {truncated(W - x), 0}, g.M}, S);
-    wedge(state, {{W2, 0}, {truncated(W2 - x), 0}, g.M}, S);
+    wedges(state, S,
+           {{{0, H2}, {0, truncated(H2 + y)}, g.M},
+            {{0, 0}, {0, truncated(y)}, g.M},
+            {{0, H}, {truncated(x), H}, g.M},
+            {{W2, H}, {truncated(W2 + x), H}, g.M},
+            {{W, H}, {W, truncated(H - y)}, g.M},
+            {{W, H2}, {W, truncated(H2 - y)}, g.M},
+            {{W, 0}, {truncated(W - x), 0}, g.M},
+            {{W2, 0}, {truncated(W2 - x), 0}, g.M}});
     return EffectNext::GoOn;
 }
 

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -182,4 +184,57 @@ TEST(Region, FromRowsMergesSpansAndDropsEmptyEdgeRows)
                                  Region::rectangle(9, 12, 10, 13), RegionOp::Or));
     EXPECT_TRUE(Region::fromRows(0, {{}, {}}).isEmpty());
     EXPECT_TRUE(Region::fromRows(2000000000, {{{0, 5}}}).isEmpty()) << "rows far outside any surface";
+}
+
+// The triangle's rows come from whole-number steps along its edges; they must hold the pixels
+// that the polygon's scan takes from its doubles, rows where a corner's edge passes exactly
+// through pixel centres included.
+TEST(Region, TriangleHoldsThePolygonsPixels)
+{
+    std::vector<std::array<QPoint, 3>> triangles = {
+        {{{0, 0}, {10, 0}, {0, 10}}},
+        {{{0, 0}, {7, 0}, {128, 32}}}, // a narrow wedge of a sweep
+        {{{256, 64}, {201, 64}, {128, 32}}},
+        {{{0, 32}, {0, 21}, {128, 32}}},    // along the left edge
+        {{{0, 0}, {0, 0}, {3, 1}}},         // two corners in one
+        {{{0, 0}, {4, 2}, {8, 4}}},         // on one line
+        {{{0, 0}, {5, 7}, {10, 14}}},       // on one line, crossing pixel centres
+        {{{3, 5}, {9, 5}, {20, 5}}},        // flat
+        {{{-40, -3}, {17, 90}, {-5, 200}}}, // off the origin's side
+        {{{1, 0}, {0, 3}, {2, 3}}},         // centres on both edges
+        {{{-65536, -65536}, {65536, 3}, {0, 65536}}},
+    };
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> near(-70, 330);
+    for (int i = 0; i < 3000; ++i)
+        triangles.push_back(
+            {{{near(random), near(random)}, {near(random), near(random)}, {near(random), near(random)}}});
+    for (const auto& t : triangles) {
+        const std::vector<QPoint> corners(t.begin(), t.end());
+        const Region expected = Region::polygon(corners, FillRule::Alternate);
+        const Region built = Region::triangle(t[0], t[1], t[2]);
+        ASSERT_EQ(built, expected) << t[0].x() << "," << t[0].y() << " " << t[1].x() << "," << t[1].y() << " "
+                                   << t[2].x() << "," << t[2].y();
+        ASSERT_EQ(built, Region::polygon(corners, FillRule::Winding));
+        // The rows given one by one, from the top corner down.
+        std::vector<std::vector<Region::Span>> rows;
+        const int top = std::min({t[0].y(), t[1].y(), t[2].y()});
+        ASSERT_TRUE(Region::triangleRows(t[0], t[1], t[2], [&](int y, int x0, int x1) {
+            EXPECT_EQ(y, top + int(rows.size()));
+            EXPECT_LE(x0, x1);
+            rows.push_back({{x0, x1}});
+        }));
+        EXPECT_EQ(Region::fromRows(top, rows), expected);
+    }
+}
+
+TEST(Region, TriangleBeyondTheExactLimitIsThePolygon)
+{
+    const QPoint a(0, 0), b(100, -2000000000), c(200, 2000000000);
+    bool called = false;
+    EXPECT_FALSE(Region::triangleRows(a, b, c, [&called](int, int, int) { called = true; }));
+    EXPECT_FALSE(called);
+    const Region wide = Region::triangle({-70000, 0}, {70000, 3}, {0, 9});
+    EXPECT_EQ(wide, Region::polygon({{-70000, 0}, {70000, 3}, {0, 9}}, FillRule::Alternate));
+    EXPECT_EQ(Region::triangle(a, b, c), Region::polygon({a, b, c}, FillRule::Alternate));
 }

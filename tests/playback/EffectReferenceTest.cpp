@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -147,18 +148,30 @@ HBITMAP keyedPicture(const QSize& size)
         return ::testing::AssertionFailure() << "sweep counters differ";
     if (fast.m_dcFrame.clip() != plain.m_dcFrame.clip())
         return ::testing::AssertionFailure() << "the frame's clip differs";
-    const QImage& a = fast.m_dcFrame.image();
-    const QImage& b = plain.m_dcFrame.image();
-    for (int y = 0; y < b.height(); ++y)
+    // The stored words, alpha byte included: QImage::pixel() reads an opaque frame's as 0xFF.
+    const Surface& a = fast.m_dcFrame;
+    const Surface& b = plain.m_dcFrame;
+    if (a.image().size() != b.image().size() || a.format() != b.format())
+        return ::testing::AssertionFailure() << "the frames differ in size or format";
+    for (int y = 0; y < b.height(); ++y) {
+        const auto* rowA = reinterpret_cast<const std::uint32_t*>(a.image().constScanLine(y));
+        const auto* rowB = reinterpret_cast<const std::uint32_t*>(b.image().constScanLine(y));
         for (int x = 0; x < b.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has 0x" << std::hex
-                                                     << a.pixel(x, y) << ", wants 0x" << b.pixel(x, y);
+            if (rowA[x] != rowB[x])
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") has 0x"
+                       << QString::number(rowA[x], 16).toStdString() << ", wants 0x"
+                       << QString::number(rowB[x], 16).toStdString();
+    }
     return ::testing::AssertionSuccess();
 }
 
-// Plays the item; before each tick both forms step a copy of the window's state.
-void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int ticks)
+using Change = std::function<void(TextEffectState&)>;
+
+// Plays the item; before each tick both forms step a copy of the window's state (changed by
+// `change` where given).
+void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int ticks,
+                     const Change& change = {})
 {
     SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
     EffectDriver driver(size);
@@ -171,6 +184,8 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
         if (const std::optional<int> scale = EffectSpeed::holdScaleFor(fast.m_effect.nSpeed))
             fast.m_nHoldScale = *scale;
         fast.m_dcFrame.image().detach();
+        if (change)
+            change(fast);
         TextEffectState plain = fast;
         plain.m_dcFrame.image().detach();
         c.fast(fast);
@@ -204,20 +219,43 @@ Case radarCase(int id, EffectNext (*effect)(TextEffectState&))
     return {id, effect, [id, effect](TextEffectState& s) { return plainRadar(s, id, effect); }};
 }
 
-// The wedges of a radar step go through one clip of their union; the last wedge stays the
-// frame's clip.
+const Case kRadars[] = {
+    radarCase(4051, RadarEffects::radar5),
+    radarCase(4052, RadarEffects::radar6),
+    radarCase(4053, RadarEffects::radar7),
+    radarCase(4054, RadarEffects::radar8),
+};
+
+// The wedges of a radar step are copied row by row straight from their edges; the last
+// wedge stays the frame's clip. Odd sizes put the middle off the centre of the area; mode 3
+// has no source, and only the clips are left.
 TEST(EffectReference, RadarsDrawEveryWedgeOfTheirSteps)
 {
-    const Case radars[] = {
-        radarCase(4051, RadarEffects::radar5),
-        radarCase(4052, RadarEffects::radar6),
-        radarCase(4053, RadarEffects::radar7),
-        radarCase(4054, RadarEffects::radar8),
-    };
-    for (const Case& c : radars) {
-        for (const QSize size : {QSize(256, 64), QSize(45, 70), QSize(33, 33), QSize(1, 5), QSize(0, 0)})
-            for (const int mode : {1, 2})
+    for (const Case& c : kRadars) {
+        for (const QSize size : {QSize(256, 64), QSize(255, 63), QSize(45, 70), QSize(33, 33), QSize(7, 3),
+                                 QSize(1, 5), QSize(0, 0)})
+            for (const int mode : {1, 2, 3})
                 expectSameSteps(c, size, mode, 3, 150);
+    }
+}
+
+// A source that does not reach over the whole area leaves the background where it ends, and
+// one of another pixel format is made opaque: the wedges go through their clips there.
+TEST(EffectReference, RadarsDrawSourcesThatDoNotMatchTheFrame)
+{
+    const Change shortPage = [](TextEffectState& s) {
+        s.m_dcPage = Surface(s.m_dcPage.image().copy(0, 0, s.m_dcPage.width() - 5, s.m_dcPage.height() - 3));
+    };
+    const Change alphaPage = [](TextEffectState& s) {
+        QImage page = s.m_dcPage.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        page.setPixel(2, 1, 0x40102030u); // partly transparent
+        s.m_dcPage = Surface(page);
+    };
+    for (const Case& c : kRadars) {
+        for (const QSize size : {QSize(64, 30), QSize(25, 40)}) {
+            expectSameSteps(c, size, 1, 3, 60, shortPage);
+            expectSameSteps(c, size, 1, 3, 60, alphaPage);
+        }
     }
 }
 
