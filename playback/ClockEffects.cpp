@@ -124,7 +124,7 @@ bool showTextChanges(TextEffectState& window)
     ClockContentCache& cache = window.m_clockContent;
     Surface* picture = contentPictureOf(window);
     const ClockContentCache::Content* held = cache.sourceContent(window);
-    if (!picture || !held || window.clientWidth() <= 0 || window.clientHeight() <= 0)
+    if (!picture || picture->isNull() || !held || window.clientWidth() <= 0 || window.clientHeight() <= 0)
         return false;
     const std::optional<std::vector<QRect>> changed = textChanges(*picture, held->effect, window.m_effect);
     if (!changed)
