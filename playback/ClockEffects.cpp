@@ -8,8 +8,15 @@
 #include "TextCodec.h"
 #include "TextEffectState.h"
 
+#include <QFontMetricsF>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -27,13 +34,110 @@ void present(TextEffectState& window)
                            QPoint(0, 0));
 }
 
-// The fixed text followed by `text`, cut to fit the text field with its terminator.
-void showText(TextEffectState& window, const QString& text)
+// The picture the content is composed in: the page (mode 1), the strip (2), else null.
+Surface* contentPictureOf(TextEffectState& window)
 {
-    const int start = std::clamp(window.m_nFixedTextLen, 0, kPlayTextLength - 1);
-    TextCodec::toFixed(text, window.m_effect.szText + start, std::size_t(kPlayTextLength - start));
+    switch (window.m_effect.nPictureMode) {
+    case 1:
+        return &window.m_dcPage;
+    case 2:
+        return &window.m_dcStrip;
+    default:
+        return nullptr;
+    }
+}
+
+// Composes the content of the window's picture mode again within `changed` alone.
+void composeWithin(TextEffectState& window, Surface& picture, const std::vector<QRect>& changed)
+{
+    if (changed.empty())
+        return;
+    picture.setClip(Region::rectangles(changed));
     window.DrawContent(window.m_effect.nPictureMode);
-    present(window);
+    picture.clearClip();
+}
+
+// Copies `changed` of the content picture into the frame, which shows the rest already.
+void showWithin(TextEffectState& window, const Surface& picture, const std::vector<QRect>& changed)
+{
+    window.m_nPos = 0;
+    for (const QRect& r : changed)
+        window.copyToFrame(r.topLeft(), r.size(), picture, r.topLeft());
+}
+
+// Whether two blocks are the same item but for the text.
+bool sameButText(const WINDOWEFFECTBLOCK& a, const WINDOWEFFECTBLOCK& b)
+{
+    const auto* x = reinterpret_cast<const unsigned char*>(&a);
+    const auto* y = reinterpret_cast<const unsigned char*>(&b);
+    constexpr std::size_t textStart = offsetof(WINDOWEFFECTBLOCK, szText);
+    constexpr std::size_t textEnd = textStart + sizeof a.szText;
+    return std::memcmp(x, y, textStart) == 0 &&
+           std::memcmp(x + textEnd, y + textEnd, sizeof a - textEnd) == 0;
+}
+
+bool sameBlock(const WINDOWEFFECTBLOCK& a, const WINDOWEFFECTBLOCK& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The pixels of `picture` that the content's text `text` can paint, drawn on one line in the
+// middle of the picture as the content is: the laid-out line and the glyphs' own bounds,
+// which may reach past it (overhangs, tall glyphs), with a margin for smoothed edges.
+QRect textFootprint(const Surface& picture, const WINDOWEFFECTBLOCK& effect, const QString& text)
+{
+    if (text.isEmpty())
+        return QRect();
+    Surface none;
+    DrawContext context(none);
+    context.selectFont(DrawingObjects::font(effect.hFont));
+    const QFontMetricsF metrics(context.font().qfont(), &picture.image());
+    const QRectF line = metrics.boundingRect(QRectF(picture.rect()),
+                                             Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    const QRectF glyphs = metrics.boundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    const int margin = 2 + int(std::ceil(metrics.height() / 8));
+    return line.united(glyphs)
+        .toAlignedRect()
+        .adjusted(-margin, -margin, margin, margin)
+        .intersected(picture.rect());
+}
+
+// Where the content of `to` differs from that of `from` in `picture`: nothing when the text
+// is the same or not drawn (mode 1), else where either text lies; none when the blocks
+// differ in more than the text.
+std::optional<std::vector<QRect>> textChanges(const Surface& picture, const WINDOWEFFECTBLOCK& from,
+                                              const WINDOWEFFECTBLOCK& to)
+{
+    if (!sameButText(from, to))
+        return std::nullopt;
+    const QString before = TextCodec::fromFixed(from.szText);
+    const QString after = TextCodec::fromFixed(to.szText);
+    if (before == after || to.nPictureMode != 2)
+        return std::vector<QRect>();
+    return std::vector<QRect>{textFootprint(picture, from, before).united(textFootprint(picture, to, after))};
+}
+
+// Lays out and shows only what the new text changes, where the content picture holds a
+// known text of the same item; false when it cannot (the content is then built whole).
+bool showTextChanges(TextEffectState& window)
+{
+    ClockContentCache& cache = window.m_clockContent;
+    Surface* picture = contentPictureOf(window);
+    const ClockContentCache::Content* held = cache.sourceContent(window);
+    if (!picture || picture->isNull() || !held || window.clientWidth() <= 0 || window.clientHeight() <= 0)
+        return false;
+    const std::optional<std::vector<QRect>> changed = textChanges(*picture, held->effect, window.m_effect);
+    if (!changed)
+        return false;
+    const ClockContentCache::Content* shown = cache.frameContent(window);
+    const std::optional<std::vector<QRect>> toShow =
+        shown ? textChanges(*picture, shown->effect, window.m_effect) : std::nullopt;
+    composeWithin(window, *picture, *changed);
+    if (toShow)
+        showWithin(window, *picture, *toShow);
+    else
+        present(window);
+    return true;
 }
 
 // The text of a second is made, laid out and shown once; the ticks within the second find
@@ -45,8 +149,15 @@ template <typename MakeText> void showTextOfSecond(TextEffectState& window, Make
         window.m_nPos = 0;
         return;
     }
-    showText(window, makeText(window.m_effect, second));
-    window.m_clockContent.remember(window, second);
+    // The fixed text followed by the second's, cut to fit the text field with its terminator.
+    const int start = std::clamp(window.m_nFixedTextLen, 0, kPlayTextLength - 1);
+    TextCodec::toFixed(makeText(window.m_effect, second), window.m_effect.szText + start,
+                       std::size_t(kPlayTextLength - start));
+    if (!showTextChanges(window)) {
+        window.DrawContent(window.m_effect.nPictureMode);
+        present(window);
+    }
+    window.m_clockContent.remember(window, second, false);
 }
 
 void dateText(TextEffectState& window, int effectId)
@@ -204,6 +315,102 @@ void drawLowerLines(DrawContext& context, const WINDOWEFFECTBLOCK& effect, const
     }
 }
 
+// The hands of the text window, turned in single precision.
+ClockEffects::HandAngles handsAt(const ClockText::LocalTime& t)
+{
+    ClockEffects::HandAngles hands;
+    hands.second = double(float(t.second) * 0.10471975803375244f);
+    hands.minute = double(float(t.minute) * 0.10471975803375244f);
+    hands.hour = ClockEffects::hourAngle(t);
+    return hands;
+}
+
+struct HandLine
+{
+    QPoint tip;
+    int width;
+};
+
+// The second, minute and hour hands as drawHand draws them.
+std::array<HandLine, 3> handLines(const Dial& dial, const ClockEffects::HandAngles& hands)
+{
+    const double side = dial.side();
+    const auto tip = [&dial](double angle, double length) {
+        return QPoint(dial.cx + int(std::sin(angle) * length), dial.cy - int(std::cos(angle) * length));
+    };
+    return {HandLine{tip(hands.second, side * 0.38), 1}, HandLine{tip(hands.minute, side * 0.3), 3},
+            HandLine{tip(hands.hour, side * 0.2), 4}};
+}
+
+// Where the analogue clock of `to` differs from that of `from` on the same item: around
+// the hands that moved, where they were and where they are. None when the date changed
+// (the lines below the centre change with it).
+std::optional<std::vector<QRect>> handChanges(const QRect& client, std::int64_t from, std::int64_t to)
+{
+    const ClockText::LocalTime a = ClockText::localTime(from);
+    const ClockText::LocalTime b = ClockText::localTime(to);
+    if (a.year != b.year || a.month != b.month || a.day != b.day || a.weekday != b.weekday)
+        return std::nullopt;
+    const Dial dial = dialOf(client);
+    const std::array<HandLine, 3> before = handLines(dial, handsAt(a));
+    const std::array<HandLine, 3> after = handLines(dial, handsAt(b));
+    const QPoint centre(dial.cx, dial.cy);
+    const auto around = [&centre](const HandLine& hand) {
+        // Round ends reach half the pen's width past the line's ends; a pixel more for the
+        // rasterisation.
+        const int reach = hand.width + 2;
+        return QRect(centre, hand.tip).normalized().adjusted(-reach, -reach, reach, reach);
+    };
+    std::vector<QRect> changed;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        if (before[i].tip != after[i].tip) {
+            changed.push_back(around(before[i]));
+            changed.push_back(around(after[i]));
+        }
+    return changed;
+}
+
+// Draws and shows only what the hands changed, where the page holds the same item's clock of
+// a known second or its background alone; false when it cannot (the clock is then drawn
+// whole).
+bool showHandChanges(TextEffectState& window, std::int64_t second, const ClockText::LocalTime& t,
+                     const ClockEffects::HandAngles& hands)
+{
+    const WINDOWEFFECTBLOCK& effect = window.m_effect;
+    ClockContentCache& cache = window.m_clockContent;
+    // In mode 2 the strip is shown and the clock drawn on the page unseen.
+    if (effect.nPictureMode != 1 || !ClockContentCache::contentIsWhole(effect))
+        return false;
+    const ClockContentCache::Content* held = cache.sourceContent(window);
+    if (!held || !sameBlock(held->effect, effect))
+        return false;
+    const ClockContentCache::Content* shown = cache.frameContent(window);
+    const std::optional<std::vector<QRect>> toShow =
+        shown && shown->withClock && sameBlock(shown->effect, effect)
+            ? handChanges(window.m_rcClient, shown->second, second)
+            : std::nullopt;
+    Surface& page = window.m_dcPage;
+    if (held->withClock) {
+        const std::optional<std::vector<QRect>> changed =
+            handChanges(window.m_rcClient, held->second, second);
+        if (!changed)
+            return false;
+        if (!changed->empty()) {
+            page.setClip(Region::rectangles(*changed));
+            window.DrawContent(effect.nPictureMode);
+            ClockEffects::drawAnalogClock(page, window.m_rcClient, effect, t, hands);
+            page.clearClip();
+        }
+    } else {
+        ClockEffects::drawAnalogClock(page, window.m_rcClient, effect, t, hands);
+    }
+    if (toShow)
+        showWithin(window, page, *toShow);
+    else
+        present(window);
+    return true;
+}
+
 } // namespace
 
 namespace ClockEffects {
@@ -239,20 +446,21 @@ void analogClock(TextEffectState& window)
         window.m_nPos = 0;
         return;
     }
+    const ClockText::LocalTime t = ClockText::localTime(second);
+    const HandAngles hands = handsAt(t);
+    if (window.clientWidth() > 0 && window.clientHeight() > 0 && !window.m_dcPage.isNull() &&
+        showHandChanges(window, second, t, hands)) {
+        window.m_clockContent.remember(window, second, true);
+        return;
+    }
     window.DrawContent(effect.nPictureMode);
     if (window.clientWidth() <= 0 || window.clientHeight() <= 0 || window.m_dcPage.isNull()) {
         present(window);
         return;
     }
-    const ClockText::LocalTime t = ClockText::localTime(second);
-    // The text window turns the hands in single precision.
-    HandAngles hands;
-    hands.second = double(float(t.second) * 0.10471975803375244f);
-    hands.minute = double(float(t.minute) * 0.10471975803375244f);
-    hands.hour = hourAngle(t);
     drawAnalogClock(window.m_dcPage, window.m_rcClient, effect, t, hands);
     present(window);
-    window.m_clockContent.remember(window, second);
+    window.m_clockContent.remember(window, second, true);
 }
 
 double hourAngle(const ClockText::LocalTime& time)

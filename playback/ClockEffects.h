@@ -8,9 +8,11 @@ class Surface;
 struct TextEffectState;
 
 // The countdown (4100), the three date and time texts (4101 to 4103) and the analogue clock
-// (4104). Each call reads the clock; the picture is built again only when the shown text
-// or the second has changed (else the content laid out last is copied again), and the
-// item never ends by itself. Owner thread of the window.
+// (4104). Each call reads the clock; within a second the frame is left as it is, and at a
+// new second only what changed (the text's place, the hands that moved) is composed again
+// and copied into the frame, where the window's pictures still hold the last second's
+// content; else the content is built whole. The item never ends by itself. Owner thread of
+// the window.
 namespace ClockEffects {
 
 void countdown(TextEffectState& window);

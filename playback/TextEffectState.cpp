@@ -95,6 +95,7 @@ void TextEffectState::DrawContent(int source)
     default:
         break;
     }
+    m_clockContent.contentDrawn(*this, source);
 }
 
 void TextEffectState::fillFrameWithBackground()

@@ -1,5 +1,6 @@
 // Clock, date and countdown items played in a headless text window with a simulated clock.
 #include "Clock.h"
+#include "CoordinatePicture.h"
 #include "DrawingObjects.h"
 #include "EffectDriver.h"
 #include "TextCodec.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -306,6 +308,176 @@ TEST_F(ClockEffects, BadRecordsDrawWhatTheyCanWithoutFailing)
             driver.play(effect);
             EXPECT_EQ(driver.runUntilEnd(3), -1) << id;
             EXPECT_EQ(driver.window().state().m_nPos, 0);
+        }
+    }
+}
+
+// The first tick of a second redraws only what the new second changes. Every frame of a
+// played item must still be what a window drawing the item whole at that moment shows:
+// over text whose width changes, hands that move, a day that ends, and after something
+// else drew on the window's pictures.
+struct RedrawCase
+{
+    const char* name;
+    WINDOWEFFECTBLOCK (*make)(); // a fresh item each call: a window owns its item's objects
+    QDateTime start;
+    std::vector<int> steps; // seconds the clock moves before each tick
+};
+
+LogFont fontOf(int height, int weight, bool italic)
+{
+    LogFont font;
+    font.lfHeight = -height;
+    font.lfWeight = weight;
+    font.lfItalic = italic ? 1 : 0;
+    return font;
+}
+
+// The item's background picture, stretched: its colour (0x3C3C80 at 60, 60) is keyed out of
+// the text content.
+WINDOWEFFECTBLOCK withPicture(WINDOWEFFECTBLOCK effect)
+{
+    effect.hPicture = CoordinatePicture::make(90, 70);
+    effect.bBackPicture = 1;
+    effect.nPictureFit = 2;
+    effect.crBack = CoordinatePicture::colourAt(60, 60);
+    return effect;
+}
+
+WINDOWEFFECTBLOCK countdownItem()
+{
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = 4100;
+    effect.nPictureMode = 2;
+    effect.crText = 0x00FFFF;
+    effect.nSpeed = 1;
+    // Seconds alone in a large font: "10秒" to "9秒" narrows the text by a wide digit.
+    effect.hFont = DrawingObjects::createFont(fontOf(40, 700, true));
+    effect.anCountdownShow[3] = 1;
+    effect.stTarget = SYSTEMTIME{2011, 10, 0, 15, 8, 5, 20, 0};
+    return withPicture(effect);
+}
+
+// 12-hour time with the weekday and AM or PM: the text's width changes at noon and midnight.
+WINDOWEFFECTBLOCK dateItem(int id, int mode)
+{
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = id;
+    effect.nPictureMode = mode;
+    effect.crText = 0xFFFFFF;
+    effect.nSpeed = 1;
+    effect.hFont = DrawingObjects::createFont(fontOf(14, 400, false));
+    const char16_t fixed[] = u"Now: ";
+    std::copy(std::begin(fixed), std::end(fixed), effect.szText);
+    for (int& on : effect.anCountdownShow)
+        on = 1;
+    for (const int shown : {3, 4, 5, 6})
+        effect.anDateShow[shown] = 1;
+    return withPicture(effect);
+}
+
+WINDOWEFFECTBLOCK analogueItem()
+{
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = 4104;
+    effect.nPictureMode = 1;
+    effect.crText = 0x00FFFF;
+    effect.hFont = DrawingObjects::createFont(fontOf(12, 700, false));
+    effect.hDateFont = DrawingObjects::createFont(fontOf(10, 400, false));
+    effect.hWeekFont = DrawingObjects::createFont(fontOf(10, 400, true));
+    const char16_t fixed[] = u"Clock";
+    std::copy(std::begin(fixed), std::end(fixed), effect.szText);
+    effect.acrClockColors[0] = 0xFFFFFF;
+    effect.acrClockColors[1] = 0x808080;
+    effect.acrClockColors[2] = 0x0000FF;
+    effect.acrClockColors[3] = 0x00FF00;
+    effect.acrClockColors[4] = 0xFF0000;
+    effect.anClockOptions[0] = 0x00FF00FF;
+    effect.anClockOptions[1] = 0x0000FFFF;
+    effect.anClockOptions[3] = 3; // round hour marks
+    effect.anClockOptions[4] = 3;
+    effect.anClockOptions[5] = 0;
+    effect.anClockOptions[6] = 1; // square minute marks
+    effect.anClockOptions[7] = 1;
+    effect.anClockOptions[8] = 2;
+    effect.anClockOptions[9] = 1;
+    effect.anClockOptions[10] = 1;
+    effect.anClockOptions[11] = 1;
+    return withPicture(effect);
+}
+
+::testing::AssertionResult samePixels(const QImage& shown, const QImage& whole)
+{
+    if (shown.size() != whole.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != whole.pixel(x, y))
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << std::hex << shown.pixel(x, y)
+                       << ", drawn whole " << whole.pixel(x, y);
+    return ::testing::AssertionSuccess();
+}
+
+// Something else draws on the window's content picture or frame.
+enum class Scribble
+{
+    None,
+    Content,
+    Frame,
+};
+
+TEST_F(ClockEffects, EveryFrameIsWhatDrawingTheItemWholeShows)
+{
+    const QDate day(2011, 10, 14); // a Friday
+    const RedrawCase cases[] = {
+        {"countdown past ten and zero",
+         &countdownItem,
+         QDateTime(day.addDays(1), QTime(8, 5, 7)),
+         {0, 1, 0, 1, 1, 1, 1, 0, 1, 9, 1, 1, 60, 1}},
+        {"date over noon and midnight",
+         [] { return dateItem(4101, 2); },
+         QDateTime(day, QTime(11, 59, 57)),
+         {0, 1, 1, 1, 1, 0, 1, 43190, 1, 1, 0, 1, 1}},
+        {"Chinese date into a new month",
+         [] { return dateItem(4103, 2); },
+         QDateTime(QDate(2011, 9, 30), QTime(23, 59, 58)),
+         {0, 1, 1, 0, 1, 1, 1, 1}},
+        {"date of the page",
+         [] { return dateItem(4102, 1); },
+         QDateTime(day, QTime(9, 9, 58)),
+         {0, 1, 1, 0, 1, 1, 1}},
+        {"analogue clock over minutes and midnight",
+         &analogueItem,
+         QDateTime(day, QTime(23, 58, 57)),
+         {0, 1, 1, 1, 0, 1, 1, 57, 1, 1, 1, 0, 1, 1, 1, 1}},
+    };
+    for (const RedrawCase& c : cases) {
+        for (const QSize& size : {QSize(255, 63), QSize(160, 120), QSize(7, 3)}) {
+            for (const Scribble scribble : {Scribble::None, Scribble::Content, Scribble::Frame}) {
+                SCOPED_TRACE(testing::Message() << c.name << " " << size.width() << "x" << size.height()
+                                                << " scribble " << int(scribble));
+                m_clock.setNow(c.start);
+                EffectDriver driver(size);
+                driver.play(c.make());
+                for (std::size_t i = 0; i < c.steps.size(); ++i) {
+                    m_clock.advance(std::chrono::seconds(c.steps[i]));
+                    if (i % 3 == 2 && scribble != Scribble::None) {
+                        TextEffectState& state = driver.window().state();
+                        Surface& drawn = scribble == Scribble::Frame        ? state.m_dcFrame
+                                         : state.m_effect.nPictureMode == 1 ? state.m_dcPage
+                                                                            : state.m_dcStrip;
+                        drawn.fillRect(
+                            QRect(size.width() / 3, 0, size.width() / 2 + 1, size.height() / 2 + 1),
+                            0x123456);
+                    }
+                    ASSERT_TRUE(driver.tick());
+                    EffectDriver whole(size);
+                    whole.play(c.make());
+                    ASSERT_TRUE(whole.tick());
+                    ASSERT_TRUE(samePixels(driver.frame(), whole.frame())) << "tick " << i + 1;
+                }
+            }
         }
     }
 }
