@@ -41,7 +41,7 @@ namespace {
 
 // Whether the fills cover few rows each: a fill is drawn row by row, and many narrow fills
 // cost more than a copy of the rows they change.
-bool fewRows(const EffectModes::FrameChange& change)
+bool fillsCoverFewRows(const EffectModes::FrameChange& change)
 {
     long long rows = 0;
     for (const EffectModes::Fill& fill : change.fills)
@@ -63,7 +63,7 @@ bool EffectFilePlayback::drawFrame(std::uint32_t frame)
 void EffectFilePlayback::copyInto(Surface& frame, const QRect& area)
 {
     const bool holdsCanvas = m_frameKey != 0 && frame.image().cacheKey() == m_frameKey;
-    if (holdsCanvas && m_change.onlyFills && fewRows(m_change)) {
+    if (holdsCanvas && m_change.onlyFills && fillsCoverFewRows(m_change)) {
         // Filling costs a write where a copy costs a read as well.
         for (const EffectModes::Fill& fill : m_change.fills)
             frame.fillRect(fill.rect.intersected(area), fill.colour);

@@ -27,7 +27,6 @@ public:
     // changed is kept for the next copyInto.
     bool drawFrame(std::uint32_t frame);
     const Surface& canvas() const { return m_canvas; }
-    const EffectModes::FrameChange& lastChange() const { return m_change; }
 
     // Brings `frame` (its `area` from the top left) to the canvas: the whole area is copied,
     // or, when the frame holds the canvas as this last left it and has not been written

@@ -122,47 +122,56 @@ public:
                 m_canvas.fillRect(fill->rect, fill->colour);
             return;
         }
-        std::vector<int>& edges = m_scratch.edges;
+        Scratch& scratch = m_scratch;
+        std::vector<int>& edges = scratch.edges;
+        std::vector<const Fill*>& byLeft = scratch.byLeft;
         edges.clear();
+        byLeft.clear();
         for (auto fill = begin; fill != end; ++fill) {
             edges.push_back(fill->rect.top());
             edges.push_back(fill->rect.bottom() + 1);
+            byLeft.push_back(&*fill);
         }
         std::sort(edges.begin(), edges.end());
         edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        std::sort(byLeft.begin(), byLeft.end(),
+                  [](const Fill* a, const Fill* b) { return a->rect.left() < b->rect.left(); });
         QImage& image = m_canvas.image();
         uchar* const bits = image.bits();
         const auto bytesPerLine = std::size_t(image.bytesPerLine());
-        std::vector<std::pair<int, int>>& spans = m_scratch.spans;
+        const auto covers = [](const Fill& fill, int y) {
+            return fill.rect.top() <= y && fill.rect.bottom() >= y;
+        };
         for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
             const int top = edges[e];
             const int bottom = edges[e + 1]; // exclusive
-            spans.clear();
-            for (auto fill = begin; fill != end; ++fill) {
-                if (fill->rect.top() > top || fill->rect.bottom() < top)
-                    continue;
-                fillCanvasRun(reinterpret_cast<std::uint32_t*>(bits + std::size_t(top) * bytesPerLine) +
-                                  fill->rect.left(),
-                              fill->rect.width(), pixelFromColourRef(fill->colour));
-                spans.emplace_back(fill->rect.left(), fill->rect.right() + 1);
-            }
-            if (spans.empty() || bottom - top < 2)
-                continue;
-            std::sort(spans.begin(), spans.end());
-            // Overlapping and touching spans become one.
-            std::size_t merged = 0;
-            for (std::size_t i = 1; i < spans.size(); ++i) {
-                if (spans[i].first <= spans[merged].second)
-                    spans[merged].second = std::max(spans[merged].second, spans[i].second);
-                else
-                    spans[++merged] = spans[i];
-            }
-            spans.resize(merged + 1);
-            const uchar* const first = bits + std::size_t(top) * bytesPerLine;
-            for (int y = top + 1; y < bottom; ++y)
-                for (const auto& [left, right] : spans)
+            uchar* const first = bits + std::size_t(top) * bytesPerLine;
+            for (auto fill = begin; fill != end; ++fill)
+                if (covers(*fill, top))
+                    fillCanvasRun(reinterpret_cast<std::uint32_t*>(first) + fill->rect.left(),
+                                  fill->rect.width(), pixelFromColourRef(fill->colour));
+            // The covered columns, overlapping and touching spans taken as one.
+            const auto copySpan = [&](int left, int right) {
+                for (int y = top + 1; y < bottom; ++y)
                     std::memcpy(bits + std::size_t(y) * bytesPerLine + std::size_t(left) * 4,
                                 first + std::size_t(left) * 4, std::size_t(right - left) * 4);
+            };
+            int left = 0;
+            int right = -1; // none yet
+            for (const Fill* fill : byLeft) {
+                if (bottom - top < 2 || !covers(*fill, top))
+                    continue;
+                if (right >= 0 && fill->rect.left() <= right) {
+                    right = std::max(right, fill->rect.right() + 1);
+                    continue;
+                }
+                if (right >= 0)
+                    copySpan(left, right);
+                left = fill->rect.left();
+                right = fill->rect.right() + 1;
+            }
+            if (right >= 0)
+                copySpan(left, right);
         }
     }
 
@@ -193,7 +202,7 @@ private:
     struct Scratch
     {
         std::vector<int> edges;
-        std::vector<std::pair<int, int>> spans;
+        std::vector<const Fill*> byLeft;
     };
     static thread_local Scratch m_scratch;
 };

@@ -490,7 +490,7 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
                 const Surface before(fast.image().copy());
                 ASSERT_TRUE(EffectModes::drawFrame(fast, v, f, change));
                 plainFilledMode(plain, v, f);
-                ASSERT_TRUE(samePixels(fast, plain))
+                ASSERT_TRUE(fast.image() == plain.image() && samePixels(fast, plain))
                     << size.width() << "x" << size.height() << " mode " << v.mode << " b " << v.bandWidth
                     << " turn " << v.stackTurn << " variant " << v.rampVariant << "/" << v.bandVariant
                     << " out " << v.outward << (v.useSecondList ? " second list" : "") << " frame " << f;
