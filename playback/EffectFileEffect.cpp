@@ -12,9 +12,8 @@ EffectNext play(TextEffectState& state)
     const auto frame = std::uint32_t(state.m_nPos);
     if (frame > std::uint32_t(file.values().nFrameCount))
         return EffectNext::Finish;
-    QRect changed;
-    if (file.drawFrame(frame, &changed))
-        file.copyInto(state.m_dcFrame, QRect(0, 0, state.clientWidth(), state.clientHeight()), changed);
+    if (file.drawFrame(frame))
+        file.copyInto(state.m_dcFrame, QRect(0, 0, state.clientWidth(), state.clientHeight()));
     return EffectNext::GoOn;
 }
 

@@ -37,20 +37,42 @@ int EffectFilePlayback::framePeriodMs() const
     return m_values ? std::max(1000 / m_values->nFrameRate, 1) : 1;
 }
 
-bool EffectFilePlayback::drawFrame(std::uint32_t frame, QRect* changed)
+namespace {
+
+// Whether the fills cover few rows each: a fill is drawn row by row, and many narrow fills
+// cost more than a copy of the rows they change.
+bool fillsCoverFewRows(const EffectModes::FrameChange& change)
 {
-    if (changed)
-        *changed = QRect();
-    return m_values && EffectModes::drawFrame(m_canvas, m_modes, frame, changed);
+    long long rows = 0;
+    for (const EffectModes::Fill& fill : change.fills)
+        rows += fill.rect.height();
+    return rows <= 2LL * change.changed.height();
 }
 
-void EffectFilePlayback::copyInto(Surface& frame, const QRect& area, const QRect& changed)
+} // namespace
+
+bool EffectFilePlayback::drawFrame(std::uint32_t frame)
+{
+    if (!m_values) {
+        m_change = EffectModes::FrameChange();
+        return false;
+    }
+    return EffectModes::drawFrame(m_canvas, m_modes, frame, m_change);
+}
+
+void EffectFilePlayback::copyInto(Surface& frame, const QRect& area)
 {
     const bool holdsCanvas = m_frameKey != 0 && frame.image().cacheKey() == m_frameKey;
-    const QRect copied = holdsCanvas ? changed.intersected(area) : area;
-    if (!copied.isEmpty())
-        frame.copyFrom(copied.x(), copied.y(), copied.width(), copied.height(), m_canvas, copied.x(),
-                       copied.y());
+    if (holdsCanvas && m_change.onlyFills && fillsCoverFewRows(m_change)) {
+        // Filling costs a write where a copy costs a read as well.
+        for (const EffectModes::Fill& fill : m_change.fills)
+            frame.fillRect(fill.rect.intersected(area), fill.colour);
+    } else {
+        const QRect copied = holdsCanvas ? m_change.changed.intersected(area) : area;
+        if (!copied.isEmpty())
+            frame.copyFrom(copied.x(), copied.y(), copied.width(), copied.height(), m_canvas, copied.x(),
+                           copied.y());
+    }
     // A frame without a clip now holds the whole area of the canvas.
     m_frameKey = frame.clip() ? 0 : frame.image().cacheKey();
 }

@@ -23,16 +23,17 @@ public:
     // The frame timer's period: 1000 / the file's frame rate, at least 1 millisecond.
     int framePeriodMs() const;
     const EffectFileValues& values() const { return *m_values; }
-    // Draws frame `frame` on the canvas; false for a mode that draws nothing. `changed`, where
-    // given, holds every pixel of the canvas the frame may have changed.
-    bool drawFrame(std::uint32_t frame, QRect* changed = nullptr);
+    // Draws frame `frame` on the canvas; false for a mode that draws nothing. What the frame
+    // changed is kept for the next copyInto.
+    bool drawFrame(std::uint32_t frame);
     const Surface& canvas() const { return m_canvas; }
 
-    // Copies the canvas into `frame` (its `area` from the top left): the whole area, or only
-    // `changed` when the frame holds the canvas as this last copied it and has not been
-    // written since (its image's cache key, which every write changes, is the one the last
-    // copy left). A window builds its frame anew, or draws on it, between two frames.
-    void copyInto(Surface& frame, const QRect& area, const QRect& changed);
+    // Brings `frame` (its `area` from the top left) to the canvas: the whole area is copied,
+    // or, when the frame holds the canvas as this last left it and has not been written
+    // since (its image's cache key, which every write changes, is the one this left), only
+    // what the last frame changed: by the same fills where it only filled, else by a copy of
+    // the changed part. A window builds its frame anew, or draws on it, between two frames.
+    void copyInto(Surface& frame, const QRect& area);
 
 private:
     bool start(std::optional<EffectFileValues> values, const QSize& size, const QString& name,
@@ -41,5 +42,6 @@ private:
     std::optional<EffectFileValues> m_values;
     EffectModes::Values m_modes;
     Surface m_canvas;
-    qint64 m_frameKey = 0; // the frame's cache key after the last copy; 0: none since the load
+    EffectModes::FrameChange m_change; // of the last drawFrame
+    qint64 m_frameKey = 0;             // the frame's cache key after the last copy; 0: none since the load
 };

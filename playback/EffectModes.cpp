@@ -7,10 +7,16 @@
 #include <QPainter>
 #include <QTransform>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace EffectModes {
@@ -38,32 +44,200 @@ COLORREF cycledColour(const std::vector<COLORREF>& list, std::uint32_t index)
     return list[index % list.size()];
 }
 
-void drawFlash(Surface& canvas, const Values& v, std::uint32_t f)
+// One pixel value over a run, four pixels a store where SSE2 is there (the plain loop stays
+// scalar at the default optimisation level); runs of four or more end with one store that
+// overlaps the one before.
+void fillCanvasRun(std::uint32_t* dst, int count, std::uint32_t value)
+{
+#if defined(__SSE2__)
+    if (count >= 4) {
+        const __m128i wide = _mm_set1_epi32(int(value));
+        for (int i = 0; i + 4 <= count; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), wide);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count - 4), wide);
+        return;
+    }
+#endif
+    std::fill_n(dst, count, value);
+}
+
+// Whether every pixel of `rect` (within the canvas) is `pixel`: the first row is looked at
+// pixel by pixel, the others are compared with it as bytes.
+bool holdsOnly(const Surface& canvas, const QRect& rect, std::uint32_t pixel)
+{
+    const QImage& image = canvas.image();
+    const uchar* const bits = image.constBits();
+    const auto bytesPerLine = std::size_t(image.bytesPerLine());
+    const auto rowAt = [&](int y) {
+        return bits + std::size_t(y) * bytesPerLine + std::size_t(rect.left()) * 4;
+    };
+    const auto* first = reinterpret_cast<const std::uint32_t*>(rowAt(rect.top()));
+    if (std::any_of(first, first + rect.width(), [pixel](std::uint32_t p) { return p != pixel; }))
+        return false;
+    const std::size_t bytes = std::size_t(rect.width()) * 4;
+    for (int y = rect.top() + 1; y <= rect.bottom(); ++y)
+        if (std::memcmp(rowAt(y), first, bytes) != 0)
+            return false;
+    return true;
+}
+
+// Fills the canvas and notes each fill in the frame's change, so that a copy of the canvas
+// can follow by the same fills instead of a copy.
+class CanvasFiller
+{
+public:
+    CanvasFiller(Surface& canvas, FrameChange& change) : m_canvas(canvas), m_change(change) {}
+
+    Surface& canvas() { return m_canvas; }
+
+    void fill(const QRect& rect, COLORREF colour)
+    {
+        const QRect r = rect.intersected(m_canvas.rect());
+        if (r.isEmpty())
+            return;
+        if (!m_deferred)
+            m_canvas.fillRect(r, colour);
+        m_change.changed |= r;
+        m_change.fills.push_back(Fill{r, colour});
+    }
+
+    // Fills from here on are only noted, until drawNoted draws them.
+    void deferFills()
+    {
+        m_deferred = true;
+        m_firstDeferred = m_change.fills.size();
+    }
+
+    // Draws the noted fills, as filling them one after the other would. Between two of their
+    // top or bottom edges every row is covered by the same fills, so a band's first row is
+    // drawn fill by fill and its other rows are copied from it where the fills cover them:
+    // many narrow fills then cost about a copy of the rows they cover.
+    void drawNoted()
+    {
+        m_deferred = false;
+        const auto begin = m_change.fills.cbegin() + std::ptrdiff_t(m_firstDeferred);
+        const auto end = m_change.fills.cend();
+        if (m_canvas.clip()) { // the copies would pass the clip by
+            for (auto fill = begin; fill != end; ++fill)
+                m_canvas.fillRect(fill->rect, fill->colour);
+            return;
+        }
+        Scratch& scratch = m_scratch;
+        std::vector<int>& edges = scratch.edges;
+        std::vector<const Fill*>& byLeft = scratch.byLeft;
+        edges.clear();
+        byLeft.clear();
+        for (auto fill = begin; fill != end; ++fill) {
+            edges.push_back(fill->rect.top());
+            edges.push_back(fill->rect.bottom() + 1);
+            byLeft.push_back(&*fill);
+        }
+        std::sort(edges.begin(), edges.end());
+        edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+        std::sort(byLeft.begin(), byLeft.end(),
+                  [](const Fill* a, const Fill* b) { return a->rect.left() < b->rect.left(); });
+        QImage& image = m_canvas.image();
+        uchar* const bits = image.bits();
+        const auto bytesPerLine = std::size_t(image.bytesPerLine());
+        const auto covers = [](const Fill& fill, int y) {
+            return fill.rect.top() <= y && fill.rect.bottom() >= y;
+        };
+        for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+            const int top = edges[e];
+            const int bottom = edges[e + 1]; // exclusive
+            uchar* const first = bits + std::size_t(top) * bytesPerLine;
+            for (auto fill = begin; fill != end; ++fill)
+                if (covers(*fill, top))
+                    fillCanvasRun(reinterpret_cast<std::uint32_t*>(first) + fill->rect.left(),
+                                  fill->rect.width(), pixelFromColourRef(fill->colour));
+            // The covered columns, overlapping and touching spans taken as one.
+            const auto copySpan = [&](int left, int right) {
+                for (int y = top + 1; y < bottom; ++y)
+                    std::memcpy(bits + std::size_t(y) * bytesPerLine + std::size_t(left) * 4,
+                                first + std::size_t(left) * 4, std::size_t(right - left) * 4);
+            };
+            int left = 0;
+            int right = -1; // none yet
+            for (const Fill* fill : byLeft) {
+                if (bottom - top < 2 || !covers(*fill, top))
+                    continue;
+                if (right >= 0 && fill->rect.left() <= right) {
+                    right = std::max(right, fill->rect.right() + 1);
+                    continue;
+                }
+                if (right >= 0)
+                    copySpan(left, right);
+                left = fill->rect.left();
+                right = fill->rect.right() + 1;
+            }
+            if (right >= 0)
+                copySpan(left, right);
+        }
+    }
+
+    // Notes pixels drawn otherwise than by a fill.
+    void notePainted(const QRect& rect)
+    {
+        m_change.changed |= rect.intersected(m_canvas.rect());
+        m_painted = true;
+    }
+    bool painted() const { return m_painted; }
+
+    // Leaves out a fill the canvas already shows: a colour that holds for several frames
+    // then costs a read of the canvas, not a write of it and of the frame.
+    void fillUnlessShown(const QRect& rect, COLORREF colour)
+    {
+        const QRect r = rect.intersected(m_canvas.rect());
+        if (!r.isEmpty() && !holdsOnly(m_canvas, r, pixelFromColourRef(colour)))
+            fill(r, colour);
+    }
+
+private:
+    Surface& m_canvas;
+    FrameChange& m_change;
+    bool m_painted = false;
+    bool m_deferred = false;
+    std::size_t m_firstDeferred = 0;
+    // Kept from frame to frame (per thread: modes draw on any thread).
+    struct Scratch
+    {
+        std::vector<int> edges;
+        std::vector<const Fill*> byLeft;
+    };
+    static thread_local Scratch m_scratch;
+};
+
+thread_local CanvasFiller::Scratch CanvasFiller::m_scratch;
+
+void drawFlash(CanvasFiller& canvas, const Values& v, std::uint32_t f)
 {
     if (v.firstList.empty())
         return;
+    const QRect whole = canvas.canvas().rect();
     const std::uint32_t index = f / std::uint32_t(v.bandWidth);
     if (!v.useSecondList)
-        canvas.fill(cycledColour(v.firstList, index));
+        canvas.fillUnlessShown(whole, cycledColour(v.firstList, index));
     else if (v.secondList.size() >= 2)
-        canvas.fill(cycledColour(v.secondList, index));
+        canvas.fillUnlessShown(whole, cycledColour(v.secondList, index));
 }
 
-void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
+void drawGradient(CanvasFiller& canvas, const Values& v, std::uint32_t f)
 {
+    const QRect whole = canvas.canvas().rect();
     const std::uint32_t s = f / std::uint32_t(v.bandWidth);
     switch (v.rampVariant) {
     case 0:
         if (std::int32_t(f) > 0) {
             const auto g = std::uint8_t(s % 256);
-            canvas.fill(makeColourRef(g, g, g));
+            canvas.fillUnlessShown(whole, makeColourRef(g, g, g));
         }
         break;
     case 1: {
         const std::uint32_t t = s % 768;
         const auto fade = std::uint8_t(255 - t % 256);
         const std::uint32_t band = t / 256;
-        canvas.fill(makeColourRef(band == 0 ? fade : 0, band == 1 ? fade : 0, band == 2 ? fade : 0));
+        canvas.fillUnlessShown(
+            whole, makeColourRef(band == 0 ? fade : 0, band == 1 ? fade : 0, band == 2 ? fade : 0));
         break;
     }
     case 2: {
@@ -73,15 +247,15 @@ void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
         const COLORREF hues[5] = {makeColourRef(255, r, 0), makeColourRef(fall, 255, 0),
                                   makeColourRef(0, 255, r), makeColourRef(0, fall, 255),
                                   makeColourRef(r, 0, 255)};
-        canvas.fill(hues[t / 256]);
+        canvas.fillUnlessShown(whole, hues[t / 256]);
         break;
     }
     case 4:
         if (v.useSecondList) {
             if (v.secondList.size() >= 2)
-                canvas.fill(cycledColour(v.secondList, s));
+                canvas.fillUnlessShown(whole, cycledColour(v.secondList, s));
         } else if (!v.firstList.empty()) {
-            canvas.fill(cycledColour(v.firstList, s));
+            canvas.fillUnlessShown(whole, cycledColour(v.firstList, s));
         }
         break;
     default:
@@ -91,9 +265,24 @@ void drawGradient(Surface& canvas, const Values& v, std::uint32_t f)
 
 // Rotate-flip of the canvas (rotated clockwise by `turn`, then mirrored left to right),
 // drawn back stretched to the canvas size: the pile stands at the bottom (0), the right
-// (90), the top (180) or the left (270).
-void turnStack(Surface& canvas, int turn)
+// (90), the top (180) or the left (270). False where the turn leaves the canvas as it is.
+bool turnStack(Surface& canvas, int turn)
 {
+    if ((turn == 0 || turn == 180) && !canvas.clip()) {
+        // A mirror at the canvas's own size: rows reversed or swapped in place.
+        QImage& image = canvas.image();
+        const int height = canvas.height();
+        const int width = canvas.width();
+        const auto rowAt = [&](int y) { return reinterpret_cast<std::uint32_t*>(image.scanLine(y)); };
+        if (turn == 0) {
+            for (int y = 0; y < height; ++y)
+                std::reverse(rowAt(y), rowAt(y) + width);
+        } else {
+            for (int y = 0; y < height / 2; ++y)
+                std::swap_ranges(rowAt(y), rowAt(y) + width, rowAt(height - 1 - y));
+        }
+        return true;
+    }
     QImage turned;
     switch (turn) {
     case 0:
@@ -107,41 +296,71 @@ void turnStack(Surface& canvas, int turn)
         turned = canvas.image().transformed(QTransform().rotate(turn)).mirrored(true, false);
         break;
     default:
-        return;
+        return false;
     }
     const Surface source(turned);
     canvas.stretchFrom(canvas.rect(), source, source.rect());
+    return true;
 }
 
-void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
+// The pile is bands b high across the whole canvas, drawn where turnStack would put them:
+// mirrored top to bottom at 180; at 90 and 270 each column takes the band of the row
+// turnStack's stretch picks for it (at 90 row r of the pile becomes column r, at 270
+// column height - 1 - r, spread over the width). Each band's colour is filled only where
+// the canvas does not show it yet. False where the canvas is turned as it stands instead.
+bool drawStack(CanvasFiller& filler, const Values& v, std::uint32_t f)
 {
-    int turn = v.stackTurn;
+    Surface& canvas = filler.canvas();
     const int b = v.bandWidth;
     const int width = canvas.width();
-    const auto n = std::uint32_t(canvas.height() / b + 1);
+    const int height = canvas.height();
+    if (v.firstList.empty())
+        return false;
+    const auto n = std::uint32_t(height / b + 1);
     const auto perCycle = std::uint32_t(CUnaidedObject::GetSumCount(int(n)));
     const std::uint32_t cycle = f / perCycle;
     std::uint32_t row = f % perCycle;
     const std::vector<COLORREF>& list = chosenList(v);
-    if (!v.firstList.empty()) {
-        canvas.fill(0);
-        // Full-width bands stay as they are under a mirror left to right.
-        if (v.stackTurn == 0)
-            turn = -1;
-        if (!list.empty()) {
-            std::uint32_t free = n; // rows not yet piled
-            while (free > 0 && row >= free) {
-                row -= free;
-                --free;
-            }
-            const std::uint32_t landed = n - free;
-            const std::uint32_t first = cycle * n;
-            for (std::uint32_t k = 0; k < landed; ++k)
-                canvas.fillRect(QRect(0, int(n - 1 - k) * b, width, b), cycledColour(list, first + k));
-            canvas.fillRect(QRect(0, int(row) * b, width, b), cycledColour(list, first + landed));
-        }
+    std::uint32_t free = n; // rows not yet piled
+    while (free > 0 && row >= free) {
+        row -= free;
+        --free;
     }
-    turnStack(canvas, turn);
+    const std::uint32_t landed = n - free;
+    const std::uint32_t first = cycle * n;
+    // The falling band is drawn over the pile.
+    const auto colourOf = [&](std::uint32_t band) -> COLORREF {
+        if (list.empty())
+            return 0;
+        if (band == row)
+            return cycledColour(list, first + landed);
+        return band >= free ? cycledColour(list, first + (n - 1 - band)) : 0;
+    };
+    const int turn = v.stackTurn;
+    if (turn == 90 || turn == 270) {
+        // Columns [start, x) take one band.
+        const auto bandOfColumn = [&](int x) {
+            const auto r = int((2LL * x + 1) * height / (2LL * width));
+            return std::uint32_t((turn == 90 ? r : height - 1 - r) / b);
+        };
+        int start = 0;
+        for (int x = 1; x <= width; ++x) {
+            const std::uint32_t band = bandOfColumn(start);
+            if (x < width && bandOfColumn(x) == band)
+                continue;
+            filler.fillUnlessShown(QRect(start, 0, x - start, height), colourOf(band));
+            start = x;
+        }
+        return true;
+    }
+    for (std::uint32_t band = 0; band < n; ++band) {
+        const QRect rows = QRect(0, int(band) * b, width, b).intersected(canvas.rect());
+        if (rows.isEmpty())
+            continue;
+        filler.fillUnlessShown(
+            turn == 180 ? QRect(0, height - 1 - rows.bottom(), width, rows.height()) : rows, colourOf(band));
+    }
+    return true;
 }
 
 void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
@@ -173,8 +392,9 @@ void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
 // (k + 1/2) b from a whole-pixel centre line, so the pen's sides fall on whole pixels and
 // the anti-aliased outline is exactly four solid bands. Edges far off the canvas are
 // brought to just outside it.
-QRect outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
+void outline(CanvasFiller& filler, const QRectF& rect, int b, COLORREF colour)
 {
+    const Surface& canvas = filler.canvas();
     const auto edge = [](double value, int limit) {
         return int(std::lround(std::clamp(value, -1.0, double(limit) + 1)));
     };
@@ -191,22 +411,21 @@ QRect outline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
     const int innerBottom = edge(rect.top() + rect.height() - half, H);
     const QRect outer(QPoint(outerLeft, outerTop), QPoint(outerRight - 1, outerBottom - 1));
     if (innerRight <= innerLeft || innerBottom <= innerTop) {
-        canvas.fillRect(outer, colour);
-        return outer;
+        filler.fill(outer, colour);
+        return;
     }
-    canvas.fillRect(QRect(outerLeft, outerTop, outer.width(), innerTop - outerTop), colour);
-    canvas.fillRect(QRect(outerLeft, innerBottom, outer.width(), outerBottom - innerBottom), colour);
-    canvas.fillRect(QRect(outerLeft, innerTop, innerLeft - outerLeft, innerBottom - innerTop), colour);
-    canvas.fillRect(QRect(innerRight, innerTop, outerRight - innerRight, innerBottom - innerTop), colour);
-    return outer;
+    filler.fill(QRect(outerLeft, outerTop, outer.width(), innerTop - outerTop), colour);
+    filler.fill(QRect(outerLeft, innerBottom, outer.width(), outerBottom - innerBottom), colour);
+    filler.fill(QRect(outerLeft, innerTop, innerLeft - outerLeft, innerBottom - innerTop), colour);
+    filler.fill(QRect(innerRight, innerTop, outerRight - innerRight, innerBottom - innerTop), colour);
 }
 
-// Returns the bounds of what it drew.
-QRect drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
+void drawOutlines(CanvasFiller& filler, const Values& v, std::uint32_t f)
 {
+    Surface& canvas = filler.canvas();
     const bool symmetric = v.mode == Symmetric;
     if (symmetric ? (v.bandVariant < 0 || v.bandVariant > 3) : (v.shape != 0 && v.shape != 1))
-        return QRect();
+        return;
     const int b = v.bandWidth;
     const int width = canvas.width();
     const int height = canvas.height();
@@ -225,8 +444,9 @@ QRect drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
         painter.emplace(&canvas.image());
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->setBrush(Qt::NoBrush);
+    } else {
+        filler.deferFills();
     }
-    QRect drawn;
     for (std::uint32_t k = 0; k < count; ++k) {
         const COLORREF colour = pickColour(v, f - k);
         const double ring = outwards ? double(k) : double(n) - double(k);
@@ -234,12 +454,12 @@ QRect drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
         const double side = (2 * ring + 1) * b;
         if (symmetric) {
             const bool vertical = v.bandVariant < 2;
-            drawn |= outline(canvas,
-                             vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
-                                      : QRectF(-b, halfH - half, width + 2.0 * b, side),
-                             b, colour);
+            outline(filler,
+                    vertical ? QRectF(halfW - half, -b, side, height + 2.0 * b)
+                             : QRectF(-b, halfH - half, width + 2.0 * b, side),
+                    b, colour);
         } else if (v.shape == 0) {
-            drawn |= outline(canvas, QRectF(halfW - half, halfH - half, side, side), b, colour);
+            outline(filler, QRectF(halfW - half, halfH - half, side, side), b, colour);
         } else {
             QPen pen(opaque(colour));
             pen.setWidthF(b);
@@ -248,10 +468,11 @@ QRect drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
             painter->drawEllipse(circle);
             // The pen reaches half its width beyond the circle; the smoothing a pixel more.
             const double reach = b / 2.0 + 2;
-            drawn |= circle.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+            filler.notePainted(circle.adjusted(-reach, -reach, reach, reach).toAlignedRect());
         }
     }
-    return drawn.intersected(canvas.rect());
+    if (!painter)
+        filler.drawNoted();
 }
 
 // The stripes are 2D lines b wide, one per pivot, drawn in order so that each overdraws
@@ -364,47 +585,56 @@ COLORREF pickColour(const Values& v, std::uint32_t index)
 
 bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame, QRect* changed)
 {
-    QRect unused;
-    QRect& drawn = changed ? *changed : unused;
-    drawn = QRect();
+    FrameChange change;
+    const bool drawn = drawFrame(canvas, v, frame, change);
+    if (changed)
+        *changed = change.changed;
+    return drawn;
+}
+
+bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame, FrameChange& change)
+{
+    change.changed = QRect();
+    change.onlyFills = false;
+    change.fills.clear();
     if (v.mode < Move || v.mode > Symmetric)
         return false;
+    CanvasFiller filler(canvas, change);
     // Every mode divides by the band width: without one nothing is drawn, but the stack
     // still turns the canvas as it stands.
-    if (canvas.isNull())
-        return true;
-    if (v.bandWidth <= 0) {
-        if (v.mode == Stack) {
-            turnStack(canvas, v.stackTurn);
-            drawn = canvas.rect();
+    if (canvas.isNull()) {
+    } else if (v.bandWidth <= 0) {
+        if (v.mode == Stack && turnStack(canvas, v.stackTurn))
+            filler.notePainted(canvas.rect());
+    } else {
+        switch (v.mode) {
+        case Move:
+            drawMove(canvas, v, frame);
+            filler.notePainted(canvas.rect());
+            break;
+        case Flash:
+            drawFlash(filler, v, frame);
+            break;
+        case Stack:
+            if (!drawStack(filler, v, frame) && turnStack(canvas, v.stackTurn))
+                filler.notePainted(canvas.rect());
+            break;
+        case Gradient:
+            drawGradient(filler, v, frame);
+            break;
+        case Diffuse:
+        case Symmetric:
+            drawOutlines(filler, v, frame);
+            break;
+        case Rotate:
+            drawRotate(canvas, v, frame);
+            filler.notePainted(canvas.rect());
+            break;
+        default:
+            break;
         }
-        return true;
     }
-    // The outlines tell what they drew; every other mode may change the whole canvas.
-    drawn = canvas.rect();
-    switch (v.mode) {
-    case Move:
-        drawMove(canvas, v, frame);
-        break;
-    case Flash:
-        drawFlash(canvas, v, frame);
-        break;
-    case Stack:
-        drawStack(canvas, v, frame);
-        break;
-    case Gradient:
-        drawGradient(canvas, v, frame);
-        break;
-    case Diffuse:
-    case Symmetric:
-        drawn = drawOutlines(canvas, v, frame);
-        break;
-    case Rotate:
-        drawRotate(canvas, v, frame);
-        break;
-    default:
-        break;
-    }
+    change.onlyFills = !filler.painted();
     return true;
 }
 

@@ -64,9 +64,29 @@ enum class StackSides
 // degrees would come back as 34). An angle no whole degree can hold counts as 0.
 Values valuesOf(const EffectFileRecord& effect, StackSides sides);
 
+// One rectangle of the canvas filled with one colour.
+struct Fill
+{
+    QRect rect;
+    COLORREF colour = 0;
+};
+
+// What a frame did to the canvas. `changed` holds every pixel the frame may have changed
+// (empty where the canvas already showed the frame). With `onlyFills` the frame changed the
+// canvas by `fills` alone, in their order, each within the canvas: the same fills bring a
+// copy of the canvas as it stood before the frame to the canvas as it stands after it.
+struct FrameChange
+{
+    QRect changed;
+    bool onlyFills = false;
+    std::vector<Fill> fills; // cleared by each frame, its memory kept for the next
+};
+
 // Draws frame `frame` of values.mode on the canvas; false (nothing drawn) for a mode
 // outside 5000..5006. `changed`, where given, is set to a rectangle of the canvas that holds
 // every pixel the frame may have changed.
 bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame, QRect* changed = nullptr);
+// The same, telling what the frame did in `change`.
+bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame, FrameChange& change);
 
 } // namespace EffectModes

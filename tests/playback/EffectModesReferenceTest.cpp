@@ -14,6 +14,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,304 @@ TEST(EffectModesReference, EveryTickShowsTheWholeCanvas)
         for (const int variant : {0, 1, 2, 3}) {
             file.subMode6 = variant;
             expectWholeCanvasShown(file, size);
+        }
+    }
+}
+
+// The modes drawn by fills, in their plain form: each fill over its whole rectangle in
+// order, and the stack drawn upright and then turned through new images.
+void plainTurnStack(Surface& canvas, int turn)
+{
+    QImage turned;
+    switch (turn) {
+    case 0:
+        turned = canvas.image().mirrored(true, false);
+        break;
+    case 180:
+        turned = canvas.image().mirrored(false, true);
+        break;
+    case 90:
+    case 270:
+        turned = canvas.image().transformed(QTransform().rotate(turn)).mirrored(true, false);
+        break;
+    default:
+        return;
+    }
+    const Surface source(turned);
+    canvas.stretchFrom(canvas.rect(), source, source.rect());
+}
+
+void plainStack(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    int turn = v.stackTurn;
+    const int b = v.bandWidth;
+    const auto n = std::uint32_t(canvas.height() / b + 1);
+    const auto perCycle = std::uint32_t(int((long long)n * (n + 1) / 2));
+    const std::uint32_t cycle = f / perCycle;
+    std::uint32_t row = f % perCycle;
+    const std::vector<COLORREF>& list = chosenList(v);
+    if (!v.firstList.empty()) {
+        canvas.fill(0);
+        if (v.stackTurn == 0)
+            turn = -1;
+        if (!list.empty()) {
+            std::uint32_t free = n;
+            while (free > 0 && row >= free) {
+                row -= free;
+                --free;
+            }
+            const std::uint32_t landed = n - free;
+            for (std::uint32_t k = 0; k < landed; ++k)
+                canvas.fillRect(QRect(0, int(n - 1 - k) * b, canvas.width(), b),
+                                cycledColour(list, cycle * n + k));
+            canvas.fillRect(QRect(0, int(row) * b, canvas.width(), b),
+                            cycledColour(list, cycle * n + landed));
+        }
+    }
+    plainTurnStack(canvas, turn);
+}
+
+void plainOutline(Surface& canvas, const QRectF& rect, int b, COLORREF colour)
+{
+    const auto edge = [](double value, int limit) {
+        return int(std::lround(std::clamp(value, -1.0, double(limit) + 1)));
+    };
+    const double half = b / 2.0;
+    const int W = canvas.width();
+    const int H = canvas.height();
+    const int outerLeft = edge(rect.left() - half, W);
+    const int outerTop = edge(rect.top() - half, H);
+    const int outerRight = edge(rect.left() + rect.width() + half, W);
+    const int outerBottom = edge(rect.top() + rect.height() + half, H);
+    const int innerLeft = edge(rect.left() + half, W);
+    const int innerTop = edge(rect.top() + half, H);
+    const int innerRight = edge(rect.left() + rect.width() - half, W);
+    const int innerBottom = edge(rect.top() + rect.height() - half, H);
+    const QRect outer(QPoint(outerLeft, outerTop), QPoint(outerRight - 1, outerBottom - 1));
+    if (innerRight <= innerLeft || innerBottom <= innerTop) {
+        canvas.fillRect(outer, colour);
+        return;
+    }
+    canvas.fillRect(QRect(outerLeft, outerTop, outer.width(), innerTop - outerTop), colour);
+    canvas.fillRect(QRect(outerLeft, innerBottom, outer.width(), outerBottom - innerBottom), colour);
+    canvas.fillRect(QRect(outerLeft, innerTop, innerLeft - outerLeft, innerBottom - innerTop), colour);
+    canvas.fillRect(QRect(innerRight, innerTop, outerRight - innerRight, innerBottom - innerTop), colour);
+}
+
+// Square rings (5004) and bands (5006); circles are left to the mode itself.
+void plainOutlines(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    const bool symmetric = v.mode == EffectModes::Symmetric;
+    if (symmetric ? (v.bandVariant < 0 || v.bandVariant > 3) : v.shape != 0)
+        return;
+    const int b = v.bandWidth;
+    const int width = canvas.width();
+    const int height = canvas.height();
+    const auto n = std::uint32_t(diagonalOf(width, height) / (2LL * b));
+    const std::int64_t limit = std::min<std::int64_t>(std::int64_t(n) + 1, std::int32_t(f));
+    const std::uint32_t count = limit > 0 ? std::uint32_t(limit) : 0;
+    const double halfW = width / 2;
+    const double halfH = height / 2;
+    const bool outwards = symmetric ? (v.bandVariant == 0 || v.bandVariant == 2) : v.outward != 0;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const COLORREF colour = EffectModes::pickColour(v, f - k);
+        const double ring = outwards ? double(k) : double(n) - double(k);
+        const double half = (ring + 0.5) * b;
+        const double side = (2 * ring + 1) * b;
+        if (symmetric)
+            plainOutline(canvas,
+                         v.bandVariant < 2 ? QRectF(halfW - half, -b, side, height + 2.0 * b)
+                                           : QRectF(-b, halfH - half, width + 2.0 * b, side),
+                         b, colour);
+        else
+            plainOutline(canvas, QRectF(halfW - half, halfH - half, side, side), b, colour);
+    }
+}
+
+void plainFilledMode(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    if (canvas.isNull())
+        return;
+    if (v.bandWidth <= 0) {
+        if (v.mode == EffectModes::Stack)
+            plainTurnStack(canvas, v.stackTurn);
+        return;
+    }
+    const std::uint32_t s = f / std::uint32_t(v.bandWidth);
+    const auto fillWith = [&](const std::vector<COLORREF>& list, bool enough) {
+        if (enough)
+            canvas.fill(cycledColour(list, s));
+    };
+    switch (v.mode) {
+    case EffectModes::Flash:
+        if (!v.firstList.empty())
+            fillWith(chosenList(v), !v.useSecondList || v.secondList.size() >= 2);
+        break;
+    case EffectModes::Stack:
+        plainStack(canvas, v, f);
+        break;
+    case EffectModes::Gradient:
+        if (v.rampVariant == 0 && std::int32_t(f) > 0)
+            canvas.fill(makeColourRef(std::uint8_t(s % 256), std::uint8_t(s % 256), std::uint8_t(s % 256)));
+        else if (v.rampVariant == 1) {
+            const std::uint32_t t = s % 768;
+            const auto fade = std::uint8_t(255 - t % 256);
+            canvas.fill(
+                makeColourRef(t / 256 == 0 ? fade : 0, t / 256 == 1 ? fade : 0, t / 256 == 2 ? fade : 0));
+        } else if (v.rampVariant == 2) {
+            const std::uint32_t t = s % 1280;
+            const auto r = std::uint8_t(t % 256);
+            const auto fall = std::uint8_t(255 - r);
+            const COLORREF hues[5] = {makeColourRef(255, r, 0), makeColourRef(fall, 255, 0),
+                                      makeColourRef(0, 255, r), makeColourRef(0, fall, 255),
+                                      makeColourRef(r, 0, 255)};
+            canvas.fill(hues[t / 256]);
+        } else if (v.rampVariant == 4) {
+            if (v.useSecondList)
+                fillWith(v.secondList, v.secondList.size() >= 2);
+            else
+                fillWith(v.firstList, !v.firstList.empty());
+        }
+        break;
+    case EffectModes::Diffuse:
+    case EffectModes::Symmetric:
+        if (v.mode == EffectModes::Diffuse && v.shape == 1)
+            EffectModes::drawFrame(canvas, v, f);
+        else
+            plainOutlines(canvas, v, f);
+        break;
+    default:
+        break;
+    }
+}
+
+// Every case of the filled modes: each frame drawn on the canvas the frame before left.
+std::vector<Values> filledModeCases()
+{
+    std::vector<Values> cases;
+    const auto add = [&](std::int32_t mode, auto&& set) {
+        for (const int b : {1, 10})
+            for (const bool second : {false, true}) {
+                Values v;
+                v.mode = mode;
+                v.bandWidth = b;
+                v.useSecondList = second;
+                v.firstList = {0x0000FF, 0x00FF00, 0x0000FF, 0x00FFFF, 0xFFFFFF};
+                v.secondList = {0x123456, 0xABCDEF, 0x0F0F0F};
+                set(v, cases);
+            }
+    };
+    add(EffectModes::Flash, [](Values& v, std::vector<Values>& out) { out.push_back(v); });
+    add(EffectModes::Stack, [](Values& v, std::vector<Values>& out) {
+        for (const int turn : {-1, 0, 90, 180, 270, 45}) {
+            v.stackTurn = turn;
+            out.push_back(v);
+        }
+        v.stackTurn = 90;
+        v.firstList.clear(); // the canvas turned as it stands
+        out.push_back(v);
+        v.secondList.clear();
+        v.firstList = {0x0000FF};
+        out.push_back(v); // bands of black
+    });
+    add(EffectModes::Gradient, [](Values& v, std::vector<Values>& out) {
+        for (const int variant : {0, 1, 2, 3, 4}) {
+            v.rampVariant = variant;
+            out.push_back(v);
+        }
+    });
+    add(EffectModes::Diffuse, [](Values& v, std::vector<Values>& out) {
+        for (const int outward : {0, 1}) {
+            v.outward = outward;
+            out.push_back(v);
+        }
+    });
+    add(EffectModes::Symmetric, [](Values& v, std::vector<Values>& out) {
+        for (const int variant : {0, 1, 2, 3}) {
+            v.bandVariant = variant;
+            out.push_back(v);
+        }
+    });
+    return cases;
+}
+
+TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
+{
+    for (const QSize size : {QSize(255, 63), QSize(45, 70), QSize(7, 3), QSize(1, 1), QSize(1, 9)}) {
+        const Surface pattern = patterned(size.width(), size.height());
+        for (const Values& v : filledModeCases()) {
+            Surface fast(pattern.image().copy());
+            Surface plain(pattern.image().copy());
+            for (std::uint32_t f = 0; f < 70; ++f) {
+                EffectModes::FrameChange change;
+                const Surface before(fast.image().copy());
+                ASSERT_TRUE(EffectModes::drawFrame(fast, v, f, change));
+                plainFilledMode(plain, v, f);
+                ASSERT_TRUE(fast.image() == plain.image() && samePixels(fast, plain))
+                    << size.width() << "x" << size.height() << " mode " << v.mode << " b " << v.bandWidth
+                    << " turn " << v.stackTurn << " variant " << v.rampVariant << "/" << v.bandVariant
+                    << " out " << v.outward << (v.useSecondList ? " second list" : "") << " frame " << f;
+                // What the change tells brings the canvas before the frame to the one after it.
+                Surface followed(before.image().copy());
+                if (change.onlyFills)
+                    for (const EffectModes::Fill& fill : change.fills)
+                        followed.fillRect(fill.rect, fill.colour);
+                else
+                    followed.copyFrom(change.changed.x(), change.changed.y(), change.changed.width(),
+                                      change.changed.height(), fast, change.changed.x(), change.changed.y());
+                ASSERT_TRUE(samePixels(followed, fast)) << "mode " << v.mode << " frame " << f;
+            }
+        }
+    }
+}
+
+// A played file shows the plain canvas after every tick, also where the frame was written
+// or made anew between two ticks.
+TEST(EffectModesFilledReference, EveryTickShowsThePlainCanvas)
+{
+    for (const QSize size : {QSize(255, 63), QSize(7, 3)}) {
+        EffectFileFixture::EffFixture file;
+        file.frameCount = 1000;
+        file.bandWidth = 3;
+        file.list1 = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+        for (const int mode : {5001, 5002, 5003, 5004, 5006}) {
+            for (const double angle : {0.0, 1.57079632675, 3.1415926535}) {
+                file.mode = mode;
+                file.angle = angle;
+                file.subMode6 = mode == 5006 ? 1 : 0;
+                file.subMode3 = mode == 5003 ? 4 : 0;
+                file.altShape4 = 1;
+                QTemporaryDir folder;
+                const QString path = QDir(folder.path()).filePath(QStringLiteral("plain.eff"));
+                QFile out(path);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(file.bytes());
+                out.close();
+                QString reason;
+                const std::optional<EffectFileValues> values = EffectFile::parse(file.bytes(), reason);
+                ASSERT_TRUE(values) << reason.toStdString();
+                const Values v = EffectModes::valuesOf(values->effect, EffectModes::StackSides::WholeDegrees);
+
+                EffectDriver driver(size);
+                WINDOWEFFECTBLOCK effect{};
+                effect.nEffect = 4200;
+                effect.nSpeed = 60;
+                driver.window().SetFileName(path);
+                driver.play(effect);
+                Surface canvas(size.width(), size.height());
+                plainFilledMode(canvas, v, 0);
+                for (std::uint32_t frame = 1; frame <= 60; ++frame) {
+                    TextEffectState& state = driver.window().state();
+                    if (frame % 7 == 3)
+                        state.m_dcFrame.fill(0x123456);
+                    if (frame % 11 == 5)
+                        state.m_dcFrame.reset(size.width(), size.height(), state.m_dcFrame.format());
+                    ASSERT_TRUE(driver.tick());
+                    plainFilledMode(canvas, v, frame);
+                    ASSERT_TRUE(samePixels(Surface(driver.frame()), canvas))
+                        << mode << " angle " << angle << " frame " << frame;
+                }
+            }
         }
     }
 }
