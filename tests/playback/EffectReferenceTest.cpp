@@ -7,6 +7,7 @@
 #include "EffectDriver.h"
 #include "EffectSpeed.h"
 #include "FadeChessboardEffects.h"
+#include "GridMosaicEffects.h"
 #include "RadarEffects.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -259,6 +261,101 @@ TEST(EffectReference, ClippedCopiesChangeWhatTheWholeCopyChanges)
                 }
             }
         }
+    }
+}
+
+// Every pick of a mosaic step copies the cell it lands on, on its own; the hold and the
+// exit phase are left to the effect itself.
+EffectNext plainMosaic(TextEffectState& state, int cell, const Step& effect)
+{
+    const auto along = [cell](int side) { return side <= 0 ? 0 : (side + cell - 1) / cell; };
+    const int cols = along(state.clientWidth());
+    const int N = cols * along(state.clientHeight());
+    if (state.m_bExitPhase || state.m_nPos >= N)
+        return effect(state);
+    const Surface* source = state.sourcePicture();
+    if (!source)
+        return EffectNext::GoOn;
+    std::vector<int> cells(std::size_t(N), 0);
+    std::iota(cells.begin(), cells.end(), 0);
+    for (int k = N - 1; k >= 1; --k) {
+        const int r = state.m_cellPicker.pick(N);
+        const int c = cells[std::size_t(r)];
+        const QPoint at(c % cols * cell, c / cols * cell);
+        state.copyToFrame(at, QSize(cell, cell), *source, at);
+        cells[std::size_t(r)] = cells[std::size_t(k)];
+    }
+    return EffectNext::GoOn;
+}
+
+// What a mosaic test changes in both copies of the state before their step.
+enum class MosaicSetting
+{
+    AsPlayed,
+    Clipped,       // a clip on the frame
+    SmallerSource, // a page that leaves a margin of the effect area uncovered
+    FixedPicks,    // picks from a sequence of the test's own
+};
+
+void expectSameMosaicSteps(int id, EffectNext (*fast)(TextEffectState&), int cell, const QSize& size,
+                           int mode, MosaicSetting setting, int ticks)
+{
+    SCOPED_TRACE(EffectDriver::rowName(id, size, mode) + " setting " + std::to_string(int(setting)));
+    EffectDriver driver(size);
+    if (setting == MosaicSetting::FixedPicks)
+        driver.window().state().m_cellPicker.setSource(
+            [i = 0](int count) mutable { return (i++ * 7) % (count + 3) - 1; }); // some outside [0, count)
+    driver.play(EffectDriver::pictureItem(id, mode, keyedPicture(size), 1));
+    for (int tick = 1; tick <= ticks; ++tick) {
+        const TextEffectState& live = driver.window().state();
+        TextEffectState a = live;
+        a.m_nStep = EffectSpeed::stepFor(a.m_effect.nSpeed);
+        a.m_nPos += a.m_nStep;
+        if (setting == MosaicSetting::Clipped)
+            a.m_dcFrame.setClip(Region::ellipse(-3, 2, size.width() - 5, size.height() + 4));
+        if (setting == MosaicSetting::SmallerSource) {
+            Surface page(std::max(size.width() - 13, 0), std::max(size.height() - 5, 0));
+            page.copyFrom(0, 0, page.width(), page.height(), live.m_dcPage, 0, 0);
+            a.m_dcPage = page;
+        }
+        a.m_dcFrame.image().detach();
+        TextEffectState b = a;
+        b.m_dcFrame.image().detach();
+        fast(a);
+        plainMosaic(b, cell, [fast](TextEffectState& s) { return fast(s); });
+        ASSERT_TRUE(sameState(a, b)) << "tick " << tick << " from progress " << live.m_nPos;
+        if (!driver.tick())
+            return; // the item has ended
+    }
+}
+
+// A mosaic step marks its cells in one list and copies them row by row (from the pictures'
+// memory where it can); the plain form copies each picked cell on its own.
+TEST(EffectReference, MosaicsCopyEveryPickedCell)
+{
+    struct Mosaic
+    {
+        int id;
+        EffectNext (*effect)(TextEffectState&);
+        int cell;
+    };
+    const Mosaic mosaics[] = {{4039, GridMosaicEffects::mosaicSmall, 12},
+                              {4040, GridMosaicEffects::mosaicMiddle, 24},
+                              {4041, GridMosaicEffects::mosaicLarge, 48}};
+    for (const auto& [id, effect, cell] : mosaics) {
+        for (const QSize size :
+             {QSize(256, 64), QSize(255, 63), QSize(7, 3), QSize(50, 97), QSize(1, 1), QSize(0, 0)})
+            for (const int mode : {1, 2, 3})
+                expectSameMosaicSteps(id, effect, cell, size, mode, MosaicSetting::AsPlayed, 200);
+        for (const MosaicSetting setting :
+             {MosaicSetting::Clipped, MosaicSetting::SmallerSource, MosaicSetting::FixedPicks})
+            for (const QSize size : {QSize(255, 63), QSize(50, 97)})
+                expectSameMosaicSteps(id, effect, cell, size, 1, setting, 60);
+        // Pictures beyond the caches go in whole rows.
+        for (const QSize size : {QSize(701, 377), QSize(512, 512)})
+            for (const int mode : {1, 2})
+                expectSameMosaicSteps(id, effect, cell, size, mode, MosaicSetting::AsPlayed, 6);
+        expectSameMosaicSteps(id, effect, cell, QSize(701, 377), 1, MosaicSetting::FixedPicks, 3);
     }
 }
 
