@@ -1,5 +1,7 @@
 #include "GridMosaicEffects.h"
 
+#include "Colour.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -13,6 +15,56 @@ constexpr int kGridBand = 8; // one band enters from each edge in every 16 pixel
 constexpr int kBandHeight = 32;
 // Pictures of this many pixels or more no longer fit the caches (two of 1 MiB each).
 constexpr std::size_t kWholeRowsArea = 512 * 512;
+
+// What the vertical grid's copies of its columns draw, row by row straight from the
+// pictures' memory: a narrow window pays more for a copy's set-up than for its 8 pixels.
+// Only where those copies are plain ones: no clip on the frame, one pixel format, and the
+// source as wide as the part of the effect area within the frame. Rows that lie beyond the
+// source's top or bottom take the background, as the copies fill them.
+bool copyColumnBandsDirect(TextEffectState& state, const Surface& source, int q)
+{
+    Surface& frame = state.m_dcFrame;
+    const int H = state.clientHeight();
+    const int width = std::min(state.clientWidth(), frame.width());
+    const int height = std::min(H, frame.height());
+    if (frame.clip() || frame.format() != source.format() || source.width() < width)
+        return false;
+    if (width <= 0 || height <= 0)
+        return true;
+    const std::uint32_t background = pixelFromColourRef(state.m_effect.crBack);
+    uchar* const target = frame.image().bits();
+    const auto targetLine = std::size_t(frame.image().bytesPerLine());
+    const uchar* const from = source.image().constBits();
+    const auto fromLine = std::size_t(source.image().bytesPerLine());
+    struct Bands
+    {
+        int left; // of the first column
+        int top;  // rows [top, bottom) of the frame
+        int bottom;
+        int shift; // source row - frame row
+    };
+    // The top columns come down from the source's bottom, one row more than q; the bottom
+    // columns come up from its top.
+    const Bands bands[] = {{0, 0, q + 1, H - q}, {kGridBand, H - q, H, q - H}};
+    for (const Bands& b : bands) {
+        for (int y = std::max(b.top, 0); y < std::min(b.bottom, height); ++y) {
+            const int sourceRow = y + b.shift;
+            const bool inside = sourceRow >= 0 && sourceRow < source.height();
+            auto* out = reinterpret_cast<std::uint32_t*>(target + std::size_t(y) * targetLine);
+            const auto* in =
+                inside ? reinterpret_cast<const std::uint32_t*>(from + std::size_t(sourceRow) * fromLine)
+                       : nullptr;
+            for (int x = b.left; x < width; x += 2 * kGridBand) {
+                const int count = std::min(kGridBand, width - x);
+                if (in)
+                    std::memcpy(out + x, in + x, std::size_t(count) * sizeof(std::uint32_t));
+                else
+                    std::fill_n(out + x, count, background);
+            }
+        }
+    }
+    return true;
+}
 
 EffectNext grid(TextEffectState& state, bool vertical)
 {
@@ -29,6 +81,8 @@ EffectNext grid(TextEffectState& state, bool vertical)
         return EffectNext::GoOn;
     const int q = std::min(p, extent);
     if (vertical) {
+        if (copyColumnBandsDirect(state, *source, q))
+            return EffectNext::GoOn;
         for (int x = 0; x < W; x += 2 * kGridBand) {
             // One row more than q: the first step already shows the row below the source's edge.
             state.copyToFrame({x, 0}, {kGridBand, q + 1}, *source, {x, H - q});

@@ -288,75 +288,127 @@ EffectNext plainMosaic(TextEffectState& state, int cell, const Step& effect)
     return EffectNext::GoOn;
 }
 
-// What a mosaic test changes in both copies of the state before their step.
-enum class MosaicSetting
+// Each column of a vertical grid step copied on its own; the hold and the exit phase are
+// left to the effect itself.
+EffectNext plainVerticalGrid(TextEffectState& state)
+{
+    const int W = state.clientWidth();
+    const int H = state.clientHeight();
+    const int p = state.m_nPos;
+    if (state.m_bExitPhase || (p > H && p - H > state.m_nStep))
+        return GridMosaicEffects::verticalGrid(state);
+    const Surface* source = state.sourcePicture();
+    if (!source)
+        return EffectNext::GoOn;
+    const int q = std::min(p, H);
+    for (int x = 0; x < W; x += 16) {
+        state.copyToFrame({x, 0}, {8, q + 1}, *source, {x, H - q});
+        state.copyToFrame({x + 8, H - q}, {8, q}, *source, {x + 8, 0});
+    }
+    return EffectNext::GoOn;
+}
+
+// What a test changes in both copies of the state before their step.
+enum class Setting
 {
     AsPlayed,
     Clipped,       // a clip on the frame
-    SmallerSource, // a page that leaves a margin of the effect area uncovered
-    FixedPicks,    // picks from a sequence of the test's own
+    SmallerSource, // a page that leaves a margin right and below the effect area uncovered
+    ShorterSource, // a page as wide as the area and less high
+    OtherFormat,   // a frame with alpha over an opaque page
+    FixedPicks,    // mosaic picks from a sequence of the test's own
 };
 
-void expectSameMosaicSteps(int id, EffectNext (*fast)(TextEffectState&), int cell, const QSize& size,
-                           int mode, MosaicSetting setting, int ticks)
+void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setting, int ticks)
 {
-    SCOPED_TRACE(EffectDriver::rowName(id, size, mode) + " setting " + std::to_string(int(setting)));
+    SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " setting " + std::to_string(int(setting)));
     EffectDriver driver(size);
-    if (setting == MosaicSetting::FixedPicks)
+    if (setting == Setting::FixedPicks)
         driver.window().state().m_cellPicker.setSource(
             [i = 0](int count) mutable { return (i++ * 7) % (count + 3) - 1; }); // some outside [0, count)
-    driver.play(EffectDriver::pictureItem(id, mode, keyedPicture(size), 1));
+    driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), 1));
     for (int tick = 1; tick <= ticks; ++tick) {
         const TextEffectState& live = driver.window().state();
-        TextEffectState a = live;
-        a.m_nStep = EffectSpeed::stepFor(a.m_effect.nSpeed);
-        a.m_nPos += a.m_nStep;
-        if (setting == MosaicSetting::Clipped)
-            a.m_dcFrame.setClip(Region::ellipse(-3, 2, size.width() - 5, size.height() + 4));
-        if (setting == MosaicSetting::SmallerSource) {
-            Surface page(std::max(size.width() - 13, 0), std::max(size.height() - 5, 0));
+        TextEffectState fast = live;
+        fast.m_nStep = EffectSpeed::stepFor(fast.m_effect.nSpeed);
+        fast.m_nPos += fast.m_nStep;
+        const auto pageOf = [&live](int width, int height) {
+            Surface page(std::max(width, 0), std::max(height, 0));
             page.copyFrom(0, 0, page.width(), page.height(), live.m_dcPage, 0, 0);
-            a.m_dcPage = page;
+            return page;
+        };
+        switch (setting) {
+        case Setting::Clipped:
+            fast.m_dcFrame.setClip(Region::ellipse(-3, 2, size.width() - 5, size.height() + 4));
+            break;
+        case Setting::SmallerSource:
+            fast.m_dcPage = pageOf(size.width() - 13, size.height() - 5);
+            break;
+        case Setting::ShorterSource:
+            fast.m_dcPage = pageOf(size.width(), size.height() - 5);
+            break;
+        case Setting::OtherFormat:
+            fast.m_dcFrame =
+                Surface(live.m_dcFrame.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            break;
+        default:
+            break;
         }
-        a.m_dcFrame.image().detach();
-        TextEffectState b = a;
-        b.m_dcFrame.image().detach();
-        fast(a);
-        plainMosaic(b, cell, [fast](TextEffectState& s) { return fast(s); });
-        ASSERT_TRUE(sameState(a, b)) << "tick " << tick << " from progress " << live.m_nPos;
+        fast.m_dcFrame.image().detach();
+        TextEffectState plain = fast;
+        plain.m_dcFrame.image().detach();
+        c.fast(fast);
+        c.plain(plain);
+        ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
         if (!driver.tick())
             return; // the item has ended
     }
 }
 
+const Setting kOtherSettings[] = {Setting::Clipped, Setting::SmallerSource, Setting::ShorterSource,
+                                  Setting::OtherFormat};
+
 // A mosaic step marks its cells in one list and copies them row by row (from the pictures'
 // memory where it can); the plain form copies each picked cell on its own.
 TEST(EffectReference, MosaicsCopyEveryPickedCell)
 {
-    struct Mosaic
-    {
-        int id;
-        EffectNext (*effect)(TextEffectState&);
-        int cell;
+    const Case mosaics[] = {
+        {4039, GridMosaicEffects::mosaicSmall,
+         [](TextEffectState& s) { return plainMosaic(s, 12, GridMosaicEffects::mosaicSmall); }},
+        {4040, GridMosaicEffects::mosaicMiddle,
+         [](TextEffectState& s) { return plainMosaic(s, 24, GridMosaicEffects::mosaicMiddle); }},
+        {4041, GridMosaicEffects::mosaicLarge,
+         [](TextEffectState& s) { return plainMosaic(s, 48, GridMosaicEffects::mosaicLarge); }},
     };
-    const Mosaic mosaics[] = {{4039, GridMosaicEffects::mosaicSmall, 12},
-                              {4040, GridMosaicEffects::mosaicMiddle, 24},
-                              {4041, GridMosaicEffects::mosaicLarge, 48}};
-    for (const auto& [id, effect, cell] : mosaics) {
+    for (const Case& c : mosaics) {
         for (const QSize size :
              {QSize(256, 64), QSize(255, 63), QSize(7, 3), QSize(50, 97), QSize(1, 1), QSize(0, 0)})
             for (const int mode : {1, 2, 3})
-                expectSameMosaicSteps(id, effect, cell, size, mode, MosaicSetting::AsPlayed, 200);
-        for (const MosaicSetting setting :
-             {MosaicSetting::Clipped, MosaicSetting::SmallerSource, MosaicSetting::FixedPicks})
+                expectSameStepsIn(c, size, mode, Setting::AsPlayed, 200);
+        for (const Setting setting : kOtherSettings)
             for (const QSize size : {QSize(255, 63), QSize(50, 97)})
-                expectSameMosaicSteps(id, effect, cell, size, 1, setting, 60);
+                expectSameStepsIn(c, size, 1, setting, 60);
+        expectSameStepsIn(c, QSize(255, 63), 1, Setting::FixedPicks, 60);
         // Pictures beyond the caches go in whole rows.
         for (const QSize size : {QSize(701, 377), QSize(512, 512)})
             for (const int mode : {1, 2})
-                expectSameMosaicSteps(id, effect, cell, size, mode, MosaicSetting::AsPlayed, 6);
-        expectSameMosaicSteps(id, effect, cell, QSize(701, 377), 1, MosaicSetting::FixedPicks, 3);
+                expectSameStepsIn(c, size, mode, Setting::AsPlayed, 6);
+        expectSameStepsIn(c, QSize(701, 377), 1, Setting::FixedPicks, 3);
     }
+}
+
+// The vertical grid copies its columns row by row (from the pictures' memory where it
+// can); the plain form copies each column on its own.
+TEST(EffectReference, VerticalGridCopiesEveryColumn)
+{
+    const Case grid{4037, GridMosaicEffects::verticalGrid, plainVerticalGrid};
+    for (const QSize size :
+         {QSize(256, 64), QSize(255, 63), QSize(7, 3), QSize(21, 45), QSize(1, 1), QSize(0, 0)})
+        for (const int mode : {1, 2, 3})
+            expectSameStepsIn(grid, size, mode, Setting::AsPlayed, 120);
+    for (const Setting setting : kOtherSettings)
+        for (const QSize size : {QSize(255, 63), QSize(21, 45)})
+            expectSameStepsIn(grid, size, 1, setting, 80);
 }
 
 } // namespace
