@@ -308,6 +308,20 @@ EffectNext plainVerticalGrid(TextEffectState& state)
     return EffectNext::GoOn;
 }
 
+// The page copied whole and the strip blended over it, for picture content; the rest is left
+// to the effect itself.
+EffectNext plainFadeOut(TextEffectState& state)
+{
+    const int p = state.m_nPos;
+    if (state.m_bExitPhase || p > 255 || state.m_effect.nPictureMode != 1)
+        return FadeChessboardEffects::fadeOut(state);
+    const QRect area(QPoint(0, 0), state.m_rcClient.size());
+    state.copyWholeToFrame(state.m_dcPage);
+    state.m_dcFrame.blendFrom(area, state.m_dcStrip, area,
+                              BlendFunction{std::uint8_t(std::max(p, 0)), false});
+    return EffectNext::GoOn;
+}
+
 // What a test changes in both copies of the state before their step.
 enum class Setting
 {
@@ -317,7 +331,21 @@ enum class Setting
     ShorterSource, // a page as wide as the area and less high
     OtherFormat,   // a frame with alpha over an opaque page
     FixedPicks,    // mosaic picks from a sequence of the test's own
+    MixedStrip,    // a strip of mixed pixels (with picture content it is otherwise blank)
+    MixedAlpha,    // frame, page and a mixed strip all with alpha
 };
+
+// A picture of mixed pixels, alpha included, unlike the page's.
+Surface mixedPicture(const QSize& size, Surface::Format format)
+{
+    Surface picture(size.width(), size.height(), format);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const std::uint32_t mixed = (std::uint32_t(x) * 37u + std::uint32_t(y) * 101u + 7u) * 2654435761u;
+            picture.image().setPixel(x, y, format == Surface::Format::Opaque ? mixed | 0xFF000000u : mixed);
+        }
+    return picture;
+}
 
 void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setting, int ticks)
 {
@@ -350,6 +378,16 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
         case Setting::OtherFormat:
             fast.m_dcFrame =
                 Surface(live.m_dcFrame.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            break;
+        case Setting::MixedStrip:
+            fast.m_dcStrip = mixedPicture(live.m_dcStrip.rect().size(), Surface::Format::Opaque);
+            break;
+        case Setting::MixedAlpha:
+            fast.m_dcFrame =
+                Surface(live.m_dcFrame.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            fast.m_dcPage =
+                Surface(live.m_dcPage.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            fast.m_dcStrip = mixedPicture(live.m_dcStrip.rect().size(), Surface::Format::PremultipliedArgb);
             break;
         default:
             break;
@@ -409,6 +447,22 @@ TEST(EffectReference, VerticalGridCopiesEveryColumn)
     for (const Setting setting : kOtherSettings)
         for (const QSize size : {QSize(255, 63), QSize(21, 45)})
             expectSameStepsIn(grid, size, 1, setting, 80);
+}
+
+// The fade out of picture content blends the strip over the page straight into the frame
+// (where it can); the plain form copies the page and blends the strip over the copy. Every
+// alpha from 1 to 255 is drawn.
+TEST(EffectReference, FadeOutBlendsTheStripOverThePage)
+{
+    const Case fade{4044, FadeChessboardEffects::fadeOut, plainFadeOut};
+    for (const QSize size : {QSize(256, 64), QSize(255, 63), QSize(7, 3), QSize(1, 1), QSize(0, 0)})
+        for (const int mode : {1, 2, 3})
+            expectSameStepsIn(fade, size, mode, Setting::AsPlayed, 300);
+    for (const Setting setting : {Setting::MixedStrip, Setting::MixedAlpha})
+        for (const QSize size : {QSize(255, 63), QSize(13, 5)})
+            expectSameStepsIn(fade, size, 1, setting, 300);
+    for (const Setting setting : kOtherSettings)
+        expectSameStepsIn(fade, QSize(37, 21), 1, setting, 300);
 }
 
 } // namespace
