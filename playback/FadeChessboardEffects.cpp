@@ -205,8 +205,17 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
             cells.push_back(cell);
     };
     const auto flush = [&] {
-        if (source && !cells.empty())
-            state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
+        if (source && !cells.empty()) {
+            if (state.m_dcFrame.clip()) {
+                state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
+            } else {
+                // Keyed copies in place leave a pixel as one of them leaves it, however they
+                // overlap: without a clip of the frame's to give way to, the cells go one by
+                // one, and no clip is made of a thousand cells at every tick.
+                for (const QRect& cell : cells)
+                    state.m_dcFrame.keyedCopyFrom(cell, *source, cell, state.m_effect.crBack);
+            }
+        }
         cells.clear();
     };
     bool edgesAdded = false;
@@ -280,3 +289,6 @@ EffectNext verticalChessboard(TextEffectState& state)
 }
 
 } // namespace FadeChessboardEffects
+
+// Kept to this file: the files compiled after it in a batch do not see it.
+#undef LED_FADE_AVX2
