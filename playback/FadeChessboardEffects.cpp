@@ -292,3 +292,6 @@ EffectNext verticalChessboard(TextEffectState& state)
 
 // Kept to this file: the files compiled after it in a batch do not see it.
 #undef LED_FADE_AVX2
+
+// Kept to this file: the files compiled after it in a batch do not see it.
+#undef LED_FADE_AVX2

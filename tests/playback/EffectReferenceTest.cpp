@@ -465,4 +465,14 @@ TEST(EffectReference, FadeOutBlendsTheStripOverThePage)
         expectSameStepsIn(fade, QSize(37, 21), 1, setting, 300);
 }
 
+// The cells of a chessboard step go one by one without a clip on the frame, and through
+// one clip of them all where the frame has a clip of its own.
+TEST(EffectReference, ChessboardsDrawTheirCellsWithAClipAndOtherPictures)
+{
+    for (const Case& c : kChessboards)
+        for (const Setting setting : kOtherSettings)
+            for (const QSize size : {QSize(255, 63), QSize(70, 45)})
+                expectSameStepsIn(c, size, 1, setting, 120);
+}
+
 } // namespace
