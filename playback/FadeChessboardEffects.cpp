@@ -19,6 +19,9 @@ constexpr int kCell = 32;
 constexpr int kHalfCell = 16;
 constexpr int kGridLines = 34; // cells at 0, 32, ..., 1056
 constexpr int kFullCell = kCell + 1;
+// From this frame size on the cells of a chessboard step go one by one (measured: on a 4K
+// frame they cost a third of the clipped copy; up to full HD the clipped copy costs less).
+constexpr std::size_t kOneByOneArea = 2048 * 2048;
 
 // The blend of the surfaces' constant-alpha copy: src * a / 255 + under * (255 - a) / 255
 // per channel, rounded to nearest (a 16-bit lane's sum plus 128, plus its high byte, over
@@ -206,12 +209,15 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
     };
     const auto flush = [&] {
         if (source && !cells.empty()) {
-            if (state.m_dcFrame.clip()) {
+            const QSize size = state.m_dcFrame.rect().size();
+            if (state.m_dcFrame.clip() ||
+                std::size_t(size.width()) * std::size_t(size.height()) < kOneByOneArea) {
                 state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
             } else {
                 // Keyed copies in place leave a pixel as one of them leaves it, however they
                 // overlap: without a clip of the frame's to give way to, the cells go one by
-                // one, and no clip is made of a thousand cells at every tick.
+                // one, and no clip is made of a thousand cells at every tick (its rows of
+                // spans a large allocation each time).
                 for (const QRect& cell : cells)
                     state.m_dcFrame.keyedCopyFrom(cell, *source, cell, state.m_effect.crBack);
             }

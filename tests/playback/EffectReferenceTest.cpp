@@ -198,6 +198,10 @@ TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
                     expectSameSteps(c, size, mode, stay, 120);
         // Beyond the grid, with the hold reached.
         expectSameSteps(c, QSize(1100, 1093), 1, 3, 40);
+        // A frame large enough for the cells to go one by one (one board: the boards share
+        // the copy of their cells), through the hold.
+        if (c.id == 4045)
+            expectSameSteps(c, QSize(2048, 2048), 1, 1, 36);
     }
 }
 
