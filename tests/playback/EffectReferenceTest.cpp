@@ -7,6 +7,7 @@
 #include "EffectDriver.h"
 #include "EffectSpeed.h"
 #include "FadeChessboardEffects.h"
+#include "GridMosaicEffects.h"
 #include "RadarEffects.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -211,6 +213,10 @@ TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
                     expectSameSteps(c, size, mode, stay, 120);
         // Beyond the grid, with the hold reached.
         expectSameSteps(c, QSize(1100, 1093), 1, 3, 40);
+        // A frame large enough for the cells to go one by one (one board: the boards share
+        // the copy of their cells), through the hold.
+        if (c.id == 4045)
+            expectSameSteps(c, QSize(2048, 2048), 1, 1, 36);
     }
 }
 
@@ -298,6 +304,217 @@ TEST(EffectReference, ClippedCopiesChangeWhatTheWholeCopyChanges)
             }
         }
     }
+}
+
+// Every pick of a mosaic step copies the cell it lands on, on its own; the hold and the
+// exit phase are left to the effect itself.
+EffectNext plainMosaic(TextEffectState& state, int cell, const Step& effect)
+{
+    const auto along = [cell](int side) { return side <= 0 ? 0 : (side + cell - 1) / cell; };
+    const int cols = along(state.clientWidth());
+    const int N = cols * along(state.clientHeight());
+    if (state.m_bExitPhase || state.m_nPos >= N)
+        return effect(state);
+    const Surface* source = state.sourcePicture();
+    if (!source)
+        return EffectNext::GoOn;
+    std::vector<int> cells(std::size_t(N), 0);
+    std::iota(cells.begin(), cells.end(), 0);
+    for (int k = N - 1; k >= 1; --k) {
+        const int r = state.m_cellPicker.pick(N);
+        const int c = cells[std::size_t(r)];
+        const QPoint at(c % cols * cell, c / cols * cell);
+        state.copyToFrame(at, QSize(cell, cell), *source, at);
+        cells[std::size_t(r)] = cells[std::size_t(k)];
+    }
+    return EffectNext::GoOn;
+}
+
+// Each column of a vertical grid step copied on its own; the hold and the exit phase are
+// left to the effect itself.
+EffectNext plainVerticalGrid(TextEffectState& state)
+{
+    const int W = state.clientWidth();
+    const int H = state.clientHeight();
+    const int p = state.m_nPos;
+    if (state.m_bExitPhase || (p > H && p - H > state.m_nStep))
+        return GridMosaicEffects::verticalGrid(state);
+    const Surface* source = state.sourcePicture();
+    if (!source)
+        return EffectNext::GoOn;
+    const int q = std::min(p, H);
+    for (int x = 0; x < W; x += 16) {
+        state.copyToFrame({x, 0}, {8, q + 1}, *source, {x, H - q});
+        state.copyToFrame({x + 8, H - q}, {8, q}, *source, {x + 8, 0});
+    }
+    return EffectNext::GoOn;
+}
+
+// The page copied whole and the strip blended over it, for picture content; the rest is left
+// to the effect itself.
+EffectNext plainFadeOut(TextEffectState& state)
+{
+    const int p = state.m_nPos;
+    if (state.m_bExitPhase || p > 255 || state.m_effect.nPictureMode != 1)
+        return FadeChessboardEffects::fadeOut(state);
+    const QRect area(QPoint(0, 0), state.m_rcClient.size());
+    state.copyWholeToFrame(state.m_dcPage);
+    state.m_dcFrame.blendFrom(area, state.m_dcStrip, area,
+                              BlendFunction{std::uint8_t(std::max(p, 0)), false});
+    return EffectNext::GoOn;
+}
+
+// What a test changes in both copies of the state before their step.
+enum class Setting
+{
+    AsPlayed,
+    Clipped,       // a clip on the frame
+    SmallerSource, // a page that leaves a margin right and below the effect area uncovered
+    ShorterSource, // a page as wide as the area and less high
+    OtherFormat,   // a frame with alpha over an opaque page
+    FixedPicks,    // mosaic picks from a sequence of the test's own
+    MixedStrip,    // a strip of mixed pixels (with picture content it is otherwise blank)
+    MixedAlpha,    // frame, page and a mixed strip all with alpha
+};
+
+// A picture of mixed pixels, alpha included, unlike the page's.
+Surface mixedPicture(const QSize& size, Surface::Format format)
+{
+    Surface picture(size.width(), size.height(), format);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const std::uint32_t mixed = (std::uint32_t(x) * 37u + std::uint32_t(y) * 101u + 7u) * 2654435761u;
+            picture.image().setPixel(x, y, format == Surface::Format::Opaque ? mixed | 0xFF000000u : mixed);
+        }
+    return picture;
+}
+
+void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setting, int ticks)
+{
+    SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " setting " + std::to_string(int(setting)));
+    EffectDriver driver(size);
+    if (setting == Setting::FixedPicks)
+        driver.window().state().m_cellPicker.setSource(
+            [i = 0](int count) mutable { return (i++ * 7) % (count + 3) - 1; }); // some outside [0, count)
+    driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), 1));
+    for (int tick = 1; tick <= ticks; ++tick) {
+        const TextEffectState& live = driver.window().state();
+        TextEffectState fast = live;
+        fast.m_nStep = EffectSpeed::stepFor(fast.m_effect.nSpeed);
+        fast.m_nPos += fast.m_nStep;
+        const auto pageOf = [&live](int width, int height) {
+            Surface page(std::max(width, 0), std::max(height, 0));
+            page.copyFrom(0, 0, page.width(), page.height(), live.m_dcPage, 0, 0);
+            return page;
+        };
+        switch (setting) {
+        case Setting::Clipped:
+            fast.m_dcFrame.setClip(Region::ellipse(-3, 2, size.width() - 5, size.height() + 4));
+            break;
+        case Setting::SmallerSource:
+            fast.m_dcPage = pageOf(size.width() - 13, size.height() - 5);
+            break;
+        case Setting::ShorterSource:
+            fast.m_dcPage = pageOf(size.width(), size.height() - 5);
+            break;
+        case Setting::OtherFormat:
+            fast.m_dcFrame =
+                Surface(live.m_dcFrame.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            break;
+        case Setting::MixedStrip:
+            fast.m_dcStrip = mixedPicture(live.m_dcStrip.rect().size(), Surface::Format::Opaque);
+            break;
+        case Setting::MixedAlpha:
+            fast.m_dcFrame =
+                Surface(live.m_dcFrame.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            fast.m_dcPage =
+                Surface(live.m_dcPage.image().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            fast.m_dcStrip = mixedPicture(live.m_dcStrip.rect().size(), Surface::Format::PremultipliedArgb);
+            break;
+        default:
+            break;
+        }
+        fast.m_dcFrame.image().detach();
+        TextEffectState plain = fast;
+        plain.m_dcFrame.image().detach();
+        c.fast(fast);
+        c.plain(plain);
+        ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
+        if (!driver.tick())
+            return; // the item has ended
+    }
+}
+
+const Setting kOtherSettings[] = {Setting::Clipped, Setting::SmallerSource, Setting::ShorterSource,
+                                  Setting::OtherFormat};
+
+// A mosaic step marks its cells in one list and copies them row by row (from the pictures'
+// memory where it can); the plain form copies each picked cell on its own.
+TEST(EffectReference, MosaicsCopyEveryPickedCell)
+{
+    const Case mosaics[] = {
+        {4039, GridMosaicEffects::mosaicSmall,
+         [](TextEffectState& s) { return plainMosaic(s, 12, GridMosaicEffects::mosaicSmall); }},
+        {4040, GridMosaicEffects::mosaicMiddle,
+         [](TextEffectState& s) { return plainMosaic(s, 24, GridMosaicEffects::mosaicMiddle); }},
+        {4041, GridMosaicEffects::mosaicLarge,
+         [](TextEffectState& s) { return plainMosaic(s, 48, GridMosaicEffects::mosaicLarge); }},
+    };
+    for (const Case& c : mosaics) {
+        for (const QSize size :
+             {QSize(256, 64), QSize(255, 63), QSize(7, 3), QSize(50, 97), QSize(1, 1), QSize(0, 0)})
+            for (const int mode : {1, 2, 3})
+                expectSameStepsIn(c, size, mode, Setting::AsPlayed, 200);
+        for (const Setting setting : kOtherSettings)
+            for (const QSize size : {QSize(255, 63), QSize(50, 97)})
+                expectSameStepsIn(c, size, 1, setting, 60);
+        expectSameStepsIn(c, QSize(255, 63), 1, Setting::FixedPicks, 60);
+        // Pictures beyond the caches go in whole rows.
+        for (const QSize size : {QSize(701, 377), QSize(512, 512)})
+            for (const int mode : {1, 2})
+                expectSameStepsIn(c, size, mode, Setting::AsPlayed, 6);
+        expectSameStepsIn(c, QSize(701, 377), 1, Setting::FixedPicks, 3);
+    }
+}
+
+// The vertical grid copies its columns row by row (from the pictures' memory where it
+// can); the plain form copies each column on its own.
+TEST(EffectReference, VerticalGridCopiesEveryColumn)
+{
+    const Case grid{4037, GridMosaicEffects::verticalGrid, plainVerticalGrid};
+    for (const QSize size :
+         {QSize(256, 64), QSize(255, 63), QSize(7, 3), QSize(21, 45), QSize(1, 1), QSize(0, 0)})
+        for (const int mode : {1, 2, 3})
+            expectSameStepsIn(grid, size, mode, Setting::AsPlayed, 120);
+    for (const Setting setting : kOtherSettings)
+        for (const QSize size : {QSize(255, 63), QSize(21, 45)})
+            expectSameStepsIn(grid, size, 1, setting, 80);
+}
+
+// The fade out of picture content blends the strip over the page straight into the frame
+// (where it can); the plain form copies the page and blends the strip over the copy. Every
+// alpha from 1 to 255 is drawn.
+TEST(EffectReference, FadeOutBlendsTheStripOverThePage)
+{
+    const Case fade{4044, FadeChessboardEffects::fadeOut, plainFadeOut};
+    for (const QSize size : {QSize(256, 64), QSize(255, 63), QSize(7, 3), QSize(1, 1), QSize(0, 0)})
+        for (const int mode : {1, 2, 3})
+            expectSameStepsIn(fade, size, mode, Setting::AsPlayed, 300);
+    for (const Setting setting : {Setting::MixedStrip, Setting::MixedAlpha})
+        for (const QSize size : {QSize(255, 63), QSize(13, 5)})
+            expectSameStepsIn(fade, size, 1, setting, 300);
+    for (const Setting setting : kOtherSettings)
+        expectSameStepsIn(fade, QSize(37, 21), 1, setting, 300);
+}
+
+// The cells of a chessboard step go one by one without a clip on the frame, and through
+// one clip of them all where the frame has a clip of its own.
+TEST(EffectReference, ChessboardsDrawTheirCellsWithAClipAndOtherPictures)
+{
+    for (const Case& c : kChessboards)
+        for (const Setting setting : kOtherSettings)
+            for (const QSize size : {QSize(255, 63), QSize(70, 45)})
+                expectSameStepsIn(c, size, 1, setting, 120);
 }
 
 } // namespace
