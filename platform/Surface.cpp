@@ -118,8 +118,9 @@ inline __m128i blendPremultiplied4(__m128i src, __m128i dst)
 }
 #endif
 
-void blendConstantRunPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
-                              std::uint32_t opaque)
+// dst = src blended over `under` (which may be dst itself).
+void blendConstantRunPortable(std::uint32_t* dst, const std::uint32_t* under, const std::uint32_t* src,
+                              int count, std::uint32_t a, std::uint32_t opaque)
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -128,13 +129,13 @@ void blendConstantRunPortable(std::uint32_t* dst, const std::uint32_t* src, int 
     const __m128i opaqueBits = _mm_set1_epi32(int(opaque));
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
                          _mm_or_si128(blendConstant4(s, d, alpha, inverse), opaqueBits));
     }
 #endif
     for (; i < count; ++i)
-        dst[i] = blendConstant(src[i], dst[i], a) | opaque;
+        dst[i] = blendConstant(src[i], under[i], a) | opaque;
 }
 
 void blendPerPixelRunPortable(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
@@ -177,8 +178,9 @@ __attribute__((target("avx2"))) inline __m256i divideBy255x16(__m256i lanes)
     return _mm256_srli_epi16(_mm256_add_epi16(lanes, _mm256_srli_epi16(lanes, 8)), 8);
 }
 
-__attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, const std::uint32_t* src,
-                                                          int count, std::uint32_t a, std::uint32_t opaque)
+__attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, const std::uint32_t* under,
+                                                          const std::uint32_t* src, int count,
+                                                          std::uint32_t a, std::uint32_t opaque)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i alpha = _mm256_set1_epi16(short(a));
@@ -187,7 +189,7 @@ __attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, co
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
         const __m256i lo =
             divideBy255x16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha),
                                             _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse)));
@@ -197,7 +199,7 @@ __attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaqueBits));
     }
-    blendConstantRunPortable(dst + i, src + i, count - i, a, opaque);
+    blendConstantRunPortable(dst + i, under + i, src + i, count - i, a, opaque);
 }
 
 __attribute__((target("avx2"))) inline __m256i alphaLanesx16(__m256i pixels16)
@@ -254,11 +256,14 @@ template <typename Run> Run widest(Run avx2, Run portable)
 
 using BlendRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32_t, std::uint32_t);
 
-void blendConstantRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
-                      std::uint32_t opaque)
+using BlendOverRun = void (*)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, int, std::uint32_t,
+                              std::uint32_t);
+
+void blendConstantRun(std::uint32_t* dst, const std::uint32_t* under, const std::uint32_t* src, int count,
+                      std::uint32_t a, std::uint32_t opaque)
 {
-    static const BlendRun run = LED_WIDEST_RUN(blendConstantRun);
-    run(dst, src, count, a, opaque);
+    static const BlendOverRun run = LED_WIDEST_RUN(blendConstantRun);
+    run(dst, under, src, count, a, opaque);
 }
 
 void blendPerPixelRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t a,
@@ -782,8 +787,37 @@ void Surface::blendFrom(const QRect& target, const Surface& source, const QRect&
                    if (blend.perPixelAlpha)
                        blendPerPixelRun(dst, src, count, a, opaque);
                    else
-                       blendConstantRun(dst, src, count, a, opaque);
+                       blendConstantRun(dst, dst, src, count, a, opaque);
                });
+}
+
+bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surface& source,
+                            std::uint8_t alpha)
+{
+    const QRect target = area.intersected(rect());
+    if (m_clip || under.format() != format() || source.format() != format() ||
+        !under.rect().contains(target) || !source.rect().contains(target))
+        return false;
+    if (target.isEmpty())
+        return true;
+    const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
+    const auto width = std::size_t(target.width());
+    const auto rowOf = [&target](const QImage& image, const uchar* bits, int y) {
+        return reinterpret_cast<const std::uint32_t*>(bits +
+                                                      std::size_t(y) * std::size_t(image.bytesPerLine())) +
+               target.left();
+    };
+    uchar* const bits = m_image.bits();
+    for (int y = target.top(); y <= target.bottom(); ++y) {
+        auto* out = const_cast<std::uint32_t*>(rowOf(m_image, bits, y));
+        const std::uint32_t* below = rowOf(under.m_image, under.m_image.constBits(), y);
+        if (alpha == 0) // a blend of alpha 0 leaves what was copied
+            std::memcpy(out, below, width * sizeof(std::uint32_t));
+        else
+            blendConstantRun(out, below, rowOf(source.m_image, source.m_image.constBits(), y), int(width),
+                             alpha, opaque);
+    }
+    return true;
 }
 
 // Kept to this file: the files compiled after it in a batch do not see them.

@@ -81,6 +81,12 @@ public:
     // rounded to nearest; with per-pixel alpha the source must be premultiplied and
     // dst = src * a / 255 + dst * (255 - srcAlpha * a / 255) / 255.
     void blendFrom(const QRect& target, const Surface& source, const QRect& from, BlendFunction blend);
+    // Sets `area` to `source` blended with constant alpha `alpha` over `under`, both read at
+    // the same place: what a copy of `under` and then blendFrom(source) leave, in one pass
+    // that writes each pixel once and reads none of this surface's. Only where both are
+    // plain: no clip here, both pictures of this surface's format and covering the area;
+    // false, with nothing drawn, otherwise.
+    bool blendOverFrom(const QRect& area, const Surface& under, const Surface& source, std::uint8_t alpha);
 
 private:
     // Whether a destination row whose source row is that of the row above it is copied from

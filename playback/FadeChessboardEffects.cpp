@@ -1,16 +1,7 @@
 #include "FadeChessboardEffects.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define LED_FADE_AVX2 1
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -22,128 +13,6 @@ constexpr int kFullCell = kCell + 1;
 // From this frame size on the cells of a chessboard step go one by one (measured: on a 4K
 // frame they cost a third of the clipped copy; up to full HD the clipped copy costs less).
 constexpr std::size_t kOneByOneArea = 2048 * 2048;
-
-// The blend of the surfaces' constant-alpha copy: src * a / 255 + under * (255 - a) / 255
-// per channel, rounded to nearest (a 16-bit lane's sum plus 128, plus its high byte, over
-// 256), with `opaque` set; here `under` is read from a picture of its own, not from the
-// destination.
-inline std::uint32_t fadeLanes(std::uint32_t lanes)
-{
-    lanes += 0x00800080u;
-    return ((lanes + ((lanes >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-}
-
-void fadeRowPortable(std::uint32_t* out, const std::uint32_t* under, const std::uint32_t* src, int count,
-                     std::uint32_t a, std::uint32_t opaque)
-{
-    const std::uint32_t ia = 255 - a;
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i alpha = _mm_set1_epi16(short(a));
-    const __m128i inverse = _mm_set1_epi16(short(ia));
-    const __m128i half = _mm_set1_epi16(128);
-    const __m128i opaqueBits = _mm_set1_epi32(int(opaque));
-    const auto divide = [&](__m128i lanes) {
-        lanes = _mm_add_epi16(lanes, half);
-        return _mm_srli_epi16(_mm_add_epi16(lanes, _mm_srli_epi16(lanes, 8)), 8);
-    };
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + i));
-        const __m128i lo = divide(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), alpha),
-                                                _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse)));
-        const __m128i hi = divide(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), alpha),
-                                                _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverse)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_or_si128(_mm_packus_epi16(lo, hi), opaqueBits));
-    }
-#endif
-    for (; i < count; ++i) {
-        const std::uint32_t rb = fadeLanes((src[i] & 0x00FF00FFu) * a + (under[i] & 0x00FF00FFu) * ia);
-        const std::uint32_t ag =
-            fadeLanes(((src[i] >> 8) & 0x00FF00FFu) * a + ((under[i] >> 8) & 0x00FF00FFu) * ia);
-        out[i] = (rb | (ag << 8)) | opaque;
-    }
-}
-
-#if defined(LED_FADE_AVX2)
-__attribute__((target("avx2"))) void fadeRowAvx2(std::uint32_t* out, const std::uint32_t* under,
-                                                 const std::uint32_t* src, int count, std::uint32_t a,
-                                                 std::uint32_t opaque)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i alpha = _mm256_set1_epi16(short(a));
-    const __m256i inverse = _mm256_set1_epi16(short(255 - a));
-    const __m256i half = _mm256_set1_epi16(128);
-    const __m256i opaqueBits = _mm256_set1_epi32(int(opaque));
-    const auto divide = [&](__m256i lanes) __attribute__((target("avx2")))
-    {
-        lanes = _mm256_add_epi16(lanes, half);
-        return _mm256_srli_epi16(_mm256_add_epi16(lanes, _mm256_srli_epi16(lanes, 8)), 8);
-    };
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + i));
-        const __m256i lo =
-            divide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), alpha),
-                                    _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inverse)));
-        const __m256i hi =
-            divide(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), alpha),
-                                    _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inverse)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                            _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaqueBits));
-    }
-    fadeRowPortable(out + i, under + i, src + i, count - i, a, opaque);
-}
-#endif
-
-using FadeRow = void (*)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, int, std::uint32_t,
-                         std::uint32_t);
-
-FadeRow widestFadeRow()
-{
-#if defined(LED_FADE_AVX2)
-    if (__builtin_cpu_supports("avx2"))
-        return &fadeRowAvx2;
-#endif
-    return &fadeRowPortable;
-}
-
-// What the fade out draws with picture content (the page copied whole, the strip blended
-// over it), in one pass from the two pictures into the frame: the frame is written once
-// and not read. Only where the copy and the blend are plain ones: no clip on the frame, one
-// pixel format, and both pictures covering the part of the effect area within the frame.
-bool fadePageDirect(TextEffectState& state, std::uint8_t a)
-{
-    Surface& frame = state.m_dcFrame;
-    const Surface& page = state.m_dcPage;
-    const Surface& strip = state.m_dcStrip;
-    const int width = std::min(state.clientWidth(), frame.width());
-    const int height = std::min(state.clientHeight(), frame.height());
-    if (frame.clip() || page.format() != frame.format() || strip.format() != frame.format() ||
-        page.width() < width || page.height() < height || strip.width() < width || strip.height() < height)
-        return false;
-    if (width <= 0 || height <= 0)
-        return true;
-    static const FadeRow fadeRow = widestFadeRow();
-    const std::uint32_t opaque = frame.format() == Surface::Format::Opaque ? 0xFF000000u : 0u;
-    uchar* const target = frame.image().bits();
-    const auto targetLine = std::size_t(frame.image().bytesPerLine());
-    const auto rowOf = [](const Surface& picture, int y) {
-        return reinterpret_cast<const std::uint32_t*>(
-            picture.image().constBits() + std::size_t(y) * std::size_t(picture.image().bytesPerLine()));
-    };
-    for (int y = 0; y < height; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(target + std::size_t(y) * targetLine);
-        if (a == 0) // the blend of alpha 0 leaves the page as it was copied
-            std::memcpy(out, rowOf(page, y), std::size_t(width) * sizeof(std::uint32_t));
-        else
-            fadeRow(out, rowOf(page, y), rowOf(strip, y), width, a, opaque);
-    }
-    return true;
-}
 
 EffectNext fade(TextEffectState& state, bool in)
 {
@@ -163,7 +32,9 @@ EffectNext fade(TextEffectState& state, bool in)
     }
     switch (state.m_effect.nPictureMode) {
     case 1:
-        if (fadePageDirect(state, blend.constantAlpha))
+        // One pass from the two pictures where it can (the frame written once, not read);
+        // else the page copied whole and the strip blended over it.
+        if (state.m_dcFrame.blendOverFrom(area, state.m_dcPage, state.m_dcStrip, blend.constantAlpha))
             break;
         state.copyWholeToFrame(state.m_dcPage);
         state.m_dcFrame.blendFrom(area, state.m_dcStrip, area, blend);
@@ -295,9 +166,3 @@ EffectNext verticalChessboard(TextEffectState& state)
 }
 
 } // namespace FadeChessboardEffects
-
-// Kept to this file: the files compiled after it in a batch do not see it.
-#undef LED_FADE_AVX2
-
-// Kept to this file: the files compiled after it in a batch do not see it.
-#undef LED_FADE_AVX2

@@ -460,6 +460,58 @@ TEST(SurfaceBlend, WideRunsGiveWhatSinglePixelsGive)
     }
 }
 
+TEST(SurfaceBlend, BlendOverFromIsACopyThenABlendInOnePass)
+{
+    // Odd widths reach every vector path and the scalar tail; the area reaches past the
+    // target's edge, which clips it, and alpha 0 is the plain copy.
+    constexpr int kWidth = 21;
+    constexpr int kHeight = 5;
+    std::uint32_t seed = 777;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+        Surface under(kWidth, kHeight, format);
+        Surface source(kWidth, kHeight, format);
+        Surface target(kWidth - 2, kHeight, format);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                under.setPixel(x, y, next());
+                source.setPixel(x, y, next());
+            }
+        const QRect area(1, 1, kWidth, kHeight - 2);
+        for (const std::uint8_t alpha : {0, 1, 128, 254, 255}) {
+            Surface plain = target;
+            const QRect copied = area.intersected(plain.rect());
+            plain.copyFrom(copied.x(), copied.y(), copied.width(), copied.height(), under, copied.x(),
+                           copied.y());
+            plain.blendFrom(area, source, area, BlendFunction{alpha, false});
+            Surface fused = target;
+            ASSERT_TRUE(fused.blendOverFrom(area, under, source, alpha));
+            for (int y = 0; y < plain.height(); ++y)
+                for (int x = 0; x < plain.width(); ++x)
+                    ASSERT_EQ(fused.pixel(x, y), plain.pixel(x, y))
+                        << x << "," << y << " alpha " << int(alpha);
+        }
+    }
+}
+
+TEST(SurfaceBlend, BlendOverFromRefusesWhatItCannotDoInOnePass)
+{
+    const Surface under = filled(8, 4, 0xFF102030u);
+    const Surface source = filled(8, 4, 0xFF405060u);
+    const Surface argb = filled(8, 4, 0xFF405060u, Surface::Format::PremultipliedArgb);
+    const Surface small = filled(4, 4, 0xFF405060u);
+    Surface clipped = filled(8, 4, kSentinel);
+    clipped.setClip(Region::rectangle(0, 0, 2, 2));
+    Surface target = filled(8, 4, kSentinel);
+    EXPECT_FALSE(clipped.blendOverFrom(target.rect(), under, source, 100));
+    EXPECT_FALSE(target.blendOverFrom(target.rect(), under, argb, 100));
+    EXPECT_FALSE(target.blendOverFrom(target.rect(), small, source, 100));
+    EXPECT_FALSE(target.blendOverFrom(target.rect(), under, small, 100));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(target.pixel(x, y), kSentinel);
+}
+
 TEST(SurfaceClip, StaysSetAndAppliesToCopiesFillsAndBlends)
 {
     const Surface source = filled(6, 6, 0xFFFFFFFFu);
