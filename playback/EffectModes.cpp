@@ -1,5 +1,7 @@
 #include "EffectModes.h"
 
+#include "PixelRun.h"
+#include "RotateWheelMap.h"
 #include "Surface.h"
 #include "UnaidedObject.h"
 
@@ -144,29 +146,28 @@ void drawStack(Surface& canvas, const Values& v, std::uint32_t f)
     turnStack(canvas, turn);
 }
 
+// The wheel grows by one sector a frame up to its b-degree sectors all round; sector j
+// shows colour f - j, over the higher sectors, so each pixel shows the lowest sector that
+// covers it, as the wheel's map holds it.
 void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
 {
     if (v.firstList.empty())
         return;
     const int b = v.bandWidth;
-    const double width = canvas.width();
-    const double height = canvas.height();
-    const float d = std::sqrt(float(width * width + height * height));
-    const QRectF box((width - d) / 2, (height - d) / 2, d, d);
     float sectors = 360.0f / float(b);
     if (std::int32_t(f + 1) >= 0 && sectors > float(f))
-        sectors = float(f) + 1; // the wheel grows by one sector a frame
-    QPainter painter(&canvas.image());
-    painter.setPen(Qt::NoPen);
-    for (int j = int(sectors); j >= 0; --j) {
+        sectors = float(f) + 1;
+    QImage& image = canvas.image();
+    const RotateWheelMap& map =
+        RotateWheelMap::of({image.size(), image.format(), image.devicePixelRatio(), b, v.clockwise != 0});
+    const int last = std::min(int(sectors), RotateWheelMap::topSector(b));
+    std::vector<std::uint32_t> colours(std::size_t(last) + 1);
+    for (int j = 0; j <= last; ++j) {
         const std::uint32_t back = f - std::uint32_t(j); // wraps below 0 by design
-        const COLORREF colour = v.useSecondList ? pickColour(v, back + 1) : cycledColour(v.firstList, back);
-        const std::uint32_t start = v.clockwise ? std::uint32_t((270 + j * b) % 360)
-                                                : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
-        // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
-        painter.setBrush(opaque(colour));
-        painter.drawPie(box, -int(start) * 16, -std::min(b, 360) * 16); // no more than a whole turn
+        colours[std::size_t(j)] =
+            pixelFromColourRef(v.useSecondList ? pickColour(v, back + 1) : cycledColour(v.firstList, back));
     }
+    map.paint(image, colours.data(), last);
 }
 
 // A rectangle outline drawn with a square-cornered pen b wide centred on it. Its edges lie
@@ -254,6 +255,68 @@ QRect drawOutlines(Surface& canvas, const Values& v, std::uint32_t f)
     return drawn.intersected(canvas.rect());
 }
 
+// One row of the stripes as runs of one band each: pixel x lies on line
+// min((u0 + x step) >> 32, lastLine), and band k holds lines kb to kb + b - 1. Where each
+// band's run ends follows from the same fixed-point positions, stepped from band to band as
+// a whole quotient and its remainder, so each run holds exactly the pixels a lookup per
+// pixel would give its band, without a division per run.
+struct StripeRow
+{
+    std::int64_t step; // line position per pixel, 32 fractional bits
+    std::int64_t lastLine;
+    std::int64_t b;
+    const std::uint32_t* colours; // one per band, lastLine / b + 1
+
+    // Fills [from, to) of a row whose pixel 0 lies at u0; no pixel there is before the
+    // first line.
+    void fill(std::uint32_t* row, std::int64_t from, std::int64_t to, std::int64_t u0) const
+    {
+        if (from >= to)
+            return;
+        const std::int64_t towards = step > 0 ? 1 : -1;
+        const std::int64_t end = step > 0 ? lastLine / b : 0; // the band that runs to the row's end
+        std::int64_t band = std::min((u0 + from * step) >> 32, lastLine) / b;
+        if (step == 0 || band == end) {
+            fillPixelRun(row + from, to - from, colours[band]);
+            return;
+        }
+        // A band's run ends before pixel q + 1, q = floor(M / m): rising, M + 1 is how far
+        // pixel 0 lies below the next band; falling, M is how far it lies above this band's
+        // first line. From band to band M grows by b whole lines.
+        const std::int64_t m = std::abs(step);
+        const std::int64_t M = step > 0 ? (((band + 1) * b) << 32) - u0 - 1 : u0 - ((band * b) << 32);
+        std::int64_t q = M / m;
+        std::int64_t r = M % m;
+        const std::int64_t bandSpan = b << 32;
+        const std::int64_t dq = bandSpan / m;
+        const std::int64_t dr = bandSpan % m;
+        std::int64_t x = from;
+        for (;;) {
+            const std::int64_t next = q + 1;
+            if (next >= to) {
+                fillPixelRun(row + x, to - x, colours[band]);
+                return;
+            }
+            // A run no longer than a block is written a whole block at once: the runs after
+            // it overwrite what spills past its end.
+            if (next - x <= kPixelBlock && x + kPixelBlock <= to)
+                fillPixelBlock(row + x, colours[band]);
+            else
+                fillPixelRun(row + x, next - x, colours[band]);
+            x = std::max(x, next);
+            band += towards;
+            if (band == end) {
+                fillPixelRun(row + x, to - x, colours[band]);
+                return;
+            }
+            r += dr;
+            const std::int64_t carry = r >= m ? 1 : 0;
+            q += dq + carry;
+            r -= carry * m;
+        }
+    }
+};
+
 // The stripes are 2D lines b wide, one per pivot, drawn in order so that each overdraws
 // the last: a pixel shows the highest line whose pen covers it. The lines run parallel and
 // reach 2D beyond their pivots either way, so their ends (and round caps) lie off the
@@ -320,17 +383,25 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     // The highest covering line is the whole part of t + reach, stepped along each row in
     // fixed point (32 fractional bits); the pen reaches at least half a step, so some line
     // covers every pixel past the first line. Each row's pixels before the first line keep
-    // their value; the line's colour comes from a table, so the walk along the row does not
-    // branch.
+    // their value.
     constexpr double kOne = 4294967296.0;
     const auto stepPerPixel = static_cast<std::int64_t>(std::llround(perX * kOne));
-    std::vector<std::uint32_t> colourOfLine(std::size_t(lines), 0);
-    for (int first = 0; first < lines; first += b) {
-        const std::uint32_t pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(first / b) + f));
-        std::fill(colourOfLine.begin() + first, colourOfLine.begin() + std::min(first + b, lines), pixel);
+    // Bands of a few pixels are looked up pixel by pixel; wider ones are filled run by run.
+    const bool byRuns = std::abs(perX) * 4 <= b;
+    std::vector<std::uint32_t> colourOfBand;
+    std::vector<std::uint32_t> colourOfLine;
+    if (byRuns) {
+        colourOfBand.resize(std::size_t((lines - 1) / b) + 1);
+        for (std::size_t band = 0; band < colourOfBand.size(); ++band)
+            colourOfBand[band] = pixelFromColourRef(cycledColour(list, std::uint32_t(band) + f));
+    } else {
+        colourOfLine.assign(std::size_t(lines), 0);
+        for (int first = 0; first < lines; first += b) {
+            const std::uint32_t pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(first / b) + f));
+            std::fill(colourOfLine.begin() + first, colourOfLine.begin() + std::min(first + b, lines), pixel);
+        }
     }
-    const std::uint32_t* const colours = colourOfLine.data();
-    const std::int64_t lastLine = lines - 1;
+    const StripeRow stripes{stepPerPixel, lines - 1, b, colourOfBand.data()};
     QImage& image = canvas.image();
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
@@ -345,6 +416,12 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
             to = u0 < 0 ? 0 : std::min<std::int64_t>(w, u0 / -stepPerPixel + 1);
         else if (stepPerPixel == 0 && u0 < 0)
             to = 0;
+        if (byRuns) {
+            stripes.fill(row, from, to, u0);
+            continue;
+        }
+        const std::uint32_t* const colours = colourOfLine.data();
+        const std::int64_t lastLine = lines - 1;
         std::int64_t u = u0 + from * stepPerPixel;
         for (std::int64_t x = from; x < to; ++x, u += stepPerPixel)
             row[x] = colours[std::min(u >> 32, lastLine)];
