@@ -97,14 +97,33 @@ void RotateWheelMap::paint(QImage& canvas, const std::uint32_t* colours, int las
 {
     if (canvas.size() != m_key.size || canvas.depth() != 32)
         return;
-    uchar* const bits = canvas.bits();
-    const auto stride = std::size_t(canvas.bytesPerLine());
+#if defined(LED_PIXEL_RUN_AVX2)
+    if (pixelRunAvx2()) {
+        paintAvx2(canvas.bits(), std::size_t(canvas.bytesPerLine()), colours, last);
+        return;
+    }
+#endif
+    paintWith<PixelQuad>(canvas.bits(), std::size_t(canvas.bytesPerLine()), colours, last);
+}
+
+#if defined(LED_PIXEL_RUN_AVX2)
+__attribute__((target("avx2"))) void RotateWheelMap::paintAvx2(uchar* bits, std::size_t stride,
+                                                               const std::uint32_t* colours, int last) const
+{
+    paintWith<PixelOctet>(bits, stride, colours, last);
+}
+#endif
+
+template <typename Vector>
+__attribute__((always_inline)) inline void
+RotateWheelMap::paintWith(uchar* bits, std::size_t stride, const std::uint32_t* colours, int last) const
+{
     for (std::size_t y = 0; y + 1 < m_rowStarts.size(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
         for (std::size_t k = m_rowStarts[y]; k < m_rowStarts[y + 1]; ++k) {
             const Run& run = m_runs[k];
             if (run.sector <= last)
-                fillPixelRun(row + run.from, run.to - run.from, colours[run.sector]);
+                fillPixelRun<Vector>(row + run.from, run.to - run.from, colours[run.sector]);
         }
     }
 }

@@ -49,6 +49,10 @@ public:
     void paint(QImage& canvas, const std::uint32_t* colours, int last) const;
 
 private:
+    void paintAvx2(uchar* bits, std::size_t stride, const std::uint32_t* colours, int last) const;
+    template <typename Vector>
+    void paintWith(uchar* bits, std::size_t stride, const std::uint32_t* colours, int last) const;
+
     struct Run
     {
         std::int32_t from; // first pixel of the row

@@ -6,6 +6,7 @@
 #include "EffectFile.h"
 #include "EffectFileFixture.h"
 #include "EffectModes.h"
+#include "PixelRun.h"
 #include "Surface.h"
 
 #include <QDir>
@@ -233,6 +234,35 @@ TEST(EffectModesReference, StripesFilledBandByBandMatchTheirLinesAtEveryAngle)
         for (int degrees = 0; degrees < 360; degrees += 7)
             for (const int b : {4, 5, 10})
                 ASSERT_NO_FATAL_FAILURE(check(tiny, degrees, b, 1));
+}
+
+// The fills under both: every length, both vector widths, each pixel of the run set and
+// none beside it.
+template <typename Vector> void expectRunsFillExactly()
+{
+    constexpr std::uint32_t kKept = 0xDEADBEEFu;
+    constexpr std::uint32_t kSet = 0xFF112233u;
+    for (std::ptrdiff_t count = 0; count <= 40; ++count) {
+        for (std::ptrdiff_t offset = 0; offset < 4; ++offset) {
+            std::vector<std::uint32_t> pixels(64, kKept);
+            fillPixelRun<Vector>(pixels.data() + 8 + offset, count, kSet);
+            for (std::ptrdiff_t i = 0; i < 64; ++i)
+                ASSERT_EQ(pixels[std::size_t(i)], i >= 8 + offset && i < 8 + offset + count ? kSet : kKept)
+                    << sizeof(Vector) << "-byte vectors, " << count << " pixels from " << offset << ", pixel "
+                    << i;
+        }
+    }
+    std::vector<std::uint32_t> pixels(64, kKept);
+    fillPixelBlock<Vector>(pixels.data() + 5, kSet);
+    for (std::ptrdiff_t i = 0; i < 64; ++i)
+        ASSERT_EQ(pixels[std::size_t(i)], i >= 5 && i < 5 + kPixelBlock ? kSet : kKept)
+            << "block, pixel " << i;
+}
+
+TEST(EffectModesReference, PixelRunsSetExactlyTheirPixels)
+{
+    expectRunsFillExactly<PixelQuad>();
+    expectRunsFillExactly<PixelOctet>();
 }
 
 // The wheel as its pies: painted from the highest sector down, each over the ones before.
