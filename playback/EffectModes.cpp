@@ -326,7 +326,9 @@ private:
         if (from >= to)
             return;
         const std::uint32_t* const colours = m_colours.data();
-        std::int64_t band = std::min((u0 + from * m_step) >> 32, m_lastLine) / m_b;
+        // Lines and band widths are 32-bit values: a 32-bit division is the quicker.
+        std::int64_t band =
+            std::uint32_t(std::min((u0 + from * m_step) >> 32, m_lastLine)) / std::uint32_t(m_b);
         if (m_step == 0 || band == m_end) {
             fillPixelRun<Vector>(row + from, to - from, colours[band]);
             return;
@@ -470,9 +472,13 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     }
     uchar* const bits = canvas.image().bits();
     const auto stride = std::size_t(canvas.image().bytesPerLine());
+    // The rows' starts first: apart from the rows' fills they follow each other quicker.
+    std::vector<std::int64_t> starts(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        starts[std::size_t(y)] = rowStart(y);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(bits + std::size_t(y) * stride);
-        const std::int64_t u0 = rowStart(y);
+        const std::int64_t u0 = starts[std::size_t(y)];
         // The pixels at or past the first line: [from, to).
         std::int64_t from = 0;
         std::int64_t to = w;
