@@ -40,6 +40,39 @@ int RotateWheelMap::topSector(int bandWidth)
     return int(360.0f / float(bandWidth)) + 1;
 }
 
+namespace {
+
+// Rows of the canvas the pies are painted on at a time.
+constexpr int kWheelBandRows = 64;
+// Sector j is painted as the colour j (at most a few hundred); red marks a pixel no pie covers.
+constexpr std::uint32_t kWheelUncovered = 0xFFFF0000u;
+
+// This thread's band to paint on, made anew only for another width or format: a canvas-size
+// scratch would be a fresh mapping of the whole canvas, filled page by page, at every map.
+QImage& wheelBandScratch(int width, QImage::Format format)
+{
+    thread_local QImage band;
+    if (band.width() != width || band.format() != format)
+        band = QImage(width, kWheelBandRows, format);
+    return band;
+}
+
+// The end of the pixels from `from` on that are `pixel`, found `Block` pixels at a time: at
+// most Block - 1 pixels of the run are left to look at.
+template <int Block> int sameRunEnd(const std::uint32_t* row, int from, int width, std::uint32_t pixel)
+{
+    for (; from + Block <= width; from += Block) {
+        std::uint32_t differ = 0;
+        for (int k = 0; k < Block; ++k)
+            differ |= row[from + k] ^ pixel;
+        if (differ != 0)
+            break;
+    }
+    return from;
+}
+
+} // namespace
+
 RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
 {
     const int width = key.size.width();
@@ -47,33 +80,55 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
     m_rowStarts.assign(std::size_t(std::max(height, 0)) + 1, 0);
     if (width <= 0 || height <= 0)
         return;
-    // Sector j is painted as the colour j (at most a few hundred); red marks a pixel no pie covers.
-    constexpr std::uint32_t kUncovered = 0xFFFF0000u;
-    QImage scratch(key.size, key.format);
-    scratch.setDevicePixelRatio(key.pixelRatio);
-    scratch.fill(kUncovered);
-    {
-        QPainter painter(&scratch);
-        painter.setPen(Qt::NoPen);
-        const QRectF box = boxOf(key.size);
-        for (int j = topSector(key.bandWidth); j >= 0; --j) {
-            painter.setBrush(QColor(0, (j >> 8) & 0xFF, j & 0xFF));
-            paintSector(painter, box, key.bandWidth, key.clockwise, j);
-        }
+    // The pies are painted band by band, the painter moved up by the band's first row: a move
+    // by whole pixels leaves every pixel's coverage as on the whole canvas. Under another
+    // pixel ratio a row is no whole step of the painter's units, so the canvas is one band.
+    const bool banded = key.pixelRatio == 1;
+    QImage whole;
+    QImage& scratch = banded ? wheelBandScratch(width, key.format) : whole;
+    if (!banded) {
+        whole = QImage(key.size, key.format);
+        whole.setDevicePixelRatio(key.pixelRatio);
     }
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(scratch.constScanLine(y));
-        for (int x = 0; x < width;) {
-            const std::uint32_t pixel = row[x];
-            int end = x + 1;
-            while (end < width && row[end] == pixel)
-                ++end;
-            if ((pixel & 0x00FF0000u) == 0)
-                m_runs.push_back({x, end, std::int32_t(pixel & 0xFFFFu)});
-            x = end;
+    const int bandRows = banded ? kWheelBandRows : height;
+    // The runs gather in this thread's vector, grown once, and are copied to a vector of
+    // their size: a vector grown run by run would move and fault its pages again and again.
+    thread_local std::vector<Run> runs;
+    runs.clear();
+    const QRectF box = boxOf(key.size);
+    for (int top = 0; top < height; top += bandRows) {
+        scratch.fill(kWheelUncovered);
+        {
+            QPainter painter(&scratch);
+            painter.setPen(Qt::NoPen);
+            painter.translate(0, -top);
+            for (int j = topSector(key.bandWidth); j >= 0; --j) {
+                painter.setBrush(QColor(0, (j >> 8) & 0xFF, j & 0xFF));
+                paintSector(painter, box, key.bandWidth, key.clockwise, j);
+            }
         }
-        m_rowStarts[std::size_t(y) + 1] = m_runs.size();
+        for (int y = top; y < std::min(top + bandRows, height); ++y)
+            addRunsOf(reinterpret_cast<const std::uint32_t*>(scratch.constScanLine(y - top)), y, runs);
     }
+    m_runs.assign(runs.begin(), runs.end());
+}
+
+void RotateWheelMap::addRunsOf(const std::uint32_t* row, int y, std::vector<Run>& runs)
+{
+    const int width = m_key.size.width();
+    for (int x = 0; x < width;) {
+        const std::uint32_t pixel = row[x];
+        int end = x + 1;
+        // Runs are mostly long: pixels are compared 32, then 8 at a time.
+        end = sameRunEnd<32>(row, end, width, pixel);
+        end = sameRunEnd<8>(row, end, width, pixel);
+        while (end < width && row[end] == pixel)
+            ++end;
+        if ((pixel & 0x00FF0000u) == 0)
+            runs.push_back({x, end, std::int32_t(pixel & 0xFFFFu)});
+        x = end;
+    }
+    m_rowStarts[std::size_t(y) + 1] = runs.size();
 }
 
 const RotateWheelMap& RotateWheelMap::of(const Key& key)

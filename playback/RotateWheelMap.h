@@ -60,6 +60,9 @@ private:
         std::int32_t sector;
     };
 
+    // Appends to `runs` the runs of row y, its pixels painted with the sectors' colours.
+    void addRunsOf(const std::uint32_t* row, int y, std::vector<Run>& runs);
+
     Key m_key;
     std::vector<Run> m_runs;
     std::vector<std::size_t> m_rowStarts; // the runs of row y: [m_rowStarts[y], m_rowStarts[y + 1])

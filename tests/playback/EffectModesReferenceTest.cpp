@@ -309,14 +309,25 @@ TEST(EffectModesReference, WheelDrawsWhatItsPiesDrawAtEveryFrame)
     };
     const Surface::Format opaque = Surface::Format::Opaque;
     const Case cases[] = {
-        {255, 63, 10, false, 0, opaque}, {255, 63, 10, true, 1, opaque},
-        {255, 63, 7, false, 1, opaque},  {255, 63, 7, true, 0, Surface::Format::PremultipliedArgb},
-        {63, 255, 13, true, 0, opaque},  {255, 63, 1, false, 0, opaque},
-        {7, 3, 7, true, 0, opaque},      {7, 3, 10, false, 1, opaque},
-        {7, 3, 1, true, 2, opaque},      {3, 7, 11, false, 0, opaque},
-        {1, 1, 10, true, 0, opaque},     {33, 17, 45, true, 0, opaque},
-        {33, 17, 200, false, 1, opaque}, {64, 64, 360, false, 0, opaque},
+        {255, 63, 10, false, 0, opaque},
+        {255, 63, 10, true, 1, opaque},
+        {255, 63, 7, false, 1, opaque},
+        {255, 63, 7, true, 0, Surface::Format::PremultipliedArgb},
+        {63, 255, 13, true, 0, opaque},
+        {255, 63, 1, false, 0, opaque},
+        {7, 3, 7, true, 0, opaque},
+        {7, 3, 10, false, 1, opaque},
+        {7, 3, 1, true, 2, opaque},
+        {3, 7, 11, false, 0, opaque},
+        {1, 1, 10, true, 0, opaque},
+        {33, 17, 45, true, 0, opaque},
+        {33, 17, 200, false, 1, opaque},
+        {64, 64, 360, false, 0, opaque},
         {64, 64, 400, true, 0, opaque},
+        // Several of the map's bands of 64 rows, the last one partial.
+        {300, 200, 10, false, 0, opaque},
+        {300, 200, 7, true, 1, opaque},
+        {300, 200, 1, false, 0, opaque},
     };
     for (const Case& c : cases) {
         Values v;
@@ -349,7 +360,7 @@ TEST(EffectModesReference, WheelDrawsWhatItsPiesDrawAtEveryFrame)
 // its own show.
 TEST(EffectModesReference, PlayedWheelShowsWhatItsPiesDraw)
 {
-    for (const QSize size : {QSize(255, 63), QSize(7, 3)}) {
+    for (const QSize size : {QSize(255, 63), QSize(7, 3), QSize(300, 200)}) {
         for (const bool clockwise : {false, true}) {
             EffectFileFixture::EffFixture file;
             file.mode = 5005;
