@@ -5,6 +5,10 @@
 #include <QColor>
 #include <QPainter>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -44,30 +48,51 @@ namespace {
 
 // Rows of the canvas the pies are painted on at a time.
 constexpr int kWheelBandRows = 64;
-// Sector j is painted as the colour j (at most a few hundred); red marks a pixel no pie covers.
-constexpr std::uint32_t kWheelUncovered = 0xFFFF0000u;
+// The pies are painted on 16-bit pixels, half the bytes to fill and read: sector j (at most
+// a few hundred) as the pixel j, its bits where green and blue keep them whole; white
+// marks a pixel no pie covers. Which pixels a pie covers does not depend on the format.
+constexpr QImage::Format kWheelScratchFormat = QImage::Format_RGB16;
+constexpr std::uint16_t kWheelUncovered = 0xFFFFu;
 
-// This thread's band to paint on, made anew only for another width or format: a canvas-size
+QColor wheelSectorColour(int j)
+{
+    return QColor(0, ((j >> 5) & 0x3F) << 2, (j & 0x1F) << 3);
+}
+
+// This thread's band to paint on, made anew only for another width: a canvas-size
 // scratch would be a fresh mapping of the whole canvas, filled page by page, at every map.
-QImage& wheelBandScratch(int width, QImage::Format format)
+QImage& wheelBandScratch(int width)
 {
     thread_local QImage band;
-    if (band.width() != width || band.format() != format)
-        band = QImage(width, kWheelBandRows, format);
+    if (band.width() != width)
+        band = QImage(width, kWheelBandRows, kWheelScratchFormat);
     return band;
 }
 
-// The end of the pixels from `from` on that are `pixel`, found `Block` pixels at a time: at
-// most Block - 1 pixels of the run are left to look at.
-template <int Block> int sameRunEnd(const std::uint32_t* row, int from, int width, std::uint32_t pixel)
+// The end of the pixels from `from` on that are `pixel`, found `Block` (8 or 32) pixels at a
+// time: at most Block - 1 pixels of the run are left to look at.
+template <int Block> int sameRunEnd(const std::uint16_t* row, int from, int width, std::uint16_t pixel)
 {
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(short(pixel));
     for (; from + Block <= width; from += Block) {
-        std::uint32_t differ = 0;
+        __m128i same = _mm_set1_epi16(-1);
+        for (int k = 0; k < Block; k += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from + k));
+            same = _mm_and_si128(same, _mm_cmpeq_epi16(eight, want));
+        }
+        if (_mm_movemask_epi8(same) != 0xFFFF)
+            break;
+    }
+#else
+    for (; from + Block <= width; from += Block) {
+        unsigned differ = 0;
         for (int k = 0; k < Block; ++k)
-            differ |= row[from + k] ^ pixel;
+            differ |= unsigned(row[from + k] ^ pixel);
         if (differ != 0)
             break;
     }
+#endif
     return from;
 }
 
@@ -85,9 +110,9 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
     // pixel ratio a row is no whole step of the painter's units, so the canvas is one band.
     const bool banded = key.pixelRatio == 1;
     QImage whole;
-    QImage& scratch = banded ? wheelBandScratch(width, key.format) : whole;
+    QImage& scratch = banded ? wheelBandScratch(width) : whole;
     if (!banded) {
-        whole = QImage(key.size, key.format);
+        whole = QImage(key.size, kWheelScratchFormat);
         whole.setDevicePixelRatio(key.pixelRatio);
     }
     const int bandRows = banded ? kWheelBandRows : height;
@@ -97,35 +122,35 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
     runs.clear();
     const QRectF box = boxOf(key.size);
     for (int top = 0; top < height; top += bandRows) {
-        scratch.fill(kWheelUncovered);
+        scratch.fill(Qt::white);
         {
             QPainter painter(&scratch);
             painter.setPen(Qt::NoPen);
             painter.translate(0, -top);
             for (int j = topSector(key.bandWidth); j >= 0; --j) {
-                painter.setBrush(QColor(0, (j >> 8) & 0xFF, j & 0xFF));
+                painter.setBrush(wheelSectorColour(j));
                 paintSector(painter, box, key.bandWidth, key.clockwise, j);
             }
         }
         for (int y = top; y < std::min(top + bandRows, height); ++y)
-            addRunsOf(reinterpret_cast<const std::uint32_t*>(scratch.constScanLine(y - top)), y, runs);
+            addRunsOf(reinterpret_cast<const std::uint16_t*>(scratch.constScanLine(y - top)), y, runs);
     }
     m_runs.assign(runs.begin(), runs.end());
 }
 
-void RotateWheelMap::addRunsOf(const std::uint32_t* row, int y, std::vector<Run>& runs)
+void RotateWheelMap::addRunsOf(const std::uint16_t* row, int y, std::vector<Run>& runs)
 {
     const int width = m_key.size.width();
     for (int x = 0; x < width;) {
-        const std::uint32_t pixel = row[x];
+        const std::uint16_t pixel = row[x];
         int end = x + 1;
         // Runs are mostly long: pixels are compared 32, then 8 at a time.
         end = sameRunEnd<32>(row, end, width, pixel);
         end = sameRunEnd<8>(row, end, width, pixel);
         while (end < width && row[end] == pixel)
             ++end;
-        if ((pixel & 0x00FF0000u) == 0)
-            runs.push_back({x, end, std::int32_t(pixel & 0xFFFFu)});
+        if (pixel != kWheelUncovered)
+            runs.push_back({x, end, std::int32_t(pixel)});
         x = end;
     }
     m_rowStarts[std::size_t(y) + 1] = runs.size();

@@ -61,7 +61,7 @@ private:
     };
 
     // Appends to `runs` the runs of row y, its pixels painted with the sectors' colours.
-    void addRunsOf(const std::uint32_t* row, int y, std::vector<Run>& runs);
+    void addRunsOf(const std::uint16_t* row, int y, std::vector<Run>& runs);
 
     Key m_key;
     std::vector<Run> m_runs;

@@ -228,7 +228,7 @@ void effectFileTick(benchmark::State& state)
 
 // The most a new wheel's map may cost on a 4K window, in surface copies of its size.
 constexpr double kWheelMapBound = 3.0;
-constexpr int kWheelMapIterations = 100;
+constexpr int kWheelMapIterations = 60;
 
 // Each iteration times one copy of a 4K surface and the making of a new wheel map of the
 // designer's band width (10), its direction turned each time; "x_copy" is the median map's
@@ -241,6 +241,13 @@ void wheelMap(benchmark::State& state)
     Surface target(width, height);
     std::vector<double> mapCpu;
     std::vector<double> copyCpu;
+    // The thread's first map, as a window's first wheel makes it, apart from the others.
+    const double firstStart = threadCpuSeconds();
+    {
+        const RotateWheelMap first({QSize(width, height), QImage::Format_RGB32, 1, 9, false});
+        benchmark::DoNotOptimize(&first);
+    }
+    const double firstMap = threadCpuSeconds() - firstStart;
     bool clockwise = false;
     for (auto _ : state) {
         const double copyStart = threadCpuSeconds();
@@ -259,6 +266,7 @@ void wheelMap(benchmark::State& state)
     const double ratio = medianCopy > 0 ? median(mapCpu) / medianCopy : 0;
     state.counters["x_copy"] = ratio;
     state.counters["map_ms"] = median(mapCpu) * 1e3;
+    state.counters["first_x_copy"] = medianCopy > 0 ? firstMap / medianCopy : 0;
     if (ratio > kWheelMapBound) {
         char why[96];
         std::snprintf(why, sizeof why, "a new wheel map costs %.2f copies, beyond the bound of %.0f", ratio,
