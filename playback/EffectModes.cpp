@@ -1,5 +1,7 @@
 #include "EffectModes.h"
 
+#include "PixelRun.h"
+#include "RotateWheelMap.h"
 #include "Surface.h"
 #include "UnaidedObject.h"
 
@@ -363,29 +365,28 @@ bool drawStack(CanvasFiller& filler, const Values& v, std::uint32_t f)
     return true;
 }
 
+// The wheel grows by one sector a frame up to its b-degree sectors all round; sector j
+// shows colour f - j, over the higher sectors, so each pixel shows the lowest sector that
+// covers it, as the wheel's map holds it.
 void drawRotate(Surface& canvas, const Values& v, std::uint32_t f)
 {
     if (v.firstList.empty())
         return;
     const int b = v.bandWidth;
-    const double width = canvas.width();
-    const double height = canvas.height();
-    const float d = std::sqrt(float(width * width + height * height));
-    const QRectF box((width - d) / 2, (height - d) / 2, d, d);
     float sectors = 360.0f / float(b);
     if (std::int32_t(f + 1) >= 0 && sectors > float(f))
-        sectors = float(f) + 1; // the wheel grows by one sector a frame
-    QPainter painter(&canvas.image());
-    painter.setPen(Qt::NoPen);
-    for (int j = int(sectors); j >= 0; --j) {
+        sectors = float(f) + 1;
+    QImage& image = canvas.image();
+    const RotateWheelMap& map =
+        RotateWheelMap::of({image.size(), image.format(), image.devicePixelRatio(), b, v.clockwise != 0});
+    const int last = std::min(int(sectors), RotateWheelMap::topSector(b));
+    std::vector<std::uint32_t> colours(std::size_t(last) + 1);
+    for (int j = 0; j <= last; ++j) {
         const std::uint32_t back = f - std::uint32_t(j); // wraps below 0 by design
-        const COLORREF colour = v.useSecondList ? pickColour(v, back + 1) : cycledColour(v.firstList, back);
-        const std::uint32_t start = v.clockwise ? std::uint32_t((270 + j * b) % 360)
-                                                : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
-        // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
-        painter.setBrush(opaque(colour));
-        painter.drawPie(box, -int(start) * 16, -std::min(b, 360) * 16); // no more than a whole turn
+        colours[std::size_t(j)] =
+            pixelFromColourRef(v.useSecondList ? pickColour(v, back + 1) : cycledColour(v.firstList, back));
     }
+    map.paint(image, colours.data(), last);
 }
 
 // A rectangle outline drawn with a square-cornered pen b wide centred on it. Its edges lie
@@ -475,6 +476,136 @@ void drawOutlines(CanvasFiller& filler, const Values& v, std::uint32_t f)
         filler.drawNoted();
 }
 
+// std::llround of a finite value below 2^62 in magnitude, without a call into the maths
+// library for every row: the truncated whole part, and the fraction (exact) decides.
+std::int64_t roundedHalfAway(double value)
+{
+    const auto whole = static_cast<std::int64_t>(value);
+    const double fraction = value - double(whole);
+    return whole + (fraction >= 0.5 ? 1 : 0) - (fraction <= -0.5 ? 1 : 0);
+}
+
+// The stripes row by row as runs of one band each: pixel x of a row lies on line
+// min((u0 + x step) >> 32, lastLine), and band k holds lines kb to kb + b - 1. Where each
+// band's run ends follows from the same fixed-point positions, stepped from band to band as
+// a whole quotient and its remainder, so each run holds exactly the pixels a lookup per
+// pixel would give its band, without a division per run.
+class StripeRows
+{
+public:
+    // firstU0 and lastU0: pixel 0 of the first and the last row, which bound every other
+    // row's positions.
+    StripeRows(std::int64_t step, int lines, int b, int width, std::int64_t firstU0, std::int64_t lastU0,
+               const std::vector<COLORREF>& list, std::uint32_t f)
+        : m_step(step), m_lastLine(lines - 1), m_b(b), m_m(std::abs(step))
+    {
+        const std::int64_t lastBand = m_lastLine / b;
+        m_end = step > 0 ? lastBand : 0;
+        // Runs of whole blocks may step past the last band: the bands beyond it keep its colour.
+        const std::int64_t across = std::int64_t(width - 1) * step;
+        const std::int64_t highest = std::max({firstU0, lastU0, firstU0 + across, lastU0 + across});
+        const std::int64_t bands = std::max(lastBand, std::max<std::int64_t>(highest >> 32, 0) / b) + 1;
+        m_colours.resize(std::size_t(bands));
+        for (std::int64_t band = 0; band < bands; ++band)
+            m_colours[std::size_t(band)] =
+                pixelFromColourRef(cycledColour(list, std::uint32_t(std::min(band, lastBand)) + f));
+        if (step != 0 && b <= m_lastLine) {
+            const std::int64_t bandSpan = std::int64_t(b) << 32;
+            m_dq = bandSpan / m_m;
+            m_dr = bandSpan % m_m;
+            m_drUnder = m_dr - m_m;
+            m_blocks = m_dq >= 1 && m_dq + 1 <= kPixelBlock;
+        }
+    }
+
+    // Fills [from, to) of a row whose pixel 0 lies at u0; no pixel there is before the
+    // first line.
+    void fill(std::uint32_t* row, std::int64_t from, std::int64_t to, std::int64_t u0) const
+    {
+#if defined(LED_PIXEL_RUN_AVX2)
+        if (pixelRunAvx2()) {
+            fillAvx2(row, from, to, u0);
+            return;
+        }
+#endif
+        fillWith<PixelQuad>(row, from, to, u0);
+    }
+
+private:
+#if defined(LED_PIXEL_RUN_AVX2)
+    __attribute__((target("avx2"))) void fillAvx2(std::uint32_t* row, std::int64_t from, std::int64_t to,
+                                                  std::int64_t u0) const
+    {
+        fillWith<PixelOctet>(row, from, to, u0);
+    }
+#endif
+
+    template <typename Vector>
+    __attribute__((always_inline)) void fillWith(std::uint32_t* row, std::int64_t from, std::int64_t to,
+                                                 std::int64_t u0) const
+    {
+        if (from >= to)
+            return;
+        const std::uint32_t* const colours = m_colours.data();
+        // Lines and band widths are 32-bit values: a 32-bit division is the quicker.
+        std::int64_t band =
+            std::uint32_t(std::min((u0 + from * m_step) >> 32, m_lastLine)) / std::uint32_t(m_b);
+        if (m_step == 0 || band == m_end) {
+            fillPixelRun<Vector>(row + from, to - from, colours[band]);
+            return;
+        }
+        // A band's run ends before pixel q + 1, q = floor(M / m): rising, M + 1 is how far
+        // pixel 0 lies below the next band; falling, M is how far it lies above this band's
+        // first line. From band to band M grows by b whole lines.
+        const std::int64_t towards = m_step > 0 ? 1 : -1;
+        const std::int64_t M = m_step > 0 ? (((band + 1) * m_b) << 32) - u0 - 1 : u0 - ((band * m_b) << 32);
+        std::int64_t q = M / m_m;
+        // The remainder is kept less the divisor, in [-m, 0): a band's carry is then one
+        // addition and a choice, which bounds how fast the runs follow each other.
+        std::int64_t under = M % m_m - m_m;
+        const auto nextBand = [&] {
+            band += towards;
+            const std::int64_t kept = under + m_dr;
+            const std::int64_t carried = under + m_drUnder;
+            const bool carry = kept >= 0;
+            q += m_dq + carry;
+            under = carry ? carried : kept;
+        };
+        std::int64_t x = from;
+        // Runs no longer than a block, a block's length or more from the row's end, are
+        // written a whole block at once: the runs after each overwrite what spills past its
+        // end. None of them is empty.
+        if (m_blocks) {
+            while (q + 1 + kPixelBlock <= to) {
+                fillPixelBlock<Vector>(row + x, colours[band]);
+                x = q + 1;
+                nextBand();
+            }
+        }
+        for (;;) {
+            const std::int64_t next = q + 1;
+            if (next >= to || (m_step > 0 ? band >= m_end : band <= m_end)) {
+                fillPixelRun<Vector>(row + x, to - x, colours[band]);
+                return;
+            }
+            fillPixelRun<Vector>(row + x, next - x, colours[band]);
+            x = std::max(x, next);
+            nextBand();
+        }
+    }
+
+    std::int64_t m_step; // line position per pixel, 32 fractional bits
+    std::int64_t m_lastLine;
+    std::int64_t m_b;
+    std::int64_t m_m;   // |step|
+    std::int64_t m_end; // the band that runs to the row's end
+    std::int64_t m_dq = 0;
+    std::int64_t m_dr = 0;
+    std::int64_t m_drUnder = 0; // m_dr - m
+    bool m_blocks = false;
+    std::vector<std::uint32_t> m_colours; // by band
+};
+
 // The stripes are 2D lines b wide, one per pivot, drawn in order so that each overdraws
 // the last: a pixel shows the highest line whose pen covers it. The lines run parallel and
 // reach 2D beyond their pivots either way, so their ends (and round caps) lie off the
@@ -541,22 +672,34 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     // The highest covering line is the whole part of t + reach, stepped along each row in
     // fixed point (32 fractional bits); the pen reaches at least half a step, so some line
     // covers every pixel past the first line. Each row's pixels before the first line keep
-    // their value; the line's colour comes from a table, so the walk along the row does not
-    // branch.
+    // their value.
     constexpr double kOne = 4294967296.0;
     const auto stepPerPixel = static_cast<std::int64_t>(std::llround(perX * kOne));
-    std::vector<std::uint32_t> colourOfLine(std::size_t(lines), 0);
-    for (int first = 0; first < lines; first += b) {
-        const std::uint32_t pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(first / b) + f));
-        std::fill(colourOfLine.begin() + first, colourOfLine.begin() + std::min(first + b, lines), pixel);
+    const auto rowStart = [&](int y) {
+        return roundedHalfAway((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne);
+    };
+    // Bands of a few pixels are looked up pixel by pixel; wider ones are filled run by run.
+    const bool byRuns = std::abs(perX) * 4 <= b;
+    std::optional<StripeRows> stripes;
+    std::vector<std::uint32_t> colourOfLine;
+    if (byRuns) {
+        stripes.emplace(stepPerPixel, lines, b, w, rowStart(0), rowStart(h - 1), list, f);
+    } else {
+        colourOfLine.assign(std::size_t(lines), 0);
+        for (int first = 0; first < lines; first += b) {
+            const std::uint32_t pixel = pixelFromColourRef(cycledColour(list, std::uint32_t(first / b) + f));
+            std::fill(colourOfLine.begin() + first, colourOfLine.begin() + std::min(first + b, lines), pixel);
+        }
     }
-    const std::uint32_t* const colours = colourOfLine.data();
-    const std::int64_t lastLine = lines - 1;
-    QImage& image = canvas.image();
+    uchar* const bits = canvas.image().bits();
+    const auto stride = std::size_t(canvas.image().bytesPerLine());
+    // The rows' starts first: apart from the rows' fills they follow each other quicker.
+    std::vector<std::int64_t> starts(static_cast<std::size_t>(h));
+    for (int y = 0; y < h; ++y)
+        starts[std::size_t(y)] = rowStart(y);
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
-        const auto u0 =
-            static_cast<std::int64_t>(std::llround((origin + (y + 0.5) * perY + 0.5 * perX + reach) * kOne));
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + std::size_t(y) * stride);
+        const std::int64_t u0 = starts[std::size_t(y)];
         // The pixels at or past the first line: [from, to).
         std::int64_t from = 0;
         std::int64_t to = w;
@@ -566,6 +709,12 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
             to = u0 < 0 ? 0 : std::min<std::int64_t>(w, u0 / -stepPerPixel + 1);
         else if (stepPerPixel == 0 && u0 < 0)
             to = 0;
+        if (byRuns) {
+            stripes->fill(row, from, to, u0);
+            continue;
+        }
+        const std::uint32_t* const colours = colourOfLine.data();
+        const std::int64_t lastLine = lines - 1;
         std::int64_t u = u0 + from * stepPerPixel;
         for (std::int64_t x = from; x < to; ++x, u += stepPerPixel)
             row[x] = colours[std::min(u >> 32, lastLine)];

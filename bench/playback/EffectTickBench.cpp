@@ -9,9 +9,12 @@
 // fixed costs weigh more), and the first tick on the 4K window within 3 steady ticks
 // ("first_x_tick"); a tick beyond its bound is reported as an error, and the run exits
 // with 1.
+// The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
+// tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3).
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
+#include "RotateWheelMap.h"
 #include "TextEffectTable.h"
 
 #include <QDir>
@@ -223,6 +226,55 @@ void effectFileTick(benchmark::State& state)
     measureTicks(state, driver, effect, width, height, 50);
 }
 
+// The most a new wheel's map may cost on a 4K window, in surface copies of its size.
+constexpr double kWheelMapBound = 3.0;
+constexpr int kWheelMapIterations = 60;
+
+// Each iteration times one copy of a 4K surface and the making of a new wheel map of the
+// designer's band width (10), its direction turned each time; "x_copy" is the median map's
+// thread time over the median copy's.
+void wheelMap(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const Surface source(width, height);
+    Surface target(width, height);
+    std::vector<double> mapCpu;
+    std::vector<double> copyCpu;
+    // The thread's first map, as a window's first wheel makes it, apart from the others.
+    const double firstStart = threadCpuSeconds();
+    {
+        const RotateWheelMap first({QSize(width, height), QImage::Format_RGB32, 1, 9, false});
+        benchmark::DoNotOptimize(&first);
+    }
+    const double firstMap = threadCpuSeconds() - firstStart;
+    bool clockwise = false;
+    for (auto _ : state) {
+        const double copyStart = threadCpuSeconds();
+        target.copyFrom(0, 0, width, height, source, 0, 0);
+        benchmark::ClobberMemory();
+        const double mapStart = threadCpuSeconds();
+        const RotateWheelMap map({QSize(width, height), QImage::Format_RGB32, 1, 10, clockwise});
+        benchmark::DoNotOptimize(&map);
+        const double mapEnd = threadCpuSeconds();
+        copyCpu.push_back(mapStart - copyStart);
+        mapCpu.push_back(mapEnd - mapStart);
+        state.SetIterationTime(mapEnd - mapStart);
+        clockwise = !clockwise;
+    }
+    const double medianCopy = median(copyCpu);
+    const double ratio = medianCopy > 0 ? median(mapCpu) / medianCopy : 0;
+    state.counters["x_copy"] = ratio;
+    state.counters["map_ms"] = median(mapCpu) * 1e3;
+    state.counters["first_x_copy"] = medianCopy > 0 ? firstMap / medianCopy : 0;
+    if (ratio > kWheelMapBound) {
+        char why[96];
+        std::snprintf(why, sizeof why, "a new wheel map costs %.2f copies, beyond the bound of %.0f", ratio,
+                      kWheelMapBound);
+        state.SkipWithError(why);
+    }
+}
+
 const std::pair<int, int> kSizes[] = {{3840, 2160}, {1920, 1080}, {256, 64}};
 
 void effectArguments(benchmark::internal::Benchmark* benchmark)
@@ -246,5 +298,10 @@ void modeArguments(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(effectTick)->Apply(effectArguments);
 BENCHMARK(effectFileTick)->Apply(modeArguments);
+BENCHMARK(wheelMap)
+    ->Args({3840, 2160})
+    ->ArgNames({"width", "height"})
+    ->UseManualTime()
+    ->Iterations(kWheelMapIterations);
 
 } // namespace

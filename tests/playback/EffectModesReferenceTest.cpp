@@ -6,14 +6,18 @@
 #include "EffectFile.h"
 #include "EffectFileFixture.h"
 #include "EffectModes.h"
+#include "PixelRun.h"
 #include "Surface.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPointF>
+#include <QRectF>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -191,6 +195,209 @@ TEST(EffectModesReference, StripesDrawWhatTheirLinesDrawPixelByPixel)
                             << (second ? ", second list" : "") << ", frame " << f;
                     }
                 }
+            }
+        }
+    }
+}
+
+TEST(EffectModesReference, StripesFilledBandByBandMatchTheirLinesAtEveryAngle)
+{
+    const std::vector<COLORREF> colours = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
+                                           0xFFFFFF, 0x808080, 0x102030};
+    const auto check = [&colours](const Surface& pattern, int degrees, int b, std::uint32_t f) {
+        Values v;
+        v.mode = EffectModes::Move;
+        v.bandWidth = b;
+        v.moveDegrees = degrees;
+        v.firstList = colours;
+        Surface fast(pattern.image().copy());
+        Surface plain(pattern.image().copy());
+        ASSERT_TRUE(EffectModes::drawFrame(fast, v, f));
+        plainMove(plain, v, f);
+        ASSERT_TRUE(samePixels(fast, plain)) << pattern.width() << "x" << pattern.height() << " at "
+                                             << degrees << " degrees, b " << b << ", frame " << f;
+    };
+    // Every whole degree, with bands from a few pixels wide (where runs begin) to wider than
+    // the canvas.
+    const Surface small = patterned(255, 63);
+    for (int degrees = 0; degrees < 360; ++degrees)
+        for (const int b : {3, 5, 10, 13, 64, 1000})
+            ASSERT_NO_FATAL_FAILURE(check(small, degrees, b, 3));
+    for (const int degrees : {-1, -44, -90, -91, -135, -200, -300, -359, 400, 719})
+        for (const int b : {4, 10})
+            for (const std::uint32_t f : {0u, 4294967295u})
+                ASSERT_NO_FATAL_FAILURE(check(small, degrees, b, f));
+    // Long rows, where the fixed-point positions grow large, and canvases a few pixels across.
+    const Surface large = patterned(1920, 1080);
+    for (const int degrees : {1, 45, 200, 300})
+        ASSERT_NO_FATAL_FAILURE(check(large, degrees, 10, 50));
+    for (const Surface& tiny : {patterned(7, 3), patterned(3, 7), patterned(1, 1)})
+        for (int degrees = 0; degrees < 360; degrees += 7)
+            for (const int b : {4, 5, 10})
+                ASSERT_NO_FATAL_FAILURE(check(tiny, degrees, b, 1));
+}
+
+// The fills under both: every length, both vector widths, each pixel of the run set and
+// none beside it.
+template <typename Vector> void expectRunsFillExactly()
+{
+    constexpr std::uint32_t kKept = 0xDEADBEEFu;
+    constexpr std::uint32_t kSet = 0xFF112233u;
+    for (std::ptrdiff_t count = 0; count <= 40; ++count) {
+        for (std::ptrdiff_t offset = 0; offset < 4; ++offset) {
+            std::vector<std::uint32_t> pixels(64, kKept);
+            fillPixelRun<Vector>(pixels.data() + 8 + offset, count, kSet);
+            for (std::ptrdiff_t i = 0; i < 64; ++i)
+                ASSERT_EQ(pixels[std::size_t(i)], i >= 8 + offset && i < 8 + offset + count ? kSet : kKept)
+                    << sizeof(Vector) << "-byte vectors, " << count << " pixels from " << offset << ", pixel "
+                    << i;
+        }
+    }
+    std::vector<std::uint32_t> pixels(64, kKept);
+    fillPixelBlock<Vector>(pixels.data() + 5, kSet);
+    for (std::ptrdiff_t i = 0; i < 64; ++i)
+        ASSERT_EQ(pixels[std::size_t(i)], i >= 5 && i < 5 + kPixelBlock ? kSet : kKept)
+            << "block, pixel " << i;
+}
+
+TEST(EffectModesReference, PixelRunsSetExactlyTheirPixels)
+{
+    expectRunsFillExactly<PixelQuad>();
+    expectRunsFillExactly<PixelOctet>();
+}
+
+// The wheel as its pies: painted from the highest sector down, each over the ones before.
+void plainRotate(Surface& canvas, const Values& v, std::uint32_t f)
+{
+    if (v.firstList.empty())
+        return;
+    const int b = v.bandWidth;
+    const double width = canvas.width();
+    const double height = canvas.height();
+    const float d = std::sqrt(float(width * width + height * height));
+    const QRectF box((width - d) / 2, (height - d) / 2, d, d);
+    float sectors = 360.0f / float(b);
+    if (std::int32_t(f + 1) >= 0 && sectors > float(f))
+        sectors = float(f) + 1; // the wheel grows by one sector a frame
+    QPainter painter(&canvas.image());
+    painter.setPen(Qt::NoPen);
+    for (int j = int(sectors); j >= 0; --j) {
+        const std::uint32_t back = f - std::uint32_t(j);
+        const COLORREF colour =
+            v.useSecondList ? EffectModes::pickColour(v, back + 1) : cycledColour(v.firstList, back);
+        const std::uint32_t start = v.clockwise ? std::uint32_t((270 + j * b) % 360)
+                                                : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
+        painter.setBrush(QColor(redOf(colour), greenOf(colour), blueOf(colour)));
+        painter.drawPie(box, -int(start) * 16, -std::min(b, 360) * 16);
+    }
+}
+
+Surface patternedAs(int width, int height, Surface::Format format)
+{
+    Surface canvas(width, height, format);
+    canvas.copyFrom(0, 0, width, height, patterned(width, height), 0, 0);
+    return canvas;
+}
+
+TEST(EffectModesReference, WheelDrawsWhatItsPiesDrawAtEveryFrame)
+{
+    struct Case
+    {
+        int w, h, b;
+        bool clockwise;
+        int second; // 0 the first list, 1 the second, 2 a second list too short to use
+        Surface::Format format;
+    };
+    const Surface::Format opaque = Surface::Format::Opaque;
+    const Case cases[] = {
+        {255, 63, 10, false, 0, opaque},
+        {255, 63, 10, true, 1, opaque},
+        {255, 63, 7, false, 1, opaque},
+        {255, 63, 7, true, 0, Surface::Format::PremultipliedArgb},
+        {63, 255, 13, true, 0, opaque},
+        {255, 63, 1, false, 0, opaque},
+        {7, 3, 7, true, 0, opaque},
+        {7, 3, 10, false, 1, opaque},
+        {7, 3, 1, true, 2, opaque},
+        {3, 7, 11, false, 0, opaque},
+        {1, 1, 10, true, 0, opaque},
+        {33, 17, 45, true, 0, opaque},
+        {33, 17, 200, false, 1, opaque},
+        {64, 64, 360, false, 0, opaque},
+        {64, 64, 400, true, 0, opaque},
+        // Several of the map's bands of 64 rows, the last one partial.
+        {300, 200, 10, false, 0, opaque},
+        {300, 200, 7, true, 1, opaque},
+        {300, 200, 1, false, 0, opaque},
+    };
+    for (const Case& c : cases) {
+        Values v;
+        v.mode = EffectModes::Rotate;
+        v.bandWidth = c.b;
+        v.clockwise = c.clockwise;
+        v.useSecondList = c.second != 0;
+        v.firstList = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+        v.secondList = c.second == 2 ? std::vector<COLORREF>{0x123456}
+                                     : std::vector<COLORREF>{0x123456, 0xABCDEF, 0x0F0F0F, 0x00FF80};
+        Surface fast = patternedAs(c.w, c.h, c.format);
+        Surface plain = patternedAs(c.w, c.h, c.format);
+        // The growing wheel, a few full turns, and frames where the counts wrap.
+        std::vector<std::uint32_t> frames;
+        for (std::uint32_t f = 0; f <= 360u / std::uint32_t(c.b) + 3; ++f)
+            frames.push_back(f);
+        for (const std::uint32_t f : {2147483646u, 2147483647u, 2147483648u, 4294967294u, 4294967295u})
+            frames.push_back(f);
+        for (const std::uint32_t f : frames) {
+            ASSERT_TRUE(EffectModes::drawFrame(fast, v, f));
+            plainRotate(plain, v, f);
+            ASSERT_TRUE(samePixels(fast, plain))
+                << c.w << "x" << c.h << ", b " << c.b << (c.clockwise ? ", clockwise" : "") << ", list "
+                << c.second << ", frame " << f;
+        }
+    }
+}
+
+// A played wheel shows after every tick what its pies drawn frame by frame on a canvas of
+// its own show.
+TEST(EffectModesReference, PlayedWheelShowsWhatItsPiesDraw)
+{
+    for (const QSize size : {QSize(255, 63), QSize(7, 3), QSize(300, 200)}) {
+        for (const bool clockwise : {false, true}) {
+            EffectFileFixture::EffFixture file;
+            file.mode = 5005;
+            file.frameCount = 1000;
+            file.bandWidth = clockwise ? 7 : 10;
+            file.altShape5 = clockwise;
+            file.useList2 = clockwise;
+            file.list1 = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+            file.list2 = {0x123456, 0xABCDEF, 0x0F0F0F};
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                         (clockwise ? " clockwise" : ""));
+            QTemporaryDir folder;
+            const QString path = QDir(folder.path()).filePath(QStringLiteral("wheel.eff"));
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(file.bytes());
+            out.close();
+            QString reason;
+            const std::optional<EffectFileValues> values = EffectFile::parse(file.bytes(), reason);
+            ASSERT_TRUE(values) << reason.toStdString();
+            const Values v = EffectModes::valuesOf(values->effect, EffectModes::StackSides::WholeDegrees);
+            ASSERT_EQ(v.clockwise, clockwise ? 1 : 0);
+            ASSERT_EQ(v.useSecondList, clockwise ? 1 : 0);
+
+            EffectDriver driver(size);
+            WINDOWEFFECTBLOCK effect{};
+            effect.nEffect = 4200;
+            effect.nSpeed = 60;
+            driver.window().SetFileName(path);
+            driver.play(effect);
+            Surface canvas(size.width(), size.height());
+            plainRotate(canvas, v, 0);
+            for (std::uint32_t frame = 1; frame <= 360u / std::uint32_t(file.bandWidth) + 5; ++frame) {
+                ASSERT_TRUE(driver.tick());
+                plainRotate(canvas, v, frame);
+                ASSERT_TRUE(samePixels(Surface(driver.frame()), canvas)) << "frame " << frame;
             }
         }
     }

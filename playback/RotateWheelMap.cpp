@@ -1,0 +1,209 @@
+#include "RotateWheelMap.h"
+
+#include "PixelRun.h"
+
+#include <QColor>
+#include <QPainter>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+bool RotateWheelMap::Key::operator==(const Key& other) const
+{
+    return size == other.size && format == other.format && pixelRatio == other.pixelRatio &&
+           bandWidth == other.bandWidth && clockwise == other.clockwise;
+}
+
+QRectF RotateWheelMap::boxOf(QSize canvas)
+{
+    const double width = canvas.width();
+    const double height = canvas.height();
+    const float d = std::sqrt(float(width * width + height * height));
+    return QRectF((width - d) / 2, (height - d) / 2, d, d);
+}
+
+void RotateWheelMap::paintSector(QPainter& painter, const QRectF& box, int bandWidth, bool clockwise,
+                                 int sector)
+{
+    const int b = bandWidth;
+    const int j = sector;
+    const std::uint32_t start = clockwise ? std::uint32_t((270 + j * b) % 360)
+                                          : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
+    // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
+    painter.drawPie(box, -int(start) * 16, -std::min(b, 360) * 16); // no more than a whole turn
+}
+
+int RotateWheelMap::topSector(int bandWidth)
+{
+    // A growing wheel shows one sector more than a full one where b does not divide 360.
+    return int(360.0f / float(bandWidth)) + 1;
+}
+
+namespace {
+
+// Rows of the canvas the pies are painted on at a time.
+constexpr int kWheelBandRows = 64;
+// The pies are painted on 16-bit pixels, half the bytes to fill and read: sector j (at most
+// a few hundred) as the pixel j, its bits where green and blue keep them whole; white
+// marks a pixel no pie covers. Which pixels a pie covers does not depend on the format.
+constexpr QImage::Format kWheelScratchFormat = QImage::Format_RGB16;
+constexpr std::uint16_t kWheelUncovered = 0xFFFFu;
+
+QColor wheelSectorColour(int j)
+{
+    return QColor(0, ((j >> 5) & 0x3F) << 2, (j & 0x1F) << 3);
+}
+
+// This thread's band to paint on, made anew only for another width: a canvas-size
+// scratch would be a fresh mapping of the whole canvas, filled page by page, at every map.
+QImage& wheelBandScratch(int width)
+{
+    thread_local QImage band;
+    if (band.width() != width)
+        band = QImage(width, kWheelBandRows, kWheelScratchFormat);
+    return band;
+}
+
+// The end of the pixels from `from` on that are `pixel`, found `Block` (8 or 32) pixels at a
+// time: at most Block - 1 pixels of the run are left to look at.
+template <int Block> int sameRunEnd(const std::uint16_t* row, int from, int width, std::uint16_t pixel)
+{
+#if defined(__SSE2__)
+    const __m128i want = _mm_set1_epi16(short(pixel));
+    for (; from + Block <= width; from += Block) {
+        __m128i same = _mm_set1_epi16(-1);
+        for (int k = 0; k < Block; k += 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from + k));
+            same = _mm_and_si128(same, _mm_cmpeq_epi16(eight, want));
+        }
+        if (_mm_movemask_epi8(same) != 0xFFFF)
+            break;
+    }
+#else
+    for (; from + Block <= width; from += Block) {
+        unsigned differ = 0;
+        for (int k = 0; k < Block; ++k)
+            differ |= unsigned(row[from + k] ^ pixel);
+        if (differ != 0)
+            break;
+    }
+#endif
+    return from;
+}
+
+} // namespace
+
+RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
+{
+    const int width = key.size.width();
+    const int height = key.size.height();
+    m_rowStarts.assign(std::size_t(std::max(height, 0)) + 1, 0);
+    if (width <= 0 || height <= 0)
+        return;
+    // The pies are painted band by band, the painter moved up by the band's first row: a move
+    // by whole pixels leaves every pixel's coverage as on the whole canvas. Under another
+    // pixel ratio a row is no whole step of the painter's units, so the canvas is one band.
+    const bool banded = key.pixelRatio == 1;
+    QImage whole;
+    QImage& scratch = banded ? wheelBandScratch(width) : whole;
+    if (!banded) {
+        whole = QImage(key.size, kWheelScratchFormat);
+        whole.setDevicePixelRatio(key.pixelRatio);
+    }
+    const int bandRows = banded ? kWheelBandRows : height;
+    // The runs gather in this thread's vector, grown once, and are copied to a vector of
+    // their size: a vector grown run by run would move and fault its pages again and again.
+    thread_local std::vector<Run> runs;
+    runs.clear();
+    const QRectF box = boxOf(key.size);
+    for (int top = 0; top < height; top += bandRows) {
+        scratch.fill(Qt::white);
+        {
+            QPainter painter(&scratch);
+            painter.setPen(Qt::NoPen);
+            painter.translate(0, -top);
+            for (int j = topSector(key.bandWidth); j >= 0; --j) {
+                painter.setBrush(wheelSectorColour(j));
+                paintSector(painter, box, key.bandWidth, key.clockwise, j);
+            }
+        }
+        for (int y = top; y < std::min(top + bandRows, height); ++y)
+            addRunsOf(reinterpret_cast<const std::uint16_t*>(scratch.constScanLine(y - top)), y, runs);
+    }
+    m_runs.assign(runs.begin(), runs.end());
+}
+
+void RotateWheelMap::addRunsOf(const std::uint16_t* row, int y, std::vector<Run>& runs)
+{
+    const int width = m_key.size.width();
+    for (int x = 0; x < width;) {
+        const std::uint16_t pixel = row[x];
+        int end = x + 1;
+        // Runs are mostly long: pixels are compared 32, then 8 at a time.
+        end = sameRunEnd<32>(row, end, width, pixel);
+        end = sameRunEnd<8>(row, end, width, pixel);
+        while (end < width && row[end] == pixel)
+            ++end;
+        if (pixel != kWheelUncovered)
+            runs.push_back({x, end, std::int32_t(pixel)});
+        x = end;
+    }
+    m_rowStarts[std::size_t(y) + 1] = runs.size();
+}
+
+const RotateWheelMap& RotateWheelMap::of(const Key& key)
+{
+    // A thread draws one wheel or a few (a window's items in turn): the last few made stay.
+    constexpr std::size_t kKept = 4;
+    thread_local std::vector<std::unique_ptr<const RotateWheelMap>> maps;
+    auto found =
+        std::find_if(maps.begin(), maps.end(), [&key](const auto& map) { return map->key() == key; });
+    if (found == maps.end()) {
+        if (maps.size() >= kKept)
+            maps.pop_back();
+        maps.insert(maps.begin(), std::make_unique<const RotateWheelMap>(key));
+    } else if (found != maps.begin()) {
+        std::rotate(maps.begin(), found, found + 1);
+    }
+    return *maps.front();
+}
+
+void RotateWheelMap::paint(QImage& canvas, const std::uint32_t* colours, int last) const
+{
+    if (canvas.size() != m_key.size || canvas.depth() != 32)
+        return;
+#if defined(LED_PIXEL_RUN_AVX2)
+    if (pixelRunAvx2()) {
+        paintAvx2(canvas.bits(), std::size_t(canvas.bytesPerLine()), colours, last);
+        return;
+    }
+#endif
+    paintWith<PixelQuad>(canvas.bits(), std::size_t(canvas.bytesPerLine()), colours, last);
+}
+
+#if defined(LED_PIXEL_RUN_AVX2)
+__attribute__((target("avx2"))) void RotateWheelMap::paintAvx2(uchar* bits, std::size_t stride,
+                                                               const std::uint32_t* colours, int last) const
+{
+    paintWith<PixelOctet>(bits, stride, colours, last);
+}
+#endif
+
+template <typename Vector>
+__attribute__((always_inline)) inline void
+RotateWheelMap::paintWith(uchar* bits, std::size_t stride, const std::uint32_t* colours, int last) const
+{
+    for (std::size_t y = 0; y + 1 < m_rowStarts.size(); ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(bits + y * stride);
+        for (std::size_t k = m_rowStarts[y]; k < m_rowStarts[y + 1]; ++k) {
+            const Run& run = m_runs[k];
+            if (run.sector <= last)
+                fillPixelRun<Vector>(row + run.from, run.to - run.from, colours[run.sector]);
+        }
+    }
+}
