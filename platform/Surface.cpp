@@ -1,5 +1,7 @@
 #include "Surface.h"
 
+#include "PixelRun.h"
+
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
@@ -58,20 +60,6 @@ inline std::uint32_t blendPremultiplied(std::uint32_t src, std::uint32_t dst)
 inline long long nearestSource(long long offset, long long targetSize, long long sourceSize)
 {
     return ((2 * offset + 1) * sourceSize) / (2 * targetSize);
-}
-
-// One value over a run, four pixels a store where SSE2 is there: the plain loop stays scalar
-// at the default optimisation level, and a whole-frame fill then costs more than a copy.
-inline void fillPixelRun(std::uint32_t* dst, int count, std::uint32_t value)
-{
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i wide = _mm_set1_epi32(int(value));
-    for (; i + 4 <= count; i += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), wide);
-#endif
-    for (; i < count; ++i)
-        dst[i] = value;
 }
 
 #if defined(__SSE2__)
@@ -726,7 +714,7 @@ void Surface::fillRect(const QRect& area, COLORREF colour)
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(firstRow + std::size_t(y) * bytesPerLine);
         forEachClippedRun(y, r.left(), r.right() + 1,
-                          [&](int a, int b) { fillPixelRun(row + a, b - a, value); });
+                          [&](int a, int b) { fillPixelRun<PixelQuad>(row + a, b - a, value); });
     }
 }
 

@@ -9,10 +9,6 @@
 #include <QPainter>
 #include <QTransform>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -44,23 +40,6 @@ const std::vector<COLORREF>& chosenList(const Values& v)
 COLORREF cycledColour(const std::vector<COLORREF>& list, std::uint32_t index)
 {
     return list[index % list.size()];
-}
-
-// One pixel value over a run, four pixels a store where SSE2 is there (the plain loop stays
-// scalar at the default optimisation level); runs of four or more end with one store that
-// overlaps the one before.
-void fillCanvasRun(std::uint32_t* dst, int count, std::uint32_t value)
-{
-#if defined(__SSE2__)
-    if (count >= 4) {
-        const __m128i wide = _mm_set1_epi32(int(value));
-        for (int i = 0; i + 4 <= count; i += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), wide);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + count - 4), wide);
-        return;
-    }
-#endif
-    std::fill_n(dst, count, value);
 }
 
 // Whether every pixel of `rect` (within the canvas) is `pixel`: the first row is looked at
@@ -150,8 +129,8 @@ public:
             uchar* const first = bits + std::size_t(top) * bytesPerLine;
             for (auto fill = begin; fill != end; ++fill)
                 if (covers(*fill, top))
-                    fillCanvasRun(reinterpret_cast<std::uint32_t*>(first) + fill->rect.left(),
-                                  fill->rect.width(), pixelFromColourRef(fill->colour));
+                    fillPixelRun<PixelQuad>(reinterpret_cast<std::uint32_t*>(first) + fill->rect.left(),
+                                            fill->rect.width(), pixelFromColourRef(fill->colour));
             // The covered columns, overlapping and touching spans taken as one.
             const auto copySpan = [&](int left, int right) {
                 for (int y = top + 1; y < bottom; ++y)
