@@ -403,14 +403,23 @@ TEST(EffectModesReference, PlayedWheelShowsWhatItsPiesDraw)
     }
 }
 
-// Plays an effect file and draws the same frames on a canvas of its own; after every tick
-// the frame shown is that canvas, also where the frame was written or made anew between
-// two ticks.
-void expectWholeCanvasShown(const EffectFileFixture::EffFixture& file, const QSize& size)
+using CanvasDrawing = void (*)(Surface&, const Values&, std::uint32_t);
+
+void drawnByTheModes(Surface& canvas, const Values& v, std::uint32_t frame)
+{
+    EffectModes::drawFrame(canvas, v, frame);
+}
+
+// Plays an effect file and draws the same frames on a canvas of its own with `draw`; after
+// every tick the frame shown is that canvas, also where the frame was written or made anew
+// between two ticks.
+void expectWholeCanvasShown(const EffectFileFixture::EffFixture& file, const QSize& size,
+                            CanvasDrawing draw = drawnByTheModes, std::uint32_t frames = 40)
 {
     SCOPED_TRACE(std::to_string(file.mode) + " " + std::to_string(size.width()) + "x" +
                  std::to_string(size.height()) + " shape " + std::to_string(file.shapeParam4) + " alt " +
-                 std::to_string(file.altShape4) + " variant " + std::to_string(file.subMode6));
+                 std::to_string(file.altShape4) + " variant " + std::to_string(file.subMode6) + " angle " +
+                 std::to_string(file.angle));
     QTemporaryDir folder;
     const QString path = QDir(folder.path()).filePath(QStringLiteral("frames.eff"));
     QFile out(path);
@@ -429,15 +438,15 @@ void expectWholeCanvasShown(const EffectFileFixture::EffFixture& file, const QSi
     driver.window().SetFileName(path);
     driver.play(effect);
     Surface canvas(size.width(), size.height());
-    EffectModes::drawFrame(canvas, v, 0);
-    for (std::uint32_t frame = 1; frame <= 40; ++frame) {
+    draw(canvas, v, 0);
+    for (std::uint32_t frame = 1; frame <= frames; ++frame) {
         TextEffectState& state = driver.window().state();
         if (frame % 7 == 3)
             state.m_dcFrame.fill(0x123456); // written between two ticks
         if (frame % 11 == 5)
             state.m_dcFrame.reset(size.width(), size.height(), state.m_dcFrame.format()); // made anew
         ASSERT_TRUE(driver.tick());
-        EffectModes::drawFrame(canvas, v, frame);
+        draw(canvas, v, frame);
         ASSERT_TRUE(samePixels(Surface(driver.frame()), canvas)) << "frame " << frame;
     }
 }
@@ -731,36 +740,7 @@ TEST(EffectModesFilledReference, EveryTickShowsThePlainCanvas)
                 file.subMode6 = mode == 5006 ? 1 : 0;
                 file.subMode3 = mode == 5003 ? 4 : 0;
                 file.altShape4 = 1;
-                QTemporaryDir folder;
-                const QString path = QDir(folder.path()).filePath(QStringLiteral("plain.eff"));
-                QFile out(path);
-                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-                out.write(file.bytes());
-                out.close();
-                QString reason;
-                const std::optional<EffectFileValues> values = EffectFile::parse(file.bytes(), reason);
-                ASSERT_TRUE(values) << reason.toStdString();
-                const Values v = EffectModes::valuesOf(values->effect, EffectModes::StackSides::WholeDegrees);
-
-                EffectDriver driver(size);
-                WINDOWEFFECTBLOCK effect{};
-                effect.nEffect = 4200;
-                effect.nSpeed = 60;
-                driver.window().SetFileName(path);
-                driver.play(effect);
-                Surface canvas(size.width(), size.height());
-                plainFilledMode(canvas, v, 0);
-                for (std::uint32_t frame = 1; frame <= 60; ++frame) {
-                    TextEffectState& state = driver.window().state();
-                    if (frame % 7 == 3)
-                        state.m_dcFrame.fill(0x123456);
-                    if (frame % 11 == 5)
-                        state.m_dcFrame.reset(size.width(), size.height(), state.m_dcFrame.format());
-                    ASSERT_TRUE(driver.tick());
-                    plainFilledMode(canvas, v, frame);
-                    ASSERT_TRUE(samePixels(Surface(driver.frame()), canvas))
-                        << mode << " angle " << angle << " frame " << frame;
-                }
+                expectWholeCanvasShown(file, size, plainFilledMode, 60);
             }
         }
     }
