@@ -44,6 +44,31 @@ void scaledCopy(TextEffectState& state, const QRect& target, const Surface& sour
     state.m_dcFrame.keyedCopyFrom(target, source, QRect(0, 0, area.W, area.H), state.m_effect.crBack);
 }
 
+// The area as background with the page stretched into `rect`, keyed by the background
+// colour. On an opaque frame without a clip, over an opaque page that covers the area, a
+// keyed pixel shows the background it has itself: the page is then stretched plainly into
+// the rectangle and only the rest filled, so each pixel is written once rather than twice.
+void shrunkCopy(TextEffectState& state, const QRect& rect, const EffectArea& area)
+{
+    const Surface& page = state.m_dcPage;
+    Surface& frame = state.m_dcFrame;
+    const QRect client(QPoint(0, 0), state.m_rcClient.size());
+    // A step past the middle gives a rectangle of no size, or of a negative one.
+    const QRect inside = rect.isEmpty() ? QRect() : rect.intersected(client).intersected(frame.rect());
+    if (inside.isEmpty() || frame.clip() || frame.format() != Surface::Format::Opaque ||
+        page.format() != Surface::Format::Opaque || page.width() < area.W || page.height() < area.H) {
+        state.fillFrameWithBackground();
+        scaledCopy(state, rect, page, area);
+        return;
+    }
+    state.fillFrame(QRect(0, 0, client.width(), inside.top()));
+    state.fillFrame(QRect(0, inside.bottom() + 1, client.width(), client.height() - inside.bottom() - 1));
+    state.fillFrame(QRect(0, inside.top(), inside.left(), inside.height()));
+    state.fillFrame(
+        QRect(inside.right() + 1, inside.top(), client.width() - inside.right() - 1, inside.height()));
+    frame.stretchFrom(rect, page, QRect(0, 0, area.W, area.H));
+}
+
 void plainCopy(TextEffectState& state, const QRect& rect, const Surface& source)
 {
     state.copyToFrame(rect.topLeft(), rect.size(), source, rect.topLeft());
@@ -54,8 +79,9 @@ void draw(TextEffectState& state, const Zoom& zoom, const EffectArea& area, cons
     switch (state.m_effect.nPictureMode) {
     case 1:
         if (zoom.shrinks)
-            state.fillFrameWithBackground();
-        scaledCopy(state, rect, state.m_dcPage, area);
+            shrunkCopy(state, rect, area);
+        else
+            scaledCopy(state, rect, state.m_dcPage, area);
         break;
     case 2:
         switch (zoom.textStep) {

@@ -9,6 +9,7 @@
 #include "FadeChessboardEffects.h"
 #include "GridMosaicEffects.h"
 #include "RadarEffects.h"
+#include "ZoomEffects.h"
 
 #include <gtest/gtest.h>
 
@@ -364,6 +365,27 @@ EffectNext plainFadeOut(TextEffectState& state)
     return EffectNext::GoOn;
 }
 
+// The zoom that shrinks to the middle with picture content: the area filled with the
+// background, then the page stretched into the step's rectangle, keyed by the background;
+// the hold and the exit are left to the effect itself.
+EffectNext plainZoomOutToIn(TextEffectState& state)
+{
+    const EffectArea a = EffectArea::of(state);
+    const int P = state.m_nPos;
+    const int E = (a.wide ? a.H : a.W) / 2;
+    bool complete = P > E && P - E > state.m_nStep;
+    if (!a.wide)
+        complete = complete && P > a.W / 2 + 1;
+    if (state.m_bExitPhase || complete || a.empty() || state.m_effect.nPictureMode != 1)
+        return ZoomEffects::outToIn(state);
+    const int n = std::min(P, a.W / 2);
+    const QRect rect = a.wide ? QRect(truncated(n * a.r), n, truncated(a.W - 2 * n * a.r), a.H - 2 * n)
+                              : QRect(n, truncated(n * a.r), a.W - 2 * n, truncated(a.H - 2 * n * a.r));
+    state.fillFrameWithBackground();
+    state.m_dcFrame.keyedCopyFrom(rect, state.m_dcPage, QRect(0, 0, a.W, a.H), state.m_effect.crBack);
+    return EffectNext::GoOn;
+}
+
 // What a test changes in both copies of the state before their step.
 enum class Setting
 {
@@ -505,6 +527,20 @@ TEST(EffectReference, FadeOutBlendsTheStripOverThePage)
             expectSameStepsIn(fade, size, 1, setting, 300);
     for (const Setting setting : kOtherSettings)
         expectSameStepsIn(fade, QSize(37, 21), 1, setting, 300);
+}
+
+// The zoom to the middle fills around its rectangle and stretches the page plainly into it
+// where a keyed pixel would show the background it has itself.
+TEST(EffectReference, ZoomOutToInStretchesThePageOverItsBackground)
+{
+    const Case zoom{4014, ZoomEffects::outToIn, plainZoomOutToIn};
+    for (const QSize size :
+         {QSize(256, 64), QSize(255, 63), QSize(64, 200), QSize(7, 3), QSize(1, 1), QSize(0, 0)})
+        expectSameStepsIn(zoom, size, 1, Setting::AsPlayed, 200);
+    for (const Setting setting : kOtherSettings)
+        for (const QSize size : {QSize(37, 21), QSize(21, 37)})
+            expectSameStepsIn(zoom, size, 1, setting, 60);
+    expectSameStepsIn(zoom, QSize(37, 21), 1, Setting::MixedAlpha, 60);
 }
 
 // The cells of a chessboard step go one by one without a clip on the frame, and through
