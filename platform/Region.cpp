@@ -263,6 +263,12 @@ Region Region::polygon(const std::vector<QPoint>& points, FillRule rule)
 
 Region Region::triangle(const QPoint& a, const QPoint& b, const QPoint& c)
 {
+    // Beyond the limit the rows are not walked exactly, and their count may not fit an int.
+    const auto near = [](const QPoint& p) {
+        return std::abs(qint64(p.x())) <= kTriangleLimit && std::abs(qint64(p.y())) <= kTriangleLimit;
+    };
+    if (!near(a) || !near(b) || !near(c))
+        return polygon({a, b, c}, FillRule::Alternate);
     Region region;
     region.m_top = std::min({a.y(), b.y(), c.y()});
     region.reserveRows(std::max({a.y(), b.y(), c.y()}) - region.m_top, 1);

@@ -119,7 +119,7 @@ private:
 template <typename RowFunction> bool Region::triangleRows(QPoint a, QPoint b, QPoint c, RowFunction&& row)
 {
     for (const QPoint& p : {a, b, c}) {
-        if (std::abs(p.x()) > kTriangleLimit || std::abs(p.y()) > kTriangleLimit)
+        if (std::abs(qint64(p.x())) > kTriangleLimit || std::abs(qint64(p.y())) > kTriangleLimit)
             return false;
     }
     if (b.y() < a.y())
