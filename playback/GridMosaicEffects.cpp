@@ -106,23 +106,30 @@ int cellsAlong(int side, int cell)
 
 // Copies the marked cells in place, as runs of neighbouring cells of one cell row: every
 // cell comes from the same place of one source, so order and repeats change nothing.
+// Calls run(first, end) for each run of marked cells [first, end) among the first `cols`
+// of a cell row.
+template <typename Run> void forEachMarkedRun(const char* line, int cols, Run&& run)
+{
+    for (int col = 0; col < cols;) {
+        if (!line[col]) {
+            ++col;
+            continue;
+        }
+        const int first = col;
+        while (col < cols && line[col])
+            ++col;
+        run(first, col);
+    }
+}
+
 void copyCellRuns(TextEffectState& state, const std::vector<char>& marked, int cols, int rows, int cell,
                   const Surface& source)
 {
-    for (int row = 0; row < rows; ++row) {
-        const char* line = marked.data() + std::size_t(row) * std::size_t(cols);
-        for (int col = 0; col < cols;) {
-            if (!line[col]) {
-                ++col;
-                continue;
-            }
-            const int first = col;
-            while (col < cols && line[col])
-                ++col;
+    for (int row = 0; row < rows; ++row)
+        forEachMarkedRun(marked.data() + std::size_t(row) * std::size_t(cols), cols, [&](int first, int end) {
             const QPoint at(first * cell, row * cell);
-            state.copyToFrame(at, QSize((col - first) * cell, cell), source, at);
-        }
-    }
+            state.copyToFrame(at, QSize((end - first) * cell, cell), source, at);
+        });
 }
 
 // One pixel row of the marked cells: each pixel takes the source's where its cell is marked
@@ -188,19 +195,12 @@ bool copyCellsDirect(TextEffectState& state, const std::vector<char>& marked, in
                 copyMarkedRow(targetAt(0, y), sourceAt(0, y), line, width, cell);
             continue;
         }
-        for (int col = 0; col < visibleCols;) {
-            if (!line[col]) {
-                ++col;
-                continue;
-            }
-            const int first = col;
-            while (col < visibleCols && line[col])
-                ++col;
+        forEachMarkedRun(line, visibleCols, [&](int first, int end) {
             const int x0 = first * cell;
-            const auto bytes = std::size_t(std::min(col * cell, width) - x0) * sizeof(std::uint32_t);
+            const auto bytes = std::size_t(std::min(end * cell, width) - x0) * sizeof(std::uint32_t);
             for (int y = top; y < bottom; ++y)
                 std::memcpy(targetAt(x0, y), sourceAt(x0, y), bytes);
-        }
+        });
     }
     return true;
 }
