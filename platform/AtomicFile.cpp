@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "TrustedLinks.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -135,9 +137,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
             *error = reason;
         return false;
     };
-    QFileInfo info(path);
-    const QString target = info.isSymLink() && !info.symLinkTarget().isEmpty() ? info.symLinkTarget() : path;
-    info = QFileInfo(target);
+    // A link that another user made is replaced by the file, never written through.
+    const QString target = TrustedLinks::resolve(path).path;
+    const QFileInfo info(target);
     const QString folder = info.absolutePath();
     const QString prefix = temporaryPrefix(info.fileName());
     removeLeftovers(folder, prefix);
@@ -145,7 +147,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     struct stat existing
     {
     };
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    // What the new file replaces lends it its permissions and owner, unless it is a link.
+    const bool exists =
+        ::lstat(QFile::encodeName(target).constData(), &existing) == 0 && !S_ISLNK(existing.st_mode);
     const mode_t mode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
     QByteArray temporary;
     CheckedDescriptor fd(createTemporary(folder, prefix, mode, &temporary));

@@ -19,7 +19,9 @@ enum class FileAccess
 // half-written file. Returns false (and the reason in `error` when given) when any
 // write, sync, close or rename fails; the old file is then intact and the temporary
 // file gone. A temporary file that a killed save of `path` left behind is removed by
-// the next save of `path`. A link at `path` is followed: its target is replaced.
+// the next save of `path`. A link at `path` that the user the program runs as (or root)
+// made is followed and its target replaced; a link that another user made is replaced by the
+// file itself and its target left alone (TrustedLinks).
 // May be called from any thread; two writers of one path must not overlap.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          FileAccess access = FileAccess::Shared);

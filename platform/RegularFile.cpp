@@ -59,13 +59,16 @@ QString kind(mode_t mode)
 }
 
 // Opens without blocking (a FIFO's open waits for a writer) and checks what was opened.
-Result openChecked(const QString& path, qint64 maxBytes, int* fdOut, qint64* sizeOut)
+Result openChecked(const QString& path, qint64 maxBytes, int* fdOut, qint64* sizeOut, int extraFlags = 0)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
     if (fd < 0) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR)
             return failure(Status::Missing, QStringLiteral("%1 does not exist").arg(path));
+        if (code == ELOOP && (extraFlags & O_NOFOLLOW))
+            return failure(Status::Failed, QStringLiteral("%1 is a link, which is not followed").arg(path));
         return failure(Status::Failed,
                        QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(code)));
     }
@@ -100,11 +103,13 @@ Result check(const QString& path, qint64 maxBytes)
     return result;
 }
 
-Result read(const QString& path, qint64 maxBytes)
+namespace {
+
+Result readChecked(const QString& path, qint64 maxBytes, int extraFlags)
 {
     int fd = -1;
     qint64 size = 0;
-    Result result = openChecked(path, maxBytes, &fd, &size);
+    Result result = openChecked(path, maxBytes, &fd, &size, extraFlags);
     const Descriptor owner(fd);
     if (!result.ok())
         return result;
@@ -137,6 +142,18 @@ Result read(const QString& path, qint64 maxBytes)
     bytes.resize(int(filled));
     result.bytes = std::move(bytes);
     return result;
+}
+
+} // namespace
+
+Result read(const QString& path, qint64 maxBytes)
+{
+    return readChecked(path, maxBytes, 0);
+}
+
+Result readWithoutFollowing(const QString& path, qint64 maxBytes)
+{
+    return readChecked(path, maxBytes, O_NOFOLLOW);
 }
 
 } // namespace RegularFile

@@ -35,6 +35,10 @@ constexpr qint64 MiB = 1024 * KiB;
 // Reads `path` whole when it is a regular file of at most `maxBytes` bytes.
 Result read(const QString& path, qint64 maxBytes);
 
+// The same, but a link at `path` is refused (Failed) instead of followed: for a path whose
+// links were checked already (TrustedLinks), so that none put there since is followed.
+Result readWithoutFollowing(const QString& path, qint64 maxBytes);
+
 // Checks without reading that `path` is a regular file of at most `maxBytes` bytes
 // (for files that another loader opens, such as shared libraries). Status Read when it is.
 Result check(const QString& path, qint64 maxBytes);

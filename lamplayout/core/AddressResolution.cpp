@@ -37,7 +37,8 @@ void resolveAddresses(CWinPcap& pcap, CAdapterInfo& adapterInfo, int deviceIndex
 
     QByteArray gateway;
     UdpFrameEncoder::Mac destination = broadcast;
-    if (adapterInfo.arpGatewayMac(device.name, ip, {{ip[0], ip[1], ip[2]}}, gateway)) {
+    const auto ask = [&pcap](const ArpQuery& query, QByteArray& mac) { return pcap.askArp(query, mac); };
+    if (adapterInfo.arpGatewayMac(device.name, ip, {{ip[0], ip[1], ip[2]}}, gateway, ask)) {
         // Bytes the answer does not cover are 0.
         destination.fill(0);
         std::copy_n(reinterpret_cast<const std::uint8_t*>(gateway.constData()),

@@ -35,12 +35,6 @@ bool isPseudoDevice(const CaptureDeviceInfo& info)
     return false;
 }
 
-bool isReply(const std::uint8_t* data, std::size_t captured, std::size_t wire)
-{
-    static const std::uint8_t marker[5] = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
-    return wire >= 75 && wire <= 90 && captured >= 20 && std::memcmp(data, marker, sizeof marker) == 0;
-}
-
 } // namespace
 
 CWinPcap::CWinPcap(std::unique_ptr<CaptureBackend> backend)
@@ -154,6 +148,17 @@ int CWinPcap::waitReply(std::uint8_t* out, int timeoutMs)
             return 0;
         }
     }
+}
+
+bool CWinPcap::isReply(const std::uint8_t* data, std::size_t captured, std::size_t wire)
+{
+    static const std::uint8_t marker[5] = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
+    return wire >= 75 && wire <= 90 && captured >= 20 && std::memcmp(data, marker, sizeof marker) == 0;
+}
+
+bool CWinPcap::askArp(const ArpQuery& query, QByteArray& mac)
+{
+    return m_backend->askArp(query, mac);
 }
 
 std::uint16_t CWinPcap::udpChecksum(const std::uint8_t* payload, std::size_t length) const

@@ -44,6 +44,11 @@ public:
     // 0 when a controller reply arrived within `timeoutMs` (its first 20 bytes in `out`), else 1.
     int waitReply(std::uint8_t* out, int timeoutMs);
 
+    // Asks an ARP query through the backend (which has the raw access for it); any thread.
+    bool askArp(const ArpQuery& query, QByteArray& mac);
+    // True for a frame that the reply wait takes as a controller's reply.
+    static bool isReply(const std::uint8_t* data, std::size_t captured, std::size_t wire);
+
     std::uint16_t udpChecksum(const std::uint8_t* payload, std::size_t length) const;
     static QString formatIPv4(const std::uint8_t* address);
 

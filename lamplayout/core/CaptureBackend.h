@@ -2,6 +2,7 @@
 
 #include "FrameSink.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -52,6 +53,15 @@ enum class CaptureOpenError
     Failed
 };
 
+// An ARP request "who has targetIp, tell sourceIp" sent on the named adapter.
+struct ArpQuery
+{
+    QString deviceName;
+    std::array<std::uint8_t, 4> sourceIp{};
+    std::array<std::uint8_t, 4> targetIp{};
+    int timeoutMs = 1000;
+};
+
 // The capture library behind a seam, so tests can list and open made-up adapters.
 class CaptureBackend
 {
@@ -62,4 +72,8 @@ public:
     // Null (with the kind of failure and a reason) when the adapter cannot be opened.
     virtual std::unique_ptr<CaptureHandle> open(const QString& name, const CaptureOpenOptions& options,
                                                 CaptureOpenError& failure, QString& error) = 0;
+    // Asks the query's target for its hardware address and waits at most the query's time-out;
+    // true with the six bytes appended to `mac` when it answered. A backend without raw
+    // access of its own asks nobody.
+    virtual bool askArp(const ArpQuery& /*query*/, QByteArray& /*mac*/) { return false; }
 };

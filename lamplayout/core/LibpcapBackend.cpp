@@ -1,8 +1,9 @@
 #include "LibpcapBackend.h"
 
-#include "NetworkCapabilities.h"
+#include "RawArp.h"
 #include "RawNetworkAccess.h"
 
+#include <net/if.h>
 #include <netinet/in.h>
 #include <pcap/pcap.h>
 #include <sys/socket.h>
@@ -85,10 +86,16 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
         error = RawNetworkAccess::missingRightsText();
         return nullptr;
     }
-    // Held only for the open: the handle keeps its socket, sending needs nothing more.
-    const NetworkCapabilities::Raised raised;
+    // Only a network interface: not one of the capture library's other sources (the bus
+    // monitors, remote capture), which no lamp controller is reached through.
+    const QByteArray device = name.toLocal8Bit();
+    if (if_nametoindex(device.constData()) == 0) {
+        failure = CaptureOpenError::Failed;
+        error = QStringLiteral("%1 is not a network adapter of this machine").arg(name);
+        return nullptr;
+    }
     char errbuf[PCAP_ERRBUF_SIZE] = {};
-    pcap_t* handle = pcap_create(name.toLocal8Bit().constData(), errbuf);
+    pcap_t* handle = pcap_create(device.constData(), errbuf);
     if (!handle) {
         failure = CaptureOpenError::Failed;
         error = QString::fromLocal8Bit(errbuf);
@@ -108,4 +115,9 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
     // Only replies are read back; not copying our own frames into the ring saves work per send.
     pcap_setdirection(handle, PCAP_D_IN);
     return std::make_unique<LibpcapHandle>(handle);
+}
+
+bool LibpcapBackend::askArp(const ArpQuery& query, QByteArray& mac)
+{
+    return RawArp::ask(query, mac);
 }

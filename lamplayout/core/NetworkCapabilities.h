@@ -2,35 +2,24 @@
 
 #include <QString>
 
-// The two capabilities raw sending needs (cap_net_raw, cap_net_admin), held in the effective
-// set only while an adapter is being opened: the rest of the program (its Qt plug-ins, its
-// dialogs, the lamp-type plug-in) runs without them. The permitted set keeps them for later
-// opens. Capabilities belong to a thread: lowerInThisProcess() is called in main before any
-// thread starts, so every later thread starts without them.
+// The capabilities of the program's processes. Raw network access (cap_net_raw and
+// cap_net_admin, from the file or from root) belongs to the network helper alone: main()
+// forks the helper first, which keeps those two and nothing else, and the window's process
+// then gives up every capability for good before Qt starts, so that no code named through the
+// environment (a platform theme, a GTK module) runs with any. Capabilities belong to a thread:
+// both calls are made while the process has one thread, so every later thread inherits the
+// result.
 namespace NetworkCapabilities {
 
-// Removes the two from the effective set of the calling thread; false when they were there
-// and could not be removed.
-bool lowerInThisProcess();
+// Gives up every capability of every set (effective, permitted, inheritable, ambient). Where
+// the process may (cap_setpcap, as root has), it also empties the bounding set and locks the
+// securebits, so that root gains none back by an exec; in every case no_new_privs keeps an
+// exec of a program with file capabilities from gaining any. False, with the reason, when a
+// capability is left.
+bool dropAll(QString* why = nullptr);
 
-// True when the two are in the permitted set of the calling thread (they can be raised).
-bool permitted();
-
-// True when cap_net_raw is in the effective set of the calling thread.
-bool effective();
-
-// Raises the two in the effective set of the calling thread for its lifetime, as far as the
-// permitted set allows, and lowers them again at its end.
-class Raised
-{
-public:
-    Raised();
-    ~Raised();
-    Raised(const Raised&) = delete;
-    Raised& operator=(const Raised&) = delete;
-
-private:
-    bool m_raised = false;
-};
+// The same, but cap_net_raw and cap_net_admin stay effective and permitted where the process
+// had them.
+bool keepOnlyNetwork(QString* why = nullptr);
 
 } // namespace NetworkCapabilities

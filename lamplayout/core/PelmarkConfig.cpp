@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "RegularFile.h"
+#include "TrustedLinks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -38,6 +39,22 @@ private:
     QTemporaryDir m_dir;
 };
 
+// config.ini lies in the working folder, which another user may be able to write: a link he
+// put there is not followed, so that the program (run as root, say) never takes another
+// file's contents for its settings. The file the links lead to is opened without following
+// any link put there since.
+RegularFile::Result readSettingsFile(const QString& file)
+{
+    const TrustedLinks::Target target = TrustedLinks::resolve(file);
+    if (target.foreignLink) {
+        RegularFile::Result refused;
+        refused.status = RegularFile::Status::Failed;
+        refused.error = TrustedLinks::describe(target);
+        return refused;
+    }
+    return RegularFile::readWithoutFollowing(target.path, PelmarkConfig::MaxFileBytes);
+}
+
 } // namespace
 
 QString PelmarkConfig::filePath(const QString& folder)
@@ -48,7 +65,7 @@ QString PelmarkConfig::filePath(const QString& folder)
 PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* error)
 {
     PelmarkConfig config;
-    const RegularFile::Result contents = RegularFile::read(file, MaxFileBytes);
+    const RegularFile::Result contents = readSettingsFile(file);
     const auto unreadable = [&](const QString& why) {
         if (source)
             *source = Source::Unreadable;
@@ -97,7 +114,7 @@ bool PelmarkConfig::write(const QString& file, QString* error) const
         return false;
     }
     // Keys the program does not know stay as they are.
-    const RegularFile::Result old = RegularFile::read(file, MaxFileBytes);
+    const RegularFile::Result old = readSettingsFile(file);
     if (old.ok() && !scratch.put(old.bytes)) {
         if (error)
             *error = QStringLiteral("%1 could not be copied for writing").arg(file);

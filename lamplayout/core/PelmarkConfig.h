@@ -34,11 +34,13 @@ struct PelmarkConfig
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     // Missing file or keys give the defaults above; so does a file that cannot be read (also
-    // one that is not a regular file or is larger than MaxFileBytes), which `source` then
-    // reports as Unreadable and `error` explains, naming the file.
+    // one that is not a regular file, is larger than MaxFileBytes or is a link that another
+    // user made, TrustedLinks), which `source` then reports as Unreadable and `error`
+    // explains, naming the file.
     static PelmarkConfig read(const QString& file, Source* source = nullptr, QString* error = nullptr);
     // Writes the values through a temporary file that is synced and renamed over `file`;
-    // keys of the file that are not the program's stay. False (and why in `error`) when any
-    // step failed; the old file is then as it was.
+    // keys of the file that are not the program's stay. A link at `file` that another user made
+    // is replaced, its target left alone. False (and why in `error`) when any step failed; the
+    // old file is then as it was.
     bool write(const QString& file, QString* error = nullptr) const;
 };

@@ -16,7 +16,6 @@ bool available()
     // /proc files report size 0, so read everything rather than testing atEnd().
     const QList<QByteArray> lines = status.readAll().split('\n');
     for (const QByteArray& line : lines) {
-        // The permitted set: the capabilities are raised only while an adapter is opened.
         if (!line.startsWith("CapPrm:"))
             continue;
         bool ok = false;

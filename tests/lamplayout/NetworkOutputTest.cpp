@@ -1,3 +1,4 @@
+#include "ChildOutput.h"
 #include "NetPayloads.h"
 #include "NetnsPair.h"
 
@@ -5,35 +6,6 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-// Lines of `text` that start with `tag` and a space, without the tag.
-QStringList tagged(const QByteArray& text, const char* tag)
-{
-    QStringList out;
-    const QString prefix = QString::fromLatin1(tag) + QLatin1Char(' ');
-    for (const QString& line : QString::fromLatin1(text).split(QLatin1Char('\n'))) {
-        if (line.startsWith(prefix))
-            out.append(line.mid(prefix.size()).trimmed());
-    }
-    return out;
-}
-
-// Stops a helper that is still running when the test ends early.
-struct ProcessGuard
-{
-    QProcess& process;
-    ~ProcessGuard()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-};
-
-} // namespace
 
 // The sender lists the adapters, opens the near end of the veth pair, finds the far end's MAC
 // by ARP and sends; the far side must capture exactly the frames the sender built, and a

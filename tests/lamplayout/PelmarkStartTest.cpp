@@ -1,4 +1,5 @@
 #include "LightDatCodec.h"
+#include "ProcessStatus.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -158,30 +159,10 @@ TEST(PelmarkStart, ASignalWhileTheConstructorShowsABoxEndsTheProgram)
     }
 }
 
-namespace {
-
-// The capability sets of a running process, from /proc: "CapEff", "CapPrm".
-quint64 capabilitySet(qint64 pid, const QByteArray& name)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name + ':'))
-            return line.mid(name.size() + 1).trimmed().toULongLong(nullptr, 16);
-    }
-    return 0;
-}
-
-constexpr quint64 kNetAdmin = 1ull << 12;
-constexpr quint64 kNetRaw = 1ull << 13;
-
-} // namespace
-
 // The program given its capabilities on the file (as the README says) and started by an
-// ordinary user who points Qt at plug-ins of his own: Qt never searches there, and the two
-// capabilities are permitted but not effective while no adapter is being opened.
-TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndTheCapabilitiesAreLowered)
+// ordinary user who points Qt at plug-ins of his own: Qt never searches there, the window's
+// process holds neither capability in any set, and only its network helper keeps the two.
+TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndOnlyTheHelperHoldsTheCapabilities)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file capabilities and starting it as another user needs root";
@@ -227,8 +208,11 @@ TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndTheCapabil
         pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
         output += pelmark.readAll();
     }
-    const quint64 effective = capabilitySet(pelmark.processId(), "CapEff");
-    const quint64 permitted = capabilitySet(pelmark.processId(), "CapPrm");
+    const quint64 effective = ProcessStatus::capabilities(pelmark.processId(), "CapEff");
+    const quint64 permitted = ProcessStatus::capabilities(pelmark.processId(), "CapPrm");
+    const QList<qint64> helpers = ProcessStatus::children(pelmark.processId());
+    const quint64 helperPermitted =
+        helpers.size() == 1 ? ProcessStatus::capabilities(helpers.first(), "CapPrm") : 0;
     pelmark.kill(); // ends the program started here, through its own handle
     pelmark.waitForFinished(60000);
     output += pelmark.readAll();
@@ -237,6 +221,7 @@ TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndTheCapabil
     EXPECT_TRUE(output.contains("secure start: ignored")) << output.toStdString();
     EXPECT_FALSE(output.contains(plugins.toUtf8()))
         << "searched the starter's folder: " << output.toStdString();
-    EXPECT_EQ(permitted & (kNetRaw | kNetAdmin), kNetRaw | kNetAdmin);
-    EXPECT_EQ(effective & (kNetRaw | kNetAdmin), 0u);
+    EXPECT_EQ(permitted, 0u);
+    EXPECT_EQ(effective, 0u);
+    EXPECT_EQ(helperPermitted, ProcessStatus::kNetRaw | ProcessStatus::kNetAdmin);
 }

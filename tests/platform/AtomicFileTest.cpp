@@ -4,6 +4,7 @@
 #include "OptionStore.h"
 #include "PlatformTestSupport.h"
 #include "ProfileFile.h"
+#include "TrustedLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +146,117 @@ TEST_F(AtomicFileTest, ALinkIsFollowed)
     EXPECT_TRUE(writeFileAtomically(path("setting.ini"), "new"));
     EXPECT_TRUE(QFileInfo(path("setting.ini")).isSymLink());
     EXPECT_EQ(contents(path("real.ini")), QByteArray("new"));
+}
+
+namespace {
+
+constexpr uid_t kOtherUser = 65534; // nobody
+
+struct stat statOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
+
+// A link at `link` to `target`, owned by `owner` (changing the owner needs root).
+bool plantLink(const QString& target, const QString& link, uid_t owner)
+{
+    return QFile::link(target, link) &&
+           (owner == ::geteuid() || ::lchown(QFile::encodeName(link).constData(), owner, owner) == 0);
+}
+
+} // namespace
+
+// A link is followed while its owner is the user asked about or root; the first link of
+// another user's stops the walk and is named, whoever may read its target.
+TEST_F(AtomicFileTest, TrustedLinksAreThoseOfTheUserOrRoot)
+{
+    ASSERT_TRUE(put(path("real.ini"), "x"));
+    ASSERT_TRUE(QFile::link(path("real.ini"), path("second.ini")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("second.ini"), path("first.ini"))); // relative
+    const TrustedLinks::Target mine = TrustedLinks::resolve(path("first.ini"));
+    EXPECT_EQ(mine.path, path("real.ini"));
+    EXPECT_FALSE(mine.foreignLink);
+
+    const uid_t other = ::geteuid() == 0 ? kOtherUser : ::geteuid() + 1;
+    const TrustedLinks::Target seen = TrustedLinks::resolve(path("first.ini"), other);
+    if (::geteuid() == 0) {
+        // Root's links are followed by everyone.
+        EXPECT_EQ(seen.path, path("real.ini"));
+        EXPECT_FALSE(seen.foreignLink);
+    } else {
+        EXPECT_TRUE(seen.foreignLink);
+        EXPECT_EQ(seen.path, path("first.ini"));
+        EXPECT_EQ(seen.linkOwner, ::geteuid());
+        EXPECT_TRUE(TrustedLinks::describe(seen).contains(QStringLiteral("is a link that user")));
+    }
+    EXPECT_EQ(TrustedLinks::resolve(path("none.ini")).path, path("none.ini"));
+}
+
+// A save run as root in a folder that another user can write: the links that user planted
+// there are replaced by the saved file and never written through, neither to a file of root's
+// nor into a folder of root's; the writer's own links are followed as before.
+TEST_F(AtomicFileTest, ASaveFollowsNoLinkThatAnotherUserPlanted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links owned by another user can only be made by root";
+    const QString shared = path("shared");
+    const QString guarded = path("guarded");
+    ASSERT_TRUE(QDir().mkpath(shared) && QDir().mkpath(guarded));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(guarded).constData(), 0700), 0);
+    const QString victim = guarded + QStringLiteral("/victim.conf");
+    const QString absent = guarded + QStringLiteral("/new.conf");
+    const QString ours = path("ours.ini");
+    const QString link = shared + QStringLiteral("/config.ini");
+    const struct
+    {
+        const char* what;
+        QString target;
+        uid_t owner;
+        bool followed;
+    } cases[] = {
+        {"our link to our file", ours, 0, true},
+        {"our dangling link", path("made.ini"), 0, true},
+        {"another user's link to root's file", victim, kOtherUser, false},
+        {"another user's dangling link into root's folder", absent, kOtherUser, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(put(victim, "root's own"));
+        ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+        ASSERT_TRUE(put(ours, "ours"));
+        QFile::remove(link);
+        QFile::remove(path("made.ini"));
+        ASSERT_TRUE(plantLink(c.target, link, c.owner));
+
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(link, "saved", &error)) << error.toStdString();
+        EXPECT_EQ(contents(link), QByteArray("saved"));
+        EXPECT_EQ(QFileInfo(link).isSymLink(), c.followed);
+        EXPECT_EQ(contents(victim), QByteArray("root's own"));
+        EXPECT_EQ(permissions(victim), mode_t(0600));
+        EXPECT_FALSE(QFile::exists(absent));
+        if (c.followed) {
+            EXPECT_EQ(contents(c.target), QByteArray("saved"));
+        } else {
+            const struct stat made = statOf(link);
+            EXPECT_EQ(made.st_uid, 0u) << "the link's owner is not the file's";
+            EXPECT_NE(permissions(link), mode_t(0777)) << "nor are the link's permissions";
+        }
+    }
+    // A link of ours that leads to a link of another user's: that one is replaced where it lies.
+    QFile::remove(link);
+    ASSERT_TRUE(plantLink(victim, link, kOtherUser));
+    ASSERT_TRUE(plantLink(link, path("mine.ini"), 0));
+    ASSERT_TRUE(writeFileAtomically(path("mine.ini"), "through mine"));
+    EXPECT_TRUE(QFileInfo(path("mine.ini")).isSymLink());
+    EXPECT_EQ(contents(link), QByteArray("through mine"));
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contents(victim), QByteArray("root's own"));
 }
 
 // The platform's own writers on a disk with no room left: each reports the failure and

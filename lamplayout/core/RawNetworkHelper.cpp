@@ -1,0 +1,187 @@
+#include "RawNetworkHelper.h"
+
+#include "LibpcapBackend.h"
+#include "NetworkCapabilities.h"
+#include "RawNetworkProtocol.h"
+#include "RawNetworkServer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kHelperSocket = 3;
+constexpr int kReadyTimeoutMs = 20000;
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool sendMessage(int socket, const QByteArray& message)
+{
+    ssize_t sent = -1;
+    do
+        sent = ::send(socket, message.constData(), std::size_t(message.size()), MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    return sent == ssize_t(message.size());
+}
+
+// The helper's life, in the forked child: never returns.
+[[noreturn]] void runHelper(int socket, pid_t window)
+{
+    // Nothing the starter names through the environment reaches the code that holds the capabilities.
+    ::clearenv();
+    if (socket != kHelperSocket) {
+        if (::dup3(socket, kHelperSocket, O_CLOEXEC) < 0)
+            ::_exit(1);
+    }
+    // Descriptors the starter passed on are none of the helper's business.
+    ::close_range(kHelperSocket + 1, ~0u, 0);
+    QString why;
+    const bool restricted = NetworkCapabilities::keepOnlyNetwork(&why);
+    // Ends with the window even when the window is killed before it closes its side (set
+    // after the capabilities changed, which may clear it).
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != window)
+        ::_exit(0);
+    // The first message says whether the helper may serve.
+    QByteArray ready(1, restricted ? '\1' : '\0');
+    if (!restricted)
+        ready.append(why.toUtf8().left(1000));
+    if (!sendMessage(kHelperSocket, ready) || !restricted)
+        ::_exit(1);
+    LibpcapBackend backend;
+    RawNetworkServer(backend).serve(kHelperSocket);
+    ::_exit(0);
+}
+
+// Waits for the socket to be readable until `deadline`; 0 when it is, else an errno value.
+int waitReadable(int socket, std::chrono::steady_clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() < 0)
+            return ETIMEDOUT;
+        pollfd pfd{socket, POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, int(left.count()) + 1);
+        if (ready > 0)
+            return 0;
+        if (ready < 0 && errno != EINTR)
+            return errno;
+    }
+}
+
+// Receives one message of at most kMaxMessage bytes; false, with the reason, otherwise.
+bool receiveMessage(int socket, QByteArray& message, std::chrono::steady_clock::time_point deadline,
+                    QString* why)
+{
+    if (const int code = waitReadable(socket, deadline)) {
+        *why = code == ETIMEDOUT
+                   ? QStringLiteral("the network helper did not answer in time")
+                   : QStringLiteral("the network helper cannot be reached: %1").arg(systemError(code));
+        return false;
+    }
+    message.resize(int(RawNetworkProtocol::kMaxMessage) + 1);
+    ssize_t got = -1;
+    do
+        got = ::recv(socket, message.data(), std::size_t(message.size()), MSG_TRUNC | MSG_DONTWAIT);
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) {
+        *why = got == 0 ? QStringLiteral("the network helper has ended")
+                        : QStringLiteral("the network helper cannot be reached: %1").arg(systemError(errno));
+        return false;
+    }
+    if (got > ssize_t(RawNetworkProtocol::kMaxMessage)) {
+        *why = QStringLiteral("the network helper sent an answer longer than any");
+        return false;
+    }
+    message.resize(int(got));
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<RawNetworkHelper> RawNetworkHelper::start(QString* why)
+{
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        *why = QStringLiteral("no socket pair for the network helper: %1").arg(systemError(errno));
+        return nullptr;
+    }
+    const pid_t window = ::getpid();
+    const pid_t child = ::fork();
+    if (child < 0) {
+        *why = QStringLiteral("the network helper cannot be started: %1").arg(systemError(errno));
+        ::close(pair[0]);
+        ::close(pair[1]);
+        return nullptr;
+    }
+    if (child == 0) {
+        ::close(pair[0]);
+        runHelper(pair[1], window);
+    }
+    ::close(pair[1]);
+    auto helper = std::make_shared<RawNetworkHelper>(pair[0], child);
+    QByteArray ready;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
+    if (!receiveMessage(pair[0], ready, deadline, why))
+        return nullptr;
+    if (ready.isEmpty() || ready.at(0) != '\1') {
+        *why = QStringLiteral("the network helper cannot keep only its capabilities: %1")
+                   .arg(QString::fromUtf8(ready.mid(1)));
+        return nullptr;
+    }
+    return helper;
+}
+
+RawNetworkHelper::RawNetworkHelper(int socket, pid_t process) : m_socket(socket), m_process(process) {}
+
+RawNetworkHelper::~RawNetworkHelper()
+{
+    m_socket.reset();
+    // Reaped when it has ended already; otherwise it ends at the closed socket, after this
+    // process, whose end hands it on to be reaped.
+    if (m_process > 0)
+        ::waitpid(m_process, nullptr, WNOHANG);
+}
+
+bool RawNetworkHelper::giveUp(const QString& reason, QString* why)
+{
+    m_brokenReason = reason;
+    // The helper ends at the closed socket.
+    m_socket.reset();
+    if (m_process > 0)
+        ::waitpid(m_process, nullptr, WNOHANG);
+    if (why)
+        *why = reason;
+    return false;
+}
+
+bool RawNetworkHelper::exchange(const QByteArray& request, QByteArray& reply, int timeoutMs, QString* why)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_brokenReason.isEmpty()) {
+        if (why)
+            *why = m_brokenReason;
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    if (!sendMessage(m_socket.get(), request))
+        return giveUp(QStringLiteral("the network helper has ended"), why);
+    QString reason;
+    if (!receiveMessage(m_socket.get(), reply, deadline, &reason))
+        return giveUp(reason, why);
+    return true;
+}
