@@ -829,6 +829,28 @@ TEST_F(SoftwareSettingsTest, TypingASizeKeepsTheSelectedWindowWhole)
     view.program().GetWindow(window, 0, 0);
     EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
 
+    // Narrower and lower than the window: the tracker shows the part inside, and the window
+    // keeps its rectangle, also as the output window moves.
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("60"));
+    type(CSoftwareSetDlg::IDC_HEIGHT, QStringLiteral("40"));
+    ASSERT_EQ(m_main->output().size(), QSize(60, 40));
+    EXPECT_EQ(m_main->output().trackerRect(), (RECT{0, 0, 60, 40}));
+    type(CSoftwareSetDlg::IDC_POS_X, QStringLiteral("30"));
+    view.program().GetWindow(window, 0, 0);
+    EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
+    // Large again, the whole window shows, and it is saved whole.
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("300"));
+    type(CSoftwareSetDlg::IDC_HEIGHT, QStringLiteral("200"));
+    EXPECT_EQ(m_main->output().trackerRect(), (RECT{0, 0, 150, 100}));
+    const QString saved = m_dir->path() + QStringLiteral("/saved.pro");
+    m_prompter->answerSaveFile(saved);
+    run(FrameMenu::ID_PROGREM_SAVE);
+    int mark = 0;
+    const ProgramFile::Load load = ProgramFile::Open(saved, TimerSection::Saved, mark);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded);
+    load.data.program.GetWindow(window, 0, 0);
+    EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
+
     // Leaving an edit that was not typed in moves nothing.
     m_main->output().move(40, 50);
     QCoreApplication::processEvents();
