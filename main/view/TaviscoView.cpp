@@ -640,6 +640,8 @@ void CTaviscoView::discardProgram()
         m_program.DeletePage(page);
     m_nPage = -1;
     m_nWindow = -1;
+    // The preview of the window that was selected would stay on the output window.
+    StopPreviews();
 }
 
 void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame,

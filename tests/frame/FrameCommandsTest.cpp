@@ -16,6 +16,7 @@
 #include "RWRegistry.h"
 #include "TaviscoDoc.h"
 #include "TaviscoView.h"
+#include "WindowHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -610,6 +611,28 @@ TEST_F(SaveQuestionTest, AskedForExactlyWhenTheProgramChanged)
     m_app->bDaliyMode = 1; // no auto.pro at close
     EXPECT_TRUE(closes());
     m_main.reset();
+}
+
+TEST_F(SaveQuestionTest, NewAndOpenTakeThePreviousProgramsPreviewOffTheOutputWindow)
+{
+    const QString other = m_dir->path() + QStringLiteral("/other.pro");
+    writeProgram(other);
+    create();
+    CTaviscoView& view = m_main->view();
+    WindowHost& host = m_main->output().host();
+    m_main->output().resize(300, 200);
+    for (const int command : {int(FrameMenu::ID_PROGREM_NEW), int(FrameMenu::ID_PROGREM_OPEN)}) {
+        SCOPED_TRACE(command);
+        view.AddPage(0);
+        view.AddWindow(KindSingleText); // its panel previews the text at once
+        ASSERT_NE(host.windowAt(QPoint(50, 50)), kNoHandle) << "the text preview shows";
+        if (command == FrameMenu::ID_PROGREM_OPEN)
+            m_prompter->answerOpenFiles(QStringList{other});
+        ASSERT_TRUE(asks([&] { run(command); }, MessageAnswer::No));
+        EXPECT_EQ(host.windowAt(QPoint(50, 50)), kNoHandle);
+        if (command == FrameMenu::ID_PROGREM_OPEN)
+            run(FrameMenu::ID_PROGREM_NEW);
+    }
 }
 
 // ---- what is missing is said ----
