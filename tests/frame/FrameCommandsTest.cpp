@@ -16,6 +16,7 @@
 #include "RWRegistry.h"
 #include "TaviscoDoc.h"
 #include "TaviscoView.h"
+#include "TimeField.h"
 #include "WindowHost.h"
 
 #include <QAction>
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeView>
 
@@ -776,7 +776,7 @@ TEST_F(SoftwareSettingsTest, GuardedBoxNeedsThePasswordAndIsStoredOnSave)
     DWORD time = 0;
     EXPECT_FALSE(CRWRegistry::GetAutoRestartComputer(on, time) && on);
 
-    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER))
+    static_cast<TimeField*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER))
         ->setTime(QTime(3, 30, 0));
     m_dlg->accept();
     EXPECT_FALSE(m_dlg->isVisible());
@@ -790,17 +790,76 @@ TEST_F(SoftwareSettingsTest, SavedShutdownTimeShutsTheComputerDown)
 {
     open();
     box(CSoftwareSetDlg::IDC_SHUTDOWN)->click(); // not guarded: no prompt
-    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(11, 59, 1));
+    static_cast<TimeField*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(11, 59, 1));
     m_dlg->accept();
     m_main->controller().OnTimer(FrameController::TimerTimeOfDay);
     EXPECT_EQ(m_mainPower->shutdowns, 1);
+}
+
+TEST_F(SoftwareSettingsTest, DailyTimesTakeTypedDigits)
+{
+    // Keys as the keyboard sends them to the focused field.
+    const auto press = [](QWidget* field, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(field, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(field, &up);
+    };
+    const auto typeText = [&](QWidget* field, const char* text) {
+        for (const char* c = text; *c; ++c)
+            press(field, *c == ':' ? int(Qt::Key_Colon) : int(Qt::Key_0) + (*c - '0'), Qt::NoModifier,
+                  QString(QLatin1Char(*c)));
+    };
+    const struct
+    {
+        const char* how;
+        bool selectAll;
+        const char* text;
+        QTime expected;
+    } cases[] = {
+        {"digits from the start", false, "104000", QTime(10, 40, 0)},
+        {"digits over the whole text", true, "071530", QTime(7, 15, 30)},
+        {"a time with colons over the whole text", true, "22:05:09", QTime(22, 5, 9)},
+    };
+    const int fields[] = {CSoftwareSetDlg::IDC_TIME_RESTART_SOFTWARE,
+                          CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER, CSoftwareSetDlg::IDC_TIME_SHUTDOWN,
+                          CSoftwareSetDlg::IDC_TIME_OPEN, CSoftwareSetDlg::IDC_TIME_CLOSE};
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!m_dlg->isVisible())
+            run(FrameMenu::ID_MENU_SOFTWARE_SET);
+        for (const int id : fields) {
+            QWidget* field = m_dlg->control(id);
+            ASSERT_NE(qobject_cast<QAbstractSpinBox*>(field), nullptr) << id;
+            field->setFocus();
+            if (c.selectAll)
+                press(field, Qt::Key_A, Qt::ControlModifier, QString());
+            else
+                press(field, Qt::Key_Home, Qt::NoModifier, QString());
+            typeText(field, c.text);
+        }
+        m_dlg->accept();
+        const std::int64_t saved[] = {m_app->timeRestartSoftware, m_app->timeRestartComputer,
+                                      m_app->timeShutdownComputer, m_app->timeOpenSoftware,
+                                      m_app->timeCloseSoftware};
+        const QString expected = c.expected.toString(Qt::ISODate);
+        for (const std::int64_t seconds : saved)
+            EXPECT_EQ(QDateTime::fromSecsSinceEpoch(seconds).time().toString(Qt::ISODate), expected);
+        BOOL on = 0;
+        DWORD open = 0;
+        DWORD close = 0;
+        ASSERT_TRUE(CRWRegistry::GetAutoOpenAndCloseSoftware(on, open, close));
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(close).time().toString(Qt::ISODate), expected)
+            << "and stored";
+    }
 }
 
 TEST_F(SoftwareSettingsTest, ExitKeepsTheOnSaveValues)
 {
     open();
     const std::int64_t before = m_app->timeShutdownComputer;
-    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(22, 0, 0));
+    static_cast<TimeField*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(22, 0, 0));
     box(CSoftwareSetDlg::IDC_DAILY_MODE)->setChecked(true);
     m_dlg->reject();
     EXPECT_EQ(m_app->timeShutdownComputer, before);
