@@ -986,6 +986,48 @@ TEST_F(SoftwareSettingsTest, RefusedWhilePlaying)
     EXPECT_TRUE(m_main->action(FrameMenu::ID_MENU_SOFTWARE_SET)->isEnabled());
 }
 
+TEST_F(SoftwareSettingsTest, OpenAgainOnceTheTimedListIsEmpty)
+{
+    create();
+    ViewSchedule& schedule = m_main->schedule();
+    auto& entries = m_app->document()->m_ledTimer;
+    const auto settingsOpen = [this] {
+        const bool enabled = m_main->action(FrameMenu::ID_MENU_SOFTWARE_SET)->isEnabled();
+        run(FrameMenu::ID_MENU_SOFTWARE_SET);
+        const bool shown = m_main->softwareSettings()->isVisible();
+        m_main->softwareSettings()->reject();
+        EXPECT_EQ(enabled, shown) << "the command's state says what it does";
+        return shown;
+    };
+    const auto armWithAnEntry = [&] {
+        schedule.setListDialogRunner([&] {
+            entries.push_back(std::make_unique<LedTimer>());
+            return true;
+        });
+        schedule.OnTimerList();
+        ASSERT_TRUE(m_main->view().isTimedPlay());
+    };
+
+    armWithAnEntry();
+    EXPECT_FALSE(settingsOpen()) << "timed play runs";
+    // The list emptied in its dialog.
+    schedule.setListDialogRunner([&] {
+        entries.clear();
+        return true;
+    });
+    schedule.OnTimerList();
+    EXPECT_TRUE(settingsOpen());
+
+    // File > New drops the program's entries with it.
+    armWithAnEntry();
+    m_main->view().AddPage(0);
+    EXPECT_FALSE(settingsOpen());
+    m_prompter->answerMessage(MessageAnswer::No); // not saved
+    run(FrameMenu::ID_PROGREM_NEW);
+    ASSERT_TRUE(entries.empty());
+    EXPECT_TRUE(settingsOpen());
+}
+
 // ---- double screen ----
 
 TEST_F(FrameCommandsTest, DoubleScreenDialogShowsTheDefaults)
