@@ -106,6 +106,8 @@ void FrameController::readOptions()
     read(&CRWRegistry::GetAutoStartNetModeSend, m_bAutoStartNetModeSend);
     read(&CRWRegistry::GetAutoRun, m_bAutoRun);
     read(&CRWRegistry::GetInteractiveMode, m_bInteractiveMode);
+    DWORD noSingleMode = 0;
+    m_noSingleMode = CRWRegistry::GetNoSingelMode(noSingleMode) ? noSingleMode : 0;
 }
 
 void FrameController::SetTimer(int id, int periodMs)

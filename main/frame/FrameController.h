@@ -147,6 +147,8 @@ public:
     BOOL autoRun() const { return m_bAutoRun; }
     void setAutoRun(BOOL on);
     BOOL interactiveMode() const { return m_bInteractiveMode; }
+    // The stored "dnNoSingelMode" as creation read it (0 when missing); nothing uses it further.
+    DWORD noSingleMode() const { return m_noSingleMode; }
     // Tells the sending library: off, or on with the interactive frame count.
     void setInteractiveMode(BOOL on);
     int interactiveFrame() const { return m_nInteractiveFrame; }
@@ -234,5 +236,6 @@ private:
     BOOL m_bAutoRun = 0;
     BOOL m_bInteractiveMode = 0;
     int m_nInteractiveFrame = 2;
+    DWORD m_noSingleMode = 0;
     BOOL m_bRecording = 0;
 };
