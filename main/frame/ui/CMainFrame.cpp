@@ -148,9 +148,9 @@ void CMainFrame::createOutputWindow()
     // The view's first update names the frame by the program's own name, whatever the
     // language: a second start finds the running one by this title.
     setWindowTitle(QStringLiteral("Corvane"));
-    m_view.OnInitialUpdate();
     if (auto* form = qobject_cast<ProgramTreeWidget*>(centralWidget()))
-        form->ShowToolFrame();
+        form->OnInitialUpdate();
+    m_view.OnInitialUpdate();
 }
 
 bool CMainFrame::OnCreate()
