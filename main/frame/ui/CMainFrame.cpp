@@ -135,8 +135,7 @@ void CMainFrame::createOutputWindow()
             m_record->OnCycleEnd();
     };
     hooks.geometryChanged = [this](const RECT& rect) {
-        // The LED screen is where the output window is: area.cfg and saved programs say so.
-        m_controller->setScreenRect(rect);
+        m_controller->OnOutputMoved(rect);
         if (m_settings)
             m_settings->SetPlayWindowRect(rect);
     };
