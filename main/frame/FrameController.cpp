@@ -106,6 +106,8 @@ void FrameController::readOptions()
     read(&CRWRegistry::GetAutoStartNetModeSend, m_bAutoStartNetModeSend);
     read(&CRWRegistry::GetAutoRun, m_bAutoRun);
     read(&CRWRegistry::GetInteractiveMode, m_bInteractiveMode);
+    DWORD noSingleMode = 0;
+    m_noSingleMode = CRWRegistry::GetNoSingelMode(noSingleMode) ? noSingleMode : 0;
 }
 
 void FrameController::SetTimer(int id, int periodMs)
@@ -348,19 +350,42 @@ void FrameController::OnHotKey(int id)
         break;
     }
     case HotKeyClipCursor:
-        if (m_output) {
-            const RECT rect = m_output->screenRect();
-            if (!m_window.clipCursor(&rect))
-                qCInfo(lcFrame) << "the desktop cannot confine the pointer";
+        // Pressed again, it frees the pointer as Alt+F8 does.
+        if (m_cursorConfined) {
+            freeCursor();
+        } else if (m_output) {
+            confineCursor();
             m_output->setFollowMouse(false);
         }
         break;
     case HotKeyFreeCursor:
-        m_window.clipCursor(nullptr);
+        freeCursor();
         break;
     default:
         break;
     }
+}
+
+void FrameController::confineCursor()
+{
+    const RECT rect = m_output->screenRect();
+    m_cursorConfined = m_window.clipCursor(&rect);
+    if (!m_cursorConfined)
+        qCInfo(lcFrame) << "keeping the pointer inside the output window is unavailable on this desktop";
+}
+
+void FrameController::freeCursor()
+{
+    m_window.clipCursor(nullptr);
+    m_cursorConfined = false;
+}
+
+void FrameController::OnOutputMoved(const RECT& rect)
+{
+    // The LED screen is where the output window is: area.cfg and saved programs say so.
+    m_rcScreen = rect;
+    if (m_cursorConfined && m_output)
+        confineCursor();
 }
 
 std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint32_t wParam,
@@ -563,6 +588,8 @@ bool FrameController::OnClose(CloseCause cause)
 
 void FrameController::OnDestroy()
 {
+    if (m_cursorConfined)
+        freeCursor();
     for (auto& timer : m_timers)
         timer.second->stop();
     const std::optional<QSet<QString>> pages = pageFilesInUse();

@@ -74,7 +74,13 @@ public:
     void SetTimer(int id, int periodMs);
     void KillTimer(int id);
 
+    // F11 switches the interactive mode; Alt+F7 keeps the pointer inside the output window
+    // (pressed again it frees it) and stops the window following the mouse; Alt+F8 frees it.
     void OnHotKey(int id);
+    bool isCursorConfined() const { return m_cursorConfined; }
+    // The output window moved or was sized (its screen rectangle now): a confined pointer is
+    // kept inside its new place.
+    void OnOutputMoved(const RECT& rect);
     // A message relayed by an outside sender; refused (-1) unless the guard lets it through.
     std::int32_t OnRelayedMessage(std::uint32_t message, std::uint32_t wParam, std::uint32_t lParam);
     void OnAreaRectChanged();
@@ -147,6 +153,8 @@ public:
     BOOL autoRun() const { return m_bAutoRun; }
     void setAutoRun(BOOL on);
     BOOL interactiveMode() const { return m_bInteractiveMode; }
+    // The stored "dnNoSingelMode" as creation read it (0 when missing); nothing uses it further.
+    DWORD noSingleMode() const { return m_noSingleMode; }
     // Tells the sending library: off, or on with the interactive frame count.
     void setInteractiveMode(BOOL on);
     int interactiveFrame() const { return m_nInteractiveFrame; }
@@ -195,6 +203,8 @@ private:
     void runTimeOfDayActions();
     TimeOfDayActions::Options timeOfDayOptions() const;
     void storeWindowOptions();
+    void confineCursor();
+    void freeCursor();
     // The names of the program folder's page files that the open program, auto.pro or a timed
     // entry's program refers to; nothing when one of them cannot be read.
     std::optional<QSet<QString>> pageFilesInUse() const;
@@ -234,5 +244,7 @@ private:
     BOOL m_bAutoRun = 0;
     BOOL m_bInteractiveMode = 0;
     int m_nInteractiveFrame = 2;
+    DWORD m_noSingleMode = 0;
     BOOL m_bRecording = 0;
+    bool m_cursorConfined = false; // Alt+F7 keeps the pointer inside the output window
 };

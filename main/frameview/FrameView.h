@@ -17,7 +17,7 @@ public:
     virtual COLORREF trackerFrame() const = 0;
 
     // Empties the program tree, the item list and the program (pages from the last to the
-    // first) and the play-list list box.
+    // first) and the play-list list box, and stops the previews of the program's windows.
     virtual void discardProgram() = 0;
     // Takes a program read whole from a file with its two colours and shows it; with a page,
     // page 0 is selected. `noSelection` is the view's no-selection flag after the load.

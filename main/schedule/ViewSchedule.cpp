@@ -90,6 +90,11 @@ bool ViewSchedule::isTimerSet(int id) const
     return false;
 }
 
+bool ViewSchedule::isActive() const
+{
+    return m_view.isTimedPlay() && !m_document.m_ledTimer.empty();
+}
+
 bool ViewSchedule::isPlaying() const
 {
     return m_view.isPlaying();

@@ -51,6 +51,9 @@ public:
     void OnEntriesOpened();
     void OnTimer(int id);
     bool isTimerSet(int id) const;
+    // Timed play is armed and its list holds entries it may start. Emptied (in the list
+    // dialog, or with the program by New or Open) it holds nothing back.
+    bool isActive() const;
 
     TimedPlaySchedule& schedule() { return m_schedule; }
     // Replaces the list dialog the timed-play list command runs.

@@ -517,7 +517,7 @@ void CTaviscoView::DeletePageForDoubleScreen()
 
 void CTaviscoView::SyncTrackerRect()
 {
-    if (m_program.GetPageCount() > 0 && selectionExists()) {
+    if (m_program.GetPageCount() > 0 && hasSelectedWindow()) {
         PLAYWINDOWINFO window;
         m_program.GetWindow(window, m_nPage, m_nWindow);
         m_output.setTrackerRect(window.rcWindow);
@@ -640,6 +640,8 @@ void CTaviscoView::discardProgram()
         m_program.DeletePage(page);
     m_nPage = -1;
     m_nWindow = -1;
+    // The preview of the window that was selected would stay on the output window.
+    StopPreviews();
 }
 
 void CTaviscoView::loadProgram(CProgramData program, COLORREF screenBack, COLORREF trackerFrame,
@@ -682,7 +684,7 @@ void CTaviscoView::ShowPropertyPanel(int kind)
         m_panels->showPanel(kind);
 }
 
-bool CTaviscoView::selectionExists() const
+bool CTaviscoView::hasSelectedWindow() const
 {
     return m_nPage >= 0 && m_nPage < m_program.GetPageCount() && m_nWindow >= 0 &&
            m_nWindow < m_program.GetWindowCount(m_nPage);
@@ -707,7 +709,7 @@ void CTaviscoView::UpdatePropertyPanel()
         m_output.refresh();
         return;
     }
-    if (!selectionExists())
+    if (!hasSelectedWindow())
         return;
     PLAYWINDOWINFO window;
     m_program.GetWindow(window, m_nPage, m_nWindow);
@@ -726,7 +728,7 @@ void CTaviscoView::UpdatePropertyPanel()
 
 void CTaviscoView::OnWindowRectChanged(const RECT& rect)
 {
-    if (m_program.GetPageCount() < 1 || !selectionExists())
+    if (m_program.GetPageCount() < 1 || !hasSelectedWindow())
         return;
     // While a program plays the tracker is empty, and the output window still reports it
     // when it moves or becomes top-most: that is no size the operator gave the window.

@@ -62,6 +62,8 @@ public:
     ViewOutput& output() { return m_output; }
     int selectedPage() const { return m_nPage; }
     int selectedWindow() const { return m_nWindow; }
+    // The selected page and window are a window of the program.
+    bool hasSelectedWindow() const;
     COLORREF screenBack() const override { return m_crBack; }
     COLORREF trackerFrame() const override { return m_crFrame; }
 
@@ -203,7 +205,6 @@ private:
     void pushPass(int page, const RECT& r, Qt::Orientation along);
     void refreshSelectionDisplay();
     void restoreMouseDrag();
-    bool selectionExists() const;
 
     ViewOutput& m_output;
     ViewFrame& m_frame;

@@ -16,6 +16,8 @@
 #include "RWRegistry.h"
 #include "TaviscoDoc.h"
 #include "TaviscoView.h"
+#include "TimeField.h"
+#include "WindowHost.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +31,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeView>
 
@@ -612,6 +613,28 @@ TEST_F(SaveQuestionTest, AskedForExactlyWhenTheProgramChanged)
     m_main.reset();
 }
 
+TEST_F(SaveQuestionTest, NewAndOpenTakeThePreviousProgramsPreviewOffTheOutputWindow)
+{
+    const QString other = m_dir->path() + QStringLiteral("/other.pro");
+    writeProgram(other);
+    create();
+    CTaviscoView& view = m_main->view();
+    WindowHost& host = m_main->output().host();
+    m_main->output().resize(300, 200);
+    for (const int command : {int(FrameMenu::ID_PROGREM_NEW), int(FrameMenu::ID_PROGREM_OPEN)}) {
+        SCOPED_TRACE(command);
+        view.AddPage(0);
+        view.AddWindow(KindSingleText); // its panel previews the text at once
+        ASSERT_NE(host.windowAt(QPoint(50, 50)), kNoHandle) << "the text preview shows";
+        if (command == FrameMenu::ID_PROGREM_OPEN)
+            m_prompter->answerOpenFiles(QStringList{other});
+        ASSERT_TRUE(asks([&] { run(command); }, MessageAnswer::No));
+        EXPECT_EQ(host.windowAt(QPoint(50, 50)), kNoHandle);
+        if (command == FrameMenu::ID_PROGREM_OPEN)
+            run(FrameMenu::ID_PROGREM_NEW);
+    }
+}
+
 // ---- what is missing is said ----
 
 TEST_F(FrameCommandsTest, CommandsWithNothingToWorkOnSayWhatIsMissing)
@@ -753,7 +776,7 @@ TEST_F(SoftwareSettingsTest, GuardedBoxNeedsThePasswordAndIsStoredOnSave)
     DWORD time = 0;
     EXPECT_FALSE(CRWRegistry::GetAutoRestartComputer(on, time) && on);
 
-    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER))
+    static_cast<TimeField*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER))
         ->setTime(QTime(3, 30, 0));
     m_dlg->accept();
     EXPECT_FALSE(m_dlg->isVisible());
@@ -767,17 +790,76 @@ TEST_F(SoftwareSettingsTest, SavedShutdownTimeShutsTheComputerDown)
 {
     open();
     box(CSoftwareSetDlg::IDC_SHUTDOWN)->click(); // not guarded: no prompt
-    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(11, 59, 1));
+    static_cast<TimeField*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(11, 59, 1));
     m_dlg->accept();
     m_main->controller().OnTimer(FrameController::TimerTimeOfDay);
     EXPECT_EQ(m_mainPower->shutdowns, 1);
+}
+
+TEST_F(SoftwareSettingsTest, DailyTimesTakeTypedDigits)
+{
+    // Keys as the keyboard sends them to the focused field.
+    const auto press = [](QWidget* field, int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(field, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(field, &up);
+    };
+    const auto typeText = [&](QWidget* field, const char* text) {
+        for (const char* c = text; *c; ++c)
+            press(field, *c == ':' ? int(Qt::Key_Colon) : int(Qt::Key_0) + (*c - '0'), Qt::NoModifier,
+                  QString(QLatin1Char(*c)));
+    };
+    const struct
+    {
+        const char* how;
+        bool selectAll;
+        const char* text;
+        QTime expected;
+    } cases[] = {
+        {"digits from the start", false, "104000", QTime(10, 40, 0)},
+        {"digits over the whole text", true, "071530", QTime(7, 15, 30)},
+        {"a time with colons over the whole text", true, "22:05:09", QTime(22, 5, 9)},
+    };
+    const int fields[] = {CSoftwareSetDlg::IDC_TIME_RESTART_SOFTWARE,
+                          CSoftwareSetDlg::IDC_TIME_RESTART_COMPUTER, CSoftwareSetDlg::IDC_TIME_SHUTDOWN,
+                          CSoftwareSetDlg::IDC_TIME_OPEN, CSoftwareSetDlg::IDC_TIME_CLOSE};
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (!m_dlg->isVisible())
+            run(FrameMenu::ID_MENU_SOFTWARE_SET);
+        for (const int id : fields) {
+            QWidget* field = m_dlg->control(id);
+            ASSERT_NE(qobject_cast<QAbstractSpinBox*>(field), nullptr) << id;
+            field->setFocus();
+            if (c.selectAll)
+                press(field, Qt::Key_A, Qt::ControlModifier, QString());
+            else
+                press(field, Qt::Key_Home, Qt::NoModifier, QString());
+            typeText(field, c.text);
+        }
+        m_dlg->accept();
+        const std::int64_t saved[] = {m_app->timeRestartSoftware, m_app->timeRestartComputer,
+                                      m_app->timeShutdownComputer, m_app->timeOpenSoftware,
+                                      m_app->timeCloseSoftware};
+        const QString expected = c.expected.toString(Qt::ISODate);
+        for (const std::int64_t seconds : saved)
+            EXPECT_EQ(QDateTime::fromSecsSinceEpoch(seconds).time().toString(Qt::ISODate), expected);
+        BOOL on = 0;
+        DWORD open = 0;
+        DWORD close = 0;
+        ASSERT_TRUE(CRWRegistry::GetAutoOpenAndCloseSoftware(on, open, close));
+        EXPECT_EQ(QDateTime::fromSecsSinceEpoch(close).time().toString(Qt::ISODate), expected)
+            << "and stored";
+    }
 }
 
 TEST_F(SoftwareSettingsTest, ExitKeepsTheOnSaveValues)
 {
     open();
     const std::int64_t before = m_app->timeShutdownComputer;
-    static_cast<QTimeEdit*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(22, 0, 0));
+    static_cast<TimeField*>(m_dlg->control(CSoftwareSetDlg::IDC_TIME_SHUTDOWN))->setTime(QTime(22, 0, 0));
     box(CSoftwareSetDlg::IDC_DAILY_MODE)->setChecked(true);
     m_dlg->reject();
     EXPECT_EQ(m_app->timeShutdownComputer, before);
@@ -827,6 +909,28 @@ TEST_F(SoftwareSettingsTest, TypingASizeKeepsTheSelectedWindowWhole)
     EXPECT_EQ(m_main->output().width(), 250);
     EXPECT_EQ(m_main->output().height(), 120);
     view.program().GetWindow(window, 0, 0);
+    EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
+
+    // Narrower and lower than the window: the tracker shows the part inside, and the window
+    // keeps its rectangle, also as the output window moves.
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("60"));
+    type(CSoftwareSetDlg::IDC_HEIGHT, QStringLiteral("40"));
+    ASSERT_EQ(m_main->output().size(), QSize(60, 40));
+    EXPECT_EQ(m_main->output().trackerRect(), (RECT{0, 0, 60, 40}));
+    type(CSoftwareSetDlg::IDC_POS_X, QStringLiteral("30"));
+    view.program().GetWindow(window, 0, 0);
+    EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
+    // Large again, the whole window shows, and it is saved whole.
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("300"));
+    type(CSoftwareSetDlg::IDC_HEIGHT, QStringLiteral("200"));
+    EXPECT_EQ(m_main->output().trackerRect(), (RECT{0, 0, 150, 100}));
+    const QString saved = m_dir->path() + QStringLiteral("/saved.pro");
+    m_prompter->answerSaveFile(saved);
+    run(FrameMenu::ID_PROGREM_SAVE);
+    int mark = 0;
+    const ProgramFile::Load load = ProgramFile::Open(saved, TimerSection::Saved, mark);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded);
+    load.data.program.GetWindow(window, 0, 0);
     EXPECT_EQ(window.rcWindow, (RECT{0, 0, 150, 100}));
 
     // Leaving an edit that was not typed in moves nothing.
@@ -880,6 +984,48 @@ TEST_F(SoftwareSettingsTest, RefusedWhilePlaying)
     EXPECT_FALSE(m_main->softwareSettings()->isVisible());
     m_main->view().OnStop();
     EXPECT_TRUE(m_main->action(FrameMenu::ID_MENU_SOFTWARE_SET)->isEnabled());
+}
+
+TEST_F(SoftwareSettingsTest, OpenAgainOnceTheTimedListIsEmpty)
+{
+    create();
+    ViewSchedule& schedule = m_main->schedule();
+    auto& entries = m_app->document()->m_ledTimer;
+    const auto settingsOpen = [this] {
+        const bool enabled = m_main->action(FrameMenu::ID_MENU_SOFTWARE_SET)->isEnabled();
+        run(FrameMenu::ID_MENU_SOFTWARE_SET);
+        const bool shown = m_main->softwareSettings()->isVisible();
+        m_main->softwareSettings()->reject();
+        EXPECT_EQ(enabled, shown) << "the command's state says what it does";
+        return shown;
+    };
+    const auto armWithAnEntry = [&] {
+        schedule.setListDialogRunner([&] {
+            entries.push_back(std::make_unique<LedTimer>());
+            return true;
+        });
+        schedule.OnTimerList();
+        ASSERT_TRUE(m_main->view().isTimedPlay());
+    };
+
+    armWithAnEntry();
+    EXPECT_FALSE(settingsOpen()) << "timed play runs";
+    // The list emptied in its dialog.
+    schedule.setListDialogRunner([&] {
+        entries.clear();
+        return true;
+    });
+    schedule.OnTimerList();
+    EXPECT_TRUE(settingsOpen());
+
+    // File > New drops the program's entries with it.
+    armWithAnEntry();
+    m_main->view().AddPage(0);
+    EXPECT_FALSE(settingsOpen());
+    m_prompter->answerMessage(MessageAnswer::No); // not saved
+    run(FrameMenu::ID_PROGREM_NEW);
+    ASSERT_TRUE(entries.empty());
+    EXPECT_TRUE(settingsOpen());
 }
 
 // ---- double screen ----

@@ -69,6 +69,16 @@ TEST_F(Frame, AutoStartSendsOnceAndCompactModeFollowsTheStoredOption)
     EXPECT_EQ(m_window.events.last(), QStringLiteral("compact"));
 }
 
+TEST_F(Frame, CreationReadsTheNoSingleMode)
+{
+    start();
+    EXPECT_EQ(m_frame->noSingleMode(), 0u) << "missing";
+    stop();
+    CRWRegistry::SetNoSingelMode(3);
+    start();
+    EXPECT_EQ(m_frame->noSingleMode(), 3u);
+}
+
 TEST_F(Frame, InteractiveHotKeySetsTheFrameBeforeTurningTheModeOn)
 {
     CRWRegistry::SetInteractiveFrame(7);

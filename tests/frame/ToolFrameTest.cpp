@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -88,8 +89,11 @@ TEST_F(ToolFrame, OneSetOfButtonsShownAfterTheFirstUpdateBesideTheDockStatic)
     for (QAction* action : tools()->toolBar()->actions())
         commands.push_back(action->data().toInt());
     EXPECT_EQ(commands, (std::vector<int>{12347, 32771, 32772, 12345, 12346}));
-    for (QToolButton* button : form().findChildren<QToolButton*>())
-        EXPECT_TRUE(tools()->isAncestorOf(button)) << button->objectName().toStdString();
+    for (QToolButton* button : form().findChildren<QToolButton*>()) {
+        if (!form().tabs()->isAncestorOf(button)) { // the tab's own scroll arrows
+            EXPECT_TRUE(tools()->isAncestorOf(button)) << button->objectName().toStdString();
+        }
+    }
 
     // (0, 0) to the static's size, widened by 62, 24, 45 and 28, in the form.
     const QSize dock = form().dockStatic()->size();

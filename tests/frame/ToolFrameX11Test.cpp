@@ -1,12 +1,10 @@
 // The program view's tool frame on a real window of a private X server: placed over the view
 // at the dock static's offsets, below it the tree, and drawn there on the screen.
-// The test has a main of its own: the application must run on the private server's display.
 #include "CDockStatic.h"
 #include "CToolFrm.h"
-#include "FontFaceTable.h"
+#include "PrivateDisplayMain.h"
 #include "PrivateXServer.h"
 #include "ProgramTreeWidget.h"
-#include "QueueDrainer.h"
 #include "ScriptedPrompter.h"
 #include "TaviscoView.h"
 #include "ViewFakes.h"
@@ -17,27 +15,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <memory>
 #include <set>
 
 namespace {
-
-PrivateXServer* g_server = nullptr;
-QString g_why;
-
-// Runs the application's events until `done` holds; false at the deadline.
-bool runUntil(const std::function<bool()>& done)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 bool samePixels(const QImage& a, const QImage& b)
 {
@@ -55,8 +35,8 @@ class ToolFrameOnX : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!g_server)
-            GTEST_SKIP() << g_why.toStdString();
+        if (!privateDisplay())
+            GTEST_SKIP() << privateDisplayMissing().toStdString();
         Prompter::install(&m_prompter);
     }
     void TearDown() override { Prompter::install(nullptr); }
@@ -103,7 +83,7 @@ TEST_F(ToolFrameOnX, SitsAtTheDockStaticsOffsetsInTheViewAndIsDrawnThere)
     const QRect onScreen(form.mapToGlobal(expected.topLeft()), expected.size());
     QImage screen;
     EXPECT_TRUE(runUntil([&] {
-        screen = g_server->grab(onScreen);
+        screen = privateDisplay()->grab(onScreen);
         return samePixels(screen, own);
     })) << "the screen at "
         << onScreen.x() << "," << onScreen.y() << " does not show the tool frame";
@@ -112,35 +92,7 @@ TEST_F(ToolFrameOnX, SitsAtTheDockStaticsOffsetsInTheViewAndIsDrawnThere)
     form.move(120, 80);
     ASSERT_TRUE(runUntil([&form] { return form.geometry().topLeft() == QPoint(120, 80); }));
     const QRect moved(form.mapToGlobal(expected.topLeft()), expected.size());
-    EXPECT_TRUE(runUntil([&] { return samePixels(g_server->grab(moved), own); }));
+    EXPECT_TRUE(runUntil([&] { return samePixels(privateDisplay()->grab(moved), own); }));
 }
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
-    // The server starts before the application, which then connects to it; listing the tests
-    // needs neither.
-    std::unique_ptr<PrivateXServer> server;
-    if (!::testing::GTEST_FLAG(list_tests)) {
-        server = std::make_unique<PrivateXServer>();
-        if (server->start(QSize(800, 600), &g_why)) {
-            qputenv("DISPLAY", server->name());
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            g_server = server.get();
-        } else {
-            server.reset();
-        }
-    }
-    if (!g_server)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        FontFaceTable::prepare();
-        QueueDrainer drainer;
-        result = RUN_ALL_TESTS();
-    }
-    return result;
-}

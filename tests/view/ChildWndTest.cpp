@@ -159,6 +159,31 @@ TEST_F(OutputWindowTest, ResizingAWindowWithTheTrackerUpdatesTheModel)
     EXPECT_EQ(moved.rcWindow, (RECT{10, 10, 100, 80}));
 }
 
+TEST_F(OutputWindowTest, SizingOrMovingTheWindowShowsThePlayWindowCutAndNeverChangesIt)
+{
+    window.show();
+    window.resize(300, 200);
+    pageWithWindow(RECT{0, 0, 300, 200}, RECT{100, 10, 150, 60});
+    const struct
+    {
+        QSize size;
+        RECT shown;
+    } cases[] = {
+        {QSize(120, 40), RECT{100, 10, 120, 40}}, // cut on the right and below
+        {QSize(60, 40), RECT{60, 10, 60, 40}},    // outside: cut to nothing at the right edge
+        {QSize(300, 200), RECT{100, 10, 150, 60}},
+    };
+    for (const auto& c : cases) {
+        window.resize(c.size);
+        window.move(window.pos() + QPoint(5, 5));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window.trackerRect(), c.shown) << c.size.width();
+        PLAYWINDOWINFO kept;
+        view.program().GetWindow(kept, 0, 0);
+        EXPECT_EQ(kept.rcWindow, (RECT{100, 10, 150, 60})) << c.size.width();
+    }
+}
+
 TEST_F(OutputWindowTest, EnterDoesNotCloseAndClosingOnlyHides)
 {
     window.show();

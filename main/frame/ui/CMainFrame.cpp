@@ -135,8 +135,7 @@ void CMainFrame::createOutputWindow()
             m_record->OnCycleEnd();
     };
     hooks.geometryChanged = [this](const RECT& rect) {
-        // The LED screen is where the output window is: area.cfg and saved programs say so.
-        m_controller->setScreenRect(rect);
+        m_controller->OnOutputMoved(rect);
         if (m_settings)
             m_settings->SetPlayWindowRect(rect);
     };
@@ -148,9 +147,9 @@ void CMainFrame::createOutputWindow()
     // The view's first update names the frame by the program's own name, whatever the
     // language: a second start finds the running one by this title.
     setWindowTitle(QStringLiteral("Corvane"));
-    m_view.OnInitialUpdate();
     if (auto* form = qobject_cast<ProgramTreeWidget*>(centralWidget()))
-        form->ShowToolFrame();
+        form->OnInitialUpdate();
+    m_view.OnInitialUpdate();
 }
 
 bool CMainFrame::OnCreate()
@@ -174,8 +173,8 @@ bool CMainFrame::OnCreate()
             TogglePlayScreen();
         placeFrame();
         m_settings = new CSoftwareSetDlg(
-            *m_controller, m_controller->app(), *m_output, m_prompter,
-            [this] { return m_view.isPlaying() || m_view.isTimedPlay(); }, this);
+            *m_controller, m_controller->app(), *m_output, m_prompter, [this] { return settingsLocked(); },
+            this);
         LocalizeMenu();
         PlayTestDriver::startIfRequested(
             m_view, *m_output, [this] { close(); }, this);
@@ -314,7 +313,7 @@ void CMainFrame::updateCommandState(QAction* action)
                                                              : QStringLiteral("IS_SHOWPLAYCHILD")));
         return;
     case FrameMenu::ID_MENU_SOFTWARE_SET:
-        action->setEnabled(!m_view.isPlaying() && !m_view.isTimedPlay());
+        action->setEnabled(!settingsLocked());
         return;
     default:
         break;
@@ -400,9 +399,15 @@ void CMainFrame::TogglePlayScreen()
     m_output->setVisible(m_bPlayScreenShown);
 }
 
+bool CMainFrame::settingsLocked() const
+{
+    // The settings would move the output window under a program that plays or may start.
+    return m_view.isPlaying() || m_schedule->isActive();
+}
+
 void CMainFrame::OnSoftwareSet()
 {
-    if (!m_settings || m_view.isPlaying() || m_view.isTimedPlay())
+    if (!m_settings || settingsLocked())
         return;
     m_settings->SetPlayWindowRect(m_output->screenRect());
     m_settings->adjustSize();

@@ -111,6 +111,8 @@ private:
     void closeOpenDialogs();
     // The property panels beside the tree of `form`, driven by the view.
     void createPropertyPanels(ProgramTreeWidget& form);
+    // While a program plays or timed play may start one, the software settings stay closed.
+    bool settingsLocked() const;
     void OnSoftwareSet();
     void OnRecord();
     void OnDoubleScreen();

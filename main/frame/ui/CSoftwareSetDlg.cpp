@@ -9,6 +9,7 @@
 #include "ProgramFileCommands.h"
 #include "RWRegistry.h"
 #include "TaviscoApp.h"
+#include "TimeField.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 
 namespace {
 
@@ -134,12 +134,12 @@ QCheckBox* CSoftwareSetDlg::addBox(int id, const char* text)
     return box;
 }
 
-QTimeEdit* CSoftwareSetDlg::addTime(int id)
+TimeField* CSoftwareSetDlg::addTime(int id)
 {
-    auto* edit = new QTimeEdit(this);
-    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    setControlId(edit, id);
-    return edit;
+    // Typed digits fill the time in as typed; the arrows step the field under the cursor.
+    auto* field = new TimeField(this);
+    setControlId(field, id);
+    return field;
 }
 
 QLineEdit* CSoftwareSetDlg::addNumber(int id)
@@ -179,7 +179,7 @@ void CSoftwareSetDlg::showValues()
 void CSoftwareSetDlg::showSavedValues()
 {
     const auto time = [this](int id, std::int64_t seconds) {
-        static_cast<QTimeEdit*>(control(id))->setTime(timeOfDay(seconds));
+        static_cast<TimeField*>(control(id))->setTime(timeOfDay(seconds));
     };
     check(IDC_RESTART_SOFTWARE, m_app.bAutoRestartSoftware);
     time(IDC_TIME_RESTART_SOFTWARE, m_app.timeRestartSoftware);
@@ -267,7 +267,7 @@ void CSoftwareSetDlg::onGuardedBox(QCheckBox* box)
         box->setChecked(false);
 }
 
-std::int64_t CSoftwareSetDlg::pickedTime(const QTimeEdit* edit) const
+std::int64_t CSoftwareSetDlg::pickedTime(const TimeField* edit) const
 {
     return QDateTime(Clock::instance().now().date(), edit->time()).toSecsSinceEpoch();
 }
@@ -277,7 +277,7 @@ void CSoftwareSetDlg::accept()
     const auto checked = [this](int id) -> BOOL {
         return static_cast<QCheckBox*>(control(id))->isChecked() ? 1 : 0;
     };
-    const auto time = [this](int id) { return pickedTime(static_cast<QTimeEdit*>(control(id))); };
+    const auto time = [this](int id) { return pickedTime(static_cast<TimeField*>(control(id))); };
     // Times are stored as the low 32 bits of the picked instant.
     const auto stored = [](std::int64_t seconds) { return static_cast<DWORD>(seconds); };
 

@@ -12,7 +12,7 @@ class FrameOutput;
 class Prompter;
 class QCheckBox;
 class QLineEdit;
-class QTimeEdit;
+class TimeField;
 
 // The software settings (dialog 205): the output window's place and size, its behaviour,
 // what happens at start-up, the daily automatic actions, daily mode, the sending library's
@@ -78,7 +78,7 @@ public slots:
 
 private:
     QCheckBox* addBox(int id, const char* text);
-    QTimeEdit* addTime(int id);
+    TimeField* addTime(int id);
     QLineEdit* addNumber(int id);
     void check(int id, BOOL on);
     void showValues();
@@ -86,7 +86,7 @@ private:
     void onPositionEdited();
     void onImmediateBox(int id, bool on);
     void onGuardedBox(QCheckBox* box);
-    std::int64_t pickedTime(const QTimeEdit* edit) const;
+    std::int64_t pickedTime(const TimeField* edit) const;
 
     FrameController& m_frame;
     CTaviscoApp& m_app;

@@ -6,7 +6,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,12 +18,13 @@ Display* display(void* handle)
     return static_cast<Display*>(handle);
 }
 
-// XGrabKey reports a key held by another client asynchronously, as an error.
-int g_grabFailed = 0;
+// Requests report their failures asynchronously, as errors (XGrabKey a key that another
+// client holds); the first one since the last sync is kept here.
+int g_firstError = 0;
 int recordError(Display*, XErrorEvent* event)
 {
-    if (event->error_code == BadAccess)
-        g_grabFailed = 1;
+    if (g_firstError == 0)
+        g_firstError = event->error_code;
     return 0;
 }
 
@@ -79,20 +83,29 @@ bool X11Desktop::registerHotKey(int id, Modifier modifier, Key key)
     if (code == 0)
         return false;
     const unsigned modifiers = modifier == Alt ? Mod1Mask : 0;
+    const bool failed = runChecked([&] {
+        for (unsigned ignored : kIgnoredModifiers)
+            XGrabKey(d, code, modifiers | ignored, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+    });
+    if (failed)
+        return false;
+    m_keys[{code, modifiers}] = id;
+    return true;
+}
+
+template <typename Requests> bool X11Desktop::runChecked(const Requests& requests)
+{
+    Display* d = display(m_display);
     XErrorHandler previous = XSetErrorHandler(recordError);
-    g_grabFailed = 0;
-    for (unsigned ignored : kIgnoredModifiers)
-        XGrabKey(d, code, modifiers | ignored, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
+    g_firstError = 0;
+    requests();
     XSync(d, False);
     XSetErrorHandler(previous);
     // Events read while syncing wait in Xlib's queue, where the socket notifier cannot see them.
     if (XQLength(d) > 0)
         QMetaObject::invokeMethod(
             this, [this] { readEvents(); }, Qt::QueuedConnection);
-    if (g_grabFailed)
-        return false;
-    m_keys[{code, modifiers}] = id;
-    return true;
+    return g_firstError != 0;
 }
 
 void X11Desktop::readEvents()
@@ -125,9 +138,60 @@ bool X11Desktop::click(int x, int y)
     return true;
 }
 
-bool X11Desktop::confinePointer(const RECT*)
+bool X11Desktop::hasPointerBarriers()
 {
-    // Confining the pointer needs a pointer grab on X, which would take the clicks away from
-    // the output window it is meant for: not offered here.
-    return false;
+    // Pointer barriers came with version 5 of the XFixes extension.
+    Display* d = display(m_display);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    return XFixesQueryExtension(d, &eventBase, &errorBase) && XFixesQueryVersion(d, &major, &minor) &&
+           major >= 5;
+}
+
+void X11Desktop::removeBarriers()
+{
+    for (const unsigned long barrier : m_barriers)
+        XFixesDestroyPointerBarrier(display(m_display), barrier);
+    m_barriers.clear();
+}
+
+bool X11Desktop::confinePointer(const RECT* rect)
+{
+    if (!m_display)
+        return false;
+    Display* d = display(m_display);
+    if (!rect) {
+        removeBarriers();
+        XFlush(d);
+        return true;
+    }
+    // A pointer grab confined to a window would take the clicks away from the window it is
+    // meant for; barriers on the rectangle's edges only stop the pointer crossing them.
+    if (rect->right <= rect->left || rect->bottom <= rect->top || !hasPointerBarriers())
+        return false;
+    removeBarriers();
+    const Window root = DefaultRootWindow(d);
+    const int l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
+    const bool failed = runChecked([&] {
+        // The pointer goes inside first, as the barriers keep it only where it is.
+        Window rootReturn = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned buttons = 0;
+        if (XQueryPointer(d, root, &rootReturn, &child, &x, &y, &windowX, &windowY, &buttons)) {
+            const int insideX = std::clamp(x, l, r - 1);
+            const int insideY = std::clamp(y, t, b - 1);
+            if (insideX != x || insideY != y)
+                XWarpPointer(d, None, root, 0, 0, 0, 0, insideX, insideY);
+        }
+        // No direction passes; the server holds the pointer on a left or top barrier and one
+        // pixel before a right or bottom one, so it stays within left..right-1, top..bottom-1.
+        const int edges[4][4] = {{l, t, l, b}, {r, t, r, b}, {l, t, r, t}, {l, b, r, b}};
+        for (const auto& e : edges)
+            m_barriers.push_back(XFixesCreatePointerBarrier(d, root, e[0], e[1], e[2], e[3], 0, 0, nullptr));
+    });
+    if (failed) {
+        removeBarriers();
+        XFlush(d);
+        return false;
+    }
+    return true;
 }

@@ -6,14 +6,16 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 class QSocketNotifier;
 
 // The desktop services the main frame needs from the X window system: global hot keys,
-// and simulated clicks. It keeps a connection of its own to the
-// display, so it works whatever Qt's platform plug-in does; it is available only when the
-// application runs on xcb (not offscreen, not Wayland), and otherwise every call reports
-// false. GUI thread only.
+// simulated clicks and keeping the pointer inside a rectangle. It keeps a connection of its
+// own to the display, so it works whatever Qt's platform plug-in does; it is available only
+// when the application runs on xcb (not offscreen, not Wayland), and otherwise every call
+// reports false. What it set up ends with the connection, at the latest when it is destroyed.
+// GUI thread only.
 class X11Desktop : public QObject
 {
     Q_OBJECT
@@ -41,8 +43,12 @@ public:
     // desktop is unavailable or another program holds the key.
     bool registerHotKey(int id, Modifier modifier, Key key);
     bool click(int x, int y);
-    // Keeps the pointer inside `rect`; null frees it. Not offered on X (always false).
+    // Keeps the pointer inside `rect` (screen coordinates, right and bottom excluded), moving
+    // it there first when it is outside; null frees it. A new rectangle replaces the old one.
+    // Clicks still go to the windows under the pointer. False when the desktop cannot do it
+    // (no X display, or an X server without pointer barriers).
     bool confinePointer(const RECT* rect);
+    bool isPointerConfined() const { return !m_barriers.empty(); }
 
 signals:
     void hotKey(int id);
@@ -50,8 +56,13 @@ signals:
 private:
     void connectTo(const char* displayName);
     void readEvents();
+    // Makes the requests and waits for the server's answer: true when one of them failed.
+    template <typename Requests> bool runChecked(const Requests& requests);
+    bool hasPointerBarriers();
+    void removeBarriers();
 
     void* m_display = nullptr;                           // Display*, owned
     QSocketNotifier* m_notifier = nullptr;               // child
     std::map<std::pair<unsigned, unsigned>, int> m_keys; // (key code, modifiers) -> id
+    std::vector<unsigned long> m_barriers;               // XFixes pointer barriers of this connection
 };

@@ -292,7 +292,9 @@ void CChildWnd::afterGeometryChange()
     m_rcWindow = screenRect();
     // Kept for the next start: where the window is now, not where it was created.
     m_rcRestore = m_rcWindow;
-    positionUpdate();
+    // Moving or sizing the window moves no play window: the tracker only shows them, so the
+    // program keeps every window's rectangle (a smaller window shows them cut).
+    refresh();
     if (m_hooks.geometryChanged)
         m_hooks.geometryChanged(m_rcWindow);
 }
@@ -325,18 +327,30 @@ void CChildWnd::resizeEvent(QResizeEvent* event)
     m_host->resize(size());
     m_composed = Surface(width(), height());
     m_sceneKept = false;
-    RECT& t = m_tracker.m_rect;
-    if (t.right > t.left && t.bottom > t.top) {
-        t.left = std::clamp(t.left, 0, width());
-        t.right = std::clamp(t.right, 0, width());
-        t.top = std::clamp(t.top, 0, height());
-        t.bottom = std::clamp(t.bottom, 0, height());
-        if (t.right - t.left <= 9)
-            t.right = width();
-        if (t.bottom - t.top <= 9)
-            t.bottom = height();
-    }
+    clipTrackerToClient();
     afterGeometryChange();
+}
+
+void CChildWnd::clipTrackerToClient()
+{
+    RECT& t = m_tracker.m_rect;
+    // The tracker shows the selected window's part inside the window, from its whole
+    // rectangle: a window cut by a smaller size shows whole again when the size grows back.
+    if (m_view && m_view->hasSelectedWindow() && !m_view->isPlaying()) {
+        PLAYWINDOWINFO window;
+        m_view->program().GetWindow(window, m_view->selectedPage(), m_view->selectedWindow());
+        t = window.rcWindow;
+    }
+    if (t.right <= t.left || t.bottom <= t.top)
+        return;
+    t.left = std::clamp(t.left, 0, width());
+    t.right = std::clamp(t.right, 0, width());
+    t.top = std::clamp(t.top, 0, height());
+    t.bottom = std::clamp(t.bottom, 0, height());
+    if (t.right - t.left <= 9)
+        t.right = width();
+    if (t.bottom - t.top <= 9)
+        t.bottom = height();
 }
 
 void CChildWnd::moveEvent(QMoveEvent* event)

@@ -142,6 +142,8 @@ private:
     void publishNativeWindow();
     void positionUpdate();
     void afterGeometryChange();
+    // The tracker as the window's client area shows it after a size change.
+    void clipTrackerToClient();
     void endTrack(bool cancelled, QPoint point);
     static QImage defaultBackground();
 

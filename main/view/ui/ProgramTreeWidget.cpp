@@ -1,12 +1,16 @@
 #include "ProgramTreeWidget.h"
 
 #include "CDockStatic.h"
+#include "LanguageCatalog.h"
+#include "Localize.h"
 #include "TaviscoView.h"
+#include "TreeImageList.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QTabBar>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -41,12 +45,14 @@ ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, const ToolFrameMaker& m
         maker = [this, makeToolFrame](QWidget* dock) { return makeToolFrame(*this, dock); };
     m_dock = new CDockStatic(maker, this);
     m_dock->setObjectName(QStringLiteral("DockStatic"));
+    setControlId(m_dock, IDC_DOCK);
     m_dock->setFixedSize(kDockSize);
     left->addWidget(m_dock);
     // The tool frame hangs below and right of the static; the tree starts under it.
     left->addSpacing(kToolFrameClearance);
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("ProgramTree"));
+    setControlId(m_tree, IDC_TREE);
     m_tree->header()->hide();
     m_tree->setModel(&view.tree());
     m_tree->setSelectionModel(&view.selection());
@@ -57,9 +63,30 @@ ProgramTreeWidget::ProgramTreeWidget(CTaviscoView& view, const ToolFrameMaker& m
     left->addWidget(m_tree);
     left->setStretch(2, 1);
     layout->addLayout(left);
+    // The tab heads the place of the property panels; it gets its one tab at the first update.
+    auto* right = new QVBoxLayout;
+    m_tabs = new QTabBar(this);
+    setControlId(m_tabs, IDC_TAB);
+    m_tabs->setDrawBase(false);
+    right->addWidget(m_tabs);
     m_placeholder = new QLabel(this);
+    setControlId(m_placeholder, IDC_PLACEHOLDER);
     m_placeholder->setMinimumSize(347, 324);
-    layout->addWidget(m_placeholder, 1);
+    right->addWidget(m_placeholder, 1);
+    layout->addLayout(right, 1);
+}
+
+void ProgramTreeWidget::OnInitialUpdate()
+{
+    LocalizeFormView(this, FormId);
+    if (m_tabs->count() == 0)
+        m_tabs->addTab(GetLanguageString(QStringLiteral("IS_PROGRAM")));
+    if (!m_images) {
+        m_images = new TreeImageList(m_tree);
+        m_tree->setItemDelegate(m_images);
+        m_tree->setIconSize(QSize(TreeImageList::kImageWidth, TreeImageList::kImageWidth));
+    }
+    ShowToolFrame();
 }
 
 void ProgramTreeWidget::ShowToolFrame()

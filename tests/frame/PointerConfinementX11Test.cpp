@@ -1,0 +1,141 @@
+// Alt+F7 with the whole main window on a private X server: the pointer stays inside the output
+// window however far it is pushed while the window still hears it, follows the window when
+// that moves, and is free again after Alt+F7 once more, Alt+F8 or the close.
+#include "CMainFrame.h"
+#include "FrameTestSupport.h"
+#include "PrivateDisplayMain.h"
+#include "PrivateXServer.h"
+#include "TaviscoDoc.h"
+
+#include <QWindow>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+
+class PointerOnX : public FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        if (!privateDisplay())
+            GTEST_SKIP() << privateDisplayMissing().toStdString();
+        m_x = XOpenDisplay(privateDisplay()->name().constData());
+        ASSERT_NE(m_x, nullptr);
+        start(false);
+        m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        m_main = std::make_unique<CMainFrame>(*m_app, *m_app->document(), *m_prompter,
+                                              std::make_unique<RecordingPower>());
+        ASSERT_TRUE(m_main->OnCreate());
+        m_main->show();
+        CChildWnd& output = m_main->output();
+        ASSERT_TRUE(
+            runUntil([&output] { return output.windowHandle() && output.windowHandle()->isExposed(); }));
+    }
+    void TearDown() override
+    {
+        if (m_main) {
+            closeFrame();
+            m_main.reset(); // before the application it refers to
+        }
+        if (m_x)
+            XCloseDisplay(m_x);
+        FrameFixture::TearDown();
+    }
+
+    void closeFrame()
+    {
+        m_app->m_bSelfClose = 1;
+        m_app->bDaliyMode = 1; // nothing to save
+        m_main->close();
+    }
+    // Alt and `key` pressed and released, as a keyboard would.
+    void altKey(KeySym key)
+    {
+        const KeyCode alt = XKeysymToKeycode(m_x, XK_Alt_L);
+        const KeyCode code = XKeysymToKeycode(m_x, key);
+        XTestFakeKeyEvent(m_x, alt, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, code, True, CurrentTime);
+        XTestFakeKeyEvent(m_x, code, False, CurrentTime);
+        XTestFakeKeyEvent(m_x, alt, False, CurrentTime);
+        XFlush(m_x);
+    }
+    bool confinedAfter(KeySym key, bool confined)
+    {
+        altKey(key);
+        FrameController& frame = m_main->controller();
+        return runUntil([&] { return frame.isCursorConfined() == confined; });
+    }
+    QPoint pointer() const
+    {
+        Window root = 0, child = 0;
+        int x = 0, y = 0, windowX = 0, windowY = 0;
+        unsigned buttons = 0;
+        XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+        return QPoint(x, y);
+    }
+    // Moves the pointer by (dx, dy), as a mouse does; where it is then.
+    QPoint push(int dx, int dy)
+    {
+        XTestFakeRelativeMotionEvent(m_x, dx, dy, CurrentTime);
+        XSync(m_x, False);
+        return pointer();
+    }
+    // Pushes the pointer from inside `area` 50 pixels past each of its edges in turn (ending on
+    // the 800 x 600 screen); true when it stopped on the edge's pixels each time.
+    bool heldInside(const QRect& area)
+    {
+        const int across = area.width() + 50;
+        const int down = area.height() + 50;
+        return push(across, 0).x() == area.right() && push(0, down).y() == area.bottom() &&
+               push(-across, 0).x() == area.left() && push(0, -down).y() == area.top();
+    }
+
+    Display* m_x = nullptr;
+    std::unique_ptr<CMainFrame> m_main;
+};
+
+TEST_F(PointerOnX, AltF7KeepsThePointerInsideTheOutputWindowAndAgainFreesIt)
+{
+    const QRect output = m_main->output().geometry();
+    ASSERT_EQ(output, QRect(100, 100, 300, 200)) << "the output window's first place";
+    XWarpPointer(m_x, None, DefaultRootWindow(m_x), 0, 0, 0, 0, 20, 20);
+    XSync(m_x, False);
+
+    ASSERT_TRUE(confinedAfter(XK_F7, true));
+    EXPECT_TRUE(output.contains(pointer())) << "brought inside";
+    EXPECT_FALSE(m_main->output().followMouse());
+    EXPECT_TRUE(heldInside(output));
+    // The window still hears the pointer: the status bar shows where it is over the window.
+    push(50, 40);
+    const QString position = QStringLiteral("(50,40)");
+    EXPECT_TRUE(runUntil([&] { return m_main->controller().positionText().endsWith(position); }))
+        << m_main->controller().positionText().toStdString();
+
+    ASSERT_TRUE(confinedAfter(XK_F7, false));
+    EXPECT_FALSE(output.contains(push(-80, -80)));
+}
+
+TEST_F(PointerOnX, TheConfinementFollowsTheOutputWindowAndEndsWithAltF8AndTheClose)
+{
+    ASSERT_TRUE(confinedAfter(XK_F7, true));
+    m_main->output().move(300, 250);
+    const QRect moved(300, 250, 300, 200);
+    // The pointer was left where the window was: it is brought into the window's new place.
+    ASSERT_TRUE(runUntil([&] { return moved.contains(pointer()); }));
+    EXPECT_EQ(m_main->output().geometry(), moved);
+    EXPECT_TRUE(heldInside(moved));
+
+    ASSERT_TRUE(confinedAfter(XK_F8, false));
+    EXPECT_FALSE(moved.contains(push(-100, 0)));
+
+    ASSERT_TRUE(confinedAfter(XK_F7, true));
+    closeFrame();
+    EXPECT_FALSE(m_main->controller().isCursorConfined());
+    EXPECT_FALSE(moved.contains(push(-100, 0)));
+}
+
+} // namespace
