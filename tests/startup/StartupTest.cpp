@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kLibraryFailed = QStringLiteral(u"Hextrane.DLL 加载失败");
@@ -392,6 +394,41 @@ TEST_F(Startup, AFrameThatCannotBeCreatedEndsTheStart)
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.m_bStarted, 0);
     EXPECT_FALSE(app.isSecondInstance());
+}
+
+// Language files and setting.ini that cannot be used are told once, with the file's name.
+TEST_F(Startup, LanguageFilesThatCannotBeUsedAreToldByName)
+{
+    const struct
+    {
+        const char* name;
+        bool emptyLanguage; // English.ini is there but empty
+        bool settingFifo;   // setting.ini is a FIFO
+    } cases[] = {
+        {"an empty language file", true, false},
+        {"a FIFO for setting.ini", false, true},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        installRealLibrary();
+        ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+        const QString language = folder() + QStringLiteral("Language/English.ini");
+        if (c.emptyLanguage) {
+            writeFile(language, QByteArray());
+        } else {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/English.ini"), language));
+        }
+        const QString setting = folder() + QStringLiteral("setting.ini");
+        if (c.settingFifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(setting).constData(), 0600), 0);
+        }
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        CTaviscoApp app(m_frames, settings());
+        ASSERT_TRUE(app.InitInstance()) << c.name;
+        ASSERT_EQ(shownTexts().size(), 1) << c.name;
+        EXPECT_TRUE(shownTexts().front().contains(c.settingFifo ? setting : language))
+            << shownTexts().front().toStdString();
+    }
 }
 
 TEST(InstanceWindow, RecognisedByMarkOrTitle)
