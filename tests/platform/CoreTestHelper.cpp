@@ -6,6 +6,8 @@
 //   wait                                  waits for a signal
 //   instance <folder> <name>              tries to become the single instance;
 //                                         exits 10 first, 11 second, 12 failed
+//   hold <socket> <count>                 opens <count> connections to the socket and
+//                                         waits for a signal
 //   send <socket> <file> <msg> <a> <b>    relays one message and writes
 //                                         "<status> <result>" or "unreachable"
 //   save <file> <text> shared|private     saves the text atomically; exits 0, or
@@ -20,6 +22,10 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +68,19 @@ int main(int argc, char** argv)
         case SingleInstance::Role::Failed:
             return 12;
         }
+    }
+    if (command == QLatin1String("hold") && args.size() == 3) {
+        const QByteArray path = QFile::encodeName(args.at(1));
+        for (int i = 0; i < args.at(2).toInt(); ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                return 102;
+        }
+        ::pause();
+        return 0;
     }
     if (command == QLatin1String("send") && args.size() == 6) {
         const RelayProtocol::Request request{args.at(3).toUInt(nullptr, 0), args.at(4).toUInt(nullptr, 0),
