@@ -4,8 +4,9 @@
 //   cwd <file>                            writes its working folder
 //   stdin <file>                          writes what its standard input is
 //   wait                                  waits for a signal
-//   instance <folder> <name>              tries to become the single instance;
-//                                         exits 10 first, 11 second, 12 failed
+//   instance <folder> <name> [<ms>]       tries to become the single instance, waiting
+//                                         <ms> for an answer; exits 10 first, 11 second,
+//                                         12 failed, 13 no answer
 //   hold <socket> <count>                 opens <count> connections to the socket and
 //                                         waits for a signal
 //   send <socket> <file> <msg> <a> <b>    relays one message and writes
@@ -58,8 +59,10 @@ int main(int argc, char** argv)
         ::pause();
         return 0;
     }
-    if (command == QLatin1String("instance") && args.size() == 3) {
-        SingleInstance instance(args.at(2), args.at(1));
+    if (command == QLatin1String("instance") && (args.size() == 3 || args.size() == 4)) {
+        const auto patience = args.size() == 4 ? std::chrono::milliseconds(args.at(3).toInt())
+                                               : SingleInstance::DefaultPatience;
+        SingleInstance instance(args.at(2), args.at(1), patience);
         switch (instance.acquire()) {
         case SingleInstance::Role::First:
             return 10;
@@ -67,6 +70,8 @@ int main(int argc, char** argv)
             return 11;
         case SingleInstance::Role::Failed:
             return 12;
+        case SingleInstance::Role::NoAnswer:
+            return 13;
         }
     }
     if (command == QLatin1String("hold") && args.size() == 3) {

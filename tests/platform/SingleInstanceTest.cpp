@@ -25,6 +25,7 @@
 #include <map>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -426,6 +427,89 @@ TEST_F(SingleInstanceTest, NothingASenderSentAfterAMalformedFrameIsServed)
         EXPECT_EQ(replies.toHex().toStdString(), expected.toHex().toStdString()) << c.name;
         EXPECT_EQ(handled, std::vector<std::uint32_t>{0x4D2}) << c.name;
     }
+}
+
+// The lock is held by an instance that never answers (hung, or not listening): a later one
+// does not take that for a hand-over, and says so.
+TEST_F(SingleInstanceTest, AnInstanceThatNeverAnswersIsNotTakenForAHandOver)
+{
+    QFile lock(folder() + QStringLiteral("/Corvane.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(runHelperServing(
+                  {QStringLiteral("instance"), folder(), QStringLiteral("Corvane"), QStringLiteral("300")}),
+              13);
+
+    SingleInstance second(QStringLiteral("Corvane"), folder(), std::chrono::milliseconds(300));
+    EXPECT_EQ(second.acquire(), SingleInstance::Role::NoAnswer);
+    EXPECT_TRUE(second.error().contains(second.socketPath())) << second.error().toStdString();
+}
+
+namespace {
+
+// Sets an environment variable (or unsets it, for a null value) for one scope.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// Without XDG_RUNTIME_DIR the instance folder is in the user's own cache folder, where no
+// other user can make it first; one that is there already and is a link, or open to others,
+// is refused with its name.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheInstanceFolderIsTheUsersOwn)
+{
+    const QString cache = folder() + QStringLiteral("/cache");
+    const QString expected = cache + QStringLiteral("/led-display");
+    const QByteArray native = QFile::encodeName(expected);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", QByteArray());
+    ScopedEnvironment cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+
+    QString error;
+    EXPECT_EQ(privateRuntimeFolder(&error), expected) << error.toStdString();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(native.constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(privateRuntimeFolder(), expected) << "made once, used again";
+
+    ASSERT_EQ(::rmdir(native.constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(folder()).constData(), native.constData()), 0);
+    error.clear();
+    EXPECT_TRUE(privateRuntimeFolder(&error).isEmpty());
+    EXPECT_TRUE(error.contains(expected)) << error.toStdString();
+
+    ASSERT_EQ(::unlink(native.constData()), 0);
+    ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0755), 0);
+    error.clear();
+    EXPECT_TRUE(privateRuntimeFolder(&error).isEmpty());
+    EXPECT_TRUE(error.contains(expected)) << error.toStdString();
 }
 
 namespace {
