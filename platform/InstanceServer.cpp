@@ -2,6 +2,7 @@
 
 #include "PlatformLog.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QPointer>
@@ -13,16 +14,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
-
-const char* kBufferProperty = "relayBuffer";
-// Set on a sender whose connection the server ended (a malformed frame, too much unserved).
-const char* kEndedProperty = "relayEnded";
 
 bool peerCredentials(int descriptor, ucred& credentials)
 {
@@ -162,15 +160,8 @@ void InstanceServer::takeConnection(int descriptor)
         ::close(descriptor);
         return;
     }
-    const pid_t pid = peer.pid;
-    int& held = m_peerConnections[pid];
-    if (held >= m_maxPerPeer) {
+    if (refuseOverLimit(peer.pid)) {
         ++m_refusedConnections;
-        if (!m_peersToldOfLimit.contains(pid)) {
-            m_peersToldOfLimit.insert(pid);
-            qCWarning(lcInstance) << "instance socket: process" << pid << "holds" << held
-                                  << "connections already; further ones are refused";
-        }
         ::close(descriptor);
         return;
     }
@@ -180,52 +171,144 @@ void InstanceServer::takeConnection(int descriptor)
         delete socket;
         return;
     }
-    ++held;
-    connect(socket, &QObject::destroyed, this, [this, pid] {
-        auto it = m_peerConnections.find(pid);
-        if (it != m_peerConnections.end() && --it.value() <= 0) {
-            m_peerConnections.erase(it);
-            m_peersToldOfLimit.remove(pid);
-        }
-    });
+    ++m_peerConnections[peer.pid];
+    m_connections[socket].peer = peer.pid;
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });
+    // What a sender that went away sent and was not yet served is not served: nobody waits
+    // for its answer.
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { forget(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     if (socket->bytesAvailable() > 0)
         readRequests(socket);
 }
 
+bool InstanceServer::refuseOverLimit(pid_t peer)
+{
+    const int limit = connectionLimit();
+    if (openConnections() >= limit) {
+        if (!m_toldOfConnectionLimit) {
+            m_toldOfConnectionLimit = true;
+            qCWarning(lcInstance) << "instance socket:" << openConnections()
+                                  << "connections are open, as many as are kept; further ones are refused";
+        }
+        return true;
+    }
+    const int held = m_peerConnections.value(peer);
+    if (held < m_maxPerPeer)
+        return false;
+    if (!m_peersToldOfLimit.contains(peer)) {
+        m_peersToldOfLimit.insert(peer);
+        qCWarning(lcInstance) << "instance socket: process" << peer << "holds" << held
+                              << "connections already; further ones are refused";
+    }
+    return true;
+}
+
+int InstanceServer::connectionLimit() const
+{
+    rlimit descriptors{};
+    if (::getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY)
+        return m_maxConnections;
+    const rlim_t quarter = std::max<rlim_t>(1, descriptors.rlim_cur / 4);
+    return static_cast<int>(std::min(quarter, rlim_t(m_maxConnections)));
+}
+
+void InstanceServer::forget(QLocalSocket* socket)
+{
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end())
+        return;
+    const pid_t peer = it->second.peer;
+    m_waitingRequests -= static_cast<int>(it->second.requests.size());
+    m_connections.erase(it);
+    m_ready.erase(std::remove(m_ready.begin(), m_ready.end(), socket), m_ready.end());
+    const auto held = m_peerConnections.find(peer);
+    if (held != m_peerConnections.end() && --held.value() <= 0) {
+        m_peerConnections.erase(held);
+        m_peersToldOfLimit.remove(peer);
+    }
+    if (openConnections() < connectionLimit())
+        m_toldOfConnectionLimit = false;
+}
+
+void InstanceServer::dropSender(QLocalSocket* socket, const char* why)
+{
+    forget(socket);
+    ++m_droppedSenders;
+    qCWarning(lcInstance).noquote()
+        << QStringLiteral("instance socket: a sender %1; disconnected").arg(QLatin1String(why));
+    socket->abort();
+    socket->deleteLater();
+}
+
 void InstanceServer::readRequests(QLocalSocket* socket)
 {
-    if (socket->property(kEndedProperty).toBool()) {
-        socket->readAll(); // what an ended sender still sends is not served
+    // The bytes are taken at once and parsed into requests; the handlers run later, from the
+    // event loop. A handler may run a nested event loop (a message box), and inside the
+    // socket's own signal the socket could be deleted under it.
+    const QByteArray chunk = socket->readAll();
+    const auto it = m_connections.find(socket);
+    if (it == m_connections.end() || it->second.malformed)
+        return; // what an ended sender still sends is not served
+    Connection& connection = it->second;
+    const QByteArray bytes = connection.partial.isEmpty() ? chunk : connection.partial + chunk;
+    int offset = 0;
+    for (;;) {
+        RelayProtocol::Request request;
+        const RelayProtocol::Parse parsed = RelayProtocol::readRequest(bytes, offset, request);
+        if (parsed == RelayProtocol::Parse::NeedMore)
+            break;
+        if (parsed == RelayProtocol::Parse::Malformed) {
+            connection.malformed = true;
+            break;
+        }
+        connection.requests.push_back(request);
+        ++m_waitingRequests;
+    }
+    connection.partial = connection.malformed ? QByteArray() : bytes.mid(offset);
+    if (enforceBounds(socket))
+        markReady(socket);
+}
+
+bool InstanceServer::enforceBounds(QLocalSocket* socket)
+{
+    const Connection& connection = m_connections.at(socket);
+    if (qint64(connection.requests.size()) * RelayProtocol::kRequestSize > MaxUnservedBytes) {
+        dropSender(socket, "sent more than a connection may leave waiting for an answer");
+        return false;
+    }
+    // Together the connections may hold no more than the bound: the one that holds the most
+    // goes, which is never a sender of one request while a larger one waits.
+    while (qint64(m_waitingRequests) * RelayProtocol::kRequestSize > m_maxWaitingBytes) {
+        const auto largest =
+            std::max_element(m_connections.begin(), m_connections.end(), [](const auto& a, const auto& b) {
+                return a.second.requests.size() < b.second.requests.size();
+            });
+        QLocalSocket* dropped = largest->first;
+        dropSender(dropped, "held the most of the requests that wait, which passed their bound");
+        if (dropped == socket)
+            return false;
+    }
+    return true;
+}
+
+void InstanceServer::markReady(QLocalSocket* socket)
+{
+    Connection& connection = m_connections.at(socket);
+    if (connection.ready || (connection.requests.empty() && !connection.malformed))
         return;
-    }
-    // The bytes are taken at once, so the requests of a sender that writes and goes away
-    // are still handled; the handlers run later, from the event loop. A handler may run a
-    // nested event loop (a message box), and inside the socket's own signal the socket
-    // could be deleted under it.
-    auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                [socket](const Waiting& w) { return w.socket == socket; });
-    if (waiting == m_waiting.end()) {
-        m_waiting.push_back({socket, socket->property(kBufferProperty).toByteArray()});
-        socket->setProperty(kBufferProperty, QByteArray());
-        waiting = std::prev(m_waiting.end());
-    }
-    waiting->bytes += socket->readAll();
-    if (waiting->bytes.size() > MaxUnservedBytes) {
-        endSender(socket);
-        ++m_droppedSenders;
-        qCWarning(lcInstance) << "instance socket: a sender sent more than" << MaxUnservedBytes
-                              << "bytes that wait for an answer; disconnected";
-        socket->abort();
-        socket->deleteLater();
+    connection.ready = true;
+    m_ready.push_back(socket);
+    queueDispatch();
+}
+
+void InstanceServer::queueDispatch()
+{
+    if (m_dispatchQueued)
         return;
-    }
-    if (!m_dispatchQueued) {
-        m_dispatchQueued = true;
-        QMetaObject::invokeMethod(
-            this, [this] { dispatch(); }, Qt::QueuedConnection);
-    }
+    m_dispatchQueued = true;
+    QMetaObject::invokeMethod(
+        this, [this] { dispatch(); }, Qt::QueuedConnection);
 }
 
 void InstanceServer::dispatch()
@@ -233,71 +316,77 @@ void InstanceServer::dispatch()
     m_dispatchQueued = false;
     // One request at a time: while a handler runs (its box open), the requests that arrive
     // wait, in order, and the running call serves them once the handler returns.
-    if (m_dispatching)
+    if (m_serving) {
+        answerActivations();
         return;
-    m_dispatching = true;
-    while (!m_waiting.empty()) {
-        Waiting next = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        serve(next);
     }
-    m_dispatching = false;
-}
-
-void InstanceServer::serve(Waiting& waiting)
-{
-    const QPointer<QLocalSocket>& socket = waiting.socket;
-    QByteArray& buffer = waiting.bytes;
-    for (;;) {
-        // A handler's box may have let the server end this sender meanwhile.
-        if (socket && socket->property(kEndedProperty).toBool())
-            return;
-        RelayProtocol::Request request;
-        const RelayProtocol::Parse parsed = RelayProtocol::takeRequest(buffer, request);
-        if (parsed == RelayProtocol::Parse::NeedMore)
-            break;
-        if (parsed == RelayProtocol::Parse::Malformed) {
-            if (socket) {
-                socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::BadRequest, 0}));
-                endSender(socket);
-                socket->disconnectFromServer();
-            }
+    // A slice at a time: the event loop runs between slices, so that a close is never kept
+    // waiting behind the requests of many senders.
+    QElapsedTimer slice;
+    slice.start();
+    for (int served = 0; !m_ready.empty(); ++served) {
+        if (served == ServeSliceRequests || slice.hasExpired(ServeSliceMs)) {
+            queueDispatch();
             return;
         }
-        const RelayProtocol::Reply reply = handle(request);
-        // A sender that went away (perhaps while the handler's box was open) gets no reply.
-        if (!socket || socket->state() != QLocalSocket::ConnectedState)
+        serveNext();
+    }
+}
+
+void InstanceServer::serveNext()
+{
+    QLocalSocket* const socket = m_ready.front();
+    m_ready.pop_front();
+    Connection& connection = m_connections.at(socket);
+    connection.ready = false;
+    if (connection.requests.empty()) {
+        // Its "show yourself" requests may have been answered while a box was open.
+        if (connection.malformed)
+            answerMalformed(socket);
+        return;
+    }
+    const RelayProtocol::Request request = connection.requests.front();
+    connection.requests.pop_front();
+    --m_waitingRequests;
+
+    const QPointer<QLocalSocket> alive(socket);
+    m_serving = socket;
+    const RelayProtocol::Reply reply = handle(request);
+    m_serving = nullptr;
+    // A sender that went away (perhaps while the handler's box was open) gets no reply.
+    if (!alive || m_connections.count(socket) == 0 || socket->state() != QLocalSocket::ConnectedState)
+        return;
+    socket->write(RelayProtocol::encodeReply(reply));
+    if (tooManyPending(socket)) {
+        dropSender(socket, "left too many replies unread");
+        return;
+    }
+    markReady(socket);
+}
+
+void InstanceServer::answerActivations()
+{
+    const std::deque<QLocalSocket*> ready = m_ready;
+    for (QLocalSocket* socket : ready) {
+        const auto it = m_connections.find(socket);
+        if (socket == m_serving || it == m_connections.end())
             continue;
-        socket->write(RelayProtocol::encodeReply(reply));
-        if (tooManyPending(socket)) {
-            endSender(socket);
-            ++m_droppedSenders;
-            qCWarning(lcInstance) << "instance socket: a sender left more than" << MaxPendingReplies
-                                  << "replies unread; disconnected";
-            socket->abort();
-            socket->deleteLater();
-            return;
+        std::deque<RelayProtocol::Request>& requests = it->second.requests;
+        while (!requests.empty() && requests.front().message == RelayProtocol::kShowYourself) {
+            requests.pop_front();
+            --m_waitingRequests;
+            socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::Handled, 0}));
+            emit activationRequested();
         }
     }
-    if (!socket || buffer.isEmpty())
-        return;
-    // The start of an incomplete request goes before what the sender sends next.
-    const auto later = std::find_if(m_waiting.begin(), m_waiting.end(),
-                                    [&socket](const Waiting& w) { return w.socket == socket; });
-    if (later != m_waiting.end())
-        later->bytes.prepend(buffer);
-    else
-        socket->setProperty(kBufferProperty, buffer);
 }
 
-void InstanceServer::endSender(QLocalSocket* socket)
+void InstanceServer::answerMalformed(QLocalSocket* socket)
 {
-    socket->setProperty(kEndedProperty, true);
-    socket->setProperty(kBufferProperty, QByteArray());
-    // Bytes it sent while a handler's box was open wait in their own entry.
-    m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
-                                   [socket](const Waiting& w) { return w.socket == socket; }),
-                    m_waiting.end());
+    // Every whole request before the malformed frame was answered; nothing after it is served.
+    socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::BadRequest, 0}));
+    forget(socket);
+    socket->disconnectFromServer();
 }
 
 RelayProtocol::Reply InstanceServer::handle(const RelayProtocol::Request& request)

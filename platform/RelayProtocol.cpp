@@ -24,19 +24,21 @@ QByteArray encodeReply(const Reply& reply)
     return w.data();
 }
 
-Parse takeRequest(QByteArray& buffer, Request& request)
+Parse readRequest(const QByteArray& buffer, int& offset, Request& request)
 {
-    if (buffer.size() < 2)
+    const int left = buffer.size() - offset;
+    if (left < 2)
         return Parse::NeedMore;
     ArchiveReader r(buffer);
+    r.skip(offset);
     if (r.readUInt16() != kRequestPayload)
         return Parse::Malformed; // decided before waiting for any payload
-    if (buffer.size() < kRequestSize)
+    if (left < kRequestSize)
         return Parse::NeedMore;
     request.message = r.readUInt32();
     request.first = r.readUInt32();
     request.second = r.readUInt32();
-    buffer.remove(0, kRequestSize);
+    offset += kRequestSize;
     return Parse::Complete;
 }
 

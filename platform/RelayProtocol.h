@@ -47,8 +47,9 @@ enum class Parse
     NeedMore,
     Malformed
 };
-// Parses one request from the front of `buffer`; on Complete it is removed from it.
-Parse takeRequest(QByteArray& buffer, Request& request);
+// Parses one request of `buffer` at `offset`; on Complete `offset` moves past it. The buffer
+// itself is left as it is, so a stream of many requests is read without moving its bytes.
+Parse readRequest(const QByteArray& buffer, int& offset, Request& request);
 // Parses a reply; nothing when `bytes` is not exactly one well-formed reply.
 std::optional<Reply> decodeReply(const QByteArray& bytes);
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,8 +34,20 @@ QString privateRuntimeFolder(QString* error)
     if (!runtime.isEmpty())
         return isPrivateFolder(runtime, error) ? runtime : QString();
 
-    const QString folder = QDir::tempPath() + QStringLiteral("/led-display-%1").arg(::geteuid());
-    // mkdir fails on an existing entry, whoever made it; the check below decides.
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    // In the user's own cache folder, where no other user can make it first (in the shared
+    // temporary folder anybody could, and hold the program off).
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty() || !QDir::isAbsolutePath(cache)) {
+        if (error)
+            *error = QStringLiteral("neither XDG_RUNTIME_DIR nor a home folder names a folder of this user");
+        return QString();
+    }
+    QDir().mkpath(cache);
+    const QString folder = cache + QStringLiteral("/led-display");
+    const QByteArray native = QFile::encodeName(folder);
+    // mkdir fails on an existing entry, whoever made it; the check below decides. One it made
+    // is this user's alone whatever the file mode creation mask says.
+    if (::mkdir(native.constData(), 0700) == 0)
+        ::chmod(native.constData(), 0700);
     return isPrivateFolder(folder, error) ? folder : QString();
 }

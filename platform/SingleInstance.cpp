@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,8 +15,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-SingleInstance::SingleInstance(QString name, QString folder)
-    : m_name(std::move(name)), m_folder(std::move(folder))
+SingleInstance::SingleInstance(QString name, QString folder, std::chrono::milliseconds patience)
+    : m_name(std::move(name)), m_folder(std::move(folder)), m_patience(patience)
 {
 }
 
@@ -63,12 +64,15 @@ SingleInstance::Role SingleInstance::acquire()
         // The first instance may not be listening yet: try again within a bounded time.
         QElapsedTimer elapsed;
         elapsed.start();
-        constexpr qint64 kPatienceMs = 3000;
-        while (!RelayClient::send(socketPath(), RelayProtocol::Request{RelayProtocol::kShowYourself, 0, 0},
-                                  std::chrono::milliseconds(kPatienceMs - elapsed.elapsed()))) {
-            if (elapsed.elapsed() + 100 >= kPatienceMs) {
-                m_error = QStringLiteral("the running instance did not answer");
-                break;
+        const qint64 patienceMs = m_patience.count();
+        while (!RelayClient::send(
+            socketPath(), RelayProtocol::Request{RelayProtocol::kShowYourself, 0, 0},
+            std::chrono::milliseconds(std::max<qint64>(0, patienceMs - elapsed.elapsed())))) {
+            if (elapsed.elapsed() + 100 >= patienceMs) {
+                m_error = QStringLiteral("the running instance (%1) did not answer within %2 ms")
+                              .arg(socketPath())
+                              .arg(patienceMs);
+                return Role::NoAnswer;
             }
             QThread::msleep(100);
         }

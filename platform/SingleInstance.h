@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 // Makes sure one instance of a program runs per user. The first instance holds
@@ -16,13 +17,17 @@ class SingleInstance
 public:
     enum class Role
     {
-        First,  // this is the running instance; server() serves the socket
-        Second, // another instance runs and was asked to show itself (error() says
-                // when it did not answer within a few seconds)
-        Failed, // neither could be established; error() says why
+        First,    // this is the running instance; server() serves the socket
+        Second,   // another instance runs and was asked to show itself
+        NoAnswer, // another instance holds the lock but did not answer within the patience
+        Failed,   // neither could be established; error() says why
     };
 
-    explicit SingleInstance(QString name, QString folder = QString());
+    // How long a later instance tries to reach the first one.
+    static constexpr std::chrono::milliseconds DefaultPatience{3000};
+
+    explicit SingleInstance(QString name, QString folder = QString(),
+                            std::chrono::milliseconds patience = DefaultPatience);
     ~SingleInstance();
 
     SingleInstance(const SingleInstance&) = delete;
@@ -37,6 +42,7 @@ public:
 private:
     QString m_name;
     QString m_folder;
+    std::chrono::milliseconds m_patience;
     QString m_error;
     int m_lockFd = -1;
     std::unique_ptr<InstanceServer> m_server;

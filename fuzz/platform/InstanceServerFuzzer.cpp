@@ -31,12 +31,13 @@ std::int32_t resultOf(const RelayProtocol::Request& request)
 
 // What the server must answer to the stream: one reply per whole request in order, and after
 // a malformed frame a bad-request reply, then nothing more.
-QByteArray expectedReplies(QByteArray stream, std::vector<RelayProtocol::Request>* handled)
+QByteArray expectedReplies(const QByteArray& stream, std::vector<RelayProtocol::Request>* handled)
 {
     QByteArray replies;
+    int offset = 0;
     for (;;) {
         RelayProtocol::Request request;
-        const RelayProtocol::Parse parsed = RelayProtocol::takeRequest(stream, request);
+        const RelayProtocol::Parse parsed = RelayProtocol::readRequest(stream, offset, request);
         if (parsed == RelayProtocol::Parse::NeedMore)
             return replies;
         if (parsed == RelayProtocol::Parse::Malformed)

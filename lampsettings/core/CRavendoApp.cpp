@@ -38,6 +38,20 @@ void CRavendoApp::LoadLights()
         qCWarning(lcRavendo).noquote() << m_loadError;
         break;
     case LightDatFile::ReadState::Read:
+        if (file.content.count <= 0) {
+            // The library stays empty, as such a file asks, but not without a word: the host
+            // falls back to its own lamp types, and a count below 0 is no count at all.
+            m_loadError = file.content.count == 0
+                              ? QStringLiteral("%1 holds no lamp types (its record count is 0); the lamp "
+                                               "list is empty.")
+                                    .arg(path)
+                              : QStringLiteral("%1 gives %2 as its number of lamp types, which is no "
+                                               "number of records; no lamp type is read from it and the "
+                                               "lamp list is empty.")
+                                    .arg(path)
+                                    .arg(file.content.count);
+            qCWarning(lcRavendo).noquote() << m_loadError;
+        }
         break;
     }
     m_lights.insert(m_lights.end(), file.content.lights.begin(), file.content.lights.end());

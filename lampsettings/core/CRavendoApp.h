@@ -33,8 +33,8 @@ public:
     std::vector<LightInfo>& lights() { return m_lights; }
     const std::vector<LightInfo>& lights() const { return m_lights; }
     QString lightDatPath() const;
-    // Why the last LoadLights could not read Light.dat whole, naming the file; empty when it
-    // read it or there was none.
+    // Why the last LoadLights could not read Light.dat whole or found no lamp type in it,
+    // naming the file; empty when it read lamp types from it or there was none.
     const QString& loadError() const { return m_loadError; }
 
 private:

@@ -64,6 +64,7 @@ DecodeResult readAll(const QByteArray& bytes, int32_t count, Layout layout)
 {
     DecodeResult result;
     result.layout = layout;
+    result.count = count;
     ArchiveReader in(bytes);
     in.skip(4); // the count, already read by the caller
     for (int32_t i = 0; i < count; ++i) {
@@ -90,8 +91,11 @@ DecodeResult decode(const QByteArray& bytes)
         return result;
     }
     const int32_t count = ArchiveReader(bytes).readInt32();
-    if (count <= 0)
-        return {};
+    if (count <= 0) {
+        DecodeResult empty;
+        empty.count = count;
+        return empty;
+    }
 
     // Only one of the two layouts can normally use up the file exactly.
     DecodeResult withSpare = readAll(bytes, count, Layout::WithSpareBytes);

@@ -25,6 +25,9 @@ struct DecodeResult
     // not stored in the file and come back as 8 and 1.0.
     std::vector<LightInfo> lights;
     Layout layout = Layout::WithSpareBytes;
+    // The number of records the file gives at its start (0 when it is too short to give one).
+    // A count of 0 or below is read as an empty library.
+    int32_t count = 0;
     // Empty when the whole file was read; otherwise what was wrong. The records read
     // completely before the fault are still in `lights`.
     QString error;

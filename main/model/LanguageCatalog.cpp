@@ -47,23 +47,30 @@ bool LanguageCatalog::loadLanguage(const QString& name)
     if (wanted.isEmpty()) {
         QString error;
         const ProfileFile setting = ProfileFile::load(m_settingFile, &error);
+        m_settingProblem = error;
         if (!error.isEmpty())
-            problems << error;
+            qCWarning(lcLanguage).noquote() << "language:" << error;
         wanted =
             setting.value(QStringLiteral("Setting"), QStringLiteral("Language"), QStringLiteral("English"))
                 .left(kTextLimit);
     }
 
     bool found = false;
-    // The folder's own order, as the operator's file system gives it.
+    // The folder's own order, as the operator's file system gives it. FIFOs, sockets and
+    // devices are listed too, so that one in a language file's place is told, not passed over.
     const QDir folder(m_programFolder + QStringLiteral("Language"), QStringLiteral("*.ini"), QDir::NoSort,
-                      QDir::Files | QDir::Hidden);
-    for (const QFileInfo& file : folder.entryInfoList()) {
+                      QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList files = folder.entryInfoList();
+    for (const QFileInfo& file : files) {
         QString error;
         ProfileFile profile = ProfileFile::load(file.filePath(), &error);
+        const QString language = profile.value(QStringLiteral("Setting"), QStringLiteral("Language"));
         if (!error.isEmpty())
             problems << error;
-        const QString language = profile.value(QStringLiteral("Setting"), QStringLiteral("Language"));
+        else if (!file.exists())
+            problems << QStringLiteral("%1 leads to no file").arg(file.filePath());
+        else if (language.isEmpty())
+            problems << QStringLiteral("%1 names no language ([Setting] Language)").arg(file.filePath());
         if (language.isEmpty() || language != wanted)
             continue;
         m_languageFile = file.filePath();
@@ -79,11 +86,14 @@ bool LanguageCatalog::loadLanguage(const QString& name)
     }
     for (const QString& problem : problems)
         qCWarning(lcLanguage).noquote() << "language:" << problem;
-    if (!found)
+    if (!found) {
         qCWarning(lcLanguage).noquote()
             << "language: no file in" << folder.path() << "holds the language" << wanted;
-    // A folder without language files is an installation's choice; files that are there but
-    // cannot be used are the operator's to hear of.
+        // Files that are there but none of which can be used are the operator's to hear of.
+        if (problems.isEmpty() && !files.isEmpty())
+            problems << QStringLiteral("No file in %1 holds the language \"%2\".").arg(folder.path(), wanted);
+    }
+    // A folder without language files is an installation's choice.
     m_problems = found ? QString() : problems.join(QLatin1Char('\n'));
     saveLanguageSetting(wanted);
     return found;

@@ -43,9 +43,13 @@ public:
     const QString& programFolder() const { return m_programFolder; }
     const QString& settingFile() const { return m_settingFile; }
     const QString& languageFile() const { return m_languageFile; }
-    // When the last load found no language file: the files of the folder that could not be
-    // read, by name and reason. Empty when it found one or every file could be read.
+    // When the last load found no language file: why, naming the files of the folder that
+    // could not be read or name no language, or the language none of them holds. Empty when
+    // it found one or the folder holds no language file at all.
     const QString& problems() const { return m_problems; }
+    // When the last load that read setting.ini could not read it: why, naming the file. The
+    // language is then English, and the file is left as it is.
+    const QString& settingProblem() const { return m_settingProblem; }
     int languageIndex() const { return m_languageIndex; }
 
     // The language a desktop locale id gives on a first start: 0x0804 Chinese, 0x0404 and
@@ -62,6 +66,7 @@ private:
     QString m_settingFile;
     QString m_languageFile;
     QString m_problems;
+    QString m_settingProblem;
     int m_languageIndex = Chinese;
     // The chosen file's contents, read whole; replaced as one (atomic shared pointer access),
     // so a reader keeps the file it started with.

@@ -49,14 +49,23 @@ TEST_F(RavendoLibrary, EmptyFileGivesDefaultsAndACountOfZeroOrBelowGivesNothing)
     writeFileBytes(lightDat(), {});
     EXPECT_EQ(load().lights(), defaultLights());
 
+    EXPECT_TRUE(m_app->loadError().isEmpty());
+
     for (int32_t n : {0, -3}) {
         writeFileBytes(lightDat(), GoldenBytes().i32(n).bytes());
         CRavendoApp& app = load();
         EXPECT_TRUE(app.lights().empty());
+        // Not without a word: the operator hears which file holds no lamp type.
+        EXPECT_TRUE(app.loadError().contains(lightDat())) << n;
+        EXPECT_TRUE(app.loadError().contains(QString::number(n))) << app.loadError().toStdString();
         // Saving an empty library leaves the file as it is.
         EXPECT_TRUE(app.SaveLights().isEmpty());
         EXPECT_EQ(fileBytes(lightDat()), GoldenBytes().i32(n).bytes());
     }
+
+    // A file of lamp types says nothing.
+    writeFileBytes(lightDat(), LightDatCodec::encode(defaultLights()));
+    EXPECT_TRUE(load().loadError().isEmpty());
 }
 
 TEST_F(RavendoLibrary, SavedLibraryReadsBackWithoutGreyBitsAndGamma)

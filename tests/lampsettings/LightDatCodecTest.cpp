@@ -222,6 +222,7 @@ TEST(LightDatCodec, CountsOfZeroOrBelow)
         const auto decoded = LightDatCodec::decode(GoldenBytes().i32(n).bytes());
         EXPECT_TRUE(decoded.ok());
         EXPECT_TRUE(decoded.lights.empty());
+        EXPECT_EQ(decoded.count, n); // for the reader to tell
     }
     for (int32_t p : {0, -5}) {
         GoldenBytes g;

@@ -5,10 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -216,4 +220,70 @@ TEST_F(LanguageFolder, ReadersOnOtherThreadsSeeOneWholeFileWhileTheLanguageChang
     reader.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(catalog.text(QStringLiteral("IS_PAGE")), QStringLiteral("Page"));
+}
+
+// A language file that cannot be used is told with its name, never passed over in silence:
+// every text would read "Not found".
+TEST_F(LanguageFolder, ALanguageFileThatCannotBeUsedIsNamedInTheProblems)
+{
+    const QString english = folder() + QStringLiteral("Language/English.ini");
+    const struct
+    {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"empty", [&] { ASSERT_TRUE(QFile(english).open(QIODevice::WriteOnly)); }},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(english).constData(), 0600), 0); }},
+        {"without a language name",
+         [&] {
+             writeLanguage(QStringLiteral("English.ini"), QString(), QStringLiteral("IS_PAGE=Page\r\n"));
+         }},
+    };
+    for (const auto& c : cases) {
+        QDir(folder() + QStringLiteral("Language")).removeRecursively();
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Language")));
+        writeLanguage(QStringLiteral("Chinese.ini"), QStringLiteral("Chinese"),
+                      QStringLiteral(u"IS_PAGE=页面\r\n"));
+        c.make();
+        writeSetting("[Setting]\r\nLanguage=English\r\n");
+        LanguageCatalog catalog;
+        catalog.selectLanguage(folder(), 0x0409);
+        EXPECT_TRUE(catalog.languageFile().isEmpty()) << c.name;
+        EXPECT_EQ(catalog.text(QStringLiteral("IS_PAGE")), QStringLiteral("Not found")) << c.name;
+        EXPECT_TRUE(catalog.problems().contains(english))
+            << c.name << ": " << catalog.problems().toStdString();
+        EXPECT_TRUE(catalog.settingProblem().isEmpty()) << c.name;
+    }
+
+    // Files that all hold other languages: the wanted one is named.
+    QFile::remove(english);
+    LanguageCatalog catalog;
+    catalog.selectLanguage(folder(), 0x0409);
+    EXPECT_TRUE(catalog.problems().contains(QStringLiteral("\"English\"")))
+        << catalog.problems().toStdString();
+}
+
+// setting.ini that cannot be read: the language falls back to English, the operator hears
+// which file, and the file is left as it is.
+TEST_F(LanguageFolder, AnUnreadableSettingFileIsNamedAndLeftAsItIs)
+{
+    writeLanguage(QStringLiteral("English.ini"), QStringLiteral("English"),
+                  QStringLiteral("IS_PAGE=Page\r\n"));
+    const QString setting = folder() + QStringLiteral("setting.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(setting).constData(), 0600), 0);
+
+    LanguageCatalog catalog;
+    catalog.selectLanguage(folder(), 0x0804);
+    EXPECT_EQ(catalog.languageIndex(), LanguageCatalog::English);
+    EXPECT_EQ(catalog.text(QStringLiteral("IS_PAGE")), QStringLiteral("Page"));
+    EXPECT_TRUE(catalog.problems().isEmpty());
+    EXPECT_TRUE(catalog.settingProblem().contains(setting)) << catalog.settingProblem().toStdString();
+    EXPECT_EQ(QFileInfo(setting).isFile(), false) << "the FIFO was replaced";
+    EXPECT_TRUE(QFileInfo::exists(setting));
+
+    // A readable file clears what the last read said.
+    ASSERT_TRUE(QFile::remove(setting));
+    writeSetting("[Setting]\r\nLanguage=English\r\n");
+    EXPECT_TRUE(catalog.loadLanguage(QString()));
+    EXPECT_TRUE(catalog.settingProblem().isEmpty());
 }

@@ -4,8 +4,11 @@
 //   cwd <file>                            writes its working folder
 //   stdin <file>                          writes what its standard input is
 //   wait                                  waits for a signal
-//   instance <folder> <name>              tries to become the single instance;
-//                                         exits 10 first, 11 second, 12 failed
+//   instance <folder> <name> [<ms>]       tries to become the single instance, waiting
+//                                         <ms> for an answer; exits 10 first, 11 second,
+//                                         12 failed, 13 no answer
+//   hold <socket> <count>                 opens <count> connections to the socket and
+//                                         waits for a signal
 //   send <socket> <file> <msg> <a> <b>    relays one message and writes
 //                                         "<status> <result>" or "unreachable"
 //   save <file> <text> shared|private     saves the text atomically; exits 0, or
@@ -20,6 +23,10 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -52,8 +59,10 @@ int main(int argc, char** argv)
         ::pause();
         return 0;
     }
-    if (command == QLatin1String("instance") && args.size() == 3) {
-        SingleInstance instance(args.at(2), args.at(1));
+    if (command == QLatin1String("instance") && (args.size() == 3 || args.size() == 4)) {
+        const auto patience = args.size() == 4 ? std::chrono::milliseconds(args.at(3).toInt())
+                                               : SingleInstance::DefaultPatience;
+        SingleInstance instance(args.at(2), args.at(1), patience);
         switch (instance.acquire()) {
         case SingleInstance::Role::First:
             return 10;
@@ -61,7 +70,22 @@ int main(int argc, char** argv)
             return 11;
         case SingleInstance::Role::Failed:
             return 12;
+        case SingleInstance::Role::NoAnswer:
+            return 13;
         }
+    }
+    if (command == QLatin1String("hold") && args.size() == 3) {
+        const QByteArray path = QFile::encodeName(args.at(1));
+        for (int i = 0; i < args.at(2).toInt(); ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+            if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                return 102;
+        }
+        ::pause();
+        return 0;
     }
     if (command == QLatin1String("send") && args.size() == 6) {
         const RelayProtocol::Request request{args.at(3).toUInt(nullptr, 0), args.at(4).toUInt(nullptr, 0),

@@ -18,9 +18,14 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <map>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -70,9 +75,13 @@ int connectTo(const QByteArray& path)
 template <typename Condition> bool serveUntil(Condition done)
 {
     QDeadlineTimer deadline(std::chrono::seconds(60));
-    while (!done() && !deadline.hasExpired())
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return done();
+    }
 }
 
 bool closedByServer(int fd)
@@ -110,17 +119,23 @@ TEST(RelayProtocol, FramesMatchTheirLayout)
                                                              "\xFF\xFF\xFF\xFF", // result -1
                                                              7));
 
-    // Split requests wait for the rest; a wrong length is refused before any payload.
+    // Split requests wait for the rest; requests are read where the last one ended, and the
+    // buffer is left as it is; a wrong length is refused before any payload.
     QByteArray buffer = request.left(5);
     Request parsed;
-    EXPECT_EQ(takeRequest(buffer, parsed), Parse::NeedMore);
+    int offset = 0;
+    EXPECT_EQ(readRequest(buffer, offset, parsed), Parse::NeedMore);
+    EXPECT_EQ(offset, 0);
     buffer += request.mid(5) + request.left(1);
-    ASSERT_EQ(takeRequest(buffer, parsed), Parse::Complete);
+    ASSERT_EQ(readRequest(buffer, offset, parsed), Parse::Complete);
     EXPECT_EQ(parsed.message, 0x4D2u);
     EXPECT_EQ(parsed.second, (200u << 16) | 100u);
-    EXPECT_EQ(buffer.size(), 1);
-    QByteArray huge("\xFF\xFF", 2);
-    EXPECT_EQ(takeRequest(huge, parsed), Parse::Malformed);
+    EXPECT_EQ(offset, 14);
+    EXPECT_EQ(buffer.size(), 15);
+    EXPECT_EQ(readRequest(buffer, offset, parsed), Parse::NeedMore);
+    buffer += QByteArray("\xFF", 1);
+    EXPECT_EQ(readRequest(buffer, offset, parsed), Parse::Malformed);
+    EXPECT_EQ(offset, 14);
 
     EXPECT_FALSE(decodeReply(QByteArray("\x05\x00\x07\x00\x00\x00\x00", 7))); // unknown status
     EXPECT_FALSE(decodeReply(QByteArray("\x05\x00\x00", 3)));
@@ -412,4 +427,329 @@ TEST_F(SingleInstanceTest, NothingASenderSentAfterAMalformedFrameIsServed)
         EXPECT_EQ(replies.toHex().toStdString(), expected.toHex().toStdString()) << c.name;
         EXPECT_EQ(handled, std::vector<std::uint32_t>{0x4D2}) << c.name;
     }
+}
+
+// The lock is held by an instance that never answers (hung, or not listening): a later one
+// does not take that for a hand-over, and says so.
+TEST_F(SingleInstanceTest, AnInstanceThatNeverAnswersIsNotTakenForAHandOver)
+{
+    QFile lock(folder() + QStringLiteral("/Corvane.lock"));
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(runHelperServing(
+                  {QStringLiteral("instance"), folder(), QStringLiteral("Corvane"), QStringLiteral("300")}),
+              13);
+
+    SingleInstance second(QStringLiteral("Corvane"), folder(), std::chrono::milliseconds(300));
+    EXPECT_EQ(second.acquire(), SingleInstance::Role::NoAnswer);
+    EXPECT_TRUE(second.error().contains(second.socketPath())) << second.error().toStdString();
+}
+
+namespace {
+
+// Sets an environment variable (or unsets it, for a null value) for one scope.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// Without XDG_RUNTIME_DIR the instance folder is in the user's own cache folder, where no
+// other user can make it first; one that is there already and is a link, or open to others,
+// is refused with its name.
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheInstanceFolderIsTheUsersOwn)
+{
+    const QString cache = folder() + QStringLiteral("/cache");
+    const QString expected = cache + QStringLiteral("/led-display");
+    const QByteArray native = QFile::encodeName(expected);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", QByteArray());
+    ScopedEnvironment cacheHome("XDG_CACHE_HOME", QFile::encodeName(cache));
+
+    QString error;
+    EXPECT_EQ(privateRuntimeFolder(&error), expected) << error.toStdString();
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::lstat(native.constData(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(privateRuntimeFolder(), expected) << "made once, used again";
+
+    ASSERT_EQ(::rmdir(native.constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(folder()).constData(), native.constData()), 0);
+    error.clear();
+    EXPECT_TRUE(privateRuntimeFolder(&error).isEmpty());
+    EXPECT_TRUE(error.contains(expected)) << error.toStdString();
+
+    ASSERT_EQ(::unlink(native.constData()), 0);
+    ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(native.constData(), 0755), 0);
+    error.clear();
+    EXPECT_TRUE(privateRuntimeFolder(&error).isEmpty());
+    EXPECT_TRUE(error.contains(expected)) << error.toStdString();
+}
+
+namespace {
+
+// Writes `bytes` whole on a blocking socket; false once the peer has closed the connection.
+bool sendWhole(int fd, const QByteArray& bytes)
+{
+    for (qint64 sent = 0; sent < bytes.size();) {
+        const ssize_t put =
+            ::send(fd, bytes.constData() + sent, std::size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (put <= 0)
+            return false;
+        sent += put;
+    }
+    return true;
+}
+
+QByteArray requests(std::uint32_t message, int count)
+{
+    const QByteArray one = RelayProtocol::encodeRequest({message, 0, 0});
+    return one.repeated(count);
+}
+
+// A relay whose message 0x4D2 opens a "box": a nested event loop that runs `duringBox` and
+// serves events until it returns true. Counts the requests of each message it handles.
+class RelayUnderABox : public SingleInstanceTest
+{
+protected:
+    void SetUp() override
+    {
+        SingleInstanceTest::SetUp();
+        m_first = std::make_unique<SingleInstance>(QStringLiteral("Corvane"), folder());
+        ASSERT_EQ(m_first->acquire(), SingleInstance::Role::First);
+        server()->setRelay({0x4D2, 0x4D3}, [this](std::uint32_t message, std::uint32_t, std::uint32_t) {
+            ++m_handled[message];
+            if (message == 0x4D2 && m_duringBox) {
+                auto done = std::move(m_duringBox);
+                EXPECT_TRUE(serveUntil(done)) << "the box's condition never held";
+            }
+            return 7;
+        });
+        m_opener = connectTo(QFile::encodeName(server()->socketPath()));
+        ASSERT_GE(m_opener, 0);
+    }
+    void TearDown() override
+    {
+        if (m_opener >= 0)
+            ::close(m_opener);
+    }
+
+    InstanceServer* server() const { return m_first->server(); }
+    // Sends the request that opens the box and waits for its reply.
+    bool openBox(std::function<bool()> duringBox)
+    {
+        m_duringBox = std::move(duringBox);
+        if (!sendWhole(m_opener, RelayProtocol::encodeRequest({0x4D2, 0, 0})))
+            return false;
+        return receive(m_opener, 1);
+    }
+    // Waits until `count` more replies arrived on `fd`.
+    bool receive(int fd, int count)
+    {
+        QByteArray replies;
+        return serveUntil([&] {
+            char chunk[4096];
+            const ssize_t got = ::recv(fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got > 0)
+                replies.append(chunk, int(got));
+            return replies.size() >= count * RelayProtocol::kReplySize;
+        });
+    }
+
+    std::unique_ptr<SingleInstance> m_first;
+    std::function<bool()> m_duringBox;
+    std::map<std::uint32_t, int> m_handled;
+    int m_opener = -1;
+};
+
+} // namespace
+
+// Senders that write while a relayed request's box is open and then go away leave nothing
+// behind: nobody waits for the answers, so their requests are neither kept nor served.
+TEST_F(RelayUnderABox, WhatAGoneSenderLeftIsDropped)
+{
+    constexpr int kSenders = 8;
+    constexpr int kEach = 1000;
+    const QByteArray path = QFile::encodeName(server()->socketPath());
+    std::vector<int> senders;
+    bool left = false;
+    ASSERT_TRUE(openBox([&] {
+        if (senders.empty()) {
+            for (int i = 0; i < kSenders; ++i) {
+                senders.push_back(connectTo(path));
+                if (senders.back() < 0 || !sendWhole(senders.back(), requests(0x4D3, kEach)))
+                    ADD_FAILURE() << "sender " << i << " could not send";
+            }
+        }
+        // Once the server has read what they sent, they go.
+        if (!left && server()->waitingRequests() == kSenders * kEach) {
+            for (const int fd : senders)
+                ::close(fd);
+            left = true;
+        }
+        // The server has seen them go.
+        return left && server()->openConnections() == 1 && server()->waitingRequests() == 0;
+    }));
+    // The opener's next request is answered after everything that waited before it.
+    ASSERT_TRUE(sendWhole(m_opener, RelayProtocol::encodeRequest({0x4D3, 0, 0})));
+    ASSERT_TRUE(receive(m_opener, 1));
+    EXPECT_EQ(m_handled[0x4D3], 1) << "requests of senders that went away were served";
+}
+
+// Senders that stay while a box is open may together leave no more than the bound waiting:
+// the ones that hold the most are disconnected.
+TEST_F(RelayUnderABox, WhatWaitsOverAllConnectionsIsBounded)
+{
+    constexpr int kSenders = 6;
+    // Each under what one connection may leave waiting; together far over the bound set.
+    const QByteArray burst = requests(0x4D3, 600 * 1024 / RelayProtocol::kRequestSize);
+    constexpr int kBound = 1024 * 1024;
+    server()->setMaxWaitingBytes(kBound);
+    const QByteArray path = QFile::encodeName(server()->socketPath());
+    std::vector<int> senders;
+    std::vector<std::future<bool>> sent;
+    int dropped = 0;
+    qint64 waitingBytes = 0;
+    ASSERT_TRUE(openBox([&] {
+        if (senders.empty()) {
+            for (int i = 0; i < kSenders; ++i) {
+                senders.push_back(connectTo(path));
+                const int fd = senders.back();
+                sent.push_back(std::async(std::launch::async, [fd, &burst] { return sendWhole(fd, burst); }));
+            }
+        }
+        for (auto& s : sent)
+            if (s.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+                return false;
+        // Everything was sent or cut off; what waits now is what the box has let pile up.
+        dropped = server()->droppedSenders();
+        waitingBytes = qint64(server()->waitingRequests()) * RelayProtocol::kRequestSize;
+        return true;
+    }));
+    for (auto& s : sent)
+        s.get();
+    for (const int fd : senders)
+        ::close(fd);
+    EXPECT_GE(dropped, 3);
+    EXPECT_LE(waitingBytes, kBound);
+}
+
+// Many requests waiting behind a box are served a slice at a time after it: the event loop
+// runs between slices, and a close (which takes the handler away) ends the serving.
+TEST_F(RelayUnderABox, TheServingAfterABoxLetsACloseIn)
+{
+    constexpr int kWaiting = 2000;
+    const QByteArray path = QFile::encodeName(server()->socketPath());
+    const int sender = connectTo(path);
+    ASSERT_GE(sender, 0);
+    int handledWhenTheLoopRan = -1;
+    ASSERT_TRUE(openBox([&] {
+        if (handledWhenTheLoopRan == -1) {
+            handledWhenTheLoopRan = -2;
+            EXPECT_TRUE(sendWhole(sender, requests(0x4D3, kWaiting)));
+        }
+        if (server()->waitingRequests() < kWaiting)
+            return false;
+        // The first thing the event loop runs once the box has closed: a close.
+        if (handledWhenTheLoopRan == -2) {
+            handledWhenTheLoopRan = -3;
+            QTimer::singleShot(0, server(), [&] {
+                handledWhenTheLoopRan = m_handled[0x4D3];
+                server()->setRelay({}, {});
+            });
+        }
+        return true;
+    }));
+    ASSERT_TRUE(receive(sender, kWaiting));
+    ::close(sender);
+    EXPECT_GE(handledWhenTheLoopRan, 0);
+    EXPECT_LT(handledWhenTheLoopRan, kWaiting) << "every waiting request was served before the close";
+    EXPECT_EQ(m_handled[0x4D3], handledWhenTheLoopRan) << "served after the close";
+}
+
+// A later instance is answered while a relayed request's box is open: it needs no handler, and
+// the running instance is not hung.
+TEST_F(RelayUnderABox, ALaterInstanceIsAnsweredWhileABoxIsOpen)
+{
+    int exitCode = -1;
+    ASSERT_TRUE(openBox([&] {
+        exitCode = runHelperServing({QStringLiteral("instance"), folder(), QStringLiteral("Corvane")});
+        return true;
+    }));
+    EXPECT_EQ(exitCode, 11);
+}
+
+// Many processes, each within its own limit, cannot take the descriptors the program needs for
+// its files: the connections are bounded as a whole, well under the process's limit.
+TEST_F(SingleInstanceTest, ConnectionsAreBoundedAsAWholeWellUnderTheDescriptorLimit)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    InstanceServer* server = first.server();
+    server->setMaxConnectionsPerPeer(16);
+    constexpr int kProcesses = 5;
+    std::vector<std::unique_ptr<ChildProcess>> holders;
+    for (int i = 0; i < kProcesses; ++i) {
+        holders.push_back(
+            ChildProcess::start(kHelper, {QStringLiteral("hold"), first.socketPath(), QStringLiteral("16")}));
+        ASSERT_TRUE(holders.back());
+    }
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto openDescriptors = [] { return int(QDir(QStringLiteral("/proc/self/fd")).count()); };
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(openDescriptors() + 64);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const bool settled = serveUntil([&] {
+        return server->acceptFailures() > 0 ||
+               server->openConnections() + server->refusedConnections() == kProcesses * 16;
+    });
+    // What a close needs to save its files is still there.
+    std::vector<int> files;
+    for (int i = 0; i < 16; ++i)
+        files.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const bool filesOpened = std::all_of(files.begin(), files.end(), [](int fd) { return fd >= 0; });
+    for (const int fd : files)
+        if (fd >= 0)
+            ::close(fd);
+    const int open = server->openConnections();
+    const int limit = server->connectionLimit();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (auto& holder : holders) {
+        holder->kill();
+        holder->waitForExit(std::chrono::seconds(30));
+    }
+
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(server->acceptFailures(), 0);
+    EXPECT_LE(open, limit);
+    EXPECT_LE(limit, int(lowered.rlim_cur / 4));
+    EXPECT_TRUE(filesOpened);
 }

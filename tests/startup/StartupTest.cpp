@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/file.h>
+#include <sys/stat.h>
+
 namespace {
 
 const QString kLibraryFailed = QStringLiteral(u"Hextrane.DLL 加载失败");
@@ -392,6 +395,80 @@ TEST_F(Startup, AFrameThatCannotBeCreatedEndsTheStart)
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.m_bStarted, 0);
     EXPECT_FALSE(app.isSecondInstance());
+}
+
+// A start that cannot become the single instance, nor hand over to a running one, says so in
+// words and fails, so the process ends with a non-zero status.
+TEST_F(Startup, AStartThatCannotHandOverSaysSoAndFails)
+{
+    const struct
+    {
+        const char* name;
+        bool holdLock;   // another process holds the lock but never answers
+        bool openFolder; // the instance folder may be entered by others
+        const char* told;
+    } cases[] = {
+        {"the running instance never answers", true, false, "did not answer"},
+        {"the instance folder is not private", false, true, "may be entered by other users"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        const QString run = m_dir->path() + QStringLiteral("/run");
+        QFile lock(run + QStringLiteral("/Corvane.lock"));
+        if (c.holdLock) {
+            ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+            ASSERT_EQ(::flock(lock.handle(), LOCK_EX | LOCK_NB), 0);
+        }
+        if (c.openFolder) {
+            ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 0755), 0);
+        }
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        CTaviscoApp::Settings s = settings();
+        s.instancePatience = std::chrono::milliseconds(300);
+        CTaviscoApp app(m_frames, s);
+        EXPECT_FALSE(app.InitInstance()) << c.name;
+        EXPECT_FALSE(app.isSecondInstance()) << c.name;
+        EXPECT_FALSE(app.closedWhileStarting()) << c.name;
+        EXPECT_TRUE(m_frames.events.empty()) << c.name;
+        ASSERT_EQ(shownTexts().size(), 1) << c.name;
+        EXPECT_TRUE(shownTexts().front().contains(QLatin1String(c.told)))
+            << shownTexts().front().toStdString();
+    }
+}
+
+// Language files and setting.ini that cannot be used are told once, with the file's name.
+TEST_F(Startup, LanguageFilesThatCannotBeUsedAreToldByName)
+{
+    const struct
+    {
+        const char* name;
+        bool emptyLanguage; // English.ini is there but empty
+        bool settingFifo;   // setting.ini is a FIFO
+    } cases[] = {
+        {"an empty language file", true, false},
+        {"a FIFO for setting.ini", false, true},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        installRealLibrary();
+        ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+        const QString language = folder() + QStringLiteral("Language/English.ini");
+        if (c.emptyLanguage) {
+            writeFile(language, QByteArray());
+        } else {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/English.ini"), language));
+        }
+        const QString setting = folder() + QStringLiteral("setting.ini");
+        if (c.settingFifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(setting).constData(), 0600), 0);
+        }
+        m_prompter->answerMessage(MessageAnswer::Ok);
+        CTaviscoApp app(m_frames, settings());
+        ASSERT_TRUE(app.InitInstance()) << c.name;
+        ASSERT_EQ(shownTexts().size(), 1) << c.name;
+        EXPECT_TRUE(shownTexts().front().contains(c.settingFifo ? setting : language))
+            << shownTexts().front().toStdString();
+    }
 }
 
 TEST(InstanceWindow, RecognisedByMarkOrTitle)
