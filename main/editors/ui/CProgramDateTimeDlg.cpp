@@ -3,6 +3,7 @@
 #include "FontChoiceBridge.h"
 #include "Localize.h"
 #include "PanelLists.h"
+#include "TimeField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimeEdit>
 
 namespace {
 
@@ -111,11 +111,9 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     saveOn(addNumber(IDC_DAY_OFFSET, row, 1), &QLineEdit::textEdited);
     // The offset time on a row of its own: beside the days it is wider than the panel.
     addLabel(kDateTimeOffsetTimeLabel, ++row, 0);
-    auto* offset = new QTimeEdit(this);
-    adopt(offset, IDC_OFFSET_TIME);
-    offset->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto* offset = adopt(new TimeField(this), IDC_OFFSET_TIME);
     grid().addWidget(offset, row, 1, 1, 3);
-    saveOn(offset, &QTimeEdit::timeChanged);
+    saveOn(offset, &TimeField::timeChanged);
     m_offsetSign = addPair(0, IDC_AHEAD, IDC_BEHIND, ++row);
 
     // The digital group.
@@ -234,7 +232,7 @@ void CProgramDateTimeDlg::loadItem(const PLAYITEMINFO& item)
     m_textColor = item.crText;
     setNumber(control<QLineEdit>(IDC_DAY_OFFSET), item.nDayOffset);
     const SYSTEMTIME& t = item.stTarget;
-    control<QTimeEdit>(IDC_OFFSET_TIME)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
+    control<TimeField>(IDC_OFFSET_TIME)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
     m_offsetSign->button(item.nOffsetDirection ? 1 : 0)->setChecked(true);
     m_hourMode->button(item.nHourStyle ? 1 : 0)->setChecked(true);
     m_yearDigits->button(item.nYearStyle ? 1 : 0)->setChecked(true);
@@ -266,7 +264,7 @@ void CProgramDateTimeDlg::storeItem(PLAYITEMINFO& item)
     item.lfFont = m_font;
     item.crText = m_textColor;
     item.nDayOffset = number(control<QLineEdit>(IDC_DAY_OFFSET));
-    const QTime offset = control<QTimeEdit>(IDC_OFFSET_TIME)->time();
+    const QTime offset = control<TimeField>(IDC_OFFSET_TIME)->time();
     item.stTarget.wHour = std::uint16_t(offset.isValid() ? offset.hour() : 0xFFFF);
     item.stTarget.wMinute = std::uint16_t(offset.isValid() ? offset.minute() : 0xFFFF);
     item.stTarget.wSecond = std::uint16_t(offset.isValid() ? offset.second() : 0xFFFF);
