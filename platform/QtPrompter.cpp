@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -55,6 +56,20 @@ QString startPath(const FileDialogRequest& request)
     return request.directory + QLatin1Char('/') + request.fileName;
 }
 
+// The open dialog's choice, empty when cancelled. The files the chosen filter leaves out show
+// greyed, and a name typed in the dialog is taken whether or not the filter lists it: what
+// the file is, the caller tells, so nothing typed is dropped without a word.
+QStringList chooseToOpen(const FileDialogRequest& request, QFileDialog::FileMode mode)
+{
+    QFileDialog dialog(owner(), request.caption, startPath(request), request.filter);
+    dialog.setFileMode(mode);
+    if (auto* files = dialog.findChild<QFileSystemModel*>())
+        files->setNameFilterDisables(true);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
 } // namespace
 
 MessageAnswer QtPrompter::message(const QString& text, const QString& caption, MessageButtons buttons,
@@ -77,15 +92,13 @@ MessageAnswer QtPrompter::message(const QString& text, const QString& caption, M
 
 std::optional<QString> QtPrompter::openFile(const FileDialogRequest& request)
 {
-    const QString path =
-        QFileDialog::getOpenFileName(owner(), request.caption, startPath(request), request.filter);
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    const QStringList paths = chooseToOpen(request, QFileDialog::ExistingFile);
+    return paths.isEmpty() ? std::nullopt : std::optional<QString>(paths.first());
 }
 
 std::optional<QStringList> QtPrompter::openFiles(const FileDialogRequest& request)
 {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(owner(), request.caption, startPath(request), request.filter);
+    const QStringList paths = chooseToOpen(request, QFileDialog::ExistingFiles);
     return paths.isEmpty() ? std::nullopt : std::optional<QStringList>(paths);
 }
 

@@ -48,6 +48,11 @@ EffectNext showStatic(TextEffectState& state)
 {
     if (const Surface* source = state.sourcePicture())
         state.copyToFrame(QPoint(0, 0), state.m_rcWindow.size(), *source, QPoint(0, 0));
+    // An item with a stay is held for it from its first tick and then ends without an exit
+    // effect, so that the window's next item comes; one without a stay stays until it is
+    // stopped. The preparing call (progress 0) is no tick.
+    if (state.m_effect.nStay > 0 && state.m_nPos > 0 && state.holdTick())
+        return EffectNext::Finish;
     return EffectNext::GoOn;
 }
 

@@ -2,7 +2,8 @@
 
 #include "TextEffectState.h"
 
-// The static display (4000), the moves (4001 to 4004) and the scans (4005 to 4008).
+// The static display (4000), the moves (4001 to 4004) and the scans (4005 to 4008). The static
+// display of an item with a stay (nStay above 0) ends after the hold of that stay.
 namespace MoveScanEffects {
 
 EffectNext showStatic(TextEffectState& state);

@@ -7,16 +7,21 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-// Column widths in percent of the list's width.
+// Shares of the list's width, in percent, by which the columns take the room their texts leave.
 const int ColumnPercent[TaskList::ColumnCount] = {6, 20, 15, 15, 10, 10, 10, 14};
 
 } // namespace
@@ -42,6 +47,15 @@ ScheduleDialog::ScheduleDialog(DmxSettings& dmx, const QString& lampLibraryPath,
     m_view->setHeaderLabels({QStringLiteral("序号"), QStringLiteral("路径"), QStringLiteral("起始时间"),
                              QStringLiteral("结束时间"), QStringLiteral("星期"), QStringLiteral("播放标志"),
                              QStringLiteral("节目类型"), QStringLiteral("增强渐变效果")});
+    // The columns follow their texts, not the header's own stretching.
+    m_view->header()->setStretchLastSection(false);
+    m_view->viewport()->installEventFilter(this);
+    // Never so narrow that a heading is cut; longer rows scroll sideways.
+    int headings =
+        2 * m_view->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_view);
+    for (int c = 0; c < TaskList::ColumnCount; ++c)
+        headings += m_view->header()->sectionSizeHint(c);
+    m_view->setMinimumWidth(headings);
     layout->addWidget(m_view);
     layout->addLayout(driveRow());
 
@@ -100,12 +114,47 @@ void ScheduleDialog::buildButtons(QGridLayout* grid)
     }
 }
 
-void ScheduleDialog::resizeEvent(QResizeEvent* event)
+void ScheduleDialog::showEvent(QShowEvent* event)
 {
-    CardToolDialog::resizeEvent(event);
-    const int width = m_view->viewport()->width();
+    CardToolDialog::showEvent(event);
+    widenToColumns();
+}
+
+bool ScheduleDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return CardToolDialog::eventFilter(watched, event);
+}
+
+void ScheduleDialog::fitColumns()
+{
+    // Each column as wide as its heading and its texts; the room left over goes to the
+    // columns by their shares.
+    int needed[TaskList::ColumnCount];
+    int total = 0;
+    for (int c = 0; c < TaskList::ColumnCount; ++c) {
+        m_view->resizeColumnToContents(c);
+        needed[c] = m_view->columnWidth(c);
+        total += needed[c];
+    }
+    const int spare = std::max(0, m_view->viewport()->width() - total);
     for (int c = 0; c < TaskList::ColumnCount; ++c)
-        m_view->setColumnWidth(c, width * ColumnPercent[c] / 100);
+        m_view->setColumnWidth(c, needed[c] + spare * ColumnPercent[c] / 100);
+}
+
+void ScheduleDialog::widenToColumns()
+{
+    // Wider rows widen the shown dialog as far as the screen allows; beyond it the list
+    // scrolls. A dialog not yet shown is widened when it shows, after taking its own size.
+    if (!isVisible())
+        return;
+    const int missing = m_view->header()->length() - m_view->viewport()->width();
+    if (missing <= 0)
+        return;
+    const int room =
+        screen() ? screen()->availableGeometry().width() - frameGeometry().width() + width() : width();
+    resize(std::max(width(), std::min(width() + missing, room)), height());
 }
 
 int ScheduleDialog::selectedRow() const
@@ -129,6 +178,8 @@ void ScheduleDialog::showTasks(int selected)
     m_view->clear();
     for (int i = 0; i < m_tasks.count(); ++i)
         new QTreeWidgetItem(m_view, m_tasks.row(i).cells);
+    fitColumns();
+    widenToColumns();
     selectRow(selected);
 }
 

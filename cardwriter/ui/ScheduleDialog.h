@@ -46,9 +46,13 @@ signals:
     void formatFinished(bool ok);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Sizes the columns to their headings and texts, sharing out the room that is left.
+    void fitColumns();
+    void widenToColumns();
     int selectedRow() const;
     void showTasks(int selected);
     void buildButtons(class QGridLayout* grid);

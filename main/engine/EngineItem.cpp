@@ -119,6 +119,8 @@ bool CEngineItem::playItem()
         const std::shared_ptr<const PLAYITEMINFO> current = item->load();
         const std::shared_ptr<const PLAYITEMINFO> firstInfo = first->load();
         plan = fillItemAttribute(m_attr, window, *current, *firstInfo);
+        if (count == 1)
+            keepSoleStaticItem(m_attr);
         if (plan.delayMs > 0 &&
             waitForEvent(m_pumpStop, Timeout(plan.delayMs)).status != WaitStatus::TimedOut) {
             releaseObjects(plan);

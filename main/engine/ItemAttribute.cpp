@@ -318,6 +318,12 @@ ItemPlan fillItemAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window
     }
 }
 
+void keepSoleStaticItem(WINDOWATTRIBUTE& record)
+{
+    if (record.nKind == 1 && record.effectBlock.nEffect == kEffectIdBase)
+        record.effectBlock.nStay = 0;
+}
+
 ItemPlan fillInsertAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const QString& file)
 {
     if (QFileInfo(file).suffix().toLower() != QLatin1String("eff"))

@@ -55,6 +55,10 @@ constexpr int kClockRefresh = 500;
 ItemPlan fillItemAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item,
                            const PLAYITEMINFO& firstItem);
 
+// A window's only item has no next item to give way to: a static display keeps standing
+// instead of ending after its stay and being played again, blank in between (its stay 0).
+void keepSoleStaticItem(WINDOWATTRIBUTE& record);
+
 // Insert play: an effect file (".eff" in any case) plays in the text control; any other
 // file plays nothing (Player::None) and leaves the record as it was.
 ItemPlan fillInsertAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const QString& file);

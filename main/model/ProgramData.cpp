@@ -237,9 +237,10 @@ QString CProgramData::WindowKindName(int kind)
 
 int CProgramData::FileTypeOfPath(const QString& path)
 {
+    // Extensions that name a picture; every one the picture filters offer is among them.
     static const char* const pictureExtensions[] = {
-        ".bmp", ".jpg", ".tiff", ".gif", ".pcx", ".tga", ".exif", ".fpx", ".svg",
-        ".psd", ".cdr", ".pcd",  ".dxf", ".ufo", ".eps", ".ai",   ".raw",
+        ".bmp", ".jpg", ".tiff", ".gif", ".pcx", ".tga", ".exif", ".fpx",  ".svg", ".psd",
+        ".cdr", ".pcd", ".dxf",  ".ufo", ".eps", ".ai",  ".raw",  ".jpeg", ".png", ".tif",
     };
     // The extension belongs to the file name, not to a folder with a dot in its name.
     const int nameStart =

@@ -14,10 +14,12 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtEndian>
@@ -280,6 +282,60 @@ TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
     QFile lamps(lampFile);
     ASSERT_TRUE(lamps.open(QIODevice::ReadOnly));
     EXPECT_EQ(lamps.readAll(), lampBytes) << "Light.dat is not rewritten when nothing changed";
+}
+
+// Shown at its own size, the schedule shows every heading and every cell whole.
+TEST_F(DialogTest, ScheduleDialogShowsItsHeadingsAndRowsWhole)
+{
+    const QString lampFile = m_dir.filePath("Light.dat");
+    QFile lamps(lampFile);
+    ASSERT_TRUE(lamps.open(QIODevice::WriteOnly));
+    lamps.write(LightDatCodec::encode(defaultLights()));
+    lamps.close();
+    DmxSettings dmx;
+    ScheduleDialog dialog(dmx, lampFile);
+    dialog.driveComboBox()->setLister(noDevices);
+    const QString show = program("evening-show.rgb", 2);
+    std::vector<TaskDetails> edits(3);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        TaskDetails& t = edits[i];
+        t.path = show;
+        t.start = QDateTime(QDate(2026, 12, 20 + int(i)), QTime(18, 30, 45));
+        t.end = t.start.addSecs(3600);
+        t.byWeekday = i == 1;
+        t.holiday = i == 2;
+        t.fade = i != 0;
+        std::fill(std::begin(t.days), std::end(t.days), i == 1);
+    }
+    dialog.setTaskEditor([&edits](const TaskList&, const TaskDetails&, int) -> std::optional<TaskDetails> {
+        TaskDetails next = edits.front();
+        edits.erase(edits.begin());
+        return next;
+    });
+    for (int i = 0; i < 3; ++i)
+        dialog.addTask();
+    dialog.show();
+    QApplication::processEvents();
+
+    QTreeWidget* view = dialog.view();
+    const QHeaderView* header = view->header();
+    const QFontMetrics headerFont(header->font());
+    const QFontMetrics cellFont(view->font());
+    // The list draws a cell's text this far from each side.
+    const int cellMargin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    for (int column = 0; column < view->columnCount(); ++column) {
+        const QString heading = view->headerItem()->text(column);
+        SCOPED_TRACE(heading.toStdString());
+        // The heading needs its text and the header's own margins.
+        EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column));
+        EXPECT_GT(header->sectionSize(column), headerFont.horizontalAdvance(heading));
+        for (int row = 0; row < view->topLevelItemCount(); ++row) {
+            const QString text = view->topLevelItem(row)->text(column);
+            EXPECT_GE(view->columnWidth(column), cellFont.horizontalAdvance(text) + 2 * cellMargin)
+                << text.toStdString();
+        }
+    }
+    EXPECT_GE(view->visualItemRect(view->topLevelItem(0)).height(), cellFont.height());
 }
 
 TEST_F(DialogTest, ScheduleDialogReportsDamagedLampLibrary)

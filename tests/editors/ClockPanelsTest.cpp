@@ -3,13 +3,16 @@
 #include "CProgramDateTimeDlg.h"
 #include "CProgramTextStaticDlg.h"
 #include "CProgramTimeDlg.h"
+#include "TimeField.h"
 
 #include <QApplication>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTimeEdit>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST_F(DateTimePanel, SwitchesRadiosMarksAndFontsReachTheItem)
     panel.control<QCheckBox>(Dlg::IDC_LUNAR_DAY)->click();
     panel.control<QCheckBox>(Dlg::IDC_SECOND)->click();
     type(panel.control<QLineEdit>(Dlg::IDC_DAY_OFFSET), QStringLiteral("3"));
-    panel.control<QTimeEdit>(Dlg::IDC_OFFSET_TIME)->setTime(QTime(1, 2, 3));
+    panel.control<TimeField>(Dlg::IDC_OFFSET_TIME)->setTime(QTime(1, 2, 3));
     prompter.answerColor(QColor(0, 0, 255));
     panel.control<CButtonST>(Dlg::IDC_SECONDHAND)->click();
     QFont chosen(QStringLiteral("DejaVu Sans"));
@@ -99,7 +102,7 @@ TEST_F(CountdownPanel, FlagsTargetAndPreview)
     using Dlg = CProgramTimeDlg;
     auto& panel = addWindow(KindCountdown);
     panel.control<QDateEdit>(Dlg::IDC_TARGET_DATE)->setDate(QDate(2030, 5, 6));
-    panel.control<QTimeEdit>(Dlg::IDC_TARGET_TIME)->setTime(QTime(7, 8, 9));
+    panel.control<TimeField>(Dlg::IDC_TARGET_TIME)->setTime(QTime(7, 8, 9));
     panel.control<QCheckBox>(Dlg::IDC_DAYS)->click();
     panel.control<QCheckBox>(Dlg::IDC_NO_MINUS)->click();
     type(panel.control<QLineEdit>(Dlg::IDC_TEXT), QStringLiteral("Opening in"));
@@ -122,7 +125,7 @@ TEST_F(CountdownPanel, FlagsTargetAndPreview)
     EXPECT_EQ(text(lastPreview().record), QStringLiteral("Opening in"));
 
     // Changing only the time keeps the date.
-    panel.control<QTimeEdit>(Dlg::IDC_TARGET_TIME)->setTime(QTime(23, 0, 0));
+    panel.control<TimeField>(Dlg::IDC_TARGET_TIME)->setTime(QTime(23, 0, 0));
     saved = item();
     EXPECT_EQ(saved.stTarget.wDay, 6);
     EXPECT_EQ(saved.stTarget.wHour, 23);
@@ -134,6 +137,52 @@ TEST_F(CountdownPanel, FlagsTargetAndPreview)
     view.SelectTreeItem(0, 0);
     EXPECT_FALSE(panel.control<QCheckBox>(Dlg::IDC_DAYS)->isChecked());
     EXPECT_EQ(item(0).bShowDay, 0);
+}
+
+// Digits typed into a panel's time field, as an operator types them, reach the item.
+TEST_F(PanelFixture, TypedDigitsSetTheCountdownTargetAndTheClockOffset)
+{
+    const struct
+    {
+        int kind;
+        int field;
+    } panelsWithTimes[] = {{KindCountdown, CProgramTimeDlg::IDC_TARGET_TIME},
+                           {KindDateTime, CProgramDateTimeDlg::IDC_OFFSET_TIME}};
+    const struct
+    {
+        const char* name;
+        std::function<void(QWidget*)> keys;
+    } typings[] = {{"digits from the start",
+                    [](QWidget* f) {
+                        QTest::keyClick(f, Qt::Key_Home);
+                        QTest::keyClicks(f, "104000");
+                    }},
+                   {"a time with colons over the selected text", [](QWidget* f) {
+                        QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+                        QTest::keyClicks(f, "10:40:00");
+                    }}};
+    panels->show();
+    int window = 0;
+    for (const auto& p : panelsWithTimes) {
+        for (const auto& typing : typings) {
+            SCOPED_TRACE(typing.name);
+            PropertyPanel& panel = addWindow(p.kind);
+            editItem(window, 0, [](PLAYITEMINFO& item) { item.stTarget.wDay = 17; });
+            view.SelectTreeItem(0, -1);
+            view.SelectTreeItem(0, window);
+            auto* field = panel.findChild<QAbstractSpinBox*>(QString::number(p.field));
+            ASSERT_NE(field, nullptr);
+            field->setFocus();
+            typing.keys(field);
+            const PLAYITEMINFO saved = item(window);
+            EXPECT_EQ(saved.stTarget.wHour, 10);
+            EXPECT_EQ(saved.stTarget.wMinute, 40);
+            EXPECT_EQ(saved.stTarget.wSecond, 0);
+            EXPECT_EQ(saved.stTarget.wDay, 17) << "the date stays";
+            EXPECT_EQ(lastPreview().record.effectBlock.stTarget.wMinute, 40);
+            ++window;
+        }
+    }
 }
 
 TEST_F(StaticTextPanel, KeepsAllLinesAndStoresNothingOfTheUnusedControls)

@@ -64,6 +64,55 @@ TEST_F(FilePanel, AddsOnlyWhatTheMediaLayerCanOpen)
     EXPECT_EQ(calls, std::vector<std::string>{"programChanged"});
 }
 
+// A picture plays as a picture whatever its name says; a file that is nothing the window
+// plays is refused by name.
+TEST_F(FilePanel, PicturesArePicturesByWhatTheyAreAndTheRestIsRefusedByName)
+{
+    addWindow(KindFile);
+    const auto pictureAs = [this](const QString& name, const char* format) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QString path = m_dir.filePath(name);
+        image.save(path, format);
+        return path;
+    };
+    const QStringList added{
+        pictureAs(QStringLiteral("photo.jpeg"), "JPG"), pictureAs(QStringLiteral("shot.png"), "PNG"),
+        pictureAs(QStringLiteral("holiday"), "PNG"), pictureAs(QStringLiteral("scan.dat"), "PNG")};
+    const QString notes = file(QStringLiteral("notes.txt"), "plain words, no picture");
+    const QString broken = file(QStringLiteral("broken.jpg"), "not a picture at all");
+    addFiles({added[0], notes, added[1], added[2], broken, added[3]}, true);
+    EXPECT_EQ(itemPaths(), (QStringList{"photo.jpeg", "shot.png", "holiday", "scan.dat"}));
+    for (int i = 0; i < view.program().GetItemCount(0, 0); ++i)
+        EXPECT_EQ(item(0, i).nFileType, FileTypePicture) << i;
+    const QString refusal = prompter.shown().back().text;
+    EXPECT_TRUE(refusal.contains(QStringLiteral("notes.txt"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("broken.jpg"))) << refusal.toStdString();
+
+    // Selected, each shows as a picture in the text player.
+    for (int i = 0; i < panel().fileList()->count(); ++i) {
+        panel().fileList()->setCurrentRow(i);
+        EXPECT_EQ(lastPreview().kind, 1) << i;
+        EXPECT_NE(lastPreview().record.effectBlock.hPicture, 0u) << i;
+    }
+}
+
+// Every extension the panels' picture filters offer names a picture.
+TEST_F(FilePanel, EveryPictureTheFiltersOfferIsAPictureByItsName)
+{
+    // The pictures' pair: the third of the media files' filter, the first of the pictures'.
+    const QString media =
+        GetLanguageString(QStringLiteral("IS_ALLMEDIAFILEFROM")).split(QLatin1Char('|')).value(5);
+    const QString pictures =
+        GetLanguageString(QStringLiteral("IS_PICTUREFORM")).split(QLatin1Char('|')).value(1);
+    for (const QString& patterns : {media, pictures}) {
+        ASSERT_TRUE(patterns.startsWith(QStringLiteral("*.bmp"))) << patterns.toStdString();
+        for (const QString& pattern : patterns.split(QLatin1Char(';')))
+            EXPECT_EQ(CProgramData::FileTypeOfPath(QStringLiteral("x") + pattern.mid(1)), FileTypePicture)
+                << pattern.toStdString();
+    }
+}
+
 TEST_F(FilePanel, ListOperationsMoveTheItemsAsTheListShows)
 {
     addWindow(KindFile);

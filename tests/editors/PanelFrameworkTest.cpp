@@ -1,11 +1,19 @@
 #include "PanelFixture.h"
 
+#include "CProgramDateTimeDlg.h"
 #include "CProgramPageDlg.h"
 #include "CProgramSingleTextDlg.h"
+#include "CProgramTimeDlg.h"
 #include "PanelLists.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTextStream>
+#include <QWheelEvent>
 
 #include <set>
 
@@ -123,6 +131,94 @@ TEST_F(PanelHosting, TheSelectionChoosesThePanelAndItsPreview)
     view.DeleteSelected();
     EXPECT_EQ(panels->shownKind(), 0);
     EXPECT_TRUE(view.noPanel());
+}
+
+// What a control shows: the wheel must change it only when it has the focus.
+std::string shownValue(const QWidget* control)
+{
+    if (auto* list = qobject_cast<const QComboBox*>(control))
+        return std::to_string(list->currentIndex());
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(control))
+        return spin->text().toStdString();
+    if (auto* slider = qobject_cast<const QAbstractSlider*>(control))
+        return std::to_string(slider->value());
+    return std::string();
+}
+
+void turnWheelDown(QWidget* control)
+{
+    const QPointF at = QRectF(control->rect()).center();
+    QWheelEvent wheel(at, control->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(control, &wheel);
+}
+
+TEST_F(PanelHosting, TheWheelScrollsThePanelUnlessTheControlUnderItHasTheFocus)
+{
+    const struct
+    {
+        int kind;
+        int id;
+    } controls[] = {{KindDateTime, CProgramDateTimeDlg::IDC_STYLE},
+                    {KindCountdown, CProgramTimeDlg::IDC_TARGET_DATE},
+                    {KindCountdown, CProgramTimeDlg::IDC_TARGET_TIME}};
+    panels->resize(352, 347);
+    panels->show();
+    QApplication::setActiveWindow(panels.get());
+    for (const auto& c : controls) {
+        SCOPED_TRACE(c.id);
+        PropertyPanel& panel = addWindow(c.kind);
+        auto* control = panel.findChild<QWidget*>(QString::number(c.id));
+        ASSERT_NE(control, nullptr);
+        QScrollBar* bar =
+            panels->findChild<QScrollArea*>(QStringLiteral("PanelScroll%1").arg(c.kind))->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the panel is taller than its place";
+        panels->setFocus();
+        bar->setValue(0);
+        const std::string before = shownValue(control);
+        turnWheelDown(control);
+        EXPECT_EQ(shownValue(control), before) << "the control under the pointer kept its value";
+        EXPECT_GT(bar->value(), 0) << "the panel scrolled";
+        EXPECT_FALSE(control->hasFocus()) << "the wheel gives no focus";
+
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+        const int scrolled = bar->value();
+        turnWheelDown(control);
+        EXPECT_NE(shownValue(control), before) << "with the focus the control takes the wheel";
+        EXPECT_EQ(bar->value(), scrolled);
+    }
+}
+
+// The date panel's radio buttons stand inside the group box that names them.
+TEST_F(PanelHosting, TheDatePanelsRadioButtonsLieInsideTheirGroups)
+{
+    using Dlg = CProgramDateTimeDlg;
+    PropertyPanel& panel = addWindow(KindDateTime);
+    panels->resize(352, 347);
+    panels->show();
+    QApplication::processEvents();
+    const struct
+    {
+        int group, first, second;
+    } pairs[] = {{Dlg::IDC_GROUP_HOUR, Dlg::IDC_HOUR12, Dlg::IDC_HOUR24},
+                 {Dlg::IDC_GROUP_YEAR, Dlg::IDC_YEAR4, Dlg::IDC_YEAR2},
+                 {Dlg::IDC_GROUP_LINE, Dlg::IDC_SINGLELINE, Dlg::IDC_MULTILINE}};
+    for (const auto& pair : pairs) {
+        auto* group = panel.control<QWidget>(pair.group);
+        ASSERT_NE(group, nullptr);
+        // The frame's inside, below the title.
+        QRect inside = group->geometry().adjusted(1, group->fontMetrics().height(), -1, -1);
+        for (const int id : {pair.first, pair.second}) {
+            auto* radio = panel.control<QWidget>(id);
+            ASSERT_NE(radio, nullptr);
+            const QRect at(radio->mapTo(&panel, QPoint(0, 0)), radio->size());
+            EXPECT_TRUE(inside.contains(at))
+                << id << ": " << at.x() << "," << at.y() << " " << at.width() << "x" << at.height()
+                << " outside the group at " << inside.x() << "," << inside.y() << " " << inside.width() << "x"
+                << inside.height();
+        }
+    }
 }
 
 TEST_F(PanelHosting, DraggingTheWindowUpdatesThePositionFields)

@@ -240,6 +240,31 @@ TEST_F(EngineTest, ASingleItemEndsItsCycleEveryTimeItEnds)
     }
 }
 
+// A static page ends after its stay so that the next comes; a window's only item has nothing
+// to give way to and keeps standing.
+TEST_F(EngineTest, AStaticItemKeepsItsStayUnlessItIsTheWindowsOnlyItem)
+{
+    CProgramData program;
+    addPage(program, KindText,
+            {{QStringLiteral("first"), QStringLiteral("second")}, {QStringLiteral("only")}});
+    for (const auto& [window, count] : {std::pair<int, int>{0, 2}, {1, 1}})
+        for (int item = 0; item < count; ++item) {
+            PlayItemRef ref;
+            program.GetItem(ref, 0, window, item);
+            ref->edit([](PLAYITEMINFO& info) {
+                info.nEffect = 0; // static
+                info.nStayTime = 20;
+            });
+        }
+    start(program);
+    const WINDOWEFFECTBLOCK ofTwo = m_log.waitForCount(0, 0, 1).front().attribute.effectBlock;
+    EXPECT_EQ(ofTwo.nEffect, 4000);
+    EXPECT_EQ(ofTwo.nStay, 20);
+    const WINDOWEFFECTBLOCK only = m_log.waitForCount(0, 1, 1).front().attribute.effectBlock;
+    EXPECT_EQ(only.nEffect, 4000);
+    EXPECT_EQ(only.nStay, 0) << "stays for good";
+}
+
 // With the real playback library the items may also end on their own; the test only
 // moves a window on when it has not moved by itself.
 TEST_F(EngineTest, FileWindowPlaysPicturesAndEffectsInTheTextPlayerAndVideosInTheVideoPlayer)
@@ -488,6 +513,16 @@ bool playUntilShownTwice(WindowHost& host, const int& cycles,
     return shown;
 }
 
+// An output window of 200 x 100 that counts the ends of play cycles in `cycles`.
+std::shared_ptr<WindowHost> cycleCountingHost(int& cycles)
+{
+    return WindowHost::create(QSize(200, 100), [&cycles](const Message& message) -> LResult {
+        if (message.message == WM_PLAYCYCLEDONE)
+            ++cycles;
+        return 0;
+    });
+}
+
 TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
 {
     QTemporaryDir folder;
@@ -495,12 +530,7 @@ TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
     ASSERT_FALSE(path.isEmpty());
 
     int cycles = 0;
-    const std::shared_ptr<WindowHost> host =
-        WindowHost::create(QSize(200, 100), [&cycles](const Message& message) -> LResult {
-            if (message.message == WM_PLAYCYCLEDONE)
-                ++cycles;
-            return 0;
-        });
+    const std::shared_ptr<WindowHost> host = cycleCountingHost(cycles);
     CProgramData program;
     RECT page;
     page.right = 200;
@@ -535,6 +565,47 @@ TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
     EXPECT_EQ(engine.LastStopSetAside(), 0);
 }
 
+// A rich-text window whose pages stand still plays them in turn: each gives way to the next
+// after its stay, and the list starts again.
+TEST(EngineWithOutputWindow, StaticPagesGiveWayToTheNextAfterTheirStay)
+{
+    int cycles = 0;
+    const std::shared_ptr<WindowHost> host = cycleCountingHost(cycles);
+    CProgramData program;
+    program.AddPage(0, rectOf(0, 0, 200, 100), 0);
+    program.AddWindow(0, KindText, rectOf(10, 10, 50, 30));
+    for (int page = 0; page < 2; ++page) {
+        program.AddItem(0, 0, KindText, QStringLiteral("page"));
+        PlayItemRef item;
+        program.GetItem(item, 0, 0, page);
+        item->edit([](PLAYITEMINFO& info) {
+            info.nEffect = 0;   // static
+            info.nSpeed = 1000; // held one tick a stay: 1000 x 1 >= 1000 x 1
+            info.nStayTime = 1;
+        });
+    }
+    PlayLog log;
+    CEngine engine;
+    engine.SetItemObserver(log.observer());
+    engine.SetProgram(program, host->handle());
+    engine.Start();
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while ((log.of(0, 0).size() < 3 || cycles < 1) && std::chrono::steady_clock::now() < deadline) {
+        Message message;
+        if (getMessage(message, Timeout(100)) == GetResult::Message)
+            dispatchMessage(message);
+    }
+    engine.Stop();
+    host->close();
+    std::vector<int> order;
+    for (const Played& played : log.of(0, 0))
+        order.push_back(played.item);
+    ASSERT_GE(order.size(), 3u) << "the first page never gave way";
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 3), (std::vector<int>{0, 1, 0}));
+    EXPECT_GE(cycles, 1);
+    EXPECT_EQ(engine.LastStopSetAside(), 0);
+}
+
 // A lamp-effect file written here plays in the output window through a worker and ends by
 // itself after its last frame, so the window's list starts again.
 TEST(EngineWithOutputWindow, EffectFilesPlayTheirFramesAndEndAfterTheLast)
@@ -553,12 +624,7 @@ TEST(EngineWithOutputWindow, EffectFilesPlayTheirFramesAndEndAfterTheLast)
     out.close();
 
     int cycles = 0;
-    const std::shared_ptr<WindowHost> host =
-        WindowHost::create(QSize(200, 100), [&cycles](const Message& message) -> LResult {
-            if (message.message == WM_PLAYCYCLEDONE)
-                ++cycles;
-            return 0;
-        });
+    const std::shared_ptr<WindowHost> host = cycleCountingHost(cycles);
     CProgramData program;
     program.AddPage(0, rectOf(0, 0, 200, 100), 0);
     program.AddWindow(0, KindFile, rectOf(10, 10, 50, 30));

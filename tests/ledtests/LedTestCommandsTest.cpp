@@ -119,10 +119,12 @@ TEST_F(LedTestCommandsTest, ChannelTestsReloadTheLayoutAndShowTheirDisplay)
                     {LedTestCommands::IDC_TEST_CHL_LIGHT_COUNT, "show lamp count"}};
     for (const auto& command : commands) {
         m_host.events.clear();
-        if (command.id == LedTestCommands::IDC_TEST_CHL_AUTO)
-            m_prompter.answerMessage(MessageAnswer::Ok); // nothing to test: said so
+        const std::size_t shownBefore = m_prompter.shown().size();
+        m_prompter.answerMessage(MessageAnswer::Ok); // nothing to test: said so
         ASSERT_TRUE(m_dialogs->runCommand(command.id));
         EXPECT_EQ(m_host.events, (std::vector<std::string>{"stop previews", "load chl.cfg", command.shown}));
+        ASSERT_EQ(m_prompter.shown().size(), shownBefore + 1) << command.shown << ": nothing said";
+        EXPECT_EQ(m_prompter.shown().back().text, GetLanguageString(QStringLiteral("IS_CHLCFG_MISSING")));
     }
     EXPECT_TRUE(m_dialogs->channelAuto()->isVisible());
     EXPECT_TRUE(m_dialogs->channelDot()->isVisible());

@@ -316,7 +316,7 @@ TEST(ProgramDataAdd, ItemFileTypeComesFromTheExtension)
     } cases[] = {
         {"/m/photo.JPG", 1}, {"C:\\m\\a.bmp", 1}, {"x.tiff", 1}, {"x.ai", 1},     {"x.raw", 1},
         {"/m/show.Eff", 2},  {"/m/film.avi", 0},  {"", 0},       {"/m/noext", 0}, {"/m.jpg/noext", 0},
-        {"/m/a.jpg.avi", 0}, {"/m/a.avi.jpg", 1}, {"x.jpeg", 0},
+        {"/m/a.jpg.avi", 0}, {"/m/a.avi.jpg", 1}, {"x.jpeg", 1}, {"x.PNG", 1},    {"x.tif", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CProgramData::FileTypeOfPath(QString::fromUtf8(c.path)), c.type) << c.path;

@@ -21,7 +21,7 @@ namespace {
 constexpr int W = 64;
 constexpr int H = 32;
 constexpr int kHoldTicks = 30; // speed 100, stay 3: 100 x 30 >= 1000 x 3
-constexpr int kNever = -1;
+constexpr int kStatic = 4000;
 
 // Where the content shows in a frame: the frame area it covers and frame - picture position.
 struct Shown
@@ -42,9 +42,9 @@ struct EffectRow
     bool textModeFinishes; // with text-string content the hold ends the item, without exit
 };
 
-// A 64 x 32 window at speed 100 (1 pixel per tick), stay 3, exit effect 4003.
+// A 64 x 32 window at speed 100 (1 pixel per tick), stay 3, exit effect 4003. The static
+// display has tests of its own below.
 const EffectRow kRows[] = {
-    {4000, kWhole, kNever, kNever, {}, false},
     // The move to the left always leaves to the left: exit frame shifted left by one.
     {4001, {QRect(63, 0, 1, 32), QPoint(63, 0)}, 65, 159, {QRect(0, 0, 63, 32), QPoint(-1, 0)}, false},
     {4002, {QRect(0, 0, 1, 32), QPoint(-63, 0)}, 66, 128, {QRect(0, 1, 64, 31), QPoint(0, 1)}, false},
@@ -94,6 +94,7 @@ TEST_F(TextEffectTable, EveryEffectIdHasARowAndEveryRowAnEffect)
 {
     std::set<int> rowIds = geometryRowIds();
     rowIds.merge(cycleRowIds());
+    rowIds.insert(kStatic);
     for (const EffectRow& row : kRows)
         rowIds.insert(row.id);
     for (int id : rowIds)
@@ -120,8 +121,6 @@ TEST_F(TextEffectTable, FirstFrameShowsOnePixelOfContentAtTheEnteringEdge)
 TEST_F(TextEffectTable, EntryMovesContentRigidlyAndNeverShrinksIt)
 {
     for (const EffectRow& row : kRows) {
-        if (row.holdStartTick == kNever)
-            continue;
         SCOPED_TRACE(row.id);
         driver.play(tableItem(row.id, Content::Picture));
         int lastCount = 0;
@@ -148,13 +147,6 @@ TEST_F(TextEffectTable, FinishedPictureEqualsTheStaticContentThroughTheHold)
     for (const EffectRow& row : kRows) {
         SCOPED_TRACE(row.id);
         driver.play(tableItem(row.id, Content::Picture));
-        if (row.holdStartTick == kNever) {
-            for (int tick : {1, 50, 400}) {
-                tickTo(tick);
-                EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << tick;
-            }
-            continue;
-        }
         tickTo(row.holdStartTick - 1);
         EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset))
             << "last entry step";
@@ -169,11 +161,6 @@ TEST_F(TextEffectTable, ExitPhaseStartsAfterTheHoldAndTheItemEndsOnItsTick)
     for (const EffectRow& row : kRows) {
         SCOPED_TRACE(row.id);
         driver.play(tableItem(row.id, Content::Picture));
-        if (row.endTick == kNever) {
-            EXPECT_EQ(driver.runUntilEnd(1000), -1);
-            EXPECT_EQ(driver.window().state().m_bExitPhase, 0);
-            continue;
-        }
         tickTo(row.holdStartTick + kHoldTicks);
         EXPECT_TRUE(
             CoordinatePicture::shows(driver.frame(), row.exitFirstFrame.visible, row.exitFirstFrame.offset));
@@ -187,11 +174,46 @@ TEST_F(TextEffectTable, ExitPhaseStartsAfterTheHoldAndTheItemEndsOnItsTick)
     }
 }
 
+// The static display shows the whole picture from the first frame on; with a stay it ends
+// once held for it (tick 30: 100 x 30 >= 1000 x 3), without an exit effect, so the window's
+// next item comes.
+TEST_F(TextEffectTable, TheStaticDisplayIsHeldForItsStayAndThenEnds)
+{
+    for (const Content content : {Content::Picture, Content::Text}) {
+        SCOPED_TRACE(content == Content::Picture ? "picture" : "text");
+        driver.play(tableItem(kStatic, content));
+        for (int tick : {1, 15, kHoldTicks - 1}) {
+            tickTo(tick);
+            EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << tick;
+            EXPECT_EQ(driver.window().state().m_bExitPhase, 0) << tick;
+        }
+        ASSERT_EQ(driver.runUntilEnd(1000), kHoldTicks);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset))
+            << "the last frame stays until the next item";
+        const HeadlessPlatform::Post& done = driver.platform().posts().back();
+        EXPECT_EQ(done.threadId, EffectDriver::kCallerThread);
+        EXPECT_EQ(done.message, 1124u);
+        EXPECT_FALSE(driver.tick()) << "the frame timer runs on after the item ended";
+    }
+}
+
+// Without a stay (windows whose items have none) the static display stays until stopped.
+TEST_F(TextEffectTable, TheStaticDisplayWithoutAStayStaysUntilStopped)
+{
+    WINDOWEFFECTBLOCK effect = tableItem(kStatic, Content::Picture);
+    effect.nStay = 0;
+    driver.play(effect);
+    for (int tick : {1, 50, 400}) {
+        tickTo(tick);
+        EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), kWhole.visible, kWhole.offset)) << tick;
+    }
+    EXPECT_EQ(driver.runUntilEnd(1000), -1);
+    EXPECT_EQ(driver.window().state().m_bExitPhase, 0);
+}
+
 TEST_F(TextEffectTable, WithTextContentScansFinishWhenTheHoldEndsAndMovesStillExit)
 {
     for (const EffectRow& row : kRows) {
-        if (row.endTick == kNever)
-            continue;
         SCOPED_TRACE(row.id);
         driver.play(tableItem(row.id, Content::Text));
         tickTo(1);
@@ -204,8 +226,6 @@ TEST_F(TextEffectTable, WithTextContentScansFinishWhenTheHoldEndsAndMovesStillEx
 TEST_F(TextEffectTable, OtherPictureModesDrawNothingButStillReachTheExitPhase)
 {
     for (const EffectRow& row : kRows) {
-        if (row.endTick == kNever)
-            continue;
         SCOPED_TRACE(row.id);
         WINDOWEFFECTBLOCK effect = tableItem(row.id, Content::Picture);
         effect.nPictureMode = 3;

@@ -3,6 +3,7 @@
 #include "FontChoiceBridge.h"
 #include "Localize.h"
 #include "PanelLists.h"
+#include "TimeField.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimeEdit>
+#include <QStyle>
 
 namespace {
 
@@ -31,6 +32,8 @@ enum DateTimeLabel
     kDateTimeOffsetLabel,
     kDateTimeOffsetTimeLabel,
 };
+// Room between a group box's frame and its radio buttons.
+constexpr int kGroupPadding = 3;
 // The analog group's labels.
 constexpr int kAnalogLabels[] = {1365, 1366, 1367, 1368, 1369, 1370, 1371, 1372, 1373, 1374, 1375, 1376};
 
@@ -111,18 +114,16 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     saveOn(addNumber(IDC_DAY_OFFSET, row, 1), &QLineEdit::textEdited);
     // The offset time on a row of its own: beside the days it is wider than the panel.
     addLabel(kDateTimeOffsetTimeLabel, ++row, 0);
-    auto* offset = new QTimeEdit(this);
-    adopt(offset, IDC_OFFSET_TIME);
-    offset->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto* offset = adopt(new TimeField(this), IDC_OFFSET_TIME);
     grid().addWidget(offset, row, 1, 1, 3);
-    saveOn(offset, &QTimeEdit::timeChanged);
+    saveOn(offset, &TimeField::timeChanged);
     m_offsetSign = addPair(0, IDC_AHEAD, IDC_BEHIND, ++row);
 
     // The digital group.
     m_hourMode = addPair(IDC_GROUP_HOUR, IDC_HOUR12, IDC_HOUR24, ++row);
-    m_yearDigits = addPair(IDC_GROUP_YEAR, IDC_YEAR4, IDC_YEAR2, row += 2);
-    m_lines = addPair(IDC_GROUP_LINE, IDC_SINGLELINE, IDC_MULTILINE, row += 2);
-    row += 2;
+    m_yearDigits = addPair(IDC_GROUP_YEAR, IDC_YEAR4, IDC_YEAR2, ++row);
+    m_lines = addPair(IDC_GROUP_LINE, IDC_SINGLELINE, IDC_MULTILINE, ++row);
+    ++row;
     // Two check boxes a row, each over a label and a field column.
     int column = 0;
     for (const DateTimeFlag& flag : kDigitalFlags) {
@@ -180,27 +181,32 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
 
 QButtonGroup* CProgramDateTimeDlg::addPair(int group, int first, int second, int row)
 {
-    if (group) {
-        auto* box = new QGroupBox(this);
-        adopt(box, group, true);
-        box->setFlat(true);
-        grid().addWidget(box, row++, 0, 1, 4);
-    }
     auto* pair = new QButtonGroup(this);
     // Side by side as wide as their texts, apart from the columns of the labels and fields.
-    QRadioButton* a = addRadio(first, row, 0);
-    QRadioButton* b = addRadio(second, row, 0);
     auto* line = new QHBoxLayout;
-    for (QRadioButton* radio : {a, b}) {
-        grid().removeWidget(radio);
+    for (const int id : {first, second}) {
+        auto* radio = adopt(new QRadioButton(this), id, true);
         line->addWidget(radio);
+        pair->addButton(radio, pair->buttons().size());
     }
     line->addStretch(1);
-    grid().addLayout(line, row, 0, 1, 4);
-    pair->addButton(a, 0);
-    pair->addButton(b, 1);
-    a->setChecked(true);
+    pair->button(0)->setChecked(true);
     saveOn(pair, &QButtonGroup::idClicked);
+    if (!group) {
+        grid().addLayout(line, row, 0, 1, 4);
+        return pair;
+    }
+    // The box and its radio buttons share one place, the box drawn behind them: the buttons
+    // stay the panel's own children, translated and switched with it.
+    auto* box = new QGroupBox(this);
+    adopt(box, group, true);
+    box->lower();
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + kGroupPadding;
+    line->setContentsMargins(frame, fontMetrics().height() + kGroupPadding, frame, frame);
+    auto* place = new QGridLayout;
+    place->addWidget(box, 0, 0);
+    place->addLayout(line, 0, 0);
+    grid().addLayout(place, row, 0, 1, 4);
     return pair;
 }
 
@@ -234,7 +240,7 @@ void CProgramDateTimeDlg::loadItem(const PLAYITEMINFO& item)
     m_textColor = item.crText;
     setNumber(control<QLineEdit>(IDC_DAY_OFFSET), item.nDayOffset);
     const SYSTEMTIME& t = item.stTarget;
-    control<QTimeEdit>(IDC_OFFSET_TIME)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
+    control<TimeField>(IDC_OFFSET_TIME)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
     m_offsetSign->button(item.nOffsetDirection ? 1 : 0)->setChecked(true);
     m_hourMode->button(item.nHourStyle ? 1 : 0)->setChecked(true);
     m_yearDigits->button(item.nYearStyle ? 1 : 0)->setChecked(true);
@@ -266,7 +272,7 @@ void CProgramDateTimeDlg::storeItem(PLAYITEMINFO& item)
     item.lfFont = m_font;
     item.crText = m_textColor;
     item.nDayOffset = number(control<QLineEdit>(IDC_DAY_OFFSET));
-    const QTime offset = control<QTimeEdit>(IDC_OFFSET_TIME)->time();
+    const QTime offset = control<TimeField>(IDC_OFFSET_TIME)->time();
     item.stTarget.wHour = std::uint16_t(offset.isValid() ? offset.hour() : 0xFFFF);
     item.stTarget.wMinute = std::uint16_t(offset.isValid() ? offset.minute() : 0xFFFF);
     item.stTarget.wSecond = std::uint16_t(offset.isValid() ? offset.second() : 0xFFFF);

@@ -246,11 +246,17 @@ void CProgramFileDlg::OnAddFiles()
     QStringList refused;
     if (chosen && window >= 0 && window < program.GetWindowCount(page)) {
         for (const QString& path : *chosen) {
-            if (!MediaAcceptance::canOpen(path)) {
+            const std::optional<int> type = MediaAcceptance::classify(path);
+            if (!type) {
                 refused << QFileInfo(path).fileName();
                 continue;
             }
             program.AddItem(page, window, KindFile, path);
+            // Played as what the file is, whatever its name says.
+            PlayItemRef added;
+            program.GetItem(added, page, window, program.GetItemCount(page, window) - 1);
+            if (added)
+                added->edit([&type](PLAYITEMINFO& item) { item.nFileType = *type; });
             m_files->addItem(entryText(path, FilePresence({path}, *m_listings).exists(0)));
         }
     }

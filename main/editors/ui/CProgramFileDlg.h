@@ -12,8 +12,9 @@ class QSlider;
 
 // The media-file panel (dialog 1245): the window's files in play order with add, delete,
 // up and down, and the settings of the file selected in the list, which a save writes and
-// previews. Only files the media layer can open are added; a file that has vanished since
-// stays in the list, marked as missing. GUI thread only.
+// previews. A file is added as what it is (a picture, an effect file or a medium the media
+// layer can open); one that is none of them is refused by name. A file that has vanished
+// since stays in the list, marked as missing. GUI thread only.
 class CProgramFileDlg : public PropertyPanel
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "CProgramTimeDlg.h"
 
 #include "PanelLists.h"
+#include "TimeField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,7 +9,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimeEdit>
 
 #include <iterator>
 
@@ -57,11 +57,9 @@ CProgramTimeDlg::CProgramTimeDlg(PanelContext& context, QWidget* parent)
     saveOn(date, &QDateEdit::dateChanged);
     // Date and time on rows of their own: side by side they are wider than the panel.
     addLabel(kTimeTimeLabel, ++row, 0);
-    auto* time = new QTimeEdit(this);
-    adopt(time, IDC_TARGET_TIME);
-    time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto* time = adopt(new TimeField(this), IDC_TARGET_TIME);
     grid().addWidget(time, row, 1, 1, 3);
-    saveOn(time, &QTimeEdit::timeChanged);
+    saveOn(time, &TimeField::timeChanged);
     ++row;
     // The four parts two a row, each over a label and a field column; the two longer
     // options a row each.
@@ -97,7 +95,7 @@ void CProgramTimeDlg::loadItem(const PLAYITEMINFO& item)
         control<QCheckBox>(flag.id)->setChecked(item.*flag.field != 0);
     const SYSTEMTIME& t = item.stTarget;
     control<QDateEdit>(IDC_TARGET_DATE)->setDate(QDate(t.wYear, t.wMonth, t.wDay));
-    control<QTimeEdit>(IDC_TARGET_TIME)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
+    control<TimeField>(IDC_TARGET_TIME)->setTime(QTime(t.wHour, t.wMinute, t.wSecond));
 }
 
 void CProgramTimeDlg::storeItem(PLAYITEMINFO& item)
@@ -110,7 +108,7 @@ void CProgramTimeDlg::storeItem(PLAYITEMINFO& item)
         item.*flag.field = control<QCheckBox>(flag.id)->isChecked() ? 1 : 0;
     // The day of the week and the milliseconds stay as the item had them.
     const QDate date = control<QDateEdit>(IDC_TARGET_DATE)->date();
-    const QTime time = control<QTimeEdit>(IDC_TARGET_TIME)->time();
+    const QTime time = control<TimeField>(IDC_TARGET_TIME)->time();
     item.stTarget.wYear = std::uint16_t(date.year());
     item.stTarget.wMonth = std::uint16_t(date.month());
     item.stTarget.wDay = std::uint16_t(date.day());

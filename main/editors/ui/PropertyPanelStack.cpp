@@ -13,6 +13,7 @@
 #include "CProgramVideoInputDlg.h"
 #include "CProgramWeatherDlg.h"
 #include "TaviscoView.h"
+#include "WheelGuard.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -68,6 +69,7 @@ void PropertyPanelStack::addPanel(int kind, QWidget* panel)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(panel);
+    WheelGuard::install(panel);
     addWidget(scroll);
     m_pages[kind] = scroll;
 }

@@ -174,8 +174,8 @@ void LedTestDialogs::openChannelTest(int id)
     if (!mayOpen())
         return;
     m_host.loadChannelConfig();
-    // Without a zone the automatic test steps through nothing: the operator learns why.
-    if (id == LedTestCommands::IDC_TEST_CHL_AUTO && m_host.testState().m_vecZones.empty())
+    // Without a zone no channel test has a lamp to light: the operator learns why.
+    if (m_host.testState().m_vecZones.empty())
         Prompter::instance().message(GetLanguageString(QStringLiteral("IS_CHLCFG_MISSING")),
                                      GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
                                      MessageIcon::Information);

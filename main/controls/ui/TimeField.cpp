@@ -22,6 +22,16 @@ TimeField::TimeField(QWidget* parent) : QAbstractSpinBox(parent)
     lineEdit()->setInputMask(QStringLiteral("99:99:99"));
     lineEdit()->setText(QStringLiteral("00:00:00"));
     setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    connect(lineEdit(), &QLineEdit::textChanged, this, &TimeField::onTextChanged);
+}
+
+void TimeField::onTextChanged()
+{
+    const QTime shown = time();
+    if (shown == m_shown)
+        return;
+    m_shown = shown;
+    emit timeChanged(shown);
 }
 
 void TimeField::fields(const QString& text, int (&values)[3], bool* inRange)
