@@ -45,7 +45,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     m_live->setNotifier([this](const QString& title, const QString& text, const QString& detail) {
         m_prompter->information(this, title, text, detail);
     });
-    m_live->setSettings([this](LiveSnapshot& s) { fillLiveSettings(s); });
+    connect(ui->comboBoxLamp, &QComboBox::currentTextChanged, this, &MainWindow::updateLiveSettings);
 
     bindLampPlugin(QCoreApplication::applicationDirPath());
 
@@ -163,6 +163,7 @@ void MainWindow::readConfig()
     m_bSendOneControlData = config.sendOneControlData;
     m_live->setAdapterName(config.adapterName);
     m_exportCodeDigest = config.exportCodeDigest;
+    updateLiveSettings();
 }
 
 void MainWindow::findChosenAdapter()
@@ -298,6 +299,7 @@ void MainWindow::showToast(const QString& text, const QString& toolTip, int mill
 void MainWindow::on_actionshow_only_select_triggered(bool checked)
 {
     m_bShowOnlySelected = checked;
+    updateLiveSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -372,8 +374,9 @@ void MainWindow::closeBySignal()
     QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void MainWindow::fillLiveSettings(LiveSnapshot& s) const
+void MainWindow::updateLiveSettings()
 {
+    LiveSettings s;
     s.flashCurrentDot = m_bFlashCurrentDot;
     s.showOnlySelected = m_bShowOnlySelected;
     s.sendOneControlData = m_bSendOneControlData;
@@ -387,6 +390,7 @@ void MainWindow::fillLiveSettings(LiveSnapshot& s) const
             break;
         }
     }
+    m_live->setSettings(s);
 }
 
 void MainWindow::on_actionframerateSetting_triggered()
@@ -419,5 +423,6 @@ void MainWindow::on_actionsoftware_setting_triggered()
     m_bShowCursorPos = dialog.showCursorPos();
     m_bFlashCurrentDot = dialog.flashCurrentDot();
     m_bSendOneControlData = dialog.sendOneControlData();
+    updateLiveSettings();
     writeConfig();
 }

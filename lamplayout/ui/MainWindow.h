@@ -17,7 +17,6 @@ class QModelIndex;
 class QTimer;
 class LayoutModel;
 class LiveOutput;
-struct LiveSnapshot;
 class myGraphicsView;
 class myGraphicsViewPrev;
 class myScene;
@@ -189,8 +188,9 @@ private:
     // group and `drawMode` starts; false when nothing happened.
     bool toastAndMove(const QString& notice, int drawMode);
     void fillLampCombo();
-    // The window's part of a live snapshot: the flags and the lamp type of the lamp combo box.
-    void fillLiveSettings(LiveSnapshot& snapshot) const;
+    // Hands live output the flags and the lamp type of the lamp combo box; called whenever
+    // one of them changes.
+    void updateLiveSettings();
     void askToSaveOnClose(QCloseEvent* event);
     void keepUnreadableConfigAside(const QString& file, const QString& why);
     void keepLayoutWithoutAsking();

@@ -366,6 +366,10 @@ TEST_F(MainWindowTest, SnapshotTakesTheCanvasSelectionAndTheLampType)
     combo->addItem(QStringLiteral("no such lamp"));
     combo->setCurrentIndex(combo->count() - 1);
     EXPECT_FALSE(window->liveOutput().takeSnapshot().lampTypeFound);
+
+    // The tool bar's toggle reaches the next snapshot as well.
+    window->findChild<QAction*>(QStringLiteral("actionshow_only_select"))->trigger();
+    EXPECT_TRUE(window->liveOutput().takeSnapshot().showOnlySelected);
 }
 
 TEST_F(MainWindowTest, NetworkSettingsApplyRateAdapterAndDeviceType)
@@ -503,6 +507,8 @@ TEST_F(MainWindowTest, SoftwareSettingsAreKeptInConfig)
     EXPECT_FALSE(window->showCursorPos());
     EXPECT_TRUE(window->flashCurrentDot());
     EXPECT_TRUE(window->sendOneControlData());
+    EXPECT_TRUE(window->liveOutput().settings().flashCurrentDot);
+    EXPECT_TRUE(window->liveOutput().settings().sendOneControlData);
     QSettings written(configFile(), QSettings::IniFormat);
     EXPECT_FALSE(written.value(QStringLiteral("main/bShowCusorPosition")).toBool());
     EXPECT_TRUE(written.value(QStringLiteral("main/bFlashCurrentDot")).toBool());
