@@ -168,13 +168,31 @@ void MainWindow::readConfig()
 
 void MainWindow::findChosenAdapter()
 {
-    if (m_live->findChosenAdapter())
+    const bool found = m_live->findChosenAdapter();
+    updateAdapterNotice();
+    if (found)
         return;
     const QString detail = tr("The network adapter %1 chosen before is not present. Nothing is sent until an "
                               "adapter is chosen in the network settings.")
                                .arg(m_live->adapterName());
     qCWarning(lcPelmarkWindow).noquote() << detail;
     m_prompter->information(this, tr("提示"), tr("所选网卡不存在!"), detail);
+}
+
+void MainWindow::updateAdapterNotice()
+{
+    const bool chosen = m_live->ipIndex() >= 0;
+    if (!m_adapterNotice) {
+        if (chosen)
+            return;
+        m_adapterNotice =
+            new QLabel(tr("未选择网卡,不发送数据: 请在 设置 > 网络设置 中选择网卡"), ui->statusbar);
+        m_adapterNotice->setObjectName(QStringLiteral("labelNoAdapter"));
+        m_adapterNotice->setToolTip(tr("No network adapter is chosen, so nothing is sent to the lamps until "
+                                       "one is chosen in 设置 > 网络设置 (Settings > Network)."));
+        ui->statusbar->addPermanentWidget(m_adapterNotice);
+    }
+    m_adapterNotice->setVisible(!chosen);
 }
 
 void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& why)
@@ -407,9 +425,10 @@ void MainWindow::on_actionframerateSetting_triggered()
     dialog.setDeviceChecker([this](int type, int index, std::function<void(bool)> done) {
         m_live->checkDevice(type, index, std::move(done));
     });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_live->applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());
+    // The device check may choose an adapter also when the dialog is then cancelled.
+    if (dialog.exec() == QDialog::Accepted)
+        m_live->applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());
+    updateAdapterNotice();
 }
 
 void MainWindow::on_actionsoftware_setting_triggered()
