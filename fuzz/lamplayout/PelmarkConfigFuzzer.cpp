@@ -7,20 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-bool sameValues(const PelmarkConfig& a, const PelmarkConfig& b)
-{
-    return a.showCursorPos == b.showCursorPos && a.flashCurrentDot == b.flashCurrentDot &&
-           a.defaultPath == b.defaultPath && a.sendOneControlData == b.sendOneControlData &&
-           a.ipIndex == b.ipIndex && a.adapterName == b.adapterName &&
-           a.exportCodeDigest == b.exportCodeDigest;
-}
-
-} // namespace
-
 // Any bytes as config.ini are read without a crash: either as a file, whose values written
-// back over it (its other keys kept) read again the same, or as unreadable with a reason.
+// back over it (its other keys kept where they read back) read again the same, or as
+// unreadable with a reason.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir folder;
@@ -40,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (source == PelmarkConfig::Source::Missing)
         __builtin_trap();
     if (source == PelmarkConfig::Source::Unreadable) {
-        if (error.isEmpty() || !sameValues(config, PelmarkConfig{}))
+        if (error.isEmpty() || !config.sameValues(PelmarkConfig{}))
             __builtin_trap();
         return 0;
     }
@@ -49,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!config.write(path, &writeError))
         __builtin_trap();
     const PelmarkConfig again = PelmarkConfig::read(path, &source, &error);
-    if (source != PelmarkConfig::Source::File || !sameValues(config, again))
+    if (source != PelmarkConfig::Source::File || !again.sameValues(config))
         __builtin_trap();
     return 0;
 }

@@ -6,6 +6,9 @@
 #include <dxflib/dl_dxf.h>
 #include <dxflib/dl_writer_ascii.h>
 
+#include <set>
+#include <utility>
+
 namespace DxfExport {
 
 namespace {
@@ -56,15 +59,39 @@ void writeBlocks(DL_Dxf& dxf, DL_WriterA& dw)
     dw.sectionEnd();
 }
 
-void writePort(DL_Dxf& dxf, DL_WriterA& dw, int portNumber, const std::vector<DrawingPoint>& lamps)
+// The drawing positions of all lamps (whole units).
+class LampPlaces
+{
+public:
+    void add(const DrawingPoint& p) { m_places.insert(key(p)); }
+    bool taken(const DrawingPoint& p) const { return m_places.count(key(p)) > 0; }
+
+private:
+    static std::pair<double, double> key(const DrawingPoint& p) { return {p.x, p.y}; }
+    std::set<std::pair<double, double>> m_places;
+};
+
+// Where a port's label stands: two units left of and one above its first lamp. Where another
+// lamp stands there, the import would start the port's wiring at that lamp's lines, so the
+// label moves half a unit diagonally inward, where no lamp can stand.
+DrawingPoint labelPlace(const DrawingPoint& first, const LampPlaces& lamps)
+{
+    const DrawingPoint place{first.x - 2, first.y + 1};
+    if (!lamps.taken(place))
+        return place;
+    return DrawingPoint{first.x - 1.5, first.y + 0.5};
+}
+
+void writePort(DL_Dxf& dxf, DL_WriterA& dw, int portNumber, const std::vector<DrawingPoint>& lamps,
+               const LampPlaces& places)
 {
     const DL_Attributes shape("mainlayer", 256, 1, "BYLAYER", 1.0);
     const DL_Attributes label("mainlayer", 255, -1, "BYLAYER", 1.0);
     const DrawingPoint first = lamps.front();
+    const DrawingPoint at = labelPlace(first, places);
     const std::string text = QStringLiteral("P%1").arg(portNumber).toLatin1().toStdString();
-    dxf.writeText(dw, DL_TextData(first.x - 2, first.y + 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, text, "Standard", 0),
-                  label);
-    dxf.writeLine(dw, DL_LineData(first.x - 2, first.y + 1, 0, first.x, first.y, 0), shape);
+    dxf.writeText(dw, DL_TextData(at.x, at.y, 0, 0, 0, 0, 1, 1, 0, 0, 0, text, "Standard", 0), label);
+    dxf.writeLine(dw, DL_LineData(at.x, at.y, 0, first.x, first.y, 0), shape);
     dxf.writeCircle(dw, DL_CircleData(first.x, first.y, 0, 0.5), shape);
     for (std::size_t k = 1; k < lamps.size(); ++k) {
         const DrawingPoint& from = lamps[k - 1];
@@ -101,17 +128,20 @@ QByteArray write(const LayoutPorts& ports, QString* error)
         writeTables(dxf, dw);
         writeBlocks(dxf, dw);
         dw.sectionEntities();
+        std::vector<std::vector<DrawingPoint>> drawing(ports.size());
+        LampPlaces places;
         for (std::size_t p = 0; p < ports.size(); ++p) {
-            if (ports[p].empty())
-                continue;
-            std::vector<DrawingPoint> lamps;
-            lamps.reserve(ports[p].size());
+            drawing[p].reserve(ports[p].size());
             for (const LayoutDot& dot : ports[p]) {
-                lamps.push_back(
+                drawing[p].push_back(
                     DrawingPoint{static_cast<double>(LampLayout::cellOffset(dot.x, extent.minX)),
                                  static_cast<double>(static_cast<int>(extent.maxY - dot.y / 10.0))});
+                places.add(drawing[p].back());
             }
-            writePort(dxf, dw, static_cast<int>(p) + 1, lamps);
+        }
+        for (std::size_t p = 0; p < ports.size(); ++p) {
+            if (!drawing[p].empty())
+                writePort(dxf, dw, static_cast<int>(p) + 1, drawing[p], places);
         }
         dw.sectionEnd();
         dxf.writeObjects(dw);

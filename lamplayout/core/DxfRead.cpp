@@ -119,9 +119,17 @@ bool inside(double px, double py, const DxfRead::Circle& c)
     return dx * dx + dy * dy <= c.r * c.r;
 }
 
+// Whether the segment S->E ends in circle c: it comes from outside.
+bool segmentEndsIn(const DxfRead::Line& s, const DxfRead::Circle& c)
+{
+    return !inside(s.x1, s.y1, c) && inside(s.x2, s.y2, c);
+}
+
 // Whether the segment S->E meets circle c as the chains take lamps: it leaves the circle, or
-// ends in it, or passes through it between its ends.
-bool segmentTakes(const DxfRead::Line& s, const DxfRead::Circle& c)
+// ends in it, or passes through it between its ends. A circle that some segment of the
+// wiring ends in (`endedIn`) is that segment's lamp and is not taken by one passing it: where
+// lamps touch, a line passes within the radius of lamps that lines of their own lead to.
+bool segmentTakes(const DxfRead::Line& s, const DxfRead::Circle& c, bool endedIn)
 {
     const bool sIn = inside(s.x1, s.y1, c);
     const bool eIn = inside(s.x2, s.y2, c);
@@ -129,6 +137,8 @@ bool segmentTakes(const DxfRead::Line& s, const DxfRead::Circle& c)
         return !eIn;
     if (eIn)
         return true;
+    if (endedIn)
+        return false;
     const double ex = s.x2 - s.x1;
     const double ey = s.y2 - s.y1;
     const double length = std::sqrt(ex * ex + ey * ey);
@@ -456,6 +466,15 @@ void DxfRead::placeLamps()
 {
     m_portPoints.clear();
     CircleIndex index(m_circles);
+    std::vector<bool> endedIn(m_circles.size());
+    for (const Chain& chain : m_chains) {
+        for (const Line& s : chain) {
+            for (int i : index.near(s.x2, s.y2, s.x2, s.y2)) {
+                if (segmentEndsIn(s, m_circles[static_cast<std::size_t>(i)]))
+                    endedIn[static_cast<std::size_t>(i)] = true;
+            }
+        }
+    }
     for (const Chain& chain : m_chains) {
         std::vector<QPoint> points;
         bool firstPending = true;
@@ -477,7 +496,8 @@ void DxfRead::placeLamps()
             std::vector<int> taken;
             for (int i : index.near(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
                                     std::max(s.y1, s.y2))) {
-                if (segmentTakes(s, m_circles[static_cast<std::size_t>(i)]))
+                if (segmentTakes(s, m_circles[static_cast<std::size_t>(i)],
+                                 endedIn[static_cast<std::size_t>(i)]))
                     taken.push_back(i);
             }
             const bool yDown = s.y1 > s.y2;

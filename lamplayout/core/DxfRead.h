@@ -75,6 +75,8 @@ public:
     // Follows each label's chain of lines, then places the lamps. `progress` (may be empty)
     // gets 20..50 while chaining.
     void buildChains(const std::function<void(int)>& progress = {});
+    // Takes each chain's lamps in travel order: the circles its segments end in, leave or pass
+    // through, except that a circle some segment of the wiring ends in is taken only there.
     void placeLamps();
 
     int minX() const;

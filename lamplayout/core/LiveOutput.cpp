@@ -121,8 +121,7 @@ LiveSnapshot LiveOutput::takeSnapshot() const
     s.testColor = m_cycle.testColor;
     s.gammaTable = m_gammaTable;
     s.deviceIndex = m_ipIndex;
-    if (m_settings)
-        m_settings(s);
+    static_cast<LiveSettings&>(s) = m_settings;
     return s;
 }
 

@@ -3,6 +3,7 @@
 #include "BackgroundJob.h"
 #include "CaptureBackend.h"
 #include "Clock.h"
+#include "LiveSettings.h"
 #include "LiveSnapshot.h"
 
 #include <QObject>
@@ -38,8 +39,6 @@ public:
         Ready,
         Failed
     };
-    // Fills what the window keeps (lamp type, flags) into a snapshot of the layout.
-    using Settings = std::function<void(LiveSnapshot&)>;
     // Tells the operator of a failure: title, fixed text, plain-words detail. GUI thread.
     using Notifier = std::function<void(const QString& title, const QString& text, const QString& detail)>;
 
@@ -54,7 +53,9 @@ public:
     // of the sender.
     ~LiveOutput() override;
 
-    void setSettings(Settings settings) { m_settings = std::move(settings); }
+    // The window's settings; every snapshot taken after this call carries them.
+    void setSettings(const LiveSettings& settings) { m_settings = settings; }
+    const LiveSettings& settings() const { return m_settings; }
     void setNotifier(Notifier notifier) { m_notifier = std::move(notifier); }
 
     // Lists the adapters and their addresses.
@@ -118,7 +119,7 @@ private:
     void report(const QString& title, const QString& text, const QString& detail);
 
     const LayoutModel* m_layout; // not owned
-    Settings m_settings;
+    LiveSettings m_settings;
     Notifier m_notifier;
     // Shared with the running send task, which may outlast a bounded wait at close.
     std::shared_ptr<CWinPcap> m_pcap;

@@ -25,6 +25,9 @@ struct PelmarkConfig
     // config.ini names another.
     QByteArray exportCodeDigest = codeDigest(QStringLiteral("639"));
 
+    // Whether every setting equals `other`'s.
+    bool sameValues(const PelmarkConfig& other) const;
+
     // The hex SHA-256 digest of a code as entered (UTF-8).
     static QByteArray codeDigest(const QString& code);
 

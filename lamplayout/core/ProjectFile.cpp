@@ -1,15 +1,13 @@
 #include "ProjectFile.h"
 
 #include "CanvasResize.h"
+#include "ProjectJsonReader.h"
 
 #include <QLocale>
 
-#include <json/json.h>
-
+#include <algorithm>
 #include <cmath>
-#include <exception>
 #include <limits>
-#include <memory>
 
 namespace ProjectFile {
 
@@ -90,32 +88,6 @@ private:
     bool m_first = true;
 };
 
-// A member read as the file's integers are read: 0 unless it is a whole number in range.
-int wholeIntOf(const Json::Value& object, const char* key)
-{
-    if (!object.isObject())
-        return 0;
-    const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
-    return v && v->isInt() ? v->asInt() : 0;
-}
-
-const Json::Value& memberOf(const Json::Value& object, const char* key)
-{
-    static const Json::Value null;
-    if (!object.isObject())
-        return null;
-    const Json::Value* v = object.find(key, key + std::char_traits<char>::length(key));
-    return v ? *v : null;
-}
-
-const Json::Value& elementOf(const Json::Value& array, int index)
-{
-    static const Json::Value null;
-    if (!array.isArray() || index < 0 || static_cast<Json::ArrayIndex>(index) >= array.size())
-        return null;
-    return array[static_cast<Json::ArrayIndex>(index)];
-}
-
 bool fits(double coordinate)
 {
     return std::isfinite(coordinate) && std::fabs(coordinate) <= kMaxSceneCoordinate;
@@ -161,27 +133,6 @@ qint64 firstInvalidUtf8(const QByteArray& bytes)
                 return i;
         }
         i += 1 + continuation;
-    }
-    return -1;
-}
-
-// The offset of the first '/' outside a string (JSON has none, so it opens a comment), or -1.
-// JsonCpp's strict mode still lets a comment follow a value.
-qint64 firstSlashOutsideStrings(const QByteArray& bytes)
-{
-    bool inString = false;
-    for (int i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (inString) {
-            if (c == '\\')
-                ++i; // the escaped character cannot end the string
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '/') {
-            return i;
-        }
     }
     return -1;
 }
@@ -239,51 +190,28 @@ QByteArray write(const Project& project)
 ReadResult read(const QByteArray& bytes)
 {
     if (bytes.size() > kMaxFileBytes)
-        return failure(QStringLiteral("the file is larger than any project (%1 bytes)").arg(bytes.size()));
-    // A project file is JSON and nothing else: no comments, no trailing commas, nothing
-    // after the object, UTF-8 only. A leading byte-order mark is taken, and of two equal
-    // keys the last one counts.
+        return failure(QStringLiteral("the file is larger than any project (%1 bytes, at most %2)")
+                           .arg(bytes.size())
+                           .arg(kMaxFileBytes));
+    // A project file is JSON and nothing else: no comments, no trailing commas, nothing after
+    // the object, UTF-8 only. It is read without a tree of the whole document, which would take
+    // tens of times the file.
     if (const qint64 at = firstInvalidUtf8(bytes); at >= 0)
         return failure(
             QStringLiteral("the file is not JSON: the byte at offset %1 is not UTF-8 text").arg(at));
-    if (const qint64 at = firstSlashOutsideStrings(bytes); at >= 0)
-        return failure(QStringLiteral("the file is not JSON: a comment at offset %1").arg(at));
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["allowComments"] = false;
-    builder["allowTrailingCommas"] = false;
-    builder["failIfExtra"] = true;
-    builder["collectComments"] = false;
-    builder["rejectDupKeys"] = false;
-    builder["skipBom"] = true;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(bytes.constData(), bytes.constData() + bytes.size(), &root, &errors);
-    } catch (const std::exception& e) {
-        // JsonCpp throws where its nesting limit is passed.
-        errors = e.what();
-    }
-    if (!parsed)
-        return failure(
-            QStringLiteral("the file is not JSON: %1").arg(QString::fromStdString(errors).trimmed()));
-    if (!root.isObject())
-        return failure(QStringLiteral("the file holds no project (its JSON is not an object)"));
+    ProjectJsonReader::Document document;
+    QString error;
+    if (!ProjectJsonReader::read(bytes, kMaxPorts, kMaxLamps, document, error))
+        return failure(error);
 
     Loaded loaded;
     Project& project = loaded.project;
-    const Json::Value& version = memberOf(root, "version");
     const float versionNumber =
-        version.isString() ? QString::fromStdString(version.asString()).toFloat() : 0.0f;
-    const int startX = wholeIntOf(root, "canvasStartX");
-    const int startY = wholeIntOf(root, "canvasStartY");
-    project.canvasHDots = wholeIntOf(root, "canvasHDots");
-    project.canvasVDots = wholeIntOf(root, "canvasVDots");
-    project.portsPerControl = wholeIntOf(root, "controlType");
-    const int lampRad = wholeIntOf(root, "lampRad");
-    const int portCount = wholeIntOf(root, "portCount");
+        document.versionIsText ? QString::fromStdString(document.version).toFloat() : 0.0f;
+    project.canvasHDots = document.canvasHDots;
+    project.canvasVDots = document.canvasVDots;
+    project.portsPerControl = document.controlType;
+    const int portCount = document.portCount;
 
     if (portCount < 1)
         return failure(QStringLiteral("the file holds no port (\"portCount\" is %1)").arg(portCount));
@@ -307,9 +235,10 @@ ReadResult read(const QByteArray& bytes)
     }
 
     // A file drawn with another lamp radius is scaled to this program's; 0 stands for 10.
+    const int lampRad = document.lampRad;
     const float scale = 5.0f / static_cast<float>(lampRad == 0 ? 10 : lampRad);
-    const float scaledX = static_cast<float>(startX) * scale;
-    const float scaledY = static_cast<float>(startY) * scale;
+    const float scaledX = static_cast<float>(document.canvasStartX) * scale;
+    const float scaledY = static_cast<float>(document.canvasStartY) * scale;
     if (!fits(scaledX) || !fits(scaledY))
         return failure(QStringLiteral("the canvas start lies outside any canvas"));
     project.canvasStartX = static_cast<int>(scaledX);
@@ -320,35 +249,36 @@ ReadResult read(const QByteArray& bytes)
     loaded.sceneHeight = 40.0 * project.canvasVDots * static_cast<double>(scale);
     loaded.statusKept = static_cast<double>(versionNumber) > 2.1;
 
-    // Every count is checked before anything is allocated for it.
-    const Json::Value& ports = memberOf(root, "ports");
+    // The file's counts are trusted (missing lamps are (0, 0), missing ports empty), so every
+    // count is checked before anything is made for it.
+    std::vector<ProjectJsonReader::Port>& ports = document.ports;
+    ports.resize(std::min(ports.size(), static_cast<std::size_t>(portCount)));
     long long lamps = 0;
-    for (int i = 0; i < portCount; ++i) {
-        const int n = wholeIntOf(elementOf(ports, i), "dotCount");
-        if (n > 0)
-            lamps += n;
-        if (lamps > kMaxLamps)
-            return failure(QStringLiteral("the file claims more than %1 lamps").arg(kMaxLamps));
-    }
+    for (const ProjectJsonReader::Port& port : ports)
+        lamps += std::max(port.dotCount, 0);
+    if (lamps > kMaxLamps)
+        return failure(QStringLiteral("the file claims more than %1 lamps").arg(kMaxLamps));
 
     project.ports.resize(static_cast<std::size_t>(portCount));
-    for (int i = 0; i < portCount; ++i) {
-        const Json::Value& port = elementOf(ports, i);
-        const int n = wholeIntOf(port, "dotCount");
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const int n = ports[i].dotCount;
         if (n <= 0)
             continue;
-        const Json::Value& dots = memberOf(port, "dots");
-        std::vector<LayoutDot>& out = project.ports[static_cast<std::size_t>(i)];
-        out.resize(static_cast<std::size_t>(n));
+        std::vector<ProjectJsonReader::Dot>& dots = ports[i].dots;
+        dots.resize(static_cast<std::size_t>(n));
+        std::vector<LayoutDot>& out = project.ports[i];
+        out.reserve(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j) {
-            const Json::Value& dot = elementOf(dots, j);
-            const float x = static_cast<float>(wholeIntOf(dot, "x")) * scale;
-            const float y = static_cast<float>(wholeIntOf(dot, "y")) * scale;
+            const ProjectJsonReader::Dot& dot = dots[static_cast<std::size_t>(j)];
+            const float x = static_cast<float>(dot.x) * scale;
+            const float y = static_cast<float>(dot.y) * scale;
             if (!fits(x) || !fits(y))
                 return failure(
                     QStringLiteral("lamp %1 of port %2 lies outside any canvas").arg(j + 1).arg(i + 1));
-            out[static_cast<std::size_t>(j)] = LayoutDot{x, y, wholeIntOf(dot, "status")};
+            out.push_back(LayoutDot{x, y, dot.status});
         }
+        // What the file held for this port is not needed any more.
+        std::vector<ProjectJsonReader::Dot>().swap(dots);
     }
     ReadResult r;
     r.ok = true;

@@ -40,8 +40,16 @@ struct ReadResult
 
 // Limits a file must keep before anything is built from it.
 constexpr int kMaxPorts = 65535;
+// The most lamps a layout holds, on whatever canvas.
 constexpr int kMaxLamps = 2000000;
-constexpr qint64 kMaxFileBytes = 512LL * 1024 * 1024;
+// The most bytes a lamp takes in a file this program writes (its object of "status", "x" and
+// "y" at the lamps' indentation, coordinates of up to eleven characters), and a port's own
+// members and brackets.
+constexpr qint64 kLampRecordBytes = 160;
+constexpr qint64 kPortRecordBytes = 200;
+// A file is at most what the most lamps on the most ports take, with a quarter more for files
+// laid out more widely by other programs: any larger file holds something else.
+constexpr qint64 kMaxFileBytes = (kMaxLamps * kLampRecordBytes + kMaxPorts * kPortRecordBytes + 4096) * 5 / 4;
 
 QByteArray write(const Project& project);
 

@@ -45,7 +45,7 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     m_live->setNotifier([this](const QString& title, const QString& text, const QString& detail) {
         m_prompter->information(this, title, text, detail);
     });
-    m_live->setSettings([this](LiveSnapshot& s) { fillLiveSettings(s); });
+    connect(ui->comboBoxLamp, &QComboBox::currentTextChanged, this, &MainWindow::updateLiveSettings);
 
     bindLampPlugin(QCoreApplication::applicationDirPath());
 
@@ -163,17 +163,36 @@ void MainWindow::readConfig()
     m_bSendOneControlData = config.sendOneControlData;
     m_live->setAdapterName(config.adapterName);
     m_exportCodeDigest = config.exportCodeDigest;
+    updateLiveSettings();
 }
 
 void MainWindow::findChosenAdapter()
 {
-    if (m_live->findChosenAdapter())
+    const bool found = m_live->findChosenAdapter();
+    updateAdapterNotice();
+    if (found)
         return;
     const QString detail = tr("The network adapter %1 chosen before is not present. Nothing is sent until an "
                               "adapter is chosen in the network settings.")
                                .arg(m_live->adapterName());
     qCWarning(lcPelmarkWindow).noquote() << detail;
     m_prompter->information(this, tr("提示"), tr("所选网卡不存在!"), detail);
+}
+
+void MainWindow::updateAdapterNotice()
+{
+    const bool chosen = m_live->ipIndex() >= 0;
+    if (!m_adapterNotice) {
+        if (chosen)
+            return;
+        m_adapterNotice =
+            new QLabel(tr("未选择网卡,不发送数据: 请在 设置 > 网络设置 中选择网卡"), ui->statusbar);
+        m_adapterNotice->setObjectName(QStringLiteral("labelNoAdapter"));
+        m_adapterNotice->setToolTip(tr("No network adapter is chosen, so nothing is sent to the lamps until "
+                                       "one is chosen in 设置 > 网络设置 (Settings > Network)."));
+        ui->statusbar->addPermanentWidget(m_adapterNotice);
+    }
+    m_adapterNotice->setVisible(!chosen);
 }
 
 void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& why)
@@ -298,6 +317,7 @@ void MainWindow::showToast(const QString& text, const QString& toolTip, int mill
 void MainWindow::on_actionshow_only_select_triggered(bool checked)
 {
     m_bShowOnlySelected = checked;
+    updateLiveSettings();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -372,8 +392,9 @@ void MainWindow::closeBySignal()
     QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void MainWindow::fillLiveSettings(LiveSnapshot& s) const
+void MainWindow::updateLiveSettings()
 {
+    LiveSettings s;
     s.flashCurrentDot = m_bFlashCurrentDot;
     s.showOnlySelected = m_bShowOnlySelected;
     s.sendOneControlData = m_bSendOneControlData;
@@ -387,6 +408,7 @@ void MainWindow::fillLiveSettings(LiveSnapshot& s) const
             break;
         }
     }
+    m_live->setSettings(s);
 }
 
 void MainWindow::on_actionframerateSetting_triggered()
@@ -403,9 +425,10 @@ void MainWindow::on_actionframerateSetting_triggered()
     dialog.setDeviceChecker([this](int type, int index, std::function<void(bool)> done) {
         m_live->checkDevice(type, index, std::move(done));
     });
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_live->applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());
+    // The device check may choose an adapter also when the dialog is then cancelled.
+    if (dialog.exec() == QDialog::Accepted)
+        m_live->applyNetworkSettings(dialog.frameRate(), dialog.adapterIndex(), dialog.deviceType());
+    updateAdapterNotice();
 }
 
 void MainWindow::on_actionsoftware_setting_triggered()
@@ -419,5 +442,6 @@ void MainWindow::on_actionsoftware_setting_triggered()
     m_bShowCursorPos = dialog.showCursorPos();
     m_bFlashCurrentDot = dialog.flashCurrentDot();
     m_bSendOneControlData = dialog.sendOneControlData();
+    updateLiveSettings();
     writeConfig();
 }

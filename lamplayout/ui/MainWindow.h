@@ -17,7 +17,6 @@ class QModelIndex;
 class QTimer;
 class LayoutModel;
 class LiveOutput;
-struct LiveSnapshot;
 class myGraphicsView;
 class myGraphicsViewPrev;
 class myScene;
@@ -189,8 +188,12 @@ private:
     // group and `drawMode` starts; false when nothing happened.
     bool toastAndMove(const QString& notice, int drawMode);
     void fillLampCombo();
-    // The window's part of a live snapshot: the flags and the lamp type of the lamp combo box.
-    void fillLiveSettings(LiveSnapshot& snapshot) const;
+    // Hands live output the flags and the lamp type of the lamp combo box; called whenever
+    // one of them changes.
+    void updateLiveSettings();
+    // Shows in the status bar, while no adapter is chosen, that nothing is sent and where an
+    // adapter is chosen; hides it once one is.
+    void updateAdapterNotice();
     void askToSaveOnClose(QCloseEvent* event);
     void keepUnreadableConfigAside(const QString& file, const QString& why);
     void keepLayoutWithoutAsking();
@@ -228,8 +231,9 @@ private:
     int m_autoGapX = 0;
     int m_autoGapY = 0;
 
-    QTimer* m_delayTimer = nullptr; // child of this window
-    QLabel* m_posLabel = nullptr;   // child of the status bar
+    QTimer* m_delayTimer = nullptr;    // child of this window
+    QLabel* m_posLabel = nullptr;      // child of the status bar
+    QLabel* m_adapterNotice = nullptr; // child of the status bar
 
     ProjectWriter m_writeProject;
     bool m_bClosingBySignal = false;

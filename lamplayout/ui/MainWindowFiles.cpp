@@ -9,6 +9,7 @@
 #include "PelmarkLog.h"
 #include "ProjectFile.h"
 #include "ProjectSaveName.h"
+#include "RegularFile.h"
 #include "SelectPortUniNumDlg.h"
 #include "SetDotOutputDialog.h"
 #include "Ui_MainWindow.h"
@@ -18,7 +19,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -67,14 +67,14 @@ bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
 
 bool MainWindow::loadProjectFile(const QString& path)
 {
+    // Only a regular file within the bound is read: a larger one is no project, and a FIFO
+    // would hold the window in its read.
     ProjectFile::ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        result.error = tr("the file cannot be opened: %1").arg(file.errorString());
-    else if (file.size() > ProjectFile::kMaxFileBytes)
-        result.error = tr("the file is larger than any project (%1 bytes)").arg(file.size());
+    const RegularFile::Result file = RegularFile::read(path, ProjectFile::kMaxFileBytes);
+    if (!file.ok())
+        result.error = file.error;
     else
-        result = ProjectFile::read(file.readAll());
+        result = ProjectFile::read(file.bytes);
     if (!result.ok) {
         // The layout that is open stays as it was.
         qCWarning(lcPelmarkWindow).noquote() << "project" << path << "not opened:" << result.error;

@@ -38,6 +38,8 @@ void MainWindow::fillLampCombo()
     const int kept = ui->comboBoxLamp->findText(current);
     if (kept >= 0)
         ui->comboBoxLamp->setCurrentIndex(kept);
+    // The types themselves may have changed under an unchanged name.
+    updateLiveSettings();
 }
 
 void MainWindow::on_actionlightSetting_triggered()

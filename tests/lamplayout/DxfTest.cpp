@@ -8,7 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ostream>
 #include <vector>
+
+// Points as gtest prints them in a failure.
+void PrintTo(const QPoint& p, std::ostream* os)
+{
+    *os << "(" << p.x() << ", " << p.y() << ")";
+}
 
 namespace {
 
@@ -165,6 +173,10 @@ TEST(DxfReadTest, ChainsPlaceLampsInWiringOrder)
         two.circle(1, y);
     two.circle(4, 4); // touched by nothing
     EXPECT_EQ(import(two.bytes()).ports, (Ports{{{1, 10}, {1, 7}, {1, 5}, {1, 3}, {1, 2}}}));
+    // A line passing a lamp that a later line ends in leaves it to that line: the return line
+    // from (3, 0) to (0, -1) passes within the radius of (1, -1).
+    EXPECT_EQ(import(Drawing().port("P1", {{0, 0}, {3, 0}, {0, -1}, {1, -1}}).bytes()).ports,
+              (Ports{{{0, 0}, {3, 0}, {0, -1}, {1, -1}}}));
     // A label without a line makes an empty port; ports keep their numbers.
     EXPECT_EQ(import(Drawing().text("P2", 0, 0).port("P1", {{5, 5}}).bytes()).ports, (Ports{{{5, 5}}, {}}));
 }
@@ -216,4 +228,47 @@ TEST(DxfExportTest, TheImportReadsTheExportBack)
     EXPECT_EQ(r.scheme, DxfRead::Port);
     // x = column - (-1); y = 6 - row.
     EXPECT_EQ(r.ports, (Ports{{{4, 4}, {5, 4}, {5, 2}}, {}, {{0, 0}}}));
+}
+
+// Lamps in neighbouring cells touch in the drawing (radius 0.5, one unit apart), so the
+// export's lines pass within a lamp's radius of lamps that other lines end at: a long return
+// line across a row, a lead-in whose label stands on another port's lamp. The import reads
+// the program's own drawing back as it was all the same: the same lamps in the same order on
+// the same ports.
+TEST(DxfExportTest, TouchingLampsComeBackInTheirOrderAndPorts)
+{
+    std::vector<std::vector<QPoint>> cells(5); // by port, in wiring order
+    for (int row = 0; row < 4; ++row)          // port 1: four rows, each wired left to right
+        for (int col = 0; col < 8; ++col)
+            cells[0].push_back({col, row});
+    for (int col = 7; col >= 0; --col) // port 2: from the right, then back; its label stands
+        cells[1].push_back({col, 4});  // on port 1's lamp (5, 3)
+    for (int col = 0; col < 8; ++col)
+        cells[1].push_back({col, 5});
+    // Port 3 stays empty; port 4 runs down beside port 1's row ends, port 5 zigzags beside it.
+    for (int row = 0; row < 6; ++row)
+        cells[3].push_back({8, row});
+    for (int row = 0; row < 6; ++row)
+        cells[4].push_back({9 + row % 2, row});
+
+    LayoutPorts layout(cells.size());
+    int maxRow = 0;
+    for (std::size_t p = 0; p < cells.size(); ++p) {
+        for (const QPoint& c : cells[p]) {
+            layout[p].push_back(LayoutDot{10.0 * c.x(), 10.0 * c.y(), 0});
+            maxRow = std::max(maxRow, c.y());
+        }
+    }
+    QString error;
+    const Imported r = import(DxfExport::write(layout, &error));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(r.scheme, DxfRead::Port);
+    // Drawing units: x = column (the smallest is 0), y = largest row - row.
+    Ports expected(cells.size());
+    for (std::size_t p = 0; p < cells.size(); ++p)
+        for (const QPoint& c : cells[p])
+            expected[p].push_back({c.x(), maxRow - c.y()});
+    ASSERT_EQ(r.ports.size(), expected.size());
+    for (std::size_t p = 0; p < expected.size(); ++p)
+        EXPECT_EQ(r.ports[p], expected[p]) << "port " << p + 1;
 }

@@ -1,11 +1,15 @@
 #include "LiveOutput.h"
 #include "CWinPcap.h"
+#include "ChipCode.h"
 #include "Clock.h"
 #include "EventWait.h"
 #include "FakeCapture.h"
 #include "LayoutModel.h"
+#include "OnlineFrames.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -117,7 +121,9 @@ TEST_F(LiveOutputTest, SnapshotCopiesTheLayoutTheSelectionAndTheSettings)
     layout.setLampSelected(2, 3, true);
     layout.setLampSelected(5, 0, true); // not the current port
     layout.setCurrentPort(2);
-    live->setSettings([](LiveSnapshot& s) { s.icNum = 7; });
+    LiveSettings settings;
+    settings.icNum = 7;
+    live->setSettings(settings);
 
     const LiveSnapshot s = live->takeSnapshot();
     std::vector<int> counts(12, 0);
@@ -130,6 +136,53 @@ TEST_F(LiveOutputTest, SnapshotCopiesTheLayoutTheSelectionAndTheSettings)
     EXPECT_EQ(s.deviceIndex, 0);
     EXPECT_EQ(s.icNum, 7);
     EXPECT_EQ(s.gammaTable[200], 200);
+}
+
+// The settings live output is given reach the frames of the next tick, with nothing read back
+// from the window: here the online sub-controller's port table and the current port's data.
+TEST_F(LiveOutputTest, ASettingsChangeReachesTheNextTicksFrames)
+{
+    auto live = makeOutput(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    live->applyNetworkSettings(10, 0, 1);
+    for (int x : {0, 10, 20})
+        layout.addLamp(0, QPointF(x, 0));
+    layout.setLampSelected(0, 1, true);
+    // The port table's first entry and the current port's first pixel frame of a tick.
+    const auto tickFrames = [&] {
+        wire.sent.clear();
+        live->tick();
+        EXPECT_TRUE(live->waitForSendTask(20000));
+        Bytes table, pixels;
+        for (const Bytes& frame : wire.sent) {
+            const Bytes p = payloadOf(frame);
+            if (p[4] == OnlineFrames::kPortTable && table.empty())
+                table = p;
+            if (p[4] == OnlineFrames::kPixelData && pixels.empty())
+                pixels = p;
+        }
+        return std::make_pair(table, pixels);
+    };
+
+    auto [table, pixels] = tickFrames();
+    ASSERT_FALSE(table.empty());
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(table[7 + 8], 0);     // no lamp type: chip code 0
+    EXPECT_EQ(table[7 + 11], 0x01); // RGB
+    EXPECT_EQ(Bytes(pixels.begin() + 9, pixels.begin() + 15), (Bytes{255, 0, 0, 255, 0, 0}));
+
+    LiveSettings settings;
+    settings.lampTypeFound = true;
+    settings.useWhite = true;
+    settings.icNum = 5;
+    settings.showOnlySelected = true;
+    live->setSettings(settings);
+    std::tie(table, pixels) = tickFrames();
+    ASSERT_FALSE(table.empty());
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(table[7 + 8], chipCode(5));
+    EXPECT_EQ(table[7 + 11], 0x81); // RGBW
+    // Only the selected second lamp is lit, white, four bytes a lamp.
+    EXPECT_EQ(Bytes(pixels.begin() + 9, pixels.begin() + 17), (Bytes{0, 0, 0, 0, 255, 255, 255, 0}));
 }
 
 // The second blanking frame falls 50 ms after the first on the platform clock.

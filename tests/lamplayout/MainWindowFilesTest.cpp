@@ -179,6 +179,27 @@ TEST_F(MainWindowFilesTest, ADamagedProjectLeavesTheLayoutAlone)
     EXPECT_FALSE(window->loadProjectFile(file("missing.dotj")));
 }
 
+// A file beyond what the largest layout takes is refused before it is read, named to the
+// operator, and the open layout stays.
+TEST_F(MainWindowFilesTest, AProjectBeyondTheBoundIsRefusedUnread)
+{
+    auto window = makeWindow();
+    drawLayout(*window);
+    const QList<Lamps> before = lampsOf(*window);
+    QFile huge(file("huge.dotj"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(ProjectFile::kMaxFileBytes + 1)); // sparse: no disk used
+    huge.close();
+    script = Script();
+    EXPECT_FALSE(window->loadProjectFile(file("huge.dotj")));
+    EXPECT_EQ(script.information, QStringList{QStringLiteral("工程文件读取失败!")});
+    ASSERT_EQ(script.details.size(), 1);
+    EXPECT_TRUE(script.details.first().contains(file("huge.dotj")));
+    EXPECT_TRUE(script.details.first().contains(QString::number(ProjectFile::kMaxFileBytes)))
+        << script.details.first().toStdString();
+    EXPECT_TRUE(lampsOf(*window) == before);
+}
+
 TEST_F(MainWindowFilesTest, SaveWithoutLampsOrCancelledWritesNothing)
 {
     auto window = makeWindow();

@@ -26,6 +26,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardItemModel>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -123,6 +124,56 @@ TEST_F(MainWindowTest, TheAdapterIsFoundByItsStoredNameNeverByAnIndex)
                       .toString(),
                   QString::fromLatin1(c.storedName));
     }
+}
+
+// Without a chosen adapter nothing is sent, and the status bar says so and where to choose
+// one, without a box in the way; choosing one there takes the notice away.
+TEST_F(MainWindowTest, WithoutAChosenAdapterTheStatusBarSaysWhereToChooseOne)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray config; // config.ini; none when empty
+    } cases[] = {
+        {"first start", QByteArray()},
+        {"only an index of an older run", "[main]\nnIPIndex=1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = Script();
+        QFile::remove(configFile());
+        if (!c.config.isEmpty()) {
+            QFile file(configFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.config);
+        }
+        FakeWire wire;
+        auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()), false, true);
+        ASSERT_EQ(window->liveOutput().ipIndex(), -1);
+        auto* notice = window->statusBar()->findChild<QLabel*>(QStringLiteral("labelNoAdapter"));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->isVisibleTo(window.get()));
+        EXPECT_TRUE(notice->text().contains(QStringLiteral("设置 > 网络设置")))
+            << notice->text().toStdString();
+        EXPECT_TRUE(script.information.isEmpty());
+
+        whenDialogOpens([](QDialog& d) {
+            d.findChild<QComboBox*>(QStringLiteral("comboBoxIP"))->setCurrentIndex(1);
+            d.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))
+                ->button(QDialogButtonBox::Ok)
+                ->click();
+        });
+        window->findChild<QAction*>(QStringLiteral("actionframerateSetting"))->trigger();
+        EXPECT_EQ(window->liveOutput().ipIndex(), 1);
+        EXPECT_FALSE(notice->isVisibleTo(window.get()));
+        EXPECT_TRUE(window->close());
+    }
+    // A chosen adapter that is there shows no notice.
+    script = Script();
+    QFile::remove(configFile());
+    auto chosen = makeWindow(std::make_unique<ThreeAdapters>());
+    auto* notice = chosen->statusBar()->findChild<QLabel*>(QStringLiteral("labelNoAdapter"));
+    EXPECT_TRUE(notice == nullptr || !notice->isVisibleTo(chosen.get()));
 }
 
 // Choosing an adapter in the network settings stores its name.
@@ -366,6 +417,10 @@ TEST_F(MainWindowTest, SnapshotTakesTheCanvasSelectionAndTheLampType)
     combo->addItem(QStringLiteral("no such lamp"));
     combo->setCurrentIndex(combo->count() - 1);
     EXPECT_FALSE(window->liveOutput().takeSnapshot().lampTypeFound);
+
+    // The tool bar's toggle reaches the next snapshot as well.
+    window->findChild<QAction*>(QStringLiteral("actionshow_only_select"))->trigger();
+    EXPECT_TRUE(window->liveOutput().takeSnapshot().showOnlySelected);
 }
 
 TEST_F(MainWindowTest, NetworkSettingsApplyRateAdapterAndDeviceType)
@@ -503,6 +558,8 @@ TEST_F(MainWindowTest, SoftwareSettingsAreKeptInConfig)
     EXPECT_FALSE(window->showCursorPos());
     EXPECT_TRUE(window->flashCurrentDot());
     EXPECT_TRUE(window->sendOneControlData());
+    EXPECT_TRUE(window->liveOutput().settings().flashCurrentDot);
+    EXPECT_TRUE(window->liveOutput().settings().sendOneControlData);
     QSettings written(configFile(), QSettings::IniFormat);
     EXPECT_FALSE(written.value(QStringLiteral("main/bShowCusorPosition")).toBool());
     EXPECT_TRUE(written.value(QStringLiteral("main/bFlashCurrentDot")).toBool());

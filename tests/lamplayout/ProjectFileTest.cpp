@@ -180,6 +180,9 @@ TEST(ProjectFileTest, ReadsJsonWrittenByOtherPrograms)
          QByteArray(good).replace("\"controlType\": 2,", "\"controlType\": 1,\n    \"controlType\": 2,"), 2},
         {"the last of two equal keys, the other way round",
          QByteArray(good).replace("\"controlType\": 2,", "\"controlType\": 2,\n    \"controlType\": 4,"), 4},
+        {"an escaped key", QByteArray(good).replace("\"controlType\"", "\"\\u0063ontrolType\""), 2},
+        {"a whole number with a point and an exponent",
+         QByteArray(good).replace("\"controlType\": 2", "\"controlType\": 0.04e2"), 4},
     };
     for (const auto& c : cases) {
         const ProjectFile::ReadResult r = ProjectFile::read(c.bytes);
@@ -232,6 +235,10 @@ TEST(ProjectFileTest, RefusesDamagedAndHostileFiles)
         {"a cut UTF-8 sequence in a string", with("\"2.30\"", "\"2.30\xe4\xb8\"")},
         {"an overlong UTF-8 form in a string", with("\"2.30\"", "\"2.30\xc0\xae\"")},
         {"a surrogate in UTF-8 in a string", with("\"2.30\"", "\"2.30\xed\xa0\x80\"")},
+        {"half of a surrogate pair as an escape", with("\"2.30\"", "\"2.30\\ud800\"")},
+        {"a line break inside a string", with("\"2.30\"", "\"2.\n30\"")},
+        {"a number with a leading zero", with("\"controlType\": 2", "\"controlType\": 02")},
+        {"a key without quotes", with("\"controlType\"", "controlType")},
     };
     for (const auto& c : cases) {
         const ProjectFile::ReadResult r = ProjectFile::read(c.bytes);
@@ -239,6 +246,24 @@ TEST(ProjectFileTest, RefusesDamagedAndHostileFiles)
         EXPECT_FALSE(r.error.isEmpty()) << c.name;
         EXPECT_TRUE(r.loaded.project.ports.empty()) << c.name;
     }
+}
+
+// The bound on a file's size follows what the largest layout takes as this program writes
+// it: no lamp and no port takes more than the bound reckons with.
+TEST(ProjectFileTest, TheLargestRecordsFitTheFileBound)
+{
+    ProjectFile::Project p = smallProject();
+    p.ports.assign(1000, {});
+    const QByteArray emptyPorts = ProjectFile::write(p);
+    EXPECT_LE(emptyPorts.size() / 1000, ProjectFile::kPortRecordBytes);
+    p.ports.assign(1, {});
+    const QByteArray onePort = ProjectFile::write(p);
+    for (int i = 0; i < 1000; ++i)
+        p.ports[0].push_back(dot(-1.0e9, -1.0e9, 2)); // the farthest a lamp may lie
+    const QByteArray lamps = ProjectFile::write(p);
+    EXPECT_LE((lamps.size() - onePort.size()) / 1000, ProjectFile::kLampRecordBytes);
+    EXPECT_GE(ProjectFile::kMaxFileBytes, ProjectFile::kMaxLamps * ProjectFile::kLampRecordBytes +
+                                              ProjectFile::kMaxPorts * ProjectFile::kPortRecordBytes);
 }
 
 namespace {

@@ -29,6 +29,7 @@ struct Script
     std::deque<QString> fileNames;
     QStringList asked;       // titles of questions and file dialogs, in order
     QStringList information; // fixed texts of information boxes
+    QStringList details;     // their plain-words details, in the same order
     QStringList toasts;      // texts of self-closing notices
 };
 
@@ -60,9 +61,10 @@ public:
     {
         return saveFileName(parent, title, folder, filter);
     }
-    void information(QWidget*, const QString&, const QString& text, const QString&) override
+    void information(QWidget*, const QString&, const QString& text, const QString& detail) override
     {
         m_script.information.append(text);
+        m_script.details.append(detail);
     }
     void toast(QWidget*, const QString& text, const QString&, int) override { m_script.toasts.append(text); }
 
