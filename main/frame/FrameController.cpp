@@ -170,17 +170,6 @@ void FrameController::OnTimer(int id)
     }
 }
 
-void FrameController::Retranslate()
-{
-    m_strPosition = GetLanguageString(QStringLiteral("IS_POSITION"));
-    m_window.setPaneText(0, m_strPosition);
-    if (!m_sending.isLoaded())
-        return;
-    // The status timer shows the panes of the current mode in the new language.
-    m_nSendMode = -1;
-    updateStatus();
-}
-
 void FrameController::setSendState(const QString& text)
 {
     m_strSendState = text;

@@ -127,8 +127,6 @@ public:
     FrameCommands& commands() { return *m_commands; }
     CTaviscoApp& app() { return m_app; }
 
-    // The texts of the status panes again, in the language now chosen.
-    void Retranslate();
     // Status pane 2 and the tray tip.
     void setSendState(const QString& text);
 

@@ -165,7 +165,6 @@ bool CMainFrame::OnCreate()
     auto* termination = new TerminationSignal(this);
     connect(termination, &TerminationSignal::requested, this, [this] { onTerminationRequested(); });
 
-    m_controller->commands().setLanguageChanged([this] { languageChanged(); });
     if (m_controller->OnCreate()) {
         createOutputWindow();
         m_bPlayScreenShown = m_output->isVisible();
@@ -476,14 +475,6 @@ void CMainFrame::OnAbout()
     about.exec();
 }
 
-void CMainFrame::languageChanged()
-{
-    // Every window translates itself on the language-change event; menus and title here.
-    QEvent event(QEvent::LanguageChange);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        QCoreApplication::sendEvent(widget, &event);
-}
-
 void CMainFrame::registerHotKeys()
 {
     m_desktop = new X11Desktop(this);
@@ -735,14 +726,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        // The title stays the program's name the first update gave it.
-        LocalizeMenu();
-        if (m_tray && m_tray->contextMenu() && !m_tray->contextMenu()->actions().isEmpty())
-            m_tray->contextMenu()->actions().first()->setText(
-                GetLanguageString(QStringLiteral("ID_APP_EXIT")));
-        m_view.Retranslate();
-    }
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         QTimer::singleShot(0, this, [this] { m_controller->AddTrayIcon(); });
 }

@@ -117,8 +117,6 @@ private:
     void OnAbout();
     // The file panel's play-list export of the view's selected window.
     void OnExportMovies();
-    // Every window's texts again after the language changed.
-    void languageChanged();
 
     Prompter& m_prompter;
     // The output window is a top-level window of its own; the view refers to it.
