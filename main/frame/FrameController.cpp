@@ -459,7 +459,11 @@ void FrameController::SetChannelTest(ChannelTest test)
 
 void FrameController::AddTrayIcon()
 {
-    m_window.addTrayIcon(m_strSendState.left(127));
+    // Daily mode keeps auto.pro as it is at the close. It comes with the frame hidden in the
+    // tray; where no tray can hold the icon, the frame stays shown and editable, and its
+    // edits must reach auto.pro.
+    if (!m_window.addTrayIcon(m_strSendState.left(127)))
+        return;
     m_app.bDaliyMode = 1;
 }
 

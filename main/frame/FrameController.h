@@ -82,7 +82,8 @@ public:
     void OnTrayRestore();
     // Full frame with its status bar, or compact mode (menu and tool bar only).
     void ShowFullFrame(bool full);
-    // The window was minimised: into the tray.
+    // The window was minimised, or is to start minimised: into the tray, and daily mode on,
+    // when the desktop has a tray; else nothing changes.
     void AddTrayIcon();
 
     // True when the window may close now (WM_CLOSE).

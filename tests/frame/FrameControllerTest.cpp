@@ -206,6 +206,22 @@ TEST_F(Frame, DestroyRemovesNoPageWhenAutoProCannotBeRead)
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("_page-0123456789abcdef0123456789abcdef.rtf")));
 }
 
+// Daily mode keeps auto.pro at the close; it comes with the frame hidden in the tray. A frame
+// that no tray can hide stays shown and editable, and its close keeps the program.
+TEST_F(Frame, WithoutATrayNothingSwitchesDailyModeOn)
+{
+    start();
+    m_window.trayAvailable = false;
+    m_app->bAutoMini = 1;
+    m_frame->OnTimer(FrameController::TimerTray); // minimised at start
+    m_frame->AddTrayIcon();                       // minimised by the operator
+    EXPECT_EQ(m_window.events.filter(QStringLiteral("no tray")).size(), 2);
+    EXPECT_EQ(m_app->bDaliyMode, 0);
+    ASSERT_TRUE(m_frame->OnClose());
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+    EXPECT_EQ(trace().last(), QStringLiteral("SaveData 1"));
+}
+
 TEST_F(Frame, TrayIconCarriesTheSendStateAndADoubleClickBringsTheFrameBack)
 {
     start();

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 
 #include <map>
 
@@ -18,6 +19,23 @@ namespace {
 
 class MainFrameWindow : public FrameFixture
 {
+protected:
+    // The main window on the fixture's folder, created as start-up creates it.
+    CMainFrame& createFrame()
+    {
+        start(false);
+        m_main = std::make_unique<CMainFrame>(*m_app, *m_app->document(), *m_prompter);
+        m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        EXPECT_TRUE(m_main->OnCreate());
+        return *m_main;
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        FrameFixture::TearDown();
+    }
+
+    std::unique_ptr<CMainFrame> m_main;
 };
 
 TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
@@ -50,10 +68,7 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
 
 TEST_F(MainFrameWindow, TestMenusStartAndStopTheTests)
 {
-    start(false);
-    CMainFrame frame(*m_app, *m_app->document(), *m_prompter);
-    m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
-    ASSERT_TRUE(frame.OnCreate());
+    CMainFrame& frame = createFrame();
     std::map<int, QAction*> items;
     for (QAction* menu : frame.menuBar()->actions().mid(5, 2)) { // TEST and EFFECT
         EXPECT_NE(menu->text(), QStringLiteral("Not found"));
@@ -102,10 +117,7 @@ TEST_F(MainFrameWindow, WelcomeTimerClosesOnlyADialogWithTheTitle)
 
 TEST_F(MainFrameWindow, CompactModeHidesTheStatusBar)
 {
-    start(false);
-    CMainFrame frame(*m_app, *m_app->document(), *m_prompter);
-    m_prompter->answerMessage(MessageAnswer::Ok);
-    ASSERT_TRUE(frame.OnCreate());
+    CMainFrame& frame = createFrame();
     frame.show();
     frame.controller().ShowFullFrame(false);
     EXPECT_FALSE(frame.statusBar()->isVisible());
@@ -114,6 +126,26 @@ TEST_F(MainFrameWindow, CompactModeHidesTheStatusBar)
     EXPECT_TRUE(frame.statusBar()->isVisible());
     EXPECT_EQ(frame.size(), QSize(595, 468));
     m_app->bDaliyMode = 1;
+}
+
+// Daily mode comes with the frame hidden in the tray. Where the desktop has no tray, neither
+// the start minimised nor a minimise turns it on: the frame stays shown and its close keeps
+// the program.
+TEST_F(MainFrameWindow, WithoutATrayTheFrameStaysShownAndItsCloseKeepsTheProgram)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this desktop has a tray";
+    CMainFrame& frame = createFrame();
+    frame.show();
+    m_app->bAutoMini = 1;
+    frame.controller().OnTimer(FrameController::TimerTray);
+    EXPECT_TRUE(frame.isVisible());
+    frame.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_app->bDaliyMode, 0);
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+    EXPECT_EQ(trace().last(), QStringLiteral("SaveData 1"));
 }
 
 } // namespace

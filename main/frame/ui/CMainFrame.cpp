@@ -603,12 +603,12 @@ void CMainFrame::closeWindowTitled(const QString& title)
     }
 }
 
-void CMainFrame::addTrayIcon(const QString& tip)
+bool CMainFrame::addTrayIcon(const QString& tip)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Hidden without an icon, the frame could not be brought back.
         qCInfo(lcFrame) << "no system tray: the frame stays shown";
-        return;
+        return false;
     }
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
@@ -625,6 +625,7 @@ void CMainFrame::addTrayIcon(const QString& tip)
     m_tray->setToolTip(tip);
     m_tray->show();
     hide();
+    return true;
 }
 
 void CMainFrame::removeTrayIcon()

@@ -81,7 +81,7 @@ public:
     void setPaneText(int pane, const QString& text) override;
     void showWelcome(const QString& text, const QString& caption) override;
     void closeWindowTitled(const QString& title) override;
-    void addTrayIcon(const QString& tip) override;
+    bool addTrayIcon(const QString& tip) override;
     void removeTrayIcon() override;
     void showNormalFrame() override;
     void showFullFrame(bool full) override;
