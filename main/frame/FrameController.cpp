@@ -467,6 +467,16 @@ void FrameController::AddTrayIcon()
     m_app.bDaliyMode = 1;
 }
 
+void FrameController::OnPageFilesMissing(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    qCWarning(lcFrame) << "text pages without their files, shown empty:" << files;
+    m_window.showNotice(
+        GetLanguageString(QStringLiteral("IS_TEXTPAGE_MISSING_PLAY")).arg(files.join(QLatin1Char('\n'))),
+        GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
+}
+
 void FrameController::OnTrayRestore()
 {
     m_window.removeTrayIcon();
@@ -562,15 +572,16 @@ void FrameController::OnDestroy()
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
     m_view.StopOnClose();
-    // The ".rtf" files that no page refers to go; the pages of the rich-text windows stay.
+    // Only the ".rtf" files that surely belong to no program go (PageFileCleanup).
     if (pages)
-        PageFileCleanup::removeUnreferenced(m_app.programFolder(), *pages);
+        PageFileCleanup::removeDropped(m_app.programFolder(), *pages);
 }
 
 std::optional<QSet<QString>> FrameController::pageFilesInUse() const
 {
     const QString folder = m_app.programFolder();
     QSet<QString> names = PageFileCleanup::referencedNames(m_view.program(), folder);
+    names += m_files->savedPageFiles();
     // The programs that are opened later: auto.pro at the next start and the timed entries' files.
     QStringList programs{folder + QLatin1String(ProgramFileCommands::AutoProgramFile)};
     for (const auto& timer : m_document.m_ledTimer) {

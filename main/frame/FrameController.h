@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -85,6 +86,9 @@ public:
     // The window was minimised, or is to start minimised: into the tray, and daily mode on,
     // when the desktop has a tray; else nothing changes.
     void AddTrayIcon();
+    // Play found text pages whose files are missing or unreadable (those pages show nothing):
+    // the operator is told their names.
+    void OnPageFilesMissing(const QStringList& files);
 
     // True when the window may close now (WM_CLOSE).
     // A close the operator asked for may be refused at a question; one a signal asked for asks
@@ -194,8 +198,9 @@ private:
     void runTimeOfDayActions();
     TimeOfDayActions::Options timeOfDayOptions() const;
     void storeWindowOptions();
-    // The names of the program folder's page files that the open program, auto.pro or a timed
-    // entry's program refers to; nothing when one of them cannot be read.
+    // The names of the program folder's page files that the open program, a program written in
+    // this run, auto.pro or a timed entry's program refers to; nothing when one of them cannot
+    // be read.
     std::optional<QSet<QString>> pageFilesInUse() const;
 
     CTaviscoApp& m_app;

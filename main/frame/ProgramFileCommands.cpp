@@ -8,6 +8,7 @@
 #include "FrameView.h"
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
+#include "PageFileCleanup.h"
 #include "ProgramFile.h"
 #include "ProgramFileWriter.h"
 #include "Prompter.h"
@@ -176,9 +177,15 @@ bool ProgramFileCommands::OnProgremSave()
         return false;
     }
     rememberProgram(*path);
+    keepSavedPages();
     m_frame.setProgramSaved(true);
     markProgramUnchanged();
     return true;
+}
+
+void ProgramFileCommands::keepSavedPages()
+{
+    m_savedPageFiles += PageFileCleanup::referencedNames(m_view.program(), m_app.programFolder());
 }
 
 void ProgramFileCommands::OnProgremOpen()
@@ -234,6 +241,7 @@ bool ProgramFileCommands::SaveAutoProgram()
         reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
         return false;
     }
+    keepSavedPages();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "ProgramFileData.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -56,6 +57,9 @@ public:
     // The schedule's load: the program part only; the timed-play list stays. False, with the
     // program left as it was, when the file cannot be read.
     bool LoadProgramFile(const QString& path);
+    // The names of the program folder's page files that the programs written in this run
+    // (saved by the operator, or auto.pro) refer to.
+    const QSet<QString>& savedPageFiles() const { return m_savedPageFiles; }
     // Writes area.cfg from the screen rectangle and the pages; a failure is reported (once
     // until a save succeeds again) and the old file stays.
     bool SaveAreaConfig();
@@ -88,6 +92,8 @@ private:
     QString programFolder() const;
     // The program now open came from, or went to, `path`.
     void rememberProgram(const QString& path);
+    // The open program was written to a file: the page files it names are kept from now on.
+    void keepSavedPages();
     // Moves an auto.pro that could not be read aside and tells the operator where it went.
     void keepUnreadableAutoProgram(const QString& path, const QString& readError);
 
@@ -104,4 +110,5 @@ private:
     bool m_areaConfigFailing = false;
     // programState() when the program was last saved, loaded or started anew.
     QByteArray m_unchangedState;
+    QSet<QString> m_savedPageFiles;
 };

@@ -797,7 +797,10 @@ void CTaviscoView::OnPlay()
     m_output.setTrackerRect(RECT{});
     m_output.refresh();
     // Text pages and tables of a program just read have their content in their files only.
-    TextPagePictures::renderMissing(m_program, RichTextPageFiles(GetAppDirectory()));
+    QStringList unusablePages;
+    TextPagePictures::renderMissing(m_program, RichTextPageFiles(GetAppDirectory()), &unusablePages);
+    if (!unusablePages.isEmpty())
+        m_frame.pageFilesMissing(unusablePages);
     TableItemGrid::renderMissing(m_program, GetAppDirectory());
     m_engine.SetProgram(m_program, m_output.hostHandle());
     m_engine.Start();

@@ -4,6 +4,7 @@
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
 #include "RWRegistry.h"
+#include "RichTextPageFiles.h"
 
 namespace {
 
@@ -157,7 +158,9 @@ ProgramFileData textProgram(const QStringList& keys)
     return data;
 }
 
-TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
+// At the close only the ".rtf" files that surely belong to no program go: a page file any
+// program saved anywhere may name stays, whether the open program still has it or not.
+TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramCanName)
 {
     const QString open = QStringLiteral("0123456789abcdef0123456789abcdef");
     const QString automatic = QStringLiteral("fedcba9876543210fedcba9876543210");
@@ -168,24 +171,37 @@ TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
     const QString timed = m_dir->path() + QStringLiteral("/timed.pro");
     ASSERT_TRUE(ProgramFile::Save(timed, textProgram({scheduled}), TimerSection::Saved, form));
     start();
+    // Pages made in this run: one saved with a program the operator then left, one never saved.
+    const QString saved = RichTextPageFiles::newKey();
+    const QString dropped = RichTextPageFiles::newKey();
+    m_view.loadProgram(textProgram({saved}).program, 0, 0, false);
+    m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/made.pro"));
+    ASSERT_TRUE(m_frame->files().OnProgremSave());
+    m_view.loadProgram(textProgram({dropped}).program, 0, 0, false);
     // The open program: a page with its key file and one (the second) read from its position.
     m_view.loadProgram(textProgram({open, QString()}).program, 0, 0, false);
     auto entry = std::make_unique<LedTimer>();
     entry->strFile = timed;
     m_app->document()->m_ledTimer.push_back(std::move(entry));
 
+    const auto pageFile = [](const QString& key) {
+        return QStringLiteral("_page-") + key + QStringLiteral(".rtf");
+    };
     const struct
     {
         QString name;
         bool kept;
     } cases[] = {
-        {QStringLiteral("_page-") + open + QStringLiteral(".rtf"), true},      // the open program's page
-        {QStringLiteral("_1.rtf"), true},                                      // its page without a key
-        {QStringLiteral("_page-") + automatic + QStringLiteral(".rtf"), true}, // auto.pro's page
-        {QStringLiteral("_page-") + scheduled + QStringLiteral(".rtf"), true}, // a timed program's page
-        {QStringLiteral("_page-ffffffffffffffffffffffffffffffff.rtf"), false}, // a page nobody has
-        {QStringLiteral("Notes.RTF"), false},
-        {QStringLiteral("_7.rtf"), false},
+        {pageFile(open), true},           // the open program's page
+        {QStringLiteral("_1.rtf"), true}, // its page without a key
+        {pageFile(automatic), true},      // auto.pro's page
+        {pageFile(scheduled), true},      // a timed program's page
+        {pageFile(saved), true},          // made in this run and saved
+        {pageFile(QStringLiteral("ffffffffffffffffffffffffffffffff")),
+         true},                               // a program elsewhere may name it
+        {QStringLiteral("_7.rtf"), true},     // so may an older program
+        {pageFile(dropped), false},           // made in this run, never saved
+        {QStringLiteral("Notes.RTF"), false}, // no page has such a name
         {QStringLiteral("keep.txt"), true},
     };
     for (const auto& c : cases)
@@ -193,6 +209,24 @@ TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
     m_frame->OnDestroy();
     for (const auto& c : cases)
         EXPECT_EQ(QFile::exists(folder() + c.name), c.kept) << c.name.toStdString();
+}
+
+// A saved program's pages outlive File > New and the close that follows it.
+TEST_F(Frame, ThePagesOfASavedProgramOutliveNewAndTheClose)
+{
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString program = m_dir->path() + QStringLiteral("/show.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(program, textProgram({key}), TimerSection::Saved, form));
+    const QString page = folder() + QStringLiteral("_page-") + key + QStringLiteral(".rtf");
+    writeFile(page, "{\\rtf1 saved}");
+    start();
+    ASSERT_TRUE(m_frame->files().OpenProgramFile(program));
+    m_frame->files().OnProgremNew();
+    ASSERT_EQ(m_view.program().GetPageCount(), 0);
+    ASSERT_TRUE(m_frame->OnClose());
+    m_frame->OnDestroy();
+    EXPECT_EQ(readFile(page), QByteArray("{\\rtf1 saved}"));
 }
 
 TEST_F(Frame, DestroyRemovesNoPageWhenAutoProCannotBeRead)

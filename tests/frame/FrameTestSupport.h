@@ -27,6 +27,10 @@ public:
     {
         events.push_back("welcome " + text + " / " + caption);
     }
+    void showNotice(const QString& text, const QString& caption) override
+    {
+        events.push_back("notice " + text + " / " + caption);
+    }
     void closeWindowTitled(const QString& title) override { events.push_back("close window " + title); }
     bool addTrayIcon(const QString& tip) override
     {

@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "CMainFrame.h"
 #include "CMainFrameFactory.h"
 #include "CSetSingleColorDlg.h"
@@ -6,10 +7,12 @@
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 #include "LedTestCommands.h"
+#include "ProgramFile.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 
@@ -146,6 +149,39 @@ TEST_F(MainFrameWindow, WithoutATrayTheFrameStaysShownAndItsCloseKeepsTheProgram
     EXPECT_TRUE(frame.close());
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
     EXPECT_EQ(trace().last(), QStringLiteral("SaveData 1"));
+}
+
+// A text page whose file is gone plays as nothing, and the operator is told its name in a
+// notice that keeps nothing waiting; no file is made for it.
+TEST_F(MainFrameWindow, PlayTellsTheNamesOfMissingTextPageFiles)
+{
+    CMainFrame& frame = createFrame();
+    frame.show();
+    const QString key = QStringLiteral("5e1f0c3a9b7d4e2f8a6c1b3d5f7e9a0c");
+    ProgramFileData data;
+    data.program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+    data.program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
+    data.program.AddItem(0, 0, KindText, QStringLiteral("page"));
+    PlayItemRef page;
+    data.program.GetItem(page, 0, 0, 0);
+    page->edit([&](PLAYITEMINFO& item) { item.strReserved = key; });
+    frame.view().loadProgram(std::move(data.program), 0, 0xFF0000, false);
+    const QString pageFile = QStringLiteral("_page-") + key + QStringLiteral(".rtf");
+
+    frame.view().OnPlay();
+    QMessageBox* notice = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            notice = box;
+    ASSERT_NE(notice, nullptr) << "the operator was not told";
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(notice->text().contains(pageFile)) << notice->text().toStdString();
+    EXPECT_TRUE(frame.view().isPlaying());
+    frame.view().OnStop();
+    EXPECT_FALSE(QFile::exists(GetAppDirectory() + pageFile));
+    m_app->m_bSelfClose = 1;
+    m_app->bDaliyMode = 1;
+    frame.close();
 }
 
 } // namespace

@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -79,6 +80,7 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     m_viewFrame.layout = [this](int layout) { m_controller->ShowFullFrame(layout != 0); };
     m_viewFrame.aside = [this](int) { MoveBesideOutputWindow(true); };
     m_viewFrame.playLists = [&document] { return int(document.m_VPlayListData.size()); };
+    m_viewFrame.pagesMissing = [this](const QStringList& files) { m_controller->OnPageFilesMissing(files); };
 
     ViewSchedule::Hooks schedule;
     schedule.loadProgramFile = [this](const QString& path) {
@@ -592,11 +594,25 @@ void CMainFrame::showWelcome(const QString& text, const QString& caption)
     m_prompter.message(text, caption, MessageButtons::Ok, MessageIcon::Information);
 }
 
+void CMainFrame::showNotice(const QString& text, const QString& caption)
+{
+    // One notice at a time: a newer one replaces the text of the one still open.
+    if (!m_notice) {
+        m_notice = new QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, this);
+        m_notice->setModal(false);
+    }
+    m_notice->setWindowTitle(caption);
+    m_notice->setText(text);
+    m_notice->show();
+    m_notice->raise();
+}
+
 void CMainFrame::closeWindowTitled(const QString& title)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog && dialog->isVisible() && dialog->windowTitle() == title) {
+        // A notice of play shares the caption but stays until it is read.
+        if (dialog && dialog != m_notice && dialog->isVisible() && dialog->windowTitle() == title) {
             dialog->reject();
             return;
         }

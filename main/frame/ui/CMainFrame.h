@@ -20,6 +20,7 @@ class CSetRecordDlg;
 class CSoftwareSetDlg;
 class QAction;
 class QMenu;
+class QMessageBox;
 class CTaviscoApp;
 class CTaviscoDoc;
 class FrameController;
@@ -80,6 +81,7 @@ public:
     // FrameWindow
     void setPaneText(int pane, const QString& text) override;
     void showWelcome(const QString& text, const QString& caption) override;
+    void showNotice(const QString& text, const QString& caption) override;
     void closeWindowTitled(const QString& title) override;
     bool addTrayIcon(const QString& tip) override;
     void removeTrayIcon() override;
@@ -143,5 +145,6 @@ private:
     std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys
     CSoftwareSetDlg* m_settings = nullptr;               // Qt child, created with the frame
     CSetRecordDlg* m_record = nullptr;                   // Qt child, created on first use
+    QMessageBox* m_notice = nullptr;                     // Qt child, created on first use
     PropertyPanelStack* m_panels = nullptr;              // Qt child of the program tree's form
 };
