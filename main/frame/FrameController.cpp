@@ -557,9 +557,17 @@ bool FrameController::OnClose(CloseCause cause)
         CRWRegistry::SetManlualColse(0);
     }
 
-    if (!m_app.bDaliyMode) {
-        m_files->SaveAutoProgram();
+    // A close after which the program starts again comes back from auto.pro, daily mode or not.
+    const bool startsAgain = m_app.m_afterExit != CTaviscoApp::AfterExit::End;
+    bool programKept = false;
+    if (!m_app.bDaliyMode || startsAgain) {
+        programKept = m_files->SaveAutoProgram();
         m_sending.SaveData(1);
+    }
+    if (startsAgain) {
+        m_app.m_resume.fromAutoProgram = programKept;
+        m_app.m_resume.programPath = m_files->programPath();
+        m_app.m_resume.unsaved = m_files->isProgramChanged();
     }
     return true;
 }

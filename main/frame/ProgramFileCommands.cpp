@@ -245,17 +245,29 @@ bool ProgramFileCommands::SaveAutoProgram()
     return true;
 }
 
-void ProgramFileCommands::LoadAutoProgram()
+bool ProgramFileCommands::LoadAutoProgram()
 {
     const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
     int form = m_nMarkIndex;
     ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, form);
     if (load.status == ProgramFile::Status::Failed)
         keepUnreadableAutoProgram(path, load.error);
-    if (load.status == ProgramFile::Status::Loaded)
-        completeLoad(std::move(load.data), true, false);
-    else
+    if (load.status != ProgramFile::Status::Loaded) {
         markProgramUnchanged(); // the program the run starts with
+        return false;
+    }
+    completeLoad(std::move(load.data), true, false);
+    return true;
+}
+
+void ProgramFileCommands::ResumeProgram(const QString& path, bool unsaved)
+{
+    m_programPath = path;
+    if (unsaved)
+        markProgramChanged();
+    qCInfo(lcFrame).noquote() << "started again on"
+                              << (path.isEmpty() ? QStringLiteral("a new program") : path)
+                              << (unsaved ? "with its unsaved changes" : "as it was saved");
 }
 
 void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError)
@@ -283,6 +295,8 @@ bool ProgramFileCommands::LoadProgramFile(const QString& path)
     m_document.m_VPlayListData.clear();
     const bool noPage = load.data.program.GetPageCount() == 0;
     completeLoad(std::move(load.data), false, noPage);
+    // The program now open is that file's: a save proposes its name, a restart names it.
+    m_programPath = path;
     return true;
 }
 

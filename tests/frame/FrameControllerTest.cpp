@@ -240,6 +240,59 @@ TEST_F(Frame, DestroyRemovesNoPageWhenAutoProCannotBeRead)
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("_page-0123456789abcdef0123456789abcdef.rtf")));
 }
 
+// The page rectangle of page 0 that a program file holds.
+RECT firstPageIn(const QString& path, TimerSection section)
+{
+    int form = 0;
+    const ProgramFile::Load load = ProgramFile::Open(path, section, form);
+    if (load.status != ProgramFile::Status::Loaded || load.data.program.GetPageCount() == 0)
+        return RECT{};
+    PAGEINFO page;
+    load.data.program.GetPage(page, 0);
+    return page.rcPage;
+}
+
+// A close to start again (language, daily restart) keeps the program the operator was working
+// on in auto.pro, daily mode or not, and names it for the next run: the file it came from (here
+// the one timed play opened, not the one the run was started with) and whether it holds changes
+// that file does not.
+TEST_F(Frame, ARestartCloseKeepsTheProgramBeingWorkedOnForTheNextRun)
+{
+    const QString started = m_dir->path() + QStringLiteral("/show3.pro");
+    const QString scheduled = m_dir->path() + QStringLiteral("/show2.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(started, textProgram({}), TimerSection::Saved, form));
+    ASSERT_TRUE(ProgramFile::Save(scheduled, textProgram({QString()}), TimerSection::Saved, form));
+    const struct
+    {
+        const char* name;
+        bool daily;
+        bool edited;
+    } cases[] = {
+        {"edited", false, true},
+        {"edited, in daily mode", true, true},
+        {"as timed play opened it", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder() + QStringLiteral("auto.pro"));
+        start();
+        ASSERT_TRUE(m_frame->files().OpenProgramFile(started));
+        ASSERT_TRUE(m_frame->files().LoadProgramFile(scheduled));
+        if (c.edited)
+            m_view.ResizePage(0, 100, 50);
+        m_app->bDaliyMode = c.daily ? 1 : 0;
+        m_frame->CloseAndStartAgain();
+        ASSERT_TRUE(m_frame->OnClose()); // no question is scripted: none may come
+        EXPECT_TRUE(m_app->m_resume.fromAutoProgram);
+        EXPECT_EQ(m_app->m_resume.programPath, scheduled);
+        EXPECT_EQ(m_app->m_resume.unsaved, c.edited);
+        EXPECT_EQ(firstPageIn(folder() + QStringLiteral("auto.pro"), TimerSection::Automatic),
+                  c.edited ? (RECT{0, 0, 100, 50}) : (RECT{0, 0, 128, 64}));
+        stop();
+    }
+}
+
 // Daily mode keeps auto.pro at the close; it comes with the frame hidden in the tray. A frame
 // that no tray can hide stays shown and editable, and its close keeps the program.
 TEST_F(Frame, WithoutATrayNothingSwitchesDailyModeOn)

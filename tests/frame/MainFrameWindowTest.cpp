@@ -8,6 +8,8 @@
 #include "LanguageCatalog.h"
 #include "LedTestCommands.h"
 #include "ProgramFile.h"
+#include "ProgramFileCommands.h"
+#include "TaviscoView.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -129,6 +131,72 @@ TEST_F(MainFrameWindow, CompactModeHidesTheStatusBar)
     EXPECT_TRUE(frame.statusBar()->isVisible());
     EXPECT_EQ(frame.size(), QSize(595, 468));
     m_app->bDaliyMode = 1;
+}
+
+// A program of one page of `width` x `height` holding a text window, saved at `path`.
+void saveProgram(const QString& path, int width, int height, TimerSection section = TimerSection::Saved)
+{
+    ProgramFileData data;
+    data.rcScreen = RECT{0, 0, 200, 200};
+    data.program.AddPage(0, RECT{0, 0, width, height}, 0);
+    data.program.AddWindow(0, KindText, RECT{0, 0, 16, 16});
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(path, data, section, form));
+}
+
+int firstPageWidth(const CProgramData& program)
+{
+    if (program.GetPageCount() == 0)
+        return 0;
+    PAGEINFO page;
+    program.GetPage(page, 0);
+    return page.rcPage.right - page.rcPage.left;
+}
+
+// A run the program started again itself comes back with the program of the run before: from
+// auto.pro, named after its file and still changed, or, when auto.pro could not keep it, from
+// that file; the program the command line names is opened only by a start of the operator's.
+TEST_F(MainFrameWindow, ARunStartedAgainComesBackWithTheProgramOfTheRunBefore)
+{
+    const QString started = m_dir->path() + QStringLiteral("/show3.pro");
+    const QString worked = m_dir->path() + QStringLiteral("/show2.pro");
+    saveProgram(started, 30, 30);
+    saveProgram(worked, 20, 20);
+    const struct
+    {
+        const char* name;
+        QStringList options;
+        int width;
+        QString path;
+        bool changed;
+    } cases[] = {
+        {"the operator's start", {}, 30, started, false},
+        {"back from auto.pro",
+         {QStringLiteral("--resume"), QStringLiteral("--resume-program=") + worked,
+          QStringLiteral("--resume-unsaved")},
+         10,
+         worked,
+         true},
+        {"back from its file", {QStringLiteral("--resume-program=") + worked}, 20, worked, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveProgram(folder() + QStringLiteral("auto.pro"), 10, 10, TimerSection::Automatic);
+        start(false);
+        m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        CMainFrameFactory factory(*m_prompter);
+        std::unique_ptr<::MainFrameWindow> window =
+            factory.create(*m_app, *m_app->document(), QStringList{started} + c.options);
+        auto* frame = dynamic_cast<CMainFrame*>(window.get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(firstPageWidth(frame->view().program()), c.width);
+        EXPECT_EQ(frame->controller().files().programPath(), c.path);
+        EXPECT_EQ(frame->controller().files().isProgramChanged(), c.changed);
+        m_app->m_bSelfClose = 1;
+        frame->close();
+        window.reset();
+        stop();
+    }
 }
 
 // Daily mode comes with the frame hidden in the tray. Where the desktop has no tray, neither

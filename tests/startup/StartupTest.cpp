@@ -466,4 +466,48 @@ TEST(ProgramRestart, TheOpeningTimeIsTheNextMomentOfItsTimeOfDay)
         EXPECT_EQ(ProgramRestart::nextTimeOfDay(c.stored, now), c.expected) << c.name;
 }
 
+// The arguments of a run the program starts again: those it was started with (its program file
+// and Qt's options kept), without the resume options of an earlier restart, then the new ones.
+TEST(ProgramRestart, TheNextRunIsToldWhichProgramToComeBackWith)
+{
+    using Args = std::vector<std::string>;
+    ProgramRestart::Resume kept;
+    kept.fromAutoProgram = true;
+    kept.programPath = QStringLiteral("/shows/show 2.pro");
+    kept.unsaved = true;
+    ProgramRestart::Resume fileOnly;
+    fileOnly.programPath = QStringLiteral("/shows/show2.pro");
+    const struct
+    {
+        const char* name;
+        Args original;
+        ProgramRestart::Resume resume;
+        Args expected;
+    } cases[] = {
+        {"nothing to come back with", {"corvane", "show3.pro"}, {}, {"corvane", "show3.pro"}},
+        {"from auto.pro, changed",
+         {"corvane", "-platform", "xcb", "show3.pro"},
+         kept,
+         {"corvane", "-platform", "xcb", "show3.pro", "--resume", "--resume-program=/shows/show 2.pro",
+          "--resume-unsaved"}},
+        {"a second restart replaces the first's options",
+         {"corvane", "show3.pro", "--resume", "--resume-program=/old.pro", "--resume-unsaved"},
+         fileOnly,
+         {"corvane", "show3.pro", "--resume-program=/shows/show2.pro"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Args arguments = ProgramRestart::restartArguments(c.original, c.resume);
+        EXPECT_EQ(arguments, c.expected);
+        // The next run reads back what it is to come back with.
+        QStringList commandLine;
+        for (std::size_t i = 1; i < arguments.size(); ++i)
+            commandLine << QString::fromStdString(arguments[i]);
+        const ProgramRestart::Resume read = ProgramRestart::resumeFrom(commandLine);
+        EXPECT_EQ(read.fromAutoProgram, c.resume.fromAutoProgram);
+        EXPECT_EQ(read.programPath, c.resume.programPath);
+        EXPECT_EQ(read.unsaved, c.resume.unsaved);
+    }
+}
+
 } // namespace
