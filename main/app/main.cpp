@@ -22,6 +22,7 @@ struct Run
     int code = 0;
     CTaviscoApp::AfterExit afterExit = CTaviscoApp::AfterExit::End;
     std::int64_t openTime = 0; // seconds since 1970: the daily opening's time of day
+    ProgramRestart::Resume resume;
 };
 
 // The application's whole life. Everything it made, the single-instance lock included, is
@@ -48,6 +49,7 @@ Run runApplication(int& argc, char* argv[])
         run.code = QApplication::exec();
         run.afterExit = app.m_afterExit;
         run.openTime = app.timeOpenSoftware;
+        run.resume = app.m_resume;
     } else if (!app.isSecondInstance() && !app.closedWhileStarting()) {
         run.code = 1; // start-up failed; the user was told where there was something to tell
     }
@@ -77,6 +79,8 @@ int main(int argc, char* argv[])
         ProgramRestart::waitUntil(open);
     }
     qCInfo(lcStartup) << "starting again";
-    qCWarning(lcStartup).noquote() << ProgramRestart::startAgain(arguments);
+    // Back on the program the operator was working on, not the one the command line named.
+    qCWarning(lcStartup).noquote() << ProgramRestart::startAgain(
+        ProgramRestart::restartArguments(arguments, run.resume));
     return 1;
 }

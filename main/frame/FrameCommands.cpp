@@ -213,16 +213,6 @@ void FrameCommands::OnLanguage(const QString& name)
     m_frame.CloseAndStartAgain();
 }
 
-void FrameCommands::SetLanguage(const QString& name)
-{
-    m_app.SaveLanguageSetting(name);
-    if (!m_app.ChangeLanguage(name))
-        qCWarning(lcFrame) << "no language file for" << name << "; the texts stay as they are";
-    m_frame.Retranslate();
-    if (m_languageChanged)
-        m_languageChanged();
-}
-
 FrameCommands::Tool FrameCommands::tool(int id)
 {
     // The desktop's own programs for the jobs the tools menu names, the first one found.

@@ -43,10 +43,6 @@ public:
     // The language commands: keeps `name` ("Chinese", "English", "Traditional") for the next
     // start and asks whether to start again now; Yes closes the program, which starts again.
     void OnLanguage(const QString& name);
-    // Switches the program to the language of `name` at once and keeps it for the next
-    // start; the hook then translates the windows again.
-    void SetLanguage(const QString& name);
-    void setLanguageChanged(std::function<void()> hook) { m_languageChanged = std::move(hook); }
 
     void setStarter(Starter starter) { m_start = std::move(starter); }
     // Where the word processor's page document is written (the user's cache by default).
@@ -76,5 +72,4 @@ private:
     Prompter& m_prompter;
     Starter m_start;
     QString m_officePageFolder;
-    std::function<void()> m_languageChanged;
 };

@@ -172,17 +172,6 @@ void FrameController::OnTimer(int id)
     }
 }
 
-void FrameController::Retranslate()
-{
-    m_strPosition = GetLanguageString(QStringLiteral("IS_POSITION"));
-    m_window.setPaneText(0, m_strPosition);
-    if (!m_sending.isLoaded())
-        return;
-    // The status timer shows the panes of the current mode in the new language.
-    m_nSendMode = -1;
-    updateStatus();
-}
-
 void FrameController::setSendState(const QString& text)
 {
     m_strSendState = text;
@@ -495,8 +484,22 @@ void FrameController::SetChannelTest(ChannelTest test)
 
 void FrameController::AddTrayIcon()
 {
-    m_window.addTrayIcon(m_strSendState.left(127));
+    // Daily mode keeps auto.pro as it is at the close. It comes with the frame hidden in the
+    // tray; where no tray can hold the icon, the frame stays shown and editable, and its
+    // edits must reach auto.pro.
+    if (!m_window.addTrayIcon(m_strSendState.left(127)))
+        return;
     m_app.bDaliyMode = 1;
+}
+
+void FrameController::OnPageFilesMissing(const QStringList& files)
+{
+    if (files.isEmpty())
+        return;
+    qCWarning(lcFrame) << "text pages without their files, shown empty:" << files;
+    m_window.showNotice(
+        GetLanguageString(QStringLiteral("IS_TEXTPAGE_MISSING_PLAY")).arg(files.join(QLatin1Char('\n'))),
+        GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
 }
 
 void FrameController::OnTrayRestore()
@@ -579,9 +582,17 @@ bool FrameController::OnClose(CloseCause cause)
         CRWRegistry::SetManlualColse(0);
     }
 
-    if (!m_app.bDaliyMode) {
-        m_files->SaveAutoProgram();
+    // A close after which the program starts again comes back from auto.pro, daily mode or not.
+    const bool startsAgain = m_app.m_afterExit != CTaviscoApp::AfterExit::End;
+    bool programKept = false;
+    if (!m_app.bDaliyMode || startsAgain) {
+        programKept = m_files->SaveAutoProgram();
         m_sending.SaveData(1);
+    }
+    if (startsAgain) {
+        m_app.m_resume.fromAutoProgram = programKept;
+        m_app.m_resume.programPath = m_files->programPath();
+        m_app.m_resume.unsaved = m_files->isProgramChanged();
     }
     return true;
 }
@@ -596,15 +607,16 @@ void FrameController::OnDestroy()
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
     m_view.StopOnClose();
-    // The ".rtf" files that no page refers to go; the pages of the rich-text windows stay.
+    // Only the ".rtf" files that surely belong to no program go (PageFileCleanup).
     if (pages)
-        PageFileCleanup::removeUnreferenced(m_app.programFolder(), *pages);
+        PageFileCleanup::removeDropped(m_app.programFolder(), *pages);
 }
 
 std::optional<QSet<QString>> FrameController::pageFilesInUse() const
 {
     const QString folder = m_app.programFolder();
     QSet<QString> names = PageFileCleanup::referencedNames(m_view.program(), folder);
+    names += m_files->savedPageFiles();
     // The programs that are opened later: auto.pro at the next start and the timed entries' files.
     QStringList programs{folder + QLatin1String(ProgramFileCommands::AutoProgramFile)};
     for (const auto& timer : m_document.m_ledTimer) {

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <map>
@@ -88,8 +89,12 @@ public:
     void OnTrayRestore();
     // Full frame with its status bar, or compact mode (menu and tool bar only).
     void ShowFullFrame(bool full);
-    // The window was minimised: into the tray.
+    // The window was minimised, or is to start minimised: into the tray, and daily mode on,
+    // when the desktop has a tray; else nothing changes.
     void AddTrayIcon();
+    // Play found text pages whose files are missing or unreadable (those pages show nothing):
+    // the operator is told their names.
+    void OnPageFilesMissing(const QStringList& files);
 
     // True when the window may close now (WM_CLOSE).
     // A close the operator asked for may be refused at a question; one a signal asked for asks
@@ -133,8 +138,6 @@ public:
     FrameCommands& commands() { return *m_commands; }
     CTaviscoApp& app() { return m_app; }
 
-    // The texts of the status panes again, in the language now chosen.
-    void Retranslate();
     // Status pane 2 and the tray tip.
     void setSendState(const QString& text);
 
@@ -205,8 +208,9 @@ private:
     void storeWindowOptions();
     void confineCursor();
     void freeCursor();
-    // The names of the program folder's page files that the open program, auto.pro or a timed
-    // entry's program refers to; nothing when one of them cannot be read.
+    // The names of the program folder's page files that the open program, a program written in
+    // this run, auto.pro or a timed entry's program refers to; nothing when one of them cannot
+    // be read.
     std::optional<QSet<QString>> pageFilesInUse() const;
 
     CTaviscoApp& m_app;

@@ -16,10 +16,13 @@ public:
     virtual void setPaneText(int pane, const QString& text) = 0;
     // Shows the modal welcome box; it returns when the box is closed.
     virtual void showWelcome(const QString& text, const QString& caption) = 0;
+    // Shows a message that waits for nobody: play and the schedule go on while it is open.
+    virtual void showNotice(const QString& text, const QString& caption) = 0;
     // Closes the top-level window with this title when there is one (the welcome box).
     virtual void closeWindowTitled(const QString& title) = 0;
-    // Puts the icon with the tip (at most 127 characters) into the tray and hides the frame.
-    virtual void addTrayIcon(const QString& tip) = 0;
+    // Puts the icon with the tip (at most 127 characters) into the tray and hides the frame;
+    // false, with the frame left as it is, when the desktop has no tray to hold it.
+    virtual bool addTrayIcon(const QString& tip) = 0;
     virtual void removeTrayIcon() = 0;
     // Shows the frame in its normal placement.
     virtual void showNormalFrame() = 0;

@@ -34,13 +34,17 @@ QSet<QString> referencedNames(const CProgramData& program, const QString& folder
     return names;
 }
 
-int removeUnreferenced(const QString& folder, const QSet<QString>& keep)
+int removeDropped(const QString& folder, const QSet<QString>& keep)
 {
     int removed = 0;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo& entry : entries) {
-        if (entry.suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0 ||
-            keep.contains(entry.fileName()))
+        const QString name = entry.fileName();
+        if (entry.suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0 || keep.contains(name) ||
+            RichTextPageFiles::isPositionFileName(name))
+            continue;
+        const QString key = RichTextPageFiles::keyOfFileName(name);
+        if (!key.isEmpty() && !RichTextPageFiles::madeThisRun(key))
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
             ++removed;

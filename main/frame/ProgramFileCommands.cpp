@@ -8,6 +8,7 @@
 #include "FrameView.h"
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
+#include "PageFileCleanup.h"
 #include "ProgramFile.h"
 #include "ProgramFileWriter.h"
 #include "Prompter.h"
@@ -176,9 +177,15 @@ bool ProgramFileCommands::OnProgremSave()
         return false;
     }
     rememberProgram(*path);
+    keepSavedPages();
     m_frame.setProgramSaved(true);
     markProgramUnchanged();
     return true;
+}
+
+void ProgramFileCommands::keepSavedPages()
+{
+    m_savedPageFiles += PageFileCleanup::referencedNames(m_view.program(), m_app.programFolder());
 }
 
 void ProgramFileCommands::OnProgremOpen()
@@ -234,20 +241,33 @@ bool ProgramFileCommands::SaveAutoProgram()
         reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
         return false;
     }
+    keepSavedPages();
     return true;
 }
 
-void ProgramFileCommands::LoadAutoProgram()
+bool ProgramFileCommands::LoadAutoProgram()
 {
     const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
     int form = m_nMarkIndex;
     ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, form);
     if (load.status == ProgramFile::Status::Failed)
         keepUnreadableAutoProgram(path, load.error);
-    if (load.status == ProgramFile::Status::Loaded)
-        completeLoad(std::move(load.data), true, false);
-    else
+    if (load.status != ProgramFile::Status::Loaded) {
         markProgramUnchanged(); // the program the run starts with
+        return false;
+    }
+    completeLoad(std::move(load.data), true, false);
+    return true;
+}
+
+void ProgramFileCommands::ResumeProgram(const QString& path, bool unsaved)
+{
+    m_programPath = path;
+    if (unsaved)
+        markProgramChanged();
+    qCInfo(lcFrame).noquote() << "started again on"
+                              << (path.isEmpty() ? QStringLiteral("a new program") : path)
+                              << (unsaved ? "with its unsaved changes" : "as it was saved");
 }
 
 void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError)
@@ -275,6 +295,8 @@ bool ProgramFileCommands::LoadProgramFile(const QString& path)
     m_document.m_VPlayListData.clear();
     const bool noPage = load.data.program.GetPageCount() == 0;
     completeLoad(std::move(load.data), false, noPage);
+    // The program now open is that file's: a save proposes its name, a restart names it.
+    m_programPath = path;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "ProgramFileData.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -50,12 +51,21 @@ public:
     bool OpenProgramFile(const QString& path);
     // Writes auto.pro; a failure is reported and the old file stays.
     bool SaveAutoProgram();
-    // Reads auto.pro. One that cannot be read is kept aside under a name that says so, and
-    // the operator is told, before anything can be written in its place.
-    void LoadAutoProgram();
+    // Reads auto.pro; true when it held a program. One that cannot be read is kept aside under
+    // a name that says so, and the operator is told, before anything can be written in its place.
+    bool LoadAutoProgram();
+    // The program just read from auto.pro is the one a restart closed: named after `path` (the
+    // file it came from or went to; empty for a new program) and, when `unsaved`, holding
+    // changes that file does not.
+    void ResumeProgram(const QString& path, bool unsaved);
     // The schedule's load: the program part only; the timed-play list stays. False, with the
     // program left as it was, when the file cannot be read.
     bool LoadProgramFile(const QString& path);
+    // The file the open program was last opened from or saved to; empty for a new program.
+    const QString& programPath() const { return m_programPath; }
+    // The names of the program folder's page files that the programs written in this run
+    // (saved by the operator, or auto.pro) refer to.
+    const QSet<QString>& savedPageFiles() const { return m_savedPageFiles; }
     // Writes area.cfg from the screen rectangle and the pages; a failure is reported (once
     // until a save succeeds again) and the old file stays.
     bool SaveAreaConfig();
@@ -88,6 +98,8 @@ private:
     QString programFolder() const;
     // The program now open came from, or went to, `path`.
     void rememberProgram(const QString& path);
+    // The open program was written to a file: the page files it names are kept from now on.
+    void keepSavedPages();
     // Moves an auto.pro that could not be read aside and tells the operator where it went.
     void keepUnreadableAutoProgram(const QString& path, const QString& readError);
 
@@ -104,4 +116,5 @@ private:
     bool m_areaConfigFailing = false;
     // programState() when the program was last saved, loaded or started anew.
     QByteArray m_unchangedState;
+    QSet<QString> m_savedPageFiles;
 };

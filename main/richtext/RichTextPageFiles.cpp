@@ -4,6 +4,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSet>
 #include <QUuid>
 
 namespace {
@@ -11,6 +14,22 @@ namespace {
 constexpr int kKeyLength = 32;
 // Far beyond any page a window shows; a larger file is not a page.
 constexpr qint64 kMaxPageBytes = 64 * 1024 * 1024;
+
+const QString kPageFilePrefix = QStringLiteral("_page-");
+const QString kPageFileSuffix = QStringLiteral(".rtf");
+
+// The keys newKey made in this process.
+struct KeysOfThisRun
+{
+    QMutex mutex;
+    QSet<QString> keys;
+};
+
+KeysOfThisRun& keysOfThisRun()
+{
+    static KeysOfThisRun made;
+    return made;
+}
 
 bool readFile(const QString& path, QByteArray& out)
 {
@@ -27,7 +46,18 @@ RichTextPageFiles::RichTextPageFiles(QString folder) : m_folder(QDir::cleanPath(
 
 QString RichTextPageFiles::newKey()
 {
-    return QUuid::createUuid().toString(QUuid::Id128);
+    const QString key = QUuid::createUuid().toString(QUuid::Id128);
+    KeysOfThisRun& made = keysOfThisRun();
+    const QMutexLocker lock(&made.mutex);
+    made.keys.insert(key);
+    return key;
+}
+
+bool RichTextPageFiles::madeThisRun(const QString& key)
+{
+    KeysOfThisRun& made = keysOfThisRun();
+    const QMutexLocker lock(&made.mutex);
+    return made.keys.contains(key);
 }
 
 bool RichTextPageFiles::isKey(const QString& key)
@@ -41,9 +71,27 @@ bool RichTextPageFiles::isKey(const QString& key)
     return true;
 }
 
+QString RichTextPageFiles::keyOfFileName(const QString& name)
+{
+    if (!name.startsWith(kPageFilePrefix) || !name.endsWith(kPageFileSuffix))
+        return QString();
+    const QString key =
+        name.mid(kPageFilePrefix.size(), name.size() - kPageFilePrefix.size() - kPageFileSuffix.size());
+    return isKey(key) ? key : QString();
+}
+
+bool RichTextPageFiles::isPositionFileName(const QString& name)
+{
+    if (!name.startsWith(QLatin1Char('_')) || !name.endsWith(kPageFileSuffix))
+        return false;
+    bool number = false;
+    const int position = name.mid(1, name.size() - 1 - kPageFileSuffix.size()).toInt(&number);
+    return number && position >= 0 && name == QStringLiteral("_%1.rtf").arg(position);
+}
+
 QString RichTextPageFiles::pathFor(const QString& key) const
 {
-    return isKey(key) ? m_folder + QStringLiteral("/_page-") + key + QStringLiteral(".rtf") : QString();
+    return isKey(key) ? m_folder + QLatin1Char('/') + kPageFilePrefix + key + kPageFileSuffix : QString();
 }
 
 QString RichTextPageFiles::legacyPathFor(int position) const
@@ -67,6 +115,18 @@ RichTextPageFiles::Source RichTextPageFiles::load(const QString& key, int positi
         return readFile(legacy, rtf) ? Source::Legacy : Source::None;
     }
     return Source::None;
+}
+
+QString RichTextPageFiles::missingFile(const QString& key, int position) const
+{
+    const QString keyed = pathFor(key);
+    if ((!keyed.isEmpty() && QFile::exists(keyed)) ||
+        (position >= 0 && QFile::exists(legacyPathFor(position))))
+        return QString();
+    if (madeThisRun(key))
+        return QString();
+    // A page from before keys was read from the file of its position alone.
+    return keyed.isEmpty() ? legacyPathFor(position) : keyed;
 }
 
 bool RichTextPageFiles::save(const QString& key, const QByteArray& rtf, QString* error) const

@@ -9,6 +9,8 @@
 // it moves within its window. Pages written before keys existed were named from their
 // position alone ("_<position>.rtf"); such a file is still read for a page without a key
 // file, and never removed here, since any window's page at that position may be its owner.
+// The keys made in this run are remembered: only such a page can be new (no file yet), and
+// only such a page's file can be one that no program kept anywhere names.
 // Any thread; two writers of one page must not overlap.
 class RichTextPageFiles
 {
@@ -25,9 +27,15 @@ public:
 
     // A new key: 32 lower-case hex digits, unique for all practical purposes.
     static QString newKey();
+    // Whether newKey made `key` in this run of the program.
+    static bool madeThisRun(const QString& key);
     // Whether `key` has the form newKey gives. Keys come from program files: anything else
     // (a path, "..") names no file.
     static bool isKey(const QString& key);
+    // The key of a page file's name ("_page-<key>.rtf"); empty for any other name.
+    static QString keyOfFileName(const QString& name);
+    // Whether `name` is the old name of a page at a position ("_<position>.rtf").
+    static bool isPositionFileName(const QString& name);
 
     QString folder() const { return m_folder; }
     // The file of the page with `key` (empty for a malformed key), and the old name of the
@@ -37,6 +45,10 @@ public:
 
     // The page's text: its key file when it exists, else the old file of its position.
     Source load(const QString& key, int position, QByteArray& rtf, QString* path = nullptr) const;
+    // The file a page's text should be read from when neither its key file nor the old file of
+    // its position is there; empty when one of them is, or when the page is new (its key made
+    // in this run, its editor not closed yet).
+    QString missingFile(const QString& key, int position) const;
     // Writes the key file whole or not at all; false with the reason in `error`.
     bool save(const QString& key, const QByteArray& rtf, QString* error = nullptr) const;
     // Removes the key file; true when no such file is left.

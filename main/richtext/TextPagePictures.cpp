@@ -11,7 +11,8 @@
 
 namespace TextPagePictures {
 
-int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files)
+int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files,
+                  QStringList* unusable)
 {
     PLAYWINDOWINFO info;
     program.GetWindow(info, page, window);
@@ -27,11 +28,17 @@ int renderMissing(CProgramData& program, int page, int window, const RichTextPag
         if (item->hBitmap && DrawingObjects::bitmap(item->hBitmap))
             continue;
         QByteArray rtf;
+        QString path;
         QTextDocument document;
-        if (files.load(RichTextPageFiles::isKey(item->strReserved) ? item->strReserved : QString(), i, rtf) ==
-                RichTextPageFiles::Source::None ||
-            !RtfReader::read(rtf, document).usable())
+        const QString key = RichTextPageFiles::isKey(item->strReserved) ? item->strReserved : QString();
+        const RichTextPageFiles::Source source = files.load(key, i, rtf, &path);
+        if (source == RichTextPageFiles::Source::None && path.isEmpty())
+            path = files.missingFile(key, i);
+        if (source == RichTextPageFiles::Source::None || !RtfReader::read(rtf, document).usable()) {
+            if (unusable && !path.isEmpty())
+                unusable->append(path);
             continue;
+        }
         const HBITMAP bitmap =
             DrawingObjects::adoptBitmap(RichTextPageRenderer::render(document, size, item->crBack));
         if (storeUnlessShown(*ref, bitmap))
@@ -57,12 +64,12 @@ bool storeUnlessShown(SharedPlayItem& item, HBITMAP bitmap, const std::function<
     return stored;
 }
 
-int renderMissing(CProgramData& program, const RichTextPageFiles& files)
+int renderMissing(CProgramData& program, const RichTextPageFiles& files, QStringList* unusable)
 {
     int made = 0;
     for (int page = 0; page < program.GetPageCount(); ++page)
         for (int window = 0; window < program.GetWindowCount(page); ++window)
-            made += renderMissing(program, page, window, files);
+            made += renderMissing(program, page, window, files, unusable);
     return made;
 }
 

@@ -2,6 +2,8 @@
 
 #include "PlayItemInfo.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class CProgramData;
@@ -15,9 +17,11 @@ class SharedPlayItem;
 namespace TextPagePictures {
 
 // Returns the number of pictures made. A page whose file is missing or unreadable stays
-// without one.
-int renderMissing(CProgramData& program, const RichTextPageFiles& files);
-int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files);
+// without one (it shows nothing; no file is written for it), and that file is added to
+// `unusable` when given. A new page (its editor not closed yet) has no file to miss.
+int renderMissing(CProgramData& program, const RichTextPageFiles& files, QStringList* unusable = nullptr);
+int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files,
+                  QStringList* unusable = nullptr);
 
 // Gives `item` the picture `bitmap` (with whatever `alsoSet` sets beside it) unless it has a
 // live picture by now, which then stays: returns whether `bitmap` was taken, and deletes it

@@ -14,6 +14,58 @@
 
 namespace ProgramRestart {
 
+namespace {
+
+const QString kResume = QStringLiteral("--resume");
+const QString kResumeProgram = QStringLiteral("--resume-program=");
+const QString kResumeUnsaved = QStringLiteral("--resume-unsaved");
+
+bool isResumeOption(const QString& argument)
+{
+    return argument == kResume || argument == kResumeUnsaved || argument.startsWith(kResumeProgram);
+}
+
+} // namespace
+
+QStringList resumeOptions(const Resume& resume)
+{
+    QStringList options;
+    if (resume.fromAutoProgram)
+        options << kResume;
+    if (!resume.programPath.isEmpty())
+        options << kResumeProgram + resume.programPath;
+    // Changes come back only with auto.pro, which holds them.
+    if (resume.fromAutoProgram && resume.unsaved)
+        options << kResumeUnsaved;
+    return options;
+}
+
+Resume resumeFrom(const QStringList& commandLine)
+{
+    Resume resume;
+    for (const QString& argument : commandLine) {
+        if (argument == kResume)
+            resume.fromAutoProgram = true;
+        else if (argument == kResumeUnsaved)
+            resume.unsaved = true;
+        else if (argument.startsWith(kResumeProgram))
+            resume.programPath = argument.mid(kResumeProgram.size());
+    }
+    return resume;
+}
+
+std::vector<std::string> restartArguments(const std::vector<std::string>& original, const Resume& resume)
+{
+    std::vector<std::string> arguments;
+    for (std::size_t i = 0; i < original.size(); ++i) {
+        if (i == 0 || !isResumeOption(QFile::decodeName(original[i].c_str())))
+            arguments.push_back(original[i]);
+    }
+    for (const QString& option : resumeOptions(resume))
+        arguments.push_back(QFile::encodeName(option).toStdString());
+    return arguments;
+}
+
 QDateTime nextTimeOfDay(std::int64_t stored, const QDateTime& now)
 {
     const QDateTime storedTime = QDateTime::fromSecsSinceEpoch(stored);

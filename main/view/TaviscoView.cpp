@@ -116,22 +116,6 @@ bool CTaviscoView::PreTranslateMessage(const Message& message)
     return false;
 }
 
-void CTaviscoView::Retranslate()
-{
-    for (int p = 0; p < m_tree.rowCount() && p < m_program.GetPageCount(); ++p) {
-        PAGEINFO page;
-        m_program.GetPage(page, p);
-        QStandardItem* pageItem = m_tree.item(p);
-        if (page.strName.isEmpty())
-            pageItem->setText(pageLabel(p + 1));
-        for (int w = 0; w < pageItem->rowCount() && w < static_cast<int>(page.vecWindows.size()); ++w) {
-            const PLAYWINDOWINFO& window = page.vecWindows[static_cast<std::size_t>(w)];
-            if (window.strName.isEmpty())
-                pageItem->child(w)->setText(kindLabel(window.nKind));
-        }
-    }
-}
-
 void CTaviscoView::OnInitialUpdate()
 {
     m_output.setBackColor(m_crBack);
@@ -815,7 +799,10 @@ void CTaviscoView::OnPlay()
     m_output.setTrackerRect(RECT{});
     m_output.refresh();
     // Text pages and tables of a program just read have their content in their files only.
-    TextPagePictures::renderMissing(m_program, RichTextPageFiles(GetAppDirectory()));
+    QStringList unusablePages;
+    TextPagePictures::renderMissing(m_program, RichTextPageFiles(GetAppDirectory()), &unusablePages);
+    if (!unusablePages.isEmpty())
+        m_frame.pageFilesMissing(unusablePages);
     TableItemGrid::renderMissing(m_program, GetAppDirectory());
     m_engine.SetProgram(m_program, m_output.hostHandle());
     m_engine.Start();

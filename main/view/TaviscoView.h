@@ -175,8 +175,6 @@ public:
     // (WM_GRAPHNOTIFY) is handled and goes on; Enter and Escape key-downs end a full-screen
     // preview and are consumed. True when the message is consumed.
     bool PreTranslateMessage(const Message& message);
-    // The tree's labels in the language now chosen; names given by the operator stay.
-    void Retranslate();
 
 private:
     // How a stop differs by its caller; the defaults are the Stop command's.

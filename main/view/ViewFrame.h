@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <cstdint>
 
 // What the program view asks of the main frame and, through it, of the sending library
@@ -19,4 +21,7 @@ public:
     virtual void moveAside(int aside) = 0;
     // Play lists of the document (Pause does nothing without one).
     virtual int playListCount() const = 0;
+    // Play found text pages whose files are missing or unreadable; those pages show nothing.
+    // A frame that cannot tell the operator ignores it.
+    virtual void pageFilesMissing(const QStringList& files) { static_cast<void>(files); }
 };

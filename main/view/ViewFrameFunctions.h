@@ -14,6 +14,7 @@ public:
     std::function<void(int)> layout;
     std::function<void(int)> aside;
     std::function<int()> playLists;
+    std::function<void(const QStringList&)> pagesMissing;
 
     void setProgramStart(std::int32_t start) override
     {
@@ -36,4 +37,9 @@ public:
             aside(value);
     }
     int playListCount() const override { return playLists ? playLists() : 0; }
+    void pageFilesMissing(const QStringList& files) override
+    {
+        if (pagesMissing)
+            pagesMissing(files);
+    }
 };

@@ -1,8 +1,6 @@
 // The main program on the tests' private X server: where its output window goes when a
 // program is opened and when it is dragged, what the close keeps of its place, and a close by
 // a signal while a box is open.
-#include "ChildRun.h"
-#include "PrivateXServer.h"
 #include "ProgramFile.h"
 #include "ReadOnlyFolder.h"
 #include "RelayProtocol.h"
@@ -12,10 +10,7 @@
 #include <QFile>
 #include <QtEndian>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-
-#include "X11Screen.h"
+#include "XvfbRunFixture.h"
 
 #include <cstring>
 #include <memory>
@@ -40,20 +35,10 @@ QRect headerRect(const QString& path)
     return QRect(QPoint(field(0), field(1)), QPoint(field(2) - 1, field(3) - 1));
 }
 
-class XvfbClose : public ::testing::Test
+class XvfbClose : public XvfbRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        QString why;
-        if (!m_server.start(QSize(1280, 1024), &why))
-            GTEST_SKIP() << "no private X server: " << why.toStdString();
-        m_x.reset(XOpenDisplay(m_server.name().constData()));
-        ASSERT_TRUE(m_x);
-        XSetErrorHandler(ignoreVanishedWindows);
-        m_run.setup().onDisplay(m_server.name());
-        ASSERT_TRUE(m_run.prepare());
-    }
+    XvfbClose() : XvfbRunFixture(ChildRun::Setup().mainProgramOnly().tracing().logging(kCorvaneInfo)) {}
 
     QString folder() const { return m_run.folder(); }
 
@@ -88,16 +73,11 @@ protected:
         XTestFakeButtonEvent(x, 1, False, CurrentTime);
         XSync(x, False);
     }
-
-    PrivateXServer m_server;
-    DisplayConnection m_x;
-    ChildRun m_run{ChildRun::Setup().mainProgramOnly().tracing().logging(kCorvaneInfo)};
 };
 
 TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWhereItWasLeft)
 {
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(m_x.get(), &event, &error, &major, &minor))
+    if (!hasXTest())
         GTEST_SKIP() << "the X server has no XTEST extension";
     // A program made for a screen at 10,20 - 810,620, with a small page in its corner.
     ProgramFileData data;

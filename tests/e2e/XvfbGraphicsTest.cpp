@@ -1,16 +1,11 @@
 // The three programs on the tests' private X server paint without OpenGL: none of them maps
 // the system's GL driver (its DRI or GLX vendor library, or the compiler it loads), unless the
 // user named a GL integration himself.
-#include "ChildRun.h"
-#include "PrivateXServer.h"
-
 #include <gtest/gtest.h>
 
 #include <QFile>
 
-#include <X11/Xlib.h>
-
-#include "X11Screen.h"
+#include "XvfbRunFixture.h"
 
 #include <memory>
 
@@ -30,20 +25,10 @@ QByteArray glDriverMappings(qint64 pid)
     return found;
 }
 
-class XvfbGraphics : public ::testing::Test
+class XvfbGraphics : public XvfbRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        QString why;
-        if (!m_server.start(QSize(1024, 768), &why))
-            GTEST_SKIP() << "no private X server: " << why.toStdString();
-        m_x.reset(XOpenDisplay(m_server.name().constData()));
-        ASSERT_TRUE(m_x);
-        XSetErrorHandler(ignoreVanishedWindows);
-        m_run.setup().onDisplay(m_server.name());
-        ASSERT_TRUE(m_run.prepare());
-    }
+    XvfbGraphics() : XvfbRunFixture(ChildRun::Setup().workingIn(QStringLiteral("work")), QSize(1024, 768)) {}
 
     // Starts `program` on the private server and waits until it shows a window; the GL
     // integration named, if any, as the user's own choice.
@@ -65,9 +50,6 @@ protected:
     }
 
     const QString kGlIntegration = QStringLiteral("QT_XCB_GL_INTEGRATION");
-    PrivateXServer m_server;
-    DisplayConnection m_x;
-    ChildRun m_run{ChildRun::Setup().workingIn(QStringLiteral("work"))};
 };
 
 TEST_F(XvfbGraphics, NoProgramMapsTheGlDriver)

@@ -186,6 +186,33 @@ TEST_F(TextPanel, AnOldPageIsReadFromItsPositionFile)
     EXPECT_TRUE(std::find(calls.begin(), calls.end(), "programChanged") != calls.end());
 }
 
+// A page of a saved program whose file is gone: the editor says which file, and closing it
+// writes no empty page in its place; text written there makes the file again.
+TEST_F(TextPanel, AMissingPageFileIsToldAndNotReplacedByAnEmptyOne)
+{
+    addWindow(KindText);
+    view.editProgram().AddItem(0, 0, KindText, QStringLiteral("saved page"));
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    PlayItemRef page;
+    view.program().GetItem(page, 0, 0, 0);
+    page->edit([&](PLAYITEMINFO& item) { item.strReserved = key; });
+    const QString file = panel().pageFiles().pathFor(key);
+
+    prompter.answerMessage(MessageAnswer::Ok);
+    EXPECT_EQ(pageText(0, 0), QString());
+    ASSERT_EQ(prompter.shown().size(), 1u);
+    EXPECT_TRUE(prompter.shown().back().text.contains(file)) << prompter.shown().back().text.toStdString();
+    EXPECT_FALSE(QFile::exists(file)) << "an empty page took the missing one's place";
+    EXPECT_EQ(item().strReserved, key);
+
+    prompter.answerMessage(MessageAnswer::Ok);
+    script = [](Editor& editor) { editor.textEdit()->insertPlainText(QStringLiteral("written again")); };
+    panel().OpenEditor(0);
+    script = nullptr;
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("written again"));
+}
+
 TEST_F(TextPanel, MovesKeepListAndModelInOneOrder)
 {
     addWindow(KindText);

@@ -64,6 +64,19 @@ protected:
         }
         FrameFixture::TearDown();
     }
+    // The main window of a start in `language` (as setting.ini keeps the choice).
+    void createIn(const char* language)
+    {
+        if (m_main) {
+            m_app->m_bSelfClose = 1;
+            m_main->close();
+            m_main.reset();
+            stop();
+        }
+        writeFile(folder() + QStringLiteral("setting.ini"),
+                  QByteArray("[Setting]\r\nLanguage=") + language + "\r\n");
+        create();
+    }
     void run(int id) { m_main->runCommand(id); }
     // Start-up reads auto.pro (when there is one) as the frame's factory does.
     void startUp()
@@ -175,7 +188,7 @@ TEST_F(FrameCommandsTest, EveryCommandIsOfferedWithATranslatedText)
     }
     EXPECT_EQ(menuTitles().size(), 9);
     for (const char* language : {"Chinese", "Traditional", "English"}) {
-        m_main->controller().commands().SetLanguage(QLatin1String(language));
+        createIn(language);
         for (const int id : ids) {
             if (QAction* item = m_main->action(id)) {
                 EXPECT_NE(item->text(), QStringLiteral("Not found")) << language << " " << id;
@@ -185,13 +198,12 @@ TEST_F(FrameCommandsTest, EveryCommandIsOfferedWithATranslatedText)
     }
 }
 
-TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
+// A language takes effect when the program starts in it: menus, dialogs, panels and the
+// status bar then show its texts.
+TEST_F(FrameCommandsTest, AStartInALanguageShowsItsMenusDialogsAndPanels)
 {
-    create();
-    run(FrameMenu::IDM_RECORD);
     const struct
     {
-        int command;
         const char* language;
         const char* fileMenu;
         const char* settingsTitle;
@@ -200,16 +212,12 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
         const char* readyPane;
         const char* frameRate;
     } cases[] = {
-        {32831, "Chinese", "文件(&F)", "软件设置", "保存", "特殊页面", "就绪", "5帧/秒"},
-        {32832, "Traditional", "檔案(&F)", "軟體設定", "儲存", "特殊頁面", "就緒", "5幀/秒"},
-        {32833, "English", "&File", "Software settings", "Save", "Special page", "Ready",
-         "5 frames per second"},
+        {"Chinese", "文件(&F)", "软件设置", "保存", "特殊页面", "就绪", "5帧/秒"},
+        {"Traditional", "檔案(&F)", "軟體設定", "儲存", "特殊頁面", "就緒", "5幀/秒"},
+        {"English", "&File", "Software settings", "Save", "Special page", "Ready", "5 frames per second"},
     };
     for (const auto& c : cases) {
-        m_main->controller().commands().SetLanguage(QLatin1String(c.language));
-        EXPECT_EQ(ProfileFile::read(folder() + QStringLiteral("setting.ini"), QStringLiteral("Setting"),
-                                    QStringLiteral("Language"), QString()),
-                  QLatin1String(c.language));
+        createIn(c.language);
         EXPECT_EQ(menuTitles().first(), QString::fromUtf8(c.fileMenu)) << c.language;
         EXPECT_EQ(m_main->windowTitle(), QStringLiteral("Corvane")) << c.language; // in every language
         CSoftwareSetDlg* settings = m_main->softwareSettings();
@@ -221,10 +229,9 @@ TEST_F(FrameCommandsTest, LanguageSwitchTranslatesMenusDialogsAndPanelsAtOnce)
         EXPECT_EQ(CTaviscoView::PageMenu().back().text, QString::fromUtf8(c.pageMenu)) << c.language;
         auto* status = static_cast<CMyStatusBar*>(m_main->statusBar());
         EXPECT_EQ(status->paneText(0), QString::fromUtf8(c.readyPane)) << c.language;
-        // The recording dialog's list keeps its choice in the new language.
+        run(FrameMenu::IDM_RECORD);
         auto* rates = static_cast<QComboBox*>(m_main->recording()->control(CSetRecordDlg::IDC_FRAME_RATE));
         EXPECT_EQ(rates->itemText(0), QString::fromUtf8(c.frameRate)) << c.language;
-        EXPECT_EQ(rates->currentIndex(), 2);
     }
 }
 

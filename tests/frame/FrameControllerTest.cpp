@@ -4,6 +4,7 @@
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
 #include "RWRegistry.h"
+#include "RichTextPageFiles.h"
 
 namespace {
 
@@ -167,7 +168,9 @@ ProgramFileData textProgram(const QStringList& keys)
     return data;
 }
 
-TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
+// At the close only the ".rtf" files that surely belong to no program go: a page file any
+// program saved anywhere may name stays, whether the open program still has it or not.
+TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramCanName)
 {
     const QString open = QStringLiteral("0123456789abcdef0123456789abcdef");
     const QString automatic = QStringLiteral("fedcba9876543210fedcba9876543210");
@@ -178,24 +181,37 @@ TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
     const QString timed = m_dir->path() + QStringLiteral("/timed.pro");
     ASSERT_TRUE(ProgramFile::Save(timed, textProgram({scheduled}), TimerSection::Saved, form));
     start();
+    // Pages made in this run: one saved with a program the operator then left, one never saved.
+    const QString saved = RichTextPageFiles::newKey();
+    const QString dropped = RichTextPageFiles::newKey();
+    m_view.loadProgram(textProgram({saved}).program, 0, 0, false);
+    m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/made.pro"));
+    ASSERT_TRUE(m_frame->files().OnProgremSave());
+    m_view.loadProgram(textProgram({dropped}).program, 0, 0, false);
     // The open program: a page with its key file and one (the second) read from its position.
     m_view.loadProgram(textProgram({open, QString()}).program, 0, 0, false);
     auto entry = std::make_unique<LedTimer>();
     entry->strFile = timed;
     m_app->document()->m_ledTimer.push_back(std::move(entry));
 
+    const auto pageFile = [](const QString& key) {
+        return QStringLiteral("_page-") + key + QStringLiteral(".rtf");
+    };
     const struct
     {
         QString name;
         bool kept;
     } cases[] = {
-        {QStringLiteral("_page-") + open + QStringLiteral(".rtf"), true},      // the open program's page
-        {QStringLiteral("_1.rtf"), true},                                      // its page without a key
-        {QStringLiteral("_page-") + automatic + QStringLiteral(".rtf"), true}, // auto.pro's page
-        {QStringLiteral("_page-") + scheduled + QStringLiteral(".rtf"), true}, // a timed program's page
-        {QStringLiteral("_page-ffffffffffffffffffffffffffffffff.rtf"), false}, // a page nobody has
-        {QStringLiteral("Notes.RTF"), false},
-        {QStringLiteral("_7.rtf"), false},
+        {pageFile(open), true},           // the open program's page
+        {QStringLiteral("_1.rtf"), true}, // its page without a key
+        {pageFile(automatic), true},      // auto.pro's page
+        {pageFile(scheduled), true},      // a timed program's page
+        {pageFile(saved), true},          // made in this run and saved
+        {pageFile(QStringLiteral("ffffffffffffffffffffffffffffffff")),
+         true},                               // a program elsewhere may name it
+        {QStringLiteral("_7.rtf"), true},     // so may an older program
+        {pageFile(dropped), false},           // made in this run, never saved
+        {QStringLiteral("Notes.RTF"), false}, // no page has such a name
         {QStringLiteral("keep.txt"), true},
     };
     for (const auto& c : cases)
@@ -203,6 +219,24 @@ TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramRefersTo)
     m_frame->OnDestroy();
     for (const auto& c : cases)
         EXPECT_EQ(QFile::exists(folder() + c.name), c.kept) << c.name.toStdString();
+}
+
+// A saved program's pages outlive File > New and the close that follows it.
+TEST_F(Frame, ThePagesOfASavedProgramOutliveNewAndTheClose)
+{
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString program = m_dir->path() + QStringLiteral("/show.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(program, textProgram({key}), TimerSection::Saved, form));
+    const QString page = folder() + QStringLiteral("_page-") + key + QStringLiteral(".rtf");
+    writeFile(page, "{\\rtf1 saved}");
+    start();
+    ASSERT_TRUE(m_frame->files().OpenProgramFile(program));
+    m_frame->files().OnProgremNew();
+    ASSERT_EQ(m_view.program().GetPageCount(), 0);
+    ASSERT_TRUE(m_frame->OnClose());
+    m_frame->OnDestroy();
+    EXPECT_EQ(readFile(page), QByteArray("{\\rtf1 saved}"));
 }
 
 TEST_F(Frame, DestroyRemovesNoPageWhenAutoProCannotBeRead)
@@ -214,6 +248,75 @@ TEST_F(Frame, DestroyRemovesNoPageWhenAutoProCannotBeRead)
     writeFile(folder() + QStringLiteral("_page-0123456789abcdef0123456789abcdef.rtf"), "{\\rtf1}");
     m_frame->OnDestroy();
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("_page-0123456789abcdef0123456789abcdef.rtf")));
+}
+
+// The page rectangle of page 0 that a program file holds.
+RECT firstPageIn(const QString& path, TimerSection section)
+{
+    int form = 0;
+    const ProgramFile::Load load = ProgramFile::Open(path, section, form);
+    if (load.status != ProgramFile::Status::Loaded || load.data.program.GetPageCount() == 0)
+        return RECT{};
+    PAGEINFO page;
+    load.data.program.GetPage(page, 0);
+    return page.rcPage;
+}
+
+// A close to start again (language, daily restart) keeps the program the operator was working
+// on in auto.pro, daily mode or not, and names it for the next run: the file it came from (here
+// the one timed play opened, not the one the run was started with) and whether it holds changes
+// that file does not.
+TEST_F(Frame, ARestartCloseKeepsTheProgramBeingWorkedOnForTheNextRun)
+{
+    const QString started = m_dir->path() + QStringLiteral("/show3.pro");
+    const QString scheduled = m_dir->path() + QStringLiteral("/show2.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(started, textProgram({}), TimerSection::Saved, form));
+    ASSERT_TRUE(ProgramFile::Save(scheduled, textProgram({QString()}), TimerSection::Saved, form));
+    const struct
+    {
+        const char* name;
+        bool daily;
+        bool edited;
+    } cases[] = {
+        {"edited", false, true},
+        {"edited, in daily mode", true, true},
+        {"as timed play opened it", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder() + QStringLiteral("auto.pro"));
+        start();
+        ASSERT_TRUE(m_frame->files().OpenProgramFile(started));
+        ASSERT_TRUE(m_frame->files().LoadProgramFile(scheduled));
+        if (c.edited)
+            m_view.ResizePage(0, 100, 50);
+        m_app->bDaliyMode = c.daily ? 1 : 0;
+        m_frame->CloseAndStartAgain();
+        ASSERT_TRUE(m_frame->OnClose()); // no question is scripted: none may come
+        EXPECT_TRUE(m_app->m_resume.fromAutoProgram);
+        EXPECT_EQ(m_app->m_resume.programPath, scheduled);
+        EXPECT_EQ(m_app->m_resume.unsaved, c.edited);
+        EXPECT_EQ(firstPageIn(folder() + QStringLiteral("auto.pro"), TimerSection::Automatic),
+                  c.edited ? (RECT{0, 0, 100, 50}) : (RECT{0, 0, 128, 64}));
+        stop();
+    }
+}
+
+// Daily mode keeps auto.pro at the close; it comes with the frame hidden in the tray. A frame
+// that no tray can hide stays shown and editable, and its close keeps the program.
+TEST_F(Frame, WithoutATrayNothingSwitchesDailyModeOn)
+{
+    start();
+    m_window.trayAvailable = false;
+    m_app->bAutoMini = 1;
+    m_frame->OnTimer(FrameController::TimerTray); // minimised at start
+    m_frame->AddTrayIcon();                       // minimised by the operator
+    EXPECT_EQ(m_window.events.filter(QStringLiteral("no tray")).size(), 2);
+    EXPECT_EQ(m_app->bDaliyMode, 0);
+    ASSERT_TRUE(m_frame->OnClose());
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+    EXPECT_EQ(trace().last(), QStringLiteral("SaveData 1"));
 }
 
 TEST_F(Frame, TrayIconCarriesTheSendStateAndADoubleClickBringsTheFrameBack)

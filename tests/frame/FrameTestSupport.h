@@ -27,8 +27,16 @@ public:
     {
         events.push_back("welcome " + text + " / " + caption);
     }
+    void showNotice(const QString& text, const QString& caption) override
+    {
+        events.push_back("notice " + text + " / " + caption);
+    }
     void closeWindowTitled(const QString& title) override { events.push_back("close window " + title); }
-    void addTrayIcon(const QString& tip) override { events.push_back("tray " + tip); }
+    bool addTrayIcon(const QString& tip) override
+    {
+        events.push_back(trayAvailable ? "tray " + tip : QStringLiteral("no tray"));
+        return trayAvailable;
+    }
     void removeTrayIcon() override { events.push_back("tray removed"); }
     void showNormalFrame() override { events.push_back("show normal"); }
     void showFullFrame(bool full) override { events.push_back(full ? "full" : "compact"); }
@@ -44,6 +52,7 @@ public:
 
     QString panes[3];
     QStringList events;
+    bool trayAvailable = true; // the desktop has a tray for the icon
     int closePosts = 0;
     RECT frame{10, 20, 605, 488};
 };

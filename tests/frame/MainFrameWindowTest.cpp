@@ -1,3 +1,4 @@
+#include "AppPaths.h"
 #include "CMainFrame.h"
 #include "CMainFrameFactory.h"
 #include "CSetSingleColorDlg.h"
@@ -6,11 +7,16 @@
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 #include "LedTestCommands.h"
+#include "ProgramFile.h"
+#include "ProgramFileCommands.h"
+#include "TaviscoView.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 
 #include <map>
 
@@ -18,6 +24,23 @@ namespace {
 
 class MainFrameWindow : public FrameFixture
 {
+protected:
+    // The main window on the fixture's folder, created as start-up creates it.
+    CMainFrame& createFrame()
+    {
+        start(false);
+        m_main = std::make_unique<CMainFrame>(*m_app, *m_app->document(), *m_prompter);
+        m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        EXPECT_TRUE(m_main->OnCreate());
+        return *m_main;
+    }
+    void TearDown() override
+    {
+        m_main.reset();
+        FrameFixture::TearDown();
+    }
+
+    std::unique_ptr<CMainFrame> m_main;
 };
 
 TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
@@ -50,10 +73,7 @@ TEST_F(MainFrameWindow, FileMenuIsTranslatedAndCloseWritesTheAutomaticProgram)
 
 TEST_F(MainFrameWindow, TestMenusStartAndStopTheTests)
 {
-    start(false);
-    CMainFrame frame(*m_app, *m_app->document(), *m_prompter);
-    m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
-    ASSERT_TRUE(frame.OnCreate());
+    CMainFrame& frame = createFrame();
     std::map<int, QAction*> items;
     for (QAction* menu : frame.menuBar()->actions().mid(5, 2)) { // TEST and EFFECT
         EXPECT_NE(menu->text(), QStringLiteral("Not found"));
@@ -102,10 +122,7 @@ TEST_F(MainFrameWindow, WelcomeTimerClosesOnlyADialogWithTheTitle)
 
 TEST_F(MainFrameWindow, CompactModeHidesTheStatusBar)
 {
-    start(false);
-    CMainFrame frame(*m_app, *m_app->document(), *m_prompter);
-    m_prompter->answerMessage(MessageAnswer::Ok);
-    ASSERT_TRUE(frame.OnCreate());
+    CMainFrame& frame = createFrame();
     frame.show();
     frame.controller().ShowFullFrame(false);
     EXPECT_FALSE(frame.statusBar()->isVisible());
@@ -114,6 +131,125 @@ TEST_F(MainFrameWindow, CompactModeHidesTheStatusBar)
     EXPECT_TRUE(frame.statusBar()->isVisible());
     EXPECT_EQ(frame.size(), QSize(595, 468));
     m_app->bDaliyMode = 1;
+}
+
+// A program of one page of `width` x `height` holding a text window, saved at `path`.
+void saveProgram(const QString& path, int width, int height, TimerSection section = TimerSection::Saved)
+{
+    ProgramFileData data;
+    data.rcScreen = RECT{0, 0, 200, 200};
+    data.program.AddPage(0, RECT{0, 0, width, height}, 0);
+    data.program.AddWindow(0, KindText, RECT{0, 0, 16, 16});
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(path, data, section, form));
+}
+
+int firstPageWidth(const CProgramData& program)
+{
+    if (program.GetPageCount() == 0)
+        return 0;
+    PAGEINFO page;
+    program.GetPage(page, 0);
+    return page.rcPage.right - page.rcPage.left;
+}
+
+// A run the program started again itself comes back with the program of the run before: from
+// auto.pro, named after its file and still changed, or, when auto.pro could not keep it, from
+// that file; the program the command line names is opened only by a start of the operator's.
+TEST_F(MainFrameWindow, ARunStartedAgainComesBackWithTheProgramOfTheRunBefore)
+{
+    const QString started = m_dir->path() + QStringLiteral("/show3.pro");
+    const QString worked = m_dir->path() + QStringLiteral("/show2.pro");
+    saveProgram(started, 30, 30);
+    saveProgram(worked, 20, 20);
+    const struct
+    {
+        const char* name;
+        QStringList options;
+        int width;
+        QString path;
+        bool changed;
+    } cases[] = {
+        {"the operator's start", {}, 30, started, false},
+        {"back from auto.pro",
+         {QStringLiteral("--resume"), QStringLiteral("--resume-program=") + worked,
+          QStringLiteral("--resume-unsaved")},
+         10,
+         worked,
+         true},
+        {"back from its file", {QStringLiteral("--resume-program=") + worked}, 20, worked, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        saveProgram(folder() + QStringLiteral("auto.pro"), 10, 10, TimerSection::Automatic);
+        start(false);
+        m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        CMainFrameFactory factory(*m_prompter);
+        std::unique_ptr<::MainFrameWindow> window =
+            factory.create(*m_app, *m_app->document(), QStringList{started} + c.options);
+        auto* frame = dynamic_cast<CMainFrame*>(window.get());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(firstPageWidth(frame->view().program()), c.width);
+        EXPECT_EQ(frame->controller().files().programPath(), c.path);
+        EXPECT_EQ(frame->controller().files().isProgramChanged(), c.changed);
+        m_app->m_bSelfClose = 1;
+        frame->close();
+        window.reset();
+        stop();
+    }
+}
+
+// Daily mode comes with the frame hidden in the tray. Where the desktop has no tray, neither
+// the start minimised nor a minimise turns it on: the frame stays shown and its close keeps
+// the program.
+TEST_F(MainFrameWindow, WithoutATrayTheFrameStaysShownAndItsCloseKeepsTheProgram)
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        GTEST_SKIP() << "this desktop has a tray";
+    CMainFrame& frame = createFrame();
+    frame.show();
+    m_app->bAutoMini = 1;
+    frame.controller().OnTimer(FrameController::TimerTray);
+    EXPECT_TRUE(frame.isVisible());
+    frame.showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_app->bDaliyMode, 0);
+    EXPECT_TRUE(frame.close());
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+    EXPECT_EQ(trace().last(), QStringLiteral("SaveData 1"));
+}
+
+// A text page whose file is gone plays as nothing, and the operator is told its name in a
+// notice that keeps nothing waiting; no file is made for it.
+TEST_F(MainFrameWindow, PlayTellsTheNamesOfMissingTextPageFiles)
+{
+    CMainFrame& frame = createFrame();
+    frame.show();
+    const QString key = QStringLiteral("5e1f0c3a9b7d4e2f8a6c1b3d5f7e9a0c");
+    ProgramFileData data;
+    data.program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+    data.program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
+    data.program.AddItem(0, 0, KindText, QStringLiteral("page"));
+    PlayItemRef page;
+    data.program.GetItem(page, 0, 0, 0);
+    page->edit([&](PLAYITEMINFO& item) { item.strReserved = key; });
+    frame.view().loadProgram(std::move(data.program), 0, 0xFF0000, false);
+    const QString pageFile = QStringLiteral("_page-") + key + QStringLiteral(".rtf");
+
+    frame.view().OnPlay();
+    QMessageBox* notice = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            notice = box;
+    ASSERT_NE(notice, nullptr) << "the operator was not told";
+    EXPECT_FALSE(notice->isModal());
+    EXPECT_TRUE(notice->text().contains(pageFile)) << notice->text().toStdString();
+    EXPECT_TRUE(frame.view().isPlaying());
+    frame.view().OnStop();
+    EXPECT_FALSE(QFile::exists(GetAppDirectory() + pageFile));
+    m_app->m_bSelfClose = 1;
+    m_app->bDaliyMode = 1;
+    frame.close();
 }
 
 } // namespace

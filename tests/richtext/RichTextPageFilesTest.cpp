@@ -1,6 +1,9 @@
 #include "RichTextPageFiles.h"
+#include "DrawingObjects.h"
+#include "ProgramData.h"
 #include "RichTextPageRenderer.h"
 #include "Surface.h"
+#include "TextPagePictures.h"
 
 #include <QFile>
 #include <QFont>
@@ -80,6 +83,83 @@ TEST(RichTextPageFiles, MalformedKeysNameNoFile)
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_TRUE(RichTextPageFiles::isKey(RichTextPageFiles::newKey()));
+}
+
+// The names the close tells apart: the file of a key, the old file of a position, and names no
+// page has.
+TEST(RichTextPageFiles, PageFileNames)
+{
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const struct
+    {
+        QString name;
+        QString key;
+        bool position;
+    } cases[] = {
+        {QStringLiteral("_page-") + key + QStringLiteral(".rtf"), key, false},
+        {QStringLiteral("_page-0123.rtf"), QString(), false},
+        {QStringLiteral("_page-") + key.toUpper() + QStringLiteral(".rtf"), QString(), false},
+        {QStringLiteral("_page-") + key + QStringLiteral(".RTF"), QString(), false},
+        {QStringLiteral("_0.rtf"), QString(), true},
+        {QStringLiteral("_12.rtf"), QString(), true},
+        {QStringLiteral("_-1.rtf"), QString(), false},
+        {QStringLiteral("_012.rtf"), QString(), false},
+        {QStringLiteral("_.rtf"), QString(), false},
+        {QStringLiteral("Notes.rtf"), QString(), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RichTextPageFiles::keyOfFileName(c.name), c.key) << c.name.toStdString();
+        EXPECT_EQ(RichTextPageFiles::isPositionFileName(c.name), c.position) << c.name.toStdString();
+    }
+}
+
+// A page made in this run has no file until its editor closes; any other page without one has
+// lost it, and says which file it misses.
+TEST(RichTextPageFiles, AMissingPageFileIsToldFromANewPage)
+{
+    QTemporaryDir folder;
+    const RichTextPageFiles files(folder.path());
+    const QString made = RichTextPageFiles::newKey();
+    const QString older = QStringLiteral("0123456789abcdef0123456789abcdef");
+    EXPECT_TRUE(RichTextPageFiles::madeThisRun(made));
+    EXPECT_FALSE(RichTextPageFiles::madeThisRun(older));
+
+    EXPECT_EQ(files.missingFile(made, 0), QString());
+    EXPECT_EQ(files.missingFile(older, 0), files.pathFor(older));
+    EXPECT_EQ(files.missingFile(QString(), 3), files.legacyPathFor(3));
+    writeRaw(files.legacyPathFor(0), "{\\rtf1 old}");
+    EXPECT_EQ(files.missingFile(older, 0), QString()) << "read from the file of its position";
+    ASSERT_TRUE(files.save(older, "{\\rtf1 new}"));
+    EXPECT_EQ(files.missingFile(older, 1), QString());
+}
+
+// Play draws the pages from their files; one whose file is missing shows nothing, is named, and
+// gets no file.
+TEST(TextPagePictures, PagesWithoutTheirFilesAreNamedAndGetNone)
+{
+    QTemporaryDir folder;
+    const RichTextPageFiles files(folder.path());
+    const QString present = QStringLiteral("00112233445566778899aabbccddeeff");
+    const QString lost = QStringLiteral("ffeeddccbbaa99887766554433221100");
+    const QString made = RichTextPageFiles::newKey();
+    ASSERT_TRUE(files.save(present, "{\\rtf1\\ansi text}"));
+    CProgramData program;
+    program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+    program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
+    for (const QString& key : {present, lost, made}) {
+        program.AddItem(0, 0, KindText, QStringLiteral("page"));
+        PlayItemRef item;
+        program.GetItem(item, 0, 0, program.GetItemCount(0, 0) - 1);
+        item->edit([&](PLAYITEMINFO& page) { page.strReserved = key; });
+    }
+    QStringList unusable;
+    EXPECT_EQ(TextPagePictures::renderMissing(program, files, &unusable), 1);
+    EXPECT_EQ(unusable, QStringList{files.pathFor(lost)});
+    EXPECT_FALSE(QFile::exists(files.pathFor(lost)));
+    EXPECT_FALSE(QFile::exists(files.pathFor(made)));
+    PlayItemRef first;
+    program.GetItem(first, 0, 0, 0);
+    DrawingObjects::deleteObject(first->load()->hBitmap);
 }
 
 TEST(RichTextPageRenderer, DrawsThePageWrappedAtTheWindowWidthOverItsBackground)

@@ -148,80 +148,48 @@ protected:
 
 } // namespace
 
+// A library that is missing, or there but not loadable, ends start-up with one message; for
+// the one that is there, the message gives the loader's reason. No driver installer is run.
 TEST_F(Startup, TheSendingLibraryFailurePaths)
 {
-    enum class Library
-    {
-        Missing,
-        Broken
-    };
     const struct Case
     {
         const char* name;
-        Library library;
-        const char* installer; // script run as the driver installer; null = none in the folder
-        std::optional<MessageAnswer> answer;
-        QStringList shown;
-        bool started;
+        const char* library; // contents of libHextrane.so; null: no such file
+        const char* reason;  // what the loader's reason holds; null: no reason is given
     } cases[] = {
-        {"missing file: only the failure message",
-         Library::Missing,
-         nullptr,
-         std::nullopt,
-         {kLibraryFailed},
-         false},
-        {"installer declined: nothing more",
-         Library::Broken,
-         "touch \"$(dirname \"$0\")/installer-ran\"",
-         MessageAnswer::No,
-         {kInstallQuestion},
-         false},
-        {"installer mends the library",
-         Library::Broken,
-         "cp \"" LED_PROGRAM_DIR "/libHextrane.so\" \"$(dirname \"$0\")/libHextrane.so\"",
-         MessageAnswer::Yes,
-         {kInstallQuestion},
-         true},
-        {"installer leaves it broken",
-         Library::Broken,
-         "touch \"$(dirname \"$0\")/installer-ran\"",
-         MessageAnswer::Yes,
-         {kInstallQuestion, kLibraryFailed},
-         false},
-        {"installer missing",
-         Library::Broken,
-         nullptr,
-         MessageAnswer::Yes,
-         {kInstallQuestion, kLibraryFailed},
-         false},
+        {"missing file: only the failure message", nullptr, nullptr},
+        {"a file that is no library", "not a library", "libHextrane.so"},
+        {"an empty file", "", "libHextrane.so"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh();
-
-        if (c.library == Library::Broken)
-            writeFile(folder() + QStringLiteral("libHextrane.so"), "not a library");
-        if (c.installer)
-            writeFile(folder() + QStringLiteral("WinPcap_4_1_3.exe"),
-                      QByteArray("#!/bin/sh\n") + c.installer + "\n", true);
-        if (c.answer)
-            m_prompter->answerMessage(*c.answer);
-        else if (!c.started)
-            m_prompter->answerMessage(MessageAnswer::Ok);
-        if (c.shown.size() == 2)
-            m_prompter->answerMessage(MessageAnswer::Ok);
+        if (c.library)
+            writeFile(folder() + QStringLiteral("libHextrane.so"), c.library);
+        // An installer of the old driver in the folder is never offered nor run.
+        writeFile(folder() + QStringLiteral("WinPcap_4_1_3.exe"),
+                  "#!/bin/sh\ntouch \"$(dirname \"$0\")/installer-ran\"\n", true);
+        m_prompter->answerMessage(MessageAnswer::Ok);
         CRWRegistry::SetManlualColse(1);
         CRWRegistry::SetRestore(1);
 
         CTaviscoApp app(m_frames, settings());
-        EXPECT_EQ(app.InitInstance() != 0, c.started);
-        EXPECT_EQ(shownTexts(), c.shown);
-        EXPECT_EQ(m_prompter->unansweredCount(), 0u);
-        EXPECT_EQ(app.sendingLibrary() != nullptr, c.started);
-        EXPECT_EQ(!m_frames.events.empty(), c.started);
-        if (c.answer == MessageAnswer::No) {
-            EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("installer-ran")));
+        EXPECT_FALSE(app.InitInstance());
+        const QStringList shown = shownTexts();
+        ASSERT_EQ(shown.size(), 1);
+        if (c.reason) {
+            EXPECT_TRUE(shown.front().startsWith(kLibraryFailed + QLatin1Char('\n')))
+                << shown.front().toStdString();
+            EXPECT_TRUE(shown.front().contains(QLatin1String(c.reason))) << shown.front().toStdString();
+        } else {
+            EXPECT_EQ(shown.front(), kLibraryFailed);
         }
+        EXPECT_FALSE(shown.front().contains(kInstallQuestion));
+        EXPECT_EQ(m_prompter->unansweredCount(), 0u);
+        EXPECT_EQ(app.sendingLibrary(), nullptr);
+        EXPECT_TRUE(m_frames.events.empty());
+        EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("installer-ran")));
         // The flags are reset before the library is tried.
         BOOL flag = 9;
         EXPECT_TRUE(CRWRegistry::GetRestore(flag));
@@ -573,6 +541,50 @@ TEST(ProgramRestart, TheOpeningTimeIsTheNextMomentOfItsTimeOfDay)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ProgramRestart::nextTimeOfDay(c.stored, now), c.expected) << c.name;
+}
+
+// The arguments of a run the program starts again: those it was started with (its program file
+// and Qt's options kept), without the resume options of an earlier restart, then the new ones.
+TEST(ProgramRestart, TheNextRunIsToldWhichProgramToComeBackWith)
+{
+    using Args = std::vector<std::string>;
+    ProgramRestart::Resume kept;
+    kept.fromAutoProgram = true;
+    kept.programPath = QStringLiteral("/shows/show 2.pro");
+    kept.unsaved = true;
+    ProgramRestart::Resume fileOnly;
+    fileOnly.programPath = QStringLiteral("/shows/show2.pro");
+    const struct
+    {
+        const char* name;
+        Args original;
+        ProgramRestart::Resume resume;
+        Args expected;
+    } cases[] = {
+        {"nothing to come back with", {"corvane", "show3.pro"}, {}, {"corvane", "show3.pro"}},
+        {"from auto.pro, changed",
+         {"corvane", "-platform", "xcb", "show3.pro"},
+         kept,
+         {"corvane", "-platform", "xcb", "show3.pro", "--resume", "--resume-program=/shows/show 2.pro",
+          "--resume-unsaved"}},
+        {"a second restart replaces the first's options",
+         {"corvane", "show3.pro", "--resume", "--resume-program=/old.pro", "--resume-unsaved"},
+         fileOnly,
+         {"corvane", "show3.pro", "--resume-program=/shows/show2.pro"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Args arguments = ProgramRestart::restartArguments(c.original, c.resume);
+        EXPECT_EQ(arguments, c.expected);
+        // The next run reads back what it is to come back with.
+        QStringList commandLine;
+        for (std::size_t i = 1; i < arguments.size(); ++i)
+            commandLine << QString::fromStdString(arguments[i]);
+        const ProgramRestart::Resume read = ProgramRestart::resumeFrom(commandLine);
+        EXPECT_EQ(read.fromAutoProgram, c.resume.fromAutoProgram);
+        EXPECT_EQ(read.programPath, c.resume.programPath);
+        EXPECT_EQ(read.unsaved, c.resume.unsaved);
+    }
 }
 
 } // namespace

@@ -61,6 +61,8 @@ CTextEditDlg::CTextEditDlg(PanelContext& context, int item, const RichTextPageFi
     loadItem();
     applyCharFormat();
     loadPage();
+    // What the operator writes from here on marks the text as written.
+    m_text->document()->setModified(false);
     m_loading = false;
     connect(m_text, &QTextEdit::textChanged, this, [this] {
         if (!m_loading)
@@ -229,8 +231,18 @@ void CTextEditDlg::loadPage()
     QByteArray rtf;
     QString path;
     const RichTextPageFiles::Source source = m_files.load(m_key, m_item, rtf, &path);
-    if (source == RichTextPageFiles::Source::None && path.isEmpty())
-        m_background = 0; // a new page: black
+    if (source == RichTextPageFiles::Source::None && path.isEmpty()) {
+        m_missing = m_files.missingFile(m_key, m_item);
+        if (m_missing.isEmpty()) {
+            m_background = 0; // a new page: black
+        } else {
+            // The page had a file: its text is gone from where it was, and the operator is to
+            // know before an empty page could take its place.
+            Prompter::instance().message(
+                GetLanguageString(QStringLiteral("IS_TEXTPAGE_MISSING")).arg(m_missing), QString(),
+                MessageButtons::Ok, MessageIcon::Warning);
+        }
+    }
     if (!path.isEmpty()) {
         const RtfReadResult result =
             source == RichTextPageFiles::Source::None
@@ -359,7 +371,9 @@ void CTextEditDlg::OnClose()
     m_closed = true;
     PlayItemRef ref;
     m_context.view.program().GetItem(ref, m_page, m_window, m_item);
-    if (ref) {
+    // A page whose file is missing gets no empty file in its place unless text was written.
+    const bool keepMissing = !m_missing.isEmpty() && !m_text->document()->isModified();
+    if (ref && !keepMissing) {
         if (m_key.isEmpty()) {
             // A page from before keys existed gets its own file from now on.
             m_key = RichTextPageFiles::newKey();

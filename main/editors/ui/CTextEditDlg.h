@@ -21,7 +21,8 @@ struct PLAYITEMINFO;
 // the page's formatted text with its effect, speed, stay time, background colour and name.
 // Every change renders the page into the item's picture (what the text window plays) and
 // previews it; closing the editor, by its button, the Escape key or the title bar, writes
-// the page file. The editor edits item `item` of the view's selected window. GUI thread only.
+// the page file. A page whose file is missing is said so, and gets a file again only when
+// text is written. The editor edits item `item` of the view's selected window. GUI thread only.
 class CTextEditDlg : public QDialog
 {
     Q_OBJECT
@@ -98,6 +99,7 @@ private:
     COLORREF m_textColor = 0xFFFFFF;
     QString m_key;
     QString m_unreadable; // a page file that could not be read; set aside before the first save
+    QString m_missing;    // the page's file, which was not there when the editor opened
     bool m_loading = false;
     bool m_closed = false;
 };

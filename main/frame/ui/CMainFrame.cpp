@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -79,6 +80,7 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     m_viewFrame.layout = [this](int layout) { m_controller->ShowFullFrame(layout != 0); };
     m_viewFrame.aside = [this](int) { MoveBesideOutputWindow(true); };
     m_viewFrame.playLists = [&document] { return int(document.m_VPlayListData.size()); };
+    m_viewFrame.pagesMissing = [this](const QStringList& files) { m_controller->OnPageFilesMissing(files); };
 
     ViewSchedule::Hooks schedule;
     schedule.loadProgramFile = [this](const QString& path) {
@@ -164,7 +166,6 @@ bool CMainFrame::OnCreate()
     auto* termination = new TerminationSignal(this);
     connect(termination, &TerminationSignal::requested, this, [this] { onTerminationRequested(); });
 
-    m_controller->commands().setLanguageChanged([this] { languageChanged(); });
     if (m_controller->OnCreate()) {
         createOutputWindow();
         m_bPlayScreenShown = m_output->isVisible();
@@ -481,14 +482,6 @@ void CMainFrame::OnAbout()
     about.exec();
 }
 
-void CMainFrame::languageChanged()
-{
-    // Every window translates itself on the language-change event; menus and title here.
-    QEvent event(QEvent::LanguageChange);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        QCoreApplication::sendEvent(widget, &event);
-}
-
 void CMainFrame::registerHotKeys()
 {
     m_desktop = new X11Desktop(this);
@@ -606,23 +599,37 @@ void CMainFrame::showWelcome(const QString& text, const QString& caption)
     m_prompter.message(text, caption, MessageButtons::Ok, MessageIcon::Information);
 }
 
+void CMainFrame::showNotice(const QString& text, const QString& caption)
+{
+    // One notice at a time: a newer one replaces the text of the one still open.
+    if (!m_notice) {
+        m_notice = new QMessageBox(QMessageBox::Warning, caption, text, QMessageBox::Ok, this);
+        m_notice->setModal(false);
+    }
+    m_notice->setWindowTitle(caption);
+    m_notice->setText(text);
+    m_notice->show();
+    m_notice->raise();
+}
+
 void CMainFrame::closeWindowTitled(const QString& title)
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QDialog*>(widget);
-        if (dialog && dialog->isVisible() && dialog->windowTitle() == title) {
+        // A notice of play shares the caption but stays until it is read.
+        if (dialog && dialog != m_notice && dialog->isVisible() && dialog->windowTitle() == title) {
             dialog->reject();
             return;
         }
     }
 }
 
-void CMainFrame::addTrayIcon(const QString& tip)
+bool CMainFrame::addTrayIcon(const QString& tip)
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
         // Hidden without an icon, the frame could not be brought back.
         qCInfo(lcFrame) << "no system tray: the frame stays shown";
-        return;
+        return false;
     }
     if (!m_tray) {
         m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
@@ -639,6 +646,7 @@ void CMainFrame::addTrayIcon(const QString& tip)
     m_tray->setToolTip(tip);
     m_tray->show();
     hide();
+    return true;
 }
 
 void CMainFrame::removeTrayIcon()
@@ -740,14 +748,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 void CMainFrame::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) {
-        // The title stays the program's name the first update gave it.
-        LocalizeMenu();
-        if (m_tray && m_tray->contextMenu() && !m_tray->contextMenu()->actions().isEmpty())
-            m_tray->contextMenu()->actions().first()->setText(
-                GetLanguageString(QStringLiteral("ID_APP_EXIT")));
-        m_view.Retranslate();
-    }
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         QTimer::singleShot(0, this, [this] { m_controller->AddTrayIcon(); });
 }

@@ -20,6 +20,7 @@ class CSetRecordDlg;
 class CSoftwareSetDlg;
 class QAction;
 class QMenu;
+class QMessageBox;
 class CTaviscoApp;
 class CTaviscoDoc;
 class FrameController;
@@ -80,8 +81,9 @@ public:
     // FrameWindow
     void setPaneText(int pane, const QString& text) override;
     void showWelcome(const QString& text, const QString& caption) override;
+    void showNotice(const QString& text, const QString& caption) override;
     void closeWindowTitled(const QString& title) override;
-    void addTrayIcon(const QString& tip) override;
+    bool addTrayIcon(const QString& tip) override;
     void removeTrayIcon() override;
     void showNormalFrame() override;
     void showFullFrame(bool full) override;
@@ -119,8 +121,6 @@ private:
     void OnAbout();
     // The file panel's play-list export of the view's selected window.
     void OnExportMovies();
-    // Every window's texts again after the language changed.
-    void languageChanged();
 
     Prompter& m_prompter;
     // The output window is a top-level window of its own; the view refers to it.
@@ -147,5 +147,6 @@ private:
     std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys
     CSoftwareSetDlg* m_settings = nullptr;               // Qt child, created with the frame
     CSetRecordDlg* m_record = nullptr;                   // Qt child, created on first use
+    QMessageBox* m_notice = nullptr;                     // Qt child, created on first use
     PropertyPanelStack* m_panels = nullptr;              // Qt child of the program tree's form
 };

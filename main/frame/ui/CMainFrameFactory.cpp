@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "FrameController.h"
 #include "ProgramFileCommands.h"
+#include "ProgramRestart.h"
 #include "ViewSchedule.h"
 
 std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTaviscoDoc& document,
@@ -16,14 +17,27 @@ std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTa
     // start-up after the step that runs.
     if (frame->closeRequested())
         return frame;
-    frame->controller().files().LoadAutoProgram();
+    ProgramFileCommands& files = frame->controller().files();
+    // A run the program started again itself comes back with the program of the run before.
+    const ProgramRestart::Resume resume = ProgramRestart::resumeFrom(commandLine);
+    const bool resumed = files.LoadAutoProgram() && resume.fromAutoProgram;
+    if (resumed)
+        files.ResumeProgram(resume.programPath, resume.unsaved);
     frame->view().AfterAutoProgramLoad();
     if (frame->closeRequested())
         return frame;
     frame->schedule().OnInitialUpdate();
+    if (resumed)
+        return frame;
+    if (resume.isSet()) {
+        // auto.pro could not keep it: the file it was worked on comes back, without the edits.
+        if (!resume.programPath.isEmpty())
+            files.OpenProgramFile(resume.programPath);
+        return frame;
+    }
     for (const QString& argument : commandLine) {
         if (!argument.startsWith(QLatin1Char('-'))) {
-            frame->controller().files().OpenProgramFile(argument);
+            files.OpenProgramFile(argument);
             break;
         }
     }

@@ -5,7 +5,8 @@
 class Prompter;
 
 // Creates the main window, loads the automatic program and opens the program file named on
-// the command line. GUI thread only.
+// the command line; a run the program started again itself comes back with the program of the
+// run before instead (ProgramRestart::Resume). GUI thread only.
 class CMainFrameFactory final : public MainFrameFactory
 {
 public:
