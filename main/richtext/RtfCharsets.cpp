@@ -80,4 +80,19 @@ bool holdsDoubleByteText(const QString& text)
     return std::any_of(codePoints.begin(), codePoints.end(), [](uint c) { return isDoubleByteText(c); });
 }
 
+TextKind kindOf(char32_t codePoint)
+{
+    if (isDoubleByteText(codePoint))
+        return TextKind::DoubleByte;
+    switch (QChar::script(codePoint)) {
+    case QChar::Script_Common:
+    case QChar::Script_Unknown:
+        return TextKind::Neutral;
+    case QChar::Script_Inherited:
+        return TextKind::Combining;
+    default:
+        return TextKind::SingleByte;
+    }
+}
+
 } // namespace RtfCharsets

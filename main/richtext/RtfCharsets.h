@@ -33,4 +33,14 @@ bool isDoubleByteText(char32_t codePoint);
 // True when `text` holds at least one such character.
 bool holdsDoubleByteText(const QString& text);
 
+// What a character is to the choice between a run's plain and double-byte properties.
+enum class TextKind
+{
+    DoubleByte, // East Asian text (isDoubleByteText)
+    SingleByte, // letters and marks of the other scripts
+    Neutral,    // no script of its own: spaces, digits, punctuation, symbols
+    Combining,  // a mark that belongs to the character before it
+};
+TextKind kindOf(char32_t codePoint);
+
 } // namespace RtfCharsets

@@ -614,33 +614,42 @@ void Parser::addText(const QString& text)
         addRun(text, declared.chars);
         return;
     }
-    // In double-byte mode East Asian characters take the double-byte properties and the
-    // others (Latin text, digits, spaces) the plain ones.
+    // In double-byte mode East Asian characters take the double-byte properties and letters
+    // of the other scripts the plain ones. Neutral characters (spaces, digits, punctuation)
+    // are text of the kind the run declares, double-byte here: LibreOffice writes the space
+    // after Asian text into the Asian run, in the Asian size. A mark, and the second half of
+    // a pair that arrives apart (\uN\uN), goes with the character before it.
     CharState doubleByte = declared.chars;
     const AssociatedState& associated = declared.doubleByte;
     doubleByte.font = associated.font.value_or(doubleByte.font);
     doubleByte.halfPoints = associated.halfPoints.value_or(doubleByte.halfPoints);
     doubleByte.bold = associated.bold.value_or(doubleByte.bold);
     doubleByte.italic = associated.italic.value_or(doubleByte.italic);
+    const std::vector<RtfRun>& runs = m_paragraphs.back().runs;
+    bool previous = runs.empty() || m_runStates.back() == doubleByte;
     int start = 0;
     bool startIsDoubleByte = false;
     for (int i = 0; i < text.size();) {
         const QChar unit = text.at(i);
         const bool pair = unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        bool isDoubleByte = false;
-        if (pair) {
-            isDoubleByte = RtfCharsets::isDoubleByteText(QChar::surrogateToUcs4(unit, text.at(i + 1)));
-        } else if (unit.isHighSurrogate()) {
-            // The halves of a pair arrive apart (\uN\uN): the first decides by its plane
-            // and block, the second follows the run that holds the first.
-            isDoubleByte =
-                RtfCharsets::isDoubleByteText(0x10000 + ((char32_t(unit.unicode()) - 0xD800) << 10));
-        } else if (unit.isLowSurrogate() && i == 0) {
-            const std::vector<RtfRun>& runs = m_paragraphs.back().runs;
-            isDoubleByte = !runs.empty() && runs.back().text.back().isHighSurrogate() &&
-                           m_runStates.back() == doubleByte;
-        } else {
-            isDoubleByte = RtfCharsets::isDoubleByteText(unit.unicode());
+        // A first half alone decides by the block of its plane that it opens.
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(unit, text.at(i + 1))
+                                   : unit.isHighSurrogate()
+                                       ? 0x10000 + ((char32_t(unit.unicode()) - 0xD800) << 10)
+                                       : char32_t(unit.unicode());
+        bool isDoubleByte = previous;
+        if (!unit.isLowSurrogate()) {
+            switch (RtfCharsets::kindOf(codePoint)) {
+            case RtfCharsets::TextKind::DoubleByte:
+            case RtfCharsets::TextKind::Neutral:
+                isDoubleByte = true;
+                break;
+            case RtfCharsets::TextKind::SingleByte:
+                isDoubleByte = false;
+                break;
+            case RtfCharsets::TextKind::Combining:
+                break;
+            }
         }
         if (i > start && isDoubleByte != startIsDoubleByte) {
             addRun(text.mid(start, i - start), startIsDoubleByte ? doubleByte : declared.chars);
@@ -648,6 +657,7 @@ void Parser::addText(const QString& text)
         }
         if (i == start)
             startIsDoubleByte = isDoubleByte;
+        previous = isDoubleByte;
         i += pair ? 2 : 1;
     }
     addRun(text.mid(start), startIsDoubleByte ? doubleByte : declared.chars);

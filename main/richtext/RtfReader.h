@@ -40,8 +40,9 @@ struct RtfReadResult
 // Reads RTF: the font table with charsets, the colour table, font, size, bold, italic,
 // underline, colour and paragraph alignment, text in \uN, in \'hh bytes of the font's
 // charset (GBK for charset 134) and in plain bytes. After \dbch (and \ltrch) East Asian
-// characters take the double-byte face, size, bold and italic (\af \afs \ab \ai) where
-// they are set, all other characters the plain ones. Destinations and control words it does
+// characters and neutral ones (spaces, digits, punctuation) take the double-byte face, size,
+// bold and italic (\af \afs \ab \ai) where they are set, letters of other scripts the plain
+// ones; after \loch or \hich every character takes the plain ones. Destinations and control words it does
 // not know are skipped. Nesting and every number are bounded, so no input makes it fail
 // other than by a refusal. Pure; any thread.
 class RtfReader
