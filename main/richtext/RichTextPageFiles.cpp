@@ -1,23 +1,25 @@
 #include "RichTextPageFiles.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 constexpr int kKeyLength = 32;
-// Far beyond any page a window shows; a larger file is not a page.
-constexpr qint64 kMaxPageBytes = 64 * 1024 * 1024;
 
+// Only a regular file within the bound: a FIFO in a page's place never blocks the reader.
 bool readFile(const QString& path, QByteArray& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPageBytes)
+    RegularFile::Result read = RegularFile::read(path, RichTextPageFiles::kMaxPageBytes);
+    if (!read.ok())
         return false;
-    out = file.readAll();
+    out = std::move(read.bytes);
     return true;
 }
 

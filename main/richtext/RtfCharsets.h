@@ -21,7 +21,8 @@ constexpr int kCharsetProperty = QTextFormat::UserProperty + 0x5254;
 // The code page of a font charset; `documentCodePage` for the default charset and for
 // charsets without a code page of their own.
 int codePageOf(int charset, int documentCodePage);
-// 8-bit text of a code page as UTF-16; GBK for 936, Latin-1 for a code page no codec knows.
+// 8-bit text of a code page as UTF-16; GBK for 936, Latin-1 for a code page that is none
+// of the Windows code pages RTF text is written in.
 QString decode(const QByteArray& bytes, int codePage);
 // The charset a writer gives a face that carries none: GB2312 for faces named in
 // Chinese, ANSI for the others.

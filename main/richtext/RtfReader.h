@@ -54,7 +54,8 @@ public:
 
     // The paragraphs of `rtf` into `paragraphs` (emptied first).
     static RtfReadResult parse(const QByteArray& rtf, std::vector<RtfParagraph>& paragraphs);
-    // The text of `rtf` replaces the document's; a refused file leaves it untouched.
+    // The text of `rtf` replaces the document's, in one edit that cannot be undone, and leaves
+    // the document unmodified; a refused file leaves it untouched.
     static RtfReadResult read(const QByteArray& rtf, QTextDocument& document);
     // Inserts paragraphs at the cursor (a paste): the first continues the cursor's
     // paragraph, each further one starts a paragraph of its own alignment.

@@ -279,6 +279,30 @@ TEST(RtfReader, NumbersAreBounded)
     EXPECT_EQ(paragraphs[0].runs[1].format.fontPointSize(), 12.0);
 }
 
+// A page goes into a document in one edit: the layout of an editor, which follows each edit,
+// lays a page of many runs out once instead of again after every run, and the read is no
+// step that the editor's undo takes back.
+TEST(RtfReader, APageIsReadInOneEditThatCannotBeUndone)
+{
+    QByteArray rtf = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
+    for (int i = 0; i < 500; ++i)
+        rtf += "{\\b bold}{\\cf1 red}\\par ";
+    rtf += "}";
+    QTextDocument document;
+    document.documentLayout(); // an editor's document has its layout from the start
+    QTextCursor(&document).insertText(QStringLiteral("typed"));
+    ASSERT_TRUE(document.isUndoAvailable());
+    int changes = 0;
+    QObject::connect(&document, &QTextDocument::contentsChange, [&changes] { ++changes; });
+    ASSERT_EQ(RtfReader::read(rtf, document).status, Status::Read);
+    EXPECT_LE(changes, 3) << "a few changes to clear the document and fill it, not one a run";
+    EXPECT_FALSE(document.isUndoAvailable());
+    EXPECT_FALSE(document.isModified());
+    EXPECT_TRUE(document.isUndoRedoEnabled());
+    EXPECT_EQ(document.blockCount(), 500);
+    EXPECT_EQ(document.begin().text(), QStringLiteral("boldred"));
+}
+
 TEST(RtfReader, ARefusedFileLeavesTheDocumentAlone)
 {
     QTextDocument document;
