@@ -1,6 +1,7 @@
 #include "RichTextPageFiles.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,11 +10,11 @@
 #include <QSet>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 constexpr int kKeyLength = 32;
-// Far beyond any page a window shows; a larger file is not a page.
-constexpr qint64 kMaxPageBytes = 64 * 1024 * 1024;
 
 const QString kPageFilePrefix = QStringLiteral("_page-");
 const QString kPageFileSuffix = QStringLiteral(".rtf");
@@ -31,12 +32,13 @@ KeysOfThisRun& keysOfThisRun()
     return made;
 }
 
+// Only a regular file within the bound: a FIFO in a page's place never blocks the reader.
 bool readFile(const QString& path, QByteArray& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPageBytes)
+    RegularFile::Result read = RegularFile::read(path, RichTextPageFiles::kMaxPageBytes);
+    if (!read.ok())
         return false;
-    out = file.readAll();
+    out = std::move(read.bytes);
     return true;
 }
 

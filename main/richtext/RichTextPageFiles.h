@@ -23,6 +23,12 @@ public:
         Legacy,
     };
 
+    // The largest page file read. A page is drawn into one window of the screen: a window of
+    // 4096 x 2160 pixels holds some 100,000 characters of the smallest size, under 4 MiB of
+    // RTF even with a format of its own for every character; old pages may also carry
+    // pictures, which are not shown. A larger file is no page: it is not read.
+    static constexpr qint64 kMaxPageBytes = 8 * 1024 * 1024;
+
     explicit RichTextPageFiles(QString folder);
 
     // A new key: 32 lower-case hex digits, unique for all practical purposes.

@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <map>
 
 namespace RtfCharsets {
 
@@ -23,25 +24,43 @@ int codePageOf(int charset, int documentCodePage)
     return documentCodePage;
 }
 
+namespace {
+
+QTextCodec* lookUpCodec(int codePage)
+{
+    switch (codePage) {
+    case 932:
+        return QTextCodec::codecForName("Shift_JIS");
+    case 949:
+        return QTextCodec::codecForName("EUC-KR");
+    case 950:
+        return QTextCodec::codecForName("Big5");
+    default:
+        return QTextCodec::codecForName("windows-" + QByteArray::number(codePage));
+    }
+}
+
+// The codecs of the code pages RTF text comes in, looked up once: a look-up by name takes
+// longer than decoding a run of text.
+QTextCodec* codecOf(int codePage)
+{
+    static const std::map<int, QTextCodec*> kCodecs = [] {
+        std::map<int, QTextCodec*> codecs;
+        for (const int known : {874, 932, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258})
+            codecs[known] = lookUpCodec(known);
+        return codecs;
+    }();
+    const auto found = kCodecs.find(codePage);
+    return found == kCodecs.end() ? nullptr : found->second;
+}
+
+} // namespace
+
 QString decode(const QByteArray& bytes, int codePage)
 {
     if (codePage == kSystemCodePage)
         return TextCodec::fromCodePage(bytes);
-    QTextCodec* codec = nullptr;
-    switch (codePage) {
-    case 932:
-        codec = QTextCodec::codecForName("Shift_JIS");
-        break;
-    case 949:
-        codec = QTextCodec::codecForName("EUC-KR");
-        break;
-    case 950:
-        codec = QTextCodec::codecForName("Big5");
-        break;
-    default:
-        codec = QTextCodec::codecForName("windows-" + QByteArray::number(codePage));
-        break;
-    }
+    QTextCodec* codec = codecOf(codePage);
     return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
 }
 
@@ -78,6 +97,21 @@ bool holdsDoubleByteText(const QString& text)
 {
     const QVector<uint> codePoints = text.toUcs4();
     return std::any_of(codePoints.begin(), codePoints.end(), [](uint c) { return isDoubleByteText(c); });
+}
+
+TextKind kindOf(char32_t codePoint)
+{
+    if (isDoubleByteText(codePoint))
+        return TextKind::DoubleByte;
+    switch (QChar::script(codePoint)) {
+    case QChar::Script_Common:
+    case QChar::Script_Unknown:
+        return TextKind::Neutral;
+    case QChar::Script_Inherited:
+        return TextKind::Combining;
+    default:
+        return TextKind::SingleByte;
+    }
 }
 
 } // namespace RtfCharsets

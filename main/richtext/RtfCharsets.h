@@ -21,7 +21,8 @@ constexpr int kCharsetProperty = QTextFormat::UserProperty + 0x5254;
 // The code page of a font charset; `documentCodePage` for the default charset and for
 // charsets without a code page of their own.
 int codePageOf(int charset, int documentCodePage);
-// 8-bit text of a code page as UTF-16; GBK for 936, Latin-1 for a code page no codec knows.
+// 8-bit text of a code page as UTF-16; GBK for 936, Latin-1 for a code page that is none
+// of the Windows code pages RTF text is written in.
 QString decode(const QByteArray& bytes, int codePage);
 // The charset a writer gives a face that carries none: GB2312 for faces named in
 // Chinese, ANSI for the others.
@@ -32,5 +33,15 @@ int charsetForFace(const QString& face);
 bool isDoubleByteText(char32_t codePoint);
 // True when `text` holds at least one such character.
 bool holdsDoubleByteText(const QString& text);
+
+// What a character is to the choice between a run's plain and double-byte properties.
+enum class TextKind
+{
+    DoubleByte, // East Asian text (isDoubleByteText)
+    SingleByte, // letters and marks of the other scripts
+    Neutral,    // no script of its own: spaces, digits, punctuation, symbols
+    Combining,  // a mark that belongs to the character before it
+};
+TextKind kindOf(char32_t codePoint);
 
 } // namespace RtfCharsets

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -37,11 +38,9 @@ struct CharState
     bool underline = false;
     int colour = 0; // 0: automatic
 
-    bool operator==(const CharState& o) const
-    {
-        return font == o.font && halfPoints == o.halfPoints && bold == o.bold && italic == o.italic &&
-               underline == o.underline && colour == o.colour;
-    }
+    auto key() const { return std::tie(font, halfPoints, bold, italic, underline, colour); }
+    bool operator==(const CharState& o) const { return key() == o.key(); }
+    bool operator<(const CharState& o) const { return key() < o.key(); }
 };
 
 // The face, size, bold and italic that office suites give double-byte text apart from the
@@ -189,7 +188,11 @@ private:
     void endFontEntry();
     void endColourEntry();
     int currentCodePage();
-    QTextCharFormat formatOf(const CharState& chars) const;
+    // The format of a run in `chars`: one shared format for each state (a page of many runs
+    // holds few formats), made again when the font or colour table changes.
+    const QTextCharFormat& formatOf(const CharState& chars);
+    QTextCharFormat makeFormat(const CharState& chars) const;
+    void tablesChanged() { m_formats.clear(); }
 
     const QByteArray& m_data;
     int m_pos = 0;
@@ -210,7 +213,8 @@ private:
     int m_skipRemaining = 0;
 
     std::vector<RtfParagraph> m_paragraphs;
-    std::vector<CharState> m_runStates; // the state of each run of the last paragraph
+    std::optional<CharState> m_lastRunState; // of the last run of the last paragraph
+    std::map<CharState, QTextCharFormat> m_formats;
 };
 
 RtfReadResult Parser::run(std::vector<RtfParagraph>& out)
@@ -412,6 +416,7 @@ void Parser::controlWord(const QByteArray& word, bool hasParameter, int paramete
     }
     if (word == "deff" && hasParameter) {
         m_defaultFont = parameter;
+        tablesChanged();
         return;
     }
     if (characterWord(word, hasParameter, parameter))
@@ -507,6 +512,7 @@ bool Parser::paragraphWord(const QByteArray& word)
 
 void Parser::tableWord(const QByteArray& word, bool hasParameter, int parameter)
 {
+    tablesChanged();
     if (state().destination == Destination::FontTable) {
         if (word == "f" && hasParameter) {
             const bool room = int(m_fonts.size()) < RtfReader::kMaxFonts || m_fonts.count(parameter) != 0;
@@ -600,6 +606,7 @@ void Parser::flushBytes()
     if (!m_stack.empty() && state().destination == Destination::FontTable) {
         if (m_fontEntry >= 0)
             m_fonts[m_fontEntry].name += text;
+        tablesChanged();
         return;
     }
     addText(text);
@@ -614,33 +621,41 @@ void Parser::addText(const QString& text)
         addRun(text, declared.chars);
         return;
     }
-    // In double-byte mode East Asian characters take the double-byte properties and the
-    // others (Latin text, digits, spaces) the plain ones.
+    // In double-byte mode East Asian characters take the double-byte properties and letters
+    // of the other scripts the plain ones. Neutral characters (spaces, digits, punctuation)
+    // are text of the kind the run declares, double-byte here: LibreOffice writes the space
+    // after Asian text into the Asian run, in the Asian size. A mark, and the second half of
+    // a pair that arrives apart (\uN\uN), goes with the character before it.
     CharState doubleByte = declared.chars;
     const AssociatedState& associated = declared.doubleByte;
     doubleByte.font = associated.font.value_or(doubleByte.font);
     doubleByte.halfPoints = associated.halfPoints.value_or(doubleByte.halfPoints);
     doubleByte.bold = associated.bold.value_or(doubleByte.bold);
     doubleByte.italic = associated.italic.value_or(doubleByte.italic);
+    bool previous = !m_lastRunState || *m_lastRunState == doubleByte;
     int start = 0;
     bool startIsDoubleByte = false;
     for (int i = 0; i < text.size();) {
         const QChar unit = text.at(i);
         const bool pair = unit.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        bool isDoubleByte = false;
-        if (pair) {
-            isDoubleByte = RtfCharsets::isDoubleByteText(QChar::surrogateToUcs4(unit, text.at(i + 1)));
-        } else if (unit.isHighSurrogate()) {
-            // The halves of a pair arrive apart (\uN\uN): the first decides by its plane
-            // and block, the second follows the run that holds the first.
-            isDoubleByte =
-                RtfCharsets::isDoubleByteText(0x10000 + ((char32_t(unit.unicode()) - 0xD800) << 10));
-        } else if (unit.isLowSurrogate() && i == 0) {
-            const std::vector<RtfRun>& runs = m_paragraphs.back().runs;
-            isDoubleByte = !runs.empty() && runs.back().text.back().isHighSurrogate() &&
-                           m_runStates.back() == doubleByte;
-        } else {
-            isDoubleByte = RtfCharsets::isDoubleByteText(unit.unicode());
+        // A first half alone decides by the block of its plane that it opens.
+        const char32_t codePoint = pair ? QChar::surrogateToUcs4(unit, text.at(i + 1))
+                                   : unit.isHighSurrogate()
+                                       ? 0x10000 + ((char32_t(unit.unicode()) - 0xD800) << 10)
+                                       : char32_t(unit.unicode());
+        bool isDoubleByte = previous;
+        if (!unit.isLowSurrogate()) {
+            switch (RtfCharsets::kindOf(codePoint)) {
+            case RtfCharsets::TextKind::DoubleByte:
+            case RtfCharsets::TextKind::Neutral:
+                isDoubleByte = true;
+                break;
+            case RtfCharsets::TextKind::SingleByte:
+                isDoubleByte = false;
+                break;
+            case RtfCharsets::TextKind::Combining:
+                break;
+            }
         }
         if (i > start && isDoubleByte != startIsDoubleByte) {
             addRun(text.mid(start, i - start), startIsDoubleByte ? doubleByte : declared.chars);
@@ -648,6 +663,7 @@ void Parser::addText(const QString& text)
         }
         if (i == start)
             startIsDoubleByte = isDoubleByte;
+        previous = isDoubleByte;
         i += pair ? 2 : 1;
     }
     addRun(text.mid(start), startIsDoubleByte ? doubleByte : declared.chars);
@@ -657,12 +673,12 @@ void Parser::addRun(const QString& text, const CharState& chars)
 {
     RtfParagraph& paragraph = m_paragraphs.back();
     paragraph.alignment = state().alignment;
-    if (!paragraph.runs.empty() && m_runStates.back() == chars) {
+    if (!paragraph.runs.empty() && m_lastRunState == chars) {
         paragraph.runs.back().text += text;
         return;
     }
     paragraph.runs.push_back(RtfRun{text, formatOf(chars)});
-    m_runStates.push_back(chars);
+    m_lastRunState = chars;
 }
 
 void Parser::endParagraph()
@@ -671,13 +687,14 @@ void Parser::endParagraph()
         return;
     m_paragraphs.back().alignment = state().alignment;
     m_paragraphs.emplace_back();
-    m_runStates.clear();
+    m_lastRunState.reset();
 }
 
 void Parser::endFontEntry()
 {
     if (m_fontEntry < 0)
         return;
+    tablesChanged();
     FontEntry& entry = m_fonts[m_fontEntry];
     entry.name = entry.name.trimmed();
     m_fontEntry = -1;
@@ -685,6 +702,7 @@ void Parser::endFontEntry()
 
 void Parser::endColourEntry()
 {
+    tablesChanged();
     if (int(m_colours.size()) < RtfReader::kMaxColours)
         m_colours.push_back(m_colourSet ? std::optional<QColor>(QColor(m_red, m_green, m_blue))
                                         : std::nullopt);
@@ -692,7 +710,15 @@ void Parser::endColourEntry()
     m_red = m_green = m_blue = 0;
 }
 
-QTextCharFormat Parser::formatOf(const CharState& chars) const
+const QTextCharFormat& Parser::formatOf(const CharState& chars)
+{
+    const auto known = m_formats.find(chars);
+    if (known != m_formats.end())
+        return known->second;
+    return m_formats.emplace(chars, makeFormat(chars)).first->second;
+}
+
+QTextCharFormat Parser::makeFormat(const CharState& chars) const
 {
     QTextCharFormat format;
     const auto font = m_fonts.find(chars.font < 0 ? m_defaultFont : chars.font);
@@ -710,6 +736,13 @@ QTextCharFormat Parser::formatOf(const CharState& chars) const
     return format;
 }
 
+void startParagraph(const RtfParagraph& paragraph, QTextCursor& cursor)
+{
+    QTextBlockFormat block;
+    block.setAlignment(paragraph.alignment);
+    cursor.insertBlock(block);
+}
+
 } // namespace
 
 RtfReadResult RtfReader::parse(const QByteArray& rtf, std::vector<RtfParagraph>& paragraphs)
@@ -724,25 +757,39 @@ RtfReadResult RtfReader::read(const QByteArray& rtf, QTextDocument& document)
     const RtfReadResult result = parse(rtf, paragraphs);
     if (!result.usable())
         return result;
+    // The text replaces the document's in one edit that cannot be undone: a layout that
+    // follows the document (an editor's) lays the page out once, not again after each run.
+    const bool undoable = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
     document.clear();
     QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     if (!paragraphs.empty()) {
         QTextBlockFormat block;
         block.setAlignment(paragraphs.front().alignment);
         cursor.setBlockFormat(block);
     }
-    insert(paragraphs, cursor);
+    // What is in the document is let go at once, so the page is not held twice over.
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            startParagraph(paragraphs[i], cursor);
+        for (RtfRun& run : paragraphs[i].runs) {
+            cursor.insertText(run.text, run.format);
+            run = RtfRun{};
+        }
+        std::vector<RtfRun>().swap(paragraphs[i].runs);
+    }
+    cursor.endEditBlock();
+    document.setUndoRedoEnabled(undoable);
+    document.setModified(false);
     return result;
 }
 
 void RtfReader::insert(const std::vector<RtfParagraph>& paragraphs, QTextCursor& cursor)
 {
     for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-        if (i > 0) {
-            QTextBlockFormat block;
-            block.setAlignment(paragraphs[i].alignment);
-            cursor.insertBlock(block);
-        }
+        if (i > 0)
+            startParagraph(paragraphs[i], cursor);
         for (const RtfRun& run : paragraphs[i].runs)
             cursor.insertText(run.text, run.format);
     }

@@ -40,8 +40,9 @@ struct RtfReadResult
 // Reads RTF: the font table with charsets, the colour table, font, size, bold, italic,
 // underline, colour and paragraph alignment, text in \uN, in \'hh bytes of the font's
 // charset (GBK for charset 134) and in plain bytes. After \dbch (and \ltrch) East Asian
-// characters take the double-byte face, size, bold and italic (\af \afs \ab \ai) where
-// they are set, all other characters the plain ones. Destinations and control words it does
+// characters and neutral ones (spaces, digits, punctuation) take the double-byte face, size,
+// bold and italic (\af \afs \ab \ai) where they are set, letters of other scripts the plain
+// ones; after \loch or \hich every character takes the plain ones. Destinations and control words it does
 // not know are skipped. Nesting and every number are bounded, so no input makes it fail
 // other than by a refusal. Pure; any thread.
 class RtfReader
@@ -53,7 +54,8 @@ public:
 
     // The paragraphs of `rtf` into `paragraphs` (emptied first).
     static RtfReadResult parse(const QByteArray& rtf, std::vector<RtfParagraph>& paragraphs);
-    // The text of `rtf` replaces the document's; a refused file leaves it untouched.
+    // The text of `rtf` replaces the document's, in one edit that cannot be undone, and leaves
+    // the document unmodified; a refused file leaves it untouched.
     static RtfReadResult read(const QByteArray& rtf, QTextDocument& document);
     // Inserts paragraphs at the cursor (a paste): the first continues the cursor's
     // paragraph, each further one starts a paragraph of its own alignment.

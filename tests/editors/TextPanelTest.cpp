@@ -8,6 +8,8 @@
 #include "Surface.h"
 
 #include <QClipboard>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -334,6 +336,44 @@ TEST_F(TextPanel, AnUnreadablePageFileIsKeptAside)
     QFile kept(m_pages.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "not a page");
+}
+
+// A page file larger than any page is not read: the operator is told its name and the bound,
+// and closing the editor without writing the page leaves the file as it was.
+TEST_F(TextPanel, APageFileBeyondTheBoundIsRefusedAndLeftAsItIs)
+{
+    addWindow(KindText);
+    addPage(QStringLiteral("x"));
+    const QString path = panel().pageFiles().pathFor(item().strReserved);
+    QByteArray huge = "{\\rtf1 ";
+    huge += QByteArray(int(RichTextPageFiles::kMaxPageBytes), 'a');
+    huge += '}';
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(huge);
+    file.close();
+    const QDateTime written = QFileInfo(path).lastModified();
+    prompter.answerMessage(MessageAnswer::Ok);
+    EXPECT_TRUE(pageText(0, 0).isEmpty());
+    ASSERT_FALSE(prompter.shown().empty());
+    const QString said = prompter.shown().back().text;
+    EXPECT_TRUE(said.contains(path)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::number(RichTextPageFiles::kMaxPageBytes >> 20))) << said.toStdString();
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), huge);
+    file.close();
+    EXPECT_EQ(QFileInfo(path).lastModified(), written);
+    EXPECT_TRUE(QDir(m_pages.path()).entryList({QStringLiteral("*.unreadable-*")}).isEmpty());
+
+    // A page written in its place keeps the large file under another name.
+    script = [](Editor& editor) { editor.textEdit()->insertPlainText(QStringLiteral("new")); };
+    prompter.answerMessage(MessageAnswer::Ok);
+    selectWindow(0);
+    panel().OpenEditor(0);
+    script = nullptr;
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("new"));
+    EXPECT_EQ(QDir(m_pages.path()).entryList({QStringLiteral("*.unreadable-*")}).size(), 1);
 }
 
 // A page's picture lives in memory only: after the program is read again its pages have

@@ -8,10 +8,15 @@
 #include <QFile>
 #include <QFont>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +70,42 @@ TEST(RichTextPageFiles, TheOldPositionNameIsReadWhenTheKeyFileIsAbsent)
     EXPECT_EQ(rtf, "{\\rtf1 new}");
     EXPECT_TRUE(files.remove(key));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("_2.rtf"))));
+}
+
+// A page file is read up to its bound; a larger one, or something other than a regular file
+// in a page's place, is not read (and a FIFO does not hold the reader); the file is left as
+// it is.
+TEST(RichTextPageFiles, OnlyARegularFileWithinTheBoundIsRead)
+{
+    QTemporaryDir folder;
+    const RichTextPageFiles files(folder.path());
+    const QString key = RichTextPageFiles::newKey();
+    const QString path = files.pathFor(key);
+    const auto page = [](qint64 bytes) {
+        QByteArray rtf = "{\\rtf1 ";
+        rtf += QByteArray(int(bytes) - rtf.size() - 1, 'a');
+        return rtf + '}';
+    };
+    QByteArray rtf;
+    writeRaw(path, page(RichTextPageFiles::kMaxPageBytes));
+    EXPECT_EQ(files.load(key, 0, rtf), RichTextPageFiles::Source::Keyed);
+    EXPECT_EQ(rtf.size(), RichTextPageFiles::kMaxPageBytes);
+
+    const QByteArray tooLarge = page(RichTextPageFiles::kMaxPageBytes + 1);
+    writeRaw(path, tooLarge);
+    rtf.clear();
+    QString named;
+    EXPECT_EQ(files.load(key, 0, rtf, &named), RichTextPageFiles::Source::None);
+    EXPECT_EQ(named, path);
+    EXPECT_TRUE(rtf.isEmpty());
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), tooLarge);
+    kept.close();
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_EQ(files.load(key, 0, rtf), RichTextPageFiles::Source::None);
 }
 
 // Keys come from program files: a key that is not one names no file.
@@ -196,6 +237,60 @@ TEST(RichTextPageRenderer, DrawsThePageWrappedAtTheWindowWidthOverItsBackground)
     for (int x = 0; x < 60; ++x)
         whites += white->colourAt(x, 12) == 0xFFFFFF ? 1 : 0;
     EXPECT_GT(whites, 5);
+}
+
+// A page far longer than its window, in many paragraphs or in one, draws as the part of it
+// that fills the window does: what the window cannot reach is left out before layout, and
+// the part kept has its paragraphs' alignment and its runs' formats.
+TEST(RichTextPageRenderer, APageFarLongerThanItsWindowDrawsAsItsBeginning)
+{
+    QTextCharFormat big;
+    big.setFontPointSize(20);
+    big.setFontWeight(QFont::Bold);
+    big.setForeground(QColor(255, 0, 0));
+    QTextCharFormat small;
+    small.setFontPointSize(9);
+    small.setFontItalic(true);
+    const auto page = [&](int paragraphs, int runs) {
+        auto document = std::make_unique<QTextDocument>();
+        QTextCursor cursor(document.get());
+        cursor.beginEditBlock();
+        for (int p = 0; p < paragraphs; ++p) {
+            QTextBlockFormat block;
+            block.setAlignment(p % 2 ? Qt::AlignRight : Qt::AlignHCenter);
+            if (p == 0)
+                cursor.setBlockFormat(block);
+            else
+                cursor.insertBlock(block);
+            for (int r = 0; r < runs; ++r)
+                cursor.insertText(QStringLiteral("word%1 ").arg(r), r % 3 ? small : big);
+        }
+        cursor.endEditBlock();
+        return document;
+    };
+    const QSize window(160, 90);
+    const struct
+    {
+        const char* name;
+        int paragraphs, runs, fillingParagraphs, fillingRuns;
+    } cases[] = {
+        {"many paragraphs", 20000, 3, 40, 3},
+        {"one long paragraph", 1, 200000, 1, 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<Surface> whole =
+            RichTextPageRenderer::render(*page(c.paragraphs, c.runs), window, 0x000000);
+        const std::shared_ptr<Surface> beginning =
+            RichTextPageRenderer::render(*page(c.fillingParagraphs, c.fillingRuns), window, 0x000000);
+        ASSERT_TRUE(whole && beginning);
+        EXPECT_TRUE(whole->image() == beginning->image());
+        int lit = 0;
+        for (int y = window.height() * 3 / 4; y < window.height(); ++y)
+            for (int x = 0; x < window.width(); ++x)
+                lit += whole->colourAt(x, y) != 0 ? 1 : 0;
+        EXPECT_GT(lit, 0) << "the text reaches the bottom of the window";
+    }
 }
 
 } // namespace

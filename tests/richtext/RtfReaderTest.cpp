@@ -103,9 +103,15 @@ TEST(RtfReader, DoubleByteTextTakesItsAssociatedProperties)
         {"as an office suite writes a run",
          "{\\rtlch\\af1\\afs40\\ab \\ltrch\\loch\\f0\\dbch\\af1\\afs40\\ab \\u20013\\'3f}",
          {{"中", song, 20, true, false}}},
-        {"Latin text in double-byte mode keeps the plain properties",
+        {"Latin letters in double-byte mode keep the plain properties, neutral characters do not",
          "{\\ltrch\\loch\\f0\\fs20\\dbch\\af1\\afs40\\ab\\ai Ab \\u20013?\\u12290?9}",
-         {{"Ab ", arial, 10, false, false}, {"中。", song, 20, true, true}, {"9", arial, 10, false, false}}},
+         {{"Ab", arial, 10, false, false}, {" 中。9", song, 20, true, true}}},
+        {"neutral characters after \\loch keep the plain properties",
+         "{\\f0\\fs20\\dbch\\af1\\afs40 \\u20013?\\loch , 9\\dbch  \\u769?x\\u769?}",
+         {{"中", song, 20, false, false},
+          {", 9", arial, 10, false, false},
+          {" \u0301", song, 20, false, false},
+          {"x\u0301", arial, 10, false, false}}},
         {"outside double-byte mode East Asian text keeps the plain properties",
          "{\\dbch\\af1\\afs40\\ab\\loch\\f0\\fs20 \\u20013?}",
          {{"中", arial, 10, false, false}}},
@@ -157,6 +163,50 @@ TEST(RtfReader, DoubleByteTextTakesItsAssociatedProperties)
     EXPECT_EQ(format.fontFamily(), song);
     EXPECT_EQ(format.fontPointSize(), 20.0);
     EXPECT_EQ(format.fontWeight(), QFont::Bold);
+}
+
+// A page as LibreOffice writes it: each run names its kind of text last (\loch or \dbch),
+// after the Latin face and the Asian face and size (12 and 16 points in the source document).
+// A space or a comma has no script of its own: it takes the properties of the kind its run
+// declares, so the space after "中文" is Asian and the comma after it Latin.
+TEST(RtfReader, NeutralCharactersFollowTheDeclaredKindOfText)
+{
+    const QByteArray rtf =
+        "{\\rtf1\\ansi\\deff3\\adeflang1025\r\n"
+        "{\\fonttbl{\\f3\\froman\\fprq2\\fcharset0 Liberation Serif;}{\\f5\\fnil\\fprq0\\fcharset0 Arial;}"
+        "{\\f6\\fnil\\fprq2\\fcharset0 WenQuanYi Micro Hei;}{\\f7\\fnil\\fprq0\\fcharset0 SimSun;}}\r\n"
+        "\\pard\\plain \\s0\\rtlch\\af6\\afs24\\alang1081 \\ltrch\\lang1033\\langfe2052\\hich\\af3\\loch"
+        "\\f3\\fs24\\dbch\\af6\\langfe2052\\ql\\ltrpar"
+        "{\\hich\\af5\\loch\\fs24\\f5\\dbch\\af7\\loch\r\nmixed ABC }"
+        "{\\hich\\af5\\loch\\f5\\dbch\\afs32\\af7\\dbch\r\n\\u20013\\'3f\\u25991\\'3f }"
+        "{\\hich\\af5\\loch\\fs24\\f5\\dbch\\af7\\loch\r\n123}\r\n"
+        "\\par \\pard\\plain \\s0\\ltrch\\hich\\af3\\loch\\f3\\fs24\\dbch\\af6\\ql"
+        "{\\hich\\af5\\loch\\f5\\dbch\\afs32\\af7\\dbch\r\n\\u20013\\'3f \\u25991\\'3f\\u12290\\'3f}"
+        "{\\hich\\af5\\loch\\fs24\\f5\\dbch\\af7\\loch\r\n, 1.5 }\r\n"
+        "\\par }";
+    const QString arial = QStringLiteral("Arial");
+    const QString simSun = QStringLiteral("SimSun");
+    const struct
+    {
+        QString text;
+        QString face;
+        double points;
+    } expected[2][3] = {
+        {{"mixed ABC ", arial, 12}, {"中文 ", simSun, 16}, {"123", arial, 12}},
+        {{"中 文。", simSun, 16}, {", 1.5 ", arial, 12}, {}},
+    };
+    const std::vector<RtfParagraph> paragraphs = parsed(rtf);
+    ASSERT_EQ(paragraphs.size(), 2u);
+    for (std::size_t p = 0; p < 2; ++p) {
+        const std::vector<RtfRun>& runs = paragraphs[p].runs;
+        ASSERT_EQ(runs.size(), p == 0 ? 3u : 2u) << plainText(paragraphs).toStdString();
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "paragraph " << p << " run " << i);
+            EXPECT_EQ(runs[i].text, expected[p][i].text);
+            EXPECT_EQ(runs[i].format.fontFamily(), expected[p][i].face);
+            EXPECT_EQ(runs[i].format.fontPointSize(), expected[p][i].points);
+        }
+    }
 }
 
 TEST(RtfReader, SkipsWhatItDoesNotKnow)
@@ -227,6 +277,30 @@ TEST(RtfReader, NumbersAreBounded)
     EXPECT_EQ(paragraphs[0].runs[0].format.fontPointSize(), 1638.0);
     EXPECT_EQ(paragraphs[0].runs[0].format.foreground().color(), QColor(255, 0, 255));
     EXPECT_EQ(paragraphs[0].runs[1].format.fontPointSize(), 12.0);
+}
+
+// A page goes into a document in one edit: the layout of an editor, which follows each edit,
+// lays a page of many runs out once instead of again after every run, and the read is no
+// step that the editor's undo takes back.
+TEST(RtfReader, APageIsReadInOneEditThatCannotBeUndone)
+{
+    QByteArray rtf = "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}";
+    for (int i = 0; i < 500; ++i)
+        rtf += "{\\b bold}{\\cf1 red}\\par ";
+    rtf += "}";
+    QTextDocument document;
+    document.documentLayout(); // an editor's document has its layout from the start
+    QTextCursor(&document).insertText(QStringLiteral("typed"));
+    ASSERT_TRUE(document.isUndoAvailable());
+    int changes = 0;
+    QObject::connect(&document, &QTextDocument::contentsChange, [&changes] { ++changes; });
+    ASSERT_EQ(RtfReader::read(rtf, document).status, Status::Read);
+    EXPECT_LE(changes, 3) << "a few changes to clear the document and fill it, not one a run";
+    EXPECT_FALSE(document.isUndoAvailable());
+    EXPECT_FALSE(document.isModified());
+    EXPECT_TRUE(document.isUndoRedoEnabled());
+    EXPECT_EQ(document.blockCount(), 500);
+    EXPECT_EQ(document.begin().text(), QStringLiteral("boldred"));
 }
 
 TEST(RtfReader, ARefusedFileLeavesTheDocumentAlone)

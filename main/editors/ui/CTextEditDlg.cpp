@@ -11,6 +11,7 @@
 #include "PanelLists.h"
 #include "Prompter.h"
 #include "QtColour.h"
+#include "RegularFile.h"
 #include "RichTextPageRenderer.h"
 #include "RtfCharsets.h"
 #include "RtfReader.h"
@@ -253,11 +254,20 @@ void CTextEditDlg::loadPage()
             // overwriting it (an old position file is never overwritten).
             if (path == m_files.pathFor(m_key))
                 m_unreadable = path;
-            Prompter::instance().message(
-                GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path), QString(),
-                MessageButtons::Ok, MessageIcon::Warning);
+            // A file beyond any page's size is not even looked into; unless a page is written
+            // in its place, it stays as it is.
+            m_writeOnlyIfEdited = source == RichTextPageFiles::Source::None &&
+                                  RegularFile::check(path, RichTextPageFiles::kMaxPageBytes).status ==
+                                      RegularFile::Status::TooLarge;
+            const QString text = m_writeOnlyIfEdited
+                                     ? GetLanguageString(QStringLiteral("IS_TEXTPAGE_TOO_LARGE"))
+                                           .arg(path)
+                                           .arg(RichTextPageFiles::kMaxPageBytes / RegularFile::MiB)
+                                     : GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path);
+            Prompter::instance().message(text, QString(), MessageButtons::Ok, MessageIcon::Warning);
         }
     }
+    m_text->document()->setModified(false);
     QPalette palette = m_text->palette();
     palette.setColor(QPalette::Base, toQColor(m_background));
     palette.setColor(QPalette::Text, toQColor(m_textColor));
@@ -371,9 +381,10 @@ void CTextEditDlg::OnClose()
     m_closed = true;
     PlayItemRef ref;
     m_context.view.program().GetItem(ref, m_page, m_window, m_item);
-    // A page whose file is missing gets no empty file in its place unless text was written.
-    const bool keepMissing = !m_missing.isEmpty() && !m_text->document()->isModified();
-    if (ref && !keepMissing) {
+    // A page whose file is missing or too large to read gets no file in its place unless text
+    // was written.
+    const bool writeOnlyIfEdited = !m_missing.isEmpty() || m_writeOnlyIfEdited;
+    if (ref && (!writeOnlyIfEdited || m_text->document()->isModified())) {
         if (m_key.isEmpty()) {
             // A page from before keys existed gets its own file from now on.
             m_key = RichTextPageFiles::newKey();
