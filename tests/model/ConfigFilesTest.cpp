@@ -60,6 +60,28 @@ TEST(AreaConfig, SaveReplacesTheFileWholeAndReportsFailure)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// An area.cfg larger than the sending library reads is not written; the old file stays.
+TEST(AreaConfig, AFileTheLibraryWouldRefuseIsNotWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    CProgramData program;
+    ASSERT_TRUE(AreaConfig::Save(folder, RECT{0, 0, 64, 32}, program));
+    // Nine page names of a million characters: 18 MB of UTF-16.
+    for (int p = 0; p < 9; ++p) {
+        program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+        PAGEINFO page;
+        program.GetPage(page, p);
+        page.strName = QString(1000000, QLatin1Char('n'));
+        program.SetPage(page, p);
+    }
+    QString error;
+    EXPECT_FALSE(AreaConfig::Save(folder, RECT{0, 0, 64, 32}, program, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("more than"))) << error.toStdString();
+    EXPECT_EQ(QFile(folder + QStringLiteral("area.cfg")).size(), 20);
+}
+
 // Program files and area.cfg on a disk with no room left: both saves report it and the
 // files keep what they held.
 TEST(AreaConfig, AFullDiskIsReportedForAreaConfigAndProgramFiles)
