@@ -1,10 +1,13 @@
 #include "RichTextPageFiles.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QUuid>
+
+#include <utility>
 
 namespace {
 
@@ -12,12 +15,14 @@ constexpr int kKeyLength = 32;
 // Far beyond any page a window shows; a larger file is not a page.
 constexpr qint64 kMaxPageBytes = 64 * 1024 * 1024;
 
+// Only a regular file within the bound: a FIFO in a page's place would hold the thread that
+// plays or edits it.
 bool readFile(const QString& path, QByteArray& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPageBytes)
+    RegularFile::Result file = RegularFile::read(path, kMaxPageBytes);
+    if (!file.ok())
         return false;
-    out = file.readAll();
+    out = std::move(file.bytes);
     return true;
 }
 
