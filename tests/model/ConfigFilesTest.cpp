@@ -2,6 +2,7 @@
 
 #include "AreaConfig.h"
 #include "ChannelConfig.h"
+#include "ChannelConfigCache.h"
 #include "FullFileSystem.h"
 #include "PageResize.h"
 #include "ProgramFile.h"
@@ -259,7 +260,7 @@ TEST(PageResize, WidthInTheHighWordHeightInTheLowAndPageChecked)
 
 } // namespace
 
-// chl.cfg is read again on every page resize: a FIFO or an oversized file in its place is
+// chl.cfg is asked for on every page resize: a FIFO or an oversized file in its place is
 // refused at once with the reason, and the zones stay as they were.
 TEST(ChannelConfig, OnlyARegularFileWithinTheBoundIsRead)
 {
@@ -283,10 +284,17 @@ TEST(ChannelConfig, OnlyARegularFileWithinTheBoundIsRead)
         std::vector<ZONEINFO> zones(2);
         zones[1].nId = 7;
         ChannelConfig::Status status = ChannelConfig::Status::Loaded;
+        ChannelConfigCache::Status cached = ChannelConfigCache::Status::Loaded;
         QString error;
-        ASSERT_TRUE(returnsWithin(10s, [&] { status = ChannelConfig::Load(folder, zones, &error); }))
-            << "blocked";
+        QString cachedError;
+        ChannelConfigCache cache;
+        ASSERT_TRUE(returnsWithin(10s, [&] {
+            status = ChannelConfig::Load(folder, zones, &error);
+            cached = cache.load(folder, zones, &cachedError);
+        })) << "blocked";
         EXPECT_EQ(status, ChannelConfig::Status::Failed);
+        EXPECT_EQ(cached, ChannelConfigCache::Status::Failed);
+        EXPECT_EQ(cachedError, error);
         EXPECT_TRUE(error.contains(QStringLiteral("chl.cfg")) && error.contains(QLatin1String(c.reason)))
             << error.toStdString();
         ASSERT_EQ(zones.size(), 2u);
