@@ -4,6 +4,7 @@
 #include "FullScreenVideoWindow.h"
 #include "MediaLog.h"
 #include "MessageTarget.h"
+#include "RegularFile.h"
 
 #include <QFileInfo>
 
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -313,11 +315,14 @@ bool CDXGraph::RenderFile(const QString& path)
         qCInfo(lcMedia) << "the attached pipeline plays no files";
         return false;
     }
-    const QFileInfo file(path);
-    if (!file.isFile() || !file.isReadable()) {
-        qCInfo(lcMedia) << "media file missing or unreadable:" << path;
+    // The player opens the file by name and would wait in open() on a FIFO for good: only a
+    // regular file that can be opened is given to it. A media file may be of any size.
+    const RegularFile::Result checked = RegularFile::check(path, std::numeric_limits<qint64>::max());
+    if (!checked.ok()) {
+        qCInfo(lcMedia).noquote() << "not played:" << checked.error;
         return false;
     }
+    const QFileInfo file(path);
     gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
     gchar* uri = gst_filename_to_uri(QFile::encodeName(file.absoluteFilePath()).constData(), nullptr);
     if (!uri)

@@ -1,6 +1,7 @@
 #include "OptionStore.h"
 
 #include "AtomicFile.h"
+#include "PlatformLog.h"
 #include "RegularFile.h"
 
 #include <QDateTime>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
-#include <QtDebug>
 
 #include <cmath>
 
@@ -57,7 +57,8 @@ OptionStore::ValueType typeFromName(const QString& name)
 
 } // namespace
 
-OptionStore::OptionStore(QString filePath) : m_filePath(std::move(filePath))
+OptionStore::OptionStore(QString filePath, qint64 maxFileBytes)
+    : m_filePath(std::move(filePath)), m_maxFileBytes(maxFileBytes)
 {
     load();
 }
@@ -93,7 +94,7 @@ QString OptionStore::normalise(const QString& key)
 
 void OptionStore::load()
 {
-    const RegularFile::Result file = RegularFile::read(m_filePath, MaxFileBytes);
+    const RegularFile::Result file = RegularFile::read(m_filePath, m_maxFileBytes);
     if (file.status == RegularFile::Status::Missing)
         return;
     QJsonParseError parseError{};
@@ -114,11 +115,11 @@ void OptionStore::load()
         m_keptAside = keepUnreadableFile(m_filePath, &error);
         if (m_keptAside.isEmpty()) {
             m_readOnly = true;
-            qWarning().noquote() << "option store" << m_loadError << "and" << error
-                                 << "; no option is saved in this run";
+            qCWarning(lcOptions).noquote()
+                << "option store" << m_loadError << "and" << error << "; no option is saved in this run";
         } else {
-            qWarning().noquote() << "option store" << m_loadError << "; it was moved to" << m_keptAside
-                                 << "and the options start empty";
+            qCWarning(lcOptions).noquote() << "option store" << m_loadError << "; it was moved to"
+                                           << m_keptAside << "and the options start empty";
         }
         return;
     }
@@ -188,25 +189,35 @@ QByteArray OptionStore::serialise(const Keys& keys) const
     }
     QJsonObject root;
     root.insert(QStringLiteral("keys"), out);
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // Compact: an indented file takes twice the bytes, and the bound is on the file.
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 bool OptionStore::commit(Keys changed)
 {
     if (m_readOnly) {
-        qWarning().noquote() << "option store" << m_filePath
-                             << "not written: the unreadable file there is kept";
+        qCWarning(lcOptions).noquote()
+            << "option store" << m_filePath << "not written: the unreadable file there is kept";
         return false;
     }
     const QFileInfo info(m_filePath);
     if (!QDir().mkpath(info.absolutePath())) {
-        qWarning().noquote() << "option store folder" << info.absolutePath() << "cannot be created";
+        qCWarning(lcOptions).noquote() << "option store folder" << info.absolutePath() << "cannot be created";
+        return false;
+    }
+    const QByteArray bytes = serialise(changed);
+    // The next start would refuse a larger file and start with no options: such a change is
+    // undone, and the file stays as it was.
+    if (bytes.size() > m_maxFileBytes) {
+        qCWarning(lcOptions).noquote()
+            << "option store" << m_filePath << "not written: the options would take" << bytes.size()
+            << "bytes, more than the" << m_maxFileBytes << "an option file may hold";
         return false;
     }
     QString error;
     // The store holds password digests: a new file is for the user alone.
-    if (!writeFileAtomically(m_filePath, serialise(changed), &error, FileAccess::Private)) {
-        qWarning().noquote() << "option store" << m_filePath << "cannot be written:" << error;
+    if (!writeFileAtomically(m_filePath, bytes, &error, FileAccess::Private)) {
+        qCWarning(lcOptions).noquote() << "option store" << m_filePath << "cannot be written:" << error;
         return false;
     }
     m_keys = std::move(changed);

@@ -27,8 +27,13 @@ public:
         Binary
     };
 
-    // A store kept in `filePath`; a missing file is an empty store.
-    explicit OptionStore(QString filePath);
+    // The store is a small file of options (a few kilobytes); a larger one is not read, and
+    // a change that would make the file larger is not made.
+    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
+
+    // A store kept in `filePath`; a missing file is an empty store. `maxFileBytes` bounds the
+    // file read and written (tests take a small one).
+    explicit OptionStore(QString filePath, qint64 maxFileBytes = MaxFileBytes);
     ~OptionStore();
 
     OptionStore(const OptionStore&) = delete;
@@ -52,8 +57,6 @@ public:
     // Why the store file could not be read at start, naming it; empty when it was read or
     // did not exist.
     QString loadError() const { return m_loadError; }
-    // The store is a small file of options; a larger one is not read.
-    static constexpr qint64 MaxFileBytes = 16 * 1024 * 1024;
     bool writable() const { return !m_readOnly; }
 
     bool keyExists(const QString& key) const;
@@ -109,6 +112,7 @@ private:
     QByteArray serialise(const Keys& keys) const;
 
     const QString m_filePath;
+    const qint64 m_maxFileBytes;
     mutable std::mutex m_mutex;
     Keys m_keys;
     QString m_keptAside;

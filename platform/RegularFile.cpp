@@ -103,6 +103,23 @@ Result check(const QString& path, qint64 maxBytes)
     return result;
 }
 
+Result open(const QString& path, qint64 maxBytes, QFile& file)
+{
+    int fd = -1;
+    qint64 size = 0;
+    Result result = openChecked(path, maxBytes, &fd, &size);
+    if (!result.ok()) {
+        const Descriptor owner(fd);
+        return result;
+    }
+    file.close();
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return failure(Status::Failed, QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    }
+    return result;
+}
+
 namespace {
 
 Result readChecked(const QString& path, qint64 maxBytes, int extraFlags)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // Reading a file the programs are given by path (start-up files, settings, data files,
 // libraries): only a regular file is opened, and only up to a bound that fits its format.
 // The open never blocks: a FIFO, a device or a socket in a file's place is refused with
@@ -42,5 +44,11 @@ Result readWithoutFollowing(const QString& path, qint64 maxBytes);
 // Checks without reading that `path` is a regular file of at most `maxBytes` bytes
 // (for files that another loader opens, such as shared libraries). Status Read when it is.
 Result check(const QString& path, qint64 maxBytes);
+
+// Opens `path` into `file` for reading when it is a regular file of at most `maxBytes`
+// bytes, for readers that take only a part of it or read it piece by piece (a picture's
+// decoder, a text's first line, a copy). Status Read when `file` is open; `file` is left
+// closed otherwise. What was checked is what is read: the file is not opened again by name.
+Result open(const QString& path, qint64 maxBytes, QFile& file);
 
 } // namespace RegularFile

@@ -2,8 +2,7 @@
 
 #include "ArchiveFieldReader.h"
 #include "EffectFileFields.h"
-
-#include <QFile>
+#include "RegularFile.h"
 
 namespace EffectFile {
 
@@ -70,12 +69,14 @@ std::optional<EffectFileValues> read(const QString& path, QString& reason)
         reason = QStringLiteral("no file name");
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    // Only a regular file within the bound: a device or a FIFO named as an effect file would
+    // hold the window's thread or fill its memory.
+    const RegularFile::Result file = RegularFile::read(path, kMaxEffectFileBytes);
+    if (!file.ok()) {
+        reason = file.error;
         return std::nullopt;
     }
-    return parse(file.readAll(), reason);
+    return parse(file.bytes, reason);
 }
 
 } // namespace EffectFile

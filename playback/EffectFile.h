@@ -24,8 +24,8 @@ namespace EffectFile {
 // Reads the bytes of an effect file; none, with the reason, when they end before the last
 // field, a colour count runs past them, or the frame rate is not above 0.
 std::optional<EffectFileValues> parse(const QByteArray& bytes, QString& reason);
-// Reads the file at `path`; also none for an empty name, a file that cannot be opened and
-// an empty file.
+// Reads the file at `path`; also none for an empty name, a file that cannot be opened, is
+// not a regular file or is larger than kMaxEffectFileBytes, and an empty file.
 std::optional<EffectFileValues> read(const QString& path, QString& reason);
 
 } // namespace EffectFile

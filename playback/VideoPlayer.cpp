@@ -1,9 +1,11 @@
 #include "VideoPlayer.h"
 
+#include "PictureFile.h"
+#include "PlaybackLog.h"
+#include "RepeatFilter.h"
 #include "VideoSurfaceWindow.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 void CVideoPlayer::SetOwner(VideoSurfaceWindow& owner)
 {
@@ -24,9 +26,26 @@ bool CVideoPlayer::Load(const QString& path)
         m_mediaKind = kFlash;
         return false; // no Flash player on this system
     }
-    QImageReader reader(path);
-    if (reader.canRead())
+    // Measured before the media player opens it: only a regular file is opened (a FIFO would
+    // hold this thread for good), and the player decodes a picture whole, so a picture
+    // plays only when its whole size is within the bound.
+    static RepeatFilter said;
+    const PictureFile::Plan picture = PictureFile::measure(path);
+    if (picture.verdict == PictureFile::Verdict::Whole) {
         m_mediaKind = kStillPicture;
+    } else if (picture.verdict != PictureFile::Verdict::NotPicture) {
+        const QString reason =
+            picture.verdict == PictureFile::Verdict::Halved
+                ? QStringLiteral("%1 has %2 x %3 pixels, more than the media player may decode whole")
+                      .arg(path)
+                      .arg(picture.stored.width())
+                      .arg(picture.stored.height())
+                : picture.reason;
+        if (said.isNew(path, reason))
+            qCWarning(lcPlayback).noquote() << "not played:" << reason;
+        return false;
+    }
+    said.clear(path);
     return m_graph.RenderFile(path);
 }
 

@@ -26,8 +26,9 @@ public:
 
     // Starts a fresh player whose frames and notices go to `owner` (not owned).
     void SetOwner(VideoSurfaceWindow& owner);
-    // Sorts the file into a media kind and prepares it; false when it cannot be played
-    // (a Flash movie, or a file the player refuses).
+    // Sorts the file into a media kind and prepares it; false when it cannot be played (a
+    // Flash movie, a file the player refuses, anything but a regular file, a picture larger
+    // than PictureFile::MaxPixels).
     bool Load(const QString& path);
     void SetDisplayRect(const QRect& rect);
     void SetVisible(bool visible);

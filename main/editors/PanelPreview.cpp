@@ -1,10 +1,11 @@
 #include "PanelPreview.h"
 
 #include "ControlObject.h"
+#include "RegularFile.h"
 #include "TaviscoView.h"
 #include "TextCodec.h"
 
-#include <QFile>
+#include <limits>
 
 namespace {
 
@@ -38,8 +39,10 @@ QString singleLineText(const PLAYITEMINFO& item)
 {
     if (!item.bTextFromFile)
         return item.strText;
-    QFile file(item.strTextFile);
-    if (item.strTextFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // Checked without blocking: a FIFO named as the text file would hold the user-interface
+    // thread in open().
+    if (item.strTextFile.isEmpty() ||
+        !RegularFile::check(item.strTextFile, std::numeric_limits<qint64>::max()).ok())
         return QStringLiteral(" ");
     return itemText(true, QString(), item.strTextFile) + QLatin1Char(' ');
 }

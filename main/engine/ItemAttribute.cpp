@@ -4,6 +4,8 @@
 #include "EngineLog.h"
 #include "ItemResources.h"
 #include "LanguageCatalog.h"
+#include "RegularFile.h"
+#include "RepeatFilter.h"
 #include "TextCodec.h"
 #include "UnaidedObject.h"
 
@@ -12,10 +14,12 @@
 
 #include <algorithm>
 #include <iterator>
-#include <mutex>
-#include <set>
+#include <limits>
 
 namespace {
+
+// The most of a text file's first line that is read (the record holds 255 characters).
+constexpr qint64 kTextLineBytes = 4096;
 
 void setGeometry(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window)
 {
@@ -50,24 +54,30 @@ HFONT makeFont(const LOGFONTW& font, ItemPlan& plan)
 }
 
 // The picture at `path` over black into `field`; a picture that cannot be read leaves the
-// field as it was, and is logged once while it stays unreadable (a window plays it again
-// every cycle).
+// field as it was. What there is to say about a picture (unreadable, refused, decoded at a
+// smaller size) is said once while it stays so: a window plays it again every cycle.
 void loadPicture(HBITMAP& field, const QString& path, ItemPlan& plan)
 {
-    static std::mutex unreadableMutex;
-    static std::set<QString> unreadable;
-    if (const HBITMAP picture = ItemResources::loadPictureOverBlack(path)) {
+    static RepeatFilter said;
+    QString note;
+    const HBITMAP picture = ItemResources::loadPictureOverBlack(path, &note);
+    if (picture) {
         field = picture;
         plan.madeObjects.push_back(picture);
-        std::lock_guard<std::mutex> lock(unreadableMutex);
-        unreadable.erase(path);
-        return;
     }
     if (path.isEmpty())
         return;
-    std::lock_guard<std::mutex> lock(unreadableMutex);
-    if (unreadable.insert(path).second)
-        qCWarning(lcEngine).noquote() << GetLanguageString(QStringLiteral("IS_PICTURE_MISSING")).arg(path);
+    if (note.isEmpty()) {
+        said.clear(path);
+        return;
+    }
+    if (!said.isNew(path, note))
+        return;
+    if (picture)
+        qCInfo(lcEngine).noquote() << note;
+    else
+        qCWarning(lcEngine).noquote()
+            << GetLanguageString(QStringLiteral("IS_PICTURE_MISSING")).arg(path) << note;
 }
 
 void setBackPicture(WINDOWEFFECTBLOCK& effect, const PLAYITEMINFO& item, ItemPlan& plan)
@@ -281,11 +291,12 @@ QString itemText(bool fromFile, const QString& text, const QString& textFile)
 {
     if (!fromFile)
         return text;
-    QFile file(textFile);
-    if (textFile.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // Only the first line is shown and reading stops there, so a text file may be of any size;
+    // a FIFO or a device in its place is not opened.
+    QFile file;
+    if (textFile.isEmpty() || !RegularFile::open(textFile, std::numeric_limits<qint64>::max(), file).ok())
         return QString();
-    // Only the first line is shown; reading stops there.
-    QByteArray line = file.readLine(4096);
+    QByteArray line = file.readLine(kTextLineBytes);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return TextCodec::fromCodePage(line);

@@ -64,5 +64,5 @@ void keepSoleStaticItem(WINDOWATTRIBUTE& record);
 ItemPlan fillInsertAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const QString& file);
 
 // The text of the text kinds: the first line of `textFile` in the 8-bit code page when
-// `fromFile` is set (empty when it cannot be read), else `text`.
+// `fromFile` is set (empty when it is not a regular file or cannot be read), else `text`.
 QString itemText(bool fromFile, const QString& text, const QString& textFile);

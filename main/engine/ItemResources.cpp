@@ -1,30 +1,78 @@
 #include "ItemResources.h"
 
 #include "DrawingObjects.h"
+#include "PictureFile.h"
 #include "Surface.h"
 
 #include <QImage>
-#include <QPainter>
 
 #include <algorithm>
-#include <iterator>
+#include <utility>
 
 namespace ItemResources {
 
-std::uint32_t loadPictureOverBlack(const QString& path)
+namespace {
+
+// Rows converted at a time where a picture's format is not 32-bit.
+constexpr int kBandBytes = 64 * 1024;
+
+QRgb opaque(QRgb premultiplied)
 {
+    return premultiplied | 0xFF000000u;
+}
+
+// The picture over opaque black (a premultiplied colour over black is the colour itself), in
+// the picture's own memory where it has 32-bit pixels, and a band of rows at a time on this
+// thread otherwise: Qt hands the conversion of a whole large picture to its global thread
+// pool, which the user interface's background jobs share.
+QImage overBlack(QImage picture)
+{
+    const QImage::Format format = picture.format();
+    if (format == QImage::Format_RGB32)
+        return picture;
+    if (format == QImage::Format_ARGB32 || format == QImage::Format_ARGB32_Premultiplied) {
+        const bool straight = format == QImage::Format_ARGB32;
+        for (int y = 0; y < picture.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                row[x] = opaque(straight ? qPremultiply(row[x]) : row[x]);
+        }
+        picture.reinterpretAsFormat(QImage::Format_RGB32);
+        return picture;
+    }
+    QImage result(picture.size(), QImage::Format_RGB32);
+    if (result.isNull())
+        return result;
+    const QImage::Format step =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const int band = std::max(1, kBandBytes / int(result.bytesPerLine()));
+    for (int top = 0; top < picture.height(); top += band) {
+        const int rows = std::min(band, picture.height() - top);
+        const QImage part = picture.copy(0, top, picture.width(), rows).convertToFormat(step);
+        for (int r = 0; r < rows; ++r) {
+            const QRgb* from = reinterpret_cast<const QRgb*>(part.constScanLine(r));
+            QRgb* to = reinterpret_cast<QRgb*>(result.scanLine(top + r));
+            for (int x = 0; x < picture.width(); ++x)
+                to[x] = opaque(from[x]);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+std::uint32_t loadPictureOverBlack(const QString& path, QString* note)
+{
+    if (note)
+        note->clear();
     if (path.isEmpty())
         return kNoHandle;
-    QImage picture;
-    if (!picture.load(path) || picture.isNull())
+    PictureFile::Picture picture = PictureFile::load(path);
+    if (note)
+        *note = picture.image.isNull() ? picture.error : picture.plan.reason;
+    if (picture.image.isNull())
         return kNoHandle;
-    QImage opaque(picture.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::black);
-    {
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, picture);
-    }
-    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(opaque));
+    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(overBlack(std::move(picture.image))));
 }
 
 void release(std::uint32_t object)

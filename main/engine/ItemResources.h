@@ -9,9 +9,11 @@
 // receiver of the record owns it from then on. 0 means nothing was made. Any thread.
 namespace ItemResources {
 
-// The picture file at `path` drawn over opaque black (its transparent parts turn black);
-// 0 when the file cannot be read as a picture.
-std::uint32_t loadPictureOverBlack(const QString& path);
+// The picture file at `path` drawn over opaque black (its transparent parts turn black),
+// measured before it is decoded (common/PictureFile.h); 0 when the file cannot be read as
+// a picture or is refused as too large. `note`, when given, says why there is no picture,
+// or that the picture was decoded at a smaller size; it is left empty otherwise.
+std::uint32_t loadPictureOverBlack(const QString& path, QString* note = nullptr);
 // Deletes a font or bitmap made here that no receiver took.
 void release(std::uint32_t object);
 

@@ -438,8 +438,8 @@ void FrameController::OnAreaRectChanged()
 void FrameController::LoadChannelConfig()
 {
     QString error;
-    if (ChannelConfig::Load(m_app.programFolder(), m_test.m_vecZones, &error) ==
-        ChannelConfig::Status::Failed)
+    if (m_channelConfig.load(m_app.programFolder(), m_test.m_vecZones, &error) ==
+        ChannelConfigCache::Status::Failed)
         qCWarning(lcFrame) << "chl.cfg not read:" << error;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChannelConfigCache.h"
 #include "Message.h"
 #include "SendingLibrary.h"
 #include "TESTPARAM.h"
@@ -235,6 +236,7 @@ private:
     BOOL m_bNetSending = 0;
     RECT m_rcOutput{};
     TESTSTATE m_test;
+    ChannelConfigCache m_channelConfig; // m_test.m_vecZones as chl.cfg last gave them
     BOOL m_bShowCtrl = 0;
     BOOL m_bSendTestFrame = 0; // the fade cycle also sends each colour step to the library
     BOOL m_bNetWasSending = 0; // network sending ran when the grey test paused it

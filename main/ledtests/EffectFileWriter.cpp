@@ -41,7 +41,15 @@ bool write(const QString& path, const EFFECTPARAM& effect, std::int32_t frameCou
         error = QStringLiteral("no file name");
         return false;
     }
-    return writeFileAtomically(path, serialize(effect, frameCount, speed), &error);
+    const QByteArray bytes = serialize(effect, frameCount, speed);
+    // What the player would refuse is not written; the old file stays.
+    if (bytes.size() > kMaxEffectFileBytes) {
+        error = QStringLiteral("the effect takes %1 bytes, more than the %2 an effect file may hold")
+                    .arg(bytes.size())
+                    .arg(kMaxEffectFileBytes);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, &error);
 }
 
 } // namespace EffectFileWriter

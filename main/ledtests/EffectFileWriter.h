@@ -18,7 +18,8 @@ namespace EffectFileWriter {
 QByteArray serialize(const EFFECTPARAM& effect, std::int32_t frameCount, std::int32_t speed);
 
 // Writes the file at `path` through a temporary file and a rename, so a failed write keeps
-// the old file. False with the reason in `error` for an empty path or a failed write.
+// the old file. False with the reason in `error` for an empty path, an effect larger than
+// kMaxEffectFileBytes (which the player would refuse) or a failed write.
 bool write(const QString& path, const EFFECTPARAM& effect, std::int32_t frameCount, std::int32_t speed,
            QString& error);
 

@@ -35,5 +35,13 @@ QByteArray AreaConfig::Encode(const RECT& screen, const CProgramData& program)
 
 bool AreaConfig::Save(const QString& folder, const RECT& screen, const CProgramData& program, QString* error)
 {
-    return writeFileAtomically(folder + QLatin1String(FileName), Encode(screen, program), error);
+    const QByteArray bytes = Encode(screen, program);
+    if (bytes.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("the pages take %1 bytes, more than the %2 an area.cfg may hold")
+                         .arg(bytes.size())
+                         .arg(MaxFileBytes);
+        return false;
+    }
+    return writeFileAtomically(folder + QLatin1String(FileName), bytes, error);
 }

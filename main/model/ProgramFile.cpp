@@ -6,25 +6,67 @@
 #include "ProgramFileWriter.h"
 #include "RWRegistry.h"
 #include "Registry.h"
+#include "RegularFile.h"
 
-#include <QFile>
+namespace {
 
-#include <cerrno>
-#include <cstring>
+// Why the reader would refuse `data` for what it holds; empty when it would not.
+QString beyondLimits(const ProgramFileData& data)
+{
+    const CProgramData& program = data.program;
+    if (program.GetPageCount() > ProgramFileLimits::MaxPages)
+        return QStringLiteral("the program has %1 pages, more than the %2 a program file may hold")
+            .arg(program.GetPageCount())
+            .arg(ProgramFileLimits::MaxPages);
+    qint64 windows = 0;
+    for (int p = 0; p < program.GetPageCount(); ++p)
+        windows += program.GetWindowCount(p);
+    if (windows > ProgramFileLimits::MaxWindows)
+        return QStringLiteral("the program has %1 windows, more than the %2 a program file may hold")
+            .arg(windows)
+            .arg(ProgramFileLimits::MaxWindows);
+    if (data.timers.size() > std::size_t(ProgramFileLimits::MaxTimers))
+        return QStringLiteral(
+                   "the program has %1 timed-play entries, more than the %2 a program file may hold")
+            .arg(data.timers.size())
+            .arg(ProgramFileLimits::MaxTimers);
+    return QString();
+}
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+} // namespace
 
 bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
                        QString* error)
 {
+    // What the reader would refuse is not written: the file there stays as it was.
+    const QString beyond = beyondLimits(data);
+    if (!beyond.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 is not written: %2").arg(path, beyond);
+        return false;
+    }
     ProgramFileWriter writer(GetLanguageString(QStringLiteral("IS_NOTWEEKCONFINE")));
     // Encoded straight into the file piece by piece: a large program needs no buffer of
-    // its whole size.
-    const auto produce = [&](const ChunkSink& sink) { return writer.encode(data, section, sink); };
-    if (!writeFileAtomically(path, produce, error))
+    // its whole size, and a program found too large on the way is not written.
+    qint64 written = 0;
+    const auto produce = [&](const ChunkSink& sink) {
+        const ChunkSink bounded = [&](const char* bytes, qint64 length) {
+            written += length;
+            return written <= MaxFileBytes && sink(bytes, length);
+        };
+        return writer.encode(data, section, bounded);
+    };
+    QString writeError;
+    if (!writeFileAtomically(path, produce, &writeError)) {
+        if (error)
+            *error = written > MaxFileBytes
+                         ? QStringLiteral("%1 is not written: the program takes more than the %2 bytes a "
+                                          "program file may hold")
+                               .arg(path)
+                               .arg(MaxFileBytes)
+                         : writeError;
         return false;
+    }
     if (section == TimerSection::Saved && writer.lastForm()) {
         markIndex = *writer.lastForm();
         StoreMarkIndex(markIndex);
@@ -35,52 +77,19 @@ bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSe
 ProgramFile::Load ProgramFile::Open(const QString& path, TimerSection section, int& markIndex)
 {
     Load result;
-    // Opened without blocking and checked on the descriptor: a FIFO or a device named as a
-    // program would hold the caller in open() or read() for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        // Only a file that is not there is "not found": one that is there but cannot be
-        // opened (no permission, an I/O error) is the operator's and must not be taken
-        // for an empty program.
-        const int openError = errno;
-        if (openError == ENOENT || openError == ENOTDIR)
-            return result;
+    // Only a regular file within the bound: a FIFO or a device named as a program would hold
+    // the caller in open() or read() for ever. Only a file that is not there is "not found":
+    // one that is there but cannot be opened (no permission, an I/O error) is the operator's
+    // and must not be taken for an empty program.
+    const RegularFile::Result file = RegularFile::read(path, MaxFileBytes);
+    if (file.status == RegularFile::Status::Missing || (file.ok() && file.bytes.isEmpty()))
+        return result;
+    if (!file.ok()) {
         result.status = Status::Failed;
-        result.error = QStringLiteral("%1 could not be opened: %2")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(openError)));
+        result.error = file.error;
         return result;
     }
-    QFile file;
-    struct stat info
-    {
-    };
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        if (regular)
-            return result;
-    }
-    if (!regular) {
-        result.status = Status::Failed;
-        result.error = QStringLiteral("%1 is not a program file: it is not a regular file").arg(path);
-        return result;
-    }
-    if (info.st_size == 0)
-        return result;
-    if (info.st_size > MaxFileBytes) {
-        result.status = Status::Failed;
-        result.error = QStringLiteral("%1 is too large to be a program file: %2 bytes, at most %3")
-                           .arg(path)
-                           .arg(qint64(info.st_size))
-                           .arg(MaxFileBytes);
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        result.status = Status::Failed;
-        result.error = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
-        return result;
-    }
+    const QByteArray& bytes = file.bytes;
 
     int savedForm = markIndex == TimerFormWeekdays ? TimerFormWeekdays : TimerFormWeekText;
     if (section == TimerSection::Saved) {

@@ -27,22 +27,27 @@ public:
         ProgramFileData data;
     };
 
-    // The largest program file read. A program's records are small (an item takes a few hundred
-    // bytes), so this holds several hundred thousand items, and a file is read whole into memory:
-    // a larger one is refused as too large before anything is read.
-    static constexpr qint64 MaxFileBytes = qint64(256) * 1024 * 1024;
+    // The largest program file read, and written. An item takes about 400 bytes, so this holds
+    // some 80,000 items, where an operator's program holds hundreds (a play list of a large
+    // folder's pictures a few thousand); and it is read whole on the user-interface thread in
+    // about a second. A larger file is refused before anything is read. ProgramFileLimits
+    // bound its pages, windows and timed-play entries.
+    static constexpr qint64 MaxFileBytes = qint64(32) * 1024 * 1024;
 
     // The option that remembers the form of the last saved timed-play section.
     static constexpr const char* MarkIndexName = "markIndex";
 
-    // Writes `data` with the timed-play section `section`. Saving the saved section also sets
+    // Writes `data` with the timed-play section `section`; a program that the reader would
+    // refuse (larger than MaxFileBytes, or beyond ProgramFileLimits) is not written, and the
+    // file there stays as it was, with the reason in `error`. Saving the saved section also sets
     // `markIndex` (the application's copy) and the stored "markIndex" to the form of its last
     // entry, but only once the file is in place; a failed save changes neither.
     static bool Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
                      QString* error = nullptr);
 
     // Reads `path` with the timed-play section `section`. Only a regular file is read; anything
-    // else (a FIFO, a device, a folder) and a file over MaxFileBytes fail with a reason. The saved section's
+    // else (a FIFO, a device, a folder), a file over MaxFileBytes and a program beyond
+    // ProgramFileLimits fail with a reason. The saved section's
     // entries are read preferably in the form the stored "markIndex" names, else in `markIndex`'s form; an
     // entry takes the other form where only that lets the file be read to its last byte (a file saved on
     // another machine, or entries of both forms). On success `markIndex` takes the form of the last entry

@@ -55,6 +55,12 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
         readProgram(in, result.data);
         if (section != TimerSection::None) {
             const std::int32_t count = in.readIntCount(kMinTimer);
+            if (count > ProgramFileLimits::MaxTimers)
+                throw BadContent(
+                    QStringLiteral("it holds %1 timed-play entries, more than the %2 a program may have")
+                        .arg(count)
+                        .arg(ProgramFileLimits::MaxTimers)
+                        .toStdString());
             if (section == TimerSection::Saved && count > 0) {
                 // Read in a form it was not written in, a saved section misreads silently;
                 // a reading that ends at the last byte is preferred. When there is none, the
@@ -98,6 +104,12 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
 
     CProgramData& program = data.program;
     const std::int32_t pageCount = in.readIntCount(kMinPage);
+    if (pageCount > ProgramFileLimits::MaxPages)
+        throw BadContent(QStringLiteral("it holds %1 pages, more than the %2 a program may have")
+                             .arg(pageCount)
+                             .arg(ProgramFileLimits::MaxPages)
+                             .toStdString());
+    std::int32_t windows = 0;
     for (std::int32_t p = 0; p < pageCount; ++p) {
         PAGEINFO page;
         page.nReserved = in.readInt32();
@@ -107,6 +119,11 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
         page.strPicture = in.readString();
         page.nPictureMode = in.readInt32();
         const std::int32_t windowCount = in.readIntCount(kMinWindow);
+        windows += std::max(windowCount, 0);
+        if (windows > ProgramFileLimits::MaxWindows)
+            throw BadContent(QStringLiteral("it holds more than the %1 windows a program may have")
+                                 .arg(ProgramFileLimits::MaxWindows)
+                                 .toStdString());
         page.vecWindows.reserve(std::size_t(std::max(windowCount, 0)));
         for (std::int32_t w = 0; w < windowCount; ++w)
             page.vecWindows.push_back(readWindow(in));

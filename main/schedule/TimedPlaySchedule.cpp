@@ -25,6 +25,12 @@ enum Mode
     ModeWeekly = 2,
 };
 
+// One line for a kind of fault, however many entries have it: a list may hold very many.
+void warnOfEntries(std::size_t count, const QString& one, const QString& many)
+{
+    qCWarning(lcSchedule).noquote() << (count == 1 ? one : many);
+}
+
 } // namespace
 
 // One entry as the pass reads it: its texts turned into instants and seconds. What every pass
@@ -145,13 +151,17 @@ void TimedPlaySchedule::compile()
     for (const Entry& entry : m_compiled)
         previous.emplace(entry.source, &entry);
     std::vector<Entry> compiled(m_entries.size());
+    // Said once for all of them: a list may hold very many such entries.
+    std::size_t unreadable = 0;
+    std::size_t firstUnreadable = 0;
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         Entry& entry = compiled[i];
         entry.source = m_entries[i].get();
         compileEntry(entry);
-        if (!entry.valid && (entry.command == CommandProgram || entry.command == CommandInsert))
-            qCWarning(lcSchedule) << "timed-play entry" << i + 1
-                                  << "is skipped: its dates or times cannot be read";
+        if (!entry.valid && (entry.command == CommandProgram || entry.command == CommandInsert)) {
+            if (unreadable++ == 0)
+                firstUnreadable = i + 1;
+        }
         // A started entry keeps the end of its window and its failed mark.
         entry.started = entry.source->bDone != 0;
         const auto it = previous.find(entry.source);
@@ -161,6 +171,15 @@ void TimedPlaySchedule::compile()
             entry.failed = it->second->failed;
         }
     }
+    if (unreadable > 0)
+        warnOfEntries(
+            unreadable,
+            QStringLiteral("timed-play entry %1 is skipped: its dates or times cannot be read")
+                .arg(firstUnreadable),
+            QStringLiteral("%1 timed-play entries, the first of them entry %2, are skipped: their dates or "
+                           "times cannot be read")
+                .arg(unreadable)
+                .arg(firstUnreadable));
     m_compiled = std::move(compiled);
     const bool ownerListed = std::any_of(m_compiled.begin(), m_compiled.end(), [this](const Entry& entry) {
         return entry.source == m_programOwner;
@@ -246,6 +265,16 @@ void TimedPlaySchedule::Pass(std::int64_t now)
     }
     m_lastPass = now;
     m_passed = true;
+    if (m_unreadablePrograms > 0)
+        warnOfEntries(
+            m_unreadablePrograms,
+            QStringLiteral("timed-play program file cannot be read, the program stays as it is: %1")
+                .arg(m_firstUnreadableProgram),
+            QStringLiteral("the program files of %1 timed-play entries cannot be read, the program stays as "
+                           "it is; the first is %2")
+                .arg(m_unreadablePrograms)
+                .arg(m_firstUnreadableProgram));
+    m_unreadablePrograms = 0;
 }
 
 void TimedPlaySchedule::rangeRule(Entry& entry)
@@ -294,10 +323,11 @@ void TimedPlaySchedule::start(Entry& entry, std::int64_t windowStart, bool holid
     entry.failed = false;
     if (entry.command == CommandProgram) {
         if (!m_host.loadProgramFile(entry.file)) {
-            // The program that plays goes on; the entry counts as started until its end.
+            // The program that plays goes on; the entry counts as started until its end. Said
+            // at the end of the pass, once for all the entries that started in it.
             entry.failed = true;
-            qCWarning(lcSchedule) << "timed-play program file cannot be read, the program stays as it is:"
-                                  << entry.file;
+            if (m_unreadablePrograms++ == 0)
+                m_firstUnreadableProgram = entry.file;
         } else {
             m_bSchedulePlay = true;
             m_programOwner = entry.source;

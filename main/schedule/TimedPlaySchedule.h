@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -87,6 +88,10 @@ private:
     // none. Compared only, never dereferenced: an entry's end stops the play only while its
     // program is the one that plays.
     const LedTimer* m_programOwner = nullptr;
+
+    // The entries of this pass whose program file could not be read, said once at its end.
+    std::size_t m_unreadablePrograms = 0;
+    QString m_firstUnreadableProgram;
 
     bool m_bTimedPlay = false;
     bool m_bSchedulePlay = false;

@@ -1,9 +1,9 @@
 #include "TableItemFile.h"
 
 #include "AtomicFile.h"
+#include "RegularFile.h"
 #include "RichTextPageFiles.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -262,18 +262,16 @@ QString pathFor(const QString& folder, const QString& key)
 
 ReadResult load(const QString& path, TableContent& content)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty())
         return {Status::Missing, QString()};
-    if (!file.open(QIODevice::ReadOnly))
-        return {Status::Refused, file.errorString()};
-    if (file.size() > kMaxFileBytes)
-        return {Status::Refused, QStringLiteral("the file is larger than a table can be")};
-    // One byte more than allowed tells a file that grew meanwhile.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return {Status::Refused, file.errorString()};
-    return decode(bytes, content);
+    // Only a regular file within the bound: a FIFO in a table's place would hold the thread
+    // that plays or edits it.
+    const RegularFile::Result file = RegularFile::read(path, kMaxFileBytes);
+    if (file.status == RegularFile::Status::Missing)
+        return {Status::Missing, QString()};
+    if (!file.ok())
+        return {Status::Refused, file.error};
+    return decode(file.bytes, content);
 }
 
 bool save(const QString& path, const TableContent& content, QString* error)
@@ -283,7 +281,16 @@ bool save(const QString& path, const TableContent& content, QString* error)
             *error = QStringLiteral("malformed table key");
         return false;
     }
-    return writeFileAtomically(path, encode(content), error);
+    const QByteArray bytes = encode(content);
+    // What the reader would refuse is not written; the old file stays.
+    if (bytes.size() > kMaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("the table takes %1 bytes, more than the %2 a table file may hold")
+                         .arg(bytes.size())
+                         .arg(kMaxFileBytes);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
 }
 
 } // namespace TableItemFile

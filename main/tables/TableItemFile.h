@@ -91,10 +91,11 @@ ReadResult decode(const QByteArray& bytes, TableContent& content);
 // The file of the table with `key` in `folder`; empty for a malformed key (keys come from
 // program files: anything else names no file).
 QString pathFor(const QString& folder, const QString& key);
-// Reads the file at `path`: Missing when there is none, Refused when it cannot be read or
-// fails a check.
+// Reads the file at `path`: Missing when there is none, Refused when it is not a regular
+// file, cannot be read or fails a check.
 ReadResult load(const QString& path, TableContent& content);
-// Writes the file whole or not at all; false with the reason in `error`.
+// Writes the file whole or not at all; false with the reason in `error`, also for a table
+// whose file would be larger than kMaxFileBytes (which load() refuses).
 bool save(const QString& path, const TableContent& content, QString* error = nullptr);
 
 } // namespace TableItemFile

@@ -12,6 +12,10 @@
 // std::int32_t, std::uint8_t, float, double, QString, std::int32_t[8], a char16_t array
 // (the text, which may fill it whole) and std::vector<COLORREF> (an int32 count and the
 // colours), and face(...) for the font's face name (which may fill its array whole).
+// The largest effect file read, and written: the designer's two colour lists hold at most
+// 2^20 colours each (4 MiB apiece), the rest of the record a few hundred bytes.
+constexpr long long kMaxEffectFileBytes = 16LL * 1024 * 1024;
+
 template <typename Visitor, typename Number, typename Record>
 void visitEffectFileFields(Visitor& v, Number& frameCount, Number& frameRate, Record& effect)
 {

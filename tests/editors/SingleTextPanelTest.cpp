@@ -3,10 +3,13 @@
 #include "CProgramSingleTextDlg.h"
 
 #include "PanelLists.h"
+#include "PanelPreview.h"
+#include "StandInFiles.h"
 
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -104,6 +107,23 @@ TEST_F(SingleTextPanel, TheTextFromAFileIsItsFirstLineAndASpace)
          m_dir.filePath(QStringLiteral("gone.txt")));
     panel.control<QRadioButton>(CProgramSingleTextDlg::IDC_SOURCE_FILE)->click();
     EXPECT_EQ(text(lastPreview().record), QStringLiteral(" "));
+}
+
+// A FIFO named as the text file previews one space at once instead of holding the
+// user-interface thread in open().
+TEST(PanelPreview, ATextFileThatIsAFifoPreviewsASpaceAtOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PLAYITEMINFO item;
+    item.nKind = KindSingleText;
+    item.bTextFromFile = 1;
+    item.strTextFile = folder.filePath(QStringLiteral("news.txt"));
+    ASSERT_TRUE(makeFifo(item.strTextFile));
+    QString text;
+    ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] { text = PanelPreview::singleLineText(item); }))
+        << "the preview was held";
+    EXPECT_EQ(text, QStringLiteral(" "));
 }
 
 TEST_F(SingleTextPanel, ABackgroundPictureGoesWithThePreview)

@@ -1,7 +1,10 @@
 #include "ItemAttribute.h"
+#include "DrawingObjects.h"
 #include "ItemResources.h"
 #include "LanguageCatalog.h"
 #include "ResourceProbe.h"
+#include "StandInFiles.h"
+#include "Surface.h"
 
 #include "TextCodec.h"
 
@@ -449,7 +452,114 @@ TEST(ItemAttribute, AnUnreadablePictureIsLoggedOnceWhileItStaysUnreadable)
     LanguageCatalog::install(nullptr);
     ASSERT_FALSE(g_engineLog.empty());
     EXPECT_EQ(g_engineLog.front(),
-              QStringLiteral("The picture %1 cannot be read; its item plays black.").arg(item.strPath));
+              QStringLiteral("The picture %1 cannot be read; its item plays black. %1 does "
+                             "not exist")
+                  .arg(item.strPath));
+}
+
+// A picture's path, a background's and a text file's that name a FIFO, a device or a picture
+// whose header asks for more pixels than an output needs: the record is filled at once without
+// them (the worker is never held), and the log says why, naming the file.
+TEST(ItemAttribute, PicturesAndTextsThatWouldHoldTheWorkerOrFillItsMemoryAreLeftOut)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("fifo.png"));
+    ASSERT_TRUE(makeFifo(fifo));
+    const QString huge = folder.filePath(QStringLiteral("huge.png"));
+    {
+        // A PNG whose header claims 30000 x 30000 pixels (3.4 GiB decoded), and no more.
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromHex("89504e470d0a1a0a"                                   // signature
+                                       "0000000d4948445200007530000075300802000000e9456fed" // IHDR
+                                       "000000004944415435af061e"                           // IDAT, empty
+                                       "0000000049454e44ae426082"));                        // IEND
+    }
+    const QString backFifo = folder.filePath(QStringLiteral("back.png"));
+    ASSERT_TRUE(makeFifo(backFifo));
+    const QString device = folder.filePath(QStringLiteral("zero.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+
+    struct Case
+    {
+        const char* name;
+        int kind;
+        int fileType;
+        QString path;
+        const char* logged;
+    } cases[] = {
+        {"picture FIFO", KindFile, FileTypePicture, fifo, "FIFO"},
+        {"picture 30000 x 30000", KindFile, FileTypePicture, huge, "30000 x 30000"},
+        {"picture device", KindFile, FileTypePicture, device, "device"},
+        {"background FIFO", KindStaticText, 0, backFifo, "FIFO"},
+        {"text FIFO", KindSingleText, 0, fifo, ""},
+        {"text device", KindSingleText, 0, device, ""},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(keepEngineLines);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLAYITEMINFO item = itemOfKind(c.kind);
+        item.nFileType = c.fileType;
+        if (c.kind == KindFile)
+            item.strPath = c.path;
+        else if (*c.logged)
+            item.strBackPicture = c.path;
+        else {
+            item.bTextFromFile = 1;
+            item.strTextFile = c.path;
+        }
+        g_engineLog.clear();
+        WINDOWATTRIBUTE record = markedRecord();
+        ItemPlan plan;
+        ASSERT_TRUE(returnsWithin(std::chrono::seconds(20), [&] {
+            plan = fillItemAttribute(record, windowAt(0, 0, 8, 8), item, item);
+        })) << "the worker would be held";
+        EXPECT_TRUE(plan.madeObjects.size() <= 1u) << "no more than the font";
+        for (const std::uint32_t object : plan.madeObjects)
+            ItemResources::release(object);
+        if (*c.logged) {
+            EXPECT_EQ(int32At(record, 1140), kMarked) << "hPicture left as it was";
+            ASSERT_EQ(g_engineLog.size(), 1u);
+            EXPECT_TRUE(g_engineLog.front().contains(c.path)) << g_engineLog.front().toStdString();
+            EXPECT_TRUE(g_engineLog.front().contains(QLatin1String(c.logged)))
+                << g_engineLog.front().toStdString();
+        } else {
+            EXPECT_EQ(textAt(record, 1156, 256), QString());
+        }
+    }
+    qInstallMessageHandler(previous);
+}
+
+// A picture just beyond the pixel bound is decoded at half its width and height, where its
+// format decodes smaller by itself; the log says so, naming it.
+TEST(ItemAttribute, APictureBeyondThePixelBoundIsDecodedAtHalfItsSize)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("panorama.jpg"));
+    {
+        QImage picture(8200, 8200, QImage::Format_Grayscale8);
+        picture.fill(200);
+        ASSERT_TRUE(picture.save(path, "JPG"));
+    }
+    PLAYITEMINFO item = itemOfKind(KindFile);
+    item.nFileType = FileTypePicture;
+    item.strPath = path;
+    g_engineLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepEngineLines);
+    WINDOWATTRIBUTE record = markedRecord();
+    const ItemPlan plan = fillItemAttribute(record, windowAt(0, 0, 8, 8), item, item);
+    qInstallMessageHandler(previous);
+    const std::shared_ptr<Surface> shown = DrawingObjects::bitmap(std::uint32_t(int32At(record, 1140)));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->image().size(), QSize(4100, 4100));
+    for (const std::uint32_t object : plan.madeObjects)
+        ItemResources::release(object);
+    ASSERT_EQ(g_engineLog.size(), 1u);
+    EXPECT_TRUE(g_engineLog.front().contains(path));
+    EXPECT_TRUE(g_engineLog.front().contains(QLatin1String("4100 x 4100")))
+        << g_engineLog.front().toStdString();
 }
 
 TEST(ItemAttribute, BackgroundPictureSetsTheFlagAndKeepsTheOldBitmapWhenUnreadable)
@@ -571,6 +681,13 @@ TEST(ItemAttribute, TextFromFileIsItsFirstLineInTheCodePage)
     EXPECT_EQ(itemText(true, QStringLiteral("own"), path), QStringLiteral("今日新闻"));
     EXPECT_EQ(itemText(false, QStringLiteral("own"), path), QStringLiteral("own"));
     EXPECT_EQ(itemText(true, QStringLiteral("own"), folder.filePath(QStringLiteral("gone.txt"))), QString());
+
+    // Only the first line is read, of a file of any size.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("first\n");
+    file.close();
+    ASSERT_TRUE(file.resize(qint64(3) << 30)); // sparse: no disk used
+    EXPECT_EQ(itemText(true, QString(), path), QStringLiteral("first"));
 }
 
 TEST(ItemAttribute, InsertPlayTakesEffectFilesInAnyCaseOnly)

@@ -1,6 +1,7 @@
 #include "EffectFileWriter.h"
 #include "EffectDriver.h"
 #include "EffectFile.h"
+#include "EffectFileFields.h"
 #include "FaultInjection.h"
 #include "GoldenBytes.h"
 #include "TestColours.h"
@@ -310,6 +311,23 @@ TEST_F(EffectFileWriterFiles, AFailedWriteIsReportedAndKeepsTheOldFile)
     error.clear();
     EXPECT_FALSE(EffectFileWriter::write(path(QStringLiteral("no/such/folder.eff")), old, 300, 10, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// An effect whose file the player would refuse as too large is not written; the old file
+// stays and the reason says so.
+TEST_F(EffectFileWriterFiles, AnEffectLargerThanThePlayerReadsIsNotWritten)
+{
+    const QString target = path(QStringLiteral("old.eff"));
+    const EFFECTPARAM old = designerDefaults();
+    QString error;
+    ASSERT_TRUE(EffectFileWriter::write(target, old, 300, 10, error)) << error.toStdString();
+    const QByteArray before = contents(target);
+
+    EFFECTPARAM large = designerDefaults();
+    large.vecKeyColors.assign(std::size_t(kMaxEffectFileBytes / 4), TestColours::kWhite);
+    EXPECT_FALSE(EffectFileWriter::write(target, large, 300, 10, error));
+    EXPECT_TRUE(error.contains(QLatin1String("more than"))) << error.toStdString();
+    EXPECT_EQ(contents(target), before);
 }
 
 TEST_F(EffectFileWriterFiles, PlaybackReadsAndPlaysAWrittenFile)

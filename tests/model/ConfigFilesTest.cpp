@@ -2,6 +2,7 @@
 
 #include "AreaConfig.h"
 #include "ChannelConfig.h"
+#include "ChannelConfigCache.h"
 #include "FullFileSystem.h"
 #include "PageResize.h"
 #include "ProgramFile.h"
@@ -58,6 +59,28 @@ TEST(AreaConfig, SaveReplacesTheFileWholeAndReportsFailure)
     EXPECT_FALSE(
         AreaConfig::Save(folder + QStringLiteral("no-such-folder/"), RECT{0, 0, 1, 1}, program, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// An area.cfg larger than the sending library reads is not written; the old file stays.
+TEST(AreaConfig, AFileTheLibraryWouldRefuseIsNotWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    CProgramData program;
+    ASSERT_TRUE(AreaConfig::Save(folder, RECT{0, 0, 64, 32}, program));
+    // Nine page names of a million characters: 18 MB of UTF-16.
+    for (int p = 0; p < 9; ++p) {
+        program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+        PAGEINFO page;
+        program.GetPage(page, p);
+        page.strName = QString(1000000, QLatin1Char('n'));
+        program.SetPage(page, p);
+    }
+    QString error;
+    EXPECT_FALSE(AreaConfig::Save(folder, RECT{0, 0, 64, 32}, program, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("more than"))) << error.toStdString();
+    EXPECT_EQ(QFile(folder + QStringLiteral("area.cfg")).size(), 20);
 }
 
 // Program files and area.cfg on a disk with no room left: both saves report it and the
@@ -237,7 +260,7 @@ TEST(PageResize, WidthInTheHighWordHeightInTheLowAndPageChecked)
 
 } // namespace
 
-// chl.cfg is read again on every page resize: a FIFO or an oversized file in its place is
+// chl.cfg is asked for on every page resize: a FIFO or an oversized file in its place is
 // refused at once with the reason, and the zones stay as they were.
 TEST(ChannelConfig, OnlyARegularFileWithinTheBoundIsRead)
 {
@@ -261,10 +284,17 @@ TEST(ChannelConfig, OnlyARegularFileWithinTheBoundIsRead)
         std::vector<ZONEINFO> zones(2);
         zones[1].nId = 7;
         ChannelConfig::Status status = ChannelConfig::Status::Loaded;
+        ChannelConfigCache::Status cached = ChannelConfigCache::Status::Loaded;
         QString error;
-        ASSERT_TRUE(returnsWithin(10s, [&] { status = ChannelConfig::Load(folder, zones, &error); }))
-            << "blocked";
+        QString cachedError;
+        ChannelConfigCache cache;
+        ASSERT_TRUE(returnsWithin(10s, [&] {
+            status = ChannelConfig::Load(folder, zones, &error);
+            cached = cache.load(folder, zones, &cachedError);
+        })) << "blocked";
         EXPECT_EQ(status, ChannelConfig::Status::Failed);
+        EXPECT_EQ(cached, ChannelConfigCache::Status::Failed);
+        EXPECT_EQ(cachedError, error);
         EXPECT_TRUE(error.contains(QStringLiteral("chl.cfg")) && error.contains(QLatin1String(c.reason)))
             << error.toStdString();
         ASSERT_EQ(zones.size(), 2u);

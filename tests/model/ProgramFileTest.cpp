@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 const QString kStoredNoLimit = QStringLiteral(u"不限星期");
@@ -747,6 +749,66 @@ TEST_F(ProgramFileOnDisk, FailedSaveReportsFailureAndChangesNothing)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(markIndex, TimerFormWeekText);
     EXPECT_FALSE(storedMark());
+}
+
+// A program that the reader would refuse (larger than a program file may be, or with more
+// pages, windows or timed-play entries than a program may have) is not written: the save says
+// why and the old file stays. The reader refuses such counts in a file made otherwise.
+TEST_F(ProgramFileOnDisk, AProgramTheReaderWouldRefuseIsNotWrittenAndTheOldFileStays)
+{
+    const auto tooLarge = [] {
+        // 20 texts of a million characters: 40 MB of UTF-16.
+        PLAYITEMINFO item = distinctItem(KindText);
+        item.strText = QString(1000000, QLatin1Char('t'));
+        return onePageOfKind(KindText, std::vector<PLAYITEMINFO>(20, item));
+    };
+    const auto pages = [] {
+        ProgramFileData data = header();
+        for (int p = 0; p <= ProgramFileLimits::MaxPages; ++p)
+            data.program.AddPage(0, RECT{0, 0, 8, 8}, 0);
+        return data;
+    };
+    const auto windows = [] {
+        ProgramFileData data = header();
+        data.program.AddPage(0, RECT{0, 0, 8, 8}, 0);
+        for (int w = 0; w <= ProgramFileLimits::MaxWindows; ++w)
+            data.program.AddWindow(0, KindText, RECT{0, 0, 4, 4});
+        return data;
+    };
+    const auto timers = [] {
+        ProgramFileData data = header();
+        for (int t = 0; t <= ProgramFileLimits::MaxTimers; ++t)
+            data.timers.push_back(timer(0, QStringLiteral("weekly")));
+        return data;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<ProgramFileData()> make;
+        const char* says;
+        bool countsRefusedOnReading;
+    } cases[] = {
+        {"too large", tooLarge, "bytes", false},
+        {"pages", pages, "pages", true},
+        {"windows", windows, "windows", true},
+        {"timed-play entries", timers, "timed-play entries", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int markIndex = TimerFormWeekText;
+        ASSERT_TRUE(ProgramFile::Save(path("auto.pro"), header(), TimerSection::Automatic, markIndex));
+        const ProgramFileData data = c.make();
+        QString error;
+        EXPECT_FALSE(ProgramFile::Save(path("auto.pro"), data, TimerSection::Automatic, markIndex, &error));
+        EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
+        EXPECT_EQ(QFile(path("auto.pro")).size(), 32) << "the old file stays";
+        if (c.countsRefusedOnReading) {
+            const ProgramFileDecoded back =
+                decode(encode(data, TimerSection::Automatic), TimerSection::Automatic);
+            EXPECT_FALSE(back.ok);
+            EXPECT_TRUE(back.error.contains(QLatin1String(c.says))) << back.error.toStdString();
+        }
+    }
 }
 
 TEST_F(ProgramFileOnDisk, MissingOrEmptyFileIsNotFoundAndSilent)

@@ -202,6 +202,42 @@ TEST_F(OptionStoreTest, AFailedSaveChangesNothing)
     EXPECT_FALSE(store.keyExists(kOption));
 }
 
+// The writer never makes a file that the next start would refuse (here with a bound of 4 KiB):
+// a store near the bound is still read after a change, its file rewritten as compactly as it
+// came, and a change that would take the file beyond the bound is not made, the file staying
+// as it was.
+TEST_F(OptionStoreTest, AChangeIsNeverSavedInAFileTheNextStartRefuses)
+{
+    constexpr qint64 kBound = 4096;
+    // 60 values: 2.3 KiB in the compact form, about 6 KiB indented.
+    QByteArray json = "{\"keys\":{\"Software\\\\Tavisco\\\\Option\":{";
+    for (int i = 0; i < 60; ++i)
+        json += (i > 0 ? "," : "") + QByteArray("\"value") + QByteArray::number(i) +
+                "\":{\"data\":" + QByteArray::number(i) + ",\"type\":\"dword\"}";
+    json += "}}}";
+    ASSERT_LT(json.size(), kBound - 100);
+    {
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(json), json.size());
+    }
+    {
+        OptionStore store(path(), kBound);
+        ASSERT_TRUE(store.loadError().isEmpty()) << store.loadError().toStdString();
+        ASSERT_TRUE(store.writeDWord(kOption, QStringLiteral("AutoRun"), 1));
+        EXPECT_FALSE(
+            store.writeString(kOption, QStringLiteral("strRecordPath"), QString(2000, QLatin1Char('x'))));
+        EXPECT_FALSE(store.readString(kOption, QStringLiteral("strRecordPath"))) << "the change is undone";
+        EXPECT_TRUE(store.writeDWord(kOption, QStringLiteral("ChildTop"), 1)) << "later changes are saved";
+    }
+    OptionStore next(path(), kBound);
+    EXPECT_TRUE(next.loadError().isEmpty()) << next.loadError().toStdString();
+    EXPECT_TRUE(next.keptAside().isEmpty());
+    EXPECT_EQ(next.readDWord(kOption, QStringLiteral("AutoRun")), 1u);
+    EXPECT_EQ(next.readDWord(kOption, QStringLiteral("ChildTop")), 1u);
+    EXPECT_EQ(next.readDWord(kOption, QStringLiteral("value59")), 59u);
+}
+
 TEST_F(OptionStoreTest, ProcessWideStoreFollowsTheFolderTestsSet)
 {
     OptionStore::setFolder(m_dir.path());

@@ -25,8 +25,9 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-// Every kind of thing that may stand in a file's place, read whole and checked only: the
-// calls return at once, and only a regular file within its bound is taken.
+// Every kind of thing that may stand in a file's place, read whole, checked only and opened
+// for a reader of its own: the calls return at once, and only a regular file within its
+// bound is taken.
 TEST(RegularFile, TakesOnlyARegularFileWithinItsBound)
 {
     const Case cases[] = {
@@ -55,17 +56,24 @@ TEST(RegularFile, TakesOnlyARegularFileWithinItsBound)
 
         RegularFile::Result read;
         RegularFile::Result checked;
+        RegularFile::Result opened;
+        QFile openedFile;
         ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] {
             read = RegularFile::read(path, c.bound);
             checked = RegularFile::check(path, c.bound);
+            opened = RegularFile::open(path, c.bound, openedFile);
         })) << "blocked";
         EXPECT_EQ(read.status, c.expected);
         EXPECT_EQ(checked.status, c.expected);
+        EXPECT_EQ(opened.status, c.expected);
+        EXPECT_EQ(opened.error, read.error);
+        EXPECT_EQ(openedFile.isOpen(), c.expected == RegularFile::Status::Read);
         if (c.expected == RegularFile::Status::Read) {
             EXPECT_TRUE(read.error.isEmpty());
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             EXPECT_EQ(read.bytes, file.readAll());
+            EXPECT_EQ(openedFile.readAll(), read.bytes);
         } else {
             EXPECT_TRUE(read.bytes.isEmpty());
             EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();

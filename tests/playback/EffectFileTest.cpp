@@ -3,9 +3,11 @@
 // headless text window (frame rate, end after the last frame, bad files).
 #include "EffectFile.h"
 #include "EffectDriver.h"
+#include "EffectFileFields.h"
 #include "EffectFileFixture.h"
 #include "EffectModes.h"
 #include "PlaybackLogCapture.h"
+#include "StandInFiles.h"
 #include "Surface.h"
 
 #include <QDir>
@@ -86,6 +88,42 @@ TEST(EffectFile, RefusesFilesThatEndEarlyOrCannotSetTheFrameTimer)
     const std::optional<EffectFileValues> none = EffectFile::parse(negative, reason);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->effect.vecKeyColors.empty());
+}
+
+// A FIFO, a device or a file larger than any effect named as an effect file: the read returns
+// at once with the reason, naming the file, instead of holding the window's thread or filling
+// its memory.
+TEST(EffectFile, OnlyARegularFileWithinTheBoundIsRead)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("fifo.eff"));
+    ASSERT_TRUE(makeFifo(fifo));
+    const QString zero = folder.filePath(QStringLiteral("zero.eff"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString large = folder.filePath(QStringLiteral("large.eff"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write(EffFixture{}.bytes()) > 0);
+        ASSERT_TRUE(file.resize(kMaxEffectFileBytes + 1)); // sparse: no disk used
+    }
+    const struct
+    {
+        QString path;
+        const char* reason;
+    } cases[] = {{fifo, "FIFO"}, {zero, "device"}, {large, "too large"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        QString reason;
+        std::optional<EffectFileValues> values;
+        ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] {
+            values = EffectFile::read(c.path, reason);
+        })) << "the read was held";
+        EXPECT_FALSE(values);
+        EXPECT_TRUE(reason.contains(c.path)) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QLatin1String(c.reason))) << reason.toStdString();
+    }
 }
 
 EffectModes::Values valuesOf(int mode, int b, std::vector<COLORREF> list1, std::vector<COLORREF> list2 = {})

@@ -18,6 +18,8 @@
 #include "WorkerThread.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gst/gst.h>
@@ -27,6 +29,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -83,6 +88,19 @@ bool pumpUntilTrue(const std::function<bool()>& condition, Timeout deadline = st
         dispatchMessage(message);
     }
     return true;
+}
+
+// Runs `body` on a worker thread of its own with a video window there that plays `path`.
+void withVideoWindow(const QString& path, const std::function<void(CVideoWnd* window)>& body)
+{
+    runOnWorker([&] {
+        std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
+        std::unique_ptr<CVideoWnd> window = CVideoWnd::create(host->handle(), QRect(8, 4, 40, 30));
+        ASSERT_TRUE(window);
+        window->SetTextBlock(videoItem(path).textBlock);
+        window->SetThreadId(currentThreadId());
+        body(window.get());
+    });
 }
 
 bool isItemDone(const Message& message)
@@ -147,12 +165,7 @@ TEST_F(VideoWindowTest, EachFileEndsOnceWithFramesOnlyWhenItPlays)
         int kind = -1;
         std::uint64_t presented = 0;
         int doneMessages = 0;
-        runOnWorker([&] {
-            std::shared_ptr<WindowHost> host = WindowHost::create(QSize(64, 40));
-            std::unique_ptr<CVideoWnd> window = CVideoWnd::create(host->handle(), QRect(8, 4, 40, 30));
-            ASSERT_TRUE(window);
-            window->SetTextBlock(videoItem(file(row.file)).textBlock);
-            window->SetThreadId(currentThreadId());
+        withVideoWindow(file(row.file), [&](CVideoWnd* window) {
             window->PlayItem();
             if (pumpUntil(isItemDone))
                 ++doneMessages;
@@ -170,6 +183,65 @@ TEST_F(VideoWindowTest, EachFileEndsOnceWithFramesOnlyWhenItPlays)
         EXPECT_EQ(kind, row.mediaKind);
         EXPECT_EQ(presented > 0, row.showsFrames) << presented << " frames";
     }
+}
+
+std::mutex g_playbackLogMutex;
+QStringList g_playbackLog;
+
+void keepPlaybackLines(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("quillet.playback")) {
+        std::lock_guard<std::mutex> lock(g_playbackLogMutex);
+        g_playbackLog << text;
+    }
+}
+
+// A FIFO or a device named as the item's file would hold the window's thread in open() for
+// good, and the media player decodes a picture whole: such an item ends at once with nothing
+// shown, and the log says why, naming the file, once while it stays so.
+TEST_F(VideoWindowTest, FilesThatWouldHoldTheWindowOrFillItsMemoryEndAtOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString fifo = folder.filePath(QStringLiteral("clip.webm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString device = folder.filePath(QStringLiteral("zero.avi"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    // 8200 x 8200 pixels, just beyond the bound, in a file of a few kilobytes.
+    const QString picture = folder.filePath(QStringLiteral("poster.png"));
+    {
+        QImage mono(8200, 8200, QImage::Format_Mono);
+        mono.fill(0);
+        ASSERT_TRUE(mono.save(picture, "PNG"));
+    }
+    const struct
+    {
+        QString path;
+        const char* logged;
+    } cases[] = {{fifo, "FIFO"}, {device, "device"}, {picture, "8200 x 8200"}};
+    const QtMessageHandler previous = qInstallMessageHandler(keepPlaybackLines);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.logged);
+        g_playbackLog.clear();
+        std::uint64_t presented = 0;
+        int doneMessages = 0;
+        withVideoWindow(row.path, [&](CVideoWnd* window) {
+            for (int play = 0; play < 2; ++play) {
+                window->PlayItem();
+                if (pumpUntil(isItemDone, std::chrono::seconds(10)))
+                    ++doneMessages;
+            }
+            presented = window->presentedFrames();
+        });
+        EXPECT_EQ(doneMessages, 2);
+        EXPECT_EQ(presented, 0u);
+        std::lock_guard<std::mutex> lock(g_playbackLogMutex);
+        ASSERT_EQ(g_playbackLog.size(), 1) << "said once, not at every play";
+        EXPECT_TRUE(g_playbackLog.front().contains(row.path)) << g_playbackLog.front().toStdString();
+        EXPECT_TRUE(g_playbackLog.front().contains(QLatin1String(row.logged)))
+            << g_playbackLog.front().toStdString();
+    }
+    qInstallMessageHandler(previous);
 }
 
 // The end notice is tried again every 50 ms while the caller's queue refuses it, on this

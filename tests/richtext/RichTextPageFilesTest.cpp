@@ -2,6 +2,7 @@
 #include "DrawingObjects.h"
 #include "ProgramData.h"
 #include "RichTextPageRenderer.h"
+#include "StandInFiles.h"
 #include "Surface.h"
 #include "TextPagePictures.h"
 
@@ -106,6 +107,28 @@ TEST(RichTextPageFiles, OnlyARegularFileWithinTheBoundIsRead)
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     EXPECT_EQ(files.load(key, 0, rtf), RichTextPageFiles::Source::None);
+}
+
+// A FIFO in a page's place, under either name, is no page: the load returns at once instead of
+// holding the thread that plays or edits the page.
+TEST(RichTextPageFiles, AFifoInAPagesPlaceIsNoPage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const RichTextPageFiles files(folder.path());
+    const QString key = RichTextPageFiles::newKey();
+    ASSERT_TRUE(makeFifo(files.pathFor(key)));
+    ASSERT_TRUE(makeFifo(folder.filePath(QStringLiteral("_0.rtf"))));
+    QByteArray rtf = "kept";
+    RichTextPageFiles::Source keyed = RichTextPageFiles::Source::Keyed;
+    RichTextPageFiles::Source legacy = RichTextPageFiles::Source::Legacy;
+    ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] {
+        keyed = files.load(key, 0, rtf);
+        legacy = files.load(QString(), 0, rtf);
+    })) << "the load was held";
+    EXPECT_EQ(keyed, RichTextPageFiles::Source::None);
+    EXPECT_EQ(legacy, RichTextPageFiles::Source::None);
+    EXPECT_EQ(rtf, "kept");
 }
 
 // Keys come from program files: a key that is not one names no file.

@@ -277,6 +277,37 @@ TEST_F(Schedule, EntriesWhoseTextsCannotBeReadAreSkipped)
     EXPECT_EQ(m_host.calls, QStringList({"load good.pro", "play", "scheduled stop"}));
 }
 
+QStringList g_scheduleLog;
+
+void keepScheduleLines(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("corvane.schedule"))
+        g_scheduleLog << text;
+}
+
+// Very many entries that cannot be read, or whose program files cannot be read when they
+// start together, are said in one line each, naming how many and the first, not in a line
+// per entry.
+TEST_F(Schedule, UnreadableEntriesAreSaidInOneLine)
+{
+    for (int i = 0; i < 5000; ++i)
+        add(rangeEntry(0, "2026-03-02", "2026-03-09", "", "00:10:00", "no-start.pro"));
+    m_host.missing.insert(QStringLiteral("gone.pro"));
+    for (int i = 0; i < 300; ++i)
+        add(rangeEntry(0, "2026-03-02", "2026-03-09", "08:00:00", "00:10:00", "gone.pro"));
+    g_scheduleLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepScheduleLines);
+    run(berlinTime(2026, 3, 2, 7, 59), berlinTime(2026, 3, 2, 8, 1));
+    qInstallMessageHandler(previous);
+    ASSERT_EQ(g_scheduleLog.size(), 2) << g_scheduleLog.mid(0, 3).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(
+        g_scheduleLog[0].contains(QLatin1String("5000 timed-play entries, the first of them entry 1,")))
+        << g_scheduleLog[0].toStdString();
+    EXPECT_TRUE(g_scheduleLog[1].contains(QLatin1String("300 timed-play entries")) &&
+                g_scheduleLog[1].contains(QLatin1String("gone.pro")))
+        << g_scheduleLog[1].toStdString();
+}
+
 TEST_F(Schedule, NothingStartsBeforeTheScheduleIsArmedAndEditsAreReadAgain)
 {
     add(rangeEntry(0, "2026-03-02", "2026-03-09", "08:00:00", "00:10:00", "a.pro"));

@@ -1,6 +1,7 @@
 // The table file: what it reads from a file written by hand, what it refuses, and a table taken
 // from a grid, written, read and put into another grid.
 #include "GridCore.h"
+#include "StandInFiles.h"
 #include "SystemColours.h"
 #include "TableItemFile.h"
 #include "TableItemGrid.h"
@@ -167,6 +168,50 @@ TEST(TableFile, FilesAreNamedByTheTablesKeyOnly)
     big.close();
     const TableItemFile::ReadResult read = TableItemFile::load(big.fileName(), table);
     EXPECT_EQ(read.status, TableItemFile::Status::Refused);
+}
+
+// A FIFO in a table's place is refused at once, naming it, instead of holding the thread that
+// plays or edits the table; a table whose file the reader would refuse as too large is not
+// written, and the old file stays.
+TEST(TableFile, OnlyWhatTheReaderTakesIsReadOrWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo =
+        TableItemFile::pathFor(dir.path(), QStringLiteral("0123456789abcdef0123456789abcdef"));
+    ASSERT_TRUE(makeFifo(fifo));
+    TableContent table;
+    TableItemFile::ReadResult read;
+    ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] { read = TableItemFile::load(fifo, table); }))
+        << "the read was held";
+    EXPECT_EQ(read.status, TableItemFile::Status::Refused);
+    EXPECT_TRUE(read.reason.contains(QLatin1String("FIFO"))) << read.reason.toStdString();
+
+    const QString path =
+        TableItemFile::pathFor(dir.path(), QStringLiteral("fedcba9876543210fedcba9876543210"));
+    TableContent small;
+    ASSERT_EQ(TableItemFile::decode(kSmallTable, small).status, TableItemFile::Status::Read);
+    ASSERT_TRUE(TableItemFile::save(path, small));
+    // 300 cells of the longest text: more bytes than a table file may hold.
+    TableContent large = small;
+    large.rows = 20;
+    large.columns = 15;
+    large.rowHeights.assign(20, 25);
+    large.columnWidths.assign(15, 30);
+    large.cells.clear();
+    for (int cell = 0; cell < 300; ++cell) {
+        TableContent::Cell filled;
+        filled.row = cell / 15;
+        filled.column = cell % 15;
+        filled.text = QString(TableItemFile::kMaxTextLength, QLatin1Char('x'));
+        large.cells.push_back(filled);
+    }
+    QString error;
+    EXPECT_FALSE(TableItemFile::save(path, large, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("more than"))) << error.toStdString();
+    TableContent back;
+    ASSERT_EQ(TableItemFile::load(path, back).status, TableItemFile::Status::Read);
+    EXPECT_EQ(back.rows, 2) << "the old file stays";
 }
 
 TEST(TableFile, AGridIsKeptWithItsShapeSizesCellsAndFormats)

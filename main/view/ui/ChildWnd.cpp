@@ -3,6 +3,7 @@
 #include "LanguageCatalog.h"
 #include "MessageIds.h"
 #include "OutputPainter.h"
+#include "PictureFile.h"
 #include "RWRegistry.h"
 #include "TaviscoView.h"
 #include "WindowHost.h"
@@ -112,7 +113,9 @@ void CChildWnd::SetRectColor(COLORREF colour)
 
 bool CChildWnd::LoadBackImage(const QString& path)
 {
-    QImage image(path);
+    // Measured before it is decoded, and only from a regular file: a page's picture is read
+    // on the user-interface thread.
+    const QImage image = PictureFile::load(path).image;
     if (image.isNull())
         return false;
     // Transparent parts show black, as on the LED screen.
