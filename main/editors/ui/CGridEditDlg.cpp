@@ -461,5 +461,5 @@ void CGridEditDlg::Render()
 void CGridEditDlg::Preview()
 {
     if (m_item)
-        TableItem::preview(m_context.view, *m_item);
+        TableItem::preview(m_context.previews, m_context.view.program(), *m_item);
 }

@@ -227,7 +227,7 @@ void CProgramFileDlg::onSelectionChanged()
 void CProgramFileDlg::onVolume(int volume)
 {
     setNumber(control<QLineEdit>(IDC_VOLUME_NUMBER), volume);
-    m_context.view.SetPreviewVolume((long(volume) - kVolumeMax) * 100);
+    m_context.previews.setVolume((long(volume) - kVolumeMax) * 100);
     PlayItemRef ref;
     m_context.view.program().GetItem(ref, selectedPage(), selectedWindow(), m_files->currentRow());
     if (ref)

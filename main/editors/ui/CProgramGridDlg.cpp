@@ -234,5 +234,5 @@ void CProgramGridDlg::OnDoubleClick(int entry)
 void CProgramGridDlg::OnSelectionChanged(int entry)
 {
     if (const PlayItemRef item = itemAt(entry))
-        TableItem::preview(m_context.view, *item);
+        TableItem::preview(m_context.previews, m_context.view.program(), *item);
 }

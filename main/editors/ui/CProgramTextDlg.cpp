@@ -195,6 +195,6 @@ void CProgramTextDlg::previewPage()
     m_loading = true;
     control<QCheckBox>(IDC_TRANSPARENT)->setChecked(ref->load()->bTransparent != 0);
     m_loading = false;
-    TextPagePreview::play(m_context.view, selectedPage(), selectedWindow(), m_pages->currentRow(),
-                          TextPagePreview::Stop::AllPlayers);
+    TextPagePreview::play(m_context.previews, m_context.view.program(), selectedPage(), selectedWindow(),
+                          m_pages->currentRow(), TextPagePreview::Stop::AllPlayers);
 }

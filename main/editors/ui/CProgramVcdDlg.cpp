@@ -112,7 +112,7 @@ void CProgramVcdDlg::replaceItems(const QStringList& files)
         program.DeleteItem(page, window, item);
     for (const QString& file : files)
         program.AddItem(page, window, KindFile, file);
-    m_context.view.StopPreviews();
+    m_context.previews.stopAll();
     if (m_context.hooks.programChanged)
         m_context.hooks.programChanged();
 }

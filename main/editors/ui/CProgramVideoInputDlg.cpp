@@ -94,6 +94,6 @@ void CProgramVideoInputDlg::SyncWindowData(int page, int window, int item, bool 
     if (!stored)
         return;
     const std::shared_ptr<const PLAYITEMINFO> info = stored->load();
-    m_context.view.StopPreviews();
-    m_context.view.PreviewCapture(info->nVideoDevice, info->nAudioDevice);
+    m_context.previews.stopAll();
+    m_context.previews.previewCapture(info->nVideoDevice, info->nAudioDevice);
 }

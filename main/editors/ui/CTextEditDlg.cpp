@@ -348,7 +348,8 @@ void CTextEditDlg::render()
 
 void CTextEditDlg::preview()
 {
-    TextPagePreview::play(m_context.view, m_page, m_window, m_item, TextPagePreview::Stop::OtherPlayers);
+    TextPagePreview::play(m_context.previews, m_context.view.program(), m_page, m_window, m_item,
+                          TextPagePreview::Stop::OtherPlayers);
 }
 
 void CTextEditDlg::OnClose()

@@ -360,7 +360,7 @@ void PropertyPanel::SyncWindowData(int page, int window, int item, bool save)
     itemRef->edit([this](PLAYITEMINFO& info) { storeItem(info); });
     program.SetItem(itemRef, page, window, edited);
     if (previews())
-        PanelPreview::play(m_context.view, page, window, edited);
+        PanelPreview::play(m_context.previews, program, page, window, edited);
 }
 
 void PropertyPanel::RefreshPosition(int page, int window)

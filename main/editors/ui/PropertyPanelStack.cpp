@@ -26,8 +26,9 @@ constexpr int kPanelHeight = 347;
 
 } // namespace
 
-PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWidget* parent)
-    : QStackedWidget(parent), m_context{view, std::move(hooks)}
+PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, ViewPreviews& previews, PanelHooks hooks,
+                                       QWidget* parent)
+    : QStackedWidget(parent), m_context{view, previews, std::move(hooks)}
 {
     setMinimumSize(kPanelWidth, kPanelHeight);
     m_placeholder = new QLabel(this);
