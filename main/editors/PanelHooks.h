@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class CTaviscoView;
+class PanelView;
 class ViewPreviews;
 
 // What the property panels ask of the output window and the main frame beyond the view.
@@ -26,7 +26,7 @@ struct PanelHooks
 // previews outlive the panels.
 struct PanelContext
 {
-    CTaviscoView& view;
+    PanelView& view;
     ViewPreviews& previews;
     PanelHooks hooks;
 };

@@ -525,6 +525,21 @@ void CTaviscoView::SetPageItemText(const QString& text)
     SetWindowItemText(text);
 }
 
+void CTaviscoView::setTrackerColor(COLORREF colour)
+{
+    m_output.setTrackerColor(colour);
+}
+
+void CTaviscoView::clearOutputPicture()
+{
+    m_output.clearPictureFlag();
+}
+
+void CTaviscoView::refreshOutput()
+{
+    m_output.refresh();
+}
+
 void CTaviscoView::ApplyBackColor()
 {
     m_output.setBackColor(m_crBack);

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "FrameView.h"
+#include "PanelView.h"
 #include "ProgramData.h"
 #include "ViewPreviews.h"
 #include "WinTypes.h"
@@ -14,7 +15,6 @@
 #include <vector>
 
 struct Message;
-class PanelSet;
 class ViewFrame;
 class ViewOutput;
 
@@ -22,7 +22,7 @@ class ViewOutput;
 // selection, the property-panel state, and Play, Stop and Pause through the play engine.
 // It owns the program, the tree model, the engine and the previews; it refers to, and does
 // not own, the output window and the frame. GUI thread only.
-class CTaviscoView : public QObject, public FrameView
+class CTaviscoView : public QObject, public FrameView, public PanelView
 {
     Q_OBJECT
 public:
@@ -53,10 +53,10 @@ public:
 
     const CProgramData& program() const override { return m_program; }
     // The program as the property panels edit it.
-    CProgramData& editProgram() { return m_program; }
+    CProgramData& editProgram() override { return m_program; }
     ViewOutput& output() { return m_output; }
-    int selectedPage() const { return m_nPage; }
-    int selectedWindow() const { return m_nWindow; }
+    int selectedPage() const override { return m_nPage; }
+    int selectedWindow() const override { return m_nWindow; }
     // The selected page and window are a window of the program.
     bool hasSelectedWindow() const;
     COLORREF screenBack() const override { return m_crBack; }
@@ -68,13 +68,16 @@ public:
     void DeleteSelected();
     void MoveSelectedUp();
     bool ResizePage(int page, int width, int height) override;
-    void MovePagesAside(int page);
+    void MovePagesAside(int page) override;
     void ShrinkOutputWindow();
     bool AddSecondScreenPage();
     void DeletePageForDoubleScreen();
-    void SyncTrackerRect();
-    void SetWindowItemText(const QString& text);
-    void SetPageItemText(const QString& text);
+    void SyncTrackerRect() override;
+    void SetWindowItemText(const QString& text) override;
+    void SetPageItemText(const QString& text) override;
+    void setTrackerColor(COLORREF colour) override;
+    void clearOutputPicture() override;
+    void refreshOutput() override;
     void ApplyBackColor();
     void ApplyFrameColor();
     // Runs a menu command of the view; false for one it does not know.
@@ -107,7 +110,7 @@ public:
     // The output window's tracker moved or sized the selected window.
     void OnWindowRectChanged(const RECT& rect);
     // The panels the view shows and loads (nullptr: none); not owned.
-    void setPanels(PanelSet* panels) { m_panels = panels; }
+    void setPanels(PanelSet* panels) override { m_panels = panels; }
     // The selected window's left, top, width and height as the form's position fields hold them.
     const RECT& positionFields() const { return m_positionFields; }
 

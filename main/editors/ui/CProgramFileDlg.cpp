@@ -5,10 +5,11 @@
 #include "LanguageCatalog.h"
 #include "MediaAcceptance.h"
 #include "PanelLists.h"
+#include "PanelView.h"
 #include "PlayListCopyJob.h"
 #include "PlayListExport.h"
 #include "Prompter.h"
-#include "TaviscoView.h"
+#include "ViewPreviews.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -3,9 +3,9 @@
 #include "ControlObject.h"
 #include "LanguageCatalog.h"
 #include "PanelPreview.h"
+#include "PanelView.h"
 #include "Prompter.h"
-#include "TaviscoView.h"
-#include "ViewOutput.h"
+#include "ViewPreviews.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -130,5 +130,5 @@ void CProgramFromExternalDlg::onEdgeChanged()
 {
     save();
     m_context.view.SyncTrackerRect();
-    m_context.view.output().refresh();
+    m_context.view.refreshOutput();
 }

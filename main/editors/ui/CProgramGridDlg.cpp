@@ -4,10 +4,11 @@
 #include "CButtonST.h"
 #include "CGridEditDlg.h"
 #include "LanguageCatalog.h"
+#include "PanelView.h"
 #include "RichTextPageFiles.h"
 #include "TableItem.h"
 #include "TableItemGrid.h"
-#include "TaviscoView.h"
+#include "ViewPreviews.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

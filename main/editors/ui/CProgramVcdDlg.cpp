@@ -1,7 +1,8 @@
 #include "CProgramVcdDlg.h"
 
 #include "LanguageCatalog.h"
-#include "TaviscoView.h"
+#include "PanelView.h"
+#include "ViewPreviews.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,8 +1,9 @@
 #include "CProgramVideoInputDlg.h"
 
 #include "ControlObject.h"
-#include "TaviscoView.h"
+#include "PanelView.h"
 #include "UnaidedDS.h"
+#include "ViewPreviews.h"
 
 #include <QComboBox>
 #include <QGridLayout>

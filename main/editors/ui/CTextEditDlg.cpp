@@ -9,6 +9,7 @@
 #include "Localize.h"
 #include "PanelHooks.h"
 #include "PanelLists.h"
+#include "PanelView.h"
 #include "Prompter.h"
 #include "QtColour.h"
 #include "RichTextPageRenderer.h"
@@ -17,8 +18,8 @@
 #include "RtfTextEdit.h"
 #include "RtfWriter.h"
 #include "Surface.h"
-#include "TaviscoView.h"
 #include "TextPagePreview.h"
+#include "ViewPreviews.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>

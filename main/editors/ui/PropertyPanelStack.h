@@ -19,8 +19,7 @@ class PropertyPanelStack : public QStackedWidget, public PanelSet
 {
     Q_OBJECT
 public:
-    PropertyPanelStack(CTaviscoView& view, ViewPreviews& previews, PanelHooks hooks,
-                       QWidget* parent = nullptr);
+    PropertyPanelStack(PanelView& view, ViewPreviews& previews, PanelHooks hooks, QWidget* parent = nullptr);
     ~PropertyPanelStack() override;
 
     // The page panel (kind 1) or the panel of a window kind; nullptr for a kind without one.
