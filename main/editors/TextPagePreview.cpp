@@ -2,6 +2,7 @@
 
 #include "ControlObject.h"
 #include "ItemAttribute.h"
+#include "PlaybackCodes.h"
 #include "TaviscoView.h"
 
 namespace TextPagePreview {
@@ -15,17 +16,17 @@ bool play(CTaviscoView& view, int page, int window, int item, Stop stop)
     program.GetItem(current, page, window, item);
     if (!current)
         return false;
-    for (int kind = 0; kind < 4; ++kind)
-        if (kind != 1 || stop == Stop::AllPlayers)
+    for (int kind = 0; kind < PlayerKind::kCount; ++kind)
+        if (kind != PlayerKind::Text || stop == Stop::AllPlayers)
             if (CControlObject* player = view.preview(kind))
                 player->Stop();
     const std::shared_ptr<const PLAYITEMINFO> info = current->load();
-    WINDOWATTRIBUTE& record = view.previewRecord(1);
+    WINDOWATTRIBUTE& record = view.previewRecord(PlayerKind::Text);
     const ItemPlan plan = fillItemAttribute(record, windowInfo, *info, *info);
     // The preview shows the page opaque and without the play's per-pixel alpha.
     record.effectBlock.bTransparent = 0;
-    record.effectBlock.anClockOptions[9] = 0;
-    view.PlayPreview(1, plan.madeObjects);
+    record.effectBlock.anClockOptions[kPerPixelAlphaOption] = 0;
+    view.PlayPreview(PlayerKind::Text, plan.madeObjects);
     return true;
 }
 

@@ -752,23 +752,23 @@ void CTaviscoView::OnWindowRectChanged(const RECT& rect)
 void CTaviscoView::CreatePreviewControls()
 {
     const Handle parent = m_output.hostHandle();
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < PlayerKind::kCount; ++kind) {
         m_previews[kind] = std::make_unique<CControlObject>();
         m_previewAttr[kind] = WINDOWATTRIBUTE{};
         m_previewAttr[kind].nKind = kind;
     }
-    for (int kind = 0; kind < 4; ++kind)
+    for (int kind = 0; kind < PlayerKind::kCount; ++kind)
         m_previews[kind]->CreateOneControl(parent, currentThreadId(), m_previewAttr[kind]);
 }
 
 CControlObject* CTaviscoView::preview(int kind) const
 {
-    return kind >= 0 && kind < 4 ? m_previews[kind].get() : nullptr;
+    return kind >= 0 && kind < PlayerKind::kCount ? m_previews[kind].get() : nullptr;
 }
 
 WINDOWATTRIBUTE& CTaviscoView::previewRecord(int kind)
 {
-    return m_previewAttr[std::size_t(std::clamp(kind, 0, 3))];
+    return m_previewAttr[std::size_t(std::clamp(kind, 0, PlayerKind::kCount - 1))];
 }
 
 void CTaviscoView::PlayPreview(int kind, const std::vector<std::uint32_t>& made)
@@ -785,7 +785,7 @@ void CTaviscoView::PlayPreview(int kind, const std::vector<std::uint32_t>& made)
 
 void CTaviscoView::PreviewCapture(int first, int second)
 {
-    CControlObject* capture = preview(2);
+    CControlObject* capture = preview(PlayerKind::Capture);
     if (!capture)
         return;
     capture->PreviewTV(first, second);
@@ -795,7 +795,7 @@ void CTaviscoView::PreviewCapture(int first, int second)
 
 void CTaviscoView::SetPreviewVolume(long volume)
 {
-    if (CControlObject* video = preview(0))
+    if (CControlObject* video = preview(PlayerKind::Video))
         video->SetVolume(volume);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "FrameView.h"
+#include "PlaybackCodes.h"
 #include "ProgramData.h"
 #include "WinTypes.h"
 #include "WindowAttribute.h"
@@ -214,8 +215,8 @@ private:
     int m_nPage = -1;
     int m_nWindow = -1;
     CEngine m_engine;
-    std::array<std::unique_ptr<CControlObject>, 4> m_previews;
-    std::array<WINDOWATTRIBUTE, 4> m_previewAttr{};
+    std::array<std::unique_ptr<CControlObject>, PlayerKind::kCount> m_previews;
+    std::array<WINDOWATTRIBUTE, PlayerKind::kCount> m_previewAttr{};
     std::unique_ptr<CDXGraph> m_filterGraph;
     COLORREF m_crBack = 0x000000;
     COLORREF m_crFrame = 0xFF0000;

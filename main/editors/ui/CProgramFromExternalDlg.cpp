@@ -3,6 +3,7 @@
 #include "ControlObject.h"
 #include "LanguageCatalog.h"
 #include "PanelPreview.h"
+#include "PlaybackCodes.h"
 #include "Prompter.h"
 #include "TaviscoView.h"
 #include "ViewOutput.h"
@@ -21,14 +22,6 @@ enum ExternalLabel
     kExternalTopLabel,
     kExternalRightLabel,
     kExternalBottomLabel,
-};
-
-enum Player
-{
-    kTextPlayer = 1,
-    kVideoPlayer = 0,
-    kCapturePlayer = 2,
-    kProgramPlayer = 3,
 };
 
 } // namespace
@@ -96,16 +89,16 @@ void CProgramFromExternalDlg::playPreview(int page, int window, bool restartProg
     program.GetItem(item, page, window, 0);
     if (!item)
         return;
-    for (int player : {kTextPlayer, kVideoPlayer, kCapturePlayer})
+    for (int player : {PlayerKind::Text, PlayerKind::Video, PlayerKind::Capture})
         if (CControlObject* control = view.preview(player))
             control->Stop();
     if (restartProgram)
-        if (CControlObject* control = view.preview(kProgramPlayer))
+        if (CControlObject* control = view.preview(PlayerKind::Program))
             control->Stop();
     const std::shared_ptr<const PLAYITEMINFO> info = item->load();
-    WINDOWATTRIBUTE& record = view.previewRecord(kProgramPlayer);
+    WINDOWATTRIBUTE& record = view.previewRecord(PlayerKind::Program);
     const ItemPlan plan = PanelPreview::fill(record, windowInfo, *info, *info);
-    view.PlayPreview(kProgramPlayer, plan.madeObjects);
+    view.PlayPreview(PlayerKind::Program, plan.madeObjects);
 }
 
 void CProgramFromExternalDlg::save()

@@ -3,6 +3,7 @@
 #include "LanguageCatalog.h"
 #include "MessageIds.h"
 #include "OutputPainter.h"
+#include "PlaybackCodes.h"
 #include "RWRegistry.h"
 #include "TaviscoView.h"
 #include "WindowHost.h"
@@ -128,7 +129,7 @@ bool CChildWnd::LoadBackImage(const QString& path)
 void CChildWnd::SetPictureMode(bool flag, int mode)
 {
     m_bPicture = flag;
-    m_nPictureMode = std::clamp(mode, 0, 3);
+    m_nPictureMode = std::clamp(mode, int(PictureFit::Centre), int(PictureFit::Tile));
 }
 
 void CChildWnd::resetBackground()
