@@ -10,7 +10,7 @@ EffectNext runBlind(TextEffectState& state, bool horizontal)
 {
     if (state.m_bExitPhase) {
         // Text content shows the page and waits; every other mode runs the exit effect.
-        if (state.m_effect.nPictureMode == 2) {
+        if (state.m_effect.nPictureMode == PictureMode::Text) {
             state.copyWholeToFrame(state.m_dcPage);
             return EffectNext::GoOn;
         }

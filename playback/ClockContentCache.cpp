@@ -27,8 +27,8 @@ const Surface* ClockContentCache::contentPicture(const TextEffectState& window)
 bool ClockContentCache::contentIsWhole(const WINDOWEFFECTBLOCK& effect)
 {
     // A transparent page without a background picture is not painted at all.
-    return effect.nPictureMode == 2 ||
-           (effect.nPictureMode == 1 && (effect.bBackPicture || !effect.bTransparent));
+    return effect.nPictureMode == PictureMode::Text ||
+           (effect.nPictureMode == PictureMode::Picture && (effect.bBackPicture || !effect.bTransparent));
 }
 
 ClockContentCache::Held ClockContentCache::held(const TextEffectState& window, const Surface& picture,
@@ -56,7 +56,7 @@ bool ClockContentCache::holds(const TextEffectState& window, std::int64_t second
 {
     // The text drawn straight onto the frame (picture mode 0) is drawn every tick.
     const int mode = window.m_effect.nPictureMode;
-    if (mode != 1 && mode != 2)
+    if (mode != PictureMode::Picture && mode != PictureMode::Text)
         return false;
     const Content* shown = frameContent(window);
     return shown && shown->second == second &&
@@ -79,7 +79,8 @@ void ClockContentCache::remember(const TextEffectState& window, std::int64_t sec
     m_frame = held(window, window.m_dcFrame, content);
     const Surface* picture = contentPicture(window);
     // The analogue clock is drawn on the page: in mode 2 the strip shown holds no clock.
-    if (picture && (!withClock || (window.m_effect.nPictureMode == 1 && contentIsWhole(window.m_effect))))
+    if (picture && (!withClock || (window.m_effect.nPictureMode == PictureMode::Picture &&
+                                   contentIsWhole(window.m_effect))))
         m_source = held(window, *picture, content);
     else
         m_source = Held();
@@ -88,7 +89,9 @@ void ClockContentCache::remember(const TextEffectState& window, std::int64_t sec
 void ClockContentCache::contentDrawn(const TextEffectState& window, int source)
 {
     // Text drawn onto the frame changes the frame's key, which tells.
-    const Surface* picture = source == 1 ? &window.m_dcPage : source == 2 ? &window.m_dcStrip : nullptr;
+    const Surface* picture = source == PictureMode::Picture ? &window.m_dcPage
+                             : source == PictureMode::Text  ? &window.m_dcStrip
+                                                            : nullptr;
     // Only the picture of the window's picture mode is followed; a page that is not painted
     // at all keeps what it held.
     if (!picture || source != window.m_effect.nPictureMode || !contentIsWhole(window.m_effect))

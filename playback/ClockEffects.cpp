@@ -38,9 +38,9 @@ void present(TextEffectState& window)
 Surface* contentPictureOf(TextEffectState& window)
 {
     switch (window.m_effect.nPictureMode) {
-    case 1:
+    case PictureMode::Picture:
         return &window.m_dcPage;
-    case 2:
+    case PictureMode::Text:
         return &window.m_dcStrip;
     default:
         return nullptr;
@@ -112,7 +112,7 @@ std::optional<std::vector<QRect>> textChanges(const Surface& picture, const WIND
         return std::nullopt;
     const QString before = TextCodec::fromFixed(from.szText);
     const QString after = TextCodec::fromFixed(to.szText);
-    if (before == after || to.nPictureMode != 2)
+    if (before == after || to.nPictureMode != PictureMode::Text)
         return std::vector<QRect>();
     return std::vector<QRect>{textFootprint(picture, from, before).united(textFootprint(picture, to, after))};
 }
@@ -379,7 +379,7 @@ bool showHandChanges(TextEffectState& window, std::int64_t second, const ClockTe
     const WINDOWEFFECTBLOCK& effect = window.m_effect;
     ClockContentCache& cache = window.m_clockContent;
     // In mode 2 the strip is shown and the clock drawn on the page unseen.
-    if (effect.nPictureMode != 1 || !ClockContentCache::contentIsWhole(effect))
+    if (effect.nPictureMode != PictureMode::Picture || !ClockContentCache::contentIsWhole(effect))
         return false;
     const ClockContentCache::Content* held = cache.sourceContent(window);
     if (!held || !sameBlock(held->effect, effect))
@@ -424,17 +424,17 @@ void countdown(TextEffectState& window)
 
 void dateYearFirst(TextEffectState& window)
 {
-    dateText(window, ClockText::kDateYearFirstId);
+    dateText(window, EffectId::DateYearFirst);
 }
 
 void dateDayFirst(TextEffectState& window)
 {
-    dateText(window, ClockText::kDateDayFirstId);
+    dateText(window, EffectId::DateDayFirst);
 }
 
 void dateChinese(TextEffectState& window)
 {
-    dateText(window, ClockText::kDateChineseId);
+    dateText(window, EffectId::DateChinese);
 }
 
 void analogClock(TextEffectState& window)

@@ -90,20 +90,22 @@ QString countdown(const WINDOWEFFECTBLOCK& effect, std::int64_t now)
 
 QString dateTime(int effectId, const WINDOWEFFECTBLOCK& effect, std::int64_t now)
 {
-    if (effectId < kDateYearFirstId || effectId > kDateChineseId)
+    if (effectId < EffectId::DateYearFirst || effectId > EffectId::DateChinese)
         return QString();
     const LocalTime t = localTime(shiftedTime(effect, now));
     const int* date = effect.anDateShow;
     const int* show = effect.anCountdownShow;
     const bool twoDigitYear = date[2] != 0;
 
-    const char16_t* yearSign = effectId == kDateYearFirstId  ? u"-"
-                               : effectId == kDateDayFirstId ? u""
-                                                             : u"年";
-    const char16_t* monthSign = effectId == kDateYearFirstId  ? u"-"
-                                : effectId == kDateDayFirstId ? u"/"
-                                                              : u"月";
-    const char16_t* daySign = effectId == kDateYearFirstId ? u"" : effectId == kDateDayFirstId ? u"/" : u"日";
+    const char16_t* yearSign = effectId == EffectId::DateYearFirst  ? u"-"
+                               : effectId == EffectId::DateDayFirst ? u""
+                                                                    : u"年";
+    const char16_t* monthSign = effectId == EffectId::DateYearFirst  ? u"-"
+                                : effectId == EffectId::DateDayFirst ? u"/"
+                                                                     : u"月";
+    const char16_t* daySign = effectId == EffectId::DateYearFirst  ? u""
+                              : effectId == EffectId::DateDayFirst ? u"/"
+                                                                   : u"日";
 
     const QString year =
         date[3] ? number(twoDigitYear ? t.year % 100 : t.year, twoDigitYear ? 2 : 4) + str(yearSign)
@@ -120,9 +122,9 @@ QString dateTime(int effectId, const WINDOWEFFECTBLOCK& effect, std::int64_t now
     const QString space = QStringLiteral(" ");
 
     switch (effectId) {
-    case kDateYearFirstId:
+    case EffectId::DateYearFirst:
         return year + month + day + space + weekday + space + hour + minute + second + space + halfDay;
-    case kDateDayFirstId:
+    case EffectId::DateDayFirst:
         return day + month + year + space + weekday + space + hour + minute + second + space + halfDay;
     default:
         return year + month + day + space + weekday + space + hour + minute + second + halfDay;

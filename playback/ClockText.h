@@ -1,21 +1,16 @@
 #pragma once
 
+#include "PlaybackCodes.h"
 #include "WindowAttribute.h"
 
 #include <QString>
 
 #include <cstdint>
 
-// The texts of the countdown (4100) and of the date and time styles (4101 to 4104), built
-// from an item's effect block and a time value (seconds since 1970-01-01 UTC, broken down
-// in the local time zone). Pure functions; any thread.
+// The texts of the countdown and of the date and time styles (EffectId::Countdown to
+// AnalogClock), built from an item's effect block and a time value (seconds since
+// 1970-01-01 UTC, broken down in the local time zone). Pure functions; any thread.
 namespace ClockText {
-
-constexpr int kCountdownId = 4100;
-constexpr int kDateYearFirstId = 4101;
-constexpr int kDateDayFirstId = 4102;
-constexpr int kDateChineseId = 4103;
-constexpr int kAnalogClockId = 4104;
 
 // Local breakdown of a time value. When it cannot be formed the fields hold the failure
 // values: day, month, year and weekday 0, hour, minute and second -1.
@@ -41,7 +36,7 @@ QString weekdayName(int weekday);
 // The countdown's days, hours, minutes and seconds to stTarget; empty when the target is
 // not a valid date and time.
 QString countdown(const WINDOWEFFECTBLOCK& effect, std::int64_t now);
-// The date and time text of style 4101, 4102 or 4103; empty for any other id.
+// The date and time text of DateYearFirst, DateDayFirst or DateChinese; empty for any other id.
 QString dateTime(int effectId, const WINDOWEFFECTBLOCK& effect, std::int64_t now);
 // The analogue clock's date line: month and day without leading zeros.
 QString clockDateLine(const LocalTime& time);

@@ -3,6 +3,7 @@
 #include "DrawingObjects.h"
 #include "FontFaceTable.h"
 #include "MessageIds.h"
+#include "PlaybackCodes.h"
 #include "PlaybackPlatform.h"
 #include "ShowTextDlg.h"
 #include "TVCapFilter.h"
@@ -12,14 +13,6 @@
 #include <atomic>
 
 namespace {
-
-enum Kind
-{
-    kVideoKind = 0,
-    kTextKind = 1,
-    kTvKind = 2,
-    kProgramKind = 3,
-};
 
 // Windows created by all control objects of the process; each new one would take
 // control id 2024 plus the count before it.
@@ -57,8 +50,8 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
 
     const QRect rect = toQRect(attribute.rcWindow);
     switch (attribute.nKind) {
-    case kTextKind:
-    case kProgramKind: {
+    case PlayerKind::Text:
+    case PlayerKind::Program: {
         std::unique_ptr<CShowTextDlg> window = CShowTextDlg::create(parent, rect);
         if (!window)
             return 0;
@@ -66,7 +59,7 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
         window->shell().move(rect);
         window->shell().raise();
         window->SetThreadId(threadId);
-        if (attribute.nKind == kProgramKind) {
+        if (attribute.nKind == PlayerKind::Program) {
             window->SetExternalProgramMode(true);
             window->SetProgram(TextCodec::fromFixed(attribute.textBlock.szFile));
         } else {
@@ -76,7 +69,7 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
         m_textWindow = std::move(window);
         return 1;
     }
-    case kVideoKind: {
+    case PlayerKind::Video: {
         std::unique_ptr<CVideoWnd> window = CVideoWnd::create(parent, rect);
         if (!window)
             return 0;
@@ -87,7 +80,7 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
         m_videoWindow = std::move(window);
         return 1;
     }
-    case kTvKind: {
+    case PlayerKind::Capture: {
         // The preview is made and shown, but creating it never reports success.
         if (std::unique_ptr<TVCapFilter> window = TVCapFilter::create(parent, rect)) {
             window->move(rect);
@@ -104,7 +97,7 @@ int CControlObject::CreateOneControl(HWND parent, std::uint32_t threadId, WINDOW
 void CControlObject::InitWinAttr(WINDOWATTRIBUTE& attribute)
 {
     attribute.rcWindow = RECT{0, 0, 100, 100};
-    attribute.nKind = 0;
+    attribute.nKind = PlayerKind::Video;
     WINDOWTEXTBLOCK& text = attribute.textBlock;
     text.rcContent = attribute.rcWindow;
     text.hGdiObject = 0;
@@ -123,7 +116,7 @@ void CControlObject::InitWinAttr(WINDOWATTRIBUTE& attribute)
     effect.crBack = 0;
     effect.crText = 0xFFFFFF;
     effect.hPicture = 0;
-    effect.nEffect = 4000;
+    effect.nEffect = EffectId::Static;
     effect.szText[0] = 0;
     effect.bBackPicture = 0;
     effect.nSpeed = 100;
@@ -155,7 +148,7 @@ void CControlObject::Play(WINDOWATTRIBUTE attribute)
     window.shell().setVisible(true);
     window.SetStopped(0);
     window.shell().move(rect);
-    if (attribute.nKind == kProgramKind) {
+    if (attribute.nKind == PlayerKind::Program) {
         window.SetProgram(TextCodec::fromFixed(attribute.textBlock.szFile));
         window.SetProgramMargins(attribute.textBlock.rcContent);
     } else

@@ -2,7 +2,8 @@
 
 struct TextEffectState;
 
-// The exit effects (4000 to 4010) that run after an entry effect has held its picture.
+// The exit effects (ExitEffectId, PlaybackCodes.h) that run after an entry effect has held
+// its picture.
 namespace ExitEffects {
 
 // Draws one step of exit effect `id` into the frame; true when the exit is over and the

@@ -31,7 +31,7 @@ EffectNext fade(TextEffectState& state, bool in)
         return EffectNext::GoOn;
     }
     switch (state.m_effect.nPictureMode) {
-    case 1:
+    case PictureMode::Picture:
         // One pass from the two pictures where it can (the frame written once, not read);
         // else the page copied whole and the strip blended over it.
         if (state.m_dcFrame.blendOverFrom(area, state.m_dcPage, state.m_dcStrip, blend.constantAlpha))
@@ -39,7 +39,7 @@ EffectNext fade(TextEffectState& state, bool in)
         state.copyWholeToFrame(state.m_dcPage);
         state.m_dcFrame.blendFrom(area, state.m_dcStrip, area, blend);
         break;
-    case 2:
+    case PictureMode::Text:
         // The strip blended over itself stays as it is.
         state.copyWholeToFrame(state.m_dcStrip);
         break;

@@ -1,5 +1,7 @@
 #include "MoveScanEffects.h"
 
+#include "PlaybackCodes.h"
+
 #include <algorithm>
 
 namespace {
@@ -59,7 +61,7 @@ EffectNext showStatic(TextEffectState& state)
 EffectNext moveLeft(TextEffectState& state)
 {
     // A move to the left always leaves by moving on to the left.
-    state.m_effect.nExitEffect = 4001;
+    state.m_effect.nExitEffect = EffectId::MoveLeft;
     return runMoveScan(state, {state.m_rcWindow.width(), false,
                                [](int n, int w, int h) {
                                    return Step{{0, 0}, {w, h}, {n - w, 0}};

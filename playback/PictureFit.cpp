@@ -20,10 +20,10 @@ void place(Surface& target, const Surface& picture, int fit, const QSize& client
             target.stretchFrom(to, picture, whole);
     };
     switch (fit) {
-    case 0:
+    case Centre:
         put(QRect((W - w) / 2, (H - h) / 2, w, h));
         break;
-    case 1:
+    case Zoom:
         if (W <= 0 || H <= 0)
             break;
         if (double(w) / W > double(h) / H) {
@@ -34,10 +34,10 @@ void place(Surface& target, const Surface& picture, int fit, const QSize& client
             put(QRect((W - fitted) / 2, 0, fitted, H));
         }
         break;
-    case 2:
+    case Stretch:
         put(QRect(0, 0, W, H));
         break;
-    case 3:
+    case Tile:
         for (int y = 0; y <= H; y += h)
             for (int x = 0; x <= W; x += w)
                 put(QRect(x, y, w, h));

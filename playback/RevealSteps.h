@@ -12,16 +12,16 @@ namespace RevealSteps {
 inline const Surface* pageWhenShown(const TextEffectState& state)
 {
     const int mode = state.m_effect.nPictureMode;
-    return mode == 1 || mode == 2 ? &state.m_dcPage : nullptr;
+    return mode == PictureMode::Picture || mode == PictureMode::Text ? &state.m_dcPage : nullptr;
 }
 
 // What an out-to-in shape shows over the page: the strip in mode 1, the page in mode 2.
 inline const Surface* shrinkingSource(const TextEffectState& state)
 {
     switch (state.m_effect.nPictureMode) {
-    case 1:
+    case PictureMode::Picture:
         return &state.m_dcStrip;
-    case 2:
+    case PictureMode::Text:
         return &state.m_dcPage;
     default:
         return nullptr;
@@ -31,7 +31,7 @@ inline const Surface* shrinkingSource(const TextEffectState& state)
 // The fill rule of an out-to-in polygon: winding in mode 1, alternate otherwise.
 inline FillRule shrinkingRule(const TextEffectState& state)
 {
-    return state.m_effect.nPictureMode == 1 ? FillRule::Winding : FillRule::Alternate;
+    return state.m_effect.nPictureMode == PictureMode::Picture ? FillRule::Winding : FillRule::Alternate;
 }
 
 // Copies the effect area of `source` whole into the frame through `shape`, which stays

@@ -5,6 +5,7 @@
 #include "ExitEffects.h"
 #include "ExternalProgram.h"
 #include "PictureFit.h"
+#include "PlaybackCodes.h"
 #include "PlaybackPlatform.h"
 #include "TextEffectTable.h"
 
@@ -13,9 +14,7 @@
 
 namespace {
 
-constexpr int kEffectFileId = 4200;
 constexpr int kTextInterval = 60; // milliseconds per tick of the text effects
-constexpr int kPerPixelAlphaOption = 9;
 
 } // namespace
 
@@ -51,7 +50,7 @@ void CShowTextDlg::SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect)
     m_state.m_nHoldCount = 0;
     m_state.m_bExitPhase = 0;
 
-    if (m_state.m_effect.nEffect == kEffectFileId) {
+    if (m_state.m_effect.nEffect == EffectId::EffectFile) {
         // The file sets the frame rate; one that cannot be played ends the item on its
         // first tick, at the text effects' rate.
         m_nInterval = m_state.m_effectFile.load(m_strFile, rect.size()) ? m_state.m_effectFile.framePeriodMs()
@@ -235,7 +234,7 @@ TextWindowShell::Output CShowTextDlg::outputMode() const
 {
     if (!m_state.m_effect.bTransparent)
         return TextWindowShell::Output::Opaque;
-    if (m_state.m_effect.nPictureFit != PictureFit::kTextPage)
+    if (m_state.m_effect.nPictureFit != PictureFit::TextPage)
         return TextWindowShell::Output::ColourKey;
     return m_state.m_effect.anClockOptions[kPerPixelAlphaOption] == 1 ? TextWindowShell::Output::PerPixelAlpha
                                                                       : TextWindowShell::Output::Opaque;

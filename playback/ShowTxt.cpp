@@ -7,6 +7,7 @@
 #include "DrawingObjects.h"
 #include "MessageIds.h"
 #include "PictureFit.h"
+#include "PlaybackCodes.h"
 #include "PlaybackPlatform.h"
 #include "Prompter.h"
 #include "TextCodec.h"
@@ -190,14 +191,14 @@ void CShowTxt::DrawContent(int contentType)
         m_nLastTextHeight = 0;
         m_bContentChanged = 0;
     }
-    if (contentType != 0) {
+    if (contentType != PictureMode::Frame) {
         m_dcContent.fill(m_effect.bTransparent ? 0 : m_effect.crBack);
         if (m_effect.bBackPicture)
             if (const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture))
                 PictureFit::place(m_dcContent, *picture, m_effect.nPictureFit, m_rcClient.size(),
                                   &m_effect.crBack);
     }
-    if (contentType != 0 && contentType != 2)
+    if (contentType != PictureMode::Frame && contentType != PictureMode::Text)
         return;
     DrawContext context(m_dcContent);
     context.selectFont(DrawingObjects::font(m_effect.hFont));
@@ -316,15 +317,15 @@ void CShowTxt::RenderStepB(int effectId)
 
 CShowTxt::Step CShowTxt::renderStep(int effectId, bool rendererB)
 {
-    if (effectId >= ClockText::kCountdownId && effectId <= ClockText::kAnalogClockId) {
+    if (effectId >= EffectId::Countdown && effectId <= EffectId::AnalogClock) {
         renderClock(effectId);
         return Step::Drawn;
     }
-    if (effectId == 4000 && !rendererB) {
+    if (effectId == EffectId::Static && !rendererB) {
         copyToFrame(QPoint(0, 0), m_rcClient.size(), QPoint(0, 0));
         return Step::Drawn;
     }
-    if (effectId >= 4001 && effectId <= 4008)
+    if (effectId >= EffectId::MoveLeft && effectId <= EffectId::ScanUp)
         return moveStep(effectId);
     return Step::None;
 }
@@ -332,7 +333,7 @@ CShowTxt::Step CShowTxt::renderStep(int effectId, bool rendererB)
 void CShowTxt::renderClock(int effectId)
 {
     const std::int64_t now = Clock::instance().secondsSinceEpoch();
-    if (effectId == ClockText::kAnalogClockId) {
+    if (effectId == EffectId::AnalogClock) {
         DrawContent(m_effect.nPictureMode);
         const ClockText::LocalTime t = ClockText::localTime(ClockText::shiftedTime(m_effect, now));
         ClockEffects::HandAngles hands;
@@ -342,9 +343,8 @@ void CShowTxt::renderClock(int effectId)
         if (!m_dcContent.isNull())
             ClockEffects::drawAnalogClock(m_dcContent, m_rcClient, m_effect, t, hands);
     } else {
-        const QString text = effectId == ClockText::kCountdownId
-                                 ? ClockText::countdown(m_effect, now)
-                                 : ClockText::dateTime(effectId, m_effect, now);
+        const QString text = effectId == EffectId::Countdown ? ClockText::countdown(m_effect, now)
+                                                             : ClockText::dateTime(effectId, m_effect, now);
         // Behind the item's own text, cut to what the text field holds.
         const int start = std::clamp(m_nFixedTextLen, 0, kPlayTextLength - 1);
         TextCodec::toFixed(text, m_effect.szText + start, std::size_t(kPlayTextLength - start));
@@ -354,38 +354,39 @@ void CShowTxt::renderClock(int effectId)
     m_dcFrame.copyFrom(0, 0, clientWidth(), clientHeight(), m_dcContent, 0, 0);
 }
 
-// The moves (4001 to 4004) and scans (4005 to 4008) of the text window, with the tick
+// The moves (MoveLeft to MoveUp) and scans (ScanLeft to ScanUp) of the text window, with the tick
 // count as their progress in pixels.
 CShowTxt::Step CShowTxt::moveStep(int effectId)
 {
     const int w = clientWidth();
     const int h = clientHeight();
-    const bool across = effectId == 4001 || effectId == 4002 || effectId == 4005 || effectId == 4006;
+    const bool across = effectId == EffectId::MoveLeft || effectId == EffectId::MoveRight ||
+                        effectId == EffectId::ScanLeft || effectId == EffectId::ScanRight;
     const int extent = across ? w : h;
     const int n = std::clamp(m_nTick, 0, extent);
     switch (effectId) {
-    case 4001:
+    case EffectId::MoveLeft:
         copyToFrame({0, 0}, {w, h}, {n - w, 0});
         break;
-    case 4002:
+    case EffectId::MoveRight:
         copyToFrame({0, 0}, {w, h}, {w - n, 0});
         break;
-    case 4003:
+    case EffectId::MoveDown:
         copyToFrame({0, 0}, {w, h}, {0, h - n});
         break;
-    case 4004:
+    case EffectId::MoveUp:
         copyToFrame({0, 0}, {w, h}, {0, n - h});
         break;
-    case 4005:
+    case EffectId::ScanLeft:
         copyToFrame({w - n, 0}, {n, h}, {w - n, 0});
         break;
-    case 4006:
+    case EffectId::ScanRight:
         copyToFrame({0, 0}, {n, h}, {0, 0});
         break;
-    case 4007:
+    case EffectId::ScanDown:
         copyToFrame({0, 0}, {w, n}, {0, 0});
         break;
-    default:
+    default: // ScanUp
         copyToFrame({0, h - n}, {w, n}, {0, h - n});
         break;
     }

@@ -15,9 +15,9 @@ QString TextEffectState::text() const
 const Surface* TextEffectState::sourcePicture() const
 {
     switch (m_effect.nPictureMode) {
-    case 1:
+    case PictureMode::Picture:
         return &m_dcPage;
-    case 2:
+    case PictureMode::Text:
         return &m_dcStrip;
     default:
         return nullptr;
@@ -61,7 +61,7 @@ void TextEffectState::placePicture(Surface& target, bool keyed)
     const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture);
     if (!picture || picture->isNull())
         return;
-    if (m_effect.nPictureFit == PictureFit::kTextPage) {
+    if (m_effect.nPictureFit == PictureFit::TextPage) {
         if (!keyed)
             target.copyFrom(0, 0, picture->width(), picture->height(), *picture, 0, 0);
         return;
@@ -74,7 +74,7 @@ void TextEffectState::DrawContent(int source)
 {
     const bool withPicture = m_effect.bBackPicture != 0;
     switch (source) {
-    case 1:
+    case PictureMode::Picture:
         if (withPicture) {
             m_dcPage.fill(m_effect.crBack);
             placePicture(m_dcPage, false);
@@ -82,13 +82,13 @@ void TextEffectState::DrawContent(int source)
             m_dcPage.fill(m_effect.crBack);
         }
         break;
-    case 2:
+    case PictureMode::Text:
         m_dcStrip.fill(m_effect.crBack);
         if (withPicture)
             placePicture(m_dcStrip, true);
         drawText(m_dcStrip);
         break;
-    case 0:
+    case PictureMode::Frame:
         if (!withPicture)
             drawText(m_dcFrame);
         break;
@@ -191,7 +191,7 @@ EffectNext TextEffectState::hold(HoldEnd end, int scale)
 {
     if (!holdTick(scale))
         return EffectNext::Hold;
-    if (end == HoldEnd::FinishTextElseExit && m_effect.nPictureMode == 2)
+    if (end == HoldEnd::FinishTextElseExit && m_effect.nPictureMode == PictureMode::Text)
         return EffectNext::Finish;
     enterExitPhase();
     return EffectNext::Hold;

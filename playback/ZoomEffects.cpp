@@ -77,13 +77,13 @@ void plainCopy(TextEffectState& state, const QRect& rect, const Surface& source)
 void draw(TextEffectState& state, const Zoom& zoom, const EffectArea& area, const QRect& rect)
 {
     switch (state.m_effect.nPictureMode) {
-    case 1:
+    case PictureMode::Picture:
         if (zoom.shrinks)
             shrunkCopy(state, rect, area);
         else
             scaledCopy(state, rect, state.m_dcPage, area);
         break;
-    case 2:
+    case PictureMode::Text:
         switch (zoom.textStep) {
         case TextStep::PlainCopy:
             plainCopy(state, rect, state.m_dcStrip);
@@ -109,11 +109,11 @@ void draw(TextEffectState& state, const Zoom& zoom, const EffectArea& area, cons
 EffectNext runZoom(TextEffectState& state, const Zoom& zoom)
 {
     if (state.m_bExitPhase) {
-        if (state.m_effect.nPictureMode == 2 && zoom.textExit == TextExit::CopyPage) {
+        if (state.m_effect.nPictureMode == PictureMode::Text && zoom.textExit == TextExit::CopyPage) {
             state.copyWholeToFrame(state.m_dcPage);
             return EffectNext::GoOn;
         }
-        if (state.m_effect.nPictureMode == 2 && zoom.textExit == TextExit::Nothing)
+        if (state.m_effect.nPictureMode == PictureMode::Text && zoom.textExit == TextExit::Nothing)
             return EffectNext::GoOn;
         return state.exitPhase();
     }

@@ -1,83 +1,49 @@
 #include "PanelLists.h"
 
+#include "EffectCatalogue.h"
 #include "LanguageCatalog.h"
+#include "PlaybackCodes.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace PanelLists {
 
+namespace {
+
+// The keys of `ids` in the catalogue, in the order given.
+template <std::size_t N> std::array<const char*, N> keysOf(const std::array<std::int32_t, N>& ids)
+{
+    std::array<const char*, N> keys{};
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = EffectCatalogue::keyOf(ids[i]);
+    return keys;
+}
+
+} // namespace
+
 const std::array<const char*, 55>& effectKeys()
 {
-    static const std::array<const char*, 55> keys = {
-        "IS_SHOWSTATIC",
-        "IS_MOVE_LEFT",
-        "IS_MOVE_RIGHT",
-        "IS_MOVE_DOWN",
-        "IS_MOVE_UP",
-        "IS_SCAN_LEFT",
-        "IS_SCAN_RIGHT",
-        "IS_SCAN_DOWN",
-        "IS_SCAN_UP",
-        "IS_MOVE_LEFTTOP_TO_RIGHTBOTTOM",
-        "IS_MOVE_RIGHTTOP_TO_LEFTBOTTOM",
-        "IS_MOVE_LEFTBOTTOM_TO_RIGHTTOP",
-        "IS_MOVE_RIGHTBOTTOM_TO_LEFTTOP",
-        "IS_ZOOM_IN_TO_OUT",
-        "IS_ZOOM_OUT_TO_IN",
-        "IS_ZOOM_LEFTTOP_TO_RIGHTBOTTOM",
-        "IS_ZOOM_RIGHTTOP_TO_LEFTBOTTOM",
-        "IS_ZOOM_LEFTBOTTOM_TO_RIGHTTOP",
-        "IS_ZOOM_RIGHTBOT_TO_MTOLEFTTOP",
-        "IS_CLOSE_HORIZONTAL",
-        "IS_CLOSE_VERTICAL",
-        "IS_OPEN_HORIZONTAL",
-        "IS_OPEN_VERTICAL",
-        "IS_DIAMOND_IN_TO_OUT",
-        "IS_DIAMOND_OUT_TO_IN",
-        "IS_CIRCLE_IN_TO_OUT",
-        "IS_CIRCLE_OUT_TO_IN",
-        "IS_RECT_IN_TO_OUT",
-        "IS_RECT_OUT_TO_IN",
-        "IS_CROSS_IN_TO_OUT",
-        "IS_CROSS_OUT_TO_IN",
-        "IS_ELLIPSE_IN_TO_OUT",
-        "IS_ELLIPSE_OUT_TO_IN",
-        "IS_TRIANGLE_IN_TO_OUT",
-        "IS_TRIANGLE_OUT_TO_IN",
-        "IS_HORIZONTAL_BLIND",
-        "IS_VERTICAL_BLIND",
-        "IS_VERTICAL_GRID",
-        "IS_HORIZONTAL_GRID",
-        "IS_MOSAIC_SMALL",
-        "IS_MOSAIC_MIDDLE",
-        "IS_MOSAIC_BIT",
-        "IS_FROMALLSIDES",
-        "IS_FADE_IN",
-        "IS_FADE_OUT",
-        "IS_HORIZONTAL_CHESSBOARD",
-        "IS_VERTICAL_CHESSBOARD",
-        "IS_RADAR_1",
-        "IS_RADAR_2",
-        "IS_RADAR_3",
-        "IS_RADAR_4",
-        "IS_RADAR_5",
-        "IS_RADAR_6",
-        "IS_RADAR_7",
-        "IS_RADAR_8",
-    };
+    static const std::array<const char*, 55> keys = [] {
+        std::array<std::int32_t, 55> ids{};
+        for (std::size_t position = 0; position < ids.size(); ++position)
+            ids[position] = EffectId::transition(std::int32_t(position));
+        return keysOf(ids);
+    }();
     return keys;
 }
 
 const std::array<const char*, 11>& exitEffectKeys()
 {
-    static const std::array<const char*, 11> keys = {
-        "IS_SHOWSTATIC", "IS_MOVE_LEFT", "IS_MOVE_RIGHT", "IS_MOVE_DOWN", "IS_MOVE_UP",  "IS_SCAN_LEFT",
-        "IS_SCAN_RIGHT", "IS_SCAN_DOWN", "IS_SCAN_UP",    "IS_FADE_IN",   "IS_FADE_OUT",
-    };
+    // The moves and scans leave the way they enter; the exit list then offers the two fades.
+    static const std::array<const char*, 11> keys = keysOf(std::array<std::int32_t, 11>{
+        EffectId::Static, EffectId::MoveLeft, EffectId::MoveRight, EffectId::MoveDown, EffectId::MoveUp,
+        EffectId::ScanLeft, EffectId::ScanRight, EffectId::ScanDown, EffectId::ScanUp, EffectId::FadeIn,
+        EffectId::FadeOut});
     return keys;
 }
 
@@ -108,7 +74,7 @@ const std::array<int, 21>& fontSizes()
 
 int effectId(int position)
 {
-    return kEffectIdBase + position;
+    return EffectId::transition(position);
 }
 
 int fontHeight(int points, int dpi)

@@ -8,9 +8,10 @@
 // is the position) and the numbers behind them.
 namespace PanelLists {
 
-// The transition effects; the playback library's effect id is 4000 plus the position.
+// The transition effects, taken from the playback library's catalogue; the effect id is
+// EffectId::transition(position).
 const std::array<const char*, 55>& effectKeys();
-// The exit effects of pictures in a file window; the id is again 4000 plus the position.
+// The exit effects of pictures in a file window; the id is ExitEffectId::fromPosition(position).
 const std::array<const char*, 11>& exitEffectKeys();
 // Window border styles: none, single line, multiple lines.
 const std::array<const char*, 3>& borderStyleKeys();
@@ -25,10 +26,7 @@ constexpr int kDefaultFontSizeIndex = 4;
 constexpr int kMinFontSize = 8;
 constexpr int kMaxFontSize = 128;
 
-constexpr int kEffectIdBase = 4000;
 constexpr int kBorderSingleLine = 1;
-// The date and clock panel's style of the analog clock (the three before it are dates).
-constexpr int kAnalogClockStyle = 3;
 
 int effectId(int position);
 // The font height of `points` on a screen of `dpi` logical pixels per inch: minus
@@ -42,7 +40,7 @@ template <std::size_t N> QStringList texts(const std::array<const char*, N>& key
 {
     return texts(keys.data(), int(N));
 }
-// The date and clock panel's display styles: three sample dates and the analog clock.
+// The date and clock panel's display styles (DateStyle): three sample dates and the analog clock.
 QStringList dateStyles();
 
 } // namespace PanelLists

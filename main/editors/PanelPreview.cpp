@@ -1,6 +1,7 @@
 #include "PanelPreview.h"
 
 #include "ControlObject.h"
+#include "PlaybackCodes.h"
 #include "ProgramData.h"
 #include "RegularFile.h"
 #include "TextCodec.h"
@@ -72,7 +73,7 @@ ItemPlan fill(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYI
     case KindWeather:
         // The panel shows the three lines as a static, opaque text.
         setPreviewText(record, item.strText);
-        effect.nTextKind = 1;
+        effect.nTextKind = TextKind::Static;
         effect.bTransparent = 0;
         break;
     case KindFile:
@@ -100,12 +101,12 @@ bool play(ViewPreviews& previews, const CProgramData& program, int page, int win
         return false;
     // A file window may switch between the video and the text player: every player stops.
     // The other kinds keep the text player running and play over it.
-    for (int kind = 0; kind < 4; ++kind)
-        if (kind != 1 || info->nKind == KindFile)
+    for (int kind = 0; kind < PlayerKind::kCount; ++kind)
+        if (kind != PlayerKind::Text || info->nKind == KindFile)
             if (CControlObject* player = previews.player(kind))
                 player->Stop();
     const bool video = info->nKind == KindFile && info->nFileType == FileTypeOther;
-    const int playerKind = video ? 0 : 1;
+    const int playerKind = video ? PlayerKind::Video : PlayerKind::Text;
     WINDOWATTRIBUTE& record = previews.record(playerKind);
     const ItemPlan plan = fill(record, windowInfo, *info, *first->load());
     previews.play(playerKind, plan.madeObjects);

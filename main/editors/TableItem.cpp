@@ -2,20 +2,13 @@
 
 #include "DrawingObjects.h"
 #include "PanelLists.h"
+#include "PlaybackCodes.h"
 #include "ProgramData.h"
 #include "Surface.h"
 #include "UnaidedObject.h"
 #include "ViewPreviews.h"
 
 #include <vector>
-
-namespace {
-
-constexpr int kTextPlayer = 1;
-constexpr int kPictureTiled = 3;   // placement of the table's picture in the window
-constexpr int kPictureContent = 1; // the picture is the content, not a text's background
-
-} // namespace
 
 namespace TableItem {
 
@@ -75,7 +68,7 @@ bool preview(ViewPreviews& previews, const CProgramData& program, const SharedPl
     program.GetWindow(windowInfo, page, window);
     const std::shared_ptr<const PLAYITEMINFO> info = item.load();
     previews.stopAll();
-    WINDOWATTRIBUTE& record = previews.record(kTextPlayer);
+    WINDOWATTRIBUTE& record = previews.record(PlayerKind::Text);
     const RECT& rect = windowInfo.rcWindow;
     record.rcWindow = rect;
     record.textBlock.rcContent = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
@@ -83,8 +76,9 @@ bool preview(ViewPreviews& previews, const CProgramData& program, const SharedPl
     effect.nEffect = PanelLists::effectId(info->nEffect);
     effect.nSpeed = info->nSpeed;
     effect.bBackPicture = 1;
-    effect.nPictureMode = kPictureContent;
-    effect.nPictureFit = kPictureTiled;
+    // The table's picture is the content, not a text's background, tiled over the window.
+    effect.nPictureMode = PictureMode::Picture;
+    effect.nPictureFit = PictureFit::Tile;
     // A table is opaque: a transparent flag left by an earlier text preview would key out
     // its black cells.
     effect.bTransparent = 0;
@@ -92,7 +86,7 @@ bool preview(ViewPreviews& previews, const CProgramData& program, const SharedPl
     std::vector<std::uint32_t> made;
     if (effect.hPicture != kNoHandle)
         made.push_back(effect.hPicture);
-    previews.play(kTextPlayer, made);
+    previews.play(PlayerKind::Text, made);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ControlObject.h"
 #include "ItemAttribute.h"
+#include "PlaybackCodes.h"
 #include "ProgramData.h"
 #include "ViewPreviews.h"
 
@@ -15,17 +16,17 @@ bool play(ViewPreviews& previews, const CProgramData& program, int page, int win
     program.GetItem(current, page, window, item);
     if (!current)
         return false;
-    for (int kind = 0; kind < 4; ++kind)
-        if (kind != 1 || stop == Stop::AllPlayers)
+    for (int kind = 0; kind < PlayerKind::kCount; ++kind)
+        if (kind != PlayerKind::Text || stop == Stop::AllPlayers)
             if (CControlObject* player = previews.player(kind))
                 player->Stop();
     const std::shared_ptr<const PLAYITEMINFO> info = current->load();
-    WINDOWATTRIBUTE& record = previews.record(1);
+    WINDOWATTRIBUTE& record = previews.record(PlayerKind::Text);
     const ItemPlan plan = fillItemAttribute(record, windowInfo, *info, *info);
     // The preview shows the page opaque and without the play's per-pixel alpha.
     record.effectBlock.bTransparent = 0;
-    record.effectBlock.anClockOptions[9] = 0;
-    previews.play(1, plan.madeObjects);
+    record.effectBlock.anClockOptions[kPerPixelAlphaOption] = 0;
+    previews.play(PlayerKind::Text, plan.madeObjects);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "EngineLog.h"
 #include "ItemResources.h"
 #include "LanguageCatalog.h"
+#include "PlaybackCodes.h"
 #include "RegularFile.h"
 #include "RepeatFilter.h"
 #include "TextCodec.h"
@@ -98,10 +99,10 @@ ItemPlan textPlan(int delayMs = 0)
 
 ItemPlan fillEffectFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const QString& path)
 {
-    record.nKind = 1;
+    record.nKind = PlayerKind::Text;
     setGeometry(record, window);
     setPath(record, path);
-    record.effectBlock.nEffect = kEffectFileId;
+    record.effectBlock.nEffect = EffectId::EffectFile;
     record.effectBlock.nSpeed = kEffectFileSpeed;
     return textPlan();
 }
@@ -110,17 +111,17 @@ ItemPlan fillFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
     if (item.nFileType == FileTypePicture) {
-        record.nKind = 1;
+        record.nKind = PlayerKind::Text;
         setGeometry(record, window);
         effect.nItemParam = item.nEffectParam;
-        effect.nExitEffect = kEffectIdBase + item.nExitEffect;
+        effect.nExitEffect = ExitEffectId::fromPosition(item.nExitEffect);
         effect.crBack = item.crBack;
         effect.crText = item.crText;
         ItemPlan plan = textPlan();
         loadPicture(effect.hPicture, item.strPath, plan);
         effect.nPictureFit = item.nPictureMode;
-        effect.nPictureMode = 1;
-        effect.nEffect = kEffectIdBase + item.nEffect;
+        effect.nPictureMode = PictureMode::Picture;
+        effect.nEffect = EffectId::transition(item.nEffect);
         effect.bBackPicture = 1;
         effect.nSpeed = item.nSpeed;
         effect.nStay = item.nStayTime;
@@ -129,7 +130,7 @@ ItemPlan fillFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
     if (item.nFileType == FileTypeEffect)
         return fillEffectFile(record, window, item.strPath);
 
-    record.nKind = 0;
+    record.nKind = PlayerKind::Video;
     setGeometry(record, window);
     setPath(record, item.strPath);
     record.textBlock.anReserved[3] = 0; // byte 56
@@ -145,20 +146,20 @@ ItemPlan fillRenderedPage(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window,
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
     ItemPlan plan = textPlan(item.nKind == KindText ? kTextDelayMs : 0);
-    record.nKind = 1;
+    record.nKind = PlayerKind::Text;
     setGeometry(record, window);
     effect.hPicture = item.hBitmap ? CopyBitmap(item.hBitmap) : 0;
     if (effect.hPicture)
         plan.madeObjects.push_back(effect.hPicture);
-    effect.nPictureFit = 4;
-    effect.nPictureMode = 1;
-    effect.nEffect = kEffectIdBase + item.nEffect;
+    effect.nPictureFit = PictureFit::TextPage;
+    effect.nPictureMode = PictureMode::Picture;
+    effect.nEffect = EffectId::transition(item.nEffect);
     effect.bBackPicture = 1;
     effect.nSpeed = item.nSpeed;
     effect.bTransparent = item.bTransparent;
     if (item.nKind == KindText) {
         effect.nStay = item.nStayTime;
-        effect.anClockOptions[9] = 1; // byte 1840: per-pixel alpha output
+        effect.anClockOptions[kPerPixelAlphaOption] = 1; // byte 1840: per-pixel alpha output
     }
     return plan;
 }
@@ -167,28 +168,28 @@ ItemPlan fillText(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
     ItemPlan plan = textPlan(kTextDelayMs);
-    record.nKind = 1;
+    record.nKind = PlayerKind::Text;
     setGeometry(record, window);
     setText(record, itemText(item.bTextFromFile != 0, item.strText, item.strTextFile));
     effect.crBack = item.crBack;
     effect.crText = item.crText;
-    effect.nEffect = kEffectIdBase + item.nEffect;
+    effect.nEffect = EffectId::transition(item.nEffect);
     effect.nSpeed = item.nSpeed;
     setBackPicture(effect, item, plan);
     effect.hFont = makeFont(item.lfFont, plan);
-    effect.nPictureMode = 2;
+    effect.nPictureMode = PictureMode::Text;
     effect.nPictureFit = item.nPictureMode;
     effect.bTransparent = item.bTransparent;
     switch (item.nKind) {
     case KindSingleText:
-        effect.nTextKind = 3;
+        effect.nTextKind = TextKind::SingleLine;
         effect.nStay = item.nStayTime;
         break;
     case KindStaticText:
-        effect.nTextKind = 1;
+        effect.nTextKind = TextKind::Static;
         break;
     default: // weather
-        effect.nTextKind = 2;
+        effect.nTextKind = TextKind::Weather;
         break;
     }
     return plan;
@@ -212,7 +213,7 @@ void fillClockCommon(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, cons
                      ItemPlan& plan)
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
-    record.nKind = 1;
+    record.nKind = PlayerKind::Text;
     setGeometry(record, window);
     setText(record, item.strText);
     effect.crBack = item.crBack;
@@ -230,8 +231,8 @@ ItemPlan fillCountdown(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, co
 {
     ItemPlan plan = textPlan(kTextDelayMs);
     fillClockCommon(record, window, item, plan);
-    record.effectBlock.nEffect = kCountdownEffectId;
-    record.effectBlock.nPictureMode = 2;
+    record.effectBlock.nEffect = EffectId::Countdown;
+    record.effectBlock.nPictureMode = PictureMode::Text;
     return plan;
 }
 
@@ -240,7 +241,7 @@ ItemPlan fillDateTime(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, con
     ItemPlan plan = textPlan(kTextDelayMs);
     fillClockCommon(record, window, item, plan);
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
-    effect.nEffect = kClockEffectIdBase + item.nEffect;
+    effect.nEffect = DateStyle::effectId(item.nEffect);
     effect.hDateFont = makeFont(item.lfDateFont, plan);
     effect.hWeekFont = makeFont(item.lfWeekFont, plan);
     const std::int32_t dateShow[11] = {item.nOffsetDirection, item.nHourStyle,     item.nYearStyle,
@@ -248,7 +249,7 @@ ItemPlan fillDateTime(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, con
                                        item.bShowHalfDay,     item.bShowLunarYear, item.bShowLunarMonth,
                                        item.bShowLunarDay,    item.nDayOffset};
     std::copy(std::begin(dateShow), std::end(dateShow), std::begin(effect.anDateShow));
-    effect.nPictureMode = item.bAnalogClock == 1 ? 1 : 2;
+    effect.nPictureMode = item.bAnalogClock == 1 ? PictureMode::Picture : PictureMode::Text;
     const COLORREF colours[5] = {item.crHourMark, item.crMinuteMark, item.crHourHand, item.crMinuteHand,
                                  item.crSecondHand};
     std::copy(std::begin(colours), std::end(colours), std::begin(effect.acrClockColors));
@@ -264,7 +265,7 @@ ItemPlan fillDateTime(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, con
 ItemPlan fillExternal(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item,
                       const PLAYITEMINFO& firstItem)
 {
-    record.nKind = 3;
+    record.nKind = PlayerKind::Program;
     setGeometry(record, window);
     setPath(record, item.strPath);
     // The part of the program's window that shows comes from the window's first item.
@@ -275,7 +276,7 @@ ItemPlan fillExternal(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, con
 
 ItemPlan fillVideoInput(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
 {
-    record.nKind = 2;
+    record.nKind = PlayerKind::Capture;
     setGeometry(record, window);
     ItemPlan plan;
     plan.player = ItemPlan::Player::Video;
@@ -331,7 +332,7 @@ ItemPlan fillItemAttribute(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window
 
 void keepSoleStaticItem(WINDOWATTRIBUTE& record)
 {
-    if (record.nKind == 1 && record.effectBlock.nEffect == kEffectIdBase)
+    if (record.nKind == PlayerKind::Text && record.effectBlock.nEffect == EffectId::Static)
         record.effectBlock.nStay = 0;
 }
 

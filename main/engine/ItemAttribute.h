@@ -43,10 +43,6 @@ struct ItemPlan
 };
 
 constexpr int kTextDelayMs = 500;
-constexpr int kEffectIdBase = 4000;
-constexpr int kCountdownEffectId = 4100;
-constexpr int kClockEffectIdBase = 4101;
-constexpr int kEffectFileId = 4200;
 constexpr int kEffectFileSpeed = 60;
 constexpr int kClockRefresh = 500;
 

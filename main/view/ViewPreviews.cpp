@@ -13,24 +13,24 @@ ViewPreviews::~ViewPreviews() = default;
 
 void ViewPreviews::create(Handle parent)
 {
-    for (int kind = 0; kind < 4; ++kind) {
+    for (int kind = 0; kind < PlayerKind::kCount; ++kind) {
         m_players[std::size_t(kind)] = std::make_unique<CControlObject>();
         m_records[std::size_t(kind)] = WINDOWATTRIBUTE{};
         m_records[std::size_t(kind)].nKind = kind;
     }
-    for (int kind = 0; kind < 4; ++kind)
+    for (int kind = 0; kind < PlayerKind::kCount; ++kind)
         m_players[std::size_t(kind)]->CreateOneControl(parent, currentThreadId(),
                                                        m_records[std::size_t(kind)]);
 }
 
 CControlObject* ViewPreviews::player(int kind) const
 {
-    return kind >= 0 && kind < 4 ? m_players[std::size_t(kind)].get() : nullptr;
+    return kind >= 0 && kind < PlayerKind::kCount ? m_players[std::size_t(kind)].get() : nullptr;
 }
 
 WINDOWATTRIBUTE& ViewPreviews::record(int kind)
 {
-    return m_records[std::size_t(std::clamp(kind, 0, 3))];
+    return m_records[std::size_t(std::clamp(kind, 0, PlayerKind::kCount - 1))];
 }
 
 void ViewPreviews::play(int kind, const std::vector<std::uint32_t>& made)
@@ -61,13 +61,13 @@ void ViewPreviews::moveAll(const RECT& rect)
 
 void ViewPreviews::setVolume(long volume)
 {
-    if (CControlObject* video = player(0))
+    if (CControlObject* video = player(PlayerKind::Video))
         video->SetVolume(volume);
 }
 
 void ViewPreviews::previewCapture(int first, int second)
 {
-    CControlObject* capture = player(2);
+    CControlObject* capture = player(PlayerKind::Capture);
     if (!capture)
         return;
     capture->PreviewTV(first, second);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Handle.h"
+#include "PlaybackCodes.h"
 #include "WinTypes.h"
 #include "WindowAttribute.h"
 
@@ -58,8 +59,8 @@ public:
     CDXGraph* filterGraph() const { return m_filterGraph.get(); }
 
 private:
-    std::array<std::unique_ptr<CControlObject>, 4> m_players;
-    std::array<WINDOWATTRIBUTE, 4> m_records{};
+    std::array<std::unique_ptr<CControlObject>, PlayerKind::kCount> m_players;
+    std::array<WINDOWATTRIBUTE, PlayerKind::kCount> m_records{};
     std::unique_ptr<CDXGraph> m_filterGraph;
     PlayObserver m_playObserver;
     CaptureObserver m_captureObserver;

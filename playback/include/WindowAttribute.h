@@ -4,8 +4,10 @@
 // WINDOWATTRIBUTE (1852 bytes) with its text and effect blocks, and TVATTRIBUTE.
 // Both programs include this one header; the layout is fixed (little-endian, 32-bit
 // fields, 4-byte packing) and crosses by value. Handles (HWND, HBITMAP, HFONT) are the
-// platform layer's 32-bit handle values; strings are UTF-16 with a terminating zero.
+// platform layer's 32-bit handle values; strings are UTF-16 with a terminating zero. The
+// codes its fields hold are named in PlaybackCodes.h.
 
+#include "PlaybackCodes.h"
 #include "WinTypes.h"
 
 #include <cstddef>
@@ -34,19 +36,19 @@ struct WINDOWTEXTBLOCK
 struct WINDOWEFFECTBLOCK
 {
     std::int32_t nItemParam = 0;   // set for picture files; not read
-    std::int32_t nExitEffect = 0;  // exit effect id 4000..4010
+    std::int32_t nExitEffect = 0;  // ExitEffectId
     COLORREF crBack = 0;           // background; colour key of transparent picture blits
     COLORREF crText = 0;           // text colour
     HBITMAP hPicture = 0;          // picture content or background picture; 0 none
-    std::int32_t nPictureFit = 0;  // 0 centre, 1 zoom, 2 stretch, 3 tile, 4 none (text pages, tables)
-    std::int32_t nPictureMode = 0; // 1 picture content, 2 text-string content
-    std::int32_t nEffect = 0;      // effect id: 4000.. transitions, 4100..4104 clocks, 4200 effect file
+    std::int32_t nPictureFit = 0;  // PictureFit: placement of hPicture
+    std::int32_t nPictureMode = 0; // PictureMode: picture or text-string content
+    std::int32_t nEffect = 0;      // EffectId: transitions, clocks, effect file
     char16_t szText[kPlayTextLength] = {};
     HFONT hFont = 0;                      // font of the text
     std::int32_t bBackPicture = 0;        // 1: hPicture is drawn under or instead of the text
     std::int32_t nSpeed = 0;              // 1..100, larger is slower
     std::int32_t nStay = 0;               // how long a finished picture is held
-    std::int32_t nTextKind = 0;           // 3 single-line, 1 static, 2 weather, 0 otherwise
+    std::int32_t nTextKind = 0;           // TextKind
     std::int32_t bTransparent = 0;        // transparent background
     SYSTEMTIME stTarget;                  // countdown target; clock date-time setting
     std::int32_t anCountdownShow[6] = {}; // days, hours, minutes, seconds, multi-line, no minus sign
@@ -54,13 +56,13 @@ struct WINDOWEFFECTBLOCK
     COLORREF acrClockColors[5] = {};      // clock part colours
     HFONT hDateFont = 0;                  // second font of the date and time window
     HFONT hWeekFont = 0;                  // third font of the date and time window
-    std::int32_t anClockOptions[12] = {}; // clock options; element 9 = 1 selects per-pixel alpha output
+    std::int32_t anClockOptions[12] = {}; // clock options; see kPerPixelAlphaOption for text pages
 };
 
 struct WINDOWATTRIBUTE
 {
     RECT rcWindow;              // play window in the parent's client coordinates
-    std::int32_t nKind = 0;     // 0 video/Flash, 1 text and effect, 2 TV/capture preview, 3 external program
+    std::int32_t nKind = 0;     // PlayerKind: the playback window that plays the record
     std::int32_t nReserved = 0; // zeroed by the main program; never read
     WINDOWTEXTBLOCK textBlock;
     WINDOWEFFECTBLOCK effectBlock;

@@ -359,7 +359,7 @@ TEST_F(EffectFileWriterFiles, PlaybackReadsAndPlaysAWrittenFile)
 
     EffectDriver driver(QSize(40, 20));
     WINDOWEFFECTBLOCK item{};
-    item.nEffect = 4200;
+    item.nEffect = EffectId::EffectFile;
     item.nSpeed = 60;
     driver.window().SetFileName(target);
     driver.play(item);

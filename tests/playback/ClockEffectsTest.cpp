@@ -40,7 +40,7 @@ protected:
     {
         WINDOWEFFECTBLOCK effect{};
         effect.nEffect = id;
-        effect.nPictureMode = 2;
+        effect.nPictureMode = PictureMode::Text;
         effect.crBack = kBlackBack;
         effect.crText = kYellowText;
         effect.nSpeed = 1;
@@ -62,8 +62,8 @@ protected:
     static WINDOWEFFECTBLOCK analogue()
     {
         WINDOWEFFECTBLOCK effect{};
-        effect.nEffect = 4104;
-        effect.nPictureMode = 1;
+        effect.nEffect = EffectId::AnalogClock;
+        effect.nPictureMode = PictureMode::Picture;
         effect.crBack = kBlackBack;
         effect.acrClockColors[0] = kHourMark;
         effect.acrClockColors[2] = kHourHand;
@@ -339,7 +339,7 @@ WINDOWEFFECTBLOCK withPicture(WINDOWEFFECTBLOCK effect)
 {
     effect.hPicture = CoordinatePicture::make(90, 70);
     effect.bBackPicture = 1;
-    effect.nPictureFit = 2;
+    effect.nPictureFit = PictureFit::Stretch;
     effect.crBack = CoordinatePicture::colourAt(60, 60);
     return effect;
 }
@@ -347,8 +347,8 @@ WINDOWEFFECTBLOCK withPicture(WINDOWEFFECTBLOCK effect)
 WINDOWEFFECTBLOCK countdownItem()
 {
     WINDOWEFFECTBLOCK effect{};
-    effect.nEffect = 4100;
-    effect.nPictureMode = 2;
+    effect.nEffect = EffectId::Countdown;
+    effect.nPictureMode = PictureMode::Text;
     effect.crText = 0x00FFFF;
     effect.nSpeed = 1;
     // Seconds alone in a large font: "10秒" to "9秒" narrows the text by a wide digit.
@@ -379,8 +379,8 @@ WINDOWEFFECTBLOCK dateItem(int id, int mode)
 WINDOWEFFECTBLOCK analogueItem()
 {
     WINDOWEFFECTBLOCK effect{};
-    effect.nEffect = 4104;
-    effect.nPictureMode = 1;
+    effect.nEffect = EffectId::AnalogClock;
+    effect.nPictureMode = PictureMode::Picture;
     effect.crText = 0x00FFFF;
     effect.hFont = DrawingObjects::createFont(fontOf(12, 700, false));
     effect.hDateFont = DrawingObjects::createFont(fontOf(10, 400, false));

@@ -15,9 +15,9 @@ WINDOWATTRIBUTE textRecord(RECT rect = RECT{10, 20, 74, 52})
 {
     WINDOWATTRIBUTE attribute{};
     attribute.rcWindow = rect;
-    attribute.nKind = 1;
-    attribute.effectBlock.nEffect = 4002;
-    attribute.effectBlock.nPictureMode = 1;
+    attribute.nKind = PlayerKind::Text;
+    attribute.effectBlock.nEffect = EffectId::MoveRight;
+    attribute.effectBlock.nPictureMode = PictureMode::Picture;
     attribute.effectBlock.nSpeed = 100;
     attribute.effectBlock.nStay = 3;
     return attribute;
@@ -110,8 +110,8 @@ TEST_F(ControlObject, ResizingAPlayingWindowKeepsItsContent)
 {
     ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, textRecord()), 1);
     WINDOWATTRIBUTE record = textRecord(RECT{0, 0, 32, 16});
-    record.effectBlock.nEffect = 4000;
-    record.effectBlock.nPictureMode = 2;
+    record.effectBlock.nEffect = EffectId::Static;
+    record.effectBlock.nPictureMode = PictureMode::Text;
     record.effectBlock.crBack = 0x0000FF;
     control.Play(record);
     control.MovePlayWindow(RECT{0, 0, 16, 8});
@@ -123,8 +123,8 @@ TEST_F(ControlObject, PlayedItemEndsWithTheWindowHandleToTheCreatorsThread)
 {
     ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, textRecord()), 1);
     WINDOWATTRIBUTE record = textRecord(RECT{0, 0, 4, 4});
-    record.effectBlock.nPictureMode = 2;
-    record.effectBlock.nEffect = 4006; // a text scan ends after its hold
+    record.effectBlock.nPictureMode = PictureMode::Text;
+    record.effectBlock.nEffect = EffectId::ScanRight; // a text scan ends after its hold
     record.effectBlock.nStay = 0;
     control.Play(record);
     for (int tick = 0; tick < 100 && window()->fireTimer(CShowTextDlg::kFrameTimer); ++tick) {
@@ -138,7 +138,7 @@ TEST_F(ControlObject, PlayedItemEndsWithTheWindowHandleToTheCreatorsThread)
 TEST_F(ControlObject, ExternalProgramWindowRunsNoTimerAndNeverEndsByItself)
 {
     WINDOWATTRIBUTE record = textRecord();
-    record.nKind = 3;
+    record.nKind = PlayerKind::Program;
     ASSERT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, record), 1);
     control.Play(record);
     EXPECT_TRUE(window()->isVisible());
@@ -149,7 +149,7 @@ TEST_F(ControlObject, ExternalProgramWindowRunsNoTimerAndNeverEndsByItself)
 TEST_F(ControlObject, PlayWithoutAWindowEndsTheItemAtOnce)
 {
     WINDOWATTRIBUTE record = textRecord();
-    record.nKind = 2;
+    record.nKind = PlayerKind::Capture;
     EXPECT_EQ(control.CreateOneControl(HeadlessPlatform::kParent, kThread, record), 0);
     control.Play(record);
     ASSERT_EQ(platform.posts().size(), 1u);

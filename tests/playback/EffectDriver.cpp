@@ -51,7 +51,7 @@ WINDOWEFFECTBLOCK EffectDriver::pictureItem(int id, int mode, HBITMAP picture, i
 {
     WINDOWEFFECTBLOCK effect{};
     effect.nEffect = id;
-    effect.nExitEffect = 4003;
+    effect.nExitEffect = EffectId::MoveDown;
     effect.crBack = 0;
     effect.crText = 0xFFFFFF;
     effect.hPicture = picture;

@@ -384,7 +384,7 @@ protected:
     void play(const QString& path)
     {
         WINDOWEFFECTBLOCK effect{};
-        effect.nEffect = 4200;
+        effect.nEffect = EffectId::EffectFile;
         effect.nSpeed = 60;
         driver.window().SetFileName(path);
         driver.play(effect);
@@ -414,7 +414,7 @@ TEST_F(EffectFileItem, PlaysEveryFrameAtItsRateAndEndsAfterTheLast)
 
     // A text item after it ticks at the text effects' own rate again.
     WINDOWEFFECTBLOCK text{};
-    text.nEffect = 4003;
+    text.nEffect = EffectId::MoveDown;
     text.nSpeed = 100;
     driver.play(text);
     EXPECT_EQ(period(), 60);

@@ -388,7 +388,7 @@ TEST(EffectModesReference, PlayedWheelShowsWhatItsPiesDraw)
 
             EffectDriver driver(size);
             WINDOWEFFECTBLOCK effect{};
-            effect.nEffect = 4200;
+            effect.nEffect = EffectId::EffectFile;
             effect.nSpeed = 60;
             driver.window().SetFileName(path);
             driver.play(effect);
@@ -433,7 +433,7 @@ void expectWholeCanvasShown(const EffectFileFixture::EffFixture& file, const QSi
 
     EffectDriver driver(size);
     WINDOWEFFECTBLOCK effect{};
-    effect.nEffect = 4200;
+    effect.nEffect = EffectId::EffectFile;
     effect.nSpeed = 60;
     driver.window().SetFileName(path);
     driver.play(effect);

@@ -53,7 +53,7 @@ protected:
     {
         WINDOWATTRIBUTE attribute{};
         attribute.rcWindow = rect;
-        attribute.nKind = 3;
+        attribute.nKind = PlayerKind::Program;
         attribute.textBlock.rcContent = kMargins;
         for (int i = 0; i < program.size() && i < kPlayPathLength - 1; ++i)
             attribute.textBlock.szFile[i] = char16_t(program.at(i).unicode());

@@ -3,6 +3,7 @@
 #include "TextEffectTable.h"
 #include "CoordinatePicture.h"
 #include "DrawingObjects.h"
+#include "EffectCatalogue.h"
 #include "EffectDriver.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ WINDOWEFFECTBLOCK tableItem(int id, Content content)
 {
     WINDOWEFFECTBLOCK effect{};
     effect.nEffect = id;
-    effect.nExitEffect = 4003;
+    effect.nExitEffect = EffectId::MoveDown;
     effect.crBack = CoordinatePicture::kBack;
     effect.crText = 0xFFFFFF;
     effect.hPicture = CoordinatePicture::make(W, H);
@@ -100,12 +101,48 @@ TEST_F(TextEffectTable, EveryEffectIdHasARowAndEveryRowAnEffect)
     for (int id : rowIds)
         EXPECT_NE(findTextEffect(id), nullptr) << id;
     for (const TextEffect& effect : textEffects()) {
-        if (effect.id >= 4100 && effect.id <= 4104)
+        if (effect.id >= EffectId::Countdown && effect.id <= EffectId::AnalogClock)
             continue; // clocks, dates and countdowns never end: ClockEffectsTest plays them
-        if (effect.id == 4200)
+        if (effect.id == EffectId::EffectFile)
             continue; // effect files: EffectFileTest plays them
         EXPECT_EQ(rowIds.count(effect.id), 1u) << "effect " << effect.id << " has no row";
     }
+}
+
+// The catalogue the panels' effect lists are taken from: the ids with a key are the
+// transitions, one after another from 4000 in the list's order, and every id it names is
+// one the window draws.
+TEST(EffectCatalogue, TheKeyedEffectsAreTheTransitionsInListOrder)
+{
+    int listed = 0;
+    int previous = 0;
+    std::set<int> named;
+    for (const EffectCatalogue::Entry& entry : EffectCatalogue::entries()) {
+        EXPECT_GT(entry.id, previous) << "ids ascend";
+        previous = entry.id;
+        named.insert(entry.id);
+        EXPECT_EQ(EffectCatalogue::keyOf(entry.id), entry.key);
+        if (entry.key) {
+            EXPECT_EQ(entry.id, 4000 + listed) << entry.key;
+            ++listed;
+        }
+    }
+    EXPECT_EQ(listed, 55);
+    for (int id = 3990; id <= 4210; ++id)
+        EXPECT_EQ(named.count(id) == 1, findTextEffect(id) != nullptr) << id;
+    const struct
+    {
+        int id;
+        const char* key;
+    } rows[] = {{4000, "IS_SHOWSTATIC"},
+                {4018, "IS_ZOOM_RIGHTBOT_TO_MTOLEFTTOP"},
+                {4041, "IS_MOSAIC_BIT"},
+                {4043, "IS_FADE_IN"},
+                {4054, "IS_RADAR_8"}};
+    for (const auto& row : rows)
+        EXPECT_STREQ(EffectCatalogue::keyOf(row.id), row.key);
+    for (const int id : {4055, 4056, 4100, 4104, 4200, 3999, 4057})
+        EXPECT_EQ(EffectCatalogue::keyOf(id), nullptr) << id;
 }
 
 TEST_F(TextEffectTable, FirstFrameShowsOnePixelOfContentAtTheEnteringEdge)

@@ -18,11 +18,11 @@ WINDOWEFFECTBLOCK pictureItem(int id, int width, int height)
 {
     WINDOWEFFECTBLOCK effect{};
     effect.nEffect = id;
-    effect.nExitEffect = 4003;
+    effect.nExitEffect = EffectId::MoveDown;
     effect.hPicture = CoordinatePicture::make(width, height);
     effect.bBackPicture = 1;
-    effect.nPictureMode = 1;
-    effect.nPictureFit = 4;
+    effect.nPictureMode = PictureMode::Picture;
+    effect.nPictureFit = PictureFit::TextPage;
     effect.nSpeed = 100;
     effect.nStay = 3;
     return effect;
@@ -32,9 +32,9 @@ WINDOWEFFECTBLOCK textItem(int id, const QString& text)
 {
     WINDOWEFFECTBLOCK effect{};
     effect.nEffect = id;
-    effect.nExitEffect = 4003;
+    effect.nExitEffect = EffectId::MoveDown;
     effect.crText = 0xFFFFFF;
-    effect.nPictureMode = 2;
+    effect.nPictureMode = PictureMode::Text;
     effect.nSpeed = 100;
     effect.nStay = 3;
     std::memcpy(effect.szText, text.utf16(), sizeof(char16_t) * std::size_t(std::min(text.size(), 255)));
@@ -168,7 +168,7 @@ TEST(TextWindow, PicturePlacementFollowsTheFit)
     // Outside a centred picture lies the background.
     EffectDriver driver(QSize(64, 32));
     WINDOWEFFECTBLOCK effect = pictureItem(4000, 32, 8);
-    effect.nPictureFit = 0;
+    effect.nPictureFit = PictureFit::Centre;
     driver.play(effect);
     driver.tick();
     EXPECT_TRUE(CoordinatePicture::shows(driver.frame(), QRect(16, 12, 32, 8), QPoint(16, 12)));
@@ -196,7 +196,7 @@ TEST(TextWindow, RefusedNotificationIsRetriedEvery50msOnTheWindowsOwnTimer)
 {
     EffectDriver driver(QSize(8, 8));
     WINDOWEFFECTBLOCK effect = pictureItem(4006, 8, 8);
-    effect.nPictureMode = 2; // a scan of text content ends without an exit phase
+    effect.nPictureMode = PictureMode::Text; // a scan of text content ends without an exit phase
     effect.nStay = 0;
     driver.platform().scriptPostOutcomes({Outcome::Refused, Outcome::Refused});
     driver.play(effect);
@@ -216,7 +216,7 @@ TEST(TextWindow, NotificationIsDroppedWhenTheCallerThreadHasEndedOrANewItemStart
 {
     EffectDriver driver(QSize(8, 8));
     WINDOWEFFECTBLOCK effect = pictureItem(4006, 8, 8);
-    effect.nPictureMode = 2;
+    effect.nPictureMode = PictureMode::Text;
     effect.nStay = 0;
     driver.platform().scriptPostOutcomes({Outcome::ThreadGone});
     driver.play(effect);

@@ -44,7 +44,7 @@ WINDOWATTRIBUTE videoItem(const QString& path, RECT rect = RECT{8, 4, 48, 34})
 {
     WINDOWATTRIBUTE record{};
     record.rcWindow = rect;
-    record.nKind = 0;
+    record.nKind = PlayerKind::Video;
     record.textBlock.rcContent = RECT{0, 0, rect.width(), rect.height()};
     const int length = std::min(path.size(), kPlayPathLength - 1);
     for (int i = 0; i < length; ++i)
@@ -401,7 +401,7 @@ TEST_F(CapturePreviewTest, PreviewShowsTheChosenDeviceInItsWindow)
         host->setRepaintListener([&repaints] { ++repaints; });
         CControlObject control;
         WINDOWATTRIBUTE record{};
-        record.nKind = 2;
+        record.nKind = PlayerKind::Capture;
         record.rcWindow = RECT{0, 0, 32, 24};
         created = control.CreateOneControl(host->handle(), currentThreadId(), record);
         videoNames = control.FillVideoDevices();

@@ -18,9 +18,9 @@ WINDOWATTRIBUTE quickTextItem()
 {
     WINDOWATTRIBUTE record{};
     record.rcWindow = RECT{10, 10, 18, 18};
-    record.nKind = 1;
-    record.effectBlock.nEffect = 4006; // a scan of text content ends when its hold does
-    record.effectBlock.nPictureMode = 2;
+    record.nKind = PlayerKind::Text;
+    record.effectBlock.nEffect = EffectId::ScanRight; // a scan of text content ends when its hold does
+    record.effectBlock.nPictureMode = PictureMode::Text;
     record.effectBlock.nSpeed = 1; // 9 pixels per tick: done on the second tick
     record.effectBlock.nStay = 0;
     record.effectBlock.crText = 0xFFFFFF;
@@ -94,7 +94,7 @@ TEST(WorkerThreadPlay, ClickInTheHostReachesTheParentInItsCoordinates)
 
     CControlObject control;
     WINDOWATTRIBUTE record = quickTextItem();
-    record.effectBlock.nEffect = 4000; // static: stays on screen
+    record.effectBlock.nEffect = EffectId::Static; // static: stays on screen
     ASSERT_EQ(control.CreateOneControl(parent, currentThreadId(), record), 1);
     control.Play(record);
     ASSERT_EQ(host->routeMouse(WM_LBUTTONDOWN, QPoint(15, 17)), control.GetSafeHwnd());

@@ -3,6 +3,7 @@
 #include "FontChoiceBridge.h"
 #include "Localize.h"
 #include "PanelLists.h"
+#include "PlaybackCodes.h"
 #include "TimeField.h"
 
 #include <QButtonGroup>
@@ -98,7 +99,7 @@ CProgramDateTimeDlg::CProgramDateTimeDlg(PanelContext& context, QWidget* parent)
     QComboBox* style = addList(IDC_STYLE, PanelLists::dateStyles(), row, 1, 3);
     connect(style, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
         save();
-        ShowClockControls(index != PanelLists::kAnalogClockStyle);
+        ShowClockControls(index != DateStyle::AnalogClock);
     });
     addLabel(kDateTimeEffectLabel, ++row, 0);
     saveOn(addList(IDC_EFFECT, PanelLists::texts(PanelLists::borderStyleKeys().data(), 1), row, 1, 2),
@@ -265,7 +266,7 @@ void CProgramDateTimeDlg::loadItem(const PLAYITEMINFO& item)
 void CProgramDateTimeDlg::storeItem(PLAYITEMINFO& item)
 {
     item.nEffect = control<QComboBox>(IDC_STYLE)->currentIndex();
-    item.bAnalogClock = item.nEffect == PanelLists::kAnalogClockStyle ? 1 : 0;
+    item.bAnalogClock = item.nEffect == DateStyle::AnalogClock ? 1 : 0;
     item.nClockEffect = control<QComboBox>(IDC_EFFECT)->currentIndex();
     storeBackground(item);
     item.strText = control<QLineEdit>(IDC_TEXT)->text();

@@ -4,6 +4,7 @@
 #include "LanguageCatalog.h"
 #include "PanelPreview.h"
 #include "PanelView.h"
+#include "PlaybackCodes.h"
 #include "Prompter.h"
 #include "ViewPreviews.h"
 
@@ -21,14 +22,6 @@ enum ExternalLabel
     kExternalTopLabel,
     kExternalRightLabel,
     kExternalBottomLabel,
-};
-
-enum Player
-{
-    kTextPlayer = 1,
-    kVideoPlayer = 0,
-    kCapturePlayer = 2,
-    kProgramPlayer = 3,
 };
 
 } // namespace
@@ -96,16 +89,16 @@ void CProgramFromExternalDlg::playPreview(int page, int window, bool restartProg
     program.GetItem(item, page, window, 0);
     if (!item)
         return;
-    for (int player : {kTextPlayer, kVideoPlayer, kCapturePlayer})
+    for (int player : {PlayerKind::Text, PlayerKind::Video, PlayerKind::Capture})
         if (CControlObject* control = previews.player(player))
             control->Stop();
     if (restartProgram)
-        if (CControlObject* control = previews.player(kProgramPlayer))
+        if (CControlObject* control = previews.player(PlayerKind::Program))
             control->Stop();
     const std::shared_ptr<const PLAYITEMINFO> info = item->load();
-    WINDOWATTRIBUTE& record = previews.record(kProgramPlayer);
+    WINDOWATTRIBUTE& record = previews.record(PlayerKind::Program);
     const ItemPlan plan = PanelPreview::fill(record, windowInfo, *info, *info);
-    previews.play(kProgramPlayer, plan.madeObjects);
+    previews.play(PlayerKind::Program, plan.madeObjects);
 }
 
 void CProgramFromExternalDlg::save()

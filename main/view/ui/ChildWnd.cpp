@@ -4,6 +4,7 @@
 #include "MessageIds.h"
 #include "OutputPainter.h"
 #include "PictureFile.h"
+#include "PlaybackCodes.h"
 #include "RWRegistry.h"
 #include "TaviscoView.h"
 #include "WindowHost.h"
@@ -131,7 +132,7 @@ bool CChildWnd::LoadBackImage(const QString& path)
 void CChildWnd::SetPictureMode(bool flag, int mode)
 {
     m_bPicture = flag;
-    m_nPictureMode = std::clamp(mode, 0, 3);
+    m_nPictureMode = std::clamp(mode, int(PictureFit::Centre), int(PictureFit::Tile));
 }
 
 void CChildWnd::resetBackground()
