@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +25,36 @@ const StandIn kFifo{"FIFO", [](const QString& p) { return makeFifo(p); },
                     "is not a regular file (it is a FIFO)"};
 const StandIn kHuge{"1.5 GiB", [](const QString& p) { return makeSparseFile(p, qint64(3) << 29); },
                     "is too large"};
+
+bool isFifo(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// Whether the stand-in is still at `file` or at a name the program set it aside under
+// ("<file>.unreadable-...").
+bool standInKept(const QString& file, const StandIn& standIn)
+{
+    const QFileInfo info(file);
+    const QDir folder = info.dir();
+    const QStringList names =
+        folder.entryList({info.fileName() + QLatin1Char('*')}, QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        if (name != info.fileName() && !name.startsWith(info.fileName() + QLatin1String(".unreadable-")))
+            continue;
+        const QFileInfo candidate(path);
+        const bool same = standIn.name == kHuge.name
+                              ? candidate.isFile() && candidate.size() == qint64(3) << 29
+                              : isFifo(path);
+        if (same)
+            return true;
+    }
+    return false;
+}
 
 // Starts `program` of the run's program folder and waits until its output holds `expected`, or
 // it ended, or the deadline passed; then ends it. Returns the output.
@@ -78,11 +111,9 @@ TEST(StartupFilesRun, AStartUpFileThatIsNoRegularFileOrTooLargeIsRefusedWithItsN
         const QByteArray said = file.toUtf8() + ' ' + c.standIn.reason;
         const QByteArray output = runUntil(run, QLatin1String(c.program), said);
         EXPECT_TRUE(output.contains(said)) << output.toStdString();
-        // Kept where it was, or moved aside whole; never replaced by another file.
-        const QFileInfo info(file);
-        if (info.exists()) {
-            EXPECT_EQ(info.size(), c.standIn.name == kHuge.name ? qint64(3) << 29 : 0) << "replaced";
-        }
+        // Kept where it was, or moved aside whole beside it (a store may then write a new file
+        // in its place); never replaced by another file.
+        EXPECT_TRUE(standInKept(file, c.standIn)) << "replaced";
     }
 }
 
