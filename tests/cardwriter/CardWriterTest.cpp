@@ -166,12 +166,16 @@ TEST(CardWriter, AnyFailedStepFailsTheWrite)
 
 namespace {
 
-// The bytes of volume sector `sector` as the tests below make them: every sector differs.
+// The bytes of volume sector `sector` as the tests below make them: every sector of a
+// chunk differs, and so do the sectors at the same place of two chunks (the sector number's
+// higher bits count), so that a chunk written from the wrong buffer shows.
 void fillSectors(char* out, std::uint64_t sector, std::uint64_t count)
 {
-    for (std::uint64_t s = 0; s < count; ++s)
+    for (std::uint64_t s = 0; s < count; ++s) {
+        const std::uint64_t number = sector + s;
         for (int i = 0; i < 512; ++i)
-            out[s * 512 + std::uint64_t(i)] = char((sector + s) * 7 + std::uint64_t(i));
+            out[s * 512 + std::uint64_t(i)] = char(number * 7 + (number >> 8) * 13 + std::uint64_t(i));
+    }
 }
 
 constexpr std::uint64_t Chunk = CardWriter::ProducedChunkSectors;
