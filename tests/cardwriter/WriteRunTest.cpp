@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -417,9 +418,9 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
 class ManyChunksTest : public WriteRunTest
 {
 protected:
-    void SetUp() override
+    // The program and its converted bytes are made once for the suite: both are large.
+    static void SetUpTestSuite()
     {
-        WriteRunTest::SetUp();
         TestLamp plain = lamp({3, 1, 2, 0, 6, 5, 4}); // 2 dots a lamp, 7 output bytes
         plain.whiteRate = 50;
         plain.adjustRed = 80;
@@ -432,18 +433,35 @@ protected:
         p.portTypes = {0, 1};
         p.lamps = {plain, white};
         p.frames = QByteArray(900 * Frames, '\0'); // 1100 output bytes a frame: 14,080,000 bytes
+        char* frames = p.frames.data();
         for (int i = 0; i < p.frames.size(); ++i)
-            p.frames.data()[i] = char(i * 7 + i / 900);
-        m_program = p.save(m_dir.filePath("many.rgb"));
+            frames[i] = char(i * 7 + i / 900);
+        s_folder = std::make_unique<QTemporaryDir>();
+        s_program = p.save(s_folder->filePath("many.rgb"));
 
         RgbProgramLayout layout;
-        ASSERT_EQ(RgbProgram::readLayout(m_program, layout), ProgramError::None);
-        ASSERT_EQ(RgbProgram::outputBytesPerFrame(layout), 1100u);
-        m_converted = QByteArray(int(DataSectors * 512), '\0');
+        if (RgbProgram::readLayout(s_program, layout) != ProgramError::None ||
+            RgbProgram::outputBytesPerFrame(layout) != 1100u)
+            return;
+        s_converted = QByteArray(int(DataSectors * 512), '\0');
         RgbProgram::convertFrames(layout, reinterpret_cast<const std::uint8_t*>(p.frames.constData()), Frames,
-                                  reinterpret_cast<std::uint8_t*>(m_converted.data()));
+                                  reinterpret_cast<std::uint8_t*>(s_converted.data()));
+    }
+
+    static void TearDownTestSuite()
+    {
+        s_folder.reset();
+        s_converted.clear();
+    }
+
+    void SetUp() override
+    {
+        WriteRunTest::SetUp();
+        ASSERT_FALSE(s_converted.isEmpty()) << "the program was not made as planned";
         ASSERT_GT(DataSectors, 3 * CardWriter::ProducedChunkSectors);
         ASSERT_NE(DataSectors % CardWriter::ProducedChunkSectors, 0u);
+        m_program = s_program;
+        m_converted = s_converted;
         m_card.put(0, TestCardImage().masterBootRecord(CardSectors));
         m_card.put(std::uint64_t(VolumeStart) * 512, TestCardImage().bootSector(CardSectors));
     }
@@ -456,10 +474,18 @@ protected:
     // followed by the zero sector.
     static constexpr int FirstDataWrite = 8;
 
+    static std::unique_ptr<QTemporaryDir> s_folder;
+    static QString s_program;
+    static QByteArray s_converted;
+
     RecordingBlockDevice m_card{CardSectors * 512};
     QString m_program;
     QByteArray m_converted;
 };
+
+std::unique_ptr<QTemporaryDir> ManyChunksTest::s_folder;
+QString ManyChunksTest::s_program;
+QByteArray ManyChunksTest::s_converted;
 
 TEST_F(ManyChunksTest, DataIsTheWholeProgramConvertedInOneBuffer)
 {
