@@ -129,19 +129,23 @@ function(_led_test_executable executable qt_main labels)
   endif()
 endfunction()
 
-# led_add_benchmark(<name> [GUI] SOURCES ... LIBS ...)
+# led_add_benchmark(<name> [MAIN CORE|GUI|WIDGETS|OWN] SOURCES ... LIBS ...)
 # Google Benchmark executables, called from bench/<folder>/ (built when LED_BENCH is on),
-# never run as tests. GUI gives them a main that makes a Qt GUI application first.
+# never run as tests. They get the shared main (bench/BenchmarkMain.cpp), which makes a Qt
+# application of the kind given (CORE by default) and exits with 1 when a case failed or
+# broke its bound; OWN: the program has a main of its own, which ends through
+# runBenchmarks() (bench/BenchmarkRunner.h).
 function(led_add_benchmark name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
-  find_package(benchmark REQUIRED)
-  add_executable(${name} ${ARG_SOURCES})
-  if(ARG_GUI)
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench/GuiBenchmarkMain.cpp)
-    target_link_libraries(${name} PRIVATE Qt5::Gui)
+  cmake_parse_arguments(ARG "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_MAIN)
+    set(ARG_MAIN CORE)
   endif()
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  add_executable(${name} ${ARG_SOURCES})
+  if(NOT ARG_MAIN STREQUAL "OWN")
+    string(TOLOWER ${ARG_MAIN} kind)
+    target_link_libraries(${name} PRIVATE led_bench_main_${kind})
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} led_bench_support Threads::Threads)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()
 
@@ -164,8 +168,8 @@ endfunction()
 # a QtWidgets header. The rule:
 #   - every library target is a core target, except those whose name ends in _ui or
 #     _widgets (the widget side of a folder), ravendo, the lamp-type plug-in, a
-#     deliverable whose exports open dialogs, and the Qt test mains (led_test_main_*), one
-#     source that makes the application of each kind;
+#     deliverable whose exports open dialogs, and the Qt test and benchmark mains
+#     (led_test_main_*, led_bench_main_*), one source that makes the application of each kind;
 #   - executables are not checked, nor the object libraries that led_add_test makes of a
 #     group's tests;
 #   - each source a core target lists is scanned, and beside each .cpp its own .h.
@@ -183,7 +187,7 @@ function(led_check_core_without_widgets)
       get_target_property(type ${target} TYPE)
       get_target_property(test_objects ${target} LED_TEST_OBJECTS)
       if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" OR test_objects
-         OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo" OR target MATCHES "^led_test_main_")
+         OR target MATCHES "_(ui|widgets)$" OR target STREQUAL "ravendo" OR target MATCHES "^led_(test|bench)_main_")
         continue()
       endif()
       get_target_property(sources ${target} SOURCES)

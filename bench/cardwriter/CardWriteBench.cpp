@@ -1,10 +1,9 @@
-// Writing a 64 MiB program onto a card image, against a plain in-process write of the same
-// bytes with the same block size (50 MiB, the writer's chunk) to the same place of the same
-// file and a data sync, in the same run. The counters give our throughput as a ratio to
-// the plain write's ("ratio"): "write" compares the sector writer alone (target at least
-// 0.8), "run" the whole write run with its conversion against a plain write that first
-// reads the program file (target at least 0.6). Both sides write once before the timed
-// iterations, so no figure rests on a cold first write.
+// Writing a 64 MiB program onto a card image, each iteration timed in one run against a
+// plain write of the same bytes from warm memory to the same place of the same file and a
+// data sync (wall time: both wait for the disk; each opens and closes the file). "write"
+// times the sector writer alone with the converted bytes in memory; "run" the whole write
+// run, which checks the card, reads the program and converts it while it writes. Bounds
+// stand next to the cases.
 #include "CardLayout.h"
 #include "CardVolume.h"
 #include "CardWriter.h"
@@ -12,13 +11,12 @@
 #include "TestSupport.h"
 #include "WriteRun.h"
 
+#include "BenchTiming.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,8 +27,7 @@ constexpr std::uint32_t Dots = 512;
 constexpr std::uint32_t Frames = 43690; // 3 * 512 * 43690 bytes: just under 64 MiB
 constexpr std::uint64_t DataBytes = 3ull * Dots * Frames;
 constexpr std::uint64_t ImageSectors = CardLayout::FirstDataSector + DataBytes / 512 + 2048;
-
-using Clock = std::chrono::steady_clock;
+constexpr benchmark::IterationCount kIterations = 12;
 
 struct Fixture
 {
@@ -58,42 +55,25 @@ struct Fixture
         converted.append(QByteArray(int(CardLayout::sectorsFor(DataBytes) * 512 - DataBytes), '\0'));
     }
 
-    // The baseline: pwrite in chunks of the writer's size at the data area, then fdatasync;
-    // with `readProgram`, the program file is read whole first (as a run reads it).
-    double plainWriteSeconds(bool readProgram) const
+    // The baseline: the converted bytes, already in memory, written at the data area with
+    // as few calls as the system takes, then a data sync.
+    bool plainWrite() const
     {
-        const auto start = Clock::now();
-        if (readProgram && !readWhole(program))
-            return 0;
         const int fd = ::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
-            return 0;
-        const std::uint64_t chunk = CardWriter::ChunkSectors * CardLayout::SectorSize;
+            return false;
         const std::uint64_t base = std::uint64_t(CardLayout::FirstDataSector) * CardLayout::SectorSize;
-        for (std::uint64_t done = 0; done < std::uint64_t(converted.size());) {
-            const std::uint64_t length =
-                std::min<std::uint64_t>(chunk, std::uint64_t(converted.size()) - done);
-            const ssize_t written = ::pwrite(fd, converted.constData() + done, length, off_t(base + done));
+        std::uint64_t done = 0;
+        while (done < std::uint64_t(converted.size())) {
+            const ssize_t written = ::pwrite(fd, converted.constData() + done,
+                                             std::uint64_t(converted.size()) - done, off_t(base + done));
             if (written <= 0)
                 break;
             done += std::uint64_t(written);
         }
-        ::fdatasync(fd);
+        const bool synced = ::fdatasync(fd) == 0;
         ::close(fd);
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    }
-
-    static bool readWhole(const QString& path)
-    {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return false;
-        std::vector<char> buffer(std::size_t(CardWriter::ChunkSectors) * CardLayout::SectorSize);
-        ssize_t got = 0;
-        while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
-            benchmark::DoNotOptimize(buffer.data());
-        ::close(fd);
-        return got == 0;
+        return synced && done == std::uint64_t(converted.size());
     }
 };
 
@@ -103,53 +83,46 @@ Fixture& fixture()
     return f;
 }
 
-// Times the plain write and `ours` (opening the card image, writing, closing) in every
-// iteration, after one untimed write of each.
-template <typename Write> void compareWithPlainWrite(benchmark::State& state, bool readProgram, Write ours)
+// `ours` on the card image opened anew, against the plain write.
+template <typename Write>
+void againstPlainWrite(benchmark::State& state, const BenchTiming::Goal& goal, Write ours)
 {
     Fixture& f = fixture();
-    const auto oursOnce = [&](bool* ok) {
-        const auto start = Clock::now();
-        auto device = FileBlockDevice::open(f.image, FileBlockDevice::Kind::Image);
-        *ok = device && ours(*device);
-        device.reset();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    bool ok = true;
-    f.plainWriteSeconds(readProgram);
-    oursOnce(&ok);
-    double oursSeconds = 0;
-    double plainSeconds = 0;
-    bool plainFirst = true;
-    for (auto _ : state) {
-        // The order alternates, so that neither write always finds the other's pages.
-        if (plainFirst)
-            plainSeconds += f.plainWriteSeconds(readProgram);
-        oursSeconds += oursOnce(&ok);
-        if (!plainFirst)
-            plainSeconds += f.plainWriteSeconds(readProgram);
-        plainFirst = !plainFirst;
-        if (!ok)
-            state.SkipWithError("write failed");
-    }
+    BenchTiming::timeAgainst(
+        state, goal,
+        [&] {
+            auto device = FileBlockDevice::open(f.image, FileBlockDevice::Kind::Image);
+            if (!device || !ours(*device))
+                state.SkipWithError("write failed");
+        },
+        [&] {
+            if (!f.plainWrite())
+                state.SkipWithError("plain write failed");
+        });
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(DataBytes));
-    state.counters["ratio"] = oursSeconds > 0 ? plainSeconds / oursSeconds : 0;
-    state.counters["plain_MiB/s"] =
-        plainSeconds > 0 ? double(state.iterations()) * DataBytes / plainSeconds / (1 << 20) : 0;
 }
+
+// The sector writer does what the plain write does, in calls of 50 MiB, and clears the zero
+// sector. Its rate at least 0.8 of the plain write's: at most 1.25 plain writes. Measured
+// 0.94 - 1.18.
+constexpr BenchTiming::Goal kWriteGoal{"plain_write", 1.25};
 
 void BM_WriteVersusPlainWrite(benchmark::State& state)
 {
-    compareWithPlainWrite(state, false, [](BlockDevice& device) {
+    againstPlainWrite(state, kWriteGoal, [](BlockDevice& device) {
         CardWriter writer(device, CardVolume::inspect(device));
         return writer.writeSectors(writer.toVolumeSector(CardLayout::FirstDataSector),
                                    CardLayout::sectorsFor(DataBytes), fixture().converted.constData());
     });
 }
 
+// The whole run converts while it writes: its rate at least 0.6 of the plain write's, at
+// most 1.67 plain writes. Measured 0.94 - 1.44.
+constexpr BenchTiming::Goal kRunGoal{"plain_write", 1.67};
+
 void BM_RunVersusPlainWrite(benchmark::State& state)
 {
-    compareWithPlainWrite(state, true, [](BlockDevice& device) {
+    againstPlainWrite(state, kRunGoal, [](BlockDevice& device) {
         TaskRecord task;
         task.path = fixture().program;
         task.start = QDateTime::currentDateTime();
@@ -160,6 +133,5 @@ void BM_RunVersusPlainWrite(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WriteVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
-BENCHMARK(BM_RunVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
-BENCHMARK_MAIN();
+BENCHMARK(BM_WriteVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+BENCHMARK(BM_RunVersusPlainWrite)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);

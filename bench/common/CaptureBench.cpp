@@ -1,9 +1,11 @@
 // Desktop capture of a 1920x1080 region from a private X server (Xvfb) into a record's
-// picture, through shared memory and through plain requests, each reported as a ratio to
-// one memcpy of the same bytes in the same run (counter "x_memcpy"). Target: shared memory
-// within 3x. Skips without Xvfb.
+// picture, through shared memory and through plain requests, each timed in one run against
+// one memcpy of the same bytes (counter "x_memcpy"), in wall time (the server does its part
+// of the work in its own process). Shared memory is bounded below; plain requests are only
+// reported. Skips without Xvfb.
+#include "BenchTiming.h"
+#include "BenchmarkRunner.h"
 #include "CapDesktopFrame.h"
-#include "MemcpyRatio.h"
 #include "PrivateXServer.h"
 #include "UnaidedObject.h"
 #include "UnityBmp.h"
@@ -11,6 +13,9 @@
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,7 +26,13 @@ constexpr int kHeight = 1080;
 PrivateXServer* g_server = nullptr;
 QString g_why;
 
-void captureRegion(benchmark::State& state, CapDesktopFrame::Transport transport)
+// Shared memory: measured 2.3 - 2.6; the bound is its goal. Plain requests (12 - 23) are
+// only reported.
+constexpr BenchTiming::Goal kSharedMemoryGoal{"memcpy", 3.0};
+constexpr BenchTiming::Goal kPlainRequestsGoal{"memcpy", 0};
+
+void captureRegion(benchmark::State& state, CapDesktopFrame::Transport transport,
+                   const BenchTiming::Goal& goal)
 {
     if (!g_server) {
         state.SkipWithError(g_why.toLocal8Bit().constData());
@@ -37,25 +48,29 @@ void captureRegion(benchmark::State& state, CapDesktopFrame::Transport transport
     target.m_nWidth = kWidth;
     target.m_nHeight = kHeight;
     CUnaidedObject::CreateUniteBmp(target);
-    measureAgainstMemcpy(state, std::size_t(kWidth) * kHeight * 4,
-                         [&] { capture.CaptureRegion(target, 0, 0); });
+    const std::size_t bytes = std::size_t(kWidth) * kHeight * 4;
+    std::vector<char> from(bytes, 1);
+    std::vector<char> to(bytes, 0);
+    BenchTiming::timeAgainst(
+        state, goal, [&] { capture.CaptureRegion(target, 0, 0); },
+        [&] { std::memcpy(to.data(), from.data(), bytes); });
     state.SetLabel(capture.usesSharedMemory() ? "shared memory" : "plain requests");
 }
 
 void sharedMemory(benchmark::State& state)
 {
-    captureRegion(state, CapDesktopFrame::Transport::Any);
+    captureRegion(state, CapDesktopFrame::Transport::Any, kSharedMemoryGoal);
 }
 
 void plainRequests(benchmark::State& state)
 {
-    captureRegion(state, CapDesktopFrame::Transport::PlainOnly);
+    captureRegion(state, CapDesktopFrame::Transport::PlainOnly, kPlainRequestsGoal);
 }
 
 } // namespace
 
-BENCHMARK(sharedMemory)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(plainRequests)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(sharedMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(plainRequests)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char** argv)
 {
@@ -69,9 +84,7 @@ int main(int argc, char** argv)
         server.showPicture(QRect(0, 0, kWidth, kHeight), picture);
         g_server = &server;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = runBenchmarks(argc, argv);
     g_server = nullptr;
-    return 0;
+    return status;
 }

@@ -1,7 +1,8 @@
 // Switching the selection between two media windows of 500 files each: the view shows the
-// file panel, loads the window's list, and the first file starts its preview. Reported as a
-// ratio to loading the same 500 names into a plain list widget, timed alternately in the
-// same run (counter "x_list_widget").
+// file panel, loads the window's list, and the first file starts its preview. Timed in one
+// run against loading the same 500 names into a plain list widget (counter
+// "x_list_widget"); a figure without a goal.
+#include "BenchTiming.h"
 #include "CProgramFileDlg.h"
 #include "PropertyPanelStack.h"
 #include "QueueDrainer.h"
@@ -10,15 +11,12 @@
 #include "ViewOutput.h"
 #include "WindowHost.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -59,8 +57,11 @@ private:
     RECT m_tracker{};
 };
 
+constexpr BenchTiming::Goal kSwitchGoal{"list_widget", 0};
+
 void BM_SwitchBetweenTwoFileWindows(benchmark::State& state)
 {
+    QueueDrainer drainer; // the previews' messages to the GUI thread
     QTemporaryDir dir;
     QStringList files;
     for (int i = 0; i < kItems; ++i) {
@@ -94,40 +95,21 @@ void BM_SwitchBetweenTwoFileWindows(benchmark::State& state)
     for (const QString& path : files)
         names << QFileInfo(path).fileName();
 
-    using Clock = std::chrono::steady_clock;
-    double panelSeconds = 0;
-    double plainSeconds = 0;
     int window = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        plain.clear();
-        for (const QString& name : names)
-            plain.addItem(name);
-        plainSeconds += std::chrono::duration<double>(Clock::now() - start).count();
-
-        start = Clock::now();
-        view.SelectTreeItem(0, window);
-        filePanel->fileList()->setCurrentRow(0); // the first file's preview starts
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        panelSeconds += seconds;
-        state.SetIterationTime(seconds);
-        window = 1 - window;
-    }
+    BenchTiming::timeAgainst(
+        state, kSwitchGoal,
+        [&] {
+            view.SelectTreeItem(0, window);
+            filePanel->fileList()->setCurrentRow(0); // the first file's preview starts
+            window = 1 - window;
+        },
+        [&] {
+            plain.clear();
+            for (const QString& name : names)
+                plain.addItem(name);
+        });
     view.StopPreviews();
-    state.counters["x_list_widget"] = plainSeconds > 0 ? panelSeconds / plainSeconds : 0;
 }
-BENCHMARK(BM_SwitchBetweenTwoFileWindows)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchBetweenTwoFileWindows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QueueDrainer drainer;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,27 +1,27 @@
-// Stopping 200 play workers, as a ratio to the bound a stop of the whole engine must keep
-// (150 ms; counter "stop_vs_bound", target at most 1).
+// Stopping 200 play workers, each playing its first item, timed in one run against stopping
+// 200 plain threads that wait on a condition variable (set a flag, wake them all, wait until
+// each has left its wait): the same shape of work, a signal to every thread and a wait for
+// every thread. Neither side's time holds the joins, which the engine leaves to the reaper.
+// Counter "x_plain_threads", bounded below; "stop_ms" and "stop_vs_part_bound" (the stop
+// as a share of the 150 ms that a stop of the whole engine must keep) for reference.
+#include "BenchTiming.h"
 #include "Engine.h"
 #include "Reaper.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kPages = 20;
 constexpr int kWindowsPerPage = 10; // 200 workers
-constexpr double kStopBoundMs = 150.0;
-
-using SteadyClock = std::chrono::steady_clock;
-
-double msSince(SteadyClock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
+constexpr double kPartBoundMs = 150.0;
 
 // Half the windows play effect files in a text player, half VCD/DVD items that play nothing.
 CProgramData programOfWorkers()
@@ -45,40 +45,90 @@ CProgramData programOfWorkers()
     return program;
 }
 
+// The baseline's threads: each waits until the flag is set, then says it has left.
+class WaitingThreads
+{
+public:
+    // Joins the threads of the stop before, then starts `count` waiting ones.
+    void start(int count)
+    {
+        join();
+        m_stop = false;
+        for (int i = 0; i < count; ++i)
+            m_threads.emplace_back([this] {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                ++m_waiting;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_stop; });
+                --m_waiting;
+                m_changed.notify_all();
+            });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this, count] { return m_waiting == count; });
+    }
+    // Wakes every thread and waits until each has left its wait.
+    void stop()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_waiting == 0; });
+    }
+    void join()
+    {
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_waiting = 0;
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
+// Measured 2.3 - 3.2 (the stop 19 - 23 ms); bound at about twice that.
+constexpr BenchTiming::Goal kStopGoal{"plain_threads", 6.0};
+
 void BM_EngineStop200Workers(benchmark::State& state)
 {
     const CProgramData program = programOfWorkers();
-    double stopMs = 0;
+    std::unique_ptr<CEngine> engine;
+    std::atomic<int> started{0};
     double leftRunning = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::atomic<int> started{0};
-        auto engine = std::make_unique<CEngine>();
+    WaitingThreads plain;
+    BenchTiming::Timing timing;
+    timing.prepare = [&] {
+        // The engine before is gone outside the timing: it waits for the reaper's joins of
+        // the ended threads.
+        engine.reset();
+        started = 0;
+        engine = std::make_unique<CEngine>();
         engine->SetItemObserver([&started](const CEngineItem::PlayedItem&) { ++started; });
         engine->SetProgram(program, kNoHandle);
         engine->Start();
         // Every worker is playing its first item before the stop is timed.
         while (started.load() < kPages * kWindowsPerPage)
             std::this_thread::yield();
-        state.ResumeTiming();
-
-        const auto start = SteadyClock::now();
-        engine->Stop();
-        stopMs += msSince(start);
-
-        state.PauseTiming();
-        // Ended workers wait for the reaper's join; only a body still running counts.
-        leftRunning += engine->LastStopSetAside() + double(Reaper::instance().running());
-        // Gone outside the timing: it waits for the reaper's joins of the ended threads.
-        engine.reset();
-        state.ResumeTiming();
-    }
-    const double runs = double(state.iterations());
+    };
+    timing.prepareBaseline = [&] { plain.start(kPages * kWindowsPerPage); };
+    const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
+        state, kStopGoal,
+        [&] {
+            engine->Stop();
+            // Ended workers wait for the reaper's join; only a body still running counts.
+            leftRunning += engine->LastStopSetAside() + double(Reaper::instance().running());
+        },
+        [&] { plain.stop(); }, timing);
+    engine.reset();
+    plain.join();
     state.counters["workers"] = kPages * kWindowsPerPage;
-    state.counters["stop_ms"] = stopMs / runs;
-    state.counters["stop_vs_bound"] = stopMs / runs / kStopBoundMs;
+    state.counters["stop_ms"] = timed.operationMs;
+    state.counters["stop_vs_part_bound"] = timed.operationMs / kPartBoundMs;
     state.counters["left_running"] = leftRunning;
 }
-BENCHMARK(BM_EngineStop200Workers)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EngineStop200Workers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

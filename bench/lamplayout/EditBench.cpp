@@ -1,9 +1,10 @@
 // The editing arithmetic of a 100,000-lamp layout as the scene runs it (the canvas rules of
 // pelmark_core on the scene's point lists): a whole selection moved through the floating group,
 // a group turned by 90 degrees, and the renumbering and relinking after every tenth lamp was
-// deleted. Each against the same arithmetic written by hand on a plain array of points; the
-// ratios are printed at the end (target: at most 5).
-#include "BenchMedian.h"
+// deleted. Each timed in one run against the same arithmetic written by hand on a plain
+// array of points, in the thread's processor time (both only compute); the bounds stand
+// next to the cases.
+#include "BenchTiming.h"
 #include "CanvasGeometry.h"
 #include "CellRules.h"
 
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -60,159 +60,156 @@ int cellOf(double v)
     return (t / 10 - (t < 0 ? 1 : 0)) * 10;
 }
 
+constexpr benchmark::IterationCount kIterations = 200;
+
 // Selected lamps into the group (normalised), then each point to where the click puts it.
+// Measured 1.04 - 1.05; the bound is the editing goal.
+constexpr BenchTiming::Goal kMoveGoal{"plain_array", 5.0};
+
 void BM_MoveSelection(benchmark::State& state)
 {
     const QVector<QPointF> lamps = sceneLamps();
-    for (auto _ : state) {
-        const QVector<QPointF> group = CanvasGeometry::normalisePoints(lamps);
-        QVector<QPointF> placed;
-        placed.reserve(group.size());
-        for (const QPointF& q : group)
-            placed.append(QPointF(CellRules::groupTarget(q.x(), kCursor.x()),
-                                  CellRules::groupTarget(q.y(), kCursor.y())));
-        benchmark::DoNotOptimize(placed.data());
-    }
+    const std::vector<Pt> plain = plainLamps();
+    BenchTiming::timeAgainst(
+        state, kMoveGoal,
+        [&] {
+            const QVector<QPointF> group = CanvasGeometry::normalisePoints(lamps);
+            QVector<QPointF> placed;
+            placed.reserve(group.size());
+            for (const QPointF& q : group)
+                placed.append(QPointF(CellRules::groupTarget(q.x(), kCursor.x()),
+                                      CellRules::groupTarget(q.y(), kCursor.y())));
+            benchmark::DoNotOptimize(placed.data());
+        },
+        [&] {
+            int minX = INT_MAX;
+            int minY = INT_MAX;
+            for (const Pt& p : plain) {
+                minX = std::min(minX, static_cast<int>(p.x));
+                minY = std::min(minY, static_cast<int>(p.y));
+            }
+            std::vector<Pt> group(plain.size());
+            for (std::size_t i = 0; i < plain.size(); ++i)
+                group[i] = {plain[i].x - minX, plain[i].y - minY};
+            const int cx = cellOf(kCursor.x()) / 10;
+            const int cy = cellOf(kCursor.y()) / 10;
+            std::vector<Pt> placed(group.size());
+            for (std::size_t i = 0; i < group.size(); ++i)
+                placed[i] = {double((static_cast<int>((group[i].x + 5) / 10) + cx) * 10),
+                             double((static_cast<int>((group[i].y + 5) / 10) + cy) * 10)};
+            benchmark::DoNotOptimize(placed.data());
+        },
+        BenchTiming::threadCpuTiming());
 }
 
-void BM_MoveSelectionPlain(benchmark::State& state)
+// The plain form of a group's turn by 90 degrees about its centre.
+std::vector<Pt> turnedPlain(const std::vector<Pt>& group)
 {
-    const std::vector<Pt> lamps = plainLamps();
-    for (auto _ : state) {
-        int minX = INT_MAX;
-        int minY = INT_MAX;
-        for (const Pt& p : lamps) {
-            minX = std::min(minX, static_cast<int>(p.x));
-            minY = std::min(minY, static_cast<int>(p.y));
-        }
-        std::vector<Pt> group(lamps.size());
-        for (std::size_t i = 0; i < lamps.size(); ++i)
-            group[i] = {lamps[i].x - minX, lamps[i].y - minY};
-        const int cx = cellOf(kCursor.x()) / 10;
-        const int cy = cellOf(kCursor.y()) / 10;
-        std::vector<Pt> placed(group.size());
-        for (std::size_t i = 0; i < group.size(); ++i)
-            placed[i] = {double((static_cast<int>((group[i].x + 5) / 10) + cx) * 10),
-                         double((static_cast<int>((group[i].y + 5) / 10) + cy) * 10)};
-        benchmark::DoNotOptimize(placed.data());
+    constexpr double pi = 3.14159265359;
+    int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
+    for (const Pt& p : group) {
+        minX = std::min(minX, static_cast<int>(p.x));
+        maxX = std::max(maxX, static_cast<int>(p.x));
+        minY = std::min(minY, static_cast<int>(p.y));
+        maxY = std::max(maxY, static_cast<int>(p.y));
     }
+    const double cx = minX + (maxX - minX) / 2;
+    const double cy = minY + (maxY - minY) / 2;
+    const double rad = 90 / 180.0 * pi;
+    std::vector<Pt> turned(group.size());
+    int tMinX = INT_MAX, tMinY = INT_MAX;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        const double dx = group[i].x - cx;
+        const double dy = group[i].y - cy;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        double phi = std::atan2(dy, dx);
+        if (phi < 0)
+            phi += 2 * pi;
+        double x = cx + r * std::cos(phi + rad);
+        double y = cy + r * std::sin(phi + rad);
+        x = std::fabs(x - std::round(x)) < 1e-6 ? std::round(x) : x;
+        y = std::fabs(y - std::round(y)) < 1e-6 ? std::round(y) : y;
+        turned[i] = {x, y};
+        tMinX = std::min(tMinX, static_cast<int>(x));
+        tMinY = std::min(tMinY, static_cast<int>(y));
+    }
+    for (Pt& p : turned)
+        p = {p.x - tMinX, p.y - tMinY};
+    return turned;
 }
+
+// A group turned by 90 degrees. Measured 2.0 - 2.4; the bound is the editing goal.
+constexpr BenchTiming::Goal kRotateGoal{"plain_array", 5.0};
 
 void BM_RotateGroup(benchmark::State& state)
 {
     const QVector<QPointF> group = CanvasGeometry::normalisePoints(sceneLamps());
-    for (auto _ : state) {
-        const QVector<QPointF> turned = CanvasGeometry::rotatePoints(group, 90);
-        benchmark::DoNotOptimize(turned.data());
-    }
-}
-
-void BM_RotateGroupPlain(benchmark::State& state)
-{
-    std::vector<Pt> group = plainLamps();
-    for (Pt& p : group)
+    std::vector<Pt> plain = plainLamps();
+    for (Pt& p : plain)
         p = {p.x + 1580, p.y + 1580};
-    constexpr double pi = 3.14159265359;
-    for (auto _ : state) {
-        int minX = INT_MAX, minY = INT_MAX, maxX = INT_MIN, maxY = INT_MIN;
-        for (const Pt& p : group) {
-            minX = std::min(minX, static_cast<int>(p.x));
-            maxX = std::max(maxX, static_cast<int>(p.x));
-            minY = std::min(minY, static_cast<int>(p.y));
-            maxY = std::max(maxY, static_cast<int>(p.y));
-        }
-        const double cx = minX + (maxX - minX) / 2;
-        const double cy = minY + (maxY - minY) / 2;
-        const double rad = 90 / 180.0 * pi;
-        std::vector<Pt> turned(group.size());
-        int tMinX = INT_MAX, tMinY = INT_MAX;
-        for (std::size_t i = 0; i < group.size(); ++i) {
-            const double dx = group[i].x - cx;
-            const double dy = group[i].y - cy;
-            const double r = std::sqrt(dx * dx + dy * dy);
-            double phi = std::atan2(dy, dx);
-            if (phi < 0)
-                phi += 2 * pi;
-            double x = cx + r * std::cos(phi + rad);
-            double y = cy + r * std::sin(phi + rad);
-            x = std::fabs(x - std::round(x)) < 1e-6 ? std::round(x) : x;
-            y = std::fabs(y - std::round(y)) < 1e-6 ? std::round(y) : y;
-            turned[i] = {x, y};
-            tMinX = std::min(tMinX, static_cast<int>(x));
-            tMinY = std::min(tMinY, static_cast<int>(y));
-        }
-        for (Pt& p : turned)
-            p = {p.x - tMinX, p.y - tMinY};
-        benchmark::DoNotOptimize(turned.data());
-    }
+    BenchTiming::timeAgainst(
+        state, kRotateGoal,
+        [&] {
+            const QVector<QPointF> turned = CanvasGeometry::rotatePoints(group, 90);
+            benchmark::DoNotOptimize(turned.data());
+        },
+        [&] {
+            const std::vector<Pt> turned = turnedPlain(plain);
+            benchmark::DoNotOptimize(turned.data());
+        },
+        BenchTiming::threadCpuTiming());
 }
 
 // Every tenth lamp deleted: the rest keep their order, are numbered 1..n and linked again.
+// Measured 3.2 - 3.25; the bound is the editing goal.
+constexpr BenchTiming::Goal kRenumberGoal{"plain_array", 5.0};
+
 void BM_Renumber(benchmark::State& state)
 {
     const QVector<QPointF> lamps = sceneLamps();
-    for (auto _ : state) {
-        QVector<QPointF> kept;
-        kept.reserve(lamps.size());
-        for (int i = 0; i < lamps.size(); ++i) {
-            if (i % 10 != 3)
-                kept.append(lamps.at(i));
-        }
-        std::vector<int> numbers(static_cast<std::size_t>(kept.size()));
-        for (std::size_t i = 0; i < numbers.size(); ++i)
-            numbers[i] = static_cast<int>(i) + 1;
-        const QVector<QLineF> links = CellRules::chainLinks(kept);
-        benchmark::DoNotOptimize(links.data());
-        benchmark::DoNotOptimize(numbers.data());
-    }
+    const std::vector<Pt> plain = plainLamps();
+    BenchTiming::timeAgainst(
+        state, kRenumberGoal,
+        [&] {
+            QVector<QPointF> kept;
+            kept.reserve(lamps.size());
+            for (int i = 0; i < lamps.size(); ++i) {
+                if (i % 10 != 3)
+                    kept.append(lamps.at(i));
+            }
+            std::vector<int> numbers(static_cast<std::size_t>(kept.size()));
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                numbers[i] = static_cast<int>(i) + 1;
+            const QVector<QLineF> links = CellRules::chainLinks(kept);
+            benchmark::DoNotOptimize(links.data());
+            benchmark::DoNotOptimize(numbers.data());
+        },
+        [&] {
+            std::vector<Pt> kept;
+            kept.reserve(plain.size());
+            for (std::size_t i = 0; i < plain.size(); ++i) {
+                if (i % 10 != 3)
+                    kept.push_back(plain[i]);
+            }
+            std::vector<int> numbers(kept.size());
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                numbers[i] = static_cast<int>(i) + 1;
+            std::vector<Line> links(kept.size());
+            Pt previous{};
+            for (std::size_t i = 0; i < kept.size(); ++i) {
+                const Pt at{double(static_cast<int>(kept[i].x)), double(static_cast<int>(kept[i].y))};
+                const Pt centre{at.x + 5, at.y + 5};
+                links[i] = i == 0 ? Line{{at.x - 5, at.y - 5}, centre} : Line{previous, centre};
+                previous = centre;
+            }
+            benchmark::DoNotOptimize(links.data());
+            benchmark::DoNotOptimize(numbers.data());
+        },
+        BenchTiming::threadCpuTiming());
 }
 
-void BM_RenumberPlain(benchmark::State& state)
-{
-    const std::vector<Pt> lamps = plainLamps();
-    for (auto _ : state) {
-        std::vector<Pt> kept;
-        kept.reserve(lamps.size());
-        for (std::size_t i = 0; i < lamps.size(); ++i) {
-            if (i % 10 != 3)
-                kept.push_back(lamps[i]);
-        }
-        std::vector<int> numbers(kept.size());
-        for (std::size_t i = 0; i < numbers.size(); ++i)
-            numbers[i] = static_cast<int>(i) + 1;
-        std::vector<Line> links(kept.size());
-        Pt previous{};
-        for (std::size_t i = 0; i < kept.size(); ++i) {
-            const Pt at{double(static_cast<int>(kept[i].x)), double(static_cast<int>(kept[i].y))};
-            const Pt centre{at.x + 5, at.y + 5};
-            links[i] = i == 0 ? Line{{at.x - 5, at.y - 5}, centre} : Line{previous, centre};
-            previous = centre;
-        }
-        benchmark::DoNotOptimize(links.data());
-        benchmark::DoNotOptimize(numbers.data());
-    }
-}
-
-BENCHMARK(BM_MoveSelection)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MoveSelectionPlain)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RotateGroup)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RotateGroupPlain)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Renumber)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RenumberPlain)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveSelection)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RotateGroup)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Renumber)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* name : {"MoveSelection", "RotateGroup", "Renumber"}) {
-        const double ours = reporter.medianOf(std::string("BM_") + name);
-        const double plain = reporter.medianOf(std::string("BM_") + name + "Plain");
-        if (ours > 0 && plain > 0)
-            std::printf("%s of %d lamps: %.0f us, plain array %.0f us, ratio %.2f (target: at most 5)\n",
-                        name, kLamps, ours * 1e6, plain * 1e6, ours / plain);
-    }
-    return 0;
-}

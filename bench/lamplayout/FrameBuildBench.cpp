@@ -1,8 +1,7 @@
 // Builds the whole frame set of one send pass to the online sub-controller (16 ports of 1024
-// lamps), and as the baseline copies the same bytes with memcpy, the two loops alternating in
-// one benchmark; "x_baseline" is the build's time as a ratio to the copy's (target: a pass
-// well under 1000 us).
-#include "AlternateLoops.h"
+// lamps), timed in one run against copying the same frames' bytes with memcpy, both in the
+// thread's processor time (both only compute): "x_memcpy", bounded below.
+#include "BenchTiming.h"
 #include "OnlineFrames.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +35,10 @@ struct Collector
     }
 };
 
+// A pass must leave the send timer most of its period. Building it costs about 3 copies of
+// its bytes on this machine under load (a pass of 51 frames in 3 - 4 us); bound at twice that.
+constexpr BenchTiming::Goal kBuildGoal{"memcpy", 6.0};
+
 void BM_BuildFrameSetVersusMemcpy(benchmark::State& state)
 {
     const LiveSnapshot s = bigLayout();
@@ -44,8 +47,8 @@ void BM_BuildFrameSetVersusMemcpy(benchmark::State& state)
         s, 1, true, [&frames](const std::uint8_t* p, std::size_t n) { frames.emplace_back(p, p + n); });
     Collector built;
     Collector copied;
-    alternateLoops(
-        state, 20,
+    const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
+        state, kBuildGoal,
         [&] {
             built.used = 0;
             OnlineFrames::sendPass(s, 1, true,
@@ -57,15 +60,13 @@ void BM_BuildFrameSetVersusMemcpy(benchmark::State& state)
             for (const auto& f : frames)
                 copied.take(f.data(), f.size());
             benchmark::DoNotOptimize(copied.bytes.data());
-        });
+        },
+        BenchTiming::threadCpuTiming(20));
     state.counters["frames"] = double(frames.size());
     state.counters["bytes"] = static_cast<double>(built.used);
-    state.counters["pass_us"] =
-        state.counters["per_second"] > 0 ? 1e6 / double(state.counters["per_second"]) : 0;
+    state.counters["pass_us"] = timed.operationMs * 1e3;
 }
 
-BENCHMARK(BM_BuildFrameSetVersusMemcpy)->UseManualTime()->Repetitions(3);
+BENCHMARK(BM_BuildFrameSetVersusMemcpy)->UseManualTime()->Iterations(2000);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,9 +1,10 @@
-// Sends 1000-byte payloads through CWinPcap on the near end of a veth pair, and the same
-// finished frames through a plain AF_PACKET socket, the two loops alternating in one
-// benchmark; "x_baseline" is the sender's time as a ratio to the raw loop's (target: rate
-// at least 0.8 of it, so at most 1.25). Does the same for whole send passes to the online
-// sub-controller (16 ports of 1024 lamps; target at least 60 passes a second).
-#include "AlternateLoops.h"
+// Sends 1000-byte payloads through CWinPcap on the near end of a veth pair, timed in one
+// run against sending the same finished frames through a plain AF_PACKET socket:
+// "x_raw_socket", the sender's time as a ratio to the raw loop's. Does the same for whole
+// send passes to the online sub-controller (16 ports of 1024 lamps). The bounds stand next
+// to the cases. Needs root; says so and exits 0 without it.
+#include "BenchTiming.h"
+#include "BenchmarkRunner.h"
 #include "CWinPcap.h"
 #include "LiveSender.h"
 #include "NetnsPair.h"
@@ -44,21 +45,36 @@ void rawSend(benchmark::State& state, const std::vector<std::uint8_t>& frame)
         state.SkipWithError("raw send failed");
 }
 
+BenchTiming::Timing blocksOf(int calls)
+{
+    BenchTiming::Timing timing;
+    timing.block = calls;
+    return timing;
+}
+
+// The sender's rate at least 0.8 of the raw socket's. Measured 1.09 - 1.11.
+constexpr BenchTiming::Goal kSenderGoal{"raw_socket", 1.25};
+
 void BM_SenderVersusRawSocket(benchmark::State& state)
 {
-    alternateLoops(
-        state, 1000,
+    BenchTiming::timeAgainst(
+        state, kSenderGoal,
         [&] {
             if (!g_setup.pcap->sendFrame(g_setup.payload.data(), g_setup.payload.size()))
                 state.SkipWithError("sendFrame failed");
         },
-        [&] { rawSend(state, g_setup.frame); });
+        [&] { rawSend(state, g_setup.frame); }, blocksOf(1000));
 }
+
+// A pass builds its frames and sends them: it costs more than sending finished frames, and
+// at 60 passes a second it must leave the send timer room. Measured
+// 1.10 - 1.12; bound at about twice that.
+constexpr BenchTiming::Goal kPassGoal{"raw_socket", 2.0};
 
 void BM_SendPassVersusRawSocket(benchmark::State& state)
 {
-    alternateLoops(
-        state, 10,
+    BenchTiming::timeAgainst(
+        state, kPassGoal,
         [&] {
             if (LiveSender::sendFrameOnline(*g_setup.pcap, g_setup.layout, 1, true) == 0)
                 state.SkipWithError("send pass sent nothing");
@@ -66,12 +82,13 @@ void BM_SendPassVersusRawSocket(benchmark::State& state)
         [&] {
             for (const auto& f : g_setup.setFrames)
                 rawSend(state, f);
-        });
+        },
+        blocksOf(10));
     state.counters["frames"] = double(g_setup.setFrames.size());
 }
 
-BENCHMARK(BM_SenderVersusRawSocket)->UseManualTime()->MinTime(1.0)->Repetitions(3);
-BENCHMARK(BM_SendPassVersusRawSocket)->UseManualTime()->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_SenderVersusRawSocket)->UseManualTime()->Iterations(200);
+BENCHMARK(BM_SendPassVersusRawSocket)->UseManualTime()->Iterations(200);
 
 bool enterNamespace(const QString& ns)
 {
@@ -89,7 +106,6 @@ bool enterNamespace(const QString& ns)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     NetnsPair net;
     if (!net.ready()) {
         std::printf("lamplayout_send_bench skipped: %s\n", qPrintable(net.whyNot()));
@@ -133,7 +149,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RunSpecifiedBenchmarks();
+    const int status = runBenchmarks(argc, argv);
     ::close(g_setup.rawSocket);
-    return 0;
+    return status;
 }

@@ -1,11 +1,10 @@
 // Saving and opening a project of 100,000 lamps (100 ports of 1000), against writing and
-// parsing the same JSON document with JsonCpp alone, both through the same file writer, each
-// pair alternating in one run (counter "x_baseline", target at most 2); and importing a
-// drawing of 100,000 lamp circles on their wiring lines, against dxflib reading the same file
-// into a handler that keeps nothing, whose ratio is printed at the end (target at most 3).
-#include "AlternateLoops.h"
+// parsing the same JSON document with JsonCpp alone, both through the same file writer; and
+// importing a drawing of 100,000 lamp circles on their wiring lines, against dxflib reading
+// the same file into a bare DL_CreationAdapter that keeps nothing. Each pair is timed in one
+// run; the bounds stand next to the cases.
 #include "AtomicFile.h"
-#include "BenchMedian.h"
+#include "BenchTiming.h"
 #include "DxfExport.h"
 #include "DxfRead.h"
 #include "ProjectFile.h"
@@ -19,7 +18,6 @@
 #include <dxflib/dl_dxf.h>
 #include <json/json.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -28,7 +26,14 @@ namespace {
 constexpr int kPorts = 100;
 constexpr int kLampsPerPort = 1000;
 
-QTemporaryDir* g_dir = nullptr;
+constexpr benchmark::IterationCount kIterations = 10;
+
+// Where the files of the run go; removed at the program's end.
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
 
 ProjectFile::Project project()
 {
@@ -90,17 +95,20 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Saving: ours and JsonCpp's writing of the same document alternate in one run, both
-// through the same file writer ("x_baseline", target at most 2).
+// Saving: ours and JsonCpp's writing of the same document, both through the same file
+// writer (wall time: both wait for the disk). Measured
+// 0.12 - 0.15 (JsonCpp builds a tree first); the bound is the save's goal.
+constexpr BenchTiming::Goal kSaveGoal{"jsoncpp", 2.0};
+
 void BM_SaveProject(benchmark::State& state)
 {
     const ProjectFile::Project p = project();
-    const QString ours = g_dir->filePath(QStringLiteral("ours.dotj"));
-    const QString theirs = g_dir->filePath(QStringLiteral("jsoncpp.dotj"));
+    const QString ours = folder().filePath(QStringLiteral("ours.dotj"));
+    const QString theirs = folder().filePath(QStringLiteral("jsoncpp.dotj"));
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "    ";
-    alternateLoops(
-        state, 1,
+    BenchTiming::timeAgainst(
+        state, kSaveGoal,
         [&] {
             if (!writeFileAtomically(ours, ProjectFile::write(p)))
                 state.SkipWithError("write failed");
@@ -112,15 +120,17 @@ void BM_SaveProject(benchmark::State& state)
         });
 }
 
-// Opening: ours and JsonCpp's parsing of the same file alternate in one run
-// ("x_baseline", target at most 2).
+// Opening: ours and JsonCpp's parsing of the same file, each reading it first. Measured
+// 1.33 - 1.44; the bound is the open's goal.
+constexpr BenchTiming::Goal kOpenGoal{"jsoncpp", 2.0};
+
 void BM_OpenProject(benchmark::State& state)
 {
-    const QString path = g_dir->filePath(QStringLiteral("open.dotj"));
+    const QString path = folder().filePath(QStringLiteral("open.dotj"));
     writeFileAtomically(path, ProjectFile::write(project()));
     const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-    alternateLoops(
-        state, 1,
+    BenchTiming::timeAgainst(
+        state, kOpenGoal,
         [&] {
             const ProjectFile::ReadResult r = ProjectFile::read(readAll(path));
             if (!r.ok)
@@ -139,68 +149,46 @@ void BM_OpenProject(benchmark::State& state)
 
 QString drawingPath()
 {
-    const QString path = g_dir->filePath(QStringLiteral("layout.dxf"));
+    const QString path = folder().filePath(QStringLiteral("layout.dxf"));
     if (!QFile::exists(path))
         writeFileAtomically(path, DxfExport::write(project().ports));
     return path;
 }
 
+// Importing: reading the drawing, telling its labels apart and building the ports' chains,
+// against dxflib alone reading the same file (both only compute once the file is cached, so
+// both are timed in the thread's processor time). Measured 1.56 - 1.60; the
+// bound is the import's goal.
+constexpr BenchTiming::Goal kImportGoal{"dxflib", 3.0};
+
 void BM_ImportDxf(benchmark::State& state)
 {
     const QString path = drawingPath();
-    for (auto _ : state) {
-        DxfRead dxf;
-        if (!dxf.readFile(path))
-            state.SkipWithError("read failed");
-        int maxPort = 0;
-        const DxfRead::Scheme scheme = dxf.classifyLabels(maxPort);
-        dxf.collectLabels(scheme, maxPort);
-        dxf.buildChains();
-        if (dxf.portPoints().size() != kPorts || dxf.portPoints().back().size() != kLampsPerPort)
-            state.SkipWithError("lamps lost");
-    }
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    BenchTiming::timeAgainst(
+        state, kImportGoal,
+        [&] {
+            DxfRead dxf;
+            if (!dxf.readFile(path))
+                state.SkipWithError("read failed");
+            int maxPort = 0;
+            const DxfRead::Scheme scheme = dxf.classifyLabels(maxPort);
+            dxf.collectLabels(scheme, maxPort);
+            dxf.buildChains();
+            if (dxf.portPoints().size() != kPorts || dxf.portPoints().back().size() != kLampsPerPort)
+                state.SkipWithError("lamps lost");
+        },
+        [&] {
+            DL_CreationAdapter nothing;
+            DL_Dxf dxf;
+            if (!dxf.in(nativePath, &nothing))
+                state.SkipWithError("dxflib could not read the drawing");
+        },
+        BenchTiming::threadCpuTiming());
 }
 
-void BM_ImportDxfDxflib(benchmark::State& state)
-{
-    const std::string path = QFile::encodeName(drawingPath()).toStdString();
-    for (auto _ : state) {
-        DL_CreationAdapter nothing;
-        DL_Dxf dxf;
-        if (!dxf.in(path, &nothing))
-            state.SkipWithError("read failed");
-    }
-}
-
-BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportDxf)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportDxfDxflib)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_OpenProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_ImportDxf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir dir;
-    g_dir = &dir;
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const struct
-    {
-        const char* ours;
-        const char* baseline;
-        const char* what;
-        double target;
-    } pairs[] = {
-        {"BM_ImportDxf", "BM_ImportDxfDxflib", "DXF import vs dxflib with an empty handler", 3},
-    };
-    for (const auto& p : pairs) {
-        const double ours = reporter.medianOf(p.ours);
-        const double baseline = reporter.medianOf(p.baseline);
-        if (ours > 0 && baseline > 0)
-            std::printf("%s, 100000 lamps: %.1f ms against %.1f ms, ratio %.2f (target: at most %.0f)\n",
-                        p.what, ours * 1e3, baseline * 1e3, ours / baseline, p.target);
-    }
-    return 0;
-}

@@ -1,9 +1,10 @@
 // Painting the main view of a 100,000-lamp layout at a zoom that shows all of it (lamps are
-// then small squares in their port's colour), against painting the same 100,000 squares with
-// QPainter directly (target: at most 2 times as long). Also the whole scene operations of
-// moving every lamp through the floating group and of deleting every tenth lamp, items
-// included, for reference.
-#include "BenchMedian.h"
+// then small squares in their port's colour), timed in one run against painting the same
+// 100,000 squares with QPainter directly, in the thread's processor time (both only
+// compute): "x_qpainter", bounded below. Also the whole scene operations of moving every
+// lamp through the floating group and of deleting every tenth lamp, items included, for
+// reference.
+#include "BenchTiming.h"
 #include "CanvasGeometry.h"
 #include "Lamp.h"
 #include "LampGroup.h"
@@ -14,11 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -62,6 +62,9 @@ public:
     void toast(QWidget*, const QString&, const QString&, int) override {}
 };
 
+// Measured 1.47 - 1.82; the bound is the paint's goal.
+constexpr BenchTiming::Goal kPaintGoal{"qpainter", 2.0};
+
 void BM_PaintMainView(benchmark::State& state)
 {
     myScene scene;
@@ -76,26 +79,25 @@ void BM_PaintMainView(benchmark::State& state)
     view.centerOn(0, 0);
     QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     view.viewport()->render(&image); // the scene builds its index once
-    for (auto _ : state) {
-        view.viewport()->render(&image);
-        benchmark::DoNotOptimize(image.bits());
-    }
-}
-
-void BM_PaintSquares(benchmark::State& state)
-{
     const QList<QColor>& colours = CanvasGeometry::portColorTable();
-    QImage image(kViewSize, kViewSize, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.fillRect(image.rect(), Qt::black);
-        painter.translate(kViewSize / 2.0, kViewSize / 2.0);
-        painter.scale(kZoom, kZoom);
-        for (int i = 0; i < kLamps; ++i)
-            painter.fillRect(QRectF(lampAt(i), QSizeF(10, 10)), colours.at((i / (kLamps / kPorts)) % 10));
-        painter.end();
-        benchmark::DoNotOptimize(image.bits());
-    }
+    QImage squares(kViewSize, kViewSize, QImage::Format_ARGB32_Premultiplied);
+    BenchTiming::timeAgainst(
+        state, kPaintGoal,
+        [&] {
+            view.viewport()->render(&image);
+            benchmark::DoNotOptimize(image.bits());
+        },
+        [&] {
+            QPainter painter(&squares);
+            painter.fillRect(squares.rect(), Qt::black);
+            painter.translate(kViewSize / 2.0, kViewSize / 2.0);
+            painter.scale(kZoom, kZoom);
+            for (int i = 0; i < kLamps; ++i)
+                painter.fillRect(QRectF(lampAt(i), QSizeF(10, 10)), colours.at((i / (kLamps / kPorts)) % 10));
+            painter.end();
+            benchmark::DoNotOptimize(squares.bits());
+        },
+        BenchTiming::threadCpuTiming());
 }
 
 void BM_SceneMoveAll(benchmark::State& state)
@@ -133,31 +135,8 @@ void BM_SceneDeleteTenth(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_PaintMainView)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PaintSquares)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintMainView)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneMoveAll)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneDeleteTenth)->Repetitions(3)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    TimeReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double view = reporter.medianOf("BM_PaintMainView");
-    const double squares = reporter.medianOf("BM_PaintSquares");
-    if (view > 0 && squares > 0)
-        std::printf("main view with %d lamps: %.1f ms, the same squares with QPainter %.1f ms, ratio %.2f "
-                    "(target: at most 2)\n",
-                    kLamps, view * 1e3, squares * 1e3, view / squares);
-    const double move = reporter.medianOf("BM_SceneMoveAll");
-    const double erase = reporter.medianOf("BM_SceneDeleteTenth");
-    if (move > 0 && erase > 0)
-        std::printf("scene with its items: select all and move %.1f ms, delete every tenth lamp %.1f ms\n",
-                    move * 1e3, erase * 1e3);
-    return 0;
-}

@@ -1,8 +1,11 @@
+// A program of 50,000 items: encoding and decoding it in memory (next to a copy of the
+// file's bytes, for reference), and the whole save and open commands, each timed against
+// its plain file operation in the same run with a bound.
 #include "ProgramFile.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
 
-#include "AlternateLoops.h"
+#include "BenchTiming.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,17 +129,22 @@ QByteArray readBytes(const QString& path)
     return file.readAll();
 }
 
-// Whole commands, each alternating with its baseline in one run: encode and replace the file
-// on disk against writing the same bytes to a new file, synced and renamed (target x_baseline at most 2), and
-// read it back into a fresh program against reading the same bytes (target at most 4).
+// Whole commands, each timed in one run against its baseline.
+constexpr benchmark::IterationCount kCommandIterations = 10;
+
+// Encoding and replacing the file on disk, against writing the same bytes to a new file,
+// synced and renamed (wall time: both wait for the disk). Measured 1.2 - 1.45;
+// the bound is the save's goal.
+constexpr BenchTiming::Goal kSaveGoal{"plain_write", 2.0};
+
 void BM_SaveProgramFile(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/big.pro");
     const QString plain = dir.path() + QStringLiteral("/plain.bin");
     int markIndex = 0;
-    alternateLoops(
-        state, 1,
+    BenchTiming::timeAgainst(
+        state, kSaveGoal,
         [&] {
             if (!ProgramFile::Save(path, bigProgram(), TimerSection::Automatic, markIndex))
                 state.SkipWithError("save failed");
@@ -146,14 +154,19 @@ void BM_SaveProgramFile(benchmark::State& state)
         benchmark::Counter(double(state.iterations()) * kAllItems, benchmark::Counter::kIsRate);
 }
 
+// Reading it back into a fresh program, against reading the same bytes, both in the
+// thread's processor time (the file is cached: neither waits). Measured 2.6 - 3.7; the bound is
+// the open's goal.
+constexpr BenchTiming::Goal kOpenGoal{"plain_read", 4.0};
+
 void BM_OpenProgramFile(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/big.pro");
     int markIndex = 0;
     ProgramFile::Save(path, bigProgram(), TimerSection::Automatic, markIndex);
-    alternateLoops(
-        state, 1,
+    BenchTiming::timeAgainst(
+        state, kOpenGoal,
         [&] {
             ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, markIndex);
             if (load.status != ProgramFile::Status::Loaded)
@@ -163,7 +176,8 @@ void BM_OpenProgramFile(benchmark::State& state)
         [&] {
             const QByteArray bytes = readBytes(path);
             benchmark::DoNotOptimize(bytes.constData());
-        });
+        },
+        BenchTiming::threadCpuTiming());
     state.counters["items/s"] =
         benchmark::Counter(double(state.iterations()) * kAllItems, benchmark::Counter::kIsRate);
     state.counters["file_bytes"] = double(bigFile().size());
@@ -174,6 +188,5 @@ void BM_OpenProgramFile(benchmark::State& state)
 BENCHMARK(BM_CopyFileBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeProgram)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeProgram)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveProgramFile)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_OpenProgramFile)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK_MAIN();
+BENCHMARK(BM_SaveProgramFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kCommandIterations);
+BENCHMARK(BM_OpenProgramFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kCommandIterations);

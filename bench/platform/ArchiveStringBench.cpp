@@ -41,4 +41,3 @@ static void BM_ReadString(benchmark::State& state)
 BENCHMARK(BM_CopyBaseline)->Arg(16)->Arg(300)->Arg(70000);
 BENCHMARK(BM_WriteString)->Arg(16)->Arg(300)->Arg(70000);
 BENCHMARK(BM_ReadString)->Arg(16)->Arg(300)->Arg(70000);
-BENCHMARK_MAIN();

@@ -1,22 +1,17 @@
 // Copies and blends of full-HD surfaces, and the composition of 16 hosted windows, each
-// reported as a ratio to a memcpy of one full-HD frame measured in the same run (counter
-// "x_memcpy"). Targets: plain copy within 1.5x, blends within 4x, composition of 16
-// full-size windows under 8 ms (also with new colour-keyed frames), one changed line of
-// text or one changed row among 16 colour-keyed windows within 0.3 ms. The colour-keyed
-// compositions report a run beyond its bound as an error, and the run exits with 1. The
-// present of a changed line of text is reported the same way.
+// timed against a memcpy of one full-HD frame (8 MB) in the same run (counter "x_memcpy").
+// Each case's bound stands next to it; a run beyond its bound is reported as an error and
+// the program exits with 1.
+#include "BenchTiming.h"
 #include "HostedWindow.h"
-#include "MemcpyRatio.h"
 #include "Surface.h"
 #include "WindowHost.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,35 +30,81 @@ Surface pattern(int width, int height, Surface::Format format = Surface::Format:
 
 constexpr std::size_t kFrameBytes = std::size_t(kWidth) * kHeight * 4;
 
+using BenchTiming::Clock;
+using BenchTiming::Goal;
+
+// The baseline of every case: a memcpy of one full-HD frame between two buffers of its own.
+class FrameCopy
+{
+public:
+    void operator()()
+    {
+        std::memcpy(m_to.data(), m_from.data(), kFrameBytes);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<char> m_from = std::vector<char>(kFrameBytes, 1);
+    std::vector<char> m_to = std::vector<char>(kFrameBytes, 0);
+};
+
+// The copies and blends compute only: both sides are timed in the thread's processor time.
+constexpr benchmark::IterationCount kCopyIterations = 200;
+
+BenchTiming::Ratio againstMemcpy(benchmark::State& state, const Goal& goal,
+                                 const std::function<void()>& operation, Clock clock = Clock::ThreadCpu,
+                                 std::function<void()> prepare = {})
+{
+    FrameCopy memcpyFrame;
+    BenchTiming::Timing timing;
+    timing.clock = clock;
+    timing.prepare = std::move(prepare);
+    return BenchTiming::timeAgainst(
+        state, goal, operation, [&memcpyFrame] { memcpyFrame(); }, timing);
+}
+
+// Measured 1.14 - 1.15; the bound is the copy's goal.
+constexpr Goal kPlainCopyGoal{"memcpy", 1.5};
+
 void plainCopy(benchmark::State& state)
 {
     const Surface source = pattern(kWidth, kHeight);
     Surface target(kWidth, kHeight);
-    measureAgainstMemcpy(state, kFrameBytes, [&] { target.copyFrom(0, 0, kWidth, kHeight, source, 0, 0); });
+    againstMemcpy(state, kPlainCopyGoal, [&] { target.copyFrom(0, 0, kWidth, kHeight, source, 0, 0); });
 }
+
+// A quarter-size source stretched over the whole frame. Measured 1.26 - 1.30;
+// bound at about twice that.
+constexpr Goal kStretchedCopyGoal{"memcpy", 2.5};
 
 void stretchedCopy(benchmark::State& state)
 {
     const Surface source = pattern(kWidth / 2 + 7, kHeight / 2 + 3);
     Surface target(kWidth, kHeight);
-    measureAgainstMemcpy(state, kFrameBytes,
-                         [&] { target.stretchFrom(QRect(0, 0, kWidth, kHeight), source, source.rect()); });
+    againstMemcpy(state, kStretchedCopyGoal,
+                  [&] { target.stretchFrom(QRect(0, 0, kWidth, kHeight), source, source.rect()); });
 }
+
+// Measured 1.02; bound at twice that.
+constexpr Goal kKeyedCopyGoal{"memcpy", 2.0};
 
 void keyedCopy(benchmark::State& state)
 {
     const Surface source = pattern(kWidth, kHeight);
     Surface target(kWidth, kHeight);
-    measureAgainstMemcpy(state, kFrameBytes, [&] {
-        target.keyedCopyFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), 0);
-    });
+    againstMemcpy(state, kKeyedCopyGoal,
+                  [&] { target.keyedCopyFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), 0); });
 }
+
+// Blends: the bound is their goal. Measured 1.78 - 1.84 (constant alpha) and 2.21 -
+// 2.43 (per pixel).
+constexpr Goal kBlendGoal{"memcpy", 4.0};
 
 void constantAlphaBlend(benchmark::State& state)
 {
     const Surface source = pattern(kWidth, kHeight);
     Surface target = pattern(kWidth, kHeight);
-    measureAgainstMemcpy(state, kFrameBytes, [&] {
+    againstMemcpy(state, kBlendGoal, [&] {
         target.blendFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), BlendFunction{128, false});
     });
 }
@@ -78,13 +119,24 @@ void perPixelAlphaBlend(benchmark::State& state)
             source.setPixel(x, y, (alpha << 24) | (alpha / 2) * 0x010101u);
         }
     Surface target = pattern(kWidth, kHeight);
-    measureAgainstMemcpy(state, kFrameBytes, [&] {
+    againstMemcpy(state, kBlendGoal, [&] {
         target.blendFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), BlendFunction{255, true});
     });
 }
 
+// The compositions are timed in wall time, as their bounds were set. Those are set in
+// milliseconds and checked as the ratio they are to the memcpy of one full-HD frame: on
+// the machine the bounds were set on (8 cores, a shared build running) that memcpy took
+// about 0.45 ms between the changes of one window, and about 0.8 ms after 16 new full
+// frames had passed through the caches: 0.3 ms is then 0.65 memcpy, and 8 ms is 10.
+constexpr Goal kFullFramesGoal{"memcpy", 10.0}; // 8 ms: 16 full-size windows
+constexpr Goal kOneChangeGoal{"memcpy", 0.65};  // 0.3 ms: one window's changed line or row
+
+constexpr benchmark::IterationCount kChangeIterations = 1000;
+constexpr benchmark::IterationCount kFullFramesIterations = 100;
+
 // 16 hosted windows that have each presented a frame; `tiled` lays them out 4 x 4,
-// otherwise each covers the whole host.
+// otherwise each covers the whole host. Bound: 8 ms.
 void composition(benchmark::State& state, PresentMode mode, bool tiled)
 {
     auto host = WindowHost::create(QSize(kWidth, kHeight));
@@ -99,7 +151,8 @@ void composition(benchmark::State& state, PresentMode mode, bool tiled)
         windows.back()->present(mode, 0);
     }
     Surface target(kWidth, kHeight);
-    measureAgainstMemcpy(state, kFrameBytes, [&] { host->compose(target); });
+    againstMemcpy(
+        state, kFullFramesGoal, [&] { host->compose(target); }, Clock::Wall);
     windows.clear();
     host->close();
 }
@@ -117,31 +170,6 @@ void composeFullSizeKeyed(benchmark::State& state)
 void composeTiledOpaque(benchmark::State& state)
 {
     composition(state, PresentMode::Opaque, true);
-}
-
-// The bounds of the colour-keyed compositions are set in milliseconds and checked as the
-// ratio they are to the memcpy of one full-HD frame (8 MB) timed alternately in the same
-// run, which a shared or loaded machine slows alike. On the machine the bounds were set on
-// (8 cores, a shared build running) that memcpy took about 0.45 ms between the changes of
-// one window, and about 0.8 ms after 16 new full frames had passed through the caches:
-// 0.3 ms is then 0.65 memcpy, and 8 ms is 10.
-constexpr double kOneChangeBound = 0.65;  // 0.3 ms: one window's changed line or row
-constexpr double kFullFramesBound = 10.0; // 8 ms: 16 full-size windows, each a new frame
-
-// The bounded benchmarks run this many iterations: the bound is checked on a run of a known
-// length, never on the short runs that would otherwise size the iteration count (their
-// first, cold composition alone is not what is bounded).
-constexpr benchmark::IterationCount kChangeIterations = 1000;
-constexpr benchmark::IterationCount kFullFramesIterations = 100;
-
-void failBeyond(benchmark::State& state, const MemcpyRatio& timed, double bound)
-{
-    if (timed.ratio <= bound)
-        return;
-    char why[128];
-    std::snprintf(why, sizeof why, "the composition costs %.2f memcpy (%.3f ms, memcpy %.3f ms), beyond %.2f",
-                  timed.ratio, timed.operationMs, timed.memcpyMs, bound);
-    state.SkipWithError(why);
 }
 
 // 16 colour-keyed windows over the whole host, each showing a line of text (a box of
@@ -166,8 +194,8 @@ void composeKeyedChange(benchmark::State& state, int rows)
     host->compose(target, QRegion(target.rect()), &scene);
     host->takeDamage();
     int tick = 0;
-    const MemcpyRatio timed = measureAgainstMemcpy(
-        state, kFrameBytes, [&] { host->compose(target, host->takeDamage(), &scene); },
+    againstMemcpy(
+        state, kOneChangeGoal, [&] { host->compose(target, host->takeDamage(), &scene); }, Clock::Wall,
         [&] {
             HostedWindow& changing = *windows[std::size_t(tick % 16)];
             changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, rows),
@@ -175,18 +203,17 @@ void composeKeyedChange(benchmark::State& state, int rows)
             changing.present(PresentMode::ColourKey, kKey);
             ++tick;
         });
-    failBeyond(state, timed, kOneChangeBound);
     windows.clear();
     host->close();
 }
 
-// A line of text changes (48 rows). Target: within 0.3 ms.
+// A line of text changes (48 rows). Bound: 0.3 ms.
 void composeKeyedOneChanges(benchmark::State& state)
 {
     composeKeyedChange(state, 48);
 }
 
-// One row of a line of text changes. Target: within 0.3 ms.
+// One row of a line of text changes. Bound: 0.3 ms.
 void composeKeyedOneRowChanges(benchmark::State& state)
 {
     composeKeyedChange(state, 1);
@@ -195,7 +222,7 @@ void composeKeyedOneRowChanges(benchmark::State& state)
 // 16 colour-keyed windows over the whole host whose frames are full of pixels (no key
 // colour anywhere), over a kept scene. Each iteration every window presents a new frame
 // that differs in every row, and the host recomposes the whole of it: 16 layers of full
-// size, each a new frame. Only the compose is timed. Target: under 8 ms.
+// size, each a new frame. Only the compose is timed. Bound: 8 ms.
 void composeKeyedFullFrames(benchmark::State& state)
 {
     constexpr COLORREF kKey = 0x000000;
@@ -213,8 +240,8 @@ void composeKeyedFullFrames(benchmark::State& state)
     odd.fill(0xFF00FF);
     Surface target(kWidth, kHeight);
     int tick = 0;
-    const MemcpyRatio timed = measureAgainstMemcpy(
-        state, kFrameBytes, [&] { host->compose(target, QRegion(target.rect()), &scene); },
+    againstMemcpy(
+        state, kFullFramesGoal, [&] { host->compose(target, QRegion(target.rect()), &scene); }, Clock::Wall,
         [&] {
             const Surface& content = tick++ % 2 ? odd : even;
             for (auto& window : windows) {
@@ -223,7 +250,6 @@ void composeKeyedFullFrames(benchmark::State& state)
             }
             host->takeDamage();
         });
-    failBeyond(state, timed, kFullFramesBound);
     windows.clear();
     host->close();
 }
@@ -231,8 +257,10 @@ void composeKeyedFullFrames(benchmark::State& state)
 // A hosted window presenting a full-HD frame each tick in which a line of text (48 rows)
 // changes, while the host composes what changed (so the host holds every frame for a
 // while, as the output window does). The present finds the changed rows and copies only
-// them into a buffer of an earlier frame; nothing is allocated or detached ("x_memcpy",
-// the present and the compose).
+// them into a buffer of an earlier frame; nothing is allocated or detached. The present
+// and the compose are timed together; a figure without a goal.
+constexpr Goal kChangedLineFigure{"memcpy", 0};
+
 void presentChangedLine(benchmark::State& state)
 {
     auto host = WindowHost::create(QSize(kWidth, kHeight));
@@ -244,27 +272,39 @@ void presentChangedLine(benchmark::State& state)
     host->compose(target);
     host->takeDamage();
     std::uint32_t tick = 0;
-    measureAgainstMemcpy(state, kFrameBytes, [&] {
-        ++tick;
-        window->surface().fillRect(QRect(200, 500, 1200, 48), tick % 2 ? 0x00FFFF : 0xFF00FF);
-        window->present();
-        host->compose(target, host->takeDamage(), nullptr);
-    });
+    againstMemcpy(
+        state, kChangedLineFigure,
+        [&] {
+            ++tick;
+            window->surface().fillRect(QRect(200, 500, 1200, 48), tick % 2 ? 0x00FFFF : 0xFF00FF);
+            window->present();
+            host->compose(target, host->takeDamage(), nullptr);
+        },
+        Clock::Wall);
     window.reset();
     host->close();
 }
 
 } // namespace
 
-BENCHMARK(presentChangedLine)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(plainCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(stretchedCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(keyedCopy)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(constantAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(perPixelAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(composeFullSizeOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(composeFullSizeKeyed)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(composeTiledOpaque)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(presentChangedLine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kChangeIterations);
+BENCHMARK(plainCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
+BENCHMARK(stretchedCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
+BENCHMARK(keyedCopy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
+BENCHMARK(constantAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
+BENCHMARK(perPixelAlphaBlend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kCopyIterations);
+BENCHMARK(composeFullSizeOpaque)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFullFramesIterations);
+BENCHMARK(composeFullSizeKeyed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFullFramesIterations);
+BENCHMARK(composeTiledOpaque)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kFullFramesIterations);
 BENCHMARK(composeKeyedOneChanges)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

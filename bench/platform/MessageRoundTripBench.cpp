@@ -215,4 +215,3 @@ void BM_StopToWake(benchmark::State& state)
 
 BENCHMARK(BM_StopToWake)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PostToWakeRoundTrip)->Iterations(40)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();

@@ -1,16 +1,16 @@
 // One tick of each text effect (advance, draw the step, present the frame) and of each
-// effect-file mode on a 4K, a full-HD and a 256 x 64 window, reported as a ratio to one
-// plain copy of a surface of the same size timed alternately in the same run: "x_copy", in
-// the thread's own processor time, which the other work of a loaded machine hardly moves,
-// and "x_copy_mean", in wall time. The item's first tick is timed apart from the steady
-// ones, in a window that played an item before, as windows play item after item (counter
-// "first_x_tick", its ratio to the median steady tick in thread time). Bounds on "x_copy": every steady tick
-// within 3x on the full-HD and 4K windows and within 5x on the small one (where the tick's
-// fixed costs weigh more), and the first tick on the 4K window within 3 steady ticks
-// ("first_x_tick"); a tick beyond its bound is reported as an error, and the run exits
-// with 1.
+// effect-file mode on a 4K, a full-HD and a 256 x 64 window, timed in one run against one
+// plain copy of a surface of the same size: "x_copy", in the thread's own processor time,
+// which the other work of a loaded machine hardly moves. The item's first tick is timed
+// apart from the steady ones, in a window that played an item before, as windows play item
+// after item (counter "x_steady_tick", its ratio to the median steady tick in thread time).
+// Bounds: every steady tick within 3 copies on the full-HD and 4K windows and within 5 on
+// the small one (where the tick's fixed costs weigh more), and the first tick on the 4K
+// window within 3 steady ticks; a tick beyond its bound is reported as an error, and the
+// run exits with 1.
 // The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
 // tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3).
+#include "BenchTiming.h"
 #include "CoordinatePicture.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
@@ -24,11 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <ctime>
 #include <limits>
-#include <vector>
 
 namespace {
 
@@ -39,13 +35,13 @@ constexpr int kIterations = 200;
 
 // The most an item's first tick may cost on a 4K window, in steady ticks of the same item:
 // what the first tick makes once (pictures, caches) is paid for where a frame is due.
-constexpr double kFirstTickBound = 3.0;
+constexpr BenchTiming::Goal kFirstTickGoal{"steady_tick", 3.0};
 constexpr int kFirstTickBoundArea = 3840 * 2160;
 
 // The most a steady tick may cost, in surface copies of the window's size.
-double boundFor(int width, int height)
+BenchTiming::Goal tickGoal(int width, int height)
 {
-    return width * height >= 1920 * 1080 ? 3.0 : 5.0;
+    return {"copy", width * height >= 1920 * 1080 ? 3.0 : 5.0};
 }
 
 // Where each tick starts: partway through the entry, so every tick draws a moving step.
@@ -60,23 +56,8 @@ int positionFor(int id, int width, int height)
     return std::min(std::min(width, height) / 4, 128);
 }
 
-double median(std::vector<double>& values)
-{
-    if (values.empty())
-        return 0;
-    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
-    std::nth_element(values.begin(), middle, values.end());
-    return *middle;
-}
-
-// Seconds the calling thread has run: a loaded machine that takes the processor away from
-// the loop does not change it.
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using BenchTiming::threadCpuSeconds;
+using BenchTiming::wallSeconds;
 
 // An item played and shown for a tick before the measured one, as in a window's list.
 void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
@@ -86,15 +67,14 @@ void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 }
 
 // The item is started (its pictures made, its content drawn: "start_ms", and its ratio to
-// the mean steady tick "start_x_tick"), and its first tick is timed on its own against one
+// the median steady tick "start_x_tick"), and its first tick is timed on its own against one
 // copy ("first_tick_ms", "first_x_copy") and, in thread time, against the median steady
-// tick ("first_x_tick").
+// tick ("x_steady_tick").
 // Then each iteration times a block of copies and a block of as many ticks, each tick a
 // step after the one before it (from `position` on, back and forth over two steps), so
 // every tick draws and presents a new frame. A block is one tick on a large window and 16
 // on a small one, where the clock's own cost would otherwise weigh. "x_copy": the median
-// block's thread time over the median copy block's; "x_copy_mean": the ratio of the summed
-// wall times. An iteration's time is its tick block's.
+// tick block's thread time over the median copy block's.
 void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width,
                   int height, int position)
 {
@@ -102,7 +82,6 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     const Surface source(window.state().m_dcPage.image().copy());
     Surface target(width, height);
 
-    using Clock = std::chrono::steady_clock;
     const auto tickAt = [&](int step) {
         TextEffectState& effect = window.state();
         effect.m_nPos = step - 1;
@@ -116,9 +95,9 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
         benchmark::ClobberMemory();
     };
     const auto secondsOf = [](auto&& operation) {
-        const auto start = Clock::now();
+        const double start = wallSeconds();
         operation();
-        return std::chrono::duration<double>(Clock::now() - start).count();
+        return wallSeconds() - start;
     };
 
     const double firstCopy = secondsOf(copy);
@@ -126,52 +105,21 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     const double firstTickCpuStart = threadCpuSeconds();
     const double firstTick = secondsOf([&] { tickAt(position); });
     const double firstTickCpu = threadCpuSeconds() - firstTickCpuStart;
-    const int block = width * height >= 512 * 512 ? 1 : 16;
-    std::vector<double> tickCpu;
-    std::vector<double> copyCpu;
-    tickCpu.reserve(1 << 16);
-    copyCpu.reserve(1 << 16);
-    double tickSeconds = 0;
-    double copySeconds = 0;
+
     int step = 0;
-    for (auto _ : state) {
-        const double cpuStart = threadCpuSeconds();
-        copySeconds += secondsOf([&] {
-            for (int i = 0; i < block; ++i)
-                copy();
-        });
-        const double cpuBetween = threadCpuSeconds();
-        const double seconds = secondsOf([&] {
-            for (int i = 0; i < block; ++i, ++step)
-                tickAt(position + 1 - step % 2);
-        });
-        copyCpu.push_back(cpuBetween - cpuStart);
-        tickCpu.push_back(threadCpuSeconds() - cpuBetween);
-        tickSeconds += seconds;
-        state.SetIterationTime(seconds);
-    }
-    const double medianCopy = median(copyCpu);
-    const double medianTick = median(tickCpu) / block;
-    const double ratio = medianCopy > 0 ? median(tickCpu) / medianCopy : 0;
-    const double firstRatio = medianTick > 0 ? firstTickCpu / medianTick : 0;
-    state.counters["x_copy"] = ratio;
-    state.counters["x_copy_mean"] = copySeconds > 0 ? tickSeconds / copySeconds : 0;
+    const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
+        state, tickGoal(width, height), [&] { tickAt(position + 1 - step++ % 2); }, copy,
+        BenchTiming::threadCpuTiming(width * height >= 512 * 512 ? 1 : 16));
+    const double medianTick = timed.operationMs / 1e3;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
-    state.counters["first_x_tick"] = firstRatio;
-    const double ticks = double(state.iterations()) * block;
     state.counters["start_ms"] = start * 1e3;
-    state.counters["start_x_tick"] = tickSeconds > 0 ? start * ticks / tickSeconds : 0;
-    const double bound = boundFor(width, height);
-    char why[96];
-    if (ratio > bound) {
-        std::snprintf(why, sizeof why, "a tick costs %.2f copies, beyond the bound of %.0f", ratio, bound);
-        state.SkipWithError(why);
-    } else if (width * height >= kFirstTickBoundArea && firstRatio > kFirstTickBound) {
-        std::snprintf(why, sizeof why, "the first tick costs %.2f ticks, beyond the bound of %.0f",
-                      firstRatio, kFirstTickBound);
-        state.SkipWithError(why);
-    }
+    state.counters["start_x_tick"] = medianTick > 0 ? start / medianTick : 0;
+    const double firstRatio = medianTick > 0 ? firstTickCpu / medianTick : 0;
+    if (width * height >= kFirstTickBoundArea && !state.error_occurred())
+        BenchTiming::checkGoal(state, kFirstTickGoal, firstRatio, "(the item's first tick)");
+    else
+        state.counters["x_steady_tick"] = firstRatio;
 }
 
 void effectTick(benchmark::State& state)
@@ -227,7 +175,7 @@ void effectFileTick(benchmark::State& state)
 }
 
 // The most a new wheel's map may cost on a 4K window, in surface copies of its size.
-constexpr double kWheelMapBound = 3.0;
+constexpr BenchTiming::Goal kWheelMapGoal{"copy", 3.0};
 constexpr int kWheelMapIterations = 60;
 
 // Each iteration times one copy of a 4K surface and the making of a new wheel map of the
@@ -239,8 +187,6 @@ void wheelMap(benchmark::State& state)
     const int height = int(state.range(1));
     const Surface source(width, height);
     Surface target(width, height);
-    std::vector<double> mapCpu;
-    std::vector<double> copyCpu;
     // The thread's first map, as a window's first wheel makes it, apart from the others.
     const double firstStart = threadCpuSeconds();
     {
@@ -249,30 +195,16 @@ void wheelMap(benchmark::State& state)
     }
     const double firstMap = threadCpuSeconds() - firstStart;
     bool clockwise = false;
-    for (auto _ : state) {
-        const double copyStart = threadCpuSeconds();
-        target.copyFrom(0, 0, width, height, source, 0, 0);
-        benchmark::ClobberMemory();
-        const double mapStart = threadCpuSeconds();
-        const RotateWheelMap map({QSize(width, height), QImage::Format_RGB32, 1, 10, clockwise});
-        benchmark::DoNotOptimize(&map);
-        const double mapEnd = threadCpuSeconds();
-        copyCpu.push_back(mapStart - copyStart);
-        mapCpu.push_back(mapEnd - mapStart);
-        state.SetIterationTime(mapEnd - mapStart);
-        clockwise = !clockwise;
-    }
-    const double medianCopy = median(copyCpu);
-    const double ratio = medianCopy > 0 ? median(mapCpu) / medianCopy : 0;
-    state.counters["x_copy"] = ratio;
-    state.counters["map_ms"] = median(mapCpu) * 1e3;
-    state.counters["first_x_copy"] = medianCopy > 0 ? firstMap / medianCopy : 0;
-    if (ratio > kWheelMapBound) {
-        char why[96];
-        std::snprintf(why, sizeof why, "a new wheel map costs %.2f copies, beyond the bound of %.0f", ratio,
-                      kWheelMapBound);
-        state.SkipWithError(why);
-    }
+    const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
+        state, kWheelMapGoal,
+        [&] {
+            const RotateWheelMap map({QSize(width, height), QImage::Format_RGB32, 1, 10, clockwise});
+            benchmark::DoNotOptimize(&map);
+            clockwise = !clockwise;
+        },
+        [&] { target.copyFrom(0, 0, width, height, source, 0, 0); }, BenchTiming::threadCpuTiming());
+    state.counters["map_ms"] = timed.operationMs;
+    state.counters["first_x_copy"] = timed.baselineMs > 0 ? firstMap * 1e3 / timed.baselineMs : 0;
 }
 
 const std::pair<int, int> kSizes[] = {{3840, 2160}, {1920, 1080}, {256, 64}};

@@ -107,5 +107,3 @@ void videoPlayback(benchmark::State& state)
 BENCHMARK(videoPlayback)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,8 +1,9 @@
 // Drawing the picture a text window plays: a rich-text page, and a table's picture as its
-// editor draws it, each alternating in one run with a plain QPainter drawing of the same
+// editor draws it, each timed in one run against a plain QPainter drawing of the same
 // content on a picture of the same size (the same texts in the same font, wrapped or in the
-// same cells, over the same background): counter "x_baseline".
-#include "AlternateLoops.h"
+// same cells, over the same background): counter "x_qpainter", bounded next to each case.
+// Both sides only compute, so both are timed in the thread's processor time.
+#include "BenchTiming.h"
 #include "GridCore.h"
 #include "RichTextPageRenderer.h"
 #include "Surface.h"
@@ -25,6 +26,12 @@ QString paragraph(int index)
         .arg(index);
 }
 
+constexpr benchmark::IterationCount kIterations = 100;
+
+// The page is laid out and drawn with its formats (bold, colour), the baseline draws the
+// same words wrapped in one format. Measured 1.48 - 1.49; bound at twice that.
+constexpr BenchTiming::Goal kPageGoal{"qpainter", 3.0};
+
 void richTextPage(benchmark::State& state)
 {
     QString html;
@@ -38,8 +45,8 @@ void richTextPage(benchmark::State& state)
     document.setDefaultFont(QFont(QStringLiteral("Sans"), 14));
     document.setHtml(html);
     QImage baseline(kPage, QImage::Format_RGB32);
-    alternateLoops(
-        state, 1,
+    BenchTiming::timeAgainst(
+        state, kPageGoal,
         [&] {
             const auto picture = RichTextPageRenderer::render(document, kPage, 0x000000);
             if (!picture)
@@ -53,7 +60,8 @@ void richTextPage(benchmark::State& state)
             painter.setPen(Qt::white);
             painter.drawText(QRect(QPoint(0, 0), kPage), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                              plain);
-        });
+        },
+        BenchTiming::threadCpuTiming());
 }
 
 constexpr int kRows = 20;
@@ -65,6 +73,10 @@ QString cellText(int row, int column)
 {
     return QStringLiteral("R%1 C%2 %3").arg(row).arg(column).arg(row * 37 + column * 11);
 }
+
+// The grid draws its cells, borders and texts as its editor shows them. Measured 0.91 - 0.92;
+// bound at about twice that.
+constexpr BenchTiming::Goal kTableGoal{"qpainter", 2.0};
 
 void tablePicture(benchmark::State& state)
 {
@@ -80,8 +92,8 @@ void tablePicture(benchmark::State& state)
     const QFont font = QFont(QStringLiteral("Sans"), 10);
     QImage picture(kPage, QImage::Format_RGB32);
     QImage baseline(kPage, QImage::Format_RGB32);
-    alternateLoops(
-        state, 1,
+    BenchTiming::timeAgainst(
+        state, kTableGoal,
         [&] {
             picture.fill(Qt::black);
             QPainter painter(&picture);
@@ -100,7 +112,8 @@ void tablePicture(benchmark::State& state)
                     painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
                                      cellText(r, c));
                 }
-        });
+        },
+        BenchTiming::threadCpuTiming());
     QImage black(kPage, QImage::Format_RGB32);
     black.fill(Qt::black);
     if (picture == black)
@@ -109,5 +122,5 @@ void tablePicture(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(richTextPage)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(tablePicture)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(richTextPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(tablePicture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);

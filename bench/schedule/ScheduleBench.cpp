@@ -1,6 +1,8 @@
-// One pass of the timed-play schedule over 1,000 entries, against one pass of a plain loop
-// that compares the same instants (range start and end, today's start, duration) with now.
-// The counter "pass_vs_plain_loop" is the ratio of the two; the target is at most 5.
+// One pass of the timed-play schedule over 1,000 entries, timed in one run against one pass
+// of a plain loop that compares the same instants (range start and end, today's start,
+// duration) with now, in the thread's processor time (both only compute): "x_plain_loop",
+// bounded below.
+#include "BenchTiming.h"
 #include "ScheduleHost.h"
 #include "ScheduleTime.h"
 #include "TimedPlaySchedule.h"
@@ -9,7 +11,6 @@
 
 #include <QDateTime>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -60,6 +61,9 @@ struct Times
     std::int64_t duration;
 };
 
+// Measured 1.5 - 1.7; the bound is the pass's goal.
+constexpr BenchTiming::Goal kPassGoal{"plain_loop", 5.0};
+
 void BM_SchedulePassVersusPlainLoop(benchmark::State& state)
 {
     const QTimeZone zone("Europe/Berlin");
@@ -81,33 +85,20 @@ void BM_SchedulePassVersusPlainLoop(benchmark::State& state)
                          ScheduleTime::WallToInstant(QDate(2026, 3, 25), start, zone), 1800});
     }
 
-    using Steady = std::chrono::steady_clock;
-    double passNs = 0;
-    double loopNs = 0;
-    for (auto _ : state) {
-        ++now;
-        auto start = Steady::now();
-        schedule.Pass(now);
-        passNs += std::chrono::duration<double, std::nano>(Steady::now() - start).count();
-
-        start = Steady::now();
-        int due = 0;
-        for (const Times& t : times) {
-            const std::int64_t d = t.todayStart - now;
-            due += (t.rangeStart < now && now <= t.rangeEnd && d <= 0 && -d < t.duration) ? 1 : 0;
-            due += now - t.todayStart == t.duration ? 1 : 0;
-        }
-        benchmark::DoNotOptimize(due);
-        loopNs += std::chrono::duration<double, std::nano>(Steady::now() - start).count();
-    }
-    const double passes = double(state.iterations());
-    state.counters["pass_ns"] = passNs / passes;
-    state.counters["plain_loop_ns"] = loopNs / passes;
-    state.counters["pass_vs_plain_loop"] = loopNs > 0 ? passNs / loopNs : 0;
-    state.counters["target_ratio"] = 5;
+    // A pass takes microseconds: blocks of ten, so the clock's own cost does not weigh.
+    BenchTiming::timeAgainst(
+        state, kPassGoal, [&] { schedule.Pass(++now); },
+        [&] {
+            int due = 0;
+            for (const Times& t : times) {
+                const std::int64_t d = t.todayStart - now;
+                due += (t.rangeStart < now && now <= t.rangeEnd && d <= 0 && -d < t.duration) ? 1 : 0;
+                due += now - t.todayStart == t.duration ? 1 : 0;
+            }
+            benchmark::DoNotOptimize(due);
+        },
+        BenchTiming::threadCpuTiming(10));
 }
-BENCHMARK(BM_SchedulePassVersusPlainLoop)->Iterations(20000);
+BENCHMARK(BM_SchedulePassVersusPlainLoop)->UseManualTime()->Iterations(2000);
 
 } // namespace
-
-BENCHMARK_MAIN();

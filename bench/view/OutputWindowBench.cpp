@@ -14,20 +14,18 @@
 // are compared with full repaints of the window measured while it plays:
 //   one_change_vs_full     paint_ms with one window changing / a full repaint's
 //                          (target at most 1/8)
+#include "BenchTiming.h"
 #include "ChildWnd.h"
 #include "QueueDrainer.h"
 #include "TaviscoView.h"
 #include "ViewFrame.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <vector>
 
@@ -46,14 +44,12 @@ public:
     int playListCount() const override { return 0; }
 };
 
-// The output window with its paints counted and the GUI thread's time in them summed.
 double threadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
+    return BenchTiming::threadCpuSeconds() * 1e3;
 }
 
+// The output window with its paints counted and the GUI thread's time in them summed.
 class CountingOutputWindow : public CChildWnd
 {
 public:
@@ -152,14 +148,14 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
         window.repaint();
         full.push_back(window.paintMs - before);
     }
-    std::nth_element(full.begin(), full.begin() + kFullRepaints / 2, full.end());
-    run.fullRepaintMs = full[kFullRepaints / 2];
+    run.fullRepaintMs = BenchTiming::median(full);
     view.OnStop();
     return run;
 }
 
 void BM_OutputWindowPaints(benchmark::State& state)
 {
+    QueueDrainer drainer; // the workers' messages to the GUI thread
     const int width = int(state.range(0));
     const int height = int(state.range(1));
     QuietFrame frame;
@@ -197,15 +193,3 @@ BENCHMARK(BM_OutputWindowPaints)
     ->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QueueDrainer drainer;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

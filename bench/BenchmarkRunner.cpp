@@ -1,15 +1,16 @@
-// The main of benchmarks that draw: fonts and images need a Qt GUI application,
-// which runs offscreen unless the environment names a platform. A benchmark that reports
-// an error (a failed step, or a figure beyond its bound) makes the run exit with 1.
-#include <QGuiApplication>
+#include "BenchmarkRunner.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The usual display, noting whether any run reported an error.
+// The usual display, keeping every case that reported an error.
 class ErrorNotingReporter final : public benchmark::BenchmarkReporter
 {
 public:
@@ -23,29 +24,33 @@ public:
     }
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            m_failed = m_failed || run.error_occurred;
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                m_errors.emplace_back(run.benchmark_name(), run.error_message);
+        }
         m_display->ReportRuns(runs);
     }
     void Finalize() override { m_display->Finalize(); }
 
-    bool failed() const { return m_failed; }
+    const std::vector<std::pair<std::string, std::string>>& errors() const { return m_errors; }
 
 private:
     std::unique_ptr<benchmark::BenchmarkReporter> m_display;
-    bool m_failed = false;
+    std::vector<std::pair<std::string, std::string>> m_errors; // case, what it said
 };
 
 } // namespace
 
-int main(int argc, char** argv)
+int runBenchmarks(int& argc, char** argv)
 {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     ErrorNotingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.failed() ? 1 : 0;
+    if (reporter.errors().empty())
+        return 0;
+    std::fprintf(stderr, "\n%zu case(s) failed or broke their bound:\n", reporter.errors().size());
+    for (const auto& [name, message] : reporter.errors())
+        std::fprintf(stderr, "  %s: %s\n", name.c_str(), message.c_str());
+    return 1;
 }
