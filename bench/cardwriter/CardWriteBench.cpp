@@ -10,6 +10,7 @@
 #include "CardWriter.h"
 #include "FileBlockDevice.h"
 #include "TestSupport.h"
+#include "UniqueFd.h"
 #include "WriteRun.h"
 
 #include <QFile>
@@ -65,9 +66,10 @@ struct Fixture
         const auto start = Clock::now();
         if (readProgram && !readWhole(program))
             return 0;
-        const int fd = ::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueFd file(::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC));
+        if (!file.valid())
             return 0;
+        const int fd = file.get();
         const std::uint64_t chunk = CardWriter::ChunkSectors * CardLayout::SectorSize;
         const std::uint64_t base = std::uint64_t(CardLayout::FirstDataSector) * CardLayout::SectorSize;
         for (std::uint64_t done = 0; done < std::uint64_t(converted.size());) {
@@ -79,20 +81,19 @@ struct Fixture
             done += std::uint64_t(written);
         }
         ::fdatasync(fd);
-        ::close(fd);
         return std::chrono::duration<double>(Clock::now() - start).count();
     }
 
     static bool readWhole(const QString& path)
     {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueFd file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        if (!file.valid())
             return false;
+        const int fd = file.get();
         std::vector<char> buffer(std::size_t(CardWriter::ChunkSectors) * CardLayout::SectorSize);
         ssize_t got = 0;
         while ((got = ::read(fd, buffer.data(), buffer.size())) > 0)
             benchmark::DoNotOptimize(buffer.data());
-        ::close(fd);
         return got == 0;
     }
 };

@@ -16,6 +16,7 @@
 #include "AtomicFile.h"
 #include "RelayClient.h"
 #include "SingleInstance.h"
+#include "UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -76,8 +78,10 @@ int main(int argc, char** argv)
     }
     if (command == QLatin1String("hold") && args.size() == 3) {
         const QByteArray path = QFile::encodeName(args.at(1));
+        std::vector<UniqueFd> held;
         for (int i = 0; i < args.at(2).toInt(); ++i) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            held.emplace_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            const int fd = held.back().get();
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
