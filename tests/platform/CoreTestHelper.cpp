@@ -13,7 +13,12 @@
 //                                         "<status> <result>" or "unreachable"
 //   save <file> <text> shared|private     saves the text atomically; exits 0, or
 //                                         20 with the reason on standard error
+//   close-signal heard|unheard|early      reads SIGTERM and SIGINT as close requests and
+//                                         prints "listening"; heard: prints "close <signal>"
+//                                         and exits 0 at the first; unheard: nothing takes
+//                                         them; early: as heard, SIGTERM sent before
 #include "AtomicFile.h"
+#include "CloseSignal.h"
 #include "RelayClient.h"
 #include "SingleInstance.h"
 #include "UniqueFd.h"
@@ -23,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -43,6 +49,9 @@ bool writeText(const QString& path, const QString& text)
 
 int main(int argc, char** argv)
 {
+    const bool closeSignals = argc == 3 && std::strcmp(argv[1], "close-signal") == 0;
+    if (closeSignals)
+        CloseSignal::blockInThisProcess(); // before any thread starts, as the programs do
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
@@ -108,6 +117,20 @@ int main(int argc, char** argv)
             return 0;
         fprintf(stderr, "%s\n", qPrintable(error));
         return 20;
+    }
+    if (closeSignals) {
+        if (args.at(1) == QLatin1String("early"))
+            ::raise(SIGTERM);
+        CloseSignal signal;
+        if (args.at(1) != QLatin1String("unheard"))
+            QObject::connect(&signal, &CloseSignal::requested, &app, [](int number) {
+                std::printf("close %d\n", number);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        std::printf("listening\n");
+        std::fflush(stdout);
+        return app.exec();
     }
     return 100;
 }
