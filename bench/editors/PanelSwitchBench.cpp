@@ -86,7 +86,7 @@ void BM_SwitchBetweenTwoFileWindows(benchmark::State& state)
             program.AddItem(0, w, KindFile, path);
     }
     view.loadProgram(program, 0, 0xFF0000, false);
-    PropertyPanelStack panels(view, PanelHooks{});
+    PropertyPanelStack panels(view, view.previews(), PanelHooks{});
     view.setPanels(&panels);
     auto* filePanel = static_cast<CProgramFileDlg*>(panels.windowPanel(KindFile));
     QListWidget plain;

@@ -21,6 +21,9 @@ public:
     virtual bool write(std::uint64_t offset, const char* data, std::size_t length) = 0;
     // Pushes written data to the medium; false when that fails.
     virtual bool flush() = 0;
+    // Starts pushing the written bytes at [offset, offset + length) to the medium without
+    // waiting for them; flush() still decides whether they arrived. Does nothing by default.
+    virtual void startFlush(std::uint64_t /*offset*/, std::size_t /*length*/) {}
     // Text of the last error, for logs.
     virtual QString errorString() const = 0;
 };

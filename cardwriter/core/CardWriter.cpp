@@ -3,11 +3,13 @@
 #include "BlockDevice.h"
 #include "CardLayout.h"
 
+#include <algorithm>
 #include <array>
-#include <memory>
-#include <new>
 
-CardWriter::CardWriter(BlockDevice& device, const CardVolume& volume) : m_device(device), m_volume(volume) {}
+CardWriter::CardWriter(BlockDevice& device, const CardVolume& volume)
+    : m_device(device), m_volume(volume), m_pipeline(ProducedChunkSectors, CardLayout::SectorSize)
+{
+}
 
 bool CardWriter::inVolume(std::uint64_t volumeSector, std::uint64_t count) const
 {
@@ -28,47 +30,49 @@ bool CardWriter::readSectors(std::uint64_t volumeSector, std::uint64_t count, ch
 
 bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data, Sync sync)
 {
-    return writeChunks(volumeSector, count, Produce(), sync, data);
-}
-
-bool CardWriter::writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce,
-                               Sync sync)
-{
-    return writeChunks(volumeSector, count, produce, sync, nullptr);
-}
-
-bool CardWriter::writeChunks(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce,
-                             Sync sync, const char* data)
-{
     if (!m_volume.ok() || !inVolume(volumeSector, count))
         return false;
     bool ok = true;
-    std::unique_ptr<char[]> buffer;
-    if (!data && count != 0) {
-        try {
-            buffer.reset(new char[std::min(ChunkSectors, count) * CardLayout::SectorSize]);
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    std::uint64_t done = 0;
-    while (ok && done < count) {
+    for (std::uint64_t done = 0; ok && done < count;) {
         const std::uint64_t chunk = std::min(ChunkSectors, count - done);
-        const char* from = data ? data + done * CardLayout::SectorSize : buffer.get();
-        if (!data)
-            produce(buffer.get(), done, chunk);
-        if (!m_device.write(byteOffset(volumeSector + done), from, chunk * CardLayout::SectorSize)) {
-            ok = false;
-            break;
-        }
+        ok = m_device.write(byteOffset(volumeSector + done), data + done * CardLayout::SectorSize,
+                            chunk * CardLayout::SectorSize);
         done += chunk;
     }
-    // The controller expects the zero sector cleared after every write, also a failed one.
+    const bool finished = finish(sync);
+    return ok && finished;
+}
+
+CardWriter::Result CardWriter::writeProduced(std::uint64_t volumeSector, std::uint64_t count,
+                                             const Produce& produce, Sync sync,
+                                             const std::atomic<bool>* cancel)
+{
+    if (!m_volume.ok() || !inVolume(volumeSector, count))
+        return Result::Failed;
+    const auto write = [this, volumeSector](std::uint64_t first, const char* data, std::uint64_t sectors) {
+        const std::uint64_t offset = byteOffset(volumeSector + first);
+        if (!m_device.write(offset, data, sectors * CardLayout::SectorSize))
+            return false;
+        // The medium takes this chunk while the next is made and written.
+        m_device.startFlush(offset, sectors * CardLayout::SectorSize);
+        return true;
+    };
+    const ChunkPipeline::Outcome outcome = m_pipeline.run(count, produce, write, cancel);
+    const bool finished = finish(sync);
+    if (outcome == ChunkPipeline::Outcome::Cancelled)
+        return Result::Cancelled;
+    return outcome == ChunkPipeline::Outcome::Written && finished ? Result::Written : Result::Failed;
+}
+
+bool CardWriter::finish(Sync sync)
+{
+    // The controller expects the zero sector cleared after every write, also a failed or
+    // cancelled one.
     static const std::array<char, CardLayout::SectorSize> zeros{};
     const bool zeroed =
         m_device.write(byteOffset(toVolumeSector(CardLayout::ZeroSector)), zeros.data(), zeros.size());
     const bool flushed = sync == Sync::Later || m_device.flush();
-    return ok && zeroed && flushed;
+    return zeroed && flushed;
 }
 
 bool CardWriter::flush()

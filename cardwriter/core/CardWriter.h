@@ -1,7 +1,9 @@
 #pragma once
 
 #include "CardVolume.h"
+#include "ChunkPipeline.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -9,17 +11,30 @@ class BlockDevice;
 
 // Writes sectors of a card's volume, addressed by volume sector number (physical
 // sector - VolumeOffset). Every call stays inside the volume or fails without writing.
-// Does not own the device. Used from the write run's thread only.
+// Does not own the device. Used from the write run's thread only; during writeProduced
+// a writer thread of its own uses the device, and is done with it when the call returns.
 class CardWriter
 {
 public:
-    static constexpr std::uint64_t ChunkSectors = 102400; // 50 MiB per device call
+    static constexpr std::uint64_t ChunkSectors = 102400; // 50 MiB per device call of ready data
+    // Data made while it is written goes to the device in chunks of this size, through two
+    // buffers that take turns (ChunkPipeline): large enough that the two threads hand over
+    // rarely, small enough to cost little memory. Each chunk is handed to the medium as soon
+    // as it is written.
+    static constexpr std::uint64_t ProducedChunkSectors = 8192; // 4 MiB
 
     // Whether a write ends in a flush of the device, or leaves it to a later flush().
     enum class Sync
     {
         Now,
         Later
+    };
+
+    enum class Result
+    {
+        Written,
+        Failed,
+        Cancelled
     };
 
     CardWriter(BlockDevice& device, const CardVolume& volume);
@@ -31,11 +46,14 @@ public:
     bool writeSectors(std::uint64_t volumeSector, std::uint64_t count, const char* data,
                       Sync sync = Sync::Now);
     // The same for data made chunk by chunk: `produce` fills `out` with the `count` sectors
-    // from `first` (counted from volumeSector) just before they are written, into one
-    // buffer of a chunk's size reused for every chunk. The device sees the same calls.
-    using Produce = std::function<void(char* out, std::uint64_t first, std::uint64_t count)>;
-    bool writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce,
-                       Sync sync = Sync::Now);
+    // from `first` (counted from volumeSector), on the calling thread, while the chunk
+    // before is being written. Chunks of ProducedChunkSectors are written in order; the
+    // first failed one, or `cancel` seen set, ends the writing. The zero sector is cleared
+    // and (Sync::Now) the device flushed however it ended; Written only when all of it,
+    // the zero sector and the flush succeeded.
+    using Produce = ChunkPipeline::Produce;
+    Result writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce,
+                         Sync sync = Sync::Now, const std::atomic<bool>* cancel = nullptr);
     // Makes every write so far durable on the card.
     bool flush();
 
@@ -47,12 +65,12 @@ public:
     const CardVolume& volume() const { return m_volume; }
 
 private:
-    // Writes `data`, or (null) what `produce` makes, chunk by chunk.
-    bool writeChunks(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce, Sync sync,
-                     const char* data);
+    // Clears the zero sector and flushes (Sync::Now); true when both succeeded.
+    bool finish(Sync sync);
     bool inVolume(std::uint64_t volumeSector, std::uint64_t count) const;
     std::uint64_t byteOffset(std::uint64_t volumeSector) const;
 
     BlockDevice& m_device;
     CardVolume m_volume;
+    ChunkPipeline m_pipeline;
 };

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -18,6 +21,18 @@
 namespace {
 
 const QString ErrorCaption = QStringLiteral("错误");
+
+// Maps the pages of [from, from + length) of a file mapping in one call, where the system
+// can: faulting them in one by one costs more than converting them (much more in a virtual
+// machine). Without it the pages fault in as they are read.
+void prefault(const std::uint8_t* from, std::uint64_t length)
+{
+    static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(from) & ~(page - 1);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(from) + length;
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
+}
 
 } // namespace
 
@@ -78,6 +93,16 @@ void WriteRun::inform(const QString& text)
     m_result.messages.push_back({text, QString(), RunMessage::Icon::Information});
 }
 
+bool WriteRun::cancelledBefore(bool written)
+{
+    if (!m_options.cancel || !m_options.cancel->load())
+        return false;
+    m_result.cancelled = true;
+    inform(written ? QStringLiteral("写卡已取消，存储卡上的节目不完整")
+                   : QStringLiteral("写卡已取消，存储卡未改动"));
+    return true;
+}
+
 WriteRunResult WriteRun::run()
 {
     m_result = WriteRunResult();
@@ -117,6 +142,8 @@ WriteRunResult WriteRun::run()
 
 bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
 {
+    if (cancelledBefore(false))
+        return false;
     const QByteArray cleared(int(CardLayout::ClearedSectors) * CardLayout::SectorSize, '\xFF');
     std::vector<CardTaskEntry> entries;
     for (const Planned& planned : plan)
@@ -140,7 +167,7 @@ bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
     if (!writeProgramHeadAndGamma(writer, plan))
         return false;
     for (const Planned& planned : plan) {
-        if (!writeData(writer, planned))
+        if (cancelledBefore(true) || !writeData(writer, planned))
             return false;
     }
     return true;
@@ -237,9 +264,9 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
         error(invalidProgramText());
         return false;
     }
-    // The frames are mapped, not copied, and converted a chunk at a time into the writer's
-    // reused buffer, just before the chunk is written; a frame cut by a chunk's edge is
-    // converted aside and split. Only the rest of the last sector is cleared.
+    // The frames are mapped, not copied, and converted a chunk at a time into one of the
+    // writer's two reused buffers while the chunk before is written; a frame cut by a
+    // chunk's edge is converted aside and split. Only the rest of the last sector is cleared.
     const std::uint8_t* frames =
         frameBytes == 0 ? nullptr
                         : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
@@ -252,6 +279,13 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     const auto convert = [&](char* out, std::uint64_t first, std::uint64_t count) {
         std::uint64_t position = first * CardLayout::SectorSize;
         const std::uint64_t end = std::min(position + count * CardLayout::SectorSize, length);
+        if (position < end) {
+            const std::uint64_t firstFrame = position / outputPerFrame;
+            const std::uint64_t frameEnd =
+                std::min((end + outputPerFrame - 1) / outputPerFrame, layout.frameCount);
+            prefault(frames + firstFrame * layout.frameBytes(),
+                     (frameEnd - firstFrame) * layout.frameBytes());
+        }
         auto* to = reinterpret_cast<std::uint8_t*>(out);
         while (position < end) {
             const std::uint64_t frame = position / outputPerFrame;
@@ -275,9 +309,15 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
                                              count * CardLayout::SectorSize - to));
     };
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
-    if (!writer.writeProduced(sector, sectors, convert, CardWriter::Sync::Later)) {
-        writeFailed(QStringLiteral("节目数据 %1").arg(QFileInfo(path).fileName()), sector, sectors);
+    switch (writer.writeProduced(sector, sectors, convert, CardWriter::Sync::Later, m_options.cancel)) {
+    case CardWriter::Result::Written:
+        return true;
+    case CardWriter::Result::Cancelled:
+        cancelledBefore(true);
         return false;
+    case CardWriter::Result::Failed:
+        break;
     }
-    return true;
+    writeFailed(QStringLiteral("节目数据 %1").arg(QFileInfo(path).fileName()), sector, sectors);
+    return false;
 }

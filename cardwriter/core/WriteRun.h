@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 class BlockDevice;
@@ -25,6 +26,7 @@ struct RunMessage
 struct WriteRunResult
 {
     bool completed = false; // every write passed; the last message says so
+    bool cancelled = false; // the run stopped on its cancel flag; the last message says so
     std::vector<RunMessage> messages;
 };
 
@@ -32,7 +34,8 @@ struct WriteRunResult
 // before the first byte is written, then writes the header, gamma sector, program
 // head and each task's data, and reports what happened. The device is taken once for
 // the whole run. Runs synchronously on the caller's thread (the dialogs start it on a
-// worker); the device and tasks must stay untouched until it returns.
+// worker), which converts each program while a writer thread of the run writes it; the
+// device and tasks must stay untouched until it returns.
 class WriteRun
 {
 public:
@@ -47,6 +50,10 @@ public:
         Source source = Source::Schedule;
         DmxSettings dmx;
         int startChannel = -1; // mains synchronisation start channel, -1 when off
+        // When given, set from any thread to end the run: before the first write the card
+        // stays untouched; later the chunk being written is finished, the zero sector
+        // cleared and the card flushed. Not owned; outlives the run.
+        const std::atomic<bool>* cancel = nullptr;
     };
 
     WriteRun(BlockDevice& device, std::vector<TaskRecord> tasks, Options options);
@@ -69,6 +76,8 @@ private:
     // Says that writing `part` failed, where on the card (sectors within the volume) and why.
     void writeFailed(const QString& part, std::uint64_t volumeSector, std::uint64_t count);
     void inform(const QString& text);
+    // True (and said) once the cancel flag is set; `written` tells whether the card changed.
+    bool cancelledBefore(bool written);
 
     BlockDevice& m_device;
     std::vector<TaskRecord> m_tasks;

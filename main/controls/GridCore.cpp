@@ -26,15 +26,14 @@ constexpr std::size_t kFontCacheSize = 32;
 
 } // namespace
 
-GridCore::GridCore(int rows, int cols, int fixedRows, int fixedCols) : m_viewport(*this), m_input(*this)
+GridCore::GridCore(int rows, int cols, int fixedRows, int fixedCols)
+    : m_viewport(*this), m_input(*this, m_viewport)
 {
     m_crWindowText = SystemColours::colour(COLOR_WINDOWTEXT);
     m_crWindow = SystemColours::colour(COLOR_WINDOW);
     m_cr3DFace = SystemColours::colour(COLOR_3DFACE);
     m_crShadow = SystemColours::colour(COLOR_3DSHADOW);
     m_crWindowColour = m_crShadow;
-    m_crTTipBkClr = CLR_DEFAULT;
-    m_crTTipFgClr = CLR_DEFAULT;
 
     for (CGridDefaultCell* def :
          {&m_cellDefault, &m_cellFixedColDef, &m_cellFixedRowDef, &m_cellFixedRowColDef}) {
@@ -42,7 +41,7 @@ GridCore::GridCore(int rows, int cols, int fixedRows, int fixedCols) : m_viewpor
         def->SetTextColour(m_crWindowText);
         def->SetBackColour(def == &m_cellDefault ? m_crWindow : m_cr3DFace);
     }
-    m_nRowsPerWheelNotch = ReadWheelScrollLines();
+    m_behaviour.wheelLines = ReadWheelScrollLines();
 
     SetRowCount(rows);
     SetColumnCount(cols);
@@ -772,7 +771,7 @@ void GridCore::SelectCellRange(const CCellRange& range, BOOL paintNow, BOOL sele
 
 void GridCore::SelectCellRange(int minRow, int minCol, int maxRow, int maxCol, BOOL, BOOL select)
 {
-    if (!m_bEnableSelection)
+    if (!m_behaviour.selectable)
         return;
     // Painting happens on the window's next paint either way: a cell is only invalidated.
     const CCellRange visible = m_viewport.GetVisibleNonFixedCellRange();
@@ -875,11 +874,17 @@ void GridCore::SelectAllCells()
     SelectCellRange(m_nFixedRows, m_nFixedCols, m_nRows - 1, m_nCols - 1);
 }
 
+void GridCore::ToggleCellSelection(int row, int col)
+{
+    SetCellState(row, col, GetItemState(row, col) ^ GVIS_SELECTED);
+    RedrawCell(row, col);
+}
+
 void GridCore::EnableSelection(BOOL enable)
 {
     if (!enable)
         ResetSelectedRange();
-    m_bEnableSelection = enable != 0;
+    m_behaviour.selectable = enable != 0;
 }
 
 // --- Sorting ---
@@ -1043,7 +1048,7 @@ BOOL GridCore::CheckCellEdit(int row, int col, const QString& text)
 
 void GridCore::CommitCellEdit(int row, int col, const QString& text)
 {
-    if (!m_bEditable)
+    if (!m_behaviour.editable)
         return;
     CGridCellBase* cell = GetCell(row, col);
     if (cell && cell->IsReadOnly())
@@ -1072,7 +1077,7 @@ void GridCore::OnEditCell(int row, int col, QPoint point, unsigned nChar)
 {
     if (m_window)
         m_window->hideTitleTip();
-    if (!IsValid(row, col) || !m_bEditable)
+    if (!IsValid(row, col) || !m_behaviour.editable)
         return;
     CGridCellBase* cell = GetCell(row, col);
     if (!cell || cell->IsReadOnly())
@@ -1149,7 +1154,7 @@ BOOL GridCore::PasteTextToGrid(const CCellID& target, const QString& text, BOOL 
 
 BOOL GridCore::CanPaste() const
 {
-    if (!IsValid(m_idCurrentCell) || !m_bEditable || !m_window)
+    if (!IsValid(m_idCurrentCell) || !m_behaviour.editable || !m_window)
         return 0;
     const CGridCellBase* cell = GetCell(m_idCurrentCell.row, m_idCurrentCell.col);
     QString text;
@@ -1165,7 +1170,7 @@ void GridCore::OnEditCopy()
 
 void GridCore::OnEditCut()
 {
-    if (!m_bEditable)
+    if (!m_behaviour.editable)
         return;
     const QString text = CopyTextFromGrid();
     if (text.isNull())
@@ -1177,7 +1182,7 @@ void GridCore::OnEditCut()
 
 void GridCore::OnEditPaste()
 {
-    if (!m_bEditable)
+    if (!m_behaviour.editable)
         return;
     CCellID target = GetSelectedCellRange().GetTopLeft();
     if (!IsValid(target))
@@ -1205,9 +1210,36 @@ void GridCore::OnEditSelectAll()
     SendMessageToParent(m_idCurrentCell.row, m_idCurrentCell.col, GVN_SELCHANGED);
 }
 
+void GridCore::RunCommand(GridCommand command)
+{
+    switch (command) {
+    case GridCommand::Copy:
+        OnEditCopy();
+        break;
+    case GridCommand::Cut:
+        OnEditCut();
+        break;
+    case GridCommand::Paste:
+        OnEditPaste();
+        break;
+    case GridCommand::SelectAll:
+        OnEditSelectAll();
+        break;
+    case GridCommand::AutoSizeColumns:
+        AutoSizeColumns();
+        Refresh();
+        break;
+    case GridCommand::ClearSelection:
+        ClearSelectedText();
+        break;
+    default:
+        break;
+    }
+}
+
 void GridCore::ClearSelectedText()
 {
-    if (!m_bEditable)
+    if (!m_behaviour.editable)
         return;
     std::vector<CCellID> cells;
     cells.reserve(m_SelectedCellMap.size());
@@ -1257,11 +1289,7 @@ BOOL GridCore::SetRedraw(BOOL allowDrawing, BOOL resetScrollBars)
 
 void GridCore::SetScrollPosition(int bar, int position, BOOL redraw)
 {
-    m_viewport.DropTopleftCache();
-    m_viewport.SetScrollPos(bar, position);
-    if (m_window)
-        m_window->applyScrollBars(m_viewport.GetScrollLayout(),
-                                  QPoint(m_viewport.GetScrollPos(SB_HORZ), m_viewport.GetScrollPos(SB_VERT)));
+    m_viewport.ScrollTo(bar, position);
     if (redraw)
         Refresh();
 }

@@ -4,6 +4,7 @@
 #include "CGridDefaultCell.h"
 #include "GRIDCELLNOTIFY.h"
 #include "GridDefs.h"
+#include "GridHost.h"
 #include "GridInput.h"
 #include "GridViewport.h"
 #include "GridWindow.h"
@@ -26,9 +27,10 @@ class QPainter;
 // edit commits, copy and paste text, painting, geometry and scrolling (GridViewport) and the
 // input handling (GridInput). The grid owns its cells. The window that shows it (CGridCtrl)
 // feeds it events and carries out what it asks through GridWindow; without a window the grid
-// works the same and only skips those calls. Rows and columns are 0-based; an index outside
-// the grid is refused and changes nothing. GUI thread.
-class GridCore
+// works the same and only skips those calls. It is the host of its viewport and input.
+// Rows and columns are 0-based; an index outside the grid is refused and changes nothing.
+// GUI thread.
+class GridCore : public GridHost
 {
 public:
     using GridRow = std::vector<std::unique_ptr<CGridCellBase>>;
@@ -42,11 +44,11 @@ public:
     GridCore(int rows = 0, int cols = 0, int fixedRows = 0, int fixedCols = 0);
     GridCore(const GridCore&) = delete;
     GridCore& operator=(const GridCore&) = delete;
-    virtual ~GridCore();
+    ~GridCore() override;
 
     // --- Window and owner ---
     void SetWindow(GridWindow* window) { m_window = window; }
-    GridWindow* GetWindow() const { return m_window; }
+    GridWindow* GetWindow() const override { return m_window; }
     bool HasWindow() const { return m_window != nullptr; }
     void SetDlgCtrlID(unsigned id) { m_nCtrlId = id; }
     unsigned GetDlgCtrlID() const { return m_nCtrlId; }
@@ -54,7 +56,7 @@ public:
     // sent and the answer is 0.
     void SetNotifyHandler(NotifyHandler handler) { m_notify = std::move(handler); }
     void SetCacheHintHandler(CacheHintHandler handler) { m_cacheHint = std::move(handler); }
-    LResult SendMessageToParent(int row, int col, int code) const;
+    LResult SendMessageToParent(int row, int col, int code) const override;
     LResult SendCellNotify(GRIDCELLNOTIFY& record) const;
     // Tells the owner, in virtual mode, which cells are about to be read (all -1: done).
     void SendCacheHint(const CCellRange& range) const;
@@ -65,10 +67,10 @@ public:
     const GridInput& Input() const { return m_input; }
 
     // --- Shape ---
-    int GetRowCount() const { return m_nRows; }
-    int GetColumnCount() const { return m_nCols; }
-    int GetFixedRowCount() const { return m_nFixedRows; }
-    int GetFixedColumnCount() const { return m_nFixedCols; }
+    int GetRowCount() const override { return m_nRows; }
+    int GetColumnCount() const override { return m_nCols; }
+    int GetFixedRowCount() const override { return m_nFixedRows; }
+    int GetFixedColumnCount() const override { return m_nFixedCols; }
     BOOL SetRowCount(int rows);
     BOOL SetColumnCount(int cols);
     BOOL SetFixedRowCount(int fixedRows);
@@ -79,20 +81,18 @@ public:
     BOOL DeleteAllItems();
 
     // --- Sizes ---
-    int GetRowHeight(int row) const;
-    int GetColumnWidth(int col) const;
-    BOOL SetRowHeight(int row, int height);
-    BOOL SetColumnWidth(int col, int width);
+    int GetRowHeight(int row) const override;
+    int GetColumnWidth(int col) const override;
+    BOOL SetRowHeight(int row, int height) override;
+    BOOL SetColumnWidth(int col, int width) override;
     int GetFixedRowHeight() const { return m_viewport.GetFixedRowHeight(); }
     int GetFixedColumnWidth() const { return m_viewport.GetFixedColumnWidth(); }
-    BOOL AutoSizeColumn(int col);
-    BOOL AutoSizeRow(int row);
+    BOOL AutoSizeColumn(int col) override;
+    BOOL AutoSizeRow(int row) override;
     void AutoSizeColumns();
 
     // --- Cells ---
-    CGridCellBase* GetCell(int row, int col) const;
-    BOOL IsValid(int row, int col) const { return row >= 0 && row < m_nRows && col >= 0 && col < m_nCols; }
-    BOOL IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
+    CGridCellBase* GetCell(int row, int col) const override;
     // Puts `cell` at row, column and hands the cell that was there back in `cell`.
     BOOL ReplaceCell(int row, int col, std::unique_ptr<CGridCellBase>& cell);
     void SetDefaultCellType(CellFactory factory) { m_cellFactory = factory; }
@@ -118,27 +118,29 @@ public:
     BOOL GetModified(int row = -1, int col = -1) const;
 
     // --- Focus, selection and sorting ---
-    CCellID SetFocusedCell(int row, int col);
+    CCellID SetFocusedCell(int row, int col) override;
     CCellID SetFocusedCell(const CCellID& cell) { return SetFocusedCell(cell.row, cell.col); }
-    CCellID GetFocusCell() const { return m_idCurrentCell; }
-    void SelectCellRange(int minRow, int minCol, int maxRow, int maxCol, BOOL paintNow = 0, BOOL select = 1);
+    CCellID GetFocusCell() const override { return m_idCurrentCell; }
+    void SelectCellRange(int minRow, int minCol, int maxRow, int maxCol, BOOL paintNow = 0,
+                         BOOL select = 1) override;
     void SelectCellRange(const CCellRange& range, BOOL paintNow = 0, BOOL select = 1);
-    void ResetSelectedRange();
+    void ResetSelectedRange() override;
     // Keeps the cells selected now so that the next range is added to them (a Ctrl press).
-    void RememberSelection() { m_PrevSelectedCellMap = m_SelectedCellMap; }
-    void ForgetRememberedSelection() { m_PrevSelectedCellMap.clear(); }
-    CCellRange GetSelectedCellRange() const;
+    void RememberSelection() override { m_PrevSelectedCellMap = m_SelectedCellMap; }
+    void ForgetRememberedSelection() override { m_PrevSelectedCellMap.clear(); }
+    CCellRange GetSelectedCellRange() const override;
     int GetSelectedCount() const { return int(m_SelectedCellMap.size()); }
-    BOOL IsCellSelected(int row, int col) const;
-    void SelectAllCells();
-    virtual BOOL SortByColumn(int col, BOOL ascending = 1, LParam data = 0);
+    BOOL IsCellSelected(int row, int col) const override;
+    void ToggleCellSelection(int row, int col) override;
+    void SelectAllCells() override;
+    BOOL SortByColumn(int col, BOOL ascending = 1, LParam data = 0) override;
     // Sorts rows low..high (high -1: the last row) by `compare` on the cells of `col`. The sort
     // is stable: rows that compare equal keep their order.
     BOOL QuickSortRows(CompareFunction compare, int col, BOOL ascending, LParam data, int low, int high = -1);
     static int CompareCellTexts(const CGridCellBase* a, const CGridCellBase* b, LParam data);
-    int GetSortColumn() const { return m_nSortColumn; }
+    int GetSortColumn() const override { return m_nSortColumn; }
     void SetSortColumn(int col);
-    BOOL GetSortAscending() const { return m_bAscending; }
+    BOOL GetSortAscending() const override { return m_bAscending; }
     void SetSortAscending(BOOL ascending) { m_bAscending = ascending != 0; }
 
     // --- Editing ---
@@ -146,9 +148,9 @@ public:
     // Stores an edited text as the owner allows (GVN_BEGINLABELEDIT, GVN_ENDLABELEDIT).
     void CommitCellEdit(int row, int col, const QString& text);
     // Opens the in-place editor on a cell when editing is allowed.
-    void OnEditCell(int row, int col, QPoint point, unsigned nChar);
+    void OnEditCell(int row, int col, QPoint point, unsigned nChar) override;
     // Ends an open in-place edit (the editor reports its text first).
-    void EndEditing();
+    void EndEditing() override;
     // What the grid does when its editor reports the end of an edit (GVN_ENDLABELEDIT from
     // IDC_INPLACE_EDIT): commit, close, and go on with the ending key.
     virtual void OnEndInPlaceEdit(const GRIDCELLNOTIFY& record);
@@ -157,12 +159,12 @@ public:
     // --- Clipboard text and commands ---
     // The selected cells as text: tabs between cells, "\r\n" between rows; empty with no
     // selection.
-    QString CopyTextFromGrid();
+    QString CopyTextFromGrid() override;
     // Pastes text at `target`: lines to rows, fields split at tabs and commas to columns;
     // what lies beyond the grid's last row or column is dropped.
-    BOOL PasteTextToGrid(const CCellID& target, const QString& text, BOOL selectPasted = 1);
+    BOOL PasteTextToGrid(const CCellID& target, const QString& text, BOOL selectPasted = 1) override;
     // Empties every selected cell through the edit commit (read-only cells keep their text).
-    void ClearSelectedText();
+    void ClearSelectedText() override;
     BOOL CanCopy() const { return GetSelectedCount() > 0; }
     BOOL CanCut() const { return IsEditable() && GetSelectedCount() > 0; }
     BOOL CanPaste() const;
@@ -171,14 +173,15 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void OnEditSelectAll();
+    void RunCommand(GridCommand command) override;
 
     // --- Painting ---
     void OnDraw(QPainter& painter, const QRect& clip);
-    void RedrawCell(int row, int col);
+    void RedrawCell(int row, int col) override;
     void InvalidateCellRect(int row, int col);
-    void Refresh();
+    void Refresh() override;
     BOOL SetRedraw(BOOL allowDrawing, BOOL resetScrollBars = 0);
-    BOOL IsDrawingAllowed() const { return m_bAllowDraw; }
+    BOOL IsDrawingAllowed() const override { return m_bAllowDraw; }
 
     // --- Geometry and scrolling (GridViewport) ---
     BOOL GetCellRect(int row, int col, QRect* rect) const { return m_viewport.GetCellRect(row, col, rect); }
@@ -201,75 +204,77 @@ public:
     std::shared_ptr<const Font> FontFor(const LOGFONTW& font) const;
 
     // --- Settings ---
+    // Those of them that decide how the grid answers the mouse and the keyboard.
+    const GridBehaviour& Behaviour() const override { return m_behaviour; }
     void SetGridLines(int lines) { m_nGridLines = lines; }
     int GetGridLines() const { return m_nGridLines; }
     void SetGridLineColor(COLORREF colour) { m_crGridLineColour = colour; }
     COLORREF GetGridLineColor() const { return m_crGridLineColour; }
     void SetGridBkColor(COLORREF colour) { m_crWindowColour = colour; }
     COLORREF GetGridBkColor() const { return m_crWindowColour; }
-    void SetEditable(BOOL editable) { m_bEditable = editable != 0; }
-    BOOL IsEditable() const { return m_bEditable; }
+    void SetEditable(BOOL editable) { m_behaviour.editable = editable != 0; }
+    BOOL IsEditable() const { return m_behaviour.editable; }
     void EnableSelection(BOOL enable);
-    BOOL IsSelectable() const { return m_bEnableSelection; }
-    void SetFixedColumnSelection(BOOL on) { m_bFixedColumnSelection = on != 0; }
-    BOOL GetFixedColumnSelection() const { return m_bFixedColumnSelection; }
-    void SetFixedRowSelection(BOOL on) { m_bFixedRowSelection = on != 0; }
-    BOOL GetFixedRowSelection() const { return m_bFixedRowSelection; }
-    void SetListMode(BOOL on) { m_bListMode = on != 0; }
-    BOOL GetListMode() const { return m_bListMode; }
-    void SetSingleRowSelection(BOOL on) { m_bSingleRowSelection = on != 0; }
-    BOOL GetSingleRowSelection() const { return m_bSingleRowSelection; }
-    void SetSingleColSelection(BOOL on) { m_bSingleColSelection = on != 0; }
-    BOOL GetSingleColSelection() const { return m_bSingleColSelection; }
-    void SetHeaderSort(BOOL on) { m_bSortOnClick = on != 0; }
-    BOOL GetHeaderSort() const { return m_bSortOnClick; }
+    BOOL IsSelectable() const { return m_behaviour.selectable; }
+    void SetFixedColumnSelection(BOOL on) { m_behaviour.fixedColumnSelection = on != 0; }
+    BOOL GetFixedColumnSelection() const { return m_behaviour.fixedColumnSelection; }
+    void SetFixedRowSelection(BOOL on) { m_behaviour.fixedRowSelection = on != 0; }
+    BOOL GetFixedRowSelection() const { return m_behaviour.fixedRowSelection; }
+    void SetListMode(BOOL on) { m_behaviour.listMode = on != 0; }
+    BOOL GetListMode() const { return m_behaviour.listMode; }
+    void SetSingleRowSelection(BOOL on) { m_behaviour.singleRowSelection = on != 0; }
+    BOOL GetSingleRowSelection() const { return m_behaviour.singleRowSelection; }
+    void SetSingleColSelection(BOOL on) { m_behaviour.singleColSelection = on != 0; }
+    BOOL GetSingleColSelection() const { return m_behaviour.singleColSelection; }
+    void SetHeaderSort(BOOL on) { m_behaviour.sortOnHeaderPress = on != 0; }
+    BOOL GetHeaderSort() const { return m_behaviour.sortOnHeaderPress; }
     void SetDoubleBuffering(BOOL on) { m_bDoubleBuffer = on != 0; }
     BOOL GetDoubleBuffering() const { return m_bDoubleBuffer; }
-    void EnableTitleTips(BOOL on) { m_bTitleTips = on != 0; }
-    BOOL GetTitleTips() const { return m_bTitleTips; }
-    void SetHandleTabKey(BOOL on) { m_bHandleTabKey = on != 0; }
-    BOOL GetHandleTabKey() const { return m_bHandleTabKey; }
-    void SetTabLeavesGrid(BOOL on) { m_bTabLeavesGrid = on != 0; }
-    BOOL GetTabLeavesGrid() const { return m_bTabLeavesGrid; }
-    void SetRowResize(BOOL on) { m_bAllowRowResize = on != 0; }
-    BOOL GetRowResize() const { return m_bAllowRowResize; }
-    void SetColumnResize(BOOL on) { m_bAllowColumnResize = on != 0; }
-    BOOL GetColumnResize() const { return m_bAllowColumnResize; }
-    void SetAllowRowHide(BOOL on) { m_bAllowRowHide = on != 0; }
-    BOOL GetAllowRowHide() const { return m_bAllowRowHide; }
-    void SetAllowColHide(BOOL on) { m_bAllowColHide = on != 0; }
-    BOOL GetAllowColHide() const { return m_bAllowColHide; }
-    void EnableHiddenRowUnhide(BOOL on) { m_bHiddenRowUnhide = on != 0; }
-    BOOL GetHiddenRowUnhide() const { return m_bHiddenRowUnhide; }
-    void EnableHiddenColUnhide(BOOL on) { m_bHiddenColUnhide = on != 0; }
-    BOOL GetHiddenColUnhide() const { return m_bHiddenColUnhide; }
-    void SetResizeCaptureRange(int pixels) { m_nResizeCaptureRange = pixels; }
-    int GetResizeCaptureRange() const { return m_nResizeCaptureRange; }
+    void EnableTitleTips(BOOL on) { m_behaviour.titleTips = on != 0; }
+    BOOL GetTitleTips() const { return m_behaviour.titleTips; }
+    void SetHandleTabKey(BOOL on) { m_behaviour.handleTabKey = on != 0; }
+    BOOL GetHandleTabKey() const { return m_behaviour.handleTabKey; }
+    void SetTabLeavesGrid(BOOL on) { m_behaviour.tabLeavesGrid = on != 0; }
+    BOOL GetTabLeavesGrid() const { return m_behaviour.tabLeavesGrid; }
+    void SetRowResize(BOOL on) { m_behaviour.rowResize = on != 0; }
+    BOOL GetRowResize() const { return m_behaviour.rowResize; }
+    void SetColumnResize(BOOL on) { m_behaviour.columnResize = on != 0; }
+    BOOL GetColumnResize() const { return m_behaviour.columnResize; }
+    void SetAllowRowHide(BOOL on) { m_behaviour.rowsMayHide = on != 0; }
+    BOOL GetAllowRowHide() const { return m_behaviour.rowsMayHide; }
+    void SetAllowColHide(BOOL on) { m_behaviour.columnsMayHide = on != 0; }
+    BOOL GetAllowColHide() const { return m_behaviour.columnsMayHide; }
+    void EnableHiddenRowUnhide(BOOL on) { m_behaviour.hiddenRowsUnhide = on != 0; }
+    BOOL GetHiddenRowUnhide() const { return m_behaviour.hiddenRowsUnhide; }
+    void EnableHiddenColUnhide(BOOL on) { m_behaviour.hiddenColumnsUnhide = on != 0; }
+    BOOL GetHiddenColUnhide() const { return m_behaviour.hiddenColumnsUnhide; }
+    void SetResizeCaptureRange(int pixels) { m_behaviour.resizeCaptureRange = pixels; }
+    int GetResizeCaptureRange() const { return m_behaviour.resizeCaptureRange; }
     void SetAutoSizeStyle(int scope) { m_nAutoSizeColumnStyle = scope; }
     int GetAutoSizeStyle() const { return m_nAutoSizeColumnStyle; }
     void SetTrackFocusCell(BOOL on) { m_bTrackFocusCell = on != 0; }
     BOOL GetTrackFocusCell() const { return m_bTrackFocusCell; }
     void SetFrameFocusCell(BOOL on) { m_bFrameFocus = on != 0; }
     BOOL GetFrameFocusCell() const { return m_bFrameFocus; }
-    void EnableDragAndDrop(BOOL on) { m_bAllowDragAndDrop = on != 0; }
-    BOOL GetDragAndDrop() const { return m_bAllowDragAndDrop; }
-    void EnableColumnDrag(BOOL on) { m_bAllowColumnDrag = on != 0; }
-    BOOL GetColumnDrag() const { return m_bAllowColumnDrag; }
-    void EnableDragRowMode(BOOL on) { m_bDragRowMode = on != 0; }
-    BOOL GetDragRowMode() const { return m_bDragRowMode; }
+    void EnableDragAndDrop(BOOL on) { m_behaviour.dragAndDrop = on != 0; }
+    BOOL GetDragAndDrop() const { return m_behaviour.dragAndDrop; }
+    void EnableColumnDrag(BOOL on) { m_behaviour.columnDrag = on != 0; }
+    BOOL GetColumnDrag() const { return m_behaviour.columnDrag; }
+    void EnableDragRowMode(BOOL on) { m_behaviour.dragRowMode = on != 0; }
+    BOOL GetDragRowMode() const { return m_behaviour.dragRowMode; }
     void SetVirtualMode(BOOL on);
-    BOOL GetVirtualMode() const { return m_bVirtualMode; }
+    BOOL GetVirtualMode() const override { return m_bVirtualMode; }
     void SetCallbackFunc(GRIDCALLBACK callback, LParam data);
-    void SetAutoScrollPeriod(int milliseconds) { m_nAutoScrollPeriod = milliseconds; }
-    int GetAutoScrollPeriod() const { return m_nAutoScrollPeriod; }
-    void SetMouseScrollLines(unsigned lines) { m_nRowsPerWheelNotch = lines; }
-    unsigned GetMouseScrollLines() const { return m_nRowsPerWheelNotch; }
+    void SetAutoScrollPeriod(int milliseconds) { m_behaviour.autoScrollPeriod = milliseconds; }
+    int GetAutoScrollPeriod() const { return m_behaviour.autoScrollPeriod; }
+    void SetMouseScrollLines(unsigned lines) { m_behaviour.wheelLines = lines; }
+    unsigned GetMouseScrollLines() const { return m_behaviour.wheelLines; }
     void SetImageList(ImageList images) { m_images = std::move(images); }
     const ImageList* GetImageList() const { return m_images.empty() ? nullptr : &m_images; }
-    void SetTitleTipTextClr(COLORREF colour) { m_crTTipFgClr = colour; }
-    COLORREF GetTitleTipTextClr() const { return m_crTTipFgClr; }
-    void SetTitleTipBackClr(COLORREF colour) { m_crTTipBkClr = colour; }
-    COLORREF GetTitleTipBackClr() const { return m_crTTipBkClr; }
+    void SetTitleTipTextClr(COLORREF colour) { m_behaviour.titleTipText = colour; }
+    COLORREF GetTitleTipTextClr() const { return m_behaviour.titleTipText; }
+    void SetTitleTipBackClr(COLORREF colour) { m_behaviour.titleTipBack = colour; }
+    COLORREF GetTitleTipBackClr() const { return m_behaviour.titleTipBack; }
 
     // The order in which virtual mode asks for rows and the stored column of each shown one.
     const std::vector<int>& GetRowOrder() const { return m_arRowOrder; }
@@ -335,38 +340,14 @@ private:
     int m_nGridLines = GVL_BOTH;
     COLORREF m_crGridLineColour = 0xC0C0C0;
     COLORREF m_crWindowColour;
-    bool m_bEditable = true;
-    bool m_bEnableSelection = true;
-    bool m_bFixedColumnSelection = true;
-    bool m_bFixedRowSelection = true;
-    bool m_bListMode = false;
-    bool m_bSingleRowSelection = false;
-    bool m_bSingleColSelection = false;
-    bool m_bSortOnClick = false;
+    GridBehaviour m_behaviour;
     bool m_bAllowDraw = true;
     bool m_bDoubleBuffer = true;
-    bool m_bTitleTips = true;
-    bool m_bHandleTabKey = true;
-    bool m_bTabLeavesGrid = false;
-    bool m_bAllowRowResize = true;
-    bool m_bAllowColumnResize = true;
-    bool m_bAllowRowHide = true;
-    bool m_bAllowColHide = true;
-    bool m_bHiddenRowUnhide = true;
-    bool m_bHiddenColUnhide = true;
-    int m_nResizeCaptureRange = 3;
     int m_nAutoSizeColumnStyle = GVS_BOTH;
     bool m_bTrackFocusCell = true;
     bool m_bFrameFocus = true;
-    bool m_bAllowDragAndDrop = false;
-    bool m_bAllowColumnDrag = false;
-    bool m_bDragRowMode = true;
     bool m_bVirtualMode = false;
-    int m_nAutoScrollPeriod = 25;
-    unsigned m_nRowsPerWheelNotch = 3;
     ImageList m_images;
-    COLORREF m_crTTipBkClr;
-    COLORREF m_crTTipFgClr;
 
     // The desktop colours the defaults were set from, to follow a change.
     COLORREF m_crWindowText;

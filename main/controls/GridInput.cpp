@@ -1,19 +1,22 @@
 #include "GridInput.h"
 
-#include "GridCore.h"
+#include "CGridCellBase.h"
+#include "GridDefs.h"
+#include "GridViewport.h"
+#include "GridWindow.h"
 #include "VirtualKeys.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-GridInput::GridInput(GridCore& grid) : m_grid(grid) {}
+GridInput::GridInput(GridHost& grid, GridViewport& viewport) : m_grid(grid), m_viewport(viewport) {}
 
 namespace {
 
-QPoint relativeTo(const GridCore& grid, const CCellID& cell, QPoint point)
+QPoint relativeTo(const GridViewport& viewport, const CCellID& cell, QPoint point)
 {
     QRect rect;
-    if (!grid.GetCellRect(cell.row, cell.col, &rect))
+    if (!viewport.GetCellRect(cell.row, cell.col, &rect))
         return point;
     return point - rect.topLeft();
 }
@@ -23,19 +26,18 @@ QPoint relativeTo(const GridCore& grid, const CCellID& cell, QPoint point)
 void GridInput::updateHoverMode(QPoint point)
 {
     GridWindow* window = m_grid.GetWindow();
-    const GridViewport& viewport = m_grid.Viewport();
-    if (m_grid.GetColumnResize() && viewport.IsOverColumnDivider(point)) {
+    if (behaviour().columnResize && m_viewport.IsOverColumnDivider(point)) {
         m_MouseMode = MOUSE_OVER_COL_DIVIDE;
         if (window)
             window->setCursorShape(GridCursor::SizeWE);
-    } else if (m_grid.GetRowResize() && viewport.IsOverRowDivider(point)) {
+    } else if (behaviour().rowResize && m_viewport.IsOverRowDivider(point)) {
         m_MouseMode = MOUSE_OVER_ROW_DIVIDE;
         if (window)
             window->setCursorShape(GridCursor::SizeNS);
     } else {
         m_MouseMode = MOUSE_NOTHING;
         // Off the dividers the cell under the pointer chooses the cursor.
-        const CCellID id = m_grid.GetCellFromPt(point);
+        const CCellID id = m_viewport.GetCellFromPt(point);
         CGridCellBase* cell = m_grid.GetVirtualMode() ? nullptr : m_grid.GetCell(id.row, id.col);
         if (cell)
             cell->SetCursorShape();
@@ -47,22 +49,22 @@ void GridInput::updateHoverMode(QPoint point)
 void GridInput::OnMouseMove(QPoint point, Qt::MouseButtons buttons, Qt::KeyboardModifiers)
 {
     GridWindow* window = m_grid.GetWindow();
-    if (!m_grid.Viewport().GetClientRect().contains(point) && m_MouseMode != MOUSE_DRAGGING)
+    if (!m_viewport.GetClientRect().contains(point) && m_MouseMode != MOUSE_DRAGGING)
         return;
 
     if (!(buttons & Qt::LeftButton) || m_MouseMode == MOUSE_NOTHING) {
         updateHoverMode(point);
-        if (!m_grid.GetVirtualMode() || m_grid.GetTitleTips()) {
-            const CCellID id = m_grid.GetCellFromPt(point);
+        if (!m_grid.GetVirtualMode() || behaviour().titleTips) {
+            const CCellID id = m_viewport.GetCellFromPt(point);
             if (CGridCellBase* cell = m_grid.GetCell(id.row, id.col)) {
                 QRect rect;
-                m_grid.GetCellRect(id.row, id.col, &rect);
+                m_viewport.GetCellRect(id.row, id.col, &rect);
                 cell->MouseMoved(point - rect.topLeft());
                 QRect tipRect = rect;
-                if (window && m_grid.GetTitleTips() && !cell->GetText().isEmpty() && !cell->IsEditing() &&
+                if (window && behaviour().titleTips && !cell->GetText().isEmpty() && !cell->IsEditing() &&
                     cell->GetTooltipRect(&tipRect))
                     window->showTitleTip(tipRect, cell->GetTooltipText(), 0, rect, cell->GetFont(),
-                                         m_grid.GetTitleTipTextClr(), m_grid.GetTitleTipBackClr());
+                                         behaviour().titleTipText, behaviour().titleTipBack);
             }
         }
         return;
@@ -74,22 +76,22 @@ void GridInput::OnMouseMove(QPoint point, Qt::MouseButtons buttons, Qt::Keyboard
     case MOUSE_SELECT_COL:
     case MOUSE_SELECT_ROW:
     case MOUSE_SELECT_CELLS: {
-        const CCellID id = m_grid.GetCellFromPt(point, m_MouseMode != MOUSE_SELECT_CELLS);
+        const CCellID id = m_viewport.GetCellFromPt(point, m_MouseMode != MOUSE_SELECT_CELLS);
         if (!m_grid.IsValid(id))
             break;
         if (id != m_grid.GetFocusCell()) {
             OnSelecting(id);
-            m_grid.SetFocusedCell(id);
+            m_grid.SetFocusedCell(id.row, id.col);
         }
         break;
     }
     case MOUSE_SIZING_COL:
         if (window)
-            window->setTrackingLine(QRect(point.x(), 0, 2, m_grid.Viewport().GetClientSize().height()));
+            window->setTrackingLine(QRect(point.x(), 0, 2, m_viewport.GetClientSize().height()));
         break;
     case MOUSE_SIZING_ROW:
         if (window)
-            window->setTrackingLine(QRect(0, point.y(), m_grid.Viewport().GetClientSize().width(), 2));
+            window->setTrackingLine(QRect(0, point.y(), m_viewport.GetClientSize().width(), 2));
         break;
     case MOUSE_PREPARE_EDIT:
     case MOUSE_PREPARE_DRAG:
@@ -103,14 +105,14 @@ void GridInput::OnMouseMove(QPoint point, Qt::MouseButtons buttons, Qt::Keyboard
 
 int GridInput::toSize(bool vertical, QPoint point) const
 {
-    const CCellID cell = m_grid.GetCellFromPt(point);
+    const CCellID cell = m_viewport.GetCellFromPt(point);
     QRect rect;
-    if (!m_grid.GetCellRect(cell.row, cell.col, &rect))
+    if (!m_viewport.GetCellRect(cell.row, cell.col, &rect))
         return -1;
     const auto extent = [&](int index) {
         return vertical ? m_grid.GetRowHeight(index) : m_grid.GetColumnWidth(index);
     };
-    const int range = m_grid.GetResizeCaptureRange();
+    const int range = behaviour().resizeCaptureRange;
     const int last = (vertical ? m_grid.GetRowCount() : m_grid.GetColumnCount()) - 1;
     const int position = vertical ? point.y() : point.x();
     int index = vertical ? cell.row : cell.col;
@@ -120,11 +122,11 @@ int GridInput::toSize(bool vertical, QPoint point) const
         --index;
     if (extent(last) < range) {
         QRect visible;
-        m_grid.Viewport().GetVisibleNonFixedCellRange(&visible);
+        m_viewport.GetVisibleNonFixedCellRange(&visible);
         if (std::abs(position - (vertical ? visible.height() : visible.width())) <= range)
             index = last;
     }
-    if (!(vertical ? m_grid.GetHiddenRowUnhide() : m_grid.GetHiddenColUnhide()))
+    if (!(vertical ? behaviour().hiddenRowsUnhide : behaviour().hiddenColumnsUnhide))
         while (index > 0 && extent(index) == 0)
             --index;
     return index;
@@ -137,7 +139,7 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
         window->takeKeyboardFocus();
     m_LeftClickDownPoint = point;
     m_CurCol = -1;
-    m_LeftClickDownCell = m_grid.GetCellFromPt(point);
+    m_LeftClickDownCell = m_viewport.GetCellFromPt(point);
     if (!m_grid.IsValid(m_LeftClickDownCell))
         return;
     const CCellID down = m_LeftClickDownCell;
@@ -152,12 +154,12 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
     m_grid.EndEditing();
     CGridCellBase* cell = m_grid.GetCell(down.row, down.col);
     if (cell)
-        cell->ButtonPressed(relativeTo(m_grid, down, point));
+        cell->ButtonPressed(relativeTo(m_viewport, down, point));
 
     if (down == m_grid.GetFocusCell() && !ctrl && cell) {
         QRect textArea;
-        if (m_grid.GetCellRect(down.row, down.col, &textArea) && cell->GetTextArea(&textArea) &&
-            textArea.contains(point) && m_grid.IsEditable() && !cell->IsReadOnly()) {
+        if (m_viewport.GetCellRect(down.row, down.col, &textArea) && cell->GetTextArea(&textArea) &&
+            textArea.contains(point) && behaviour().editable && !cell->IsReadOnly()) {
             m_MouseMode = MOUSE_PREPARE_EDIT;
             return;
         }
@@ -166,19 +168,17 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
     const bool fixed = down.row < m_grid.GetFixedRowCount() || down.col < m_grid.GetFixedColumnCount();
     if (!m_grid.IsCellSelected(down.row, down.col)) {
         if (m_MouseMode != MOUSE_OVER_ROW_DIVIDE && m_MouseMode != MOUSE_OVER_COL_DIVIDE)
-            m_grid.SetFocusedCell(fixed ? CCellID() : down);
+            m_grid.SetFocusedCell(fixed ? -1 : down.row, fixed ? -1 : down.col);
     } else {
-        m_grid.SetFocusedCell(down);
+        m_grid.SetFocusedCell(down.row, down.col);
         if (ctrl) {
-            const int first = m_grid.GetListMode() ? m_grid.GetFixedColumnCount() : down.col;
-            const int last = m_grid.GetListMode() ? m_grid.GetColumnCount() - 1 : down.col;
-            for (int col = first; col <= last; ++col) {
-                m_grid.SetCellState(down.row, col, m_grid.GetItemState(down.row, col) ^ GVIS_SELECTED);
-                m_grid.RedrawCell(down.row, col);
-            }
+            const int first = behaviour().listMode ? m_grid.GetFixedColumnCount() : down.col;
+            const int last = behaviour().listMode ? m_grid.GetColumnCount() - 1 : down.col;
+            for (int col = first; col <= last; ++col)
+                m_grid.ToggleCellSelection(down.row, col);
             return;
         }
-        if (m_grid.GetDragAndDrop())
+        if (behaviour().dragAndDrop)
             m_MouseMode = MOUSE_PREPARE_DRAG;
     }
 
@@ -188,27 +188,27 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
     if (m_MouseMode == MOUSE_OVER_COL_DIVIDE) {
         m_sizingIndex = toSize(false, point);
         QPoint origin;
-        if (m_sizingIndex < 0 || !m_grid.Viewport().GetCellOrigin(0, m_sizingIndex, &origin)) {
+        if (m_sizingIndex < 0 || !m_viewport.GetCellOrigin(0, m_sizingIndex, &origin)) {
             m_MouseMode = MOUSE_NOTHING;
             return;
         }
         m_MouseMode = MOUSE_SIZING_COL;
         m_sizingStart = origin.x();
         if (window)
-            window->setTrackingLine(QRect(point.x(), 0, 2, m_grid.Viewport().GetClientSize().height()));
+            window->setTrackingLine(QRect(point.x(), 0, 2, m_viewport.GetClientSize().height()));
         return;
     }
     if (m_MouseMode == MOUSE_OVER_ROW_DIVIDE) {
         m_sizingIndex = toSize(true, point);
         QPoint origin;
-        if (m_sizingIndex < 0 || !m_grid.Viewport().GetCellOrigin(m_sizingIndex, 0, &origin)) {
+        if (m_sizingIndex < 0 || !m_viewport.GetCellOrigin(m_sizingIndex, 0, &origin)) {
             m_MouseMode = MOUSE_NOTHING;
             return;
         }
         m_MouseMode = MOUSE_SIZING_ROW;
         m_sizingStart = origin.y();
         if (window)
-            window->setTrackingLine(QRect(0, point.y(), m_grid.Viewport().GetClientSize().width(), 2));
+            window->setTrackingLine(QRect(0, point.y(), m_viewport.GetClientSize().width(), 2));
         return;
     }
     if (m_MouseMode == MOUSE_PREPARE_DRAG)
@@ -221,40 +221,40 @@ void GridInput::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
         m_grid.ForgetRememberedSelection();
 
     if (down.row < m_grid.GetFixedRowCount()) {
-        if (m_grid.GetHeaderSort()) {
+        if (behaviour().sortOnHeaderPress) {
             if (window)
                 window->setWaitCursor(true);
             const bool ascending = down.col == m_grid.GetSortColumn() ? !m_grid.GetSortAscending() : true;
-            m_grid.SortByColumn(down.col, ascending);
+            m_grid.SortByColumn(down.col, ascending, 0);
             m_grid.Refresh();
             if (window)
                 window->setWaitCursor(false);
         }
-        if (m_grid.GetFixedRowSelection()) {
+        if (behaviour().fixedRowSelection) {
             m_MouseMode = down.col < m_grid.GetFixedColumnCount() ? MOUSE_SELECT_ALL : MOUSE_SELECT_COL;
             OnSelecting(down);
         }
-        if (m_grid.GetColumnDrag() && down.col >= m_grid.GetFixedColumnCount()) {
+        if (behaviour().columnDrag && down.col >= m_grid.GetFixedColumnCount()) {
             m_grid.ResetSelectedRange();
             m_MouseMode = MOUSE_PREPARE_DRAG;
             m_CurCol = down.col;
         }
     } else if (down.col < m_grid.GetFixedColumnCount()) {
-        if (m_grid.GetFixedColumnSelection()) {
+        if (behaviour().fixedColumnSelection) {
             m_MouseMode = down.row < m_grid.GetFixedRowCount() ? MOUSE_SELECT_ALL : MOUSE_SELECT_ROW;
             OnSelecting(down);
         }
     } else {
-        m_MouseMode = m_grid.GetListMode() ? MOUSE_SELECT_ROW : MOUSE_SELECT_CELLS;
+        m_MouseMode = behaviour().listMode ? MOUSE_SELECT_ROW : MOUSE_SELECT_CELLS;
         OnSelecting(down);
         if (window)
-            window->startAutoScrollTimer(m_grid.GetAutoScrollPeriod());
+            window->startAutoScrollTimer(behaviour().autoScrollPeriod);
     }
 }
 
 void GridInput::OnSelecting(const CCellID& cell)
 {
-    if (!m_grid.IsSelectable() || !m_grid.IsValid(cell))
+    if (!behaviour().selectable || !m_grid.IsValid(cell))
         return;
     const CCellID start = m_SelectionStartCell;
     const int fixedRows = m_grid.GetFixedRowCount();
@@ -268,7 +268,7 @@ void GridInput::OnSelecting(const CCellID& cell)
     case MOUSE_SELECT_COL: {
         if (!m_grid.IsValid(start))
             return;
-        const bool single = m_grid.GetSingleColSelection();
+        const bool single = behaviour().singleColSelection;
         const int first = single ? cell.col : std::min(start.col, cell.col);
         const int last = single ? cell.col : std::max(start.col, cell.col);
         m_grid.SelectCellRange(fixedRows, first, lastRow, last, 1, 1);
@@ -277,7 +277,7 @@ void GridInput::OnSelecting(const CCellID& cell)
     case MOUSE_SELECT_ROW: {
         if (!m_grid.IsValid(start))
             return;
-        const bool single = m_grid.GetListMode() && m_grid.GetSingleRowSelection();
+        const bool single = behaviour().listMode && behaviour().singleRowSelection;
         const int first = single ? cell.row : std::min(start.row, cell.row);
         const int last = single ? cell.row : std::max(start.row, cell.row);
         m_grid.SelectCellRange(first, fixedCols, last, lastCol, 1, 1);
@@ -304,11 +304,11 @@ void GridInput::OnLButtonUp(QPoint point, Qt::KeyboardModifiers)
     switch (m_MouseMode) {
     case MOUSE_PREPARE_EDIT:
         m_MouseMode = MOUSE_NOTHING;
-        m_grid.OnEditCell(focus.row, focus.col, relativeTo(m_grid, focus, point), VK_LBUTTON);
+        m_grid.OnEditCell(focus.row, focus.col, relativeTo(m_viewport, focus, point), VK_LBUTTON);
         break;
     case MOUSE_PREPARE_DRAG:
         if (CGridCellBase* cell = m_grid.GetCell(focus.row, focus.col))
-            cell->Clicked(relativeTo(m_grid, focus, point));
+            cell->Clicked(relativeTo(m_viewport, focus, point));
         m_grid.SendMessageToParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, NM_CLICK);
         m_grid.SendMessageToParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, GVN_SELCHANGING);
         m_grid.ResetSelectedRange();
@@ -324,7 +324,7 @@ void GridInput::OnLButtonUp(QPoint point, Qt::KeyboardModifiers)
     case MOUSE_SELECT_CELLS:
         m_grid.SendMessageToParent(focus.row, focus.col, GVN_SELCHANGED);
         if (CGridCellBase* cell = m_grid.GetCell(focus.row, focus.col))
-            cell->Clicked(relativeTo(m_grid, focus, point));
+            cell->Clicked(relativeTo(m_viewport, focus, point));
         m_grid.SendMessageToParent(m_LeftClickDownCell.row, m_LeftClickDownCell.col, NM_CLICK);
         break;
     default:
@@ -337,7 +337,7 @@ void GridInput::OnLButtonUp(QPoint point, Qt::KeyboardModifiers)
     if (m_grid.IsValid(m_LeftClickDownCell) && window)
         window->postCommand();
     // The pointer may still rest on a divider, ready for a double click there.
-    if (m_grid.Viewport().GetClientRect().contains(point))
+    if (m_viewport.GetClientRect().contains(point))
         updateHoverMode(point);
 }
 
@@ -350,13 +350,13 @@ void GridInput::finishSizing(QPoint point)
     if (point == m_LeftClickDownPoint || point == QPoint(0, 0))
         return;
     const int position = column ? point.x() : point.y();
-    const bool mayHide = column ? m_grid.GetAllowColHide() : m_grid.GetAllowRowHide();
+    const bool mayHide = column ? behaviour().columnsMayHide : behaviour().rowsMayHide;
     const int size = std::max(position - m_sizingStart, mayHide ? 0 : 1);
     if (column)
         m_grid.SetColumnWidth(m_sizingIndex, size);
     else
         m_grid.SetRowHeight(m_sizingIndex, size);
-    m_grid.ResetScrollBars();
+    m_viewport.ResetScrollBars();
     m_grid.Refresh();
 }
 
@@ -378,32 +378,32 @@ void GridInput::OnLButtonDblClk(QPoint point, Qt::KeyboardModifiers)
         }
         return;
     }
-    const CCellID cell = m_grid.GetCellFromPt(point);
+    const CCellID cell = m_viewport.GetCellFromPt(point);
     if (!m_grid.IsValid(cell))
         return;
     CGridCellBase* target = m_grid.GetCell(cell.row, cell.col);
     const bool fixed = cell.row < m_grid.GetFixedRowCount() || cell.col < m_grid.GetFixedColumnCount();
     QRect textArea;
     if (!fixed && target && m_grid.IsValid(m_grid.GetFocusCell()) &&
-        m_grid.GetCellRect(cell.row, cell.col, &textArea) && target->GetTextArea(&textArea) &&
+        m_viewport.GetCellRect(cell.row, cell.col, &textArea) && target->GetTextArea(&textArea) &&
         textArea.contains(point))
-        m_grid.OnEditCell(cell.row, cell.col, relativeTo(m_grid, cell, point), VK_LBUTTON);
+        m_grid.OnEditCell(cell.row, cell.col, relativeTo(m_viewport, cell, point), VK_LBUTTON);
     if (target)
-        target->DoubleClicked(relativeTo(m_grid, cell, point));
+        target->DoubleClicked(relativeTo(m_viewport, cell, point));
     m_grid.SendMessageToParent(cell.row, cell.col, NM_DBLCLK);
 }
 
 void GridInput::OnRButtonUp(QPoint point, Qt::KeyboardModifiers)
 {
     m_grid.EndEditing();
-    const CCellID cell = m_grid.GetCellFromPt(point);
+    const CCellID cell = m_viewport.GetCellFromPt(point);
     if (!m_grid.IsValid(cell)) {
         m_grid.SendMessageToParent(-1, -1, NM_RCLICK);
         return;
     }
-    m_grid.SetFocusedCell(cell);
+    m_grid.SetFocusedCell(cell.row, cell.col);
     if (CGridCellBase* target = m_grid.GetCell(cell.row, cell.col))
-        target->RightClicked(relativeTo(m_grid, cell, point));
+        target->RightClicked(relativeTo(m_viewport, cell, point));
     m_grid.SendMessageToParent(cell.row, cell.col, NM_RCLICK);
 }
 
@@ -421,19 +421,19 @@ void GridInput::OnTimer(int id)
     if (id != GRID_AUTOSCROLL_TIMER || !window)
         return;
     const QPoint point = window->cursorPosition();
-    const QSize client = m_grid.Viewport().GetClientSize();
-    const int fixedHeight = m_grid.GetFixedRowHeight();
-    const int fixedWidth = m_grid.GetFixedColumnWidth();
+    const QSize client = m_viewport.GetClientSize();
+    const int fixedHeight = m_viewport.GetFixedRowHeight();
+    const int fixedWidth = m_viewport.GetFixedColumnWidth();
     const int x = std::clamp(point.x(), 0, std::max(0, client.width() - 1));
     const int y = std::clamp(point.y(), 0, std::max(0, client.height() - 1));
     // Each tick moves one line past the edge and takes the selection and the focus to the
     // cell now at the edge, as a mouse move there would.
     const auto growTo = [this](QPoint at) {
-        const CCellID cell = m_grid.GetCellFromPt(at);
+        const CCellID cell = m_viewport.GetCellFromPt(at);
         if (!m_grid.IsValid(cell))
             return;
         OnSelecting(cell);
-        m_grid.SetFocusedCell(cell);
+        m_grid.SetFocusedCell(cell.row, cell.col);
     };
     if (point.y() > client.height() - 1) {
         OnKeyDown(VK_DOWN, Qt::NoModifier);
@@ -453,7 +453,7 @@ void GridInput::OnTimer(int id)
 
 void GridInput::OnMouseWheel(int delta)
 {
-    const unsigned lines = m_grid.GetMouseScrollLines();
+    const unsigned lines = behaviour().wheelLines;
     long long count;
     int up;
     int down;
@@ -468,229 +468,145 @@ void GridInput::OnMouseWheel(int delta)
     }
     // Once the position stops changing, further scrolls do nothing.
     for (long long i = 0; i < std::llabs(count); ++i)
-        if (!m_grid.Viewport().OnVScroll(count > 0 ? up : down))
+        if (!m_viewport.OnVScroll(count > 0 ? up : down))
             break;
 }
 
 bool GridInput::WantsTab(Qt::KeyboardModifiers modifiers) const
 {
-    return m_grid.GetHandleTabKey() && !(modifiers & Qt::ControlModifier);
+    return behaviour().handleTabKey && !(modifiers & Qt::ControlModifier);
 }
 
-int GridInput::nextVisibleRow(int row, int step) const
-{
-    for (int r = row + step; r >= m_grid.GetFixedRowCount() && r < m_grid.GetRowCount(); r += step)
-        if (m_grid.GetRowHeight(r) > 0)
-            return r;
-    return -1;
-}
-
-int GridInput::nextVisibleColumn(int col, int step) const
-{
-    for (int c = col + step; c >= m_grid.GetFixedColumnCount() && c < m_grid.GetColumnCount(); c += step)
-        if (m_grid.GetColumnWidth(c) > 0)
-            return c;
-    return -1;
-}
+// --- Keys ---
 
 void GridInput::OnKeyDown(unsigned key, Qt::KeyboardModifiers modifiers)
 {
     const CCellID focus = m_grid.GetFocusCell();
     if (!m_grid.IsValid(focus))
         return;
-    const bool ctrl = modifiers & Qt::ControlModifier;
-    const bool shift = modifiers & Qt::ShiftModifier;
-    GridViewport& viewport = m_grid.Viewport();
-
-    if (ctrl) {
-        switch (key) {
-        case 'C':
-        case VK_INSERT:
-            m_grid.OnEditCopy();
-            return;
-        case 'A':
-            m_grid.OnEditSelectAll();
-            return;
-        case 'V':
-            m_grid.OnEditPaste();
-            return;
-        case 'X':
-            m_grid.OnEditCut();
-            return;
-        case VK_ADD:
-            m_grid.AutoSizeColumns();
-            m_grid.Refresh();
-            return;
-        default:
-            break;
-        }
-    }
-    if (shift && key == VK_INSERT) {
-        m_grid.OnEditPaste();
+    const GridCommand command = GridKeyMap::commandFor(key, modifiers, behaviour().tabLeavesGrid);
+    if (command != GridCommand::None) {
+        runCommand(command, focus);
         return;
     }
-    if (key == VK_DELETE) {
-        m_grid.ClearSelectedText();
-        return;
-    }
+    const int pageRows = scrollBeforeMove(key, modifiers & Qt::ControlModifier);
+    const GridKeyMap::Move move = GridKeyMap::nextCell(key, modifiers, focus, keyShape(), pageRows);
+    if (move.cell != focus)
+        moveFocus(key, modifiers & Qt::ShiftModifier, move);
+}
 
-    CCellID next = focus;
-    bool wrapped = false;
-    const int firstRow = nextVisibleRow(m_grid.GetFixedRowCount() - 1, 1);
-    const int firstCol = nextVisibleColumn(m_grid.GetFixedColumnCount() - 1, 1);
+void GridInput::runCommand(GridCommand command, const CCellID& focus)
+{
+    switch (command) {
+    case GridCommand::EditFocusCell:
+        m_grid.OnEditCell(focus.row, focus.col, QPoint(-1, -1), 0);
+        break;
+    case GridCommand::NextControl:
+        if (GridWindow* window = m_grid.GetWindow())
+            window->moveToNextControl(false);
+        break;
+    default:
+        m_grid.RunCommand(command);
+        break;
+    }
+}
+
+int GridInput::scrollBeforeMove(unsigned key, bool ctrl)
+{
     switch (key) {
-    case VK_DOWN: {
-        const int row = nextVisibleRow(focus.row, 1);
-        if (row >= 0)
-            next.row = row;
-        break;
-    }
-    case VK_UP: {
-        const int row = nextVisibleRow(focus.row, -1);
-        if (row >= 0)
-            next.row = row;
-        break;
-    }
-    case VK_RIGHT: {
-        const int col = nextVisibleColumn(focus.col, 1);
-        if (col >= 0)
-            next.col = col;
-        break;
-    }
-    case VK_LEFT: {
-        const int col = nextVisibleColumn(focus.col, -1);
-        if (col >= 0)
-            next.col = col;
-        break;
-    }
-    case VK_TAB:
-        if (!shift) {
-            if (m_grid.GetTabLeavesGrid()) {
-                if (GridWindow* window = m_grid.GetWindow())
-                    window->moveToNextControl(false);
-                return;
-            }
-            const int col = nextVisibleColumn(focus.col, 1);
-            if (col >= 0) {
-                next.col = col;
-            } else {
-                const int row = nextVisibleRow(focus.row, 1);
-                if (row >= 0 && firstCol >= 0) {
-                    next = CCellID(row, firstCol);
-                    wrapped = true;
-                }
-            }
-        } else {
-            const int col = nextVisibleColumn(focus.col, -1);
-            if (col >= 0) {
-                next.col = col;
-            } else {
-                const int row = nextVisibleRow(focus.row, -1);
-                const int lastCol = nextVisibleColumn(m_grid.GetColumnCount(), -1);
-                if (row >= 0 && lastCol >= 0) {
-                    next = CCellID(row, lastCol);
-                    wrapped = true;
-                }
-            }
-        }
-        break;
     case VK_NEXT:
     case VK_PRIOR: {
-        const bool down = key == VK_NEXT;
-        const int before = viewport.GetTopleftNonFixedCell().row;
-        viewport.OnVScroll(down ? SB_PAGEDOWN : SB_PAGEUP);
-        const int moved = viewport.GetTopleftNonFixedCell().row - before;
-        const int row = focus.row + moved;
-        if (moved == 0 || row >= m_grid.GetRowCount() || row < m_grid.GetFixedRowCount())
-            next.row = down ? m_grid.GetRowCount() - 1 : m_grid.GetFixedRowCount();
-        else
-            next.row = row;
-        break;
+        const int before = m_viewport.GetTopleftNonFixedCell().row;
+        m_viewport.OnVScroll(key == VK_NEXT ? SB_PAGEDOWN : SB_PAGEUP);
+        return m_viewport.GetTopleftNonFixedCell().row - before;
     }
     case VK_HOME:
-        viewport.OnHScroll(SB_LEFT);
-        if (firstCol >= 0)
-            next.col = firstCol;
-        if (ctrl) {
-            viewport.OnVScroll(SB_TOP);
-            if (firstRow >= 0)
-                next.row = firstRow;
-        }
-        break;
-    case VK_END: {
-        viewport.OnHScroll(SB_RIGHT);
-        const int lastCol = nextVisibleColumn(m_grid.GetColumnCount(), -1);
-        if (lastCol >= 0)
-            next.col = lastCol;
-        if (ctrl) {
-            viewport.OnVScroll(SB_BOTTOM);
-            const int lastRow = nextVisibleRow(m_grid.GetRowCount(), -1);
-            if (lastRow >= 0)
-                next.row = lastRow;
-        }
-        break;
-    }
-    case VK_F2:
-        m_grid.OnEditCell(focus.row, focus.col, QPoint(-1, -1), 0);
-        return;
+        m_viewport.OnHScroll(SB_LEFT);
+        if (ctrl)
+            m_viewport.OnVScroll(SB_TOP);
+        return 0;
+    case VK_END:
+        m_viewport.OnHScroll(SB_RIGHT);
+        if (ctrl)
+            m_viewport.OnVScroll(SB_BOTTOM);
+        return 0;
     default:
-        return;
+        return 0;
     }
+}
 
-    if (next == focus)
-        return;
+GridKeyMap::Shape GridInput::keyShape() const
+{
+    GridKeyMap::Shape shape;
+    shape.rows = m_grid.GetRowCount();
+    shape.cols = m_grid.GetColumnCount();
+    shape.fixedRows = m_grid.GetFixedRowCount();
+    shape.fixedCols = m_grid.GetFixedColumnCount();
+    shape.rowShown = [this](int row) { return m_grid.GetRowHeight(row) > 0; };
+    shape.colShown = [this](int col) { return m_grid.GetColumnWidth(col) > 0; };
+    return shape;
+}
+
+void GridInput::moveFocus(unsigned key, bool shift, const GridKeyMap::Move& move)
+{
+    const CCellID next = move.cell;
     if (m_MouseMode == MOUSE_NOTHING) {
         m_grid.ForgetRememberedSelection();
+        // Tab counts as without Shift: the selection starts anew at each cell it reaches.
         if (!shift || key == VK_TAB)
             m_SelectionStartCell = next;
         m_grid.SendMessageToParent(next.row, next.col, GVN_SELCHANGING);
-        m_MouseMode = m_grid.GetListMode() ? MOUSE_SELECT_ROW : MOUSE_SELECT_CELLS;
+        m_MouseMode = behaviour().listMode ? MOUSE_SELECT_ROW : MOUSE_SELECT_CELLS;
         OnSelecting(next);
         m_MouseMode = MOUSE_NOTHING;
         m_grid.SendMessageToParent(next.row, next.col, GVN_SELCHANGED);
     }
-
-    m_grid.SetFocusedCell(next);
-    if (!m_grid.IsCellVisible(next.row, next.col)) {
-        switch (key) {
-        case VK_RIGHT:
-            viewport.OnHScroll(SB_LINERIGHT);
-            break;
-        case VK_LEFT:
-            viewport.OnHScroll(SB_LINELEFT);
-            break;
-        case VK_DOWN:
-            viewport.OnVScroll(SB_LINEDOWN);
-            break;
-        case VK_UP:
-            viewport.OnVScroll(SB_LINEUP);
-            break;
-        case VK_TAB:
-            if (!shift && wrapped) {
-                viewport.OnVScroll(SB_LINEDOWN);
-                m_grid.SetScrollPosition(SB_HORZ, 0, 0);
-            } else if (!shift) {
-                viewport.OnHScroll(SB_LINERIGHT);
-            } else if (wrapped) {
-                viewport.OnVScroll(SB_LINEUP);
-                m_grid.SetScrollPosition(SB_HORZ, viewport.GetScrollLimit(SB_HORZ), 0);
-            } else {
-                viewport.OnHScroll(SB_LINELEFT);
-            }
-            break;
-        default:
-            break;
-        }
+    m_grid.SetFocusedCell(next.row, next.col);
+    if (!m_viewport.IsCellVisible(next.row, next.col)) {
+        scrollTowards(key, shift, move.wrapped);
         m_grid.Refresh();
     }
-    m_grid.EnsureVisible(next.row, next.col);
+    m_viewport.EnsureVisible(next.row, next.col);
+}
+
+void GridInput::scrollTowards(unsigned key, bool shift, bool wrapped)
+{
+    switch (key) {
+    case VK_RIGHT:
+        m_viewport.OnHScroll(SB_LINERIGHT);
+        break;
+    case VK_LEFT:
+        m_viewport.OnHScroll(SB_LINELEFT);
+        break;
+    case VK_DOWN:
+        m_viewport.OnVScroll(SB_LINEDOWN);
+        break;
+    case VK_UP:
+        m_viewport.OnVScroll(SB_LINEUP);
+        break;
+    case VK_TAB:
+        if (!shift && wrapped) {
+            m_viewport.OnVScroll(SB_LINEDOWN);
+            m_viewport.ScrollTo(SB_HORZ, 0);
+        } else if (!shift) {
+            m_viewport.OnHScroll(SB_LINERIGHT);
+        } else if (wrapped) {
+            m_viewport.OnVScroll(SB_LINEUP);
+            m_viewport.ScrollTo(SB_HORZ, m_viewport.GetScrollLimit(SB_HORZ));
+        } else {
+            m_viewport.OnHScroll(SB_LINELEFT);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void GridInput::OnChar(unsigned character, Qt::KeyboardModifiers modifiers)
 {
     if ((modifiers & Qt::ControlModifier) || m_MouseMode != MOUSE_NOTHING || character == VK_ESCAPE)
         return;
-    if (character == VK_TAB && m_grid.GetHandleTabKey())
+    if (character == VK_TAB && behaviour().handleTabKey)
         return;
     const CCellID focus = m_grid.GetFocusCell();
     m_grid.OnEditCell(focus.row, focus.col, QPoint(-1, -1), character);
@@ -698,7 +614,7 @@ void GridInput::OnChar(unsigned character, Qt::KeyboardModifiers modifiers)
 
 void GridInput::ContinueAfterEdit(unsigned key)
 {
-    if (key == VK_TAB && m_grid.GetTabLeavesGrid()) {
+    if (key == VK_TAB && behaviour().tabLeavesGrid) {
         OnKeyDown(key, Qt::NoModifier);
         return;
     }
@@ -712,7 +628,7 @@ void GridInput::ContinueAfterEdit(unsigned key)
 void GridInput::OnBeginDrag()
 {
     const bool columnDrag = m_CurCol >= 0;
-    if (!m_grid.GetDragAndDrop() && !columnDrag)
+    if (!behaviour().dragAndDrop && !columnDrag)
         return;
     QString text;
     if (!columnDrag) {
@@ -754,7 +670,7 @@ int GridInput::OnDragEnter(bool hasText, QPoint point, Qt::KeyboardModifiers mod
 int GridInput::OnDragOver(bool hasText, QPoint point, Qt::KeyboardModifiers modifiers)
 {
     const bool columnDrag = m_CurCol >= 0;
-    const CCellID cell = m_grid.GetCellFromPt(point, columnDrag);
+    const CCellID cell = m_viewport.GetCellFromPt(point, columnDrag);
     bool accepted;
     if (columnDrag) {
         accepted = m_grid.IsValid(cell) && cell.row < m_grid.GetFixedRowCount() &&
@@ -762,7 +678,7 @@ int GridInput::OnDragOver(bool hasText, QPoint point, Qt::KeyboardModifiers modi
     } else {
         const CGridCellBase* target = m_grid.GetCell(cell.row, cell.col);
         accepted =
-            m_grid.GetDragAndDrop() && hasText && target && m_grid.IsEditable() && !target->IsReadOnly();
+            behaviour().dragAndDrop && hasText && target && behaviour().editable && !target->IsReadOnly();
     }
     if (!accepted) {
         setDropTarget(CCellID());
@@ -782,7 +698,7 @@ BOOL GridInput::OnDrop(const QString* text, QPoint point)
     m_MouseMode = MOUSE_NOTHING;
     setDropTarget(CCellID());
     const bool columnDrag = m_CurCol >= 0;
-    const CCellID cell = m_grid.GetCellFromPt(point, columnDrag);
+    const CCellID cell = m_viewport.GetCellFromPt(point, columnDrag);
     if (columnDrag) {
         const bool onHeader = m_grid.IsValid(cell) && cell.row < m_grid.GetFixedRowCount() &&
                               cell.col >= m_grid.GetFixedColumnCount() && cell.col != m_CurCol;
@@ -793,11 +709,11 @@ BOOL GridInput::OnDrop(const QString* text, QPoint point)
     }
     if (!m_grid.IsValid(cell))
         return 0;
-    if (m_grid.GetDragRowMode()) {
+    if (behaviour().dragRowMode) {
         m_grid.MoveRowInOrder(m_LeftClickDownCell.row, cell.row);
     } else {
         const CGridCellBase* target = m_grid.GetCell(cell.row, cell.col);
-        if (text && m_grid.IsEditable() && target && !target->IsReadOnly()) {
+        if (text && behaviour().editable && target && !target->IsReadOnly()) {
             m_grid.PasteTextToGrid(cell, *text, 0);
             m_grid.ResetSelectedRange();
         }

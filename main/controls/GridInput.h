@@ -1,24 +1,25 @@
 #pragma once
 
 #include "CCellRange.h"
-#include "GridWindow.h"
+#include "GridHost.h"
+#include "GridKeyMap.h"
 #include "WinTypes.h"
 
 #include <QPoint>
 #include <QString>
 #include <Qt>
 
-class GridCore;
+class GridViewport;
 
 // How a grid reacts to the mouse, the keyboard, the wheel, the auto-scroll timer and drags:
 // the mouse mode, moving the focus cell, growing the selection, sizing rows and columns with
 // the mouse, starting in-place edits and drags, and the notifications that go with them.
 // Points are in the grid's client coordinates; keys are the codes of VirtualKeys.h. Part of a
-// GridCore, which owns it. GUI thread.
+// grid, which owns it and is its host; the viewport is the grid's. GUI thread.
 class GridInput
 {
 public:
-    explicit GridInput(GridCore& grid);
+    GridInput(GridHost& grid, GridViewport& viewport);
 
     int GetMouseMode() const { return m_MouseMode; }
     void SetMouseMode(int mode) { m_MouseMode = mode; }
@@ -53,18 +54,27 @@ public:
     void ContinueAfterEdit(unsigned key);
 
 private:
+    const GridBehaviour& behaviour() const { return m_grid.Behaviour(); }
     // Sets the divider mode and cursor for a pointer with no button held.
     void updateHoverMode(QPoint point);
     // The row (vertical) or column whose bottom or right edge a press at `point` would move.
     int toSize(bool vertical, QPoint point) const;
     void finishSizing(QPoint point);
-    // The next row (column) of height (width) above 0 from `row` in `step` direction outside
-    // the fixed ones, or -1.
-    int nextVisibleRow(int row, int step) const;
-    int nextVisibleColumn(int col, int step) const;
+    // A key's command on the focus cell `focus`.
+    void runCommand(GridCommand command, const CCellID& focus);
+    // The scroll that Page Down, Page Up, Home and End make before the focus moves; the rows
+    // the first scrolling row moved.
+    int scrollBeforeMove(unsigned key, bool ctrl);
+    GridKeyMap::Shape keyShape() const;
+    // The focus goes to the cell a key chose: the selection follows it with its
+    // notifications, and the grid scrolls it into view.
+    void moveFocus(unsigned key, bool shift, const GridKeyMap::Move& move);
+    // A cell the focus moved to out of view: one line toward it by the key.
+    void scrollTowards(unsigned key, bool shift, bool wrapped);
     void setDropTarget(const CCellID& cell);
 
-    GridCore& m_grid;
+    GridHost& m_grid;
+    GridViewport& m_viewport;
     int m_MouseMode = 0;
     CCellID m_SelectionStartCell;
     CCellID m_LeftClickDownCell;

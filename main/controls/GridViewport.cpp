@@ -1,10 +1,10 @@
 #include "GridViewport.h"
 
-#include "GridCore.h"
+#include "GridDefs.h"
 
 #include <algorithm>
 
-GridViewport::GridViewport(GridCore& grid) : m_grid(grid) {}
+GridViewport::GridViewport(GridHost& grid) : m_grid(grid) {}
 
 void GridViewport::SetClientSize(QSize size)
 {
@@ -32,6 +32,13 @@ void GridViewport::SetScrollPos(int bar, int position)
     else
         m_scrollPos.setX(position);
     m_topLeftValid = false;
+}
+
+void GridViewport::ScrollTo(int bar, int position)
+{
+    SetScrollPos(bar, position);
+    if (GridWindow* window = m_grid.GetWindow())
+        window->applyScrollBars(m_layout, m_scrollPos);
 }
 
 CCellID GridViewport::GetTopleftNonFixedCell(bool forceRecalculation) const
@@ -349,7 +356,7 @@ bool GridViewport::isOverDivider(bool vertical, QPoint point) const
     QRect rect;
     if (!m_grid.IsValid(cell) || !GetCellRect(cell.row, cell.col, &rect))
         return false;
-    const int range = m_grid.GetResizeCaptureRange();
+    const int range = m_grid.Behaviour().resizeCaptureRange;
     const int position = vertical ? point.y() : point.x();
     const int start = vertical ? rect.top() : rect.left();
     const int end = start + (vertical ? rect.height() : rect.width());

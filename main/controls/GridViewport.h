@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CCellRange.h"
+#include "GridHost.h"
 #include "GridWindow.h"
 #include "WinTypes.h"
 
@@ -8,16 +9,14 @@
 #include <QRect>
 #include <QSize>
 
-class GridCore;
-
 // Where a grid's cells lie in its client area: the client size, the scroll positions (in
 // pixels of the scrolling content), the first scrolling cell, the visible range, the rectangle
 // of a cell, the cell under a point, and scrolling by lines, pages and to a cell. Fixed rows
-// and columns never scroll. Part of a GridCore, which owns it. GUI thread.
+// and columns never scroll. Part of a grid, which owns it and is its host. GUI thread.
 class GridViewport
 {
 public:
-    explicit GridViewport(GridCore& grid);
+    explicit GridViewport(GridHost& grid);
 
     void SetClientSize(QSize size);
     QSize GetClientSize() const { return m_clientSize; }
@@ -26,6 +25,8 @@ public:
     int GetScrollPos(int bar) const;
     // Sets a position without repainting, kept within the bar's range.
     void SetScrollPos(int bar, int position);
+    // Sets a position and hands the bars to the window, without repainting.
+    void ScrollTo(int bar, int position);
     int GetScrollLimit(int bar) const;
     const GridScrollLayout& GetScrollLayout() const { return m_layout; }
 
@@ -72,7 +73,7 @@ private:
     int indexAt(bool vertical, int position, bool allowFixed, int firstScrolling) const;
     bool isOverDivider(bool vertical, QPoint point) const;
 
-    GridCore& m_grid;
+    GridHost& m_grid;
     QSize m_clientSize;
     QPoint m_scrollPos;
     GridScrollLayout m_layout;

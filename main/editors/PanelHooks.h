@@ -5,7 +5,8 @@
 
 #include <functional>
 
-class CTaviscoView;
+class PanelView;
+class ViewPreviews;
 
 // What the property panels ask of the output window and the main frame beyond the view.
 // Every hook may be empty (nothing happens, a query answers "none"). GUI thread only.
@@ -21,9 +22,11 @@ struct PanelHooks
     std::function<void()> programChanged;              // the program counts as not saved
 };
 
-// The view the panels edit and the hooks beside it; the view outlives the panels.
+// The view the panels edit, its previews and the hooks beside them; the view and its
+// previews outlive the panels.
 struct PanelContext
 {
-    CTaviscoView& view;
+    PanelView& view;
+    ViewPreviews& previews;
     PanelHooks hooks;
 };

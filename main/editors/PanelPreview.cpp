@@ -1,9 +1,10 @@
 #include "PanelPreview.h"
 
 #include "ControlObject.h"
+#include "ProgramData.h"
 #include "RegularFile.h"
-#include "TaviscoView.h"
 #include "TextCodec.h"
+#include "ViewPreviews.h"
 
 #include <limits>
 
@@ -84,9 +85,8 @@ ItemPlan fill(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYI
     return plan;
 }
 
-bool play(CTaviscoView& view, int page, int window, int item)
+bool play(ViewPreviews& previews, const CProgramData& program, int page, int window, int item)
 {
-    const CProgramData& program = view.program();
     PLAYWINDOWINFO windowInfo;
     PlayItemRef current;
     PlayItemRef first;
@@ -102,15 +102,15 @@ bool play(CTaviscoView& view, int page, int window, int item)
     // The other kinds keep the text player running and play over it.
     for (int kind = 0; kind < 4; ++kind)
         if (kind != 1 || info->nKind == KindFile)
-            if (CControlObject* player = view.preview(kind))
+            if (CControlObject* player = previews.player(kind))
                 player->Stop();
     const bool video = info->nKind == KindFile && info->nFileType == FileTypeOther;
     const int playerKind = video ? 0 : 1;
-    WINDOWATTRIBUTE& record = view.previewRecord(playerKind);
+    WINDOWATTRIBUTE& record = previews.record(playerKind);
     const ItemPlan plan = fill(record, windowInfo, *info, *first->load());
-    view.PlayPreview(playerKind, plan.madeObjects);
+    previews.play(playerKind, plan.madeObjects);
     if (plan.setVolume)
-        view.SetPreviewVolume(plan.volume);
+        previews.setVolume(plan.volume);
     return true;
 }
 

@@ -6,7 +6,8 @@
 
 #include <QString>
 
-class CTaviscoView;
+class CProgramData;
+class ViewPreviews;
 
 // The live preview of a property panel: the item's record for the view's preview player,
 // filled as the panel of the item's kind previews it. GUI thread only.
@@ -22,9 +23,9 @@ ItemPlan fill(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYI
 // The text a single-line text item previews.
 QString singleLineText(const PLAYITEMINFO& item);
 
-// Stops the players the kind's preview replaces, fills the view's record of the right
-// player and plays it. False (nothing played) when the item does not exist or its kind
-// has no live preview.
-bool play(CTaviscoView& view, int page, int window, int item);
+// Stops the players the kind's preview replaces, fills the record of the right player for
+// item `item` of `program` and plays it. False (nothing played) when the item does not exist
+// or its kind has no live preview.
+bool play(ViewPreviews& previews, const CProgramData& program, int page, int window, int item);
 
 } // namespace PanelPreview

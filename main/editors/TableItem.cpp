@@ -4,8 +4,8 @@
 #include "PanelLists.h"
 #include "ProgramData.h"
 #include "Surface.h"
-#include "TaviscoView.h"
 #include "UnaidedObject.h"
+#include "ViewPreviews.h"
 
 #include <vector>
 
@@ -64,18 +64,18 @@ QImage rendering(const SharedPlayItem& item)
     return surface ? surface->image().copy() : QImage();
 }
 
-bool preview(CTaviscoView& view, const SharedPlayItem& item)
+bool preview(ViewPreviews& previews, const CProgramData& program, const SharedPlayItem& item)
 {
     int page = -1;
     int window = -1;
     int index = -1;
-    if (!locate(view.program(), &item, page, window, index))
+    if (!locate(program, &item, page, window, index))
         return false;
     PLAYWINDOWINFO windowInfo;
-    view.program().GetWindow(windowInfo, page, window);
+    program.GetWindow(windowInfo, page, window);
     const std::shared_ptr<const PLAYITEMINFO> info = item.load();
-    view.StopPreviews();
-    WINDOWATTRIBUTE& record = view.previewRecord(kTextPlayer);
+    previews.stopAll();
+    WINDOWATTRIBUTE& record = previews.record(kTextPlayer);
     const RECT& rect = windowInfo.rcWindow;
     record.rcWindow = rect;
     record.textBlock.rcContent = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
@@ -92,7 +92,7 @@ bool preview(CTaviscoView& view, const SharedPlayItem& item)
     std::vector<std::uint32_t> made;
     if (effect.hPicture != kNoHandle)
         made.push_back(effect.hPicture);
-    view.PlayPreview(kTextPlayer, made);
+    previews.play(kTextPlayer, made);
     return true;
 }
 

@@ -6,7 +6,7 @@
 #include <QImage>
 
 class CProgramData;
-class CTaviscoView;
+class ViewPreviews;
 
 // A table of a table window: one item whose content is the picture its editor renders (kept
 // in the item in memory, never in program files) and the background colour beside it; its
@@ -29,9 +29,9 @@ void releaseRendering(SharedPlayItem& item);
 // The picture of the item's rendered table, or a null image when it has none.
 QImage rendering(const SharedPlayItem& item);
 
-// Stops the view's four preview players and shows the item's table on the text and effect
-// player over its window's rectangle, with the item's entrance effect and speed. False
-// (nothing stopped or played) when the item is no longer in the view's program.
-bool preview(CTaviscoView& view, const SharedPlayItem& item);
+// Stops the four preview players and shows the item's table on the text and effect player
+// over its window's rectangle, with the item's entrance effect and speed. False (nothing
+// stopped or played) when the item is no longer in `program`.
+bool preview(ViewPreviews& previews, const CProgramData& program, const SharedPlayItem& item);
 
 } // namespace TableItem

@@ -2,13 +2,13 @@
 
 #include "ControlObject.h"
 #include "ItemAttribute.h"
-#include "TaviscoView.h"
+#include "ProgramData.h"
+#include "ViewPreviews.h"
 
 namespace TextPagePreview {
 
-bool play(CTaviscoView& view, int page, int window, int item, Stop stop)
+bool play(ViewPreviews& previews, const CProgramData& program, int page, int window, int item, Stop stop)
 {
-    const CProgramData& program = view.program();
     PLAYWINDOWINFO windowInfo;
     PlayItemRef current;
     program.GetWindow(windowInfo, page, window);
@@ -17,15 +17,15 @@ bool play(CTaviscoView& view, int page, int window, int item, Stop stop)
         return false;
     for (int kind = 0; kind < 4; ++kind)
         if (kind != 1 || stop == Stop::AllPlayers)
-            if (CControlObject* player = view.preview(kind))
+            if (CControlObject* player = previews.player(kind))
                 player->Stop();
     const std::shared_ptr<const PLAYITEMINFO> info = current->load();
-    WINDOWATTRIBUTE& record = view.previewRecord(1);
+    WINDOWATTRIBUTE& record = previews.record(1);
     const ItemPlan plan = fillItemAttribute(record, windowInfo, *info, *info);
     // The preview shows the page opaque and without the play's per-pixel alpha.
     record.effectBlock.bTransparent = 0;
     record.effectBlock.anClockOptions[9] = 0;
-    view.PlayPreview(1, plan.madeObjects);
+    previews.play(1, plan.madeObjects);
     return true;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
-class CTaviscoView;
+class CProgramData;
+class ViewPreviews;
 
 // The live preview of a rich-text page: its rendered picture played opaque in the view's
-// text-and-effect player over the window's rectangle. GUI thread only.
+// text-and-effect preview player over the window's rectangle. GUI thread only.
 namespace TextPagePreview {
 
 // Which players stop first: the panel stops all four, the page editor all but the
@@ -14,7 +15,7 @@ enum class Stop
     OtherPlayers,
 };
 
-// False (nothing played) when the item does not exist.
-bool play(CTaviscoView& view, int page, int window, int item, Stop stop);
+// Plays item `item` of `program`; false (nothing played) when the item does not exist.
+bool play(ViewPreviews& previews, const CProgramData& program, int page, int window, int item, Stop stop);
 
 } // namespace TextPagePreview

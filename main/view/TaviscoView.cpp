@@ -1,9 +1,7 @@
 #include "TaviscoView.h"
 
 #include "AppPaths.h"
-#include "ControlObject.h"
 #include "DXGraph.h"
-#include "ItemResources.h"
 #include "LanguageCatalog.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
@@ -90,27 +88,19 @@ CTaviscoView::~CTaviscoView()
     m_engine.Stop();
 }
 
-void CTaviscoView::setFilterGraph(std::unique_ptr<CDXGraph> graph)
-{
-    if (m_filterGraph) {
-        m_filterGraph->SetNotifyWindow(kNoHandle);
-        m_filterGraph->Stop();
-    }
-    m_filterGraph = std::move(graph);
-}
-
 bool CTaviscoView::PreTranslateMessage(const Message& message)
 {
     constexpr WParam kEnter = 13;
     constexpr WParam kEscape = 27;
+    CDXGraph* graph = m_previews.filterGraph();
     if (message.message == WM_GRAPHNOTIFY) {
-        if (m_filterGraph)
-            m_filterGraph->HandleEvent();
+        if (graph)
+            graph->HandleEvent();
         return false;
     }
     if (message.message == WM_KEYDOWN && (message.wParam == kEnter || message.wParam == kEscape)) {
-        if (m_filterGraph && m_filterGraph->GetFullScreen())
-            m_filterGraph->SetFullScreen(false);
+        if (graph && graph->GetFullScreen())
+            graph->SetFullScreen(false);
         return true;
     }
     return false;
@@ -519,6 +509,21 @@ void CTaviscoView::SetPageItemText(const QString& text)
     SetWindowItemText(text);
 }
 
+void CTaviscoView::setTrackerColor(COLORREF colour)
+{
+    m_output.setTrackerColor(colour);
+}
+
+void CTaviscoView::clearOutputPicture()
+{
+    m_output.clearPictureFlag();
+}
+
+void CTaviscoView::refreshOutput()
+{
+    m_output.refresh();
+}
+
 void CTaviscoView::ApplyBackColor()
 {
     m_output.setBackColor(m_crBack);
@@ -722,10 +727,7 @@ void CTaviscoView::OnWindowRectChanged(const RECT& rect)
     m_program.GetWindow(window, m_nPage, m_nWindow);
     window.rcWindow = rect;
     m_program.SetWindow(window, m_nPage, m_nWindow);
-    const RECT to{rect.left, rect.top, rect.right, rect.bottom};
-    for (const auto& preview : m_previews)
-        if (preview)
-            preview->MovePlayWindow(to);
+    m_previews.moveAll(rect);
     m_positionFields = RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     if (m_panels)
         m_panels->refreshPosition(window.nKind, m_nPage, m_nWindow);
@@ -735,59 +737,12 @@ void CTaviscoView::OnWindowRectChanged(const RECT& rect)
 
 void CTaviscoView::CreatePreviewControls()
 {
-    const Handle parent = m_output.hostHandle();
-    for (int kind = 0; kind < 4; ++kind) {
-        m_previews[kind] = std::make_unique<CControlObject>();
-        m_previewAttr[kind] = WINDOWATTRIBUTE{};
-        m_previewAttr[kind].nKind = kind;
-    }
-    for (int kind = 0; kind < 4; ++kind)
-        m_previews[kind]->CreateOneControl(parent, currentThreadId(), m_previewAttr[kind]);
-}
-
-CControlObject* CTaviscoView::preview(int kind) const
-{
-    return kind >= 0 && kind < 4 ? m_previews[kind].get() : nullptr;
-}
-
-WINDOWATTRIBUTE& CTaviscoView::previewRecord(int kind)
-{
-    return m_previewAttr[std::size_t(std::clamp(kind, 0, 3))];
-}
-
-void CTaviscoView::PlayPreview(int kind, const std::vector<std::uint32_t>& made)
-{
-    CControlObject* player = preview(kind);
-    if (player)
-        player->Play(m_previewAttr[std::size_t(kind)]);
-    if (!player || player->GetSafeHwnd() == kNoHandle)
-        for (const std::uint32_t object : made)
-            ItemResources::release(object);
-    if (m_previewObserver && player)
-        m_previewObserver(kind, m_previewAttr[std::size_t(kind)]);
-}
-
-void CTaviscoView::PreviewCapture(int first, int second)
-{
-    CControlObject* capture = preview(2);
-    if (!capture)
-        return;
-    capture->PreviewTV(first, second);
-    if (m_captureObserver)
-        m_captureObserver(first, second);
-}
-
-void CTaviscoView::SetPreviewVolume(long volume)
-{
-    if (CControlObject* video = preview(0))
-        video->SetVolume(volume);
+    m_previews.create(m_output.hostHandle());
 }
 
 void CTaviscoView::StopPreviews()
 {
-    for (const auto& preview : m_previews)
-        if (preview)
-            preview->Stop();
+    m_previews.stopAll();
 }
 
 void CTaviscoView::OnPlay()

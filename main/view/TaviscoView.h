@@ -2,32 +2,27 @@
 
 #include "Engine.h"
 #include "FrameView.h"
+#include "PanelView.h"
 #include "ProgramData.h"
+#include "ViewPreviews.h"
 #include "WinTypes.h"
-#include "WindowAttribute.h"
 
 #include <QItemSelectionModel>
 #include <QObject>
 #include <QStandardItemModel>
 
-#include <array>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
-class CControlObject;
-class CDXGraph;
 struct Message;
-class PanelSet;
 class ViewFrame;
 class ViewOutput;
 
 // The program view: the edited program as a tree of pages and their windows, the
 // selection, the property-panel state, and Play, Stop and Pause through the play engine.
-// It owns the program, the tree model, the engine and the four preview players; it refers
-// to, and does not own, the output window and the frame. GUI thread only.
-class CTaviscoView : public QObject, public FrameView
+// It owns the program, the tree model, the engine and the previews; it refers to, and does
+// not own, the output window and the frame. GUI thread only.
+class CTaviscoView : public QObject, public FrameView, public PanelView
 {
     Q_OBJECT
 public:
@@ -58,10 +53,10 @@ public:
 
     const CProgramData& program() const override { return m_program; }
     // The program as the property panels edit it.
-    CProgramData& editProgram() { return m_program; }
+    CProgramData& editProgram() override { return m_program; }
     ViewOutput& output() { return m_output; }
-    int selectedPage() const { return m_nPage; }
-    int selectedWindow() const { return m_nWindow; }
+    int selectedPage() const override { return m_nPage; }
+    int selectedWindow() const override { return m_nWindow; }
     // The selected page and window are a window of the program.
     bool hasSelectedWindow() const;
     COLORREF screenBack() const override { return m_crBack; }
@@ -73,13 +68,16 @@ public:
     void DeleteSelected();
     void MoveSelectedUp();
     bool ResizePage(int page, int width, int height) override;
-    void MovePagesAside(int page);
+    void MovePagesAside(int page) override;
     void ShrinkOutputWindow();
     bool AddSecondScreenPage();
     void DeletePageForDoubleScreen();
-    void SyncTrackerRect();
-    void SetWindowItemText(const QString& text);
-    void SetPageItemText(const QString& text);
+    void SyncTrackerRect() override;
+    void SetWindowItemText(const QString& text) override;
+    void SetPageItemText(const QString& text) override;
+    void setTrackerColor(COLORREF colour) override;
+    void clearOutputPicture() override;
+    void refreshOutput() override;
     void ApplyBackColor();
     void ApplyFrameColor();
     // Runs a menu command of the view; false for one it does not know.
@@ -112,7 +110,7 @@ public:
     // The output window's tracker moved or sized the selected window.
     void OnWindowRectChanged(const RECT& rect);
     // The panels the view shows and loads (nullptr: none); not owned.
-    void setPanels(PanelSet* panels) { m_panels = panels; }
+    void setPanels(PanelSet* panels) override { m_panels = panels; }
     // The selected window's left, top, width and height as the form's position fields hold them.
     const RECT& positionFields() const { return m_positionFields; }
 
@@ -149,28 +147,8 @@ public:
     // While clear the output window leaves the pages out.
     bool drawPages() const { return m_drawPages; }
     CEngine& engine() { return m_engine; }
-    CControlObject* preview(int kind) const;
-    // The record kept beside preview player `kind` (0 video, 1 text and effect, 2 capture,
-    // 3 external program); the panels fill it in place.
-    WINDOWATTRIBUTE& previewRecord(int kind);
-    // Plays a copy of record `kind` on its player. `made` are the fonts and pictures put in
-    // the record for this play: the player takes them, or they are released when it has no
-    // window to take them.
-    void PlayPreview(int kind, const std::vector<std::uint32_t>& made = {});
-    void SetPreviewVolume(long volume);
-    // Told of every preview played, with the record the player got (tests, benchmarks).
-    using PreviewObserver = std::function<void(int kind, const WINDOWATTRIBUTE& record)>;
-    void setPreviewObserver(PreviewObserver observer) { m_previewObserver = std::move(observer); }
-    // Starts the capture preview player on two capture-device positions (the second picks
-    // the video device); a negative position keeps the player's earlier one.
-    void PreviewCapture(int first, int second);
-    // Told of every capture preview started, with its two positions (tests).
-    using CaptureObserver = std::function<void(int first, int second)>;
-    void setCaptureObserver(CaptureObserver observer) { m_captureObserver = std::move(observer); }
-
-    // The file preview's media graph (null: none); the view owns it from here on.
-    void setFilterGraph(std::unique_ptr<CDXGraph> graph);
-    CDXGraph* filterGraph() const { return m_filterGraph.get(); }
+    // The preview players with their records and the file preview's media graph.
+    ViewPreviews& previews() { return m_previews; }
     // A message for the view before it is dispatched: the preview graph's notification
     // (WM_GRAPHNOTIFY) is handled and goes on; Enter and Escape key-downs end a full-screen
     // preview and are consumed. True when the message is consumed.
@@ -212,9 +190,7 @@ private:
     int m_nPage = -1;
     int m_nWindow = -1;
     CEngine m_engine;
-    std::array<std::unique_ptr<CControlObject>, 4> m_previews;
-    std::array<WINDOWATTRIBUTE, 4> m_previewAttr{};
-    std::unique_ptr<CDXGraph> m_filterGraph;
+    ViewPreviews m_previews;
     COLORREF m_crBack = 0x000000;
     COLORREF m_crFrame = 0xFF0000;
     PlayState m_playState = PlayState::Stopped;
@@ -226,6 +202,4 @@ private:
     int m_nMoveDepth = 0;
     PanelSet* m_panels = nullptr;
     RECT m_positionFields{};
-    PreviewObserver m_previewObserver;
-    CaptureObserver m_captureObserver;
 };

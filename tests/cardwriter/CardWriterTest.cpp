@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
 namespace {
 
 constexpr std::uint64_t CardSectors = 400000; // about 200 MB
@@ -155,5 +161,110 @@ TEST(CardWriter, AnyFailedStepFailsTheWrite)
         for (const auto& w : device.writes)
             offsets.push_back(w.offset);
         EXPECT_EQ(offsets, c.offsets) << c.what;
+    }
+}
+
+namespace {
+
+// The bytes of volume sector `sector` as the tests below make them: every sector differs.
+void fillSectors(char* out, std::uint64_t sector, std::uint64_t count)
+{
+    for (std::uint64_t s = 0; s < count; ++s)
+        for (int i = 0; i < 512; ++i)
+            out[s * 512 + std::uint64_t(i)] = char((sector + s) * 7 + std::uint64_t(i));
+}
+
+constexpr std::uint64_t Chunk = CardWriter::ProducedChunkSectors;
+
+} // namespace
+
+// While one chunk is written, the next is made: the device's first data write waits until
+// the second chunk is being made (or, were the two done one after the other, until its
+// deadline).
+TEST(CardWriter, MakesTheNextChunkWhileOneIsWritten)
+{
+    RecordingBlockDevice device = cardWithVolumeAt(8192);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t chunksStarted = 0;
+    bool overlapped = false;
+    device.onWrite = [&](int index, std::uint64_t, std::size_t) {
+        if (index != 0)
+            return;
+        std::unique_lock<std::mutex> lock(mutex);
+        overlapped = changed.wait_for(lock, std::chrono::seconds(10), [&] { return chunksStarted >= 2; });
+    };
+    const std::uint64_t count = 3 * Chunk + 100;
+    CardWriter writer(device, CardVolume::inspect(device));
+    const auto produce = [&](char* out, std::uint64_t first, std::uint64_t sectors) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++chunksStarted;
+        }
+        changed.notify_all();
+        fillSectors(out, first, sectors);
+    };
+    EXPECT_EQ(writer.writeProduced(11825, count, produce), CardWriter::Result::Written);
+    EXPECT_TRUE(overlapped) << "the second chunk was made only after the first was written";
+
+    // In order, each chunk once, then the zero sector; the bytes are those of one buffer.
+    ASSERT_EQ(device.writes.size(), 5u);
+    std::uint64_t at = 20017u * 512;
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(device.writes[i].offset, at) << i;
+        EXPECT_EQ(device.writes[i].length, std::min(Chunk, count - i * Chunk) * 512) << i;
+        at += device.writes[i].length;
+    }
+    EXPECT_EQ(device.writes.back().offset, 19989u * 512);
+    EXPECT_EQ(device.flushes, 1);
+    ASSERT_EQ(device.startedFlushes.size(), 4u) << "each chunk goes on to the medium once written";
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(device.startedFlushes[i].offset, device.writes[i].offset) << i;
+    std::vector<char> whole(count * 512);
+    fillSectors(whole.data(), 0, count);
+    EXPECT_TRUE(device.bytesAt(20017u * 512, whole.size()) == QByteArray(whole.data(), int(whole.size())));
+}
+
+// A failed chunk or a cancel ends the writing: no later chunk is written, at most one more
+// is made, the zero sector is still cleared and the device flushed.
+TEST(CardWriter, AFailedChunkOrACancelEndsTheWriting)
+{
+    const struct
+    {
+        const char* what;
+        int failWrite;  // index of the data write that fails, -1: none
+        int cancelAt;   // the cancel flag is set during this data write, -1: never
+        int dataWrites; // data writes made
+        CardWriter::Result result;
+    } cases[] = {
+        {"first chunk fails", 0, -1, 1, CardWriter::Result::Failed},
+        {"a chunk in the middle fails", 2, -1, 3, CardWriter::Result::Failed},
+        {"last chunk fails", 5, -1, 6, CardWriter::Result::Failed},
+        {"cancelled while the first chunk is written", -1, 0, 1, CardWriter::Result::Cancelled},
+        {"cancelled in the middle", -1, 3, 4, CardWriter::Result::Cancelled},
+        {"cancelled during the last chunk: all was written", -1, 5, 6, CardWriter::Result::Written},
+    };
+    for (const auto& c : cases) {
+        RecordingBlockDevice device = cardWithVolumeAt(8192);
+        device.storeData = false;
+        if (c.failWrite >= 0)
+            device.failWrites = {c.failWrite};
+        std::atomic<bool> cancel{false};
+        device.onWrite = [&](int index, std::uint64_t, std::size_t) {
+            if (index == c.cancelAt)
+                cancel = true;
+        };
+        std::atomic<std::uint64_t> made{0};
+        const auto produce = [&](char*, std::uint64_t, std::uint64_t) { ++made; }; // nothing is stored
+        CardWriter writer(device, CardVolume::inspect(device));
+        EXPECT_EQ(writer.writeProduced(11825, 6 * Chunk, produce, CardWriter::Sync::Now, &cancel), c.result)
+            << c.what;
+        ASSERT_EQ(device.writes.size(), std::size_t(c.dataWrites) + 1) << c.what;
+        for (int i = 0; i < c.dataWrites; ++i)
+            EXPECT_EQ(device.writes[std::size_t(i)].offset, (20017u + std::uint64_t(i) * Chunk) * 512)
+                << c.what;
+        EXPECT_EQ(device.writes.back().offset, 19989u * 512) << c.what << ": zero sector last";
+        EXPECT_EQ(device.flushes, 1) << c.what;
+        EXPECT_LE(made.load(), std::uint64_t(c.dataWrites) + 1) << c.what;
     }
 }

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 void appendLe16(QByteArray& out, std::uint16_t v)
@@ -132,17 +135,11 @@ bool RecordingBlockDevice::read(std::uint64_t offset, char* data, std::size_t le
     return true;
 }
 
-char* RecordingBlockDevice::sectorFor(std::uint64_t offset)
-{
-    QByteArray& sector = m_sectors[offset / 512];
-    if (sector.isEmpty())
-        sector = QByteArray(512, '\0');
-    return sector.data() + offset % 512;
-}
-
 bool RecordingBlockDevice::write(std::uint64_t offset, const char* data, std::size_t length)
 {
     const int index = int(writes.size());
+    if (onWrite)
+        onWrite(index, offset, length);
     writes.push_back({offset, length});
     if (failWrites.count(index) || offset > m_size || length > m_size - offset)
         return false;
@@ -153,17 +150,29 @@ bool RecordingBlockDevice::write(std::uint64_t offset, const char* data, std::si
 
 void RecordingBlockDevice::put(std::uint64_t offset, const QByteArray& bytes)
 {
-    for (int i = 0; i < bytes.size(); ++i)
-        *sectorFor(offset + std::uint64_t(i)) = bytes[i];
+    // A block, or the part of one that the bytes cover, at a time.
+    for (std::size_t done = 0; done < std::size_t(bytes.size());) {
+        const std::uint64_t at = offset + done;
+        const std::size_t part =
+            std::min<std::size_t>(BlockSize - at % BlockSize, std::size_t(bytes.size()) - done);
+        std::vector<char>& block = m_blocks[at / BlockSize];
+        if (block.empty())
+            block.resize(BlockSize, '\0');
+        std::memcpy(block.data() + at % BlockSize, bytes.constData() + done, part);
+        done += part;
+    }
 }
 
 QByteArray RecordingBlockDevice::bytesAt(std::uint64_t offset, std::size_t length) const
 {
     QByteArray out(int(length), '\0');
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto it = m_sectors.find((offset + i) / 512);
-        if (it != m_sectors.end())
-            out[int(i)] = it->second[int((offset + i) % 512)];
+    for (std::size_t done = 0; done < length;) {
+        const std::uint64_t at = offset + done;
+        const std::size_t part = std::min<std::size_t>(BlockSize - at % BlockSize, length - done);
+        const auto it = m_blocks.find(at / BlockSize);
+        if (it != m_blocks.end())
+            std::memcpy(out.data() + done, it->second.data() + at % BlockSize, part);
+        done += part;
     }
     return out;
 }

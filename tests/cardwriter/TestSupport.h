@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -62,7 +63,8 @@ struct TestCardImage
     bool create(const QString& path, std::uint64_t totalSectors) const;
 };
 
-// A memory card that records every call. Chosen write calls can be made to fail.
+// A memory card that records every call. Chosen write calls can be made to fail. Calls
+// may come from any one thread at a time.
 class RecordingBlockDevice final : public BlockDevice
 {
 public:
@@ -83,6 +85,10 @@ public:
         writesAtLastFlush = writes.size();
         return !failFlush;
     }
+    void startFlush(std::uint64_t offset, std::size_t length) override
+    {
+        startedFlushes.push_back({offset, length});
+    }
     QString errorString() const override { return {}; }
 
     // Places bytes without recording a write (the card's existing content).
@@ -91,15 +97,18 @@ public:
     QByteArray bytesAt(std::uint64_t offset, std::size_t length) const;
 
     std::vector<Write> writes;
+    std::vector<Write> startedFlushes;
     std::set<int> failWrites; // indexes of write calls that fail
+    // Called at the start of every write call, with its index, on the caller's thread.
+    std::function<void(int index, std::uint64_t offset, std::size_t length)> onWrite;
     bool failFlush = false;
     bool storeData = true; // false: record calls only (large writes)
     int flushes = 0;
     std::size_t writesAtLastFlush = 0; // how many write calls came before the last flush
 
 private:
-    char* sectorFor(std::uint64_t offset);
+    static constexpr std::uint64_t BlockSize = 65536;
 
     std::uint64_t m_size;
-    std::map<std::uint64_t, QByteArray> m_sectors; // sparse: only sectors written
+    std::map<std::uint64_t, std::vector<char>> m_blocks; // sparse: only blocks written, by number
 };

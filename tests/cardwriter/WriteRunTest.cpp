@@ -1,8 +1,10 @@
 #include "WriteRun.h"
 #include "CardLayout.h"
+#include "CardWriter.h"
 #include "FileBlockDevice.h"
 #include "GoldenBytes.h"
 #include "RemovableDevices.h"
+#include "RgbProgram.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -386,7 +390,7 @@ TEST_F(WriteRunTest, OneFlushAfterTheLastWriteDecidesSuccess)
 
 TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
 {
-    // 34200 frames of 1536 bytes: the first 50 MiB chunk ends inside a frame.
+    // 34200 frames of 1536 bytes, more than 50 MiB: chunks end inside frames.
     constexpr std::uint64_t Total = 130000;
     const int length = 3 * 512 * 34200;
     QByteArray frames(length, '\0');
@@ -404,6 +408,112 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
     const std::size_t padding = 512 - std::size_t(length) % 512;
     EXPECT_TRUE(device.bytesAt(20017u * 512 + std::uint64_t(length), padding) ==
                 QByteArray(int(padding), '\0'));
+}
+
+// A program whose converted data spans several of the writer's chunks, with frames cut by
+// the chunks' edges, and a conversion that changes every byte: a plain lamp type with its
+// pins reordered, an unused pin and its balance and rate turned down, and one with a white
+// channel. Its data on the card are the bytes of the whole program converted in one buffer.
+class ManyChunksTest : public WriteRunTest
+{
+protected:
+    void SetUp() override
+    {
+        WriteRunTest::SetUp();
+        TestLamp plain = lamp({3, 1, 2, 0, 6, 5, 4}); // 2 dots a lamp, 7 output bytes
+        plain.whiteRate = 50;
+        plain.adjustRed = 80;
+        TestLamp white = lamp({1, 2, 3, 4}); // red, green, blue, white of one dot
+        white.useWhite = 1;
+        white.adjustWhite = 90;
+        TestProgram p;
+        p.dots = 300;
+        p.portDots = {200, 100};
+        p.portTypes = {0, 1};
+        p.lamps = {plain, white};
+        p.frames = QByteArray(900 * Frames, '\0'); // 1100 output bytes a frame: 14,080,000 bytes
+        for (int i = 0; i < p.frames.size(); ++i)
+            p.frames.data()[i] = char(i * 7 + i / 900);
+        m_program = p.save(m_dir.filePath("many.rgb"));
+
+        RgbProgramLayout layout;
+        ASSERT_EQ(RgbProgram::readLayout(m_program, layout), ProgramError::None);
+        ASSERT_EQ(RgbProgram::outputBytesPerFrame(layout), 1100u);
+        m_converted = QByteArray(int(DataSectors * 512), '\0');
+        RgbProgram::convertFrames(layout, reinterpret_cast<const std::uint8_t*>(p.frames.constData()), Frames,
+                                  reinterpret_cast<std::uint8_t*>(m_converted.data()));
+        ASSERT_GT(DataSectors, 3 * CardWriter::ProducedChunkSectors);
+        ASSERT_NE(DataSectors % CardWriter::ProducedChunkSectors, 0u);
+        m_card.put(0, TestCardImage().masterBootRecord(CardSectors));
+        m_card.put(std::uint64_t(VolumeStart) * 512, TestCardImage().bootSector(CardSectors));
+    }
+
+    static constexpr int Frames = 12800;
+    static constexpr std::uint64_t DataSectors = 1100ull * Frames / 512; // 27500, no partial sector
+    static constexpr std::uint64_t CardSectors = 60000;
+
+    // Writes before the program's data: cleared sectors, header, gamma, program head, each
+    // followed by the zero sector.
+    static constexpr int FirstDataWrite = 8;
+
+    RecordingBlockDevice m_card{CardSectors * 512};
+    QString m_program;
+    QByteArray m_converted;
+};
+
+TEST_F(ManyChunksTest, DataIsTheWholeProgramConvertedInOneBuffer)
+{
+    const WriteRunResult result = runOn(m_card, tasks({{m_program, 0}}));
+    ASSERT_TRUE(result.completed);
+    const std::uint64_t chunks = DataSectors / CardWriter::ProducedChunkSectors + 1;
+    EXPECT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + chunks + 1);
+    EXPECT_TRUE(m_card.bytesAt(20017u * 512, std::size_t(m_converted.size())) == m_converted);
+}
+
+// A write that fails in the middle of a program's data is reported with where it was, no
+// later chunk and no later program is written, and the zero sector is cleared after it.
+TEST_F(ManyChunksTest, AWriteFailingInTheMiddleIsReportedAndStops)
+{
+    m_card.failWrites = {FirstDataWrite + 1};
+    const WriteRunResult result = runOn(m_card, tasks({{m_program, 0}, {m_alpha, 0}}));
+    EXPECT_FALSE(result.completed);
+    EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!")));
+    ASSERT_FALSE(result.messages.empty());
+    EXPECT_EQ(result.messages.back().text,
+              QStringLiteral("写入存储卡失败：节目数据 many.rgb（卷内第 11825 扇区起 27500 个扇区）"));
+    ASSERT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + 3);
+    EXPECT_EQ(m_card.writes.back().offset, 19989u * 512) << "only the zero sector after the failed write";
+    EXPECT_EQ(m_card.flushes, 1);
+}
+
+TEST_F(ManyChunksTest, ACancelEndsTheRunAndSaysWhatTheCardHolds)
+{
+    // Set during the second chunk of the first program's data.
+    std::atomic<bool> cancel{false};
+    m_card.onWrite = [&cancel](int index, std::uint64_t, std::size_t) {
+        if (index == FirstDataWrite + 1)
+            cancel = true;
+    };
+    WriteRun::Options options;
+    options.cancel = &cancel;
+    WriteRunResult result = WriteRun(m_card, tasks({{m_program, 0}, {m_alpha, 0}}), options).run();
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.completed);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages.back().text, QStringLiteral("写卡已取消，存储卡上的节目不完整"));
+    ASSERT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + 3);
+    EXPECT_EQ(m_card.writes.back().offset, 19989u * 512) << "the zero sector cleared after the last chunk";
+    EXPECT_EQ(m_card.flushes, 1);
+
+    // Cancelled before the run: the card is not written at all.
+    RecordingBlockDevice untouched(CardSectors * 512);
+    untouched.put(0, TestCardImage().masterBootRecord(CardSectors));
+    untouched.put(std::uint64_t(VolumeStart) * 512, TestCardImage().bootSector(CardSectors));
+    result = WriteRun(untouched, tasks({{m_program, 0}}), options).run();
+    EXPECT_TRUE(result.cancelled);
+    ASSERT_EQ(result.messages.size(), 1u);
+    EXPECT_EQ(result.messages.back().text, QStringLiteral("写卡已取消，存储卡未改动"));
+    EXPECT_TRUE(untouched.writes.empty());
 }
 
 TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)

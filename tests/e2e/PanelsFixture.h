@@ -28,7 +28,7 @@ protected:
         LanguageCatalog::install(&m_catalog);
         Prompter::install(&m_prompter);
         m_view.OnInitialUpdate();
-        m_panels = std::make_unique<PropertyPanelStack>(m_view, PanelHooks{});
+        m_panels = std::make_unique<PropertyPanelStack>(m_view, m_view.previews(), PanelHooks{});
         m_view.setPanels(m_panels.get());
     }
     void TearDown() override

@@ -53,7 +53,7 @@ protected:
         LanguageCatalog::install(&m_catalog);
         Prompter::install(&prompter);
         view.OnInitialUpdate();
-        view.setPreviewObserver([this](int kind, const WINDOWATTRIBUTE& record) {
+        view.previews().setPlayObserver([this](int kind, const WINDOWATTRIBUTE& record) {
             played.push_back({kind, record});
         });
         PanelHooks hooks;
@@ -71,7 +71,7 @@ protected:
         hooks.saveAreaConfig = [this] { calls.push_back("saveAreaConfig"); };
         hooks.updateAreaRect = [this] { calls.push_back("updateAreaRect"); };
         hooks.programChanged = [this] { calls.push_back("programChanged"); };
-        panels = std::make_unique<PropertyPanelStack>(view, hooks);
+        panels = std::make_unique<PropertyPanelStack>(view, view.previews(), hooks);
         view.setPanels(panels.get());
     }
 

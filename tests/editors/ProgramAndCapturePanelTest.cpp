@@ -87,7 +87,9 @@ protected:
     {
         UnaidedDS::setProvider(devices);
         PanelFixture::SetUp();
-        view.setCaptureObserver([this](int first, int second) { captures.push_back({first, second}); });
+        view.previews().setCaptureObserver([this](int first, int second) {
+            captures.push_back({first, second});
+        });
     }
     void TearDown() override
     {

@@ -29,7 +29,7 @@ protected:
     {
         PanelFixture::SetUp();
         panel().setTableFolder(tableFolder.path());
-        view.setPreviewObserver([this](int kind, const WINDOWATTRIBUTE& record) {
+        view.previews().setPlayObserver([this](int kind, const WINDOWATTRIBUTE& record) {
             if (kind != 1)
                 return;
             const std::shared_ptr<Surface> surface = DrawingObjects::bitmap(record.effectBlock.hPicture);

@@ -152,7 +152,7 @@ TEST_F(TablePanel, SelectingATablePreviewsItsPicture)
         info.nEffect = 13;
         info.nSpeed = 30;
     });
-    view.previewRecord(1).effectBlock.bTransparent = 1; // left by another kind's preview
+    view.previews().record(1).effectBlock.bTransparent = 1; // left by another kind's preview
     shown.clear();
     selectEntry(0);
     ASSERT_EQ(shown.size(), 1u);

@@ -301,7 +301,7 @@ TEST_P(TextFit, EveryTextIsWholeAndNoPanelScrollsSideways)
     }
 
     // The panels' place beside the program tree, as narrow as the main window leaves it.
-    m_panels = std::make_unique<PropertyPanelStack>(m_view, PanelHooks{});
+    m_panels = std::make_unique<PropertyPanelStack>(m_view, m_view.previews(), PanelHooks{});
     m_view.setPanels(m_panels.get());
     m_panels->setFixedSize(352, 347);
     m_panels->showPanel(fit.kind);

@@ -496,10 +496,10 @@ TEST_F(FrameCommandsTest, EnterAndEscapeAreKeptFromTheForm)
 
     // The preview graph's notifications are handled and go on; its keys are consumed too.
     CTaviscoView& view = m_main->view();
-    view.setFilterGraph(std::make_unique<CDXGraph>());
+    view.previews().setFilterGraph(std::make_unique<CDXGraph>());
     EXPECT_FALSE(view.PreTranslateMessage(Message{kNoHandle, WM_GRAPHNOTIFY, 0, 0}));
     EXPECT_TRUE(view.PreTranslateMessage(Message{kNoHandle, WM_KEYDOWN, 27, 0}));
-    view.setFilterGraph(nullptr);
+    view.previews().setFilterGraph(nullptr);
 }
 
 // ---- the save question ----

@@ -9,13 +9,14 @@
 #include "LanguageCatalog.h"
 #include "Localize.h"
 #include "PanelLists.h"
+#include "PanelView.h"
 #include "Prompter.h"
 #include "RichTextPageFiles.h"
 #include "TableItem.h"
 #include "TableItemFile.h"
 #include "TableItemGrid.h"
 #include "TablesLog.h"
-#include "TaviscoView.h"
+#include "ViewPreviews.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -461,5 +462,5 @@ void CGridEditDlg::Render()
 void CGridEditDlg::Preview()
 {
     if (m_item)
-        TableItem::preview(m_context.view, *m_item);
+        TableItem::preview(m_context.previews, m_context.view.program(), *m_item);
 }

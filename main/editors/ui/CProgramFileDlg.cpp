@@ -5,10 +5,11 @@
 #include "LanguageCatalog.h"
 #include "MediaAcceptance.h"
 #include "PanelLists.h"
+#include "PanelView.h"
 #include "PlayListCopyJob.h"
 #include "PlayListExport.h"
 #include "Prompter.h"
-#include "TaviscoView.h"
+#include "ViewPreviews.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -227,7 +228,7 @@ void CProgramFileDlg::onSelectionChanged()
 void CProgramFileDlg::onVolume(int volume)
 {
     setNumber(control<QLineEdit>(IDC_VOLUME_NUMBER), volume);
-    m_context.view.SetPreviewVolume((long(volume) - kVolumeMax) * 100);
+    m_context.previews.setVolume((long(volume) - kVolumeMax) * 100);
     PlayItemRef ref;
     m_context.view.program().GetItem(ref, selectedPage(), selectedWindow(), m_files->currentRow());
     if (ref)

@@ -3,9 +3,9 @@
 #include "ControlObject.h"
 #include "LanguageCatalog.h"
 #include "PanelPreview.h"
+#include "PanelView.h"
 #include "Prompter.h"
-#include "TaviscoView.h"
-#include "ViewOutput.h"
+#include "ViewPreviews.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -86,8 +86,8 @@ void CProgramFromExternalDlg::SyncWindowData(int page, int window, bool save, bo
 
 void CProgramFromExternalDlg::playPreview(int page, int window, bool restartProgram)
 {
-    CTaviscoView& view = m_context.view;
-    const CProgramData& program = view.program();
+    ViewPreviews& previews = m_context.previews;
+    const CProgramData& program = m_context.view.program();
     if (window < 0 || window >= program.GetWindowCount(page))
         return;
     PLAYWINDOWINFO windowInfo;
@@ -97,15 +97,15 @@ void CProgramFromExternalDlg::playPreview(int page, int window, bool restartProg
     if (!item)
         return;
     for (int player : {kTextPlayer, kVideoPlayer, kCapturePlayer})
-        if (CControlObject* control = view.preview(player))
+        if (CControlObject* control = previews.player(player))
             control->Stop();
     if (restartProgram)
-        if (CControlObject* control = view.preview(kProgramPlayer))
+        if (CControlObject* control = previews.player(kProgramPlayer))
             control->Stop();
     const std::shared_ptr<const PLAYITEMINFO> info = item->load();
-    WINDOWATTRIBUTE& record = view.previewRecord(kProgramPlayer);
+    WINDOWATTRIBUTE& record = previews.record(kProgramPlayer);
     const ItemPlan plan = PanelPreview::fill(record, windowInfo, *info, *info);
-    view.PlayPreview(kProgramPlayer, plan.madeObjects);
+    previews.play(kProgramPlayer, plan.madeObjects);
 }
 
 void CProgramFromExternalDlg::save()
@@ -130,5 +130,5 @@ void CProgramFromExternalDlg::onEdgeChanged()
 {
     save();
     m_context.view.SyncTrackerRect();
-    m_context.view.output().refresh();
+    m_context.view.refreshOutput();
 }

@@ -4,10 +4,11 @@
 #include "CButtonST.h"
 #include "CGridEditDlg.h"
 #include "LanguageCatalog.h"
+#include "PanelView.h"
 #include "RichTextPageFiles.h"
 #include "TableItem.h"
 #include "TableItemGrid.h"
-#include "TaviscoView.h"
+#include "ViewPreviews.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -234,5 +235,5 @@ void CProgramGridDlg::OnDoubleClick(int entry)
 void CProgramGridDlg::OnSelectionChanged(int entry)
 {
     if (const PlayItemRef item = itemAt(entry))
-        TableItem::preview(m_context.view, *item);
+        TableItem::preview(m_context.previews, m_context.view.program(), *item);
 }

@@ -2,8 +2,7 @@
 
 #include "CButtonST.h"
 #include "PanelLists.h"
-#include "TaviscoView.h"
-#include "ViewOutput.h"
+#include "PanelView.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -41,8 +40,8 @@ CProgramPageDlg::CProgramPageDlg(PanelContext& context, QWidget* parent)
     addSwatch(IDC_BACKCOLOR, 0x000000, 3, 1, [this] {
         savePage();
         if (control<QLineEdit>(IDC_PICTURE)->text().isEmpty())
-            m_context.view.output().clearPictureFlag();
-        m_context.view.output().refresh();
+            m_context.view.clearOutputPicture();
+        m_context.view.refreshOutput();
     });
     // The picture controls only carry the page's picture; nothing shows them.
     addLabel(IDC_PICTURE_LABEL, 4, 0)->hide();
@@ -91,9 +90,9 @@ void CProgramPageDlg::SyncPageData(int page, bool save)
             hooks.loadBackImage(record.strPicture);
         if (hooks.setPictureMode)
             hooks.setPictureMode(true, pictureMode->currentIndex());
-        m_context.view.output().refresh();
+        m_context.view.refreshOutput();
     } else {
-        m_context.view.output().clearPictureFlag();
+        m_context.view.clearOutputPicture();
     }
 }
 

@@ -4,10 +4,10 @@
 #include "CButtonST.h"
 #include "CTextEditDlg.h"
 #include "LanguageCatalog.h"
-#include "TaviscoView.h"
+#include "PanelView.h"
 #include "TextPagePictures.h"
 #include "TextPagePreview.h"
-#include "ViewOutput.h"
+#include "ViewPreviews.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -91,7 +91,7 @@ void CProgramTextDlg::SyncWindowData(int page, int window, int item, bool save)
         return;
     if (m_context.hooks.setLineType)
         m_context.hooks.setLineType(control<QComboBox>(kWindowIds.border)->currentIndex());
-    m_context.view.output().refresh();
+    m_context.view.refreshOutput();
     TextPagePictures::renderMissing(m_context.view.editProgram(), page, window, m_files);
     m_loading = true;
     m_pages->clear();
@@ -195,6 +195,6 @@ void CProgramTextDlg::previewPage()
     m_loading = true;
     control<QCheckBox>(IDC_TRANSPARENT)->setChecked(ref->load()->bTransparent != 0);
     m_loading = false;
-    TextPagePreview::play(m_context.view, selectedPage(), selectedWindow(), m_pages->currentRow(),
-                          TextPagePreview::Stop::AllPlayers);
+    TextPagePreview::play(m_context.previews, m_context.view.program(), selectedPage(), selectedWindow(),
+                          m_pages->currentRow(), TextPagePreview::Stop::AllPlayers);
 }

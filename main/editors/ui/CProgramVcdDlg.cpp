@@ -1,7 +1,8 @@
 #include "CProgramVcdDlg.h"
 
 #include "LanguageCatalog.h"
-#include "TaviscoView.h"
+#include "PanelView.h"
+#include "ViewPreviews.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -112,7 +113,7 @@ void CProgramVcdDlg::replaceItems(const QStringList& files)
         program.DeleteItem(page, window, item);
     for (const QString& file : files)
         program.AddItem(page, window, KindFile, file);
-    m_context.view.StopPreviews();
+    m_context.previews.stopAll();
     if (m_context.hooks.programChanged)
         m_context.hooks.programChanged();
 }

@@ -1,8 +1,9 @@
 #include "CProgramVideoInputDlg.h"
 
 #include "ControlObject.h"
-#include "TaviscoView.h"
+#include "PanelView.h"
 #include "UnaidedDS.h"
+#include "ViewPreviews.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -94,6 +95,6 @@ void CProgramVideoInputDlg::SyncWindowData(int page, int window, int item, bool 
     if (!stored)
         return;
     const std::shared_ptr<const PLAYITEMINFO> info = stored->load();
-    m_context.view.StopPreviews();
-    m_context.view.PreviewCapture(info->nVideoDevice, info->nAudioDevice);
+    m_context.previews.stopAll();
+    m_context.previews.previewCapture(info->nVideoDevice, info->nAudioDevice);
 }

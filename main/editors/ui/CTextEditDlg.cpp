@@ -9,6 +9,7 @@
 #include "Localize.h"
 #include "PanelHooks.h"
 #include "PanelLists.h"
+#include "PanelView.h"
 #include "Prompter.h"
 #include "QtColour.h"
 #include "RegularFile.h"
@@ -18,8 +19,8 @@
 #include "RtfTextEdit.h"
 #include "RtfWriter.h"
 #include "Surface.h"
-#include "TaviscoView.h"
 #include "TextPagePreview.h"
+#include "ViewPreviews.h"
 
 #include <QAbstractItemView>
 #include <QCloseEvent>
@@ -370,7 +371,8 @@ void CTextEditDlg::render()
 
 void CTextEditDlg::preview()
 {
-    TextPagePreview::play(m_context.view, m_page, m_window, m_item, TextPagePreview::Stop::OtherPlayers);
+    TextPagePreview::play(m_context.previews, m_context.view.program(), m_page, m_window, m_item,
+                          TextPagePreview::Stop::OtherPlayers);
 }
 
 void CTextEditDlg::OnClose()

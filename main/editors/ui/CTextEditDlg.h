@@ -98,8 +98,8 @@ private:
     COLORREF m_background = 0;
     COLORREF m_textColor = 0xFFFFFF;
     QString m_key;
-    QString m_unreadable; // a page file that could not be read; set aside before the first save
-    QString m_missing;    // the page's file, which was not there when the editor opened
+    QString m_unreadable;             // a page file that could not be read; set aside before the first save
+    QString m_missing;                // the page's file, which was not there when the editor opened
     bool m_writeOnlyIfEdited = false; // the page file was too large to read
     bool m_loading = false;
     bool m_closed = false;

@@ -8,11 +8,10 @@
 #include "PanelGrid.h"
 #include "PanelLists.h"
 #include "PanelPreview.h"
+#include "PanelView.h"
 #include "Prompter.h"
-#include "TaviscoView.h"
 #include "TextFit.h"
 
-#include "ViewOutput.h"
 #include <QListWidget>
 
 #include <QAbstractItemView>
@@ -360,7 +359,7 @@ void PropertyPanel::SyncWindowData(int page, int window, int item, bool save)
     itemRef->edit([this](PLAYITEMINFO& info) { storeItem(info); });
     program.SetItem(itemRef, page, window, edited);
     if (previews())
-        PanelPreview::play(m_context.view, page, window, edited);
+        PanelPreview::play(m_context.previews, program, page, window, edited);
 }
 
 void PropertyPanel::RefreshPosition(int page, int window)
@@ -385,8 +384,8 @@ void PropertyPanel::ApplyBorderColor()
         return;
     const COLORREF colour = color(m_ids.borderColor);
     setColor(m_ids.borderColor, colour);
-    m_context.view.output().setTrackerColor(colour);
-    m_context.view.output().refresh();
+    m_context.view.setTrackerColor(colour);
+    m_context.view.refreshOutput();
 }
 
 void PropertyPanel::save()
@@ -421,7 +420,7 @@ void PropertyPanel::onPositionChanged()
     cutToScreen();
     save();
     m_context.view.SyncTrackerRect();
-    m_context.view.output().refresh();
+    m_context.view.refreshOutput();
 }
 
 void PropertyPanel::onBorderChanged()
@@ -429,7 +428,7 @@ void PropertyPanel::onBorderChanged()
     save();
     if (m_context.hooks.setLineType)
         m_context.hooks.setLineType(control<QComboBox>(m_ids.border)->currentIndex());
-    m_context.view.output().refresh();
+    m_context.view.refreshOutput();
 }
 
 void PropertyPanel::onLockChanged()

@@ -12,7 +12,7 @@
 #include "CProgramVcdDlg.h"
 #include "CProgramVideoInputDlg.h"
 #include "CProgramWeatherDlg.h"
-#include "TaviscoView.h"
+#include "PanelView.h"
 #include "WheelGuard.h"
 
 #include <QLabel>
@@ -26,8 +26,9 @@ constexpr int kPanelHeight = 347;
 
 } // namespace
 
-PropertyPanelStack::PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWidget* parent)
-    : QStackedWidget(parent), m_context{view, std::move(hooks)}
+PropertyPanelStack::PropertyPanelStack(PanelView& view, ViewPreviews& previews, PanelHooks hooks,
+                                       QWidget* parent)
+    : QStackedWidget(parent), m_context{view, previews, std::move(hooks)}
 {
     setMinimumSize(kPanelWidth, kPanelHeight);
     m_placeholder = new QLabel(this);

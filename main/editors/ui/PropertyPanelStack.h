@@ -13,13 +13,13 @@ class QLabel;
 
 // The place beside the program tree: the placeholder picture or one property panel at a
 // time. It creates the panels once and keeps them while it lives; a panel's contents
-// survive between selections and are loaded again on each. GUI thread only; the view in
-// the context outlives it.
+// survive between selections and are loaded again on each. GUI thread only; the view and
+// its previews outlive it.
 class PropertyPanelStack : public QStackedWidget, public PanelSet
 {
     Q_OBJECT
 public:
-    PropertyPanelStack(CTaviscoView& view, PanelHooks hooks, QWidget* parent = nullptr);
+    PropertyPanelStack(PanelView& view, ViewPreviews& previews, PanelHooks hooks, QWidget* parent = nullptr);
     ~PropertyPanelStack() override;
 
     // The page panel (kind 1) or the panel of a window kind; nullptr for a kind without one.

@@ -113,7 +113,7 @@ void CMainFrame::createPropertyPanels(ProgramTreeWidget& form)
     hooks.saveAreaConfig = [this] { m_controller->files().SaveAreaConfig(); };
     hooks.updateAreaRect = [this] { m_controller->sending().UpdateAreaRect(); };
     hooks.programChanged = [this] { m_controller->files().markProgramChanged(); };
-    m_panels = new PropertyPanelStack(m_view, std::move(hooks));
+    m_panels = new PropertyPanelStack(m_view, m_view.previews(), std::move(hooks));
     form.setPanelArea(m_panels);
     m_view.setPanels(m_panels);
 }
