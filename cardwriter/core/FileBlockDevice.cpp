@@ -144,5 +144,6 @@ bool FileBlockDevice::flush()
 void FileBlockDevice::startFlush(std::uint64_t offset, std::size_t length)
 {
     // A hint: a failure here shows again, and is reported, at flush().
-    ::sync_file_range(m_fd.get(), static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(m_fd.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
 }
