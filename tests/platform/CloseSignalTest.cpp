@@ -8,7 +8,7 @@
 
 namespace {
 
-struct Case
+struct SignalCase
 {
     const char* mode; // the helper's close-signal mode
     int signal;       // sent once it listens; 0 for none
@@ -23,12 +23,12 @@ struct Case
 // process ends by the signal, as it would without the reader.
 TEST(CloseSignal, SignalsReachTheEventLoopOrEndTheProcessAsByDefault)
 {
-    const Case cases[] = {
+    const SignalCase cases[] = {
         {"heard", SIGTERM, false, "close 15"}, {"heard", SIGINT, false, "close 2"},
         {"early", 0, false, "close 15"},       {"unheard", SIGTERM, true, ""},
         {"unheard", SIGINT, true, ""},
     };
-    for (const Case& c : cases) {
+    for (const SignalCase& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.signal));
         QProcess helper;
         helper.start(kHelper, {QStringLiteral("close-signal"), QLatin1String(c.mode)});
