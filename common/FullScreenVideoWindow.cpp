@@ -1,6 +1,7 @@
 #include "FullScreenVideoWindow.h"
 
 #include "X11ScreenReader.h"
+#include "XcbConnection.h"
 #include "XcbSupport.h"
 
 #include <xcb/xcb.h>
@@ -20,22 +21,22 @@ void setWhy(QString* why, const QString& text)
 
 struct FullScreenVideoWindow::Connection
 {
-    xcb_connection_t* connection = nullptr;
+    XcbConnection connection;
     xcb_window_t window = 0;
     xcb_gcontext_t gc = 0;
     std::uint8_t depth = 24;
 
     ~Connection()
     {
-        if (!connection)
+        xcb_connection_t* c = connection.get();
+        if (!c)
             return;
         if (gc)
-            xcb_free_gc(connection, gc);
+            xcb_free_gc(c, gc);
         if (window)
-            xcb_destroy_window(connection, window);
+            xcb_destroy_window(c, window);
         // A round trip: the window is gone for every client once this returns.
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-        xcb_disconnect(connection);
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
 };
 
@@ -48,10 +49,9 @@ std::unique_ptr<FullScreenVideoWindow> FullScreenVideoWindow::open(const QByteAr
     if (!reader)
         return nullptr;
     auto connection = std::make_unique<Connection>();
-    int number = 0;
-    connection->connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &number);
-    xcb_connection_t* c = connection->connection;
-    const xcb_screen_t* screen = xcb_connection_has_error(c) ? nullptr : xcbScreen(c, number);
+    connection->connection = XcbConnection::open(displayName);
+    xcb_connection_t* c = connection->connection.get();
+    const xcb_screen_t* screen = c ? xcbScreen(c, connection->connection.screenNumber()) : nullptr;
     if (!screen) {
         setWhy(why, QStringLiteral("the X11 display went away"));
         return nullptr;
@@ -114,7 +114,7 @@ void FullScreenVideoWindow::show(const QImage& frame)
     if (picture.format() != QImage::Format_RGB32)
         picture = picture.convertToFormat(QImage::Format_RGB32);
     std::lock_guard<std::mutex> lock(m_drawMutex);
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     // Bands of rows that each fit in one request (the limit is in four-byte units; a
     // little is left for the request's own header).
     const std::size_t limit = std::size_t(xcb_get_maximum_request_length(c)) * 4 - 64;

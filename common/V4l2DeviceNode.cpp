@@ -29,14 +29,14 @@ QString textOf(const __u8* bytes, std::size_t size)
 
 std::unique_ptr<V4l2DeviceNode> V4l2DeviceNode::open(const QString& path, QString* why)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
         if (why)
             *why = QStringLiteral("%1 cannot be opened: %2")
                        .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return nullptr;
     }
-    std::unique_ptr<V4l2DeviceNode> node(new V4l2DeviceNode(fd));
+    std::unique_ptr<V4l2DeviceNode> node(new V4l2DeviceNode(std::move(fd)));
     v4l2_capability capability{};
     if (!node->control(VIDIOC_QUERYCAP, &capability)) {
         if (why)
@@ -54,17 +54,13 @@ std::unique_ptr<V4l2DeviceNode> V4l2DeviceNode::open(const QString& path, QStrin
     return node;
 }
 
-V4l2DeviceNode::~V4l2DeviceNode()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
+V4l2DeviceNode::~V4l2DeviceNode() = default;
 
 bool V4l2DeviceNode::control(unsigned long request, void* argument) const
 {
     int result;
     do {
-        result = ::ioctl(m_fd, request, argument);
+        result = ::ioctl(m_fd.get(), request, argument);
     } while (result < 0 && errno == EINTR);
     return result == 0;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "CaptureDeviceNode.h"
+#include "UniqueFd.h"
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 // A V4L2 video capture device node (/dev/videoN) as a CaptureDeviceNode. The node is
 // opened non-blocking beside any picture stream of the same device. One thread at a time.
@@ -33,12 +35,12 @@ public:
     bool setControl(std::uint32_t id, std::int32_t value) override;
 
 private:
-    explicit V4l2DeviceNode(int fd) : m_fd(fd) {}
+    explicit V4l2DeviceNode(UniqueFd fd) : m_fd(std::move(fd)) {}
     bool control(unsigned long request, void* argument) const;
     // Hertz per tuner frequency unit (62.5 kHz, or 62.5 Hz for fine tuners).
     double unitHz() const;
 
-    int m_fd = -1;
+    UniqueFd m_fd;
     QString m_name;
     std::chrono::steady_clock::time_point m_tunedAt;
 };

@@ -1,6 +1,7 @@
 #include "X11ScreenReader.h"
 
 #include "MediaLog.h"
+#include "XcbConnection.h"
 #include "XcbSupport.h"
 
 #include <xcb/randr.h>
@@ -114,7 +115,7 @@ void copyRows(const std::uint8_t* from, int fromStride, std::uint8_t* to, int to
 
 struct X11ScreenReader::Connection
 {
-    xcb_connection_t* connection = nullptr;
+    XcbConnection connection;
     xcb_window_t root = 0;
     xcb_shm_seg_t segment = 0;
     std::uint8_t* address = nullptr;
@@ -123,12 +124,10 @@ struct X11ScreenReader::Connection
     ~Connection()
     {
         if (address) {
-            xcb_shm_detach(connection, segment);
-            xcb_flush(connection);
+            xcb_shm_detach(connection.get(), segment);
+            xcb_flush(connection.get());
             shmdt(address);
         }
-        if (connection)
-            xcb_disconnect(connection);
     }
 };
 
@@ -136,20 +135,16 @@ std::unique_ptr<X11ScreenReader> X11ScreenReader::open(const QByteArray& display
                                                        QString* why)
 {
     auto connection = std::make_unique<Connection>();
-    int number = 0;
-    connection->connection = xcb_connect(displayName.isEmpty() ? nullptr : displayName.constData(), &number);
-    if (xcb_connection_has_error(connection->connection)) {
-        setWhy(why,
-               QStringLiteral("cannot connect to the X11 display \"%1\"")
-                   .arg(QString::fromLocal8Bit(displayName.isEmpty() ? qgetenv("DISPLAY") : displayName)));
+    connection->connection = XcbConnection::open(displayName, why);
+    if (!connection->connection)
         return nullptr;
-    }
-    const xcb_screen_t* screen = xcbScreen(connection->connection, number);
+    const int number = connection->connection.screenNumber();
+    const xcb_screen_t* screen = xcbScreen(connection->connection.get(), number);
     if (!screen) {
         setWhy(why, QStringLiteral("the X11 display has no screen %1").arg(number));
         return nullptr;
     }
-    if (!hasPlainPixels(connection->connection, *screen)) {
+    if (!hasPlainPixels(connection->connection.get(), *screen)) {
         setWhy(
             why,
             QStringLiteral("the X11 screen's pixels are not 32-bit RGB (depth %1)").arg(screen->root_depth));
@@ -157,7 +152,7 @@ std::unique_ptr<X11ScreenReader> X11ScreenReader::open(const QByteArray& display
     }
     connection->root = screen->root;
     std::unique_ptr<X11ScreenReader> reader(new X11ScreenReader(std::move(connection)));
-    xcb_connection_t* c = reader->m_connection->connection;
+    xcb_connection_t* c = reader->m_connection->connection.get();
     reader->m_screen = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     const QRect monitor = firstMonitor(c, screen->root).intersected(reader->m_screen);
     reader->m_monitor = monitor.isEmpty() ? reader->m_screen : monitor;
@@ -179,7 +174,7 @@ bool X11ScreenReader::attachSegment(std::size_t bytes)
     if (id < 0)
         return false;
     void* address = shmat(id, nullptr, 0);
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     bool attached = false;
     if (address != reinterpret_cast<void*>(-1)) {
         const xcb_shm_seg_t segment = xcb_generate_id(c);
@@ -204,7 +199,7 @@ void X11ScreenReader::detachSegment()
 {
     if (!m_connection->address)
         return;
-    xcb_shm_detach(m_connection->connection, m_connection->segment);
+    xcb_shm_detach(m_connection->connection.get(), m_connection->segment);
     shmdt(m_connection->address);
     m_connection->address = nullptr;
     m_connection->bytes = 0;
@@ -235,7 +230,7 @@ bool X11ScreenReader::readShared(const QRect& block, std::uint8_t* target, int s
     // Asked for in bands, all at once: while this process copies one band out of the
     // segment, the server already writes the next.
     const int bandRows = std::clamp(kBandBytes / rowBytes, 1, block.height());
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     std::vector<xcb_shm_get_image_cookie_t> bands;
     for (int top = 0; top < block.height(); top += bandRows)
         bands.push_back(xcb_shm_get_image(c, m_connection->root, std::int16_t(block.x()),
@@ -263,7 +258,7 @@ bool X11ScreenReader::readShared(const QRect& block, std::uint8_t* target, int s
 
 bool X11ScreenReader::readPlain(const QRect& block, std::uint8_t* target, int stride)
 {
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     XcbReply<xcb_get_image_reply_t> reply(
         xcb_get_image_reply(c,
                             xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->root,

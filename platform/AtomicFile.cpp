@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include "TrustedLinks.h"
+#include "UniqueFd.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -31,65 +32,39 @@ QString describe(const char* step, const QString& path, int code)
         .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
-class CheckedDescriptor
-{
-public:
-    explicit CheckedDescriptor(int fd = -1) : m_fd(fd) {}
-    ~CheckedDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CheckedDescriptor(const CheckedDescriptor&) = delete;
-    CheckedDescriptor& operator=(const CheckedDescriptor&) = delete;
-
-    int get() const { return m_fd; }
-    // Closes now and reports what close says (a network file system reports late errors here).
-    int close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int m_fd;
-};
-
 void removeLeftovers(const QString& folder, const QString& prefix)
 {
     const QStringList names =
         QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         const QByteArray native = QFile::encodeName(folder + QLatin1Char('/') + name);
-        CheckedDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        const UniqueFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         // Unlinked while locked, so a save that creates it anew sees it gone (see create()).
-        if (fd.get() >= 0 && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+        if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlink(native.constData());
     }
 }
 
-// Creates and locks a new temporary file; -1 with errno set when that fails.
-int createTemporary(const QString& folder, const QString& prefix, mode_t mode, QByteArray* native)
+// Creates and locks a new temporary file; none, with errno set, when that fails.
+UniqueFd createTemporary(const QString& folder, const QString& prefix, mode_t mode, QByteArray* native)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *native = QFile::encodeName(folder + QLatin1Char('/') + prefix +
                                     QString::number(QRandomGenerator::global()->generate64(), 36));
-        const int fd = ::open(native->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0 && errno == EEXIST)
+        UniqueFd fd(::open(native->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        if (!fd.valid() && errno == EEXIST)
             continue;
-        if (fd < 0)
-            return -1;
+        if (!fd.valid())
+            return fd;
         struct stat info
         {
         };
         // Another save's clean-up may have taken the file between its creation and the lock.
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0 && info.st_nlink > 0)
+        if (::flock(fd.get(), LOCK_EX) == 0 && ::fstat(fd.get(), &info) == 0 && info.st_nlink > 0)
             return fd;
-        ::close(fd);
     }
     errno = EEXIST;
-    return -1;
+    return UniqueFd();
 }
 
 int writeAll(int fd, const char* data, qint64 length)
@@ -112,8 +87,8 @@ int writeAll(int fd, const char* data, qint64 length)
 
 int syncFolder(const QString& folder)
 {
-    CheckedDescriptor fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.get() < 0)
+    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
         return errno;
     // Some file systems cannot sync a folder; they keep their entries anyway.
     if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
@@ -152,8 +127,8 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
         ::lstat(QFile::encodeName(target).constData(), &existing) == 0 && !S_ISLNK(existing.st_mode);
     const mode_t mode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
     QByteArray temporary;
-    CheckedDescriptor fd(createTemporary(folder, prefix, mode, &temporary));
-    if (fd.get() < 0)
+    UniqueFd fd = createTemporary(folder, prefix, mode, &temporary);
+    if (!fd.valid())
         return fail(describe("cannot create a temporary file in", folder, errno));
     const auto discard = [&](const QString& reason) {
         ::unlink(temporary.constData());
@@ -180,8 +155,8 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     if (::fsync(fd.get()) != 0)
         return discard(describe("cannot sync", target, errno));
     // A second descriptor keeps the lock while the first one's close reports its errors.
-    const CheckedDescriptor lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
-    if (lock.get() < 0)
+    const UniqueFd lock(::fcntl(fd.get(), F_DUPFD_CLOEXEC, 0));
+    if (!lock.valid())
         return discard(describe("cannot keep the lock on", target, errno));
     if (const int code = fd.close())
         return discard(describe("cannot close", target, code));

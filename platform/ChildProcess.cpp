@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "UniqueFd.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,9 +33,9 @@ extern char** environ;
 
 namespace {
 
-int openPidfd(pid_t pid)
+UniqueFd openPidfd(pid_t pid)
 {
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    return UniqueFd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
 }
 
 } // namespace
@@ -41,8 +44,7 @@ int openPidfd(pid_t pid)
 // the reaper; the handle is closed when both have let go of it.
 struct ChildProcess::State
 {
-    explicit State(int fd) : pidfd(fd) {}
-    ~State() { ::close(pidfd); }
+    explicit State(UniqueFd fd) : pidfd(std::move(fd)) {}
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
@@ -53,8 +55,8 @@ struct ChildProcess::State
         if (ended)
             return true;
         siginfo_t info{};
-        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd), &info, WEXITED | WNOHANG) !=
-            0) {
+        if (::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(pidfd.get()), &info,
+                     WEXITED | WNOHANG) != 0) {
             // Reaped by someone else (no longer our child): it has ended, how is unknown.
             ended = errno == ECHILD;
             return ended;
@@ -71,7 +73,7 @@ struct ChildProcess::State
         return true;
     }
 
-    const int pidfd;
+    const UniqueFd pidfd;
     mutable std::mutex mutex;
     bool ended = false;
     std::optional<int> exitCode;
@@ -109,23 +111,21 @@ public:
         wake();
         if (m_thread.joinable())
             m_thread.join();
-        if (m_wakeFd >= 0)
-            ::close(m_wakeFd);
     }
 
 private:
     ChildReaper() : m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
-        if (m_wakeFd >= 0)
+        if (m_wakeFd.valid())
             m_thread = std::thread([this] { run(); });
     }
 
     void wake()
     {
         const std::uint64_t one = 1;
-        if (m_wakeFd < 0)
+        if (!m_wakeFd.valid())
             return;
-        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd.get(), &one, sizeof one);
     }
 
     void run()
@@ -138,13 +138,13 @@ private:
                     return;
                 watched = m_watched;
             }
-            std::vector<pollfd> fds{pollfd{m_wakeFd, POLLIN, 0}};
+            std::vector<pollfd> fds{pollfd{m_wakeFd.get(), POLLIN, 0}};
             for (const auto& state : watched)
-                fds.push_back(pollfd{state->pidfd, POLLIN, 0});
+                fds.push_back(pollfd{state->pidfd.get(), POLLIN, 0});
             if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
                 return;
             std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t read = ::read(m_wakeFd, &count, sizeof count);
+            [[maybe_unused]] const ssize_t read = ::read(m_wakeFd.get(), &count, sizeof count);
             std::lock_guard<std::mutex> lock(m_mutex);
             for (std::size_t i = 0; i < watched.size(); ++i) {
                 if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) || !watched[i]->collect())
@@ -154,7 +154,7 @@ private:
         }
     }
 
-    int m_wakeFd = -1;
+    const UniqueFd m_wakeFd;
     std::mutex m_mutex;
     std::vector<std::shared_ptr<ChildProcess::State>> m_watched;
     bool m_stopping = false;
@@ -234,8 +234,8 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
     }
 
     // The child is not reaped yet, so its number cannot have been reused here.
-    const int pidfd = openPidfd(pid);
-    if (pidfd < 0) {
+    UniqueFd pidfd = openPidfd(pid);
+    if (!pidfd.valid()) {
         const int openError = errno;
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
@@ -243,8 +243,8 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
                             .arg(program, QString::fromLocal8Bit(std::strerror(openError))));
         return nullptr;
     }
-    ::fcntl(pidfd, F_SETFD, FD_CLOEXEC);
-    auto state = std::make_shared<State>(pidfd);
+    ::fcntl(pidfd.get(), F_SETFD, FD_CLOEXEC);
+    auto state = std::make_shared<State>(std::move(pidfd));
     ChildReaper::instance().watch(state);
     return std::unique_ptr<ChildProcess>(new ChildProcess(std::move(state), pid));
 }
@@ -271,7 +271,7 @@ int ChildProcess::exitSignal() const
 
 int ChildProcess::exitNotifier() const
 {
-    return m_state->pidfd;
+    return m_state->pidfd.get();
 }
 
 bool ChildProcess::waitForExit(std::chrono::milliseconds timeout)
@@ -287,7 +287,7 @@ bool ChildProcess::waitForExit(std::chrono::milliseconds timeout)
             wait = static_cast<int>(std::min<long long>(left.count(), 1000 * 1000));
         }
         // The handle becomes readable when the program ends.
-        pollfd fd{m_state->pidfd, POLLIN, 0};
+        pollfd fd{m_state->pidfd.get(), POLLIN, 0};
         if (::poll(&fd, 1, wait) < 0 && errno != EINTR)
             return false;
     }
@@ -303,7 +303,7 @@ bool ChildProcess::sendSignal(int signal)
 {
     if (reap())
         return false;
-    return ::syscall(SYS_pidfd_send_signal, m_state->pidfd, signal, nullptr, 0) == 0;
+    return ::syscall(SYS_pidfd_send_signal, m_state->pidfd.get(), signal, nullptr, 0) == 0;
 }
 
 bool ChildProcess::terminate()

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -77,19 +78,19 @@ bool InstanceServer::listen(const QString& socketPath, QString* error)
     if (native.isEmpty() || std::size_t(native.size()) >= sizeof address.sun_path)
         return fail(QStringLiteral("the socket path is empty or too long"));
     std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    m_listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (m_listenFd < 0)
+    m_listenFd.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!m_listenFd.valid())
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     // A stale socket of an ended instance; the caller holds the instance lock.
     ::unlink(native.constData());
-    if (::bind(m_listenFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (::bind(m_listenFd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     m_socketPath = socketPath;
     // The folder already keeps others out; the socket itself is this user's only too.
     ::chmod(native.constData(), 0600);
-    if (::listen(m_listenFd, SOMAXCONN) != 0)
+    if (::listen(m_listenFd.get(), SOMAXCONN) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    m_notifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(m_listenFd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &InstanceServer::acceptConnections);
     return true;
 }
@@ -99,9 +100,7 @@ void InstanceServer::closeListener()
     delete m_notifier;
     m_notifier = nullptr;
     m_retryTimer->stop();
-    if (m_listenFd >= 0)
-        ::close(m_listenFd);
-    m_listenFd = -1;
+    m_listenFd.reset();
     if (!m_socketPath.isEmpty())
         ::unlink(QFile::encodeName(m_socketPath).constData());
     m_socketPath.clear();
@@ -114,10 +113,10 @@ QString InstanceServer::socketPath() const
 
 void InstanceServer::acceptConnections()
 {
-    while (m_listenFd >= 0 && !m_retryTimer->isActive()) {
-        const int descriptor = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (descriptor >= 0) {
-            takeConnection(descriptor);
+    while (m_listenFd.valid() && !m_retryTimer->isActive()) {
+        UniqueFd descriptor(::accept4(m_listenFd.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (descriptor.valid()) {
+            takeConnection(std::move(descriptor));
             continue;
         }
         const int error = errno;
@@ -151,26 +150,24 @@ void InstanceServer::pauseAccepting(int error)
     m_retryTimer->start(AcceptRetryMs);
 }
 
-void InstanceServer::takeConnection(int descriptor)
+void InstanceServer::takeConnection(UniqueFd descriptor)
 {
     ucred peer{};
-    if (!peerCredentials(descriptor, peer) || peer.uid != m_allowedUser) {
+    if (!peerCredentials(descriptor.get(), peer) || peer.uid != m_allowedUser) {
         ++m_refusedPeers;
         qCWarning(lcInstance) << "instance socket: connection from user" << peer.uid << "refused";
-        ::close(descriptor);
         return;
     }
     if (refuseOverLimit(peer.pid)) {
         ++m_refusedConnections;
-        ::close(descriptor);
         return;
     }
     auto* socket = new QLocalSocket(this);
-    if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
-        ::close(descriptor);
+    if (!socket->setSocketDescriptor(descriptor.get(), QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
         delete socket;
         return;
     }
+    descriptor.release(); // the socket closes it from now on
     ++m_peerConnections[peer.pid];
     m_connections[socket].peer = peer.pid;
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequests(socket); });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RelayProtocol.h"
+#include "UniqueFd.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -112,7 +113,7 @@ private:
 
     void acceptConnections();
     // Takes a connected descriptor: checks its peer and the bounds and wraps it in a socket.
-    void takeConnection(int descriptor);
+    void takeConnection(UniqueFd descriptor);
     bool refuseOverLimit(pid_t peer);
     void pauseAccepting(int error);
     void closeListener();
@@ -135,7 +136,7 @@ private:
     void dropSender(QLocalSocket* socket, const char* why);
     RelayProtocol::Reply handle(const RelayProtocol::Request& request);
 
-    int m_listenFd = -1;
+    UniqueFd m_listenFd;
     QString m_socketPath;
     QSocketNotifier* m_notifier = nullptr; // child of this object
     QTimer* m_retryTimer;                  // child of this object

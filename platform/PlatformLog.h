@@ -8,3 +8,4 @@ Q_DECLARE_LOGGING_CATEGORY(lcInstance) // "platform.instance": the single-instan
 Q_DECLARE_LOGGING_CATEGORY(lcModules)  // "platform.modules": libraries of the program folder
 Q_DECLARE_LOGGING_CATEGORY(lcPrompts)  // "platform.prompts": messages nobody could be shown
 Q_DECLARE_LOGGING_CATEGORY(lcOptions)  // "platform.options": the option store's file
+Q_DECLARE_LOGGING_CATEGORY(lcSignals)  // "platform.signals": close requests by signal

@@ -1,5 +1,7 @@
 #include "RegularFile.h"
 
+#include "UniqueFd.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -14,23 +16,6 @@
 namespace RegularFile {
 
 namespace {
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 Result failure(Status status, QString error)
 {
@@ -59,11 +44,11 @@ QString kind(mode_t mode)
 }
 
 // Opens without blocking (a FIFO's open waits for a writer) and checks what was opened.
-Result openChecked(const QString& path, qint64 maxBytes, int* fdOut, qint64* sizeOut, int extraFlags = 0)
+Result openChecked(const QString& path, qint64 maxBytes, UniqueFd& fd, qint64* sizeOut, int extraFlags = 0)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags);
-    if (fd < 0) {
+    fd.reset(::open(QFile::encodeName(path).constData(),
+                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags));
+    if (!fd.valid()) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR)
             return failure(Status::Missing, QStringLiteral("%1 does not exist").arg(path));
@@ -72,11 +57,10 @@ Result openChecked(const QString& path, qint64 maxBytes, int* fdOut, qint64* siz
         return failure(Status::Failed,
                        QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(code)));
     }
-    *fdOut = fd;
     struct stat info
     {
     };
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd.get(), &info) != 0)
         return failure(Status::Failed, QStringLiteral("%1 cannot be read: %2").arg(path, systemError(errno)));
     if (!S_ISREG(info.st_mode))
         return failure(Status::NotRegular,
@@ -96,27 +80,22 @@ Result openChecked(const QString& path, qint64 maxBytes, int* fdOut, qint64* siz
 
 Result check(const QString& path, qint64 maxBytes)
 {
-    int fd = -1;
+    UniqueFd fd;
     qint64 size = 0;
-    Result result = openChecked(path, maxBytes, &fd, &size);
-    const Descriptor owner(fd);
-    return result;
+    return openChecked(path, maxBytes, fd, &size);
 }
 
 Result open(const QString& path, qint64 maxBytes, QFile& file)
 {
-    int fd = -1;
+    UniqueFd fd;
     qint64 size = 0;
-    Result result = openChecked(path, maxBytes, &fd, &size);
-    if (!result.ok()) {
-        const Descriptor owner(fd);
+    Result result = openChecked(path, maxBytes, fd, &size);
+    if (!result.ok())
         return result;
-    }
     file.close();
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return failure(Status::Failed, QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
-    }
+    fd.release(); // the file closes it from now on
     return result;
 }
 
@@ -124,10 +103,9 @@ namespace {
 
 Result readChecked(const QString& path, qint64 maxBytes, int extraFlags)
 {
-    int fd = -1;
+    UniqueFd owner;
     qint64 size = 0;
-    Result result = openChecked(path, maxBytes, &fd, &size, extraFlags);
-    const Descriptor owner(fd);
+    Result result = openChecked(path, maxBytes, owner, &size, extraFlags);
     if (!result.ok())
         return result;
     // Read to the end rather than to the size seen, but never past the bound: a file that

@@ -20,12 +20,7 @@ SingleInstance::SingleInstance(QString name, QString folder, std::chrono::millis
 {
 }
 
-SingleInstance::~SingleInstance()
-{
-    m_server.reset();
-    if (m_lockFd >= 0)
-        ::close(m_lockFd); // releases the lock
-}
+SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::socketPath() const
 {
@@ -47,16 +42,15 @@ SingleInstance::Role SingleInstance::acquire()
 
     const QByteArray lockPath =
         QFile::encodeName(m_folder + QLatin1Char('/') + m_name + QStringLiteral(".lock"));
-    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_lockFd < 0) {
+    m_lockFd.reset(::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!m_lockFd.valid()) {
         m_error =
             QStringLiteral("cannot open the lock file: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return Role::Failed;
     }
-    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(m_lockFd.get(), LOCK_EX | LOCK_NB) != 0) {
         const int lockError = errno;
-        ::close(m_lockFd);
-        m_lockFd = -1;
+        m_lockFd.reset();
         if (lockError != EWOULDBLOCK) {
             m_error = QStringLiteral("cannot lock: %1").arg(QString::fromLocal8Bit(std::strerror(lockError)));
             return Role::Failed;

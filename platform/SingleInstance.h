@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstanceServer.h"
+#include "UniqueFd.h"
 
 #include <QString>
 
@@ -44,6 +45,6 @@ private:
     QString m_folder;
     std::chrono::milliseconds m_patience;
     QString m_error;
-    int m_lockFd = -1;
-    std::unique_ptr<InstanceServer> m_server;
+    UniqueFd m_lockFd;                        // holds the lock while open
+    std::unique_ptr<InstanceServer> m_server; // after the lock: the server goes first
 };

@@ -1,5 +1,6 @@
 #include "X11ProgramEmbedder.h"
 
+#include "XcbConnection.h"
 #include "XcbSupport.h"
 
 #include <xcb/xcb.h>
@@ -23,17 +24,11 @@ std::uint32_t clampSize(int value)
 
 struct X11ProgramEmbedder::Connection
 {
-    xcb_connection_t* connection = nullptr;
+    XcbConnection connection;
     xcb_window_t root = 0;
     xcb_window_t host = 0;
     xcb_atom_t clientList = XCB_ATOM_NONE;
     xcb_atom_t windowPid = XCB_ATOM_NONE;
-
-    ~Connection()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
 };
 
 std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(std::uint64_t host, QString* why)
@@ -46,12 +41,10 @@ std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(std::uint64_t ho
     if (host == 0 || host > 0xFFFFFFFFu)
         return fail(QStringLiteral("the output window has no X11 window (offscreen or Wayland)"));
     auto connection = std::make_unique<Connection>();
-    int screen = 0;
-    connection->connection = xcb_connect(nullptr, &screen);
-    if (xcb_connection_has_error(connection->connection))
-        return fail(QStringLiteral("cannot connect to the X11 display \"%1\"")
-                        .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
-    xcb_connection_t* c = connection->connection;
+    connection->connection = XcbConnection::open(QByteArray(), why);
+    if (!connection->connection)
+        return nullptr;
+    xcb_connection_t* c = connection->connection.get();
     connection->host = xcb_window_t(host);
     XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, connection->host), nullptr));
@@ -83,13 +76,13 @@ std::uint64_t X11ProgramEmbedder::hostWindow() const
 // not pile up on a connection that lives as long as the window.
 void X11ProgramEmbedder::drainEvents()
 {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->connection))
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->connection.get()))
         std::free(event);
 }
 
 std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
 {
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     drainEvents();
     if (pid <= 0 || m_connection->windowPid == XCB_ATOM_NONE)
         return 0;
@@ -158,7 +151,7 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
 bool X11ProgramEmbedder::embed(std::uint32_t window, const QRect& frame, const QRect& placement)
 {
     release();
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     const xcb_window_t id = xcb_generate_id(c);
     const std::uint32_t black = 0;
     xcb_generic_error_t* error = xcb_request_check(
@@ -196,7 +189,7 @@ void X11ProgramEmbedder::place(const QRect& frame, const QRect& placement)
 {
     if (!m_frame)
         return;
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     const std::uint16_t mask =
         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
     const std::uint32_t frameValues[] = {std::uint32_t(frame.x()), std::uint32_t(frame.y()),
@@ -215,7 +208,7 @@ void X11ProgramEmbedder::release()
 {
     if (!m_frame)
         return;
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     xcb_destroy_window(c, m_frame);
     xcb_flush(c);
     m_frame = 0;

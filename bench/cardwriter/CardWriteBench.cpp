@@ -9,6 +9,7 @@
 #include "CardWriter.h"
 #include "FileBlockDevice.h"
 #include "TestSupport.h"
+#include "UniqueFd.h"
 #include "WriteRun.h"
 
 #include "BenchTiming.h"
@@ -59,9 +60,10 @@ struct Fixture
     // as few calls as the system takes, then a data sync.
     bool plainWrite() const
     {
-        const int fd = ::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueFd file(::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC));
+        if (!file.valid())
             return false;
+        const int fd = file.get();
         const std::uint64_t base = std::uint64_t(CardLayout::FirstDataSector) * CardLayout::SectorSize;
         std::uint64_t done = 0;
         while (done < std::uint64_t(converted.size())) {
@@ -72,7 +74,6 @@ struct Fixture
             done += std::uint64_t(written);
         }
         const bool synced = ::fdatasync(fd) == 0;
-        ::close(fd);
         return synced && done == std::uint64_t(converted.size());
     }
 };

@@ -10,6 +10,7 @@
 #include "NetnsPair.h"
 #include "OnlineFrames.h"
 #include "UdpFrameEncoder.h"
+#include "UniqueFd.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +32,7 @@ namespace {
 struct Setup
 {
     CWinPcap* pcap = nullptr;
-    int rawSocket = -1;
+    UniqueFd rawSocket;
     std::vector<std::uint8_t> payload = std::vector<std::uint8_t>(1000);
     std::vector<std::uint8_t> frame;
     LiveSnapshot layout;
@@ -41,7 +42,7 @@ Setup g_setup;
 
 void rawSend(benchmark::State& state, const std::vector<std::uint8_t>& frame)
 {
-    if (::send(g_setup.rawSocket, frame.data(), frame.size(), 0) < 0)
+    if (::send(g_setup.rawSocket.get(), frame.data(), frame.size(), 0) < 0)
         state.SkipWithError("raw send failed");
 }
 
@@ -93,12 +94,8 @@ BENCHMARK(BM_SendPassVersusRawSocket)->UseManualTime()->Iterations(200);
 bool enterNamespace(const QString& ns)
 {
     const QByteArray path = QByteArray("/var/run/netns/") + ns.toLocal8Bit();
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::setns(fd, CLONE_NEWNET) == 0;
-    ::close(fd);
-    return ok;
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() && ::setns(fd.get(), CLONE_NEWNET) == 0;
 }
 
 } // namespace
@@ -139,17 +136,17 @@ int main(int argc, char** argv)
         g_setup.setFrames.push_back(std::move(wrapped));
     });
 
-    g_setup.rawSocket = ::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
+    g_setup.rawSocket.reset(::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
     sockaddr_ll addr{};
     addr.sll_family = AF_PACKET;
     addr.sll_ifindex = static_cast<int>(if_nametoindex(net.nearIf().toLocal8Bit().constData()));
-    if (g_setup.rawSocket < 0 ||
-        ::bind(g_setup.rawSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (!g_setup.rawSocket.valid() ||
+        ::bind(g_setup.rawSocket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         std::perror("raw socket");
         return 1;
     }
 
     const int status = runBenchmarks(argc, argv);
-    ::close(g_setup.rawSocket);
+    g_setup.rawSocket.reset();
     return status;
 }

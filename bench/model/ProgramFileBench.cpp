@@ -6,6 +6,7 @@
 #include "ProgramFileWriter.h"
 
 #include "BenchTiming.h"
+#include "UniqueFd.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -98,7 +99,8 @@ void writeBytesSynced(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".new";
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    UniqueFd file(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    const int fd = file.get();
     if (fd < 0)
         return;
     for (qint64 done = 0; done < bytes.size();) {
@@ -108,17 +110,15 @@ void writeBytesSynced(const QString& path, const QByteArray& bytes)
         done += written;
     }
     ::fsync(fd);
-    ::close(fd);
+    file.reset();
     if (::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
         return;
     }
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    const UniqueFd folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid())
+        ::fsync(folder.get());
 }
 
 QByteArray readBytes(const QString& path)

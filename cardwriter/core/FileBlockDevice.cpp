@@ -12,16 +12,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
-FileBlockDevice::FileBlockDevice(int fd, std::uint64_t size, bool blockDevice, bool exclusive)
-    : m_fd(fd), m_size(size), m_blockDevice(blockDevice), m_exclusive(exclusive)
+FileBlockDevice::FileBlockDevice(UniqueFd fd, std::uint64_t size, bool blockDevice, bool exclusive)
+    : m_fd(std::move(fd)), m_size(size), m_blockDevice(blockDevice), m_exclusive(exclusive)
 {
-}
-
-FileBlockDevice::~FileBlockDevice()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
 }
 
 namespace {
@@ -33,19 +28,19 @@ QString systemError(int code)
 
 // Opens without following a final symbolic link when `noFollow`, and without waiting on
 // a node that would block (a FIFO); block devices are tried exclusively first.
-int openOnce(const QByteArray& native, bool noFollow, bool tryExclusive, bool* exclusive)
+UniqueFd openOnce(const QByteArray& native, bool noFollow, bool tryExclusive, bool* exclusive)
 {
     const int flags = O_RDWR | O_CLOEXEC | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0);
     *exclusive = false;
     if (tryExclusive) {
         // O_EXCL without O_CREAT claims a block device; the system ignores it elsewhere.
-        const int fd = ::open(native.constData(), flags | O_EXCL);
-        if (fd >= 0 || errno != EBUSY) {
-            *exclusive = fd >= 0;
+        UniqueFd fd(::open(native.constData(), flags | O_EXCL));
+        if (fd.valid() || errno != EBUSY) {
+            *exclusive = fd.valid();
             return fd;
         }
     }
-    return ::open(native.constData(), flags);
+    return UniqueFd(::open(native.constData(), flags));
 }
 
 } // namespace
@@ -61,22 +56,13 @@ std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind
     const bool wantDevice = kind != Kind::Image;
     const QByteArray native = QFile::encodeName(path);
     bool exclusive = false;
-    const int fd = openOnce(native, wantDevice, wantDevice, &exclusive);
+    UniqueFd owner = openOnce(native, wantDevice, wantDevice, &exclusive);
+    const int fd = owner.get();
     if (fd < 0) {
         if (wantDevice && errno == ELOOP)
             return refuse(QStringLiteral("是符号链接，不是磁盘设备"));
         return refuse(systemError(errno));
     }
-    struct Closer
-    {
-        int fd;
-        ~Closer()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    } closer{fd};
-
     struct stat info
     {
     };
@@ -101,8 +87,8 @@ std::unique_ptr<FileBlockDevice> FileBlockDevice::open(const QString& path, Kind
     } else {
         size = static_cast<std::uint64_t>(info.st_size);
     }
-    closer.fd = -1;
-    return std::unique_ptr<FileBlockDevice>(new FileBlockDevice(fd, size, blockDevice, exclusive));
+    return std::unique_ptr<FileBlockDevice>(
+        new FileBlockDevice(std::move(owner), size, blockDevice, exclusive));
 }
 
 bool FileBlockDevice::fail(const char* what)
@@ -121,7 +107,7 @@ bool FileBlockDevice::transfer(std::uint64_t offset, Buffer data, std::size_t le
         return false;
     }
     while (length > 0) {
-        const ssize_t done = call(m_fd, data, length, static_cast<off_t>(offset));
+        const ssize_t done = call(m_fd.get(), data, length, static_cast<off_t>(offset));
         if (done < 0 && errno == EINTR)
             continue;
         if (done < 0)
@@ -150,7 +136,7 @@ bool FileBlockDevice::write(std::uint64_t offset, const char* data, std::size_t 
 bool FileBlockDevice::flush()
 {
     // Errors of buffered block-device writes surface here, so a run is not over until it passes.
-    if (::fdatasync(m_fd) != 0)
+    if (::fdatasync(m_fd.get()) != 0)
         return fail("flush");
     return true;
 }
@@ -158,5 +144,6 @@ bool FileBlockDevice::flush()
 void FileBlockDevice::startFlush(std::uint64_t offset, std::size_t length)
 {
     // A hint: a failure here shows again, and is reported, at flush().
-    ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(m_fd.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
+                      SYNC_FILE_RANGE_WRITE);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BlockDevice.h"
+#include "UniqueFd.h"
 
 #include <memory>
 
@@ -9,8 +10,6 @@
 class FileBlockDevice final : public BlockDevice
 {
 public:
-    ~FileBlockDevice() override;
-
     // Device: any block device node; RemovableDisk: a whole disk the system reports
     // removable; Image: a regular file.
     enum class Kind
@@ -42,12 +41,12 @@ public:
     bool isExclusive() const { return m_exclusive; }
 
 private:
-    FileBlockDevice(int fd, std::uint64_t size, bool blockDevice, bool exclusive);
+    FileBlockDevice(UniqueFd fd, std::uint64_t size, bool blockDevice, bool exclusive);
     bool fail(const char* what);
     template <typename Buffer, typename Transfer>
     bool transfer(std::uint64_t offset, Buffer data, std::size_t length, Transfer call, const char* what);
 
-    int m_fd = -1;
+    UniqueFd m_fd;
     std::uint64_t m_size = 0;
     bool m_blockDevice = false;
     bool m_exclusive = false;

@@ -13,6 +13,11 @@ CardToolDialog::CardToolDialog(DmxSettings& dmx, QWidget* parent) : QDialog(pare
     m_drives->refresh();
     connect(&m_runner, &WriteRunner::finished, this, [this](const WriteRunResult& result) {
         setEnabled(true);
+        emit writeEnded(result);
+        if (m_closingForExit) {
+            closeForExitWhenIdle();
+            return;
+        }
         WriteRunner::showMessages(result, windowTitle());
         emit writeFinished(result.completed);
     });
@@ -56,4 +61,17 @@ void CardToolDialog::done(int result)
 {
     if (!isWriting())
         QDialog::done(result);
+}
+
+void CardToolDialog::closeForExit()
+{
+    m_closingForExit = true;
+    m_runner.cancel();
+    closeForExitWhenIdle();
+}
+
+void CardToolDialog::closeForExitWhenIdle()
+{
+    if (m_closingForExit && !isBusy())
+        reject();
 }

@@ -20,7 +20,15 @@ public:
     // A dialog does not close while its write runs.
     void done(int result) override;
 
+    // Closes the dialog for the end of the program (a close signal), showing no box and asking
+    // nothing: a write in progress is cancelled through its run's cancel path (it stops at its
+    // next chunk, or finishes when none is left) and the dialog closes once nothing of it runs.
+    void closeForExit();
+    bool isClosingForExit() const { return m_closingForExit; }
+
 signals:
+    // A write run ended, before its messages are shown (they are not while closing for exit).
+    void writeEnded(const WriteRunResult& result);
     // After a write run's messages were shown.
     void writeFinished(bool completed);
 
@@ -32,6 +40,10 @@ protected:
     void startWrite(std::vector<TaskRecord> tasks, WriteRun::Options options);
     void openDmxDialog();
     DmxSettings& dmx() { return m_dmx; }
+    // Whether something of the dialog still runs that its close waits for.
+    virtual bool isBusy() const { return isWriting(); }
+    // While closing for exit: closes the dialog once nothing of it runs any more.
+    void closeForExitWhenIdle();
 
 private:
     void chooseImage();
@@ -39,4 +51,5 @@ private:
     DmxSettings& m_dmx;
     DriveComboBox* m_drives = nullptr;
     WriteRunner m_runner;
+    bool m_closingForExit = false;
 };

@@ -135,5 +135,7 @@ void QuickListDialog::openAdvanced()
     if (prompt.exec() != QDialog::Accepted)
         return;
     ScheduleDialog schedule(dmx(), QDir(programDirectory()).filePath(QStringLiteral("Light.dat")), this);
-    schedule.exec();
+    // A close of the program while the dialog was being made (its box) leaves it unshown.
+    if (!isClosingForExit())
+        schedule.exec();
 }

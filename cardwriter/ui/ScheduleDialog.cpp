@@ -2,6 +2,7 @@
 
 #include "ProgramDirectory.h"
 #include "Prompter.h"
+#include "SorbeckLog.h"
 #include "TaskDialog.h"
 #include "TaskListFile.h"
 
@@ -254,6 +255,14 @@ void ScheduleDialog::formatCard()
 void ScheduleDialog::formatEnded(const CardFormatter::Result& result)
 {
     setEnabled(true);
+    if (isClosingForExit()) {
+        // A formatting is let finish: one cut short leaves a card that holds no volume.
+        qCInfo(lcSorbeckClose).noquote()
+            << (result.ok ? QStringLiteral("the formatting in progress finished")
+                          : QStringLiteral("the formatting in progress failed: %1").arg(result.message));
+        closeForExitWhenIdle();
+        return;
+    }
     Prompter::instance().message(
         result.ok ? QStringLiteral("格式化完成") : QStringLiteral("格式化失败：%1").arg(result.message),
         windowTitle(), MessageButtons::Ok, result.ok ? MessageIcon::Information : MessageIcon::Error);
@@ -283,7 +292,7 @@ void ScheduleDialog::importTaskList()
 void ScheduleDialog::done(int result)
 {
     // A write or a format in progress keeps the dialog open until it ends.
-    if (isWriting() || m_format.isRunning())
+    if (isBusy())
         return;
     const QString error = m_lamps.saveIfChanged();
     if (!error.isEmpty())

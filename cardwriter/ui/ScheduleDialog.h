@@ -46,6 +46,7 @@ signals:
     void formatFinished(bool ok);
 
 protected:
+    bool isBusy() const override { return isWriting() || m_format.isRunning(); }
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

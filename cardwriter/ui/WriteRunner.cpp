@@ -39,8 +39,11 @@ bool WriteRunner::start(const CardTarget& target, std::vector<TaskRecord> tasks,
                         const WriteRun::Options& options)
 {
     return m_job.start(
-        [this, card = target, tasks = std::move(tasks), options](const BackgroundJob::Control&) {
-            const WriteRunResult result = runOnCard(card, tasks, options);
+        [this, card = target, tasks = std::move(tasks), options](const BackgroundJob::Control& control) {
+            WriteRun::Options run = options;
+            // The job's stop request is the run's cancel flag; it outlives the run.
+            run.cancel = &control.cancelled();
+            const WriteRunResult result = runOnCard(card, tasks, run);
             return std::function<void()>([this, result] { emit finished(result); });
         });
 }

@@ -17,6 +17,9 @@ public:
     bool isRunning() const { return m_job.isRunning(); }
     // Starts the job; false when one is already running.
     bool start(const CardTarget& target, std::vector<TaskRecord> tasks, const WriteRun::Options& options);
+    // Cancels the running job through its run's cancel path; `finished` still comes, and says
+    // what became of the card.
+    void cancel() { m_job.cancel(); }
 
     // Shows a run's messages, in order, through the prompter.
     static void showMessages(const WriteRunResult& result, const QString& title);

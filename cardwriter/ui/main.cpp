@@ -1,4 +1,6 @@
 // Sorbeck: writes lamp programs and their schedule onto a storage card.
+#include "CloseOnSignal.h"
+#include "CloseSignal.h"
 #include "DmxSettings.h"
 #include "OptionFileNotice.h"
 #include "OptionStore.h"
@@ -12,10 +14,16 @@
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts (the write run's among them), so that every thread leaves the
+    // two signals to the signalfd: a close then ends a card write cleanly instead of at once.
+    CloseSignal::blockInThisProcess();
     RasterPainting::prepare();
     QApplication app(argc, argv);
     RasterPainting::settle();
     QApplication::setApplicationName(QStringLiteral("Sorbeck"));
+    CloseOnSignal close;
+    CloseSignal closeSignal;
+    QObject::connect(&closeSignal, &CloseSignal::requested, &close, &CloseOnSignal::request);
     QtPrompter prompter;
     Prompter::install(&prompter);
     // The DMX values live as long as the program and start from their defaults each time.
@@ -23,9 +31,11 @@ int main(int argc, char* argv[])
     const QString notice = optionFileNotice(OptionStore::instance());
     if (!notice.isEmpty())
         prompter.message(notice, QStringLiteral("Sorbeck"), MessageButtons::Ok, MessageIcon::Warning);
+    if (close.isRequested())
+        return CloseOnSignal::exitStatus(close.outcome());
     const SchedulePassword password(OptionStore::instance());
     QuickListDialog dialog(dmx, password);
     dialog.exec();
     Prompter::install(nullptr);
-    return 0;
+    return CloseOnSignal::exitStatus(close.outcome());
 }

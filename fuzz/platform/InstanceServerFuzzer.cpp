@@ -2,6 +2,7 @@
 // same process, and checks what comes back.
 #include "InstanceServer.h"
 #include "RelayProtocol.h"
+#include "UniqueFd.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -63,14 +64,14 @@ bool sameCalls(const std::vector<RelayProtocol::Request>& a, const std::vector<R
     return true;
 }
 
-int connectTo(const QString& path)
+UniqueFd connectTo(const QString& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray native = path.toLocal8Bit();
     std::memcpy(address.sun_path, native.constData(), std::size_t(native.size()));
-    if (fd < 0 || ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    if (!fd.valid() || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         __builtin_trap();
     return fd;
 }
@@ -137,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     });
     if (!server.listen(folder.filePath(QStringLiteral("instance"))))
         __builtin_trap();
-    const int client = connectTo(server.socketPath());
+    UniqueFd connection = connectTo(server.socketPath());
+    const int client = connection.get();
 
     QByteArray replies;
     for (int at = 0; at < stream.size(); at += piece) {
@@ -154,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     QCoreApplication::processEvents();
     readAvailable(client, replies);
-    ::close(client);
+    connection.reset();
 
     // Every accepted request reached the handler once, in order; the sender got every answer
     // and nothing else.

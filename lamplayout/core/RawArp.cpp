@@ -2,7 +2,7 @@
 
 #include "CAdapterInfo.h"
 #include "Clock.h"
-#include "SocketFd.h"
+#include "UniqueFd.h"
 
 #include <arpa/inet.h>
 #include <linux/if_packet.h>
@@ -71,7 +71,7 @@ bool ask(const ArpQuery& query, QByteArray& mac)
     const unsigned ifindex = if_nametoindex(query.deviceName.toLocal8Bit().constData());
     if (ifindex == 0 || !adapters.findMac(query.deviceName, ourMac))
         return false;
-    SocketFd fd(::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ARP)));
+    const UniqueFd fd(::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ARP)));
     if (!fd.valid())
         return false;
     sockaddr_ll bindAddr{};

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -120,23 +121,24 @@ std::shared_ptr<RawNetworkHelper> RawNetworkHelper::start(QString* why)
         *why = QStringLiteral("no socket pair for the network helper: %1").arg(systemError(errno));
         return nullptr;
     }
+    UniqueFd windowSide(pair[0]);
+    UniqueFd helperSide(pair[1]);
     const pid_t window = ::getpid();
     const pid_t child = ::fork();
     if (child < 0) {
         *why = QStringLiteral("the network helper cannot be started: %1").arg(systemError(errno));
-        ::close(pair[0]);
-        ::close(pair[1]);
         return nullptr;
     }
     if (child == 0) {
-        ::close(pair[0]);
-        runHelper(pair[1], window);
+        windowSide.reset();
+        runHelper(helperSide.get(), window);
     }
-    ::close(pair[1]);
-    auto helper = std::make_shared<RawNetworkHelper>(pair[0], child);
+    helperSide.reset();
+    const int socket = windowSide.get();
+    auto helper = std::make_shared<RawNetworkHelper>(std::move(windowSide), child);
     QByteArray ready;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyTimeoutMs);
-    if (!receiveMessage(pair[0], ready, deadline, why))
+    if (!receiveMessage(socket, ready, deadline, why))
         return nullptr;
     if (ready.isEmpty() || ready.at(0) != '\1') {
         *why = QStringLiteral("the network helper cannot keep only its capabilities: %1")
@@ -146,7 +148,10 @@ std::shared_ptr<RawNetworkHelper> RawNetworkHelper::start(QString* why)
     return helper;
 }
 
-RawNetworkHelper::RawNetworkHelper(int socket, pid_t process) : m_socket(socket), m_process(process) {}
+RawNetworkHelper::RawNetworkHelper(UniqueFd socket, pid_t process)
+    : m_socket(std::move(socket)), m_process(process)
+{
+}
 
 RawNetworkHelper::~RawNetworkHelper()
 {

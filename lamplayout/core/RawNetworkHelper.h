@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SocketFd.h"
+#include "UniqueFd.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,7 +26,7 @@ public:
 
     // Over one end of a socket pair whose other end is served elsewhere (tests); `process`, when
     // not 0, is the child that serves it, reaped once it ended.
-    explicit RawNetworkHelper(int socket, pid_t process = 0);
+    explicit RawNetworkHelper(UniqueFd socket, pid_t process = 0);
     // Closes this side, which ends the helper.
     ~RawNetworkHelper();
     RawNetworkHelper(const RawNetworkHelper&) = delete;
@@ -43,7 +43,7 @@ private:
     bool giveUp(const QString& reason, QString* why);
 
     std::mutex m_lock; // one request at a time; guards everything below
-    SocketFd m_socket;
+    UniqueFd m_socket;
     pid_t m_process;
     QString m_brokenReason; // not empty once the connection was given up
 };

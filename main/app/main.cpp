@@ -1,6 +1,7 @@
 // Corvane, the main program.
 
 #include "CMainFrameFactory.h"
+#include "CloseSignal.h"
 #include "DevicePropertyPages.h"
 #include "FontFaceTable.h"
 #include "ProgramRestart.h"
@@ -32,6 +33,9 @@ Run runApplication(int& argc, char* argv[])
     RasterPainting::prepare();
     QApplication application(argc, argv);
     RasterPainting::settle();
+    // Read by the main frame from its creation on; until then, and once it is gone, a close
+    // signal ends the process as it would by default (nothing is loaded yet, or any more).
+    CloseSignal closeSignal;
     FontFaceTable::prepare(); // before any play worker makes the first font
     // Messages and timers of the user-interface thread (the output window, the previews).
     QueueDrainer drainer;
@@ -39,7 +43,7 @@ Run runApplication(int& argc, char* argv[])
     Prompter::install(&prompter);
     const DevicePropertyPages devicePages; // capture devices' controls open as a dialog
 
-    CMainFrameFactory frames(prompter);
+    CMainFrameFactory frames(prompter, &closeSignal);
     CTaviscoApp::Settings settings;
     settings.commandLine = QApplication::arguments().mid(1);
     CTaviscoApp app(frames, settings);
@@ -64,9 +68,14 @@ Run runApplication(int& argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts, so that every thread leaves the two signals to the signalfd.
+    CloseSignal::blockInThisProcess();
     // As started: the application takes its own options out of argv.
     const std::vector<std::string> arguments(argv, argv + argc);
     const Run run = runApplication(argc, argv);
+    // Nothing reads close signals any more: a process that waits for the opening time, and the
+    // program started again in its place, end by them as they would by default.
+    CloseSignal::unblockInThisThread();
     if (run.code != 0 || run.afterExit == CTaviscoApp::AfterExit::End)
         return run.code;
     if (run.afterExit == CTaviscoApp::AfterExit::StartAtOpenTime) {

@@ -1,5 +1,7 @@
 #include "CallTrace.h"
 
+#include "UniqueFd.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -30,17 +32,16 @@ void CallTrace::write(const char* function, const std::string& argument, const s
     const std::string line = formatLine(function, argument, static_cast<long>(::syscall(SYS_gettid)), result);
 
     std::lock_guard<std::mutex> lock(m_mutex);
-    const int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    const UniqueFd fd(::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+    if (!fd.valid())
         return; // tracing is a diagnostic: a trace file that cannot be opened must not disturb the caller
     std::size_t done = 0;
     while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+        const ssize_t n = ::write(fd.get(), line.data() + done, line.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
         done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
 }

@@ -1,9 +1,12 @@
 #include "CardFormatter.h"
+#include "CardLayout.h"
+#include "CloseOnSignal.h"
 #include "DmxAddressDialog.h"
 #include "LightDatCodec.h"
 #include "OptionStore.h"
 #include "PasswordDialog.h"
 #include "QuickListDialog.h"
+#include "RgbProgram.h"
 #include "ScheduleDialog.h"
 #include "SchedulePassword.h"
 #include "ScriptedPrompter.h"
@@ -12,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
@@ -25,6 +29,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -97,6 +103,20 @@ std::vector<RemovableDevice> noDevices()
 {
     return {};
 }
+
+// The quick list with what it needs, on a machine without removable drives.
+struct QuickListTool
+{
+    explicit QuickListTool(const QString& options) : store(options), password(store), dialog(dmx, password)
+    {
+        dialog.driveComboBox()->setLister(noDevices);
+    }
+
+    OptionStore store;
+    SchedulePassword password;
+    DmxSettings dmx;
+    QuickListDialog dialog;
+};
 
 } // namespace
 
@@ -353,11 +373,8 @@ TEST_F(DialogTest, ScheduleDialogReportsDamagedLampLibrary)
 
 TEST_F(DialogTest, QuickListAddsModifiesDeletesAndWrites)
 {
-    OptionStore store(m_dir.filePath("options.json"));
-    SchedulePassword password(store);
-    DmxSettings dmx;
-    QuickListDialog dialog(dmx, password);
-    dialog.driveComboBox()->setLister(noDevices);
+    QuickListTool tool(m_dir.filePath("options.json"));
+    QuickListDialog& dialog = tool.dialog;
     const QString a = program("a.rgb", 1);
     const QString b = program("b.rgb", 3);
     const QString c = program("c.rgb", 2);
@@ -426,4 +443,67 @@ TEST_F(DialogTest, FormatAsksFirstAndRunsTheFormatter)
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_EQ(messages().last(), QStringLiteral("格式化完成"));
     EXPECT_EQ(sector(volume, 0).mid(82, 8), QByteArray("FAT32   "));
+}
+
+// A close by signal asks nothing and shows no box: a write in progress is cancelled through
+// its run's cancel path, the card is left as the run says, and the tool closes once the run
+// has ended; the program's exit status tells a cancelled write from a finished one.
+TEST_F(DialogTest, ACloseBySignalCancelsTheWriteInProgressAndClosesTheTool)
+{
+    QuickListTool tool(m_dir.filePath("options.json"));
+    QuickListDialog& dialog = tool.dialog;
+    // Data of many of the writer's chunks, so that the close comes while they are written.
+    const QString big = program("big.rgb", 1 << 21);
+    RgbProgramLayout layout;
+    ASSERT_EQ(RgbProgram::readLayout(big, layout), ProgramError::None);
+    const qint64 dataSectors =
+        qint64((RgbProgram::dataLength(layout) + CardLayout::SectorSize - 1) / CardLayout::SectorSize);
+    ASSERT_GT(dataSectors * CardLayout::SectorSize, 8 * 1024 * 1024);
+    const QString image = m_dir.filePath("card.img");
+    ASSERT_TRUE(TestCardImage().create(image, std::uint64_t(CardLayout::FirstDataSector + dataSectors + 64)));
+    m_prompter.answerOpenFiles(QStringList{big});
+    dialog.addPrograms();
+    m_prompter.answerOpenFile(image);
+    child<QPushButton>(&dialog, "imageButton")->click();
+
+    CloseOnSignal close;
+    std::vector<WriteRunResult> ended;
+    QObject::connect(&dialog, &CardToolDialog::writeEnded,
+                     [&](const WriteRunResult& r) { ended.push_back(r); });
+    QSignalSpy closed(&dialog, &QDialog::finished);
+    dialog.write();
+    // The close comes once the card was changed: its header is written before the data.
+    QDeadlineTimer deadline(120000);
+    while (dialog.isWriting() && uchar(sector(image, CardLayout::HeaderSector)[15]) != 0xFF &&
+           !deadline.hasExpired())
+        std::this_thread::yield();
+    ASSERT_TRUE(dialog.isWriting()) << "the write ended before the close";
+    close.request();
+    EXPECT_TRUE(closed.isEmpty()) << "closed before its write ended";
+    ASSERT_TRUE(closed.wait(120000));
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_TRUE(ended[0].cancelled);
+    EXPECT_FALSE(ended[0].completed);
+    EXPECT_EQ(close.outcome(), CloseOnSignal::Outcome::Cancelled);
+    EXPECT_EQ(CloseOnSignal::exitStatus(close.outcome()), 2);
+    EXPECT_TRUE(messages().isEmpty()) << "no box while closing";
+    ASSERT_FALSE(ended[0].messages.empty());
+    EXPECT_EQ(ended[0].messages.back().text, QStringLiteral("写卡已取消，存储卡上的节目不完整"));
+    const QByteArray zeros(CardLayout::SectorSize, '\0');
+    EXPECT_EQ(sector(image, CardLayout::ZeroSector), zeros);
+    EXPECT_EQ(sector(image, CardLayout::FirstDataSector + dataSectors - 1), zeros)
+        << "the last chunk was written after the cancel";
+}
+
+// Without a write the tool closes at once, and the program ends as it does when closed.
+TEST_F(DialogTest, ACloseBySignalWithoutAWriteClosesTheToolAtOnce)
+{
+    QuickListTool tool(m_dir.filePath("options.json"));
+    QuickListDialog& dialog = tool.dialog;
+    QSignalSpy closed(&dialog, &QDialog::finished);
+    CloseOnSignal close;
+    close.request();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_EQ(close.outcome(), CloseOnSignal::Outcome::NoWrite);
+    EXPECT_EQ(CloseOnSignal::exitStatus(close.outcome()), 0);
 }

@@ -4,6 +4,7 @@
 #include "DXGraph.h"
 #include "MediaFixtures.h"
 #include "PrivateXServer.h"
+#include "XcbConnection.h"
 
 #include <QTemporaryDir>
 
@@ -20,11 +21,6 @@ namespace {
 
 const QSize kVideoScreen(320, 240);
 const QRect kDisplay(8, 6, 32, 24);
-
-struct XcbCloser
-{
-    void operator()(xcb_connection_t* connection) const { xcb_disconnect(connection); }
-};
 
 // Where an X window lies and whether it is on the screen; an empty rectangle for a
 // window that does not exist.
@@ -72,8 +68,8 @@ protected:
         bars.pattern = "smpte";
         m_clip = m_dir.filePath(QStringLiteral("bars.webm"));
         ASSERT_TRUE(MediaFixtures::writeClip(m_clip, bars));
-        m_x.reset(xcb_connect(m_server.name().constData(), nullptr));
-        ASSERT_FALSE(xcb_connection_has_error(m_x.get()));
+        m_x = XcbConnection::open(m_server.name(), &why);
+        ASSERT_TRUE(m_x.isOpen()) << why.toStdString();
     }
     void TearDown() override
     {
@@ -115,7 +111,7 @@ protected:
     QByteArray m_oldDisplay;
     QTemporaryDir m_dir;
     QString m_clip;
-    std::unique_ptr<xcb_connection_t, XcbCloser> m_x;
+    XcbConnection m_x;
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     QSize m_lastSize;

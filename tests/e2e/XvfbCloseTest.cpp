@@ -4,6 +4,7 @@
 #include "ProgramFile.h"
 #include "ReadOnlyFolder.h"
 #include "RelayProtocol.h"
+#include "UniqueFd.h"
 
 #include <gtest/gtest.h>
 
@@ -127,20 +128,21 @@ TEST_F(XvfbClose, ARelayedRequestsBoxNeitherOutlivesItsSenderNorKeepsATerminatio
 
     // An outside sender tells the program that the screen area changed; area.cfg cannot be
     // written, and the program says so in a box.
-    const int sender = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(sender, 0);
+    UniqueFd sender(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(sender.valid());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray path = QFile::encodeName(m_run.path(QStringLiteral("run/Corvane.socket")));
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::connect(sender.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     const QByteArray request = RelayProtocol::encodeRequest({0x608, 0, 0});
-    ASSERT_EQ(::send(sender, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_EQ(::send(sender.get(), request.constData(), size_t(request.size()), MSG_NOSIGNAL),
+              request.size());
     ASSERT_TRUE(m_run.waitFor([&] { return m_run.output().contains("area.cfg"); }))
         << m_run.output().toStdString();
 
     // The sender goes away while the box is open, and then the program is told to end.
-    ::close(sender);
+    sender.reset();
     EXPECT_TRUE(m_run.terminate());
     EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
 }

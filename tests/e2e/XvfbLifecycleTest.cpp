@@ -7,6 +7,7 @@
 #include "ProgramFile.h"
 #include "RWRegistry.h"
 #include "RelayProtocol.h"
+#include "UniqueFd.h"
 
 #include <gtest/gtest.h>
 
@@ -202,8 +203,8 @@ protected:
     // A window message relayed by an outside sender; the program's answer (its bytes).
     QByteArray relay(std::uint32_t message, std::uint32_t first, std::uint32_t second)
     {
-        const int sender = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (sender < 0)
+        const UniqueFd sender(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!sender.valid())
             return {};
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -211,14 +212,15 @@ protected:
         std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
         QByteArray reply;
         const QByteArray request = RelayProtocol::encodeRequest({message, first, second});
-        if (::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::send(sender, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+        if (::connect(sender.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::send(sender.get(), request.constData(), size_t(request.size()), MSG_NOSIGNAL) ==
+                request.size()) {
             m_run.waitFor(
                 [&] {
-                    pollfd readable{sender, POLLIN, 0};
+                    pollfd readable{sender.get(), POLLIN, 0};
                     if (::poll(&readable, 1, 0) == 1) {
                         char bytes[RelayProtocol::kReplySize];
-                        const ssize_t got = ::recv(sender, bytes, sizeof bytes, 0);
+                        const ssize_t got = ::recv(sender.get(), bytes, sizeof bytes, 0);
                         if (got <= 0)
                             return true;
                         reply.append(bytes, int(got));
@@ -227,7 +229,6 @@ protected:
                 },
                 std::chrono::seconds(60));
         }
-        ::close(sender);
         return reply;
     }
     // Resizes page 0 as an outside sender may: an edit of the program that no file holds.

@@ -2,6 +2,7 @@
 #include "InstanceServer.h"
 #include "RelayClient.h"
 #include "RelayGuard.h"
+#include "UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -159,12 +160,12 @@ TEST_F(Relay, ASenderThatGoesAwayWhileItsRequestWaitsInABoxGetsNoReplyAndOthersA
     start();
     InstanceServer* server = m_app->instanceServer();
     const QByteArray path = QFile::encodeName(server->socketPath());
-    const int sender = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(sender, 0);
+    const UniqueFd sender(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_TRUE(sender.valid());
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    ASSERT_EQ(::connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::connect(sender.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     int handled = 0;
     bool connectionGone = false;
@@ -174,7 +175,7 @@ TEST_F(Relay, ASenderThatGoesAwayWhileItsRequestWaitsInABoxGetsNoReplyAndOthersA
         // As an error box does: a nested event loop, during which the sender goes away and
         // its connection is freed.
         QPointer<QLocalSocket> connection = server->findChild<QLocalSocket*>();
-        ::shutdown(sender, SHUT_RDWR);
+        ::shutdown(sender.get(), SHUT_RDWR);
         QEventLoop box;
         QDeadlineTimer deadline(30000);
         while (connection && !deadline.hasExpired()) {
@@ -185,11 +186,11 @@ TEST_F(Relay, ASenderThatGoesAwayWhileItsRequestWaitsInABoxGetsNoReplyAndOthersA
         return 0;
     });
     const QByteArray request = RelayProtocol::encodeRequest({0x608, 0, 0});
-    ASSERT_EQ(::send(sender, request.constData(), size_t(request.size()), MSG_NOSIGNAL), request.size());
+    ASSERT_EQ(::send(sender.get(), request.constData(), size_t(request.size()), MSG_NOSIGNAL),
+              request.size());
     QDeadlineTimer deadline(30000);
     while (handled == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    ::close(sender);
     ASSERT_EQ(handled, 1);
     EXPECT_TRUE(connectionGone) << "the sender's connection outlived the box";
 

@@ -5,6 +5,8 @@
 //   FRAME <hex>     a captured frame, whole
 //   PAYLOAD <hex>   a payload the kernel delivered to the socket (so both checksums held)
 //   REPLIED         a probe was answered
+#include "UniqueFd.h"
+
 #include <pcap/pcap.h>
 
 #include <arpa/inet.h>
@@ -67,12 +69,12 @@ int main(int argc, char** argv)
     pcap_freecode(&filter);
     pcap_setnonblock(capture, 1, errbuf);
 
-    const int udp = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const UniqueFd udp(::socket(AF_INET, SOCK_DGRAM, 0));
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(1936);
     local.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (udp < 0 || ::bind(udp, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+    if (!udp.valid() || ::bind(udp.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         std::perror("udp socket");
         return 3;
     }
@@ -84,7 +86,7 @@ int main(int argc, char** argv)
     int payloads = 0;
     while ((frames < count || payloads < count || (reply && replies == 0)) &&
            std::chrono::steady_clock::now() < deadline) {
-        pollfd fds[2] = {{pcap_get_selectable_fd(capture), POLLIN, 0}, {udp, POLLIN, 0}};
+        pollfd fds[2] = {{pcap_get_selectable_fd(capture), POLLIN, 0}, {udp.get(), POLLIN, 0}};
         ::poll(fds, 2, 100);
         pcap_pkthdr* header = nullptr;
         const u_char* data = nullptr;
@@ -102,13 +104,12 @@ int main(int argc, char** argv)
         }
         unsigned char buffer[4096];
         ssize_t got = 0;
-        while ((got = ::recv(udp, buffer, sizeof buffer, MSG_DONTWAIT)) >= 0) {
+        while ((got = ::recv(udp.get(), buffer, sizeof buffer, MSG_DONTWAIT)) >= 0) {
             std::printf("PAYLOAD %s\n", hex(buffer, static_cast<std::size_t>(got)).c_str());
             ++payloads;
         }
     }
     std::fflush(stdout);
-    ::close(udp);
     pcap_close(capture);
     return frames >= count && payloads >= count && (!reply || replies > 0) ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -50,15 +52,14 @@ inline QList<qint64> children(qint64 pid)
 // True once the process has ended (whoever reaps it), waiting at most `ms`.
 inline bool endsWithin(qint64 pid, int ms)
 {
-    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
-    if (fd < 0)
+    const UniqueFd fd(int(::syscall(SYS_pidfd_open, pid_t(pid), 0)));
+    if (!fd.valid())
         return errno == ESRCH;
-    pollfd ended{fd, POLLIN, 0};
+    pollfd ended{fd.get(), POLLIN, 0};
     int ready = -1;
     do
         ready = ::poll(&ended, 1, ms);
     while (ready < 0 && errno == EINTR);
-    ::close(fd);
     return ready > 0;
 }
 

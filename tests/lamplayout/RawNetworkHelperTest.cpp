@@ -271,9 +271,9 @@ public:
     {
         int pair[2];
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
-        m_helperSide = pair[1];
-        helper = std::make_shared<RawNetworkHelper>(pair[0]);
-        m_thread = std::thread([this] { m_server.serve(m_helperSide); });
+        m_helperSide.reset(pair[1]);
+        helper = std::make_shared<RawNetworkHelper>(UniqueFd(pair[0]));
+        m_thread = std::thread([this] { m_server.serve(m_helperSide.get()); });
     }
     ~HelperPair()
     {
@@ -284,9 +284,9 @@ public:
     void endServing()
     {
         if (m_thread.joinable()) {
-            ::shutdown(m_helperSide, SHUT_RDWR);
+            ::shutdown(m_helperSide.get(), SHUT_RDWR);
             m_thread.join();
-            ::close(m_helperSide);
+            m_helperSide.reset();
         }
     }
 
@@ -294,7 +294,7 @@ public:
 
 private:
     RawNetworkServer m_server;
-    int m_helperSide = -1;
+    UniqueFd m_helperSide;
     std::thread m_thread;
 };
 
@@ -367,7 +367,8 @@ TEST(HelperCaptureBackend, AGoneOrSilentHelperFailsWithItsReason)
     }
     int pair[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
-    RawNetworkHelper silent(pair[0]);
+    const UniqueFd helperSide(pair[1]);
+    RawNetworkHelper silent{UniqueFd(pair[0])};
     QByteArray answer;
     QString why;
     EXPECT_FALSE(silent.exchange(bytes({4, 1, 0, 0, 0}), answer, 20, &why));
@@ -377,7 +378,6 @@ TEST(HelperCaptureBackend, AGoneOrSilentHelperFailsWithItsReason)
     EXPECT_FALSE(silent.exchange(bytes({4, 1, 0, 0, 0}), answer, 60000, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("did not answer in time"))) << why.toStdString();
     char buffer[16];
-    EXPECT_EQ(::recv(pair[1], buffer, sizeof buffer, 0), 5) << "the first question";
-    EXPECT_EQ(::recv(pair[1], buffer, sizeof buffer, 0), 0) << "then the end";
-    ::close(pair[1]);
+    EXPECT_EQ(::recv(helperSide.get(), buffer, sizeof buffer, 0), 5) << "the first question";
+    EXPECT_EQ(::recv(helperSide.get(), buffer, sizeof buffer, 0), 0) << "then the end";
 }

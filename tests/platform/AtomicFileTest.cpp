@@ -5,6 +5,7 @@
 #include "PlatformTestSupport.h"
 #include "ProfileFile.h"
 #include "TrustedLinks.h"
+#include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,16 +128,16 @@ TEST_F(AtomicFileTest, ATemporaryFileOfAKilledSaveGoesAtTheNextSave)
     ASSERT_TRUE(put(path(".program.pro.saving-killed"), "half"));
     ASSERT_TRUE(put(path(".program.pro.saving-running"), "busy"));
     ASSERT_TRUE(put(path(".other.pro.saving-killed"), "not ours"));
-    const int running = ::open(QFile::encodeName(path(".program.pro.saving-running")).constData(), O_RDONLY);
-    ASSERT_GE(running, 0);
-    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+    const UniqueFd running(
+        ::open(QFile::encodeName(path(".program.pro.saving-running")).constData(), O_RDONLY));
+    ASSERT_TRUE(running.valid());
+    ASSERT_EQ(::flock(running.get(), LOCK_EX), 0);
 
     EXPECT_TRUE(writeFileAtomically(path(), "saved"));
     EXPECT_EQ(contents(path()), QByteArray("saved"));
     QStringList left = others(m_dir.path(), QStringLiteral("program.pro"));
     left.sort();
     EXPECT_EQ(left, (QStringList{".other.pro.saving-killed", ".program.pro.saving-running"}));
-    ::close(running);
 }
 
 TEST_F(AtomicFileTest, ALinkIsFollowed)

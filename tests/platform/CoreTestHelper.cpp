@@ -13,17 +13,25 @@
 //                                         "<status> <result>" or "unreachable"
 //   save <file> <text> shared|private     saves the text atomically; exits 0, or
 //                                         20 with the reason on standard error
+//   close-signal heard|unheard|early      reads SIGTERM and SIGINT as close requests and
+//                                         prints "listening"; heard: prints "close <signal>"
+//                                         and exits 0 at the first; unheard: nothing takes
+//                                         them; early: as heard, SIGTERM sent before
 #include "AtomicFile.h"
+#include "CloseSignal.h"
 #include "RelayClient.h"
 #include "SingleInstance.h"
+#include "UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -41,6 +49,9 @@ bool writeText(const QString& path, const QString& text)
 
 int main(int argc, char** argv)
 {
+    const bool closeSignals = argc == 3 && std::strcmp(argv[1], "close-signal") == 0;
+    if (closeSignals)
+        CloseSignal::blockInThisProcess(); // before any thread starts, as the programs do
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty())
@@ -76,8 +87,10 @@ int main(int argc, char** argv)
     }
     if (command == QLatin1String("hold") && args.size() == 3) {
         const QByteArray path = QFile::encodeName(args.at(1));
+        std::vector<UniqueFd> held;
         for (int i = 0; i < args.at(2).toInt(); ++i) {
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            held.emplace_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            const int fd = held.back().get();
             sockaddr_un address{};
             address.sun_family = AF_UNIX;
             std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
@@ -104,6 +117,20 @@ int main(int argc, char** argv)
             return 0;
         fprintf(stderr, "%s\n", qPrintable(error));
         return 20;
+    }
+    if (closeSignals) {
+        if (args.at(1) == QLatin1String("early"))
+            ::raise(SIGTERM);
+        CloseSignal signal;
+        if (args.at(1) != QLatin1String("unheard"))
+            QObject::connect(&signal, &CloseSignal::requested, &app, [](int number) {
+                std::printf("close %d\n", number);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        std::printf("listening\n");
+        std::fflush(stdout);
+        return app.exec();
     }
     return 100;
 }

@@ -4,6 +4,7 @@
 #include "PlatformTestSupport.h"
 #include "RelayProtocol.h"
 #include "RuntimeFolder.h"
+#include "UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,22 +53,18 @@ int runHelperServing(const QStringList& arguments)
     return child->exitCode().value_or(-1);
 }
 
-// A connection to the socket at `path` from this process; -1 when none could be made (errno
+// A connection to the socket at `path` from this process; none when none could be made (errno
 // says why).
-int connectTo(const QByteArray& path)
+UniqueFd connectTo(const QByteArray& path)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd.valid())
+        return fd;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        return -1;
-    }
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        fd.reset(); // keeps errno
     return fd;
 }
 
@@ -233,11 +230,8 @@ TEST_F(SingleInstanceTest, ASenderThatNeverReadsItsRepliesIsDisconnected)
     constexpr int kRequests = 400000;
     const QByteArray path = QFile::encodeName(first.socketPath());
     auto sender = std::async(std::launch::async, [path] {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
-        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        const UniqueFd fd = connectTo(path);
+        if (!fd.valid())
             return -1;
         const QByteArray request = RelayProtocol::encodeRequest({0x608, 0, 0});
         QByteArray burst;
@@ -245,12 +239,11 @@ TEST_F(SingleInstanceTest, ASenderThatNeverReadsItsRepliesIsDisconnected)
             burst += request;
         int sent = 0;
         while (sent < kRequests) {
-            if (::send(fd, burst.constData(), static_cast<size_t>(burst.size()), MSG_NOSIGNAL) !=
+            if (::send(fd.get(), burst.constData(), static_cast<size_t>(burst.size()), MSG_NOSIGNAL) !=
                 burst.size())
                 break; // disconnected by the server
             sent += 1000;
         }
-        ::close(fd);
         return sent;
     });
     QDeadlineTimer deadline(std::chrono::seconds(120));
@@ -292,26 +285,25 @@ TEST_F(SingleInstanceTest, ConnectionsPastAPeersLimitAreRefusedAndTheListenerSta
     first.server()->setRelay({0x4D2}, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 7; });
     first.server()->setMaxConnectionsPerPeer(3);
 
-    std::vector<int> clients;
+    std::vector<UniqueFd> clients;
     for (int i = 0; i < 6; ++i) {
         clients.push_back(connectTo(QFile::encodeName(first.socketPath())));
-        ASSERT_GE(clients.back(), 0);
+        ASSERT_TRUE(clients.back().valid());
     }
     ASSERT_TRUE(serveUntil([&] { return first.server()->refusedConnections() == 3; }));
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(closedByServer(clients[std::size_t(i)]), i >= 3) << i;
+        EXPECT_EQ(closedByServer(clients[std::size_t(i)].get()), i >= 3) << i;
     EXPECT_TRUE(QFile::exists(first.socketPath()));
 
     // A connection within the limit is served.
     const QByteArray request = RelayProtocol::encodeRequest({0x4D2, 0, 0});
-    ASSERT_EQ(::send(clients[0], request.constData(), std::size_t(request.size()), MSG_NOSIGNAL),
+    ASSERT_EQ(::send(clients[0].get(), request.constData(), std::size_t(request.size()), MSG_NOSIGNAL),
               request.size());
     char reply[64];
     ssize_t got = 0;
     ASSERT_TRUE(serveUntil(
-        [&] { return got > 0 || (got = ::recv(clients[0], reply, sizeof reply, MSG_DONTWAIT)) > 0; }));
-    for (const int fd : clients)
-        ::close(fd);
+        [&] { return got > 0 || (got = ::recv(clients[0].get(), reply, sizeof reply, MSG_DONTWAIT)) > 0; }));
+    clients.clear();
 
     const QString out = folder() + QStringLiteral("/reply");
     ASSERT_EQ(runHelperServing({QStringLiteral("send"), first.socketPath(), out, QStringLiteral("0x4D2"),
@@ -337,17 +329,17 @@ TEST_F(SingleInstanceTest, RunningOutOfDescriptorsPausesAcceptingAndKeepsTheList
     lowered.rlim_cur = rlim_t(openDescriptors() + 8);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
     // Every descriptor left goes to a waiting connection; the server has none to accept with.
-    std::vector<int> clients;
-    int fd = -1;
-    while (clients.size() < 64 && (fd = connectTo(path)) >= 0)
-        clients.push_back(fd);
+    std::vector<UniqueFd> clients;
+    UniqueFd fd;
+    while (clients.size() < 64 && (fd = connectTo(path)).valid())
+        clients.push_back(std::move(fd));
     const int lastError = errno;
     const bool paused = serveUntil([&] { return first.server()->acceptFailures() > 0; });
     const bool socketStayed = QFile::exists(first.socketPath());
-    for (const int client : clients)
-        ::close(client);
+    const bool connected = !clients.empty();
+    clients.clear();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
-    ASSERT_FALSE(clients.empty());
+    ASSERT_TRUE(connected);
     ASSERT_EQ(lastError, EMFILE);
     EXPECT_TRUE(paused);
     EXPECT_TRUE(socketStayed);
@@ -393,8 +385,8 @@ TEST_F(SingleInstanceTest, NothingASenderSentAfterAMalformedFrameIsServed)
     for (const auto& c : cases) {
         SingleInstance first(QStringLiteral("Corvane"), folder());
         ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
-        const int client = connectTo(QFile::encodeName(first.socketPath()));
-        ASSERT_GE(client, 0);
+        const UniqueFd client = connectTo(QFile::encodeName(first.socketPath()));
+        ASSERT_TRUE(client.valid());
         std::vector<std::uint32_t> handled;
         first.server()->setRelay({0x4D2, 0x4D3}, [&](std::uint32_t message, std::uint32_t, std::uint32_t) {
             handled.push_back(message);
@@ -405,25 +397,25 @@ TEST_F(SingleInstanceTest, NothingASenderSentAfterAMalformedFrameIsServed)
                 bool read = false;
                 if (socket)
                     QObject::connect(socket, &QLocalSocket::readyRead, socket, [&read] { read = true; });
-                ::send(client, c.duringBox.constData(), std::size_t(c.duringBox.size()), MSG_NOSIGNAL);
+                ::send(client.get(), c.duringBox.constData(), std::size_t(c.duringBox.size()), MSG_NOSIGNAL);
                 EXPECT_TRUE(socket && serveUntil([&] { return read; })) << c.name;
             }
             return 7;
         });
         const QByteArray sent = openBox + malformedStart;
-        ASSERT_EQ(::send(client, sent.constData(), std::size_t(sent.size()), MSG_NOSIGNAL), sent.size());
+        ASSERT_EQ(::send(client.get(), sent.constData(), std::size_t(sent.size()), MSG_NOSIGNAL),
+                  sent.size());
 
         QByteArray replies;
         bool closed = false;
         ASSERT_TRUE(serveUntil([&] {
             char chunk[64];
-            const ssize_t got = ::recv(client, chunk, sizeof chunk, MSG_DONTWAIT);
+            const ssize_t got = ::recv(client.get(), chunk, sizeof chunk, MSG_DONTWAIT);
             if (got > 0)
                 replies.append(chunk, int(got));
             closed = got == 0;
             return closed;
         })) << c.name;
-        ::close(client);
         EXPECT_EQ(replies.toHex().toStdString(), expected.toHex().toStdString()) << c.name;
         EXPECT_EQ(handled, std::vector<std::uint32_t>{0x4D2}) << c.name;
     }
@@ -552,12 +544,7 @@ protected:
             return 7;
         });
         m_opener = connectTo(QFile::encodeName(server()->socketPath()));
-        ASSERT_GE(m_opener, 0);
-    }
-    void TearDown() override
-    {
-        if (m_opener >= 0)
-            ::close(m_opener);
+        ASSERT_TRUE(m_opener.valid());
     }
 
     InstanceServer* server() const { return m_first->server(); }
@@ -565,9 +552,9 @@ protected:
     bool openBox(std::function<bool()> duringBox)
     {
         m_duringBox = std::move(duringBox);
-        if (!sendWhole(m_opener, RelayProtocol::encodeRequest({0x4D2, 0, 0})))
+        if (!sendWhole(m_opener.get(), RelayProtocol::encodeRequest({0x4D2, 0, 0})))
             return false;
-        return receive(m_opener, 1);
+        return receive(m_opener.get(), 1);
     }
     // Waits until `count` more replies arrived on `fd`.
     bool receive(int fd, int count)
@@ -585,7 +572,7 @@ protected:
     std::unique_ptr<SingleInstance> m_first;
     std::function<bool()> m_duringBox;
     std::map<std::uint32_t, int> m_handled;
-    int m_opener = -1;
+    UniqueFd m_opener;
 };
 
 } // namespace
@@ -597,28 +584,27 @@ TEST_F(RelayUnderABox, WhatAGoneSenderLeftIsDropped)
     constexpr int kSenders = 8;
     constexpr int kEach = 1000;
     const QByteArray path = QFile::encodeName(server()->socketPath());
-    std::vector<int> senders;
+    std::vector<UniqueFd> senders;
     bool left = false;
     ASSERT_TRUE(openBox([&] {
-        if (senders.empty()) {
+        if (!left && senders.empty()) {
             for (int i = 0; i < kSenders; ++i) {
                 senders.push_back(connectTo(path));
-                if (senders.back() < 0 || !sendWhole(senders.back(), requests(0x4D3, kEach)))
+                if (!senders.back().valid() || !sendWhole(senders.back().get(), requests(0x4D3, kEach)))
                     ADD_FAILURE() << "sender " << i << " could not send";
             }
         }
         // Once the server has read what they sent, they go.
         if (!left && server()->waitingRequests() == kSenders * kEach) {
-            for (const int fd : senders)
-                ::close(fd);
+            senders.clear();
             left = true;
         }
         // The server has seen them go.
         return left && server()->openConnections() == 1 && server()->waitingRequests() == 0;
     }));
     // The opener's next request is answered after everything that waited before it.
-    ASSERT_TRUE(sendWhole(m_opener, RelayProtocol::encodeRequest({0x4D3, 0, 0})));
-    ASSERT_TRUE(receive(m_opener, 1));
+    ASSERT_TRUE(sendWhole(m_opener.get(), RelayProtocol::encodeRequest({0x4D3, 0, 0})));
+    ASSERT_TRUE(receive(m_opener.get(), 1));
     EXPECT_EQ(m_handled[0x4D3], 1) << "requests of senders that went away were served";
 }
 
@@ -632,7 +618,7 @@ TEST_F(RelayUnderABox, WhatWaitsOverAllConnectionsIsBounded)
     constexpr int kBound = 1024 * 1024;
     server()->setMaxWaitingBytes(kBound);
     const QByteArray path = QFile::encodeName(server()->socketPath());
-    std::vector<int> senders;
+    std::vector<UniqueFd> senders;
     std::vector<std::future<bool>> sent;
     int dropped = 0;
     qint64 waitingBytes = 0;
@@ -640,7 +626,7 @@ TEST_F(RelayUnderABox, WhatWaitsOverAllConnectionsIsBounded)
         if (senders.empty()) {
             for (int i = 0; i < kSenders; ++i) {
                 senders.push_back(connectTo(path));
-                const int fd = senders.back();
+                const int fd = senders.back().get();
                 sent.push_back(std::async(std::launch::async, [fd, &burst] { return sendWhole(fd, burst); }));
             }
         }
@@ -654,8 +640,7 @@ TEST_F(RelayUnderABox, WhatWaitsOverAllConnectionsIsBounded)
     }));
     for (auto& s : sent)
         s.get();
-    for (const int fd : senders)
-        ::close(fd);
+    senders.clear();
     EXPECT_GE(dropped, 3);
     EXPECT_LE(waitingBytes, kBound);
 }
@@ -666,13 +651,13 @@ TEST_F(RelayUnderABox, TheServingAfterABoxLetsACloseIn)
 {
     constexpr int kWaiting = 2000;
     const QByteArray path = QFile::encodeName(server()->socketPath());
-    const int sender = connectTo(path);
-    ASSERT_GE(sender, 0);
+    const UniqueFd sender = connectTo(path);
+    ASSERT_TRUE(sender.valid());
     int handledWhenTheLoopRan = -1;
     ASSERT_TRUE(openBox([&] {
         if (handledWhenTheLoopRan == -1) {
             handledWhenTheLoopRan = -2;
-            EXPECT_TRUE(sendWhole(sender, requests(0x4D3, kWaiting)));
+            EXPECT_TRUE(sendWhole(sender.get(), requests(0x4D3, kWaiting)));
         }
         if (server()->waitingRequests() < kWaiting)
             return false;
@@ -686,8 +671,7 @@ TEST_F(RelayUnderABox, TheServingAfterABoxLetsACloseIn)
         }
         return true;
     }));
-    ASSERT_TRUE(receive(sender, kWaiting));
-    ::close(sender);
+    ASSERT_TRUE(receive(sender.get(), kWaiting));
     EXPECT_GE(handledWhenTheLoopRan, 0);
     EXPECT_LT(handledWhenTheLoopRan, kWaiting) << "every waiting request was served before the close";
     EXPECT_EQ(m_handled[0x4D3], handledWhenTheLoopRan) << "served after the close";
@@ -732,13 +716,12 @@ TEST_F(SingleInstanceTest, ConnectionsAreBoundedAsAWholeWellUnderTheDescriptorLi
                server->openConnections() + server->refusedConnections() == kProcesses * 16;
     });
     // What a close needs to save its files is still there.
-    std::vector<int> files;
+    std::vector<UniqueFd> files;
     for (int i = 0; i < 16; ++i)
-        files.push_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-    const bool filesOpened = std::all_of(files.begin(), files.end(), [](int fd) { return fd >= 0; });
-    for (const int fd : files)
-        if (fd >= 0)
-            ::close(fd);
+        files.emplace_back(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const bool filesOpened =
+        std::all_of(files.begin(), files.end(), [](const UniqueFd& fd) { return fd.valid(); });
+    files.clear();
     const int open = server->openConnections();
     const int limit = server->connectionLimit();
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);

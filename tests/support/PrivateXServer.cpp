@@ -1,5 +1,7 @@
 #include "PrivateXServer.h"
 
+#include "XcbConnection.h"
+
 #include <QColor>
 #include <QFileInfo>
 
@@ -25,18 +27,14 @@ template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, FreeReply<Repl
 
 struct PrivateXServer::Connection
 {
-    xcb_connection_t* connection = nullptr;
+    XcbConnection connection;
     xcb_screen_t* screen = nullptr;
 
-    ~Connection()
-    {
-        if (connection)
-            xcb_disconnect(connection);
-    }
     // Waits until the server has handled every request sent so far.
     void sync()
     {
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+        xcb_connection_t* c = connection.get();
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
 };
 
@@ -80,18 +78,16 @@ bool PrivateXServer::start(const QSize& size, QString* why)
     }
     m_name = ':' + number.trimmed();
     m_connection = std::make_unique<Connection>();
-    m_connection->connection = xcb_connect(m_name.constData(), nullptr);
-    if (xcb_connection_has_error(m_connection->connection)) {
-        *why = QStringLiteral("cannot connect to ") + QString::fromLatin1(m_name);
+    m_connection->connection = XcbConnection::open(m_name, why);
+    if (!m_connection->connection)
         return false;
-    }
-    m_connection->screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection->connection)).data;
+    m_connection->screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection->connection.get())).data;
     return true;
 }
 
 std::uint32_t PrivateXServer::showPicture(const QRect& rect, const QImage& picture, std::uint32_t parent)
 {
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     const xcb_screen_t* screen = m_connection->screen;
     const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
@@ -133,13 +129,13 @@ std::uint32_t PrivateXServer::showColour(const QRect& rect, std::uint32_t rgb, s
 
 void PrivateXServer::destroyWindow(std::uint32_t window)
 {
-    xcb_destroy_window(m_connection->connection, window);
+    xcb_destroy_window(m_connection->connection.get(), window);
     m_connection->sync();
 }
 
 QImage PrivateXServer::grab(const QRect& rect)
 {
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     ReplyPtr<xcb_get_image_reply_t> reply(xcb_get_image_reply(
         c,
         xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, m_connection->screen->root, std::int16_t(rect.x()),
@@ -159,7 +155,7 @@ QImage PrivateXServer::grab(const QRect& rect)
 
 std::uint32_t PrivateXServer::atom(const char* name, bool create)
 {
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     ReplyPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, create ? 0 : 1, std::uint16_t(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
@@ -167,7 +163,7 @@ std::uint32_t PrivateXServer::atom(const char* name, bool create)
 
 void PrivateXServer::setClientList(const std::vector<std::uint32_t>& windows)
 {
-    xcb_change_property(m_connection->connection, XCB_PROP_MODE_REPLACE, m_connection->screen->root,
+    xcb_change_property(m_connection->connection.get(), XCB_PROP_MODE_REPLACE, m_connection->screen->root,
                         atom("_NET_CLIENT_LIST", true), XCB_ATOM_WINDOW, 32, std::uint32_t(windows.size()),
                         windows.data());
     m_connection->sync();
@@ -175,7 +171,7 @@ void PrivateXServer::setClientList(const std::vector<std::uint32_t>& windows)
 
 qint64 PrivateXServer::processIdUnder(std::uint32_t ancestor)
 {
-    xcb_connection_t* c = m_connection->connection;
+    xcb_connection_t* c = m_connection->connection.get();
     const std::uint32_t pidAtom = atom("_NET_WM_PID", false);
     if (pidAtom == XCB_ATOM_NONE)
         return 0;

@@ -9,6 +9,7 @@
 #include "CSetTimerDlg.h"
 #include "CSoftwareSetDlg.h"
 #include "CToolFrm.h"
+#include "CloseSignal.h"
 #include "FrameCommands.h"
 #include "FrameController.h"
 #include "FrameLog.h"
@@ -27,7 +28,6 @@
 #include "RWRegistry.h"
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
-#include "TerminationSignal.h"
 #include "X11Desktop.h"
 
 #include <QAction>
@@ -163,8 +163,6 @@ bool CMainFrame::OnCreate()
     setStatusBar(m_statusBar);
     createMenu();
     registerHotKeys();
-    auto* termination = new TerminationSignal(this);
-    connect(termination, &TerminationSignal::requested, this, [this] { onTerminationRequested(); });
 
     if (m_controller->OnCreate()) {
         createOutputWindow();
@@ -546,6 +544,11 @@ void CMainFrame::show()
 {
     m_starting = false;
     QMainWindow::show();
+}
+
+void CMainFrame::listenForClose(CloseSignal& signal)
+{
+    connect(&signal, &CloseSignal::requested, this, [this] { onTerminationRequested(); });
 }
 
 void CMainFrame::onTerminationRequested()

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CMyStatusBar;
+class CloseSignal;
 class CMyToolBar;
 class CSetRecordDlg;
 class CSoftwareSetDlg;
@@ -45,6 +46,10 @@ public:
                std::unique_ptr<PowerCommands> power = nullptr);
     ~CMainFrame() override;
 
+    // From now on a close asked for by signal (SIGTERM, SIGINT) closes the frame through its
+    // close sequence, asking no question; before the first show() it ends start-up. Called
+    // before OnCreate(), so that the welcome box does not keep the program from closing.
+    void listenForClose(CloseSignal& signal);
     // Creation in its fixed order; false only when the tool bar or status bar failed.
     bool OnCreate();
     FrameController& controller() { return *m_controller; }

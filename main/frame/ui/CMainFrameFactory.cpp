@@ -10,6 +10,8 @@ std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTa
                                                            const QStringList& commandLine)
 {
     auto frame = std::make_unique<CMainFrame>(app, document, m_prompter);
+    if (m_closeSignal)
+        frame->listenForClose(*m_closeSignal);
     if (!frame->OnCreate())
         return nullptr;
     // The view's first update loads the automatic program; a program file named on the

@@ -1,0 +1,3 @@
+#include "SorbeckLog.h"
+
+Q_LOGGING_CATEGORY(lcSorbeckClose, "sorbeck.close", QtInfoMsg)
