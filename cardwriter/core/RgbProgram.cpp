@@ -1,6 +1,7 @@
 #include "RgbProgram.h"
 
 #include "CardLayout.h"
+#include "RegularFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -209,11 +210,15 @@ float RgbLampRecord::gammaFromByte(std::uint8_t value)
 
 namespace RgbProgram {
 
-ProgramKind checkProgramKind(const QString& path)
+ProgramKind checkProgramKind(const QString& path, QString* why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const RegularFile::Result opened = RegularFile::open(path, MaxFileBytes, file);
+    if (!opened.ok()) {
+        if (why)
+            *why = opened.error;
         return ProgramKind::Missing;
+    }
     const QByteArray magic = file.read(4);
     if (magic == "RGB0")
         return ProgramKind::Plain;
@@ -276,12 +281,16 @@ ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProg
     return ProgramError::None;
 }
 
-ProgramError readLayout(const QString& path, RgbProgramLayout& out)
+ProgramError readLayout(const QString& path, RgbProgramLayout& out, QString* why)
 {
     out = RgbProgramLayout();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    const RegularFile::Result opened = RegularFile::open(path, MaxFileBytes, file);
+    if (!opened.ok()) {
+        if (why)
+            *why = opened.error;
         return ProgramError::CannotOpen;
+    }
     // Read only as far as the counts reach: the fixed part, the port table with the
     // lamp record count, then the lamp records.
     QByteArray head = file.read(RgbProgramLayout::FixedHeaderSize);

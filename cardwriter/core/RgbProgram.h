@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 // One lamp type as a .rgb program file carries it (an 80-byte record, one byte per field).
@@ -79,14 +80,22 @@ struct PortGeometry
 
 namespace RgbProgram {
 
-// Magic of the first four bytes: "RGB0" plain, "RZIP" compressed, else Missing.
-ProgramKind checkProgramKind(const QString& path);
+// Program files are opened only as regular files (a FIFO or a device in a program's place
+// is refused, never waited for). Only the head is read, as far as its counts reach; the
+// frames are mapped, not read, and what they convert to must fit the card's 32-bit
+// lengths, so a program file may be as large as the file system lets it be.
+constexpr qint64 MaxFileBytes = std::numeric_limits<qint64>::max();
+
+// Magic of the first four bytes: "RGB0" plain, "RZIP" compressed, else Missing (with the
+// reason, naming the file, in `why` when it cannot be opened).
+ProgramKind checkProgramKind(const QString& path, QString* why = nullptr);
 
 // Parses the head of a program (everything before the frames). `head` holds the first
 // bytes of the file, `fileSize` its whole length. Every count and index is checked.
 ProgramError parseLayout(const QByteArray& head, std::uint64_t fileSize, RgbProgramLayout& out);
-// Reads and parses a program file's head.
-ProgramError readLayout(const QString& path, RgbProgramLayout& out);
+// Reads and parses a program file's head; CannotOpen with the reason, naming the file, in
+// `why`.
+ProgramError readLayout(const QString& path, RgbProgramLayout& out, QString* why = nullptr);
 
 // The port-table block: 3D (32 bits), n (16 bits), each port's dots (16 bits), big-endian.
 QByteArray portTableBlock(const RgbProgramLayout& layout);

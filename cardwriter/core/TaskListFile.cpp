@@ -1,8 +1,7 @@
 #include "TaskListFile.h"
 
 #include "ArchiveReader.h"
-
-#include <QFile>
+#include "RegularFile.h"
 
 #include <cmath>
 
@@ -74,13 +73,13 @@ ReadResult decode(const QByteArray& bytes)
 
 ReadResult read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFile::Result file = RegularFile::read(path, MaxFileBytes);
+    if (!file.ok()) {
         ReadResult result;
-        result.error = file.errorString();
+        result.error = file.error;
         return result;
     }
-    return decode(file.readAll());
+    return decode(file.bytes);
 }
 
 } // namespace TaskListFile

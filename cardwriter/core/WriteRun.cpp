@@ -4,6 +4,7 @@
 #include "CardLayout.h"
 #include "CardVolume.h"
 #include "CardWriter.h"
+#include "RegularFile.h"
 #include "RgbProgram.h"
 
 #include <QFile>
@@ -67,6 +68,11 @@ QString WriteRun::invalidProgramText() const
 {
     return m_options.source == Source::Schedule ? QStringLiteral("不是有效档案 ")
                                                 : QStringLiteral("不是有效文件");
+}
+
+void WriteRun::invalidProgram(const QString& path, const QString& why)
+{
+    error(invalidProgramText() + QLatin1Char('\n') + (why.isEmpty() ? path : why));
 }
 
 void WriteRun::error(const QString& text)
@@ -188,17 +194,18 @@ bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffse
         entry.start = task.start;
         entry.end = task.end;
         entry.startAddress = static_cast<std::uint32_t>(counter * CardLayout::SectorSize);
-        planned.kind = RgbProgram::checkProgramKind(task.path);
+        QString why;
+        planned.kind = RgbProgram::checkProgramKind(task.path, &why);
         // A program that cannot be read (missing, unreadable, not a program) stops the
         // run here, before the first byte reaches the card.
         if (planned.kind == ProgramKind::Missing) {
-            error(invalidProgramText());
+            invalidProgram(task.path, why);
             return false;
         }
         if (planned.kind == ProgramKind::Plain) {
             // A plain program that cannot be read whole stops the run before any write.
-            if (RgbProgram::readLayout(task.path, planned.layout) != ProgramError::None) {
-                error(invalidProgramText());
+            if (RgbProgram::readLayout(task.path, planned.layout, &why) != ProgramError::None) {
+                invalidProgram(task.path, why);
                 return false;
             }
             const std::uint64_t length = RgbProgram::dataLength(planned.layout);
@@ -257,11 +264,13 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     // match the header, so the run stops.
     const std::uint64_t frameBytes = layout.frameCount * layout.frameBytes();
     RgbProgramLayout now;
-    QFile file(path);
-    if (RgbProgram::readLayout(path, now) != ProgramError::None || RgbProgram::dataLength(now) != length ||
-        !file.open(QIODevice::ReadOnly) ||
+    QFile file;
+    QString why;
+    if (RgbProgram::readLayout(path, now, &why) != ProgramError::None ||
+        RgbProgram::dataLength(now) != length ||
+        !RegularFile::open(path, RgbProgram::MaxFileBytes, file).ok() ||
         static_cast<std::uint64_t>(file.size()) < layout.frameOffset + frameBytes) {
-        error(invalidProgramText());
+        invalidProgram(path, why);
         return false;
     }
     // The frames are mapped, not copied, and converted a chunk at a time into one of the

@@ -72,6 +72,9 @@ private:
     bool writeProgramHeadAndGamma(class CardWriter& writer, const std::vector<Planned>& plan);
     bool writeData(class CardWriter& writer, const Planned& planned);
     QString invalidProgramText() const;
+    // The system's text for a program the run cannot use, then `why` (naming the file) or,
+    // without a reason, the file's path.
+    void invalidProgram(const QString& path, const QString& why);
     void error(const QString& text);
     // Says that writing `part` failed, where on the card (sectors within the volume) and why.
     void writeFailed(const QString& part, std::uint64_t volumeSector, std::uint64_t count);

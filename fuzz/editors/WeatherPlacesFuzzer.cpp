@@ -22,7 +22,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 // with a line break or a zero; written again one a line, they read back the same.
 void checkLines(const QStringList& lines, WeatherPlaces::FileState state, const QString& again)
 {
-    if (state == WeatherPlaces::FileState::Missing)
+    // The fuzzer's files are regular and far within the bound.
+    if (state == WeatherPlaces::FileState::Missing || state == WeatherPlaces::FileState::Refused)
         __builtin_trap();
     if (state == WeatherPlaces::FileState::Damaged) {
         if (!lines.isEmpty())

@@ -103,7 +103,7 @@ void writePort(DL_Dxf& dxf, DL_WriterA& dw, int portNumber, const std::vector<Dr
 
 } // namespace
 
-QByteArray write(const LayoutPorts& ports, QString* error)
+QByteArray write(const LayoutPorts& ports, QString* error, qint64 maxBytes)
 {
     // dxflib writes to a named file only; it writes into a private folder, and the caller
     // puts the bytes where they belong.
@@ -149,10 +149,19 @@ QByteArray write(const LayoutPorts& ports, QString* error)
         dw.dxfEOF();
         dw.close();
     }
+    // The program's own file in its private folder, read back whole.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("the drawing could not be read back: %1").arg(file.errorString());
+        return QByteArray();
+    }
+    // Nothing is written that the import would refuse.
+    if (file.size() > maxBytes) {
+        if (error)
+            *error = QStringLiteral("the drawing would be %1 bytes, more than the %2 a drawing may have")
+                         .arg(file.size())
+                         .arg(maxBytes);
         return QByteArray();
     }
     const QByteArray bytes = file.readAll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DxfRead.h"
 #include "LampLayout.h"
 
 #include <QByteArray>
@@ -13,7 +14,9 @@
 // drawing's y axis points up). Any thread.
 namespace DxfExport {
 
-// The drawing's bytes; empty (and why in `error`) when dxflib could not write them.
-QByteArray write(const LayoutPorts& ports, QString* error = nullptr);
+// The drawing's bytes; empty (and why in `error`) when dxflib could not write them or they
+// would be more than `maxBytes`, by default what the import reads.
+QByteArray write(const LayoutPorts& ports, QString* error = nullptr,
+                 qint64 maxBytes = DxfRead::kMaxFileBytes);
 
 } // namespace DxfExport

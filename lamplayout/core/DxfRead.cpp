@@ -1,6 +1,6 @@
 #include "DxfRead.h"
 
-#include <QFile>
+#include "RegularFile.h"
 
 #include <dxflib/dl_dxf.h>
 
@@ -330,18 +330,14 @@ bool DxfRead::read(const QByteArray& bytes, QString* error)
 
 bool DxfRead::readFile(const QString& path, QString* error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is opened, without blocking: a FIFO in a drawing's place is refused.
+    const RegularFile::Result file = RegularFile::read(path, kMaxFileBytes);
+    if (!file.ok()) {
         if (error)
-            *error = QStringLiteral("%1 could not be opened.").arg(path);
+            *error = file.error;
         return false;
     }
-    if (file.size() > kMaxFileBytes) {
-        if (error)
-            *error = QStringLiteral("the file is larger than any drawing this program reads");
-        return false;
-    }
-    return read(file.readAll(), error);
+    return read(file.bytes, error);
 }
 
 void DxfRead::addLine(const DL_LineData& d)

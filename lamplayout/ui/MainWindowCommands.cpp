@@ -92,7 +92,11 @@ void MainWindow::on_actionbackPicture_triggered()
     if (path.isEmpty())
         return;
     m_pictureDir = path.left(path.lastIndexOf(QLatin1Char('/')));
-    m_scene->addBackgroundPicture(path);
+    QString error;
+    if (!m_scene->addBackgroundPicture(path, &error)) {
+        m_prompter->information(this, QStringLiteral("提示"), QStringLiteral("图像无法读取!"), error);
+        return;
+    }
     m_scene->setBackgroundPicturesEditable(!ui->actionlockBackPicture->isChecked());
     m_scene->invalidate(m_scene->sceneRect(), QGraphicsScene::AllLayers);
     ui->graphicsView->centerOn(0, 0);

@@ -1,22 +1,29 @@
 #include "UICanvasImageItem.h"
 
+#include "PictureFile.h"
 #include "PictureGeometry.h"
 
-#include <QImage>
 #include <QPainter>
 
 UICanvasImageItem::UICanvasImageItem(QGraphicsItem* parent) : UICanvasItemBase(parent) {}
 
-void UICanvasImageItem::setImage(const QString& path)
+bool UICanvasImageItem::setImage(const QString& path, QString* error)
 {
-    m_picture = QPixmap::fromImage(QImage(path));
-    if (!m_picture.isNull()) {
-        setItemSize(m_picture.size());
-        setResizable(true);
-        setKeepRatio(true);
-        setRatio(static_cast<double>(m_picture.width()) / m_picture.height());
+    const PictureFile::Picture picture = PictureFile::load(path);
+    if (picture.image.isNull()) {
+        if (error)
+            *error = picture.error;
+        return false;
     }
+    m_picture = QPixmap::fromImage(picture.image);
+    // A picture decoded at half size keeps the size it has on the canvas.
+    const QSize stored = picture.plan.stored;
+    setItemSize(stored);
+    setResizable(true);
+    setKeepRatio(true);
+    setRatio(static_cast<double>(stored.width()) / stored.height());
     update();
+    return true;
 }
 
 void UICanvasImageItem::onAttributeValueChanged(const QVariant& value)

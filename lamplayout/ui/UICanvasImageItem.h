@@ -14,9 +14,12 @@ class UICanvasImageItem : public UICanvasItemBase
 public:
     explicit UICanvasImageItem(QGraphicsItem* parent = nullptr);
 
-    // Loads the picture; a readable one gives the item its size and keeps its ratio when
-    // resized. An unreadable file leaves an empty picture and the size as it was.
-    void setImage(const QString& path);
+    // Loads the picture, measured before it is decoded (only a regular file, and no more
+    // pixels than an output may need; a larger one within its bound decodes at half size and
+    // is drawn scaled up). A readable one gives the item its stored size and keeps its ratio
+    // when resized. An unreadable or refused file leaves the picture and the size as they
+    // were; false, with the reason naming the file in `error`.
+    bool setImage(const QString& path, QString* error = nullptr);
     const QPixmap& picture() const { return m_picture; }
 
 public slots:

@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 myScene::myScene(QObject* parent)
     : QGraphicsScene(parent), m_model(new LayoutModel(this)),
@@ -283,22 +284,25 @@ void myScene::drawBackground(QPainter* painter, const QRectF& rect)
     QGraphicsScene::drawBackground(painter, rect);
 }
 
-UICanvasImageItem* myScene::addBackgroundPicture(const QString& path)
+UICanvasImageItem* myScene::addBackgroundPicture(const QString& path, QString* error)
 {
-    auto* picture = new UICanvasImageItem();
-    picture->setImage(path);
-    addItem(picture);
-    m_pictures.append(picture);
+    auto picture = std::make_unique<UICanvasImageItem>();
+    if (!picture->setImage(path, error))
+        return nullptr;
+    addItem(picture.get());
+    // The scene owns it from here.
+    UICanvasImageItem* added = picture.release();
+    m_pictures.append(added);
     // Queued: the handler deletes pictures, and the press that asked for it is still being
     // delivered to this one.
     connect(
-        picture, &UICanvasItemBase::delBkPicTigger, this,
+        added, &UICanvasItemBase::delBkPicTigger, this,
         [this] {
             if (m_pictureDeleteHandler)
                 m_pictureDeleteHandler();
         },
         Qt::QueuedConnection);
-    return picture;
+    return added;
 }
 
 void myScene::setBackgroundPicturesEditable(bool b)

@@ -81,7 +81,9 @@ public:
     Link* guideLine() const { return m_guide; }
 
     // Background pictures.
-    UICanvasImageItem* addBackgroundPicture(const QString& path);
+    // Adds the picture at `path` under the lamps; nothing is added when it cannot be read
+    // or is refused (null, with the reason naming the file in `error`).
+    UICanvasImageItem* addBackgroundPicture(const QString& path, QString* error = nullptr);
     void setBackgroundPicturesEditable(bool b);
     // Removes and destroys every selected picture.
     void deleteSelectedBackgroundPictures();

@@ -4,10 +4,7 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "AtomicFile.h"
-
-#include <QFile>
-
-#include <limits>
+#include "RegularFile.h"
 
 namespace {
 
@@ -89,34 +86,41 @@ QByteArray encode(const std::vector<COLORSET>& sets)
 ReadResult read(const QString& path)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
+    const RegularFile::Result file = RegularFile::read(path, MaxFileBytes);
+    switch (file.status) {
+    case RegularFile::Status::Read:
+        break;
+    case RegularFile::Status::Missing:
+        result.error = file.error;
+        return result;
+    case RegularFile::Status::NotRegular:
+    case RegularFile::Status::TooLarge:
+    case RegularFile::Status::Failed:
+        // Not a library this program can use, but maybe one: it is kept as it is.
+        result.status = Status::Damaged;
+        result.error = file.error;
         return result;
     }
-    if (file.size() == 0) {
+    if (file.bytes.isEmpty()) {
         result.status = Status::Empty;
         return result;
     }
-    // Far beyond any library; a byte array could not hold it whole.
-    if (file.size() > std::numeric_limits<int>::max() / 2) {
-        result.status = Status::Damaged;
-        result.error = QStringLiteral("%1 bytes is too large for a colour library").arg(file.size());
-        return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() != file.size()) {
-        result.status = Status::Damaged;
-        result.error = file.errorString();
-        return result;
-    }
-    result.status = decode(bytes, result.sets, &result.error) ? Status::Loaded : Status::Damaged;
+    result.status = decode(file.bytes, result.sets, &result.error) ? Status::Loaded : Status::Damaged;
     return result;
 }
 
 bool write(const QString& path, const std::vector<COLORSET>& sets, QString* error)
 {
-    return writeFileAtomically(path, encode(sets), error);
+    const QByteArray bytes = encode(sets);
+    if (bytes.size() > MaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("%1 would be %2 bytes, more than the %3 a colour library may have")
+                         .arg(path)
+                         .arg(bytes.size())
+                         .arg(MaxFileBytes);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
 }
 
 } // namespace ColorLibraryFile

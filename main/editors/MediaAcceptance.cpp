@@ -1,34 +1,31 @@
 #include "MediaAcceptance.h"
 
 #include "DXGraph.h"
+#include "EffectFileFields.h"
+#include "PictureFile.h"
 #include "ProgramData.h"
-
-#include <QFileInfo>
-#include <QImageReader>
+#include "RegularFile.h"
 
 namespace MediaAcceptance {
 
 std::optional<int> classify(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile() || !info.isReadable())
+    // Every look at the file opens it without blocking and only as a regular file: a FIFO
+    // or a device in a medium's place is refused, never waited for.
+    const int named = CProgramData::FileTypeOfPath(path);
+    if (named == FileTypeEffect) {
+        if (RegularFile::check(path, kMaxEffectFileBytes).ok())
+            return FileTypeEffect;
         return std::nullopt;
-    switch (CProgramData::FileTypeOfPath(path)) {
-    case FileTypeEffect:
-        return FileTypeEffect;
-    case FileTypePicture:
-        if (QImageReader(path).canRead())
-            return FileTypePicture;
-        return std::nullopt;
-    default:
-        break;
     }
-    // A picture under another name plays as a picture, never as a one-frame video that the
-    // video window would not show.
-    QImageReader content(path);
-    content.setDecideFormatFromContent(true);
-    if (content.canRead())
+    // A picture is measured, not decoded: one the player would refuse (more pixels than an
+    // output needs) is refused here. A picture under another name plays as a picture, never
+    // as a one-frame video that the video window would not show.
+    const PictureFile::Plan picture = PictureFile::measure(path);
+    if (picture.decodes())
         return FileTypePicture;
+    if (picture.verdict != PictureFile::Verdict::NotPicture || named == FileTypePicture)
+        return std::nullopt;
     CDXGraph graph;
     const bool playable = graph.Create() && graph.RenderFile(path);
     graph.Release();

@@ -7,11 +7,11 @@
 // Which files a media-file window can play, and as what. GUI thread.
 namespace MediaAcceptance {
 
-// What a file is to a media-file window (an ItemFileType): an effect file by its ".eff"; a
-// picture when its extension names one and the picture reader reads it, or, whatever its
-// extension, when the reader recognises its content; else a medium the file player can
-// render (Flash has no player here). Nothing for a file that is none of these or cannot be
-// read.
+// What a file is to a media-file window (an ItemFileType): an effect file by its ".eff"
+// (within the effect file's bound); a picture, whatever its extension, when its content is
+// one whose measure lets it be decoded; else, unless its extension names a picture, a medium
+// the file player can render (Flash has no player here). Nothing for a file that is none of
+// these, cannot be read, or is not a regular file (a FIFO or a device is never waited for).
 std::optional<int> classify(const QString& path);
 
 } // namespace MediaAcceptance

@@ -2,10 +2,18 @@
 
 #include "AtomicFile.h"
 #include "FilePresence.h"
+#include "RegularFile.h"
 
 #include <QFile>
 
+#include <limits>
 #include <utility>
+
+namespace {
+
+constexpr qint64 kAnySize = std::numeric_limits<qint64>::max();
+
+} // namespace
 
 PlayListCopy::PlayListCopy(QString folder, QStringList sources)
     : m_folder(std::move(folder)), m_sources(std::move(sources))
@@ -29,12 +37,15 @@ PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Pr
         if (progress)
             progress(index, 0);
         const QString& source = m_sources[index];
-        QFile input(source);
+        QFile input;
         QString error;
         bool cancelled = false;
         const auto produce = [&](const ChunkSink& sink) {
-            if (!input.open(QIODevice::ReadOnly)) {
-                error = QStringLiteral("cannot read %1: %2").arg(source, input.errorString());
+            // A medium is copied a piece at a time, so it may be of any size; only a regular
+            // file is opened, as a FIFO in its place would hold the copy (and its cancel) in open().
+            const RegularFile::Result opened = RegularFile::open(source, kAnySize, input);
+            if (!opened.ok()) {
+                error = opened.error;
                 return false;
             }
             QByteArray piece;

@@ -1,9 +1,9 @@
 #include "WeatherPlaces.h"
 
+#include "RegularFile.h"
 #include "TextCodec.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <algorithm>
 
@@ -31,26 +31,30 @@ QString afterSeparator(const QString& line)
 
 QStringList WeatherPlaces::readLines(const QString& path, FileState& state)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFile::Result file = RegularFile::read(path, kMaxFileBytes);
+    switch (file.status) {
+    case RegularFile::Status::Read:
+        break;
+    case RegularFile::Status::Missing:
+    case RegularFile::Status::Failed:
         state = FileState::Missing;
+        return {};
+    case RegularFile::Status::NotRegular:
+    case RegularFile::Status::TooLarge:
+        state = FileState::Refused;
         return {};
     }
     QStringList lines;
     state = FileState::Read;
-    while (!file.atEnd()) {
-        // One byte beyond the limit tells an over-long line from one that fits.
-        QByteArray raw = file.readLine(kMaxLineBytes + 2);
-        const bool ended = raw.endsWith('\n');
-        while (raw.endsWith('\n') || raw.endsWith('\r'))
+    for (QByteArray raw : file.bytes.split('\n')) {
+        while (raw.endsWith('\r'))
             raw.chop(1);
         if (raw.isEmpty())
             break;
         // Bytes that are not GBK do not survive the way back.
         const QString line = TextCodec::fromCodePage(raw);
-        if ((!ended && !file.atEnd()) || raw.size() > kMaxLineBytes || raw.contains('\0') ||
-            line.contains(QChar::ReplacementCharacter) || hasPrivateUse(line) ||
-            TextCodec::toCodePage(line) != raw) {
+        if (raw.size() > kMaxLineBytes || raw.contains('\0') || line.contains(QChar::ReplacementCharacter) ||
+            hasPrivateUse(line) || TextCodec::toCodePage(line) != raw) {
             state = FileState::Damaged;
             return {};
         }

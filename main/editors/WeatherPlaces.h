@@ -7,14 +7,17 @@
 // "City.txt", both GBK text in the program folder, one "code|name" line each, read up to
 // the first empty line. A city belongs to a province when its code begins with the
 // province's code (a province without a code takes every city). Files are read whole or
-// not at all: a missing or damaged file leaves its list empty and says which. A plain value.
+// not at all: a missing, refused or damaged file leaves its list empty and says which.
+// Only a regular file of at most kMaxFileBytes is read, so a FIFO in a list's place never
+// holds the panel. A plain value.
 class WeatherPlaces
 {
 public:
     enum class FileState
     {
         Read,
-        Missing,
+        Missing, // no such file, or it cannot be opened
+        Refused, // not a regular file (a FIFO, a device), or larger than kMaxFileBytes
         Damaged,
     };
 
@@ -35,8 +38,8 @@ public:
     // The code of a province line: its text before the first "|" (empty without one).
     static QString provinceCode(const QString& line);
     // The non-empty lines of `path` up to the first empty one, decoded from GBK; `state`
-    // is Missing when it cannot be opened, Damaged when a line is too long, holds a zero
-    // byte or bytes that are not GBK.
+    // is Missing when it cannot be opened, Refused when it is no regular file or too large,
+    // Damaged when a line is too long, holds a zero byte or bytes that are not GBK.
     static QStringList readLines(const QString& path, FileState& state);
 
     // The text of a weather window: place, temperature and wind, each with its value,
@@ -45,6 +48,9 @@ public:
                               const QStringList& values = {});
 
     static constexpr int kMaxLineBytes = 256;
+    // Far beyond any place list: every place of a country, a line each at most
+    // kMaxLineBytes, fits many times.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
 private:
     QStringList m_provinceLines;

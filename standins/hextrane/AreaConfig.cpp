@@ -1,9 +1,32 @@
 #include "AreaConfig.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+// Closes the descriptor it was given when it goes.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
 
 // Bounded little-endian cursor over the file's bytes. Every read reports whether the
 // bytes were there, so a truncated file stops the parse instead of reading past it.
@@ -159,20 +182,35 @@ AreaReadResult parseAreaConfig(const std::uint8_t* data, std::size_t size)
 
 AreaReadResult readAreaConfigFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return refuse("cannot open " + path);
+    // Opened without blocking and checked before anything is read: a FIFO's open would wait
+    // for a writer, and a device would be read without end.
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0)
+        return refuse("cannot open " + path + ": " + std::strerror(errno));
+    struct stat info
+    {
+    };
+    if (::fstat(file.get(), &info) != 0)
+        return refuse("cannot read " + path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        return refuse(path + " is not a regular file");
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxAreaConfigBytes)
+        return refuse(path + " is larger than " + std::to_string(kMaxAreaConfigBytes) + " bytes");
 
     std::vector<std::uint8_t> bytes;
-    char buffer[4096];
-    while (file) {
-        file.read(buffer, sizeof buffer);
-        const auto got = static_cast<std::size_t>(file.gcount());
-        if (bytes.size() + got > kMaxAreaConfigBytes)
+    std::uint8_t buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return refuse("cannot read " + path + ": " + std::strerror(errno));
+        if (got == 0)
+            break;
+        // A file that grows while it is read is refused like one that was too large.
+        if (bytes.size() + static_cast<std::size_t>(got) > kMaxAreaConfigBytes)
             return refuse(path + " is larger than " + std::to_string(kMaxAreaConfigBytes) + " bytes");
         bytes.insert(bytes.end(), buffer, buffer + got);
     }
-    if (file.bad())
-        return refuse("cannot read " + path);
     return parseAreaConfig(bytes.data(), bytes.size());
 }

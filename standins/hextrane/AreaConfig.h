@@ -46,5 +46,6 @@ constexpr std::size_t kMaxAreaConfigBytes = 16u * 1024u * 1024u;
 // Bytes after the last page entry are ignored.
 AreaReadResult parseAreaConfig(const std::uint8_t* data, std::size_t size);
 
-// Reads and parses the file at `path` (at most kMaxAreaConfigBytes).
+// Reads and parses the file at `path`: only a regular file of at most kMaxAreaConfigBytes (a
+// FIFO or a device in its place is refused at once, never waited for).
 AreaReadResult readAreaConfigFile(const std::string& path);

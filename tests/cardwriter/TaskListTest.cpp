@@ -1,6 +1,8 @@
 #include "TaskList.h"
 #include "TaskListFile.h"
 
+#include "StandInFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -243,4 +245,22 @@ TEST(TaskListFile, RefusesDamagedFiles)
     }
     EXPECT_FALSE(TaskListFile::fromAutomationDate(std::nan("")).isValid());
     EXPECT_FALSE(TaskListFile::fromAutomationDate(3.0e6).isValid());
+}
+
+TEST(TaskListFile, AFifoAnOversizedOrAMissingFileIsRefusedAtOnceByName)
+{
+    using namespace std::chrono_literals;
+    for (const RefusedStandIn& c : refusedOrMissingStandIns(TaskListFile::MaxFileBytes)) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tasks.SD"));
+        ASSERT_TRUE(c.make(path));
+        TaskListFile::ReadResult r;
+        r.rows.resize(1);
+        ASSERT_TRUE(returnsWithin(10s, [&] { r = TaskListFile::read(path); })) << "blocked";
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.rows.empty());
+        EXPECT_TRUE(r.error.contains(path) && r.error.contains(QLatin1String(c.reason)))
+            << r.error.toStdString();
+    }
 }

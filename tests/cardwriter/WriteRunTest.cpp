@@ -5,6 +5,7 @@
 #include "GoldenBytes.h"
 #include "RemovableDevices.h"
 #include "RgbProgram.h"
+#include "StandInFiles.h"
 #include "TestSupport.h"
 
 #include <QCryptographicHash>
@@ -278,31 +279,45 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
     for (int i = 0; i < 128; ++i)
         tooMany.push_back(tasks({{m_alpha, 0}}).front());
 
+    const QString fifo = m_dir.filePath("fifo.rgb");
+    ASSERT_TRUE(makeFifo(fifo));
+    const QString gone = m_dir.filePath("gone.rgb");
+    // An unusable program is said with the system's text, then the file and, where it could
+    // not be opened, why.
+    const auto invalidProgram = [](const QString& detail) {
+        return QStringLiteral("不是有效档案 \n") + detail;
+    };
     const struct
     {
         const char* what;
         std::vector<TaskRecord> list;
         QString message;
     } cases[] = {
-        {"program without ports", tasks({{m_alpha, 0}, {invalid, 0}}), QStringLiteral("不是有效档案 ")},
-        {"missing program after a good one", tasks({{m_alpha, 0}, {m_dir.filePath("gone.rgb"), 0}}),
-         QStringLiteral("不是有效档案 ")},
+        {"program without ports", tasks({{m_alpha, 0}, {invalid, 0}}), invalidProgram(invalid)},
+        {"missing program after a good one", tasks({{m_alpha, 0}, {gone, 0}}),
+         invalidProgram(gone + QStringLiteral(" does not exist"))},
         {"a folder named as program", tasks({{m_alpha, 0}, {m_dir.path(), 0}}),
-         QStringLiteral("不是有效档案 ")},
-        {"program wiring more dots than its frames hold", tasks({{inflated, 0}}),
-         QStringLiteral("不是有效档案 ")},
+         invalidProgram(m_dir.path() + QStringLiteral(" is not a regular file (it is a folder)"))},
+        {"a FIFO named as program, never waited for", tasks({{m_alpha, 0}, {fifo, 0}}),
+         invalidProgram(fifo + QStringLiteral(" is not a regular file (it is a FIFO)"))},
+        {"a device named as program", tasks({{m_alpha, 0}, {QStringLiteral("/dev/zero"), 0}}),
+         invalidProgram(QStringLiteral("/dev/zero is not a regular file (it is a device)"))},
+        {"program wiring more dots than its frames hold", tasks({{inflated, 0}}), invalidProgram(inflated)},
         {"more entries than the header holds", tooMany, QString()},
         {"program larger than the card", tasks({{tooLarge, 0}}), QStringLiteral("存储卡容量不足，无法写入")},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         const QByteArray before = readImage(m_image);
-        const WriteRunResult result = runOnImage(c.list);
-        EXPECT_FALSE(result.completed) << c.what;
-        ASSERT_EQ(result.messages.size(), 1u) << c.what;
+        WriteRunResult result;
+        ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] { result = runOnImage(c.list); }))
+            << "blocked";
+        EXPECT_FALSE(result.completed);
+        ASSERT_EQ(result.messages.size(), 1u);
         if (!c.message.isEmpty()) {
-            EXPECT_EQ(result.messages[0].text, c.message) << c.what;
+            EXPECT_EQ(result.messages[0].text, c.message);
         }
-        EXPECT_TRUE(readImage(m_image) == before) << c.what;
+        EXPECT_TRUE(readImage(m_image) == before);
     }
 }
 

@@ -3,13 +3,18 @@
 // the COLORREF values, little-endian.
 #include "ColorLibraryFile.h"
 
+#include "StandInFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -177,4 +182,39 @@ TEST(ColorLibraryFile, MissingEmptyAndDamagedFilesAreToldApartAndLeftAlone)
     EXPECT_FALSE(read.error.isEmpty());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST(ColorLibraryFile, AFifoOrAnOversizedFileIsRefusedAtOnceAndKept)
+{
+    for (const RefusedStandIn& c : refusedStandIns(ColorLibraryFile::MaxFileBytes)) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("TaviscoColorData.dat"));
+        ASSERT_TRUE(c.make(path));
+        const QFileInfo before(path);
+        ColorLibraryFile::ReadResult read;
+        ASSERT_TRUE(returnsWithin(10s, [&] { read = ColorLibraryFile::read(path); })) << "blocked";
+        EXPECT_EQ(read.status, ColorLibraryFile::Status::Damaged);
+        EXPECT_TRUE(read.sets.empty());
+        EXPECT_TRUE(read.error.contains(path) && read.error.contains(QLatin1String(c.reason)))
+            << read.error.toStdString();
+        const QFileInfo after(path);
+        EXPECT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.isFile(), before.isFile());
+    }
+}
+
+TEST(ColorLibraryFile, ALibraryBeyondTheBoundIsNotWrittenAndTheOldOneStays)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("TaviscoColorData.dat"));
+    ASSERT_TRUE(ColorLibraryFile::write(path, manySets()));
+    COLORSET huge;
+    huge.vecColors.assign(std::size_t(ColorLibraryFile::MaxFileBytes / 4), 0x00FF00);
+    QString error;
+    EXPECT_FALSE(ColorLibraryFile::write(path, {huge}, &error));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    const ColorLibraryFile::ReadResult read = ColorLibraryFile::read(path);
+    EXPECT_EQ(read.status, ColorLibraryFile::Status::Loaded);
+    EXPECT_EQ(read.sets, manySets());
 }

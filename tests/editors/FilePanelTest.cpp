@@ -1,6 +1,9 @@
 #include "PanelFixture.h"
 
 #include "CProgramFileDlg.h"
+#include "EffectFileFields.h"
+#include "PngHeader.h"
+#include "StandInFiles.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -95,6 +98,33 @@ TEST_F(FilePanel, PicturesArePicturesByWhatTheyAreAndTheRestIsRefusedByName)
         EXPECT_EQ(lastPreview().kind, 1) << i;
         EXPECT_NE(lastPreview().record.effectBlock.hPicture, 0u) << i;
     }
+}
+
+// Only what plays is added: a picture whose header asks for more pixels than an output may
+// need, an effect file beyond the player's bound, and a FIFO or a device in a medium's place
+// are refused by name at once, and the window keeps what it had.
+TEST_F(FilePanel, APictureOrAnEffectThePlayerWouldRefuseAndAFifoAreRefusedByName)
+{
+    addWindow(KindFile);
+    const QString kept = picture(QStringLiteral("kept.bmp"));
+    addFiles({kept});
+    const QString huge = file(QStringLiteral("huge.png"), pngHeaderOnly(30000, 30000));
+    const QString hugeUnderAnotherName = file(QStringLiteral("huge.dat"), pngHeaderOnly(30000, 30000));
+    const QString effect = m_dir.filePath(QStringLiteral("large.eff"));
+    ASSERT_TRUE(makeSparseFile(effect, kMaxEffectFileBytes + 1));
+    const QString fifo = m_dir.filePath(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(makeFifo(fifo));
+    const QString fifoPicture = m_dir.filePath(QStringLiteral("still.png"));
+    ASSERT_TRUE(makeFifo(fifoPicture));
+    const QStringList refused{huge, hugeUnderAnotherName, effect,
+                              fifo, fifoPicture,          QStringLiteral("/dev/zero")};
+    addFiles(refused, true);
+    EXPECT_EQ(itemPaths(), QStringList{"kept.bmp"});
+    EXPECT_EQ(entries(), itemPaths());
+    const QString said = prompter.shown().back().text;
+    for (const QString& path : refused)
+        EXPECT_TRUE(said.contains(QFileInfo(path).fileName()))
+            << path.toStdString() << ": " << said.toStdString();
 }
 
 // Every extension the panels' picture filters offer names a picture.

@@ -78,8 +78,9 @@ TEST_F(PanelLanguage, EveryTextOfThePanelsIsInAllThreeLanguages)
                             "IS_ALLMEDIAFILEFROM", "IS_FILEMISSING", "IS_FILECANNOTPLAY"})
         needed.insert(QLatin1String(key));
     // The disc, weather and external-program panels' own texts.
-    for (const char* key : {"IS_NOCD", "IS_UNKNOWNCD", "IS_CDNOTMOUNTED", "IS_BEIJING", "IS_TEMPERATURE",
-                            "IS_WINDPOWER", "IS_SELECTPROGRAM", "IS_PLACEFILEMISSING", "IS_PLACEFILEDAMAGED"})
+    for (const char* key :
+         {"IS_NOCD", "IS_UNKNOWNCD", "IS_CDNOTMOUNTED", "IS_BEIJING", "IS_TEMPERATURE", "IS_WINDPOWER",
+          "IS_SELECTPROGRAM", "IS_PLACEFILEMISSING", "IS_PLACEFILEDAMAGED", "IS_PLACEFILEREFUSED"})
         needed.insert(QLatin1String(key));
     std::vector<QWidget*> all{panels->pagePanel()};
     for (int kind = KindFile; kind <= KindWeather; ++kind)

@@ -2,6 +2,7 @@
 #include "PlayListCopy.h"
 #include "ProgramData.h"
 #include "ReadOnlyFolder.h"
+#include "StandInFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 RECT rect(int left, int top, int right, int bottom)
 {
@@ -170,6 +173,41 @@ TEST_F(PlayListCopyTest, ACancelInsideAFileLeavesNoPartOfItAndKeepsWhatWasCopied
         << "no temporary";
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back(), std::make_pair(1, qint64(8192))) << "stops at the next piece";
+}
+
+TEST_F(PlayListCopyTest, AFifoOrADeviceInAMediumsPlaceFailsAtOnceAndLeavesTheOlderCopy)
+{
+    // A medium may be of any size (it is copied a piece at a time): only what is no regular
+    // file is refused.
+    const QString fifo = m_dir.filePath(QStringLiteral("b.avi"));
+    ASSERT_TRUE(makeFifo(fifo));
+    const struct
+    {
+        const char* what;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", fifo, "FIFO"},
+        {"a device", QStringLiteral("/dev/null"), "device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString a = source(QStringLiteral("a.mp4"), "aaaa");
+        const QString name = c.path.mid(c.path.lastIndexOf(QLatin1Char('/')) + 1);
+        ASSERT_TRUE(put(copied(name), "an earlier copy"));
+        PlayListCopy::Result result;
+        ASSERT_TRUE(returnsWithin(10s, [&] {
+            result = PlayListCopy(target(), {a, c.path}).run(m_cancel);
+        })) << "blocked";
+        EXPECT_EQ(result.outcome, PlayListCopy::Outcome::Failed);
+        EXPECT_EQ(result.copied, QStringList{a});
+        EXPECT_EQ(result.failed, c.path);
+        EXPECT_TRUE(result.error.contains(c.path) && result.error.contains(QLatin1String(c.reason)))
+            << result.error.toStdString();
+        EXPECT_EQ(contents(copied(name)), QByteArray("an earlier copy"));
+        EXPECT_EQ(names(target()), (QStringList{QStringLiteral("a.mp4"), name}));
+        QFile::remove(copied(name));
+    }
 }
 
 TEST_F(PlayListCopyTest, AFailedCopyStopsThereAndSaysWhichFile)

@@ -1,4 +1,5 @@
 #include "PanelFixture.h"
+#include "StandInFiles.h"
 
 #include "CProgramWeatherDlg.h"
 #include "WeatherPlaces.h"
@@ -6,6 +7,8 @@
 #include <QLabel>
 
 namespace {
+
+using namespace std::chrono_literals;
 
 using State = WeatherPlaces::FileState;
 
@@ -120,6 +123,33 @@ TEST_F(WeatherFiles, AMissingOrDamagedFileGivesAnEmptyListAndSaysWhich)
     EXPECT_EQ(state, State::Missing);
 }
 
+TEST_F(WeatherFiles, AFifoOrAnOversizedListIsRefusedAtOnceAndNamesNoPlace)
+{
+    for (const RefusedStandIn& c : refusedStandIns(WeatherPlaces::kMaxFileBytes)) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        writeGbk(dir.filePath(QStringLiteral("Province.txt")), {QStringLiteral("11|北京")});
+        ASSERT_TRUE(c.make(dir.filePath(QStringLiteral("City.txt"))));
+        WeatherPlaces places;
+        State cityState = State::Read;
+        QStringList cities{QStringLiteral("kept")};
+        ASSERT_TRUE(returnsWithin(10s, [&] {
+            places.loadProvinces(dir.path());
+            cities = places.cities(dir.path(), 0, &cityState);
+        })) << "blocked";
+        EXPECT_EQ(places.provinceState(), State::Read);
+        EXPECT_EQ(cityState, State::Refused);
+        EXPECT_TRUE(cities.isEmpty());
+
+        ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Province.txt"))));
+        ASSERT_TRUE(c.make(dir.filePath(QStringLiteral("Province.txt"))));
+        WeatherPlaces refused;
+        ASSERT_TRUE(returnsWithin(10s, [&] { refused.loadProvinces(dir.path()); })) << "blocked";
+        EXPECT_EQ(refused.provinceState(), State::Refused);
+        EXPECT_TRUE(refused.provinceLines().isEmpty());
+    }
+}
+
 TEST_F(WeatherFiles, TheShippedListsHoldEveryProvinceWithItsCities)
 {
     const QString shipped = QStringLiteral(LED_SOURCE_DIR "/resources");
@@ -197,6 +227,15 @@ TEST_F(WeatherPanel, WithoutPlaceFilesTheListsAreEmptyTheFixedTextsStandAndThePa
     panel.loadPlaces(empty.path());
     EXPECT_TRUE(panel.control<QLabel>(Dlg::IDC_PLACES_STATE)->text().contains(QStringLiteral("City.txt")));
     EXPECT_EQ(panel.control<QLineEdit>(Dlg::IDC_PLACE)->text(), QStringLiteral("上海"));
+
+    // A city file beyond its bound is refused, and the panel says which file.
+    ASSERT_TRUE(makeSparseFile(empty.filePath(QStringLiteral("City.txt")), WeatherPlaces::kMaxFileBytes + 1));
+    panel.loadPlaces(empty.path());
+    const QString said = panel.control<QLabel>(Dlg::IDC_PLACES_STATE)->text();
+    EXPECT_TRUE(said.contains(GetLanguageString(QStringLiteral("IS_PLACEFILEREFUSED"))) &&
+                said.contains(QStringLiteral("City.txt")))
+        << said.toStdString();
+    EXPECT_EQ(panel.control<QComboBox>(Dlg::IDC_CITY)->count(), 0);
 }
 
 TEST_F(WeatherPanel, EachWindowKeepsItsOwnLinesWhenSelectedAgain)

@@ -3,6 +3,10 @@
 
 #include "AreaConfig.h"
 
+#include "StandInFiles.h"
+
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -194,6 +198,36 @@ TEST(AreaConfig, MissingFileIsRefused)
     const AreaReadResult r = readAreaConfigFile("/nonexistent-folder/area.cfg");
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("cannot open"), std::string::npos);
+}
+
+TEST(AreaConfig, AFifoADeviceOrAnOversizedFileIsRefusedAtOnceByName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo.cfg"))).toStdString();
+    ASSERT_TRUE(makeFifo(QString::fromStdString(fifo)));
+    const std::string large = QFile::encodeName(dir.filePath(QStringLiteral("area.cfg"))).toStdString();
+    ASSERT_TRUE(makeSparseFile(QString::fromStdString(large), qint64(kMaxAreaConfigBytes) + 1));
+    const struct
+    {
+        const char* what;
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"a FIFO", fifo, "not a regular file"},
+        {"a device", "/dev/zero", "not a regular file"},
+        {"one byte over the bound", large, "larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaReadResult r;
+        r.ok = true;
+        ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] { r = readAreaConfigFile(c.path); }))
+            << "blocked";
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find(c.path), std::string::npos) << r.error;
+        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+    }
 }
 
 } // namespace

@@ -2,9 +2,11 @@
 // the export read back by the import.
 #include "DxfExport.h"
 #include "DxfRead.h"
+#include "StandInFiles.h"
 
 #include <QPoint>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -203,10 +205,40 @@ TEST(DxfReadTest, RefusesDamagedDrawingsAndForeignUnits)
         EXPECT_FALSE(dxf.read(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
-    DxfRead missing;
+}
+
+// A drawing is read only from a regular file within the bound, at once, and said by name.
+TEST(DxfReadTest, AFifoAnOversizedOrAMissingDrawingIsRefusedAtOnceByName)
+{
+    using namespace std::chrono_literals;
+    for (const RefusedStandIn& c : refusedOrMissingStandIns(DxfRead::kMaxFileBytes)) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plan.dxf"));
+        ASSERT_TRUE(c.make(path));
+        DxfRead dxf;
+        QString error;
+        bool read = true;
+        ASSERT_TRUE(returnsWithin(10s, [&] { read = dxf.readFile(path, &error); })) << "blocked";
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(error.contains(path) && error.contains(QLatin1String(c.reason))) << error.toStdString();
+        EXPECT_TRUE(dxf.lines().empty() && dxf.circles().empty());
+    }
+}
+
+// The export writes nothing the import would refuse.
+TEST(DxfExportTest, ADrawingBeyondTheBoundIsNotWritten)
+{
+    const LayoutPorts layout = {{{30, 20, 0}, {40, 20, 0}, {40, 40, 0}}};
     QString error;
-    EXPECT_FALSE(missing.readFile(QStringLiteral("/nonexistent/plan.dxf"), &error));
-    EXPECT_EQ(error, QStringLiteral("/nonexistent/plan.dxf could not be opened."));
+    const QByteArray whole = DxfExport::write(layout, &error);
+    ASSERT_FALSE(whole.isEmpty()) << error.toStdString();
+    // Two exports of one layout may differ in length by a few bytes: the bounds stay well
+    // clear of it.
+    EXPECT_FALSE(DxfExport::write(layout, &error, whole.size() + 64).isEmpty()) << error.toStdString();
+    const qint64 bound = whole.size() / 2;
+    EXPECT_TRUE(DxfExport::write(layout, &error, bound).isEmpty());
+    EXPECT_TRUE(error.contains(QStringLiteral("more than the %1").arg(bound))) << error.toStdString();
 }
 
 // What the export writes, the import reads back: "P" labels on each non-empty port, lamps in

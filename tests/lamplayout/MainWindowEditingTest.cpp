@@ -5,7 +5,10 @@
 #include "LampGroup.h"
 #include "LayoutModel.h"
 #include "LiveOutput.h"
+#include "PictureFile.h"
+#include "PngHeader.h"
 #include "PortText.h"
+#include "StandInFiles.h"
 #include "UICanvasImageItem.h"
 #include "ViewInput.h"
 #include "WindowScript.h"
@@ -451,6 +454,48 @@ TEST_F(MainWindowEditingTest, BackgroundPictureCommands)
     picture->setSelected(true);
     window->onDelBkPicTigger();
     EXPECT_EQ(window->scene()->backgroundPictures().size(), 1);
+}
+
+// A picture that cannot be used is refused with its name and adds nothing: one whose header
+// asks for more pixels than an output needs is not decoded, and a FIFO in a picture's place
+// is never waited for.
+TEST_F(MainWindowEditingTest, ABackgroundPictureThatCannotBeUsedIsRefusedByName)
+{
+    auto window = shownWindow(1, 8);
+    QAction* add = window->findChild<QAction*>(QStringLiteral("actionbackPicture"));
+    const auto bytes = [](const QByteArray& contents) {
+        return [contents](const QString& p) {
+            QFile file(p);
+            return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        const char* reason;
+    } cases[] = {
+        {"a 30000 x 30000 header", bytes(pngHeaderOnly(30000, 30000)), "30000 x 30000"},
+        {"a file too large for a picture",
+         [](const QString& p) { return makeSparseFile(p, PictureFile::MaxFileBytes + 1); }, "picture"},
+        {"missing", [](const QString&) { return true; }, "does not exist"},
+        {"a FIFO", [](const QString& p) { return makeFifo(p); }, "FIFO"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = m_dir.filePath(QStringLiteral("plan.png"));
+        QFile::remove(path);
+        ASSERT_TRUE(c.make(path));
+        script.fileNames = {path};
+        add->trigger();
+        EXPECT_TRUE(window->scene()->backgroundPictures().isEmpty());
+        ASSERT_FALSE(script.details.isEmpty());
+        EXPECT_EQ(script.information.last(), QStringLiteral("图像无法读取!"));
+        EXPECT_TRUE(script.details.last().contains(path) &&
+                    script.details.last().contains(QLatin1String(c.reason)))
+            << script.details.last().toStdString();
+        script.details.clear();
+    }
 }
 
 TEST_F(MainWindowEditingTest, CanvasResizeCommand)

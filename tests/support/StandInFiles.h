@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,4 +48,30 @@ inline bool returnsWithin(std::chrono::milliseconds limit, std::function<void()>
     }).detach();
     std::unique_lock<std::mutex> lock(state->mutex);
     return state->done.wait_for(lock, limit, [&] { return state->finished; });
+}
+
+// What a reader is given in a file's place that it must refuse at once: a FIFO, and a file
+// one byte beyond the reader's bound. `reason` is a word of the regular-file reader's error.
+struct RefusedStandIn
+{
+    const char* what;
+    std::function<bool(const QString&)> make;
+    const char* reason;
+};
+
+inline std::vector<RefusedStandIn> refusedStandIns(qint64 bound)
+{
+    return {
+        {"a FIFO", [](const QString& path) { return makeFifo(path); }, "FIFO"},
+        {"one byte over the bound", [bound](const QString& path) { return makeSparseFile(path, bound + 1); },
+         "too large"},
+    };
+}
+
+// The same with no file at all, for readers that say a missing file by name too.
+inline std::vector<RefusedStandIn> refusedOrMissingStandIns(qint64 bound)
+{
+    std::vector<RefusedStandIn> cases = refusedStandIns(bound);
+    cases.push_back({"missing", [](const QString&) { return true; }, "does not exist"});
+    return cases;
 }

@@ -107,6 +107,8 @@ void CProgramWeatherDlg::showFileState(WeatherPlaces::FileState state, const QSt
     QString text;
     if (state == WeatherPlaces::FileState::Missing)
         text = GetLanguageString(QStringLiteral("IS_PLACEFILEMISSING")) + QLatin1Char(' ') + file;
+    else if (state == WeatherPlaces::FileState::Refused)
+        text = GetLanguageString(QStringLiteral("IS_PLACEFILEREFUSED")) + QLatin1Char(' ') + file;
     else if (state == WeatherPlaces::FileState::Damaged)
         text = GetLanguageString(QStringLiteral("IS_PLACEFILEDAMAGED")) + QLatin1Char(' ') + file;
     control<QLabel>(IDC_PLACES_STATE)->setText(text);
