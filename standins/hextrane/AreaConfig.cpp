@@ -1,5 +1,7 @@
 #include "AreaConfig.h"
 
+#include "UniqueFd.h"
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -9,24 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes the descriptor it was given when it goes.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Bounded little-endian cursor over the file's bytes. Every read reports whether the
 // bytes were there, so a truncated file stops the parse instead of reading past it.
@@ -184,7 +168,7 @@ AreaReadResult readAreaConfigFile(const std::string& path)
 {
     // Opened without blocking and checked before anything is read: a FIFO's open would wait
     // for a writer, and a device would be read without end.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.get() < 0)
         return refuse("cannot open " + path + ": " + std::strerror(errno));
     struct stat info
