@@ -430,6 +430,27 @@ __attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, cons
 }
 #endif
 
+// dst = src with the bits `opaque` set. Composing copies runs of a few hundred pixels from
+// many pictures, each run's rows far apart in memory: the C library's copy keeps more of
+// their loads in flight than a loop that sets the bits on the way, which runs about three
+// times slower there, and the bits are then set in the copied pixels, still in the cache.
+void opaqueCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opaque)
+{
+    std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
+    if (opaque == 0)
+        return;
+    const PixelQuad bits = PixelQuad{} + opaque;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        PixelQuad pixels;
+        std::memcpy(&pixels, dst + i, sizeof pixels);
+        pixels |= bits;
+        std::memcpy(dst + i, &pixels, sizeof pixels);
+    }
+    for (; i < count; ++i)
+        dst[i] |= opaque;
+}
+
 using GatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t);
 
 using KeyedGatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t,
@@ -806,6 +827,63 @@ bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surfa
                              alpha, opaque);
     }
     return true;
+}
+
+void Surface::copySpans(SpanCopy how, int y, const Region::Span* begin, const Region::Span* end,
+                        const Surface& source, int dx, int sy, COLORREF key)
+{
+    if (begin == end || isNull() || source.isNull() || y < 0 || y >= height() || sy < 0 ||
+        sy >= source.height())
+        return;
+    if (&source == this) {
+        const Surface snapshot(m_image.copy());
+        copySpans(how, y, begin, end, snapshot, dx, sy, key);
+        return;
+    }
+    static const KeyedRun keyedRun = LED_WIDEST_RUN(keyedCopyRun);
+    const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
+    const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
+    const std::uint32_t keyRgb = pixelFromColourRef(key) & 0x00FFFFFFu;
+    // Destination columns whose source column lies inside the source.
+    const int first = std::max(0, dx);
+    const int last = int(std::min<long long>(width(), (long long)source.width() + dx));
+    auto* const row = reinterpret_cast<std::uint32_t*>(m_image.bits() +
+                                                       std::size_t(y) * std::size_t(m_image.bytesPerLine()));
+    const auto* const sourceRow = reinterpret_cast<const std::uint32_t*>(
+        source.m_image.constBits() + std::size_t(sy) * std::size_t(source.m_image.bytesPerLine()));
+    const auto run = [&](int a, int b) {
+        std::uint32_t* const to = row + a;
+        const std::uint32_t* const from = sourceRow + (a - dx);
+        const int count = b - a;
+        switch (how) {
+        case SpanCopy::Plain:
+            opaqueCopyRun(to, from, count, opaqueFromAlpha ? 0xFF000000u : 0u);
+            break;
+        case SpanCopy::Keyed:
+            keyedRun(to, from, count, keyRgb, opaque);
+            break;
+        case SpanCopy::KeyFree:
+            opaqueCopyRun(to, from, count, opaque);
+            break;
+        case SpanCopy::PerPixelAlpha:
+            blendPerPixelRun(to, from, count, 255, opaque);
+            break;
+        }
+    };
+    for (const Region::Span* span = begin; span != end; ++span)
+        forEachClippedRun(y, std::max(span->x0, first), std::min(span->x1, last), run);
+}
+
+void Surface::fillSpans(int y, const Region::Span* begin, const Region::Span* end, COLORREF colour)
+{
+    if (begin == end || isNull() || y < 0 || y >= height())
+        return;
+    const std::uint32_t value = pixelFromColourRef(colour);
+    auto* const row = reinterpret_cast<std::uint32_t*>(m_image.bits() +
+                                                       std::size_t(y) * std::size_t(m_image.bytesPerLine()));
+    for (const Region::Span* span = begin; span != end; ++span)
+        forEachClippedRun(y, std::max(span->x0, 0), std::min(span->x1, width()),
+                          [&](int a, int b) { fillPixelRun<PixelQuad>(row + a, b - a, value); });
 }
 
 // Kept to this file: the files compiled after it in a batch do not see them.

@@ -88,6 +88,21 @@ public:
     // false, with nothing drawn, otherwise.
     bool blendOverFrom(const QRect& area, const Surface& under, const Surface& source, std::uint8_t alpha);
 
+    // For composing pictures row by row: the spans [begin, end) of row y (sorted and
+    // disjoint) take what `how` does to them with the pixels of row `sy` of `source`,
+    // destination column x taking source column x - dx. Equal sizes, no stretching.
+    enum class SpanCopy
+    {
+        Plain,         // as copyFrom
+        Keyed,         // as keyedCopyFrom with `key`
+        KeyFree,       // as keyedCopyFrom, of source pixels known to hold no key colour
+        PerPixelAlpha, // as blendFrom with per-pixel alpha and constant alpha 255
+    };
+    void copySpans(SpanCopy how, int y, const Region::Span* begin, const Region::Span* end,
+                   const Surface& source, int dx, int sy, COLORREF key = 0);
+    // The spans of row y as fillRect leaves them.
+    void fillSpans(int y, const Region::Span* begin, const Region::Span* end, COLORREF colour);
+
 private:
     // Whether a destination row whose source row is that of the row above it is copied from
     // the row above (copies whose result does not depend on the destination) or drawn again.
