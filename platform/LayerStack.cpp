@@ -40,7 +40,8 @@ void meetRuns(const std::vector<Span>& spans, const Span* begin, const Span* end
 }
 
 // Takes the spans [taken, takenEnd), each within one of `spans`, out of `spans`.
-void removeSpans(std::vector<Span>& spans, const Span* taken, const Span* takenEnd, std::vector<Span>& scratch)
+void removeSpans(std::vector<Span>& spans, const Span* taken, const Span* takenEnd,
+                 std::vector<Span>& scratch)
 {
     scratch.clear();
     const Span* t = taken;
@@ -59,8 +60,8 @@ void removeSpans(std::vector<Span>& spans, const Span* taken, const Span* takenE
 
 // What `layer` shows on row y where `uncovered` is open, appended to `shown`, and how its
 // pixels are copied there; nothing when the row of it is wholly see-through.
-std::optional<Surface::SpanCopy> showOnRow(const LayerStack::Layer& layer, int y, const std::vector<Span>& uncovered,
-                                           std::vector<Span>& shown)
+std::optional<Surface::SpanCopy> showOnRow(const LayerStack::Layer& layer, int y,
+                                           const std::vector<Span>& uncovered, std::vector<Span>& shown)
 {
     if (y < layer.to.top() || y > layer.to.bottom())
         return std::nullopt;
@@ -178,7 +179,8 @@ void LayerStack::findParts(int width, const Region& area, int top, int bottom, S
             const std::optional<Surface::SpanCopy> how = showOnRow(m_layers[i], y, uncovered, shown);
             if (!how || shown.size() == begin)
                 continue;
-            scratch.parts.push_back({std::uint32_t(i), *how, y, std::uint32_t(begin), std::uint32_t(shown.size())});
+            scratch.parts.push_back(
+                {std::uint32_t(i), *how, y, std::uint32_t(begin), std::uint32_t(shown.size())});
             if (hides(*how))
                 removeSpans(uncovered, shown.data() + begin, shown.data() + shown.size(), scratch.removed);
         }

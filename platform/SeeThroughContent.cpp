@@ -138,7 +138,8 @@ SeeThroughContent::Row scanAlphaRow(const std::uint32_t* row, int width, std::ui
 } // namespace
 
 std::shared_ptr<const SeeThroughContent> SeeThroughContent::find(const QImage& image, PresentMode mode,
-                                                                 COLORREF key, const SeeThroughContent* previous,
+                                                                 COLORREF key,
+                                                                 const SeeThroughContent* previous,
                                                                  const QRect& changed)
 {
     auto content = std::make_shared<SeeThroughContent>();

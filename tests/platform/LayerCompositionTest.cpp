@@ -35,8 +35,9 @@ constexpr COLORREF kBackground = makeColourRef(40, 80, 120);
         int x = 0;
         while (actual.pixel(x, y) == expected.pixel(x, y))
             ++x;
-        return ::testing::AssertionFailure() << "at " << x << "," << y << ": " << std::hex << actual.pixel(x, y)
-                                             << " where the plain composition has " << expected.pixel(x, y);
+        return ::testing::AssertionFailure()
+               << "at " << x << "," << y << ": " << std::hex << actual.pixel(x, y)
+               << " where the plain composition has " << expected.pixel(x, y);
     }
     return ::testing::AssertionSuccess();
 }
@@ -158,7 +159,9 @@ private:
     PresentMode randomMode(Surface::Format format)
     {
         const int mode = between(0, format == Surface::Format::PremultipliedArgb ? 2 : 1);
-        return mode == 0 ? PresentMode::Opaque : mode == 1 ? PresentMode::ColourKey : PresentMode::PerPixelAlpha;
+        return mode == 0   ? PresentMode::Opaque
+               : mode == 1 ? PresentMode::ColourKey
+                           : PresentMode::PerPixelAlpha;
     }
     // Black (the text windows' key) and two others.
     COLORREF randomKey()
@@ -166,7 +169,10 @@ private:
         const COLORREF keys[] = {0x000000, kGreen, makeColourRef(200, 10, 90)};
         return keys[between(0, 2)];
     }
-    std::uint32_t keyPixel(const Window& window) const { return 0xFF000000u | pixelFromColourRef(window.key); }
+    std::uint32_t keyPixel(const Window& window) const
+    {
+        return 0xFF000000u | pixelFromColourRef(window.key);
+    }
     // Any opaque colour but the key's.
     std::uint32_t solidPixel(const Window& window)
     {
@@ -299,7 +305,8 @@ TEST(LayerComposition, EqualsThePlainCompositionPixelForPixel)
             fillWithNoise(plain, int(seed) + step);
             stack.host().compose(composed, area.toQRegion(), below ? &stack.scene() : nullptr);
             stack.composePlainly(plain, area, below, true);
-            ASSERT_TRUE(samePixels(composed, plain)) << (below ? "an area over the scene" : "an area over the background");
+            ASSERT_TRUE(samePixels(composed, plain))
+                << (below ? "an area over the scene" : "an area over the background");
 
             // Over what the target holds, without an underlay.
             fillWithNoise(composed, int(seed) * 7 + step);
