@@ -2,8 +2,12 @@
 
 #include "PixelRun.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -16,6 +20,50 @@
 #endif
 
 namespace {
+
+// Pictures of at least this many bytes (a window of some 720 x 720 pixels and more) take
+// pages of their own, asked for as 2 MB pages: a 4K picture is otherwise some 8,000 page
+// faults at its first drawing, which on a loaded or virtual machine cost hundreds of
+// milliseconds before a new window's first frame.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+struct LargePixels
+{
+    void* mapping = nullptr;
+    std::size_t length = 0;
+};
+
+void releaseLargePixels(void* info)
+{
+    const std::unique_ptr<LargePixels> pixels(static_cast<LargePixels*>(info));
+    munmap(pixels->mapping, pixels->length);
+}
+
+// An image on fresh pages, which the system hands over zeroed; a null image where none
+// could be had.
+QImage largeImage(int width, int height, QImage::Format format)
+{
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    auto pixels = std::make_unique<LargePixels>();
+    pixels->length = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
+    pixels->mapping =
+        mmap(nullptr, pixels->length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels->mapping == MAP_FAILED)
+        return QImage();
+    const auto start =
+        (reinterpret_cast<std::uintptr_t>(pixels->mapping) + kLargePage - 1) & ~(kLargePage - 1);
+    auto* data = reinterpret_cast<uchar*>(start);
+#if defined(MADV_HUGEPAGE)
+    madvise(data, pixels->length - kLargePage, MADV_HUGEPAGE);
+#endif
+    QImage image(data, width, height, width * 4, format, releaseLargePixels, pixels.get());
+    if (image.isNull()) {
+        munmap(pixels->mapping, pixels->length);
+        return QImage();
+    }
+    pixels.release(); // the image's last copy frees it through releaseLargePixels
+    return image;
+}
 
 constexpr std::uint32_t kLaneMask = 0x00FF00FFu;
 
@@ -461,11 +509,31 @@ using KeyedRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32
 } // namespace
 
 Surface::Surface(int width, int height, Format format)
-    : m_image(std::max(width, 0), std::max(height, 0),
-              format == Format::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
 {
-    if (!m_image.isNull())
-        m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+    bool zeroed = false;
+    m_image = newImage(QSize(std::max(width, 0), std::max(height, 0)),
+                       format == Format::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied,
+                       &zeroed);
+    const std::uint32_t blank = format == Format::Opaque ? 0xFF000000u : 0u;
+    if (!m_image.isNull() && !(zeroed && blank == 0))
+        m_image.fill(blank);
+}
+
+QImage Surface::newImage(const QSize& size, QImage::Format format, bool* zeroed)
+{
+    if (zeroed)
+        *zeroed = false;
+    if (size.isEmpty())
+        return QImage(size, format);
+    if (std::size_t(size.width()) * std::size_t(size.height()) * 4 >= kLargePage) {
+        QImage image = largeImage(size.width(), size.height(), format);
+        if (!image.isNull()) {
+            if (zeroed)
+                *zeroed = true;
+            return image;
+        }
+    }
+    return QImage(size, format);
 }
 
 void Surface::reset(int width, int height, Format format)

@@ -46,6 +46,11 @@ public:
     // again at each new item costs a fill and not a fresh mapping of new pages.
     void reset(int width, int height, Format format = Format::Opaque);
 
+    // Memory for an image of this size in one of the two formats, its pixels unset (a null
+    // image where none can be had). Large ones take pages of their own, which come zeroed:
+    // `zeroed` tells whether these did.
+    static QImage newImage(const QSize& size, QImage::Format format, bool* zeroed = nullptr);
+
     bool isNull() const { return m_image.isNull(); }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }

@@ -544,6 +544,36 @@ TEST(SurfaceShare, AnImageTakenEarlierKeepsItsPixels)
     EXPECT_EQ(s.pixel(1, 1), 0xFF010203u);
 }
 
+// Pictures of a large window take memory of their own: they are blank as small ones are, a
+// picture taken from one keeps its pixels and outlives the surface, and a reset keeps it.
+TEST(SurfaceLarge, IsBlankSharesAndResetsAsSmallOnesDo)
+{
+    constexpr int kWidth = 1031; // 4 MB and more, rows of an odd length
+    constexpr int kHeight = 1027;
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+        const std::uint32_t blank = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+        QImage held;
+        {
+            Surface s(kWidth, kHeight, format);
+            ASSERT_EQ(s.format(), format);
+            ASSERT_EQ(s.image().bytesPerLine(), kWidth * 4);
+            for (const QPoint p : {QPoint(0, 0), QPoint(517, 300), QPoint(kWidth - 1, kHeight - 1)})
+                EXPECT_EQ(s.pixel(p.x(), p.y()), blank);
+            s.fill(makeColourRef(1, 2, 3));
+            held = s.image();
+            const uchar* memory = s.image().constBits();
+            s.setPixel(kWidth - 1, kHeight - 1, kSentinel);
+            EXPECT_NE(s.image().constBits(), memory) << "drawing on a shared picture draws on a copy";
+            const uchar* own = s.image().constBits();
+            s.reset(kWidth, kHeight, format);
+            EXPECT_EQ(s.image().constBits(), own);
+            EXPECT_EQ(s.pixel(kWidth - 1, kHeight - 1), blank);
+        }
+        EXPECT_EQ(held.pixel(kWidth - 1, kHeight - 1) & 0x00FFFFFFu, 0x010203u);
+        EXPECT_EQ(Surface::newImage(QSize(kWidth, kHeight), held.format()).size(), QSize(kWidth, kHeight));
+    }
+}
+
 // A reset surface is what a new one is; at the same size and format its memory is blanked in
 // place, and a picture someone else still holds keeps its pixels.
 TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
