@@ -1,5 +1,7 @@
 #include "FrameMailbox.h"
 
+#include "Surface.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -85,7 +87,7 @@ FrameMailbox::Buffer FrameMailbox::takeBuffer(const QSize& size, QImage::Format 
         released = std::move(spares);
         spares.clear();
     }
-    return {QImage(size, format), 0};
+    return {Surface::newImage(size, format), 0};
 }
 
 std::uint64_t FrameMailbox::put(PresentedFrame frame, Reuse reuse)

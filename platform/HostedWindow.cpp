@@ -5,67 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Whether any of the `width` pixels of `row` has the bits `value` under `mask`. Pixels are
-// tested sixteen at a time, which the compiler turns into vector compares.
-bool holdsPixel(const std::uint32_t* row, int width, std::uint32_t value, std::uint32_t mask)
-{
-    constexpr int kChunk = 16;
-    int x = 0;
-    for (; x + kChunk <= width; x += kChunk) {
-        std::uint32_t found = 0;
-        for (int i = 0; i < kChunk; ++i)
-            found |= std::uint32_t((row[x + i] & mask) == value);
-        if (found != 0)
-            return true;
-    }
-    for (; x < width; ++x) {
-        if ((row[x] & mask) == value)
-            return true;
-    }
-    return false;
-}
-
-// The first and last column of `row` whose bits under `mask` differ from `transparent`;
-// first > last when there is none.
-std::pair<int, int> contentColumns(const std::uint32_t* row, int width, std::uint32_t transparent,
-                                   std::uint32_t mask)
-{
-    constexpr int kChunk = 16;
-    int x = 0;
-    for (; x + kChunk <= width; x += kChunk) {
-        std::uint32_t differs = 0;
-        for (int i = 0; i < kChunk; ++i)
-            differs |= (row[x + i] & mask) ^ transparent;
-        if (differs != 0)
-            break;
-    }
-    while (x < width && (row[x] & mask) == transparent)
-        ++x;
-    if (x == width)
-        return {width, -1};
-    int r = width - 1;
-    while (r > x && (row[r] & mask) == transparent)
-        --r;
-    return {x, r};
-}
-
-// What one row of a see-through frame shows. Only a colour-keyed row can hide what lies
-// below, and only when no pixel of it is the key: its content then runs from the first
-// column to the last, and the key is looked for only between them.
-SeeThroughContent::Row scanRow(const std::uint32_t* row, int width, std::uint32_t transparent,
-                               std::uint32_t mask, bool keyed)
-{
-    const auto columns = contentColumns(row, width, transparent, mask);
-    SeeThroughContent::Row result{columns.first, columns.second, false};
-    if (keyed && columns.first == 0 && columns.second == width - 1)
-        result.covers = !holdsPixel(row + 1, width - 2, transparent, mask);
-    return result;
-}
-
-} // namespace
-
 // The message side of a hosted window in the window table. It outlives the window only
 // until the window's destructor forgets the handle; both run on the owner thread, so the
 // back pointer is never used after the window is gone.
@@ -270,7 +209,7 @@ void HostedWindow::hand(QImage image, PresentMode mode, COLORREF key, FrameMailb
                           mode == m_lastMode && key == m_lastKey;
     std::shared_ptr<const SeeThroughContent> content;
     if (mode != PresentMode::Opaque && !image.isNull())
-        content = findContent(image, mode, key, sameLook ? m_content.get() : nullptr, changed);
+        content = SeeThroughContent::find(image, mode, key, sameLook ? m_content.get() : nullptr, changed);
     m_lastHanded = image;
     m_lastMode = mode;
     m_lastKey = key;
@@ -290,57 +229,6 @@ void HostedWindow::hand(QImage image, PresentMode mode, COLORREF key, FrameMailb
     const QRect visible = visibleRect();
     const QRect damage = sameLook ? changed.translated(visible.topLeft()).intersected(visible) : visible;
     m_host->requestRepaint(damage);
-}
-
-std::shared_ptr<const SeeThroughContent> HostedWindow::findContent(const QImage& image, PresentMode mode,
-                                                                   COLORREF key,
-                                                                   const SeeThroughContent* previous,
-                                                                   const QRect& changed)
-{
-    auto content = std::make_shared<SeeThroughContent>();
-    const int height = image.height();
-    int first = 0;
-    int last = height - 1;
-    if (previous && previous->rows.size() == std::size_t(height)) {
-        // The rows the frame did not change show what they showed.
-        content->rows = previous->rows;
-        first = std::max(changed.top(), 0);
-        last = std::min(changed.bottom(), height - 1);
-    } else {
-        content->rows.resize(std::size_t(height));
-    }
-    // Key pixels (colour only) and wholly transparent premultiplied pixels change nothing.
-    const bool keyed = mode == PresentMode::ColourKey;
-    const std::uint32_t transparent = keyed ? pixelFromColourRef(key) & 0x00FFFFFFu : 0u;
-    const std::uint32_t mask = keyed ? 0x00FFFFFFu : 0xFFFFFFFFu;
-    for (int y = first; y <= last; ++y)
-        content->rows[std::size_t(y)] =
-            scanRow(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)), image.width(),
-                    transparent, mask, keyed);
-
-    int top = -1;
-    int bottom = -1;
-    int left = image.width();
-    int right = -1;
-    for (int y = 0; y < height; ++y) {
-        const SeeThroughContent::Row& row = content->rows[std::size_t(y)];
-        if (row.covers) {
-            if (!content->covering.empty() && content->covering.back().bottom == y - 1)
-                content->covering.back().bottom = y;
-            else
-                content->covering.push_back({y, y});
-        }
-        if (row.first > row.last)
-            continue;
-        if (top < 0)
-            top = y;
-        bottom = y;
-        left = std::min(left, row.first);
-        right = std::max(right, row.last);
-    }
-    if (top >= 0)
-        content->bounds = QRect(QPoint(left, top), QPoint(right, bottom));
-    return content;
 }
 
 QPoint HostedWindow::clientToParent(const QPoint& point) const

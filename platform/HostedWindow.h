@@ -78,12 +78,6 @@ private:
     // The rows a buffer holding the frame of `serial` must take from the new frame: those
     // changed in every frame handed since, and `changed`.
     QRect rowsChangedSince(std::uint64_t serial, const QRect& changed, const QRect& whole) const;
-    // What a see-through frame shows: found again only in the rows `changed` since the
-    // frame `previous` describes (null: found in every row).
-    static std::shared_ptr<const SeeThroughContent> findContent(const QImage& image, PresentMode mode,
-                                                                COLORREF key,
-                                                                const SeeThroughContent* previous,
-                                                                const QRect& changed);
     // Both of one size and format.
     static void copyRows(const QImage& from, QImage& to, const QRect& rows);
     // The window's rectangle while it is shown, else empty: what a change of it repaints.

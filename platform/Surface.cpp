@@ -2,8 +2,12 @@
 
 #include "PixelRun.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -16,6 +20,50 @@
 #endif
 
 namespace {
+
+// Pictures of at least this many bytes (a window of some 720 x 720 pixels and more) take
+// pages of their own, asked for as 2 MB pages: a 4K picture is otherwise some 8,000 page
+// faults at its first drawing, which on a loaded or virtual machine cost hundreds of
+// milliseconds before a new window's first frame.
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+
+struct LargePixels
+{
+    void* mapping = nullptr;
+    std::size_t length = 0;
+};
+
+void releaseLargePixels(void* info)
+{
+    const std::unique_ptr<LargePixels> pixels(static_cast<LargePixels*>(info));
+    munmap(pixels->mapping, pixels->length);
+}
+
+// An image on fresh pages, which the system hands over zeroed; a null image where none
+// could be had.
+QImage largeImage(int width, int height, QImage::Format format)
+{
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
+    auto pixels = std::make_unique<LargePixels>();
+    pixels->length = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
+    pixels->mapping =
+        mmap(nullptr, pixels->length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pixels->mapping == MAP_FAILED)
+        return QImage();
+    const auto start =
+        (reinterpret_cast<std::uintptr_t>(pixels->mapping) + kLargePage - 1) & ~(kLargePage - 1);
+    auto* data = reinterpret_cast<uchar*>(start);
+#if defined(MADV_HUGEPAGE)
+    madvise(data, pixels->length - kLargePage, MADV_HUGEPAGE);
+#endif
+    QImage image(data, width, height, width * 4, format, releaseLargePixels, pixels.get());
+    if (image.isNull()) {
+        munmap(pixels->mapping, pixels->length);
+        return QImage();
+    }
+    pixels.release(); // the image's last copy frees it through releaseLargePixels
+    return image;
+}
 
 constexpr std::uint32_t kLaneMask = 0x00FF00FFu;
 
@@ -430,6 +478,27 @@ __attribute__((target("avx2"))) void keyedGatherRunAvx2(std::uint32_t* dst, cons
 }
 #endif
 
+// dst = src with the bits `opaque` set. Composing copies runs of a few hundred pixels from
+// many pictures, each run's rows far apart in memory: the C library's copy keeps more of
+// their loads in flight than a loop that sets the bits on the way, which runs about three
+// times slower there, and the bits are then set in the copied pixels, still in the cache.
+void opaqueCopyRun(std::uint32_t* dst, const std::uint32_t* src, int count, std::uint32_t opaque)
+{
+    std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
+    if (opaque == 0)
+        return;
+    const PixelQuad bits = PixelQuad{} + opaque;
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        PixelQuad pixels;
+        std::memcpy(&pixels, dst + i, sizeof pixels);
+        pixels |= bits;
+        std::memcpy(dst + i, &pixels, sizeof pixels);
+    }
+    for (; i < count; ++i)
+        dst[i] |= opaque;
+}
+
 using GatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t);
 
 using KeyedGatherRun = void (*)(std::uint32_t*, const std::uint32_t*, const int*, int, int, std::uint32_t,
@@ -440,11 +509,31 @@ using KeyedRun = void (*)(std::uint32_t*, const std::uint32_t*, int, std::uint32
 } // namespace
 
 Surface::Surface(int width, int height, Format format)
-    : m_image(std::max(width, 0), std::max(height, 0),
-              format == Format::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied)
 {
-    if (!m_image.isNull())
-        m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+    bool zeroed = false;
+    m_image = newImage(QSize(std::max(width, 0), std::max(height, 0)),
+                       format == Format::Opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied,
+                       &zeroed);
+    const std::uint32_t blank = format == Format::Opaque ? 0xFF000000u : 0u;
+    if (!m_image.isNull() && !(zeroed && blank == 0))
+        m_image.fill(blank);
+}
+
+QImage Surface::newImage(const QSize& size, QImage::Format format, bool* zeroed)
+{
+    if (zeroed)
+        *zeroed = false;
+    if (size.isEmpty())
+        return QImage(size, format);
+    if (std::size_t(size.width()) * std::size_t(size.height()) * 4 >= kLargePage) {
+        QImage image = largeImage(size.width(), size.height(), format);
+        if (!image.isNull()) {
+            if (zeroed)
+                *zeroed = true;
+            return image;
+        }
+    }
+    return QImage(size, format);
 }
 
 void Surface::reset(int width, int height, Format format)
@@ -806,6 +895,63 @@ bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surfa
                              alpha, opaque);
     }
     return true;
+}
+
+void Surface::copySpans(SpanCopy how, int y, const Region::Span* begin, const Region::Span* end,
+                        const Surface& source, int dx, int sy, COLORREF key)
+{
+    if (begin == end || isNull() || source.isNull() || y < 0 || y >= height() || sy < 0 ||
+        sy >= source.height())
+        return;
+    if (&source == this) {
+        const Surface snapshot(m_image.copy());
+        copySpans(how, y, begin, end, snapshot, dx, sy, key);
+        return;
+    }
+    static const KeyedRun keyedRun = LED_WIDEST_RUN(keyedCopyRun);
+    const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
+    const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
+    const std::uint32_t keyRgb = pixelFromColourRef(key) & 0x00FFFFFFu;
+    // Destination columns whose source column lies inside the source.
+    const int first = std::max(0, dx);
+    const int last = int(std::min<long long>(width(), (long long)source.width() + dx));
+    auto* const row = reinterpret_cast<std::uint32_t*>(m_image.bits() +
+                                                       std::size_t(y) * std::size_t(m_image.bytesPerLine()));
+    const auto* const sourceRow = reinterpret_cast<const std::uint32_t*>(
+        source.m_image.constBits() + std::size_t(sy) * std::size_t(source.m_image.bytesPerLine()));
+    const auto run = [&](int a, int b) {
+        std::uint32_t* const to = row + a;
+        const std::uint32_t* const from = sourceRow + (a - dx);
+        const int count = b - a;
+        switch (how) {
+        case SpanCopy::Plain:
+            opaqueCopyRun(to, from, count, opaqueFromAlpha ? 0xFF000000u : 0u);
+            break;
+        case SpanCopy::Keyed:
+            keyedRun(to, from, count, keyRgb, opaque);
+            break;
+        case SpanCopy::KeyFree:
+            opaqueCopyRun(to, from, count, opaque);
+            break;
+        case SpanCopy::PerPixelAlpha:
+            blendPerPixelRun(to, from, count, 255, opaque);
+            break;
+        }
+    };
+    for (const Region::Span* span = begin; span != end; ++span)
+        forEachClippedRun(y, std::max(span->x0, first), std::min(span->x1, last), run);
+}
+
+void Surface::fillSpans(int y, const Region::Span* begin, const Region::Span* end, COLORREF colour)
+{
+    if (begin == end || isNull() || y < 0 || y >= height())
+        return;
+    const std::uint32_t value = pixelFromColourRef(colour);
+    auto* const row = reinterpret_cast<std::uint32_t*>(m_image.bits() +
+                                                       std::size_t(y) * std::size_t(m_image.bytesPerLine()));
+    for (const Region::Span* span = begin; span != end; ++span)
+        forEachClippedRun(y, std::max(span->x0, 0), std::min(span->x1, width()),
+                          [&](int a, int b) { fillPixelRun<PixelQuad>(row + a, b - a, value); });
 }
 
 // Kept to this file: the files compiled after it in a batch do not see them.

@@ -46,6 +46,11 @@ public:
     // again at each new item costs a fill and not a fresh mapping of new pages.
     void reset(int width, int height, Format format = Format::Opaque);
 
+    // Memory for an image of this size in one of the two formats, its pixels unset (a null
+    // image where none can be had). Large ones take pages of their own, which come zeroed:
+    // `zeroed` tells whether these did.
+    static QImage newImage(const QSize& size, QImage::Format format, bool* zeroed = nullptr);
+
     bool isNull() const { return m_image.isNull(); }
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
@@ -87,6 +92,21 @@ public:
     // plain: no clip here, both pictures of this surface's format and covering the area;
     // false, with nothing drawn, otherwise.
     bool blendOverFrom(const QRect& area, const Surface& under, const Surface& source, std::uint8_t alpha);
+
+    // For composing pictures row by row: the spans [begin, end) of row y (sorted and
+    // disjoint) take what `how` does to them with the pixels of row `sy` of `source`,
+    // destination column x taking source column x - dx. Equal sizes, no stretching.
+    enum class SpanCopy
+    {
+        Plain,         // as copyFrom
+        Keyed,         // as keyedCopyFrom with `key`
+        KeyFree,       // as keyedCopyFrom, of source pixels known to hold no key colour
+        PerPixelAlpha, // as blendFrom with per-pixel alpha and constant alpha 255
+    };
+    void copySpans(SpanCopy how, int y, const Region::Span* begin, const Region::Span* end,
+                   const Surface& source, int dx, int sy, COLORREF key = 0);
+    // The spans of row y as fillRect leaves them.
+    void fillSpans(int y, const Region::Span* begin, const Region::Span* end, COLORREF colour);
 
 private:
     // Whether a destination row whose source row is that of the row above it is copied from

@@ -1,5 +1,6 @@
 #include "WindowHost.h"
 
+#include "LayerStack.h"
 #include "MessageIds.h"
 #include "MousePoint.h"
 
@@ -11,25 +12,6 @@
 namespace {
 
 constexpr WParam kLeftButtonDown = 0x0001; // the button state a left click reports
-
-Region regionOf(const QRect& rect)
-{
-    return Region::rectangle(rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1);
-}
-
-// The rows of a see-through frame shown at `to` that hide what lies below them, within `bounds`.
-Region coveringRegion(const SeeThroughContent& content, const QRect& to, const QRect& bounds)
-{
-    const QRect within = to.intersected(bounds);
-    std::vector<QRect> rects;
-    for (const SeeThroughContent::RowRun& run : content.covering) {
-        const QRect rows =
-            QRect(to.left(), to.top() + run.top, to.width(), run.bottom - run.top + 1).intersected(within);
-        if (!rows.isEmpty())
-            rects.push_back(rows);
-    }
-    return Region::rectangles(rects);
-}
 
 } // namespace
 
@@ -212,23 +194,19 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
         std::lock_guard<std::mutex> lock(m_mutex);
         background = m_background;
     }
-    struct Layer
+    const QRect bounds = area.bounds();
+    // Each frame is held for as long as it is read: its buffer is not drawn into meanwhile.
+    struct Held
     {
-        FrameLease frame; // the frame's buffer is not drawn into while it is composed
-        QRect to;
-        Region visible;
+        FrameLease frame;
+        std::shared_ptr<const SeeThroughContent> content;
+        Surface picture;
     };
-    // From the top down, each layer keeps only the part of the area that no frame above it
-    // hides (an opaque frame, and the rows of a colour-keyed frame without the key), so
-    // every pixel of a stack of such windows is written once, and the windows below are no
-    // longer looked at once the whole area is hidden. Rectangles are compared before
-    // regions are combined: a region operation costs a step per row, and a small change
-    // among many windows should cost little more than the pixels it changes.
     const std::vector<Placed> placed = visibleInZOrder();
-    std::vector<Layer> layers;
-    Region uncovered = area;
-    QRect uncoveredBounds = area.bounds();
-    for (auto it = placed.rbegin(); it != placed.rend() && !uncovered.isEmpty(); ++it) {
+    std::vector<Held> held;
+    held.reserve(placed.size()); // never grows further: the stack's pointers into it stay good
+    LayerStack stack;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
         std::optional<FrameLease> frame;
         std::shared_ptr<const SeeThroughContent> content;
         {
@@ -240,54 +218,23 @@ void WindowHost::composeArea(Surface& target, const Region& area, Underlay under
             continue;
         // A frame drawn before a resize shows as far as both sizes allow.
         const QRect to(it->rect.topLeft(), it->rect.size().boundedTo((*frame)->image.size()));
-        const bool opaque = (*frame)->mode == PresentMode::Opaque;
-        QRect drawn = to;
-        if (!opaque && content)
-            drawn = content->bounds.translated(to.topLeft()).intersected(to);
-        drawn = drawn.intersected(uncoveredBounds);
-        if (drawn.isEmpty())
+        const PresentMode mode = (*frame)->mode;
+        const QRect drawn = mode != PresentMode::Opaque && content
+                                ? content->bounds.translated(to.topLeft()).intersected(to)
+                                : to;
+        if (!drawn.intersects(bounds))
             continue;
-        Region visible = Region::combine(regionOf(drawn), uncovered, RegionOp::And);
-        if (visible.isEmpty())
-            continue;
-        const Region hides =
-            opaque ? visible
-            : content && !content->covering.empty()
-                ? Region::combine(coveringRegion(*content, to, uncoveredBounds), uncovered, RegionOp::And)
-                : Region();
-        if (!hides.isEmpty()) {
-            uncovered = Region::combine(uncovered, hides, RegionOp::Diff);
-            uncoveredBounds = uncovered.bounds();
-        }
-        layers.push_back({std::move(*frame), to, std::move(visible)});
-    }
-    if (underlay != Underlay::None && !uncovered.isEmpty()) {
-        const QRect rows = uncoveredBounds;
-        target.setClip(std::move(uncovered));
-        if (underlay == Underlay::Below && below)
-            target.copyFrom(rows.x(), rows.y(), rows.width(), rows.height(), *below, rows.x(), rows.y());
-        else
-            target.fillRect(rows, background);
-    }
-    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
-        const Surface picture(it->frame->image);
-        // Frames show at their own size: only the part the layer shows is walked.
-        const QRect part = it->visible.bounds().intersected(it->to);
-        const QRect from = part.translated(-it->to.topLeft());
-        target.setClip(std::move(it->visible));
-        switch (it->frame->mode) {
-        case PresentMode::Opaque:
-            target.copyFrom(part.x(), part.y(), part.width(), part.height(), picture, from.x(), from.y());
+        const COLORREF key = (*frame)->key;
+        Surface picture((*frame)->image);
+        held.push_back({std::move(*frame), std::move(content), std::move(picture)});
+        stack.addBelow({&held.back().picture, to, mode, key, held.back().content.get()});
+        // Nothing below a frame that hides the whole area shows.
+        if (mode == PresentMode::Opaque && to.contains(bounds))
             break;
-        case PresentMode::ColourKey:
-            target.keyedCopyFrom(part, picture, from, it->frame->key);
-            break;
-        case PresentMode::PerPixelAlpha:
-            target.blendFrom(part, picture, from, BlendFunction{255, true});
-            break;
-        }
     }
     target.clearClip();
+    stack.compose(target, area, underlay == Underlay::Below ? below : nullptr,
+                  underlay == Underlay::None ? std::nullopt : std::optional<COLORREF>(background));
 }
 
 Surface WindowHost::compose()

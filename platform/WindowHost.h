@@ -62,8 +62,9 @@ public:
     // The same within `area` only, so the cost follows the changed part of the screen: what
     // no frame hides there comes from `below` (the same size as the target), or is the
     // background colour when `below` is null. See-through frames (colour key, per-pixel
-    // alpha) are composed only where their visible content meets the area, and the rows
-    // of a colour-keyed frame that hold no key pixel hide what lies below them.
+    // alpha) are composed only where their visible content meets the area, and the pixels
+    // of a colour-keyed frame without the key hide what lies below them, which is then not
+    // drawn (LayerStack). The target's clip is not used, and none is left set.
     void compose(Surface& target, const QRegion& area, const Surface* below);
 
     // What the hosted windows changed since the last call, in the host's client

@@ -66,7 +66,8 @@ void CShowTextDlg::SetEffect(const QRect& rect, const WINDOWEFFECTBLOCK& effect)
         m_state.m_nFixedTextLen = m_state.text().size();
         m_state.m_nStripWidth = 0;
         m_state.m_nStripHeight = 0;
-        CreateBuffers();
+        // The strip's size follows from the text's: the pictures are made once, below.
+        m_state.m_rcClient = QRect(QPoint(0, 0), m_shell->clientSize());
         const QSize extent = m_state.measureText();
         m_state.m_nStripWidth = std::max(extent.width() + 16, m_state.clientWidth());
         m_state.m_nStripHeight = std::max(extent.height(), m_state.clientHeight());

@@ -219,34 +219,38 @@ void composeKeyedOneRowChanges(benchmark::State& state)
     composeKeyedChange(state, 1);
 }
 
-// 16 colour-keyed windows over the whole host whose frames are full of pixels (no key
-// colour anywhere), over a kept scene. Each iteration every window presents a new frame
-// that differs in every row, and the host recomposes the whole of it: 16 layers of full
-// size, each a new frame. Only the compose is timed. Bound: 8 ms.
+// Colour-keyed windows over the whole host, over a kept scene, each frame with key pixels
+// in every row: window i of n (0 the lowest) is the key over the columns left of its own
+// band, i * width / n on, and in the last column, so every window shows its band through
+// all those above it and the scene shows in the last column. Each iteration every window
+// presents a new frame (its band's colour turns), and the host recomposes the whole of
+// it: n layers of full size, each a new frame. Only the compose is timed. Target: 16
+// windows under 8 ms, and 64 within four times that.
 void composeKeyedFullFrames(benchmark::State& state)
 {
     constexpr COLORREF kKey = 0x000000;
+    const int count = int(state.range(0));
     auto host = WindowHost::create(QSize(kWidth, kHeight));
     const Surface scene = pattern(kWidth, kHeight);
     std::vector<std::unique_ptr<HostedWindow>> windows;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < count; ++i) {
         windows.push_back(HostedWindow::create(host->handle(), QRect(0, 0, kWidth, kHeight)));
         windows.back()->setVisible(true);
     }
-    // Two full pictures without the key colour that differ in every row.
-    Surface even(kWidth, kHeight);
-    Surface odd(kWidth, kHeight);
-    even.fill(0x00FFFF);
-    odd.fill(0xFF00FF);
     Surface target(kWidth, kHeight);
     int tick = 0;
+    // 64 windows may take four times what 16 take.
+    const Goal goal{"memcpy", kFullFramesGoal.bound * count / 16};
     againstMemcpy(
-        state, kFullFramesGoal, [&] { host->compose(target, QRegion(target.rect()), &scene); }, Clock::Wall,
+        state, goal, [&] { host->compose(target, QRegion(target.rect()), &scene); }, Clock::Wall,
         [&] {
-            const Surface& content = tick++ % 2 ? odd : even;
-            for (auto& window : windows) {
-                window->surface().copyFrom(0, 0, kWidth, kHeight, content, 0, 0);
-                window->present(PresentMode::ColourKey, kKey);
+            const COLORREF colour = tick++ % 2 ? 0xFF00FF : 0x00FFFF;
+            for (int i = 0; i < count; ++i) {
+                Surface& frame = windows[std::size_t(i)]->surface();
+                frame.fill(colour ^ COLORREF(i * 0x010203));
+                frame.fillRect(QRect(0, 0, i * kWidth / count, kHeight), kKey);
+                frame.fillRect(QRect(kWidth - 1, 0, 1, kHeight), kKey);
+                windows[std::size_t(i)]->present(PresentMode::ColourKey, kKey);
             }
             host->takeDamage();
         });
@@ -314,6 +318,8 @@ BENCHMARK(composeKeyedOneRowChanges)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kChangeIterations);
 BENCHMARK(composeKeyedFullFrames)
+    ->Arg(16)
+    ->Arg(64)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kFullFramesIterations);

@@ -10,12 +10,20 @@
 // run exits with 1.
 // The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
 // tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3).
+// The first item of a new 4K window, as a play worker starts it on the output window, is
+// timed from the window's creation to its first tick presented ("firstItem"): in
+// milliseconds and as copies of a 4K surface timed alternately (bound: 100 ms, 30 copies).
 #include "BenchTiming.h"
+#include "ControlObject.h"
 #include "CoordinatePicture.h"
+#include "DrawingObjects.h"
 #include "EffectDriver.h"
 #include "EffectFileFixture.h"
 #include "RotateWheelMap.h"
+#include "TextCodec.h"
 #include "TextEffectTable.h"
+#include "ThreadMessages.h"
+#include "WindowHost.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,6 +215,145 @@ void wheelMap(benchmark::State& state)
     state.counters["first_x_copy"] = timed.baselineMs > 0 ? firstMap * 1e3 / timed.baselineMs : 0;
 }
 
+// The items whose first tick in a new window is timed: a picture (as the ticks above play
+// it), a line of text in a large font, the same on a see-through window, an analogue clock
+// and an effect file of the colour wheel.
+enum class FirstItem
+{
+    Picture,
+    Text,
+    SeeThroughText,
+    Clock,
+    EffectFile,
+};
+
+constexpr int kFirstItemWidth = 3840;
+constexpr int kFirstItemHeight = 2160;
+constexpr int kFirstItemIterations = 5;
+// The most a new window's first item may take from the window's creation to its first tick
+// presented: 100 ms, in copies of a 4K surface timed in the same run in the thread's own
+// processor time (page faults included). Where the bound was set such a copy took some
+// 3.3 ms of it.
+constexpr BenchTiming::Goal kFirstItemGoal{"copy", 30.0};
+
+WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFile)
+{
+    WINDOWATTRIBUTE record{};
+    record.rcWindow = RECT{0, 0, kFirstItemWidth, kFirstItemHeight};
+    record.nKind = 1;
+    record.textBlock.rcContent = record.rcWindow;
+    WINDOWEFFECTBLOCK& effect = record.effectBlock;
+    effect.nEffect = id;
+    effect.nExitEffect = 4003;
+    effect.crText = 0xFFFFFF;
+    effect.nSpeed = 100;
+    effect.nStay = 3;
+    switch (kind) {
+    case FirstItem::Picture:
+        effect.hPicture = CoordinatePicture::make(254, 254);
+        effect.bBackPicture = 1;
+        effect.nPictureMode = 1;
+        effect.nPictureFit = 2;
+        break;
+    case FirstItem::Text:
+    case FirstItem::SeeThroughText: {
+        LogFont font;
+        font.lfHeight = -kFirstItemHeight / 4;
+        effect.hFont = DrawingObjects::createFont(font);
+        TextCodec::toFixed(QStringLiteral("Opening today 今日开业"), effect.szText);
+        effect.nPictureMode = 2;
+        effect.nTextKind = 3;
+        effect.bTransparent = kind == FirstItem::SeeThroughText;
+        break;
+    }
+    case FirstItem::Clock:
+        effect.nPictureMode = 1;
+        effect.nSpeed = 500;
+        effect.acrClockColors[0] = 0xFFFFFF;
+        effect.acrClockColors[2] = 0x0000FF;
+        effect.acrClockColors[3] = 0x00FF00;
+        effect.acrClockColors[4] = 0xFF0000;
+        break;
+    case FirstItem::EffectFile:
+        TextCodec::toFixed(effectFile, record.textBlock.szFile);
+        effect.nSpeed = 60;
+        break;
+    }
+    return record;
+}
+
+// Each iteration times one copy of a 4K surface and, apart, a new control object creating
+// its window with the item on a 4K host and playing it ("start_ms"), and the first tick of
+// the window's frame timer, presented into the host ("first_tick_ms"); the window is
+// destroyed untimed before the next. "x_copy": the median start and first tick over the
+// median copy, both in thread time; "worst_ms": the slowest start and first tick in wall time.
+void firstItem(benchmark::State& state)
+{
+    const auto kind = FirstItem(state.range(0));
+    const int id = int(state.range(1));
+    QTemporaryDir folder;
+    QString effectFile;
+    if (kind == FirstItem::EffectFile) {
+        EffectFileFixture::EffFixture file;
+        file.mode = 5005;
+        file.frameCount = std::numeric_limits<std::int32_t>::max();
+        file.list1 = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+        effectFile = QDir(folder.path()).filePath(QStringLiteral("wheel.eff"));
+        QFile out(effectFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes()) < 0) {
+            state.SkipWithError("the effect file could not be written");
+            return;
+        }
+    }
+    const std::shared_ptr<WindowHost> host = WindowHost::create(QSize(kFirstItemWidth, kFirstItemHeight));
+    const Surface source(kFirstItemWidth, kFirstItemHeight);
+    Surface target(kFirstItemWidth, kFirstItemHeight);
+    std::vector<double> starts;
+    std::vector<double> ticks;
+    double worst = 0;
+    std::unique_ptr<CControlObject> control;
+    WINDOWATTRIBUTE record{};
+    BenchTiming::Timing timing = BenchTiming::threadCpuTiming();
+    timing.prepare = [&] {
+        control.reset();
+        record = firstItemRecord(kind, id, effectFile);
+    };
+    BenchTiming::timeAgainst(
+        state, kFirstItemGoal,
+        [&] {
+            double at = wallSeconds();
+            control = std::make_unique<CControlObject>();
+            control->CreateOneControl(host->handle(), currentThreadId(), record);
+            control->Play(record);
+            const double start = (wallSeconds() - at) * 1e3;
+            at = wallSeconds();
+            sendMessage(control->GetSafeHwnd(), WM_TIMER, CShowTextDlg::kFrameTimer, 0);
+            const double tick = (wallSeconds() - at) * 1e3;
+            starts.push_back(start);
+            ticks.push_back(tick);
+            worst = std::max(worst, start + tick);
+        },
+        [&] { target.copyFrom(0, 0, kFirstItemWidth, kFirstItemHeight, source, 0, 0); }, timing);
+    control.reset();
+    host->close();
+    state.counters["start_ms"] = median(starts);
+    state.counters["first_tick_ms"] = median(ticks);
+    state.counters["worst_ms"] = worst;
+}
+
+void firstItemArguments(benchmark::internal::Benchmark* benchmark)
+{
+    for (const TextEffect& effect : textEffects())
+        if (effect.id != kEffectFileId)
+            benchmark->Args({int(FirstItem::Picture), effect.id});
+    benchmark->Args({int(FirstItem::Text), 4001});
+    benchmark->Args({int(FirstItem::SeeThroughText), 4001});
+    benchmark->Args({int(FirstItem::Clock), 4104});
+    benchmark->Args({int(FirstItem::EffectFile), kEffectFileId});
+    benchmark->ArgNames({"item", "effect"});
+    benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kFirstItemIterations);
+}
+
 const std::pair<int, int> kSizes[] = {{3840, 2160}, {1920, 1080}, {256, 64}};
 
 void effectArguments(benchmark::internal::Benchmark* benchmark)
@@ -230,6 +377,7 @@ void modeArguments(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(effectTick)->Apply(effectArguments);
 BENCHMARK(effectFileTick)->Apply(modeArguments);
+BENCHMARK(firstItem)->Apply(firstItemArguments);
 BENCHMARK(wheelMap)
     ->Args({3840, 2160})
     ->ArgNames({"width", "height"})

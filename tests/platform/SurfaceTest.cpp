@@ -544,6 +544,36 @@ TEST(SurfaceShare, AnImageTakenEarlierKeepsItsPixels)
     EXPECT_EQ(s.pixel(1, 1), 0xFF010203u);
 }
 
+// Pictures of a large window take memory of their own: they are blank as small ones are, a
+// picture taken from one keeps its pixels and outlives the surface, and a reset keeps it.
+TEST(SurfaceLarge, IsBlankSharesAndResetsAsSmallOnesDo)
+{
+    constexpr int kWidth = 1031; // 4 MB and more, rows of an odd length
+    constexpr int kHeight = 1027;
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+        const std::uint32_t blank = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+        QImage held;
+        {
+            Surface s(kWidth, kHeight, format);
+            ASSERT_EQ(s.format(), format);
+            ASSERT_EQ(s.image().bytesPerLine(), kWidth * 4);
+            for (const QPoint p : {QPoint(0, 0), QPoint(517, 300), QPoint(kWidth - 1, kHeight - 1)})
+                EXPECT_EQ(s.pixel(p.x(), p.y()), blank);
+            s.fill(makeColourRef(1, 2, 3));
+            held = s.image();
+            const uchar* memory = s.image().constBits();
+            s.setPixel(kWidth - 1, kHeight - 1, kSentinel);
+            EXPECT_NE(s.image().constBits(), memory) << "drawing on a shared picture draws on a copy";
+            const uchar* own = s.image().constBits();
+            s.reset(kWidth, kHeight, format);
+            EXPECT_EQ(s.image().constBits(), own);
+            EXPECT_EQ(s.pixel(kWidth - 1, kHeight - 1), blank);
+        }
+        EXPECT_EQ(held.pixel(kWidth - 1, kHeight - 1) & 0x00FFFFFFu, 0x010203u);
+        EXPECT_EQ(Surface::newImage(QSize(kWidth, kHeight), held.format()).size(), QSize(kWidth, kHeight));
+    }
+}
+
 // A reset surface is what a new one is; at the same size and format its memory is blanked in
 // place, and a picture someone else still holds keeps its pixels.
 TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
@@ -572,4 +602,73 @@ TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
         EXPECT_EQ(s.rect(), QRect(0, 0, 17, 9));
         EXPECT_NE(s.format(), format);
     }
+}
+
+// The row spans of a composition do to their pixels what the rectangle operations do through
+// a clip of the same spans: copies from a picture shifted left, right and partly outside,
+// into either format, and the fill.
+TEST(SurfaceSpans, DoWhatTheRectangleOperationsDoThroughAClip)
+{
+    constexpr COLORREF kKey = makeColourRef(0, 0, 7);
+    // A source whose every third pixel is the key, half of them of another alpha.
+    Surface source(50, 4, Surface::Format::PremultipliedArgb);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 50; ++x)
+            source.setPixel(x, y,
+                            x % 3 == 0 ? ((x % 2 ? 0x80000000u : 0xFF000000u) | pixelFromColourRef(kKey))
+                                       : (std::uint32_t(x * 5) << 24) | std::uint32_t(x));
+    const std::vector<Region::Span> spans{{0, 3}, {5, 19}, {22, 23}, {30, 70}};
+    struct Row
+    {
+        Surface::SpanCopy how;
+        int dx;
+    };
+    const Row rows[] = {{Surface::SpanCopy::Plain, 0},   {Surface::SpanCopy::Plain, -4},
+                        {Surface::SpanCopy::Keyed, 7},   {Surface::SpanCopy::PerPixelAlpha, 3},
+                        {Surface::SpanCopy::Keyed, -11}, {Surface::SpanCopy::PerPixelAlpha, -2}};
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb})
+        for (const Row& row : rows) {
+            SCOPED_TRACE(int(row.how) * 100 + row.dx);
+            Surface bySpans = filled(60, 3, 0xC0102030u, format);
+            Surface byClip = filled(60, 3, 0xC0102030u, format);
+            bySpans.copySpans(row.how, 1, spans.data(), spans.data() + spans.size(), source, row.dx, 2, kKey);
+            byClip.setClip(Region::fromRows(1, {spans}));
+            const QRect to(row.dx, 1, 50, 1);
+            const QRect from(0, 2, 50, 1);
+            switch (row.how) {
+            case Surface::SpanCopy::Plain:
+                byClip.copyFrom(to.x(), to.y(), 50, 1, source, 0, 2);
+                break;
+            case Surface::SpanCopy::Keyed:
+                byClip.keyedCopyFrom(to, source, from, kKey);
+                break;
+            case Surface::SpanCopy::PerPixelAlpha:
+                byClip.blendFrom(to, source, from, BlendFunction{255, true});
+                break;
+            case Surface::SpanCopy::KeyFree:
+                break;
+            }
+            for (int y = 0; y < 3; ++y)
+                for (int x = 0; x < 60; ++x)
+                    ASSERT_EQ(bySpans.pixel(x, y), byClip.pixel(x, y)) << x << "," << y;
+        }
+
+    // Pixels known to hold no key copy as a keyed copy copies them.
+    const std::vector<Region::Span> solid{{1, 3}, {4, 6}, {10, 12}};
+    Surface bySpans = filled(20, 1, 0xFF010101u);
+    Surface byKey = filled(20, 1, 0xFF010101u);
+    bySpans.copySpans(Surface::SpanCopy::KeyFree, 0, solid.data(), solid.data() + solid.size(), source, 0, 0,
+                      kKey);
+    byKey.setClip(Region::fromRows(0, {solid}));
+    byKey.keyedCopyFrom(QRect(0, 0, 20, 1), source, QRect(0, 0, 20, 1), kKey);
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(bySpans.pixel(x, 0), byKey.pixel(x, 0)) << x;
+
+    Surface fillSpans = filled(60, 3, kSentinel);
+    Surface fillClip = filled(60, 3, kSentinel);
+    fillSpans.fillSpans(2, spans.data(), spans.data() + spans.size(), kKey);
+    fillClip.setClip(Region::fromRows(2, {spans}));
+    fillClip.fillRect(fillClip.rect(), kKey);
+    for (int x = 0; x < 60; ++x)
+        EXPECT_EQ(fillSpans.pixel(x, 2), fillClip.pixel(x, 2)) << x;
 }
