@@ -64,6 +64,7 @@ int positionFor(int id, int width, int height)
     return std::min(std::min(width, height) / 4, 128);
 }
 
+using BenchTiming::median;
 using BenchTiming::threadCpuSeconds;
 using BenchTiming::wallSeconds;
 
