@@ -221,6 +221,43 @@ function(led_check_core_without_widgets)
   add_custom_target(led_core_without_widgets ALL DEPENDS ${stamp})
 endfunction()
 
+# led_check_library_boundary()
+# Called once, at the end of the top-level CMakeLists.txt. Adds the build step
+# led_library_boundary (part of every build), which fails when libquillet.so exports a name
+# of the project that playback/include does not mark with QUILLET_EXPORT, or when the main
+# program defines a symbol of libcommon.so itself or could take one from another of its
+# libraries (cmake/CheckLibraryBoundary.cmake); and the test
+# library_boundary_one_playback_library_per_test, which fails when an executable that links the
+# playback library's objects (LED_PLAYBACK_INTERNALS) loads libquillet.so as well.
+function(led_check_library_boundary)
+  file(GLOB headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/playback/include/*.h)
+  set(stamp ${CMAKE_BINARY_DIR}/library-boundary.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP}
+            -DLIBRARY=$<TARGET_FILE:quillet> "-DHEADERS=${headers}"
+            -DPROGRAM=$<TARGET_FILE:corvane> -DCOMMON=$<TARGET_FILE:common>
+            "-DOTHERS=$<TARGET_FILE:quillet>$<SEMICOLON>$<TARGET_FILE:platform>"
+            -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckLibraryBoundary.cmake
+    DEPENDS quillet corvane common platform ${headers} ${PROJECT_SOURCE_DIR}/cmake/CheckLibraryBoundary.cmake
+    COMMENT "Checking what libquillet.so exports and where the main program takes libcommon.so's symbols"
+    VERBATIM)
+  add_custom_target(led_library_boundary ALL DEPENDS ${stamp})
+
+  # The executables that link the playback library's objects in its place do not load it too.
+  led_project_targets(targets)
+  set(internals)
+  foreach(target IN LISTS targets)
+    get_target_property(internal ${target} LED_PLAYBACK_INTERNALS)
+    if(internal)
+      list(APPEND internals $<TARGET_FILE:${target}>)
+    endif()
+  endforeach()
+  list(JOIN internals "$<SEMICOLON>" internals)
+  add_test(NAME library_boundary_one_playback_library_per_test
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOBJDUMP=${CMAKE_OBJDUMP} "-DINTERNALS=${internals}"
+            -DSHARED=$<TARGET_FILE_NAME:quillet> -P ${PROJECT_SOURCE_DIR}/cmake/CheckLibraryBoundary.cmake)
+endfunction()
+
 # led_compile_tests_unoptimised()
 # Called once, at the end of the top-level CMakeLists.txt. In the sanitizer presets the tree is
 # built at -O1, which keeps the tests quick under the sanitizers; the test code itself (every

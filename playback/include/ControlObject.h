@@ -1,13 +1,12 @@
 #pragma once
 
+#include "QuilletExport.h"
 #include "WindowAttribute.h"
 
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
-
-#define QUILLET_EXPORT __attribute__((visibility("default")))
 
 class CShowTextDlg;
 class CVideoWnd;

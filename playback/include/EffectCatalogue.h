@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuilletExport.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +18,8 @@ struct Entry
 };
 
 // Every effect id in ascending order.
-const std::vector<Entry>& entries();
+QUILLET_EXPORT const std::vector<Entry>& entries();
 // The key of effect `id`; null for an id without a key or without an effect.
-const char* keyOf(std::int32_t id);
+QUILLET_EXPORT const char* keyOf(std::int32_t id);
 
 } // namespace EffectCatalogue

@@ -2,6 +2,7 @@
 
 #include "Colour.h"
 #include "EffectFileRecord.h"
+#include "QuilletExport.h"
 
 #include <QRect>
 
@@ -46,7 +47,7 @@ struct Values
 
 // The colour of step i: black without a band width or a first colour; else entry i of the
 // chosen list (the second only when it holds at least two colours, else black).
-COLORREF pickColour(const Values& values, std::uint32_t index);
+QUILLET_EXPORT COLORREF pickColour(const Values& values, std::uint32_t index);
 
 // How a record's angle stands a stack on a side: by its whole degrees (0, 90, 180 or 270,
 // as effect files play), or only when it is exactly one of the four angles the designer
@@ -62,7 +63,7 @@ enum class StackSides
 // whole degrees with pi as 3.1415926535, and the slightly smaller value brings every one
 // of them back whole, where the designer's own value falls a degree short for some (35
 // degrees would come back as 34). An angle no whole degree can hold counts as 0.
-Values valuesOf(const EffectFileRecord& effect, StackSides sides);
+QUILLET_EXPORT Values valuesOf(const EffectFileRecord& effect, StackSides sides);
 
 // One rectangle of the canvas filled with one colour.
 struct Fill
@@ -85,8 +86,10 @@ struct FrameChange
 // Draws frame `frame` of values.mode on the canvas; false (nothing drawn) for a mode
 // outside 5000..5006. `changed`, where given, is set to a rectangle of the canvas that holds
 // every pixel the frame may have changed.
-bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame, QRect* changed = nullptr);
+QUILLET_EXPORT bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame,
+                              QRect* changed = nullptr);
 // The same, telling what the frame did in `change`.
-bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame, FrameChange& change);
+QUILLET_EXPORT bool drawFrame(Surface& canvas, const Values& values, std::uint32_t frame,
+                              FrameChange& change);
 
 } // namespace EffectModes

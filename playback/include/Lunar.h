@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QuilletExport.h"
+
 #include <QDate>
 #include <QString>
 
@@ -9,7 +11,7 @@
 // The table covers lunar years 1900 to 2099 (1900-01-31 to the end of lunar 2099); for a
 // date outside it, or an invalid date, the lunar numbers are 0 and every name is empty.
 // Plain value object; any thread.
-class CLunar
+class QUILLET_EXPORT CLunar
 {
 public:
     CLunar() = default;
