@@ -5,6 +5,7 @@
 #include "OutputPainter.h"
 #include "RWRegistry.h"
 #include "TaviscoView.h"
+#include "ThreadHandOff.h"
 #include "WindowHost.h"
 
 #include <QCloseEvent>
@@ -36,8 +37,7 @@ CChildWnd::CChildWnd(QWidget* parent)
     // between two paints queue one repaint of what they changed.
     m_host->setRepaintListener([this] {
         if (!m_hostRepaintQueued.exchange(true))
-            QMetaObject::invokeMethod(
-                this, [this] { repaintHostDamage(); }, Qt::QueuedConnection);
+            ThreadHandOff::queue(this, [this] { repaintHostDamage(); });
     });
 
     m_timerTracking.setInterval(50);
