@@ -26,6 +26,9 @@ endif()
 # Suppressions for the libraries the project does not build, compiled into the
 # test executables (led_add_test) and named by the test presets.
 if(LED_SANITIZE_ADDRESS OR LED_SANITIZE_THREAD)
+  # A changed suppression file configures the build again, so the built-in copy follows it.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_LIST_DIR}/lsan.supp ${CMAKE_CURRENT_LIST_DIR}/tsan.supp)
   file(READ ${CMAKE_CURRENT_LIST_DIR}/lsan.supp LED_LSAN_SUPPRESSIONS)
   file(READ ${CMAKE_CURRENT_LIST_DIR}/tsan.supp LED_TSAN_SUPPRESSIONS)
   set(LED_SANITIZER_DEFAULTS ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp)

@@ -1,6 +1,7 @@
 #include "BackgroundJob.h"
 
 #include "PlatformLog.h"
+#include "ThreadHandOff.h"
 
 #include <QObject>
 #include <QRunnable>
@@ -24,7 +25,7 @@ struct BackgroundJobState
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (receiver && step)
-            QMetaObject::invokeMethod(receiver, std::move(step), Qt::QueuedConnection);
+            ThreadHandOff::queue(receiver, std::move(step));
     }
 };
 

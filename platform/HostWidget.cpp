@@ -1,6 +1,7 @@
 #include "HostWidget.h"
 
 #include "MessageIds.h"
+#include "ThreadHandOff.h"
 #include "WindowHost.h"
 
 #include <QMouseEvent>
@@ -14,8 +15,7 @@ HostWidget::HostWidget(std::shared_ptr<WindowHost> host, QWidget* parent)
     // Many frames between two paints queue one repaint.
     m_host->setRepaintListener([this] {
         if (!m_repaintQueued.exchange(true))
-            QMetaObject::invokeMethod(
-                this, [this] { update(); }, Qt::QueuedConnection);
+            ThreadHandOff::queue(this, [this] { update(); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "DevicePropertyPages.h"
 
 #include "DevicePropertyDialog.h"
+#include "ThreadHandOff.h"
 #include "UnaidedDS.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ DevicePropertyPages::DevicePropertyPages()
         if (QThread::currentThread() == qApp->thread())
             show();
         else
-            QMetaObject::invokeMethod(qApp, show, Qt::BlockingQueuedConnection);
+            ThreadHandOff::callAndWait(qApp, show);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "LiveTick.h"
 #include "OnlineFrames.h"
 #include "PelmarkLog.h"
+#include "ThreadHandOff.h"
 
 #include <QThread>
 #include <QTimer>
@@ -55,8 +56,7 @@ void LiveOutput::report(const QString& title, const QString& text, const QString
     }
     // The send task meets failures on a pool thread; the operator is told on the GUI thread.
     if (QThread::currentThread() != thread()) {
-        QMetaObject::invokeMethod(
-            this, [this, title, text, detail] { report(title, text, detail); }, Qt::QueuedConnection);
+        ThreadHandOff::queue(this, [this, title, text, detail] { report(title, text, detail); });
         return;
     }
     if (m_notifier)

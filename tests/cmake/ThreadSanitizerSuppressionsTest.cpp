@@ -1,5 +1,6 @@
 // The thread sanitizer's suppressions (cmake/tsan.supp) hide what Qt's own code does, never a
-// race between two of our threads that passes through Qt's implicitly shared data.
+// race between two of our threads: not one that passes through Qt's implicitly shared data,
+// nor one whose stacks pass through Qt's event loop.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -13,11 +14,11 @@ struct RaceRun
     QByteArray output;
 };
 
-RaceRun runSharedImage(const QString& mode)
+RaceRun runChild(const QString& program, const QString& mode)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral(LED_SHARED_IMAGE_RACE), {mode});
+    child.start(program, {mode});
     RaceRun run;
     if (!child.waitForFinished(240000) || child.exitStatus() != QProcess::NormalExit)
         return run;
@@ -28,23 +29,40 @@ RaceRun runSharedImage(const QString& mode)
 
 constexpr char kRaceReport[] = "WARNING: ThreadSanitizer: data race";
 
+// Each child, in the mode that races and in the mode that orders the same accesses.
+const struct
+{
+    const char* name;
+    const char* program;
+    const char* orderedMode;
+} kChildren[] = {
+    {"one QImage painted and copied", LED_SHARED_IMAGE_RACE, "locked"},
+    {"a thread started from a timer's slot and a later call of it", LED_TIMER_THREAD_RACE, "ordered"},
+};
+
 } // namespace
 
-TEST(ThreadSanitizerSuppressions, ReportARaceOnOneImageBetweenTwoOfOurThreads)
+TEST(ThreadSanitizerSuppressions, ReportARaceBetweenTwoOfOurThreads)
 {
 #ifndef LED_SANITIZE_THREAD
     GTEST_SKIP() << "only the thread sanitizer's build sees the race";
 #else
-    const RaceRun run = runSharedImage(QStringLiteral("race"));
-    EXPECT_TRUE(run.output.contains(kRaceReport)) << run.output.toStdString();
-    // The sanitizer's own exit status for a run with reports.
-    EXPECT_EQ(run.exitCode, 66) << run.output.toStdString();
+    for (const auto& child : kChildren) {
+        SCOPED_TRACE(child.name);
+        const RaceRun run = runChild(QString::fromUtf8(child.program), QStringLiteral("race"));
+        EXPECT_TRUE(run.output.contains(kRaceReport)) << run.output.toStdString();
+        // The sanitizer's own exit status for a run with reports.
+        EXPECT_EQ(run.exitCode, 66) << run.output.toStdString();
+    }
 #endif
 }
 
-TEST(ThreadSanitizerSuppressions, StayQuietWhenALockOrdersTheSameAccesses)
+TEST(ThreadSanitizerSuppressions, StayQuietWhenTheSameAccessesAreOrdered)
 {
-    const RaceRun run = runSharedImage(QStringLiteral("locked"));
-    EXPECT_FALSE(run.output.contains("ThreadSanitizer")) << run.output.toStdString();
-    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    for (const auto& child : kChildren) {
+        SCOPED_TRACE(child.name);
+        const RaceRun run = runChild(QString::fromUtf8(child.program), QString::fromUtf8(child.orderedMode));
+        EXPECT_FALSE(run.output.contains("ThreadSanitizer")) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    }
 }

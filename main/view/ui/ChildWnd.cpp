@@ -7,6 +7,7 @@
 #include "PlaybackCodes.h"
 #include "RWRegistry.h"
 #include "TaviscoView.h"
+#include "ThreadHandOff.h"
 #include "WindowHost.h"
 
 #include <QCloseEvent>
@@ -38,8 +39,7 @@ CChildWnd::CChildWnd(QWidget* parent)
     // between two paints queue one repaint of what they changed.
     m_host->setRepaintListener([this] {
         if (!m_hostRepaintQueued.exchange(true))
-            QMetaObject::invokeMethod(
-                this, [this] { repaintHostDamage(); }, Qt::QueuedConnection);
+            ThreadHandOff::queue(this, [this] { repaintHostDamage(); });
     });
 
     m_timerTracking.setInterval(50);
