@@ -75,6 +75,9 @@ public:
         } catch (...) {
             qCWarning(lcThreads) << "background job failed";
         }
+        // What the work captured goes before the job counts as ended, so that a waiter never
+        // meets it still held (or a destructor of it still logging) on this thread.
+        work = Work();
         {
             std::lock_guard<std::mutex> lock(state->mutex);
             state->running = false;

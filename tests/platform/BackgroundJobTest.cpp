@@ -129,3 +129,18 @@ TEST(BackgroundJob, AJobThatThrowsEndsWithNothingHandedBack)
         [&](const BackgroundJob::Control&) { return std::function<void()>([&] { next = true; }); }));
     EXPECT_TRUE(runEventsUntil([&] { return next; }));
 }
+
+// A job counts as ended only once what its work captured is gone: a waiter may then take
+// back what it shared with the job.
+TEST(BackgroundJob, WhatTheWorkCapturedIsReleasedBeforeTheJobEnds)
+{
+    for (int round = 0; round < 20; ++round) {
+        BackgroundJob job;
+        auto shared = std::make_shared<int>(round);
+        const std::weak_ptr<int> watch = shared;
+        ASSERT_TRUE(job.start(
+            [held = std::move(shared)](const BackgroundJob::Control&) { return std::function<void()>(); }));
+        ASSERT_TRUE(job.wait(kGenerous));
+        EXPECT_TRUE(watch.expired()) << "round " << round;
+    }
+}
