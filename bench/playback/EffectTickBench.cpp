@@ -241,7 +241,7 @@ WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFil
 {
     WINDOWATTRIBUTE record{};
     record.rcWindow = RECT{0, 0, kFirstItemWidth, kFirstItemHeight};
-    record.nKind = 1;
+    record.nKind = PlayerKind::Text;
     record.textBlock.rcContent = record.rcWindow;
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
     effect.nEffect = id;
@@ -253,8 +253,8 @@ WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFil
     case FirstItem::Picture:
         effect.hPicture = CoordinatePicture::make(254, 254);
         effect.bBackPicture = 1;
-        effect.nPictureMode = 1;
-        effect.nPictureFit = 2;
+        effect.nPictureMode = PictureMode::Picture;
+        effect.nPictureFit = PictureFit::Stretch;
         break;
     case FirstItem::Text:
     case FirstItem::SeeThroughText: {
@@ -262,13 +262,13 @@ WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFil
         font.lfHeight = -kFirstItemHeight / 4;
         effect.hFont = DrawingObjects::createFont(font);
         TextCodec::toFixed(QStringLiteral("Opening today 今日开业"), effect.szText);
-        effect.nPictureMode = 2;
-        effect.nTextKind = 3;
+        effect.nPictureMode = PictureMode::Text;
+        effect.nTextKind = TextKind::SingleLine;
         effect.bTransparent = kind == FirstItem::SeeThroughText;
         break;
     }
     case FirstItem::Clock:
-        effect.nPictureMode = 1;
+        effect.nPictureMode = PictureMode::Picture;
         effect.nSpeed = 500;
         effect.acrClockColors[0] = 0xFFFFFF;
         effect.acrClockColors[2] = 0x0000FF;
