@@ -67,9 +67,6 @@ public:
     // The control of `id` (tests and the language switch).
     QWidget* control(int id) const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 public slots:
     // Save: the on-Save settings are applied and stored; the dialog is hidden.
     void accept() override;
