@@ -586,8 +586,8 @@ bool FrameController::OnClose(CloseCause cause)
     const bool startsAgain = m_app.m_afterExit != CTaviscoApp::AfterExit::End;
     if (m_app.bDaliyMode) {
         // Daily mode keeps auto.pro and the library's data as they are, whatever the close: the
-        // program shown now may be a timed entry's, never the base program. A run that follows
-        // starts as this one did, on the program auto.pro holds.
+        // program shown now may be a timed entry's, and must not take the base program's place.
+        // A run that follows starts as this one did, on the program auto.pro holds.
         if (startsAgain)
             m_app.m_resume = ProgramRestart::resumeFrom(m_app.commandLine());
         return true;

@@ -64,7 +64,7 @@ public:
     // Shows the output window's screen rectangle in the position and size edits.
     void SetPlayWindowRect(const RECT& rect);
 
-    // The control of `id` (tests and the language switch).
+    // The control of `id` (tests).
     QWidget* control(int id) const;
 
 public slots:
