@@ -210,6 +210,10 @@ void FrameCommands::OnLanguage(const QString& name)
                            GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                            MessageIcon::Question) != MessageAnswer::Yes)
         return;
+    // In daily mode the next run comes back on the program auto.pro holds, not on this one:
+    // its changes are offered for saving first, and Cancel starts nothing again.
+    if (m_app.bDaliyMode && !m_frame.files().askSaveIfChanged())
+        return;
     m_frame.CloseAndStartAgain();
 }
 

@@ -17,6 +17,7 @@
 #include "PowerCommands.h"
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
+#include "ProgramRestart.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
 #include "RelayGuard.h"
@@ -582,13 +583,18 @@ bool FrameController::OnClose(CloseCause cause)
         CRWRegistry::SetManlualColse(0);
     }
 
-    // A close after which the program starts again comes back from auto.pro, daily mode or not.
     const bool startsAgain = m_app.m_afterExit != CTaviscoApp::AfterExit::End;
-    bool programKept = false;
-    if (!m_app.bDaliyMode || startsAgain) {
-        programKept = m_files->SaveAutoProgram();
-        m_sending.SaveData(1);
+    if (m_app.bDaliyMode) {
+        // Daily mode keeps auto.pro and the library's data as they are, whatever the close: the
+        // program shown now may be a timed entry's, and must not take the base program's place.
+        // A run that follows starts as this one did, on the program auto.pro holds.
+        if (startsAgain)
+            m_app.m_resume = ProgramRestart::resumeFrom(m_app.commandLine());
+        return true;
     }
+    // A close after which the program starts again comes back from auto.pro.
+    const bool programKept = m_files->SaveAutoProgram();
+    m_sending.SaveData(1);
     if (startsAgain) {
         m_app.m_resume.fromAutoProgram = programKept;
         m_app.m_resume.programPath = m_files->programPath();

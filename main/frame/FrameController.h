@@ -99,7 +99,8 @@ public:
 
     // True when the window may close now (WM_CLOSE).
     // A close the operator asked for may be refused at a question; one a signal asked for asks
-    // nothing (nobody may be there to answer) and keeps the operator's data in auto.pro.
+    // nothing (nobody may be there to answer). Outside daily mode every close keeps the program
+    // in auto.pro; in daily mode none writes it.
     enum class CloseCause
     {
         Operator,

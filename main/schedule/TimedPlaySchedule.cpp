@@ -222,6 +222,42 @@ void TimedPlaySchedule::enterDay(std::int64_t now)
     }
 }
 
+void TimedPlaySchedule::compileIfChanged()
+{
+    bool changed = m_stale || m_compiled.size() != m_entries.size();
+    for (std::size_t i = 0; !changed && i < m_compiled.size(); ++i)
+        changed = m_compiled[i].source != m_entries[i].get();
+    if (changed)
+        compile();
+}
+
+bool TimedPlaySchedule::hasStartsLeft(std::int64_t now)
+{
+    if (!m_bTimedPlay)
+        return false;
+    compileIfChanged();
+    return std::any_of(m_compiled.begin(), m_compiled.end(),
+                       [this, now](const Entry& entry) { return startsLeft(entry, now); });
+}
+
+bool TimedPlaySchedule::startsLeft(const Entry& entry, std::int64_t now) const
+{
+    if (!entry.valid)
+        return false;
+    if (entry.started)
+        return true;
+    if (m_bHolidayHold && entry.mode != ModeHoliday)
+        return false;
+    if (entry.mode == ModeWeekly)
+        return std::find(std::begin(entry.days), std::end(entry.days), true) != std::end(entry.days);
+    // The last second at which a start still plays something: a window's own last second, and
+    // for a range the last day's first second (its end). Without a duration, only the first.
+    std::int64_t lastStart = entry.rangeStart;
+    if (entry.duration > 0)
+        lastStart = entry.oneOff ? entry.rangeStart + entry.duration - 1 : entry.rangeEnd;
+    return now <= lastStart;
+}
+
 void TimedPlaySchedule::Pass(std::int64_t now)
 {
     // The first pass, and a clock set back, see only the present second.

@@ -52,11 +52,19 @@ public:
     bool holidayHold() const { return m_bHolidayHold; }
     // The entry at `index` started but its program file could not be read.
     bool startFailed(std::size_t index) const;
+    // Whether timed play may still start an entry at `now` (seconds since 1970 UTC) or later,
+    // or one has started and not ended. False once every window is over: one-off windows and
+    // ranges whose last start has passed, weekly entries without a weekday, entries that cannot
+    // be read or that a holiday hold keeps off.
+    bool hasStartsLeft(std::int64_t now);
 
 private:
     struct Entry;
 
     void compile();
+    // The list is read again when it, or an entry, changed since the last reading.
+    void compileIfChanged();
+    bool startsLeft(const Entry& entry, std::int64_t now) const;
     void compileEntry(Entry& entry) const;
     void enterDay(std::int64_t now);
     bool seen(std::int64_t instant) const { return instant > m_lastPass && instant <= m_now; }

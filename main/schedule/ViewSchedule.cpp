@@ -90,9 +90,9 @@ bool ViewSchedule::isTimerSet(int id) const
     return false;
 }
 
-bool ViewSchedule::isActive() const
+bool ViewSchedule::isActive()
 {
-    return m_view.isTimedPlay() && !m_document.m_ledTimer.empty();
+    return m_view.isTimedPlay() && m_schedule.hasStartsLeft(Clock::instance().now().toSecsSinceEpoch());
 }
 
 bool ViewSchedule::isPlaying() const

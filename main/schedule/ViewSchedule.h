@@ -51,9 +51,10 @@ public:
     void OnEntriesOpened();
     void OnTimer(int id);
     bool isTimerSet(int id) const;
-    // Timed play is armed and its list holds entries it may start. Emptied (in the list
-    // dialog, or with the program by New or Open) it holds nothing back.
-    bool isActive() const;
+    // Timed play is armed and may still start an entry on the platform's clock, or one plays.
+    // Once every entry's dates and times are over, or the list was emptied (in the list dialog,
+    // or with the program by New or Open), it holds nothing back.
+    bool isActive();
 
     TimedPlaySchedule& schedule() { return m_schedule; }
     // Replaces the list dialog the timed-play list command runs.

@@ -14,7 +14,8 @@
 namespace ProgramRestart {
 
 // The program a restart comes back with: the one the operator was working on when the program
-// closed itself to start again. The closing run passes it to the next on the command line.
+// closed itself to start again (in daily mode, which leaves auto.pro alone, the one the closing
+// run started with). The closing run passes it to the next on the command line.
 struct Resume
 {
     // auto.pro holds that program as it was at the close, edits and timed-play list included;

@@ -196,6 +196,51 @@ TEST_F(CloseRun, TheDailyRestartClosesAndStartsTheProgramAgainInTheSameFolder)
     EXPECT_EQ(m_run.output().count("corvane.frame: closed"), 2);
 }
 
+// Daily mode: auto.pro holds the base program, whose one timed entry opens and plays another
+// program; the daily restart comes while it plays. Neither that close nor the next run's close
+// writes auto.pro or has the library save its data, so the base program stays in auto.pro.
+TEST_F(CloseRun, InDailyModeTheDailyRestartDuringATimedEntryKeepsTheBaseProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(prepare(dir.path()));
+    const QDateTime entryStart = QDateTime::currentDateTime().addSecs(pastTheStartUp());
+    const QString timed = dir.path() + QStringLiteral("/timed.pro");
+    ProgramFileData other;
+    other.rcScreen = RECT{100, 100, 400, 300};
+    other.program.AddPage(0, RECT{0, 0, 100, 100}, 0x00FF0000);
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(timed, other, TimerSection::Saved, form));
+    ProgramFileData base = twoPages();
+    auto entry = std::make_unique<LedTimer>();
+    entry->strDateFrom = entryStart.date().toString(Qt::ISODate);
+    entry->strDateTo = entry->strDateFrom; // one window, from its start for an hour
+    entry->strTimeFrom = entryStart.time().toString(QStringLiteral("HH:mm:ss"));
+    entry->strTimeTo = QStringLiteral("01:00:00");
+    entry->strFile = timed;
+    entry->strWeekText = QStringLiteral("No weekday limit");
+    base.timers.push_back(std::move(entry));
+    const QString automatic = folder() + QStringLiteral("auto.pro");
+    ASSERT_TRUE(ProgramFile::Save(automatic, base, TimerSection::Automatic, form));
+    const QByteArray baseProgram = readFile(automatic);
+    const DWORD restart = static_cast<DWORD>(entryStart.addSecs(5).toSecsSinceEpoch());
+    writeOptions([&] {
+        CRWRegistry::SetDaliyMode(1);
+        CRWRegistry::SetAutoRestartSoftware(1, restart);
+    });
+    QFile::remove(m_run.tracePath());
+
+    startProgram({});
+    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 2; })) << "not started again\n"
+                                                              << m_run.output().toStdString();
+    EXPECT_TRUE(m_run.output().contains("closing for the set restart"));
+    EXPECT_TRUE(m_run.terminate());
+    EXPECT_EQ(readFile(automatic), baseProgram) << "auto.pro no longer holds the base program";
+    const QByteArray trace = readFile(m_run.tracePath());
+    const QByteArray firstRun = trace.left(trace.indexOf("CloseUsbPort"));
+    EXPECT_TRUE(firstRun.contains("SetProgramStart\t1")) << "the timed entry did not play before the restart";
+    EXPECT_FALSE(trace.contains("SaveData\t1")) << "the library saved its data";
+}
+
 TEST_F(CloseRun, TheDailyClosingClosesAndTheProgramOpensAgainAtItsOpeningTime)
 {
     QTemporaryDir dir;

@@ -1008,7 +1008,13 @@ TEST_F(SoftwareSettingsTest, OpenAgainOnceTheTimedListIsEmpty)
     };
     const auto armWithAnEntry = [&] {
         schedule.setListDialogRunner([&] {
-            entries.push_back(std::make_unique<LedTimer>());
+            // Every day at 13:00 (the clock shows 11:59): a window ahead.
+            auto weekly = std::make_unique<LedTimer>();
+            weekly->nMode = 2;
+            std::fill(std::begin(weekly->bWeekday), std::end(weekly->bWeekday), 1);
+            weekly->strTimeFrom = QStringLiteral("13:00:00");
+            weekly->strTimeTo = QStringLiteral("00:10:00");
+            entries.push_back(std::move(weekly));
             return true;
         });
         schedule.OnTimerList();

@@ -1,8 +1,11 @@
+#include "FrameCommands.h"
+#include "FrameMenu.h"
 #include "FramePlacement.h"
 #include "FrameTestSupport.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
+#include "ProgramRestart.h"
 #include "RWRegistry.h"
 #include "RichTextPageFiles.h"
 
@@ -143,15 +146,6 @@ TEST_F(Frame, ACloseOnASignalAsksNothingAndKeepsTheProgramInAutoPro)
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
 }
 
-TEST_F(Frame, DailyModeKeepsTheAutomaticProgram)
-{
-    start();
-    m_app->bDaliyMode = 1;
-    ASSERT_TRUE(m_frame->OnClose());
-    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("auto.pro")));
-    EXPECT_TRUE(trace().filter(QStringLiteral("SaveData")).isEmpty());
-}
-
 // A text window whose pages are named by `keys` (an empty key: a page without one).
 ProgramFileData textProgram(const QStringList& keys)
 {
@@ -262,8 +256,8 @@ RECT firstPageIn(const QString& path, TimerSection section)
     return page.rcPage;
 }
 
-// A close to start again (language, daily restart) keeps the program the operator was working
-// on in auto.pro, daily mode or not, and names it for the next run: the file it came from (here
+// A close to start again (language, daily restart) outside daily mode keeps the program the
+// operator was working on in auto.pro and names it for the next run: the file it came from (here
 // the one timed play opened, not the one the run was started with) and whether it holds changes
 // that file does not.
 TEST_F(Frame, ARestartCloseKeepsTheProgramBeingWorkedOnForTheNextRun)
@@ -276,12 +270,10 @@ TEST_F(Frame, ARestartCloseKeepsTheProgramBeingWorkedOnForTheNextRun)
     const struct
     {
         const char* name;
-        bool daily;
         bool edited;
     } cases[] = {
-        {"edited", false, true},
-        {"edited, in daily mode", true, true},
-        {"as timed play opened it", false, false},
+        {"edited", true},
+        {"as timed play opened it", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,7 +283,7 @@ TEST_F(Frame, ARestartCloseKeepsTheProgramBeingWorkedOnForTheNextRun)
         ASSERT_TRUE(m_frame->files().LoadProgramFile(scheduled));
         if (c.edited)
             m_view.ResizePage(0, 100, 50);
-        m_app->bDaliyMode = c.daily ? 1 : 0;
+        m_app->bDaliyMode = 0;
         m_frame->CloseAndStartAgain();
         ASSERT_TRUE(m_frame->OnClose()); // no question is scripted: none may come
         EXPECT_TRUE(m_app->m_resume.fromAutoProgram);
@@ -301,6 +293,118 @@ TEST_F(Frame, ARestartCloseKeepsTheProgramBeingWorkedOnForTheNextRun)
                   c.edited ? (RECT{0, 0, 100, 50}) : (RECT{0, 0, 128, 64}));
         stop();
     }
+}
+
+// In daily mode no close writes auto.pro or has the library save its data: the program shown,
+// here the one a timed entry opened, never replaces the base program. A close after which the
+// program starts again hands the next run the arguments this one started with, so that it comes
+// back as this one came, on the program auto.pro holds.
+TEST_F(Frame, InDailyModeNoCloseWritesAutoProAndARestartStartsAsThisRunStarted)
+{
+    const QString automatic = folder() + QStringLiteral("auto.pro");
+    const QString timed = m_dir->path() + QStringLiteral("/timed.pro");
+    const QString base = m_dir->path() + QStringLiteral("/base.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(timed, textProgram({QString()}), TimerSection::Saved, form));
+    ASSERT_TRUE(ProgramFile::Save(automatic, textProgram({}), TimerSection::Automatic, form));
+    const QByteArray baseProgram = readFile(automatic);
+    // A run that came back from a restart outside daily mode, with changes its file does not hold.
+    const QStringList resumed = {QStringLiteral("--resume"), QStringLiteral("--resume-program=") + base,
+                                 QStringLiteral("--resume-unsaved")};
+    enum class Close
+    {
+        Operator,
+        Signal,
+        DailyRestart,
+        DailyClosing,
+        Language,
+    };
+    const struct
+    {
+        const char* name;
+        Close close;
+        QStringList commandLine;
+    } cases[] = {
+        {"the operator's close", Close::Operator, {}},
+        {"a close on a signal", Close::Signal, {}},
+        {"the daily restart", Close::DailyRestart, {}},
+        {"the daily restart of a run that came back from a restart", Close::DailyRestart, resumed},
+        {"the daily closing of a run started on a program file", Close::DailyClosing, {base}},
+        {"the language restart", Close::Language, resumed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(true, c.commandLine);
+        m_app->bDaliyMode = 1;
+        ASSERT_TRUE(m_frame->files().LoadAutoProgram());
+        ASSERT_TRUE(m_frame->files().LoadProgramFile(timed)); // as a timed entry's start does
+        const qsizetype saves = trace().filter(QStringLiteral("SaveData")).size();
+        const std::int64_t now = secondsAt(QTime(11, 59, 0));
+        bool closed = false;
+        switch (c.close) {
+        case Close::Operator:
+            closed = m_frame->OnClose();
+            break;
+        case Close::Signal:
+            closed = m_frame->OnClose(FrameController::CloseCause::Signal);
+            break;
+        case Close::DailyRestart:
+            m_app->bAutoRestartSoftware = 1;
+            m_app->timeRestartSoftware = now;
+            m_frame->OnTimer(FrameController::TimerTimeOfDay);
+            closed = m_frame->OnClose();
+            break;
+        case Close::DailyClosing:
+            m_app->bAutoOpenAndCloseSoftware = 1;
+            m_app->timeCloseSoftware = now;
+            m_frame->OnTimer(FrameController::TimerTimeOfDay);
+            closed = m_frame->OnClose();
+            break;
+        case Close::Language:
+            m_prompter->answerMessage(MessageAnswer::Yes); // start again now
+            m_frame->commands().run(FrameMenu::IDM_LANGUAGE_CHINESE);
+            closed = m_frame->OnClose();
+            break;
+        }
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(readFile(automatic), baseProgram) << "auto.pro was written";
+        EXPECT_EQ(trace().filter(QStringLiteral("SaveData")).size(), saves) << "the library saved its data";
+        const bool startsAgain = c.close != Close::Operator && c.close != Close::Signal;
+        EXPECT_EQ(m_app->m_afterExit != CTaviscoApp::AfterExit::End, startsAgain);
+        if (startsAgain) {
+            std::vector<std::string> started{"corvane"};
+            for (const QString& argument : c.commandLine)
+                started.push_back(argument.toStdString());
+            EXPECT_EQ(ProgramRestart::restartArguments(started, m_app->m_resume), started);
+        }
+        stop();
+    }
+}
+
+// The language restart in daily mode comes back on the base program too: changes to the program
+// shown are offered for saving first, and Cancel starts nothing again.
+TEST_F(Frame, TheLanguageRestartInDailyModeOffersToSaveTheChangesFirst)
+{
+    const QString automatic = folder() + QStringLiteral("auto.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(automatic, textProgram({}), TimerSection::Automatic, form));
+    const QByteArray baseProgram = readFile(automatic);
+    start();
+    m_app->bDaliyMode = 1;
+    ASSERT_TRUE(m_frame->files().LoadAutoProgram());
+    m_view.ResizePage(0, 100, 50);
+
+    for (const MessageAnswer answer : {MessageAnswer::Cancel, MessageAnswer::No}) {
+        m_prompter->answerMessage(MessageAnswer::Yes); // start again now
+        m_prompter->answerMessage(answer);             // save the changes?
+        m_frame->commands().run(FrameMenu::IDM_LANGUAGE_CHINESE);
+        EXPECT_EQ(m_prompter->shown().back().text, GetLanguageString(QStringLiteral("IS_ISSAVEPROJECT")));
+        const bool again = answer == MessageAnswer::No;
+        EXPECT_EQ(m_window.closePosts, again ? 1 : 0);
+        EXPECT_EQ(m_app->m_afterExit == CTaviscoApp::AfterExit::StartAgain, again);
+    }
+    ASSERT_TRUE(m_frame->OnClose());
+    EXPECT_EQ(readFile(automatic), baseProgram);
 }
 
 // Daily mode keeps auto.pro at the close; it comes with the frame hidden in the tray. A frame

@@ -68,10 +68,11 @@ void FrameFixture::TearDown()
     qputenv("XDG_CONFIG_HOME", m_oldConfig);
 }
 
-void FrameFixture::start(bool create)
+void FrameFixture::start(bool create, const QStringList& commandLine)
 {
     m_factory = std::make_unique<NoWindowFactory>();
     CTaviscoApp::Settings settings;
+    settings.commandLine = commandLine;
     settings.programFolder = folder();
     settings.instanceFolder = instanceFolder();
     settings.localeId = 0x0409;

@@ -104,8 +104,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the application (and loads the library) and creates the controller.
-    void start(bool create = true);
+    // Starts the application (and loads the library) with the arguments `commandLine` and
+    // creates the controller.
+    void start(bool create = true, const QStringList& commandLine = {});
     // Ends the controller and the application, keeping the folders.
     void stop();
 

@@ -704,12 +704,16 @@ TEST_F(EffectDesigner, EveryTextHasAKeyInEachLanguage)
             }
         }
     }
-    // The rows show their language texts, and follow a change of language at once.
+    // The rows show their language texts.
     EXPECT_EQ(get<QListWidget>(Designer::IDC_MODES)->item(0)->text(),
               m_catalog.text(QStringLiteral("ISMOVINGUP(1)")));
+}
+
+// The language takes effect when the program starts in it: a designer opened then shows its texts.
+TEST_F(EffectDesigner, OpenedInALanguageShowsItsTexts)
+{
     ASSERT_TRUE(m_catalog.loadLanguage(QStringLiteral("Chinese")));
-    QEvent change(QEvent::LanguageChange);
-    QApplication::sendEvent(&designer(), &change);
+    open();
     EXPECT_EQ(get<QListWidget>(Designer::IDC_MODES)->item(0)->text(), QStringLiteral("向上移动"));
     EXPECT_EQ(get<QComboBox>(Designer::IDC_KIND)->itemText(6), QStringLiteral("对称"));
     EXPECT_EQ(get<QLabel>(Designer::IDC_SPEED_LABEL)->text(), QStringLiteral("速度:"));

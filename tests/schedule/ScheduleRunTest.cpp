@@ -2,12 +2,16 @@
 // entries, the view's schedule timer loads and plays their program files at their minutes.
 #include "CMainFrame.h"
 #include "CMainFrameFactory.h"
+#include "CSoftwareSetDlg.h"
+#include "FrameMenu.h"
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
 #include "ScheduleFakes.h"
 #include "TaviscoDoc.h"
+
+#include <QAction>
 
 namespace {
 
@@ -27,6 +31,13 @@ protected:
             folder() + name, data,
             name == QLatin1String("auto.pro") ? TimerSection::Automatic : TimerSection::Saved, mark));
     }
+    // The same with one timed-play entry.
+    void writeProgram(const QString& name, COLORREF back, std::unique_ptr<LedTimer> timer)
+    {
+        std::vector<std::unique_ptr<LedTimer>> timers;
+        timers.push_back(std::move(timer));
+        writeProgram(name, back, std::move(timers));
+    }
     std::unique_ptr<LedTimer> entry(std::unique_ptr<LedTimer> timer) const
     {
         // The texts the language files give; the entry dialog writes these.
@@ -37,6 +48,23 @@ protected:
         timer->strFile = folder() + timer->strFile;
         return timer;
     }
+    // The main window as a start makes it: auto.pro read and the schedule armed by its entries.
+    void createFrame()
+    {
+        m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        CMainFrameFactory factory(*m_prompter);
+        std::unique_ptr<MainFrameWindow> window = factory.create(*m_app, *m_app->document(), {});
+        ASSERT_TRUE(window);
+        m_frameWindow.reset(static_cast<CMainFrame*>(window.release()));
+    }
+
+    void TearDown() override
+    {
+        m_frameWindow.reset();
+        FrameFixture::TearDown();
+    }
+
+    std::unique_ptr<CMainFrame> m_frameWindow;
 };
 
 TEST_F(ScheduleRun, TheAutomaticProgramsEntriesSwitchProgramsAtTheirMinutes)
@@ -50,11 +78,8 @@ TEST_F(ScheduleRun, TheAutomaticProgramsEntriesSwitchProgramsAtTheirMinutes)
     timers.push_back(entry(rangeEntry(0, "2026-03-02", "2026-03-31", "12:07:00", "00:01:00", "missing.pro")));
     writeProgram(QStringLiteral("auto.pro"), 0x808080, std::move(timers));
 
-    m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
-    CMainFrameFactory factory(*m_prompter);
-    std::unique_ptr<MainFrameWindow> window = factory.create(*m_app, *m_app->document(), {});
-    ASSERT_TRUE(window);
-    auto& frame = static_cast<CMainFrame&>(*window);
+    ASSERT_NO_FATAL_FAILURE(createFrame());
+    CMainFrame& frame = *m_frameWindow;
     ASSERT_EQ(m_app->document()->m_ledTimer.size(), 3u);
     EXPECT_TRUE(frame.schedule().isTimerSet(ViewSchedule::TimerSchedule)) << "armed by the automatic program";
 
@@ -122,15 +147,11 @@ TEST_F(ScheduleRun, OpeningAProgramFileWithEntriesArmsTheSchedule)
 {
     start(false);
     writeProgram(QStringLiteral("plain.pro"), 0x123456);
-    std::vector<std::unique_ptr<LedTimer>> timers;
-    timers.push_back(entry(rangeEntry(0, "2026-03-02", "2026-03-31", "12:30:00", "00:10:00", "plain.pro")));
-    writeProgram(QStringLiteral("timed.pro"), 0x0000FF, std::move(timers));
+    writeProgram(QStringLiteral("timed.pro"), 0x0000FF,
+                 entry(rangeEntry(0, "2026-03-02", "2026-03-31", "12:30:00", "00:10:00", "plain.pro")));
 
-    m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
-    CMainFrameFactory factory(*m_prompter);
-    std::unique_ptr<MainFrameWindow> window = factory.create(*m_app, *m_app->document(), {});
-    ASSERT_TRUE(window);
-    auto& frame = static_cast<CMainFrame&>(*window);
+    ASSERT_NO_FATAL_FAILURE(createFrame());
+    CMainFrame& frame = *m_frameWindow;
     ViewSchedule& schedule = frame.schedule();
     EXPECT_FALSE(schedule.isTimerSet(ViewSchedule::TimerSchedule)) << "no automatic program, no entries";
     // Timer 10 repaints the output window once after the first update.
@@ -149,6 +170,53 @@ TEST_F(ScheduleRun, OpeningAProgramFileWithEntriesArmsTheSchedule)
     EXPECT_TRUE(frame.view().isPlaying());
     EXPECT_EQ(frame.view().screenBack(), COLORREF(0x123456));
     frame.view().OnStop();
+}
+
+// Timed play keeps the software settings closed while a program plays or an entry may still
+// start. The one entry here has one window, on one day: once it has played and ended, timed
+// play has nothing left to start and the settings open again, the list still holding it.
+TEST_F(ScheduleRun, TheSoftwareSettingsOpenAgainOnceTheLastWindowHasPlayed)
+{
+    start(false);
+    writeProgram(QStringLiteral("once.pro"), 0x0000FF);
+    writeProgram(QStringLiteral("auto.pro"), 0x808080,
+                 entry(rangeEntry(0, "2026-03-02", "2026-03-02", "12:01:00", "00:01:00", "once.pro")));
+
+    ASSERT_NO_FATAL_FAILURE(createFrame());
+    CMainFrame& frame = *m_frameWindow;
+    const auto settingsOpen = [&frame] {
+        const bool enabled = frame.action(FrameMenu::ID_MENU_SOFTWARE_SET)->isEnabled();
+        frame.runCommand(FrameMenu::ID_MENU_SOFTWARE_SET);
+        const bool shown = frame.softwareSettings()->isVisible();
+        frame.softwareSettings()->reject();
+        EXPECT_EQ(enabled, shown) << "the command's state says what it does";
+        return shown;
+    };
+
+    const struct
+    {
+        QTime time;
+        bool playing;
+        bool open;
+    } expected[] = {
+        {QTime(12, 0, 59), false, false}, // the window is ahead
+        {QTime(12, 1, 0), true, false},   {QTime(12, 1, 59), true, false},
+        {QTime(12, 2, 0), false, true}, // played and ended
+        {QTime(12, 30, 0), false, true},
+    };
+    std::size_t next = 0;
+    for (QTime t(11, 59, 0); t <= QTime(12, 30, 0) && next < std::size(expected); t = t.addSecs(1)) {
+        m_clock.setNow(QDateTime(QDate(2026, 3, 2), t));
+        frame.schedule().OnTimer(ViewSchedule::TimerSchedule);
+        if (t != expected[next].time)
+            continue;
+        EXPECT_EQ(frame.view().isPlaying(), expected[next].playing) << t.toString().toStdString();
+        EXPECT_EQ(settingsOpen(), expected[next].open) << t.toString().toStdString();
+        ++next;
+    }
+    EXPECT_EQ(next, std::size(expected));
+    EXPECT_EQ(m_app->document()->m_ledTimer.size(), 1u);
+    EXPECT_EQ(frame.view().screenBack(), COLORREF(0x0000FF)) << "the entry's program did not play";
 }
 
 } // namespace

@@ -210,6 +210,76 @@ TEST_F(Schedule, AHolidayEntryStartingAtItsFirstSecondHoldsSingleAndWeeklyEntrie
                                  span("holiday.pro", t(2026, 3, 5, 7, 0), t(2026, 3, 5, 9, 0))}));
 }
 
+// Whether timed play may still start something: an entry that plays, a window ahead, a range
+// with days left and a weekly entry with a weekday may; windows and ranges that are over, a
+// weekly entry without a weekday, an entry that cannot be read, one a holiday hold keeps off
+// and a schedule never armed may not. Passes every second from `from` to `to`, then asks at `at`.
+TEST(ScheduleStartsLeft, OnlyWhileAnEntryPlaysOrHasAWindowAhead)
+{
+    const auto t = [](int d, int h, int mi, int s = 0) { return berlinTime(2026, 3, d, h, mi, s); };
+    const auto oneOff = [] {
+        return rangeEntry(0, "2026-03-02", "2026-03-02", "12:00:00", "00:10:00", "o.pro");
+    };
+    const auto twoDays = [] {
+        return rangeEntry(0, "2026-03-02", "2026-03-03", "12:00:00", "00:10:00", "r.pro");
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(TimedPlaySchedule::Entries&)> fill;
+        bool armed;
+        std::int64_t from, to, at;
+        bool left;
+    } cases[] = {
+        {"a one-off window ahead", [&](auto& e) { e.push_back(oneOff()); }, true, 0, -1, t(2, 11, 0), true},
+        {"a one-off window playing", [&](auto& e) { e.push_back(oneOff()); }, true, t(2, 12, 0),
+         t(2, 12, 9, 59), t(2, 12, 9, 59), true},
+        {"a one-off window played and ended", [&](auto& e) { e.push_back(oneOff()); }, true, t(2, 11, 59),
+         t(2, 12, 10), t(2, 12, 10), false},
+        {"a one-off window over before arming", [&](auto& e) { e.push_back(oneOff()); }, true, t(2, 13, 0),
+         t(2, 13, 0), t(2, 13, 0), false},
+        {"a one-off window never armed", [&](auto& e) { e.push_back(oneOff()); }, false, 0, -1, t(2, 11, 0),
+         false},
+        {"a range with a day left", [&](auto& e) { e.push_back(twoDays()); }, true, t(2, 11, 59),
+         t(2, 12, 10), t(2, 12, 10), true},
+        {"a range on its last day's first second", [&](auto& e) { e.push_back(twoDays()); }, true, 0, -1,
+         t(3, 12, 0), true},
+        {"a range past its last day's start", [&](auto& e) { e.push_back(twoDays()); }, true, t(3, 11, 59),
+         t(3, 12, 10), t(3, 12, 10), false},
+        {"a weekly entry after its window",
+         [](auto& e) { e.push_back(weeklyEntry("1000000", "12:00:00", "00:10:00", "w.pro")); }, true,
+         t(2, 11, 59), t(2, 12, 10), t(2, 12, 10), true},
+        {"a weekly entry without a weekday",
+         [](auto& e) { e.push_back(weeklyEntry("0000000", "12:00:00", "00:10:00", "w.pro")); }, true, 0, -1,
+         t(2, 11, 0), false},
+        {"an entry without a start time",
+         [](auto& e) { e.push_back(rangeEntry(0, "2026-03-02", "2026-03-09", "", "00:10:00", "x.pro")); },
+         true, 0, -1, t(2, 11, 0), false},
+        {"single and weekly entries a holiday hold keeps off",
+         [](auto& e) {
+             e.push_back(rangeEntry(1, "2026-03-02", "2026-03-03", "08:00:00", "01:00:00", "h.pro"));
+             e.push_back(rangeEntry(0, "2026-03-04", "2026-03-09", "08:00:00", "00:10:00", "a.pro"));
+             e.push_back(weeklyEntry("1111111", "10:00:00", "00:10:00", "w.pro"));
+         },
+         true, t(2, 7, 59), t(3, 9, 0), t(3, 9, 0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedPlaySchedule::Entries entries;
+        c.fill(entries);
+        FakeScheduleHost host;
+        TimedPlaySchedule schedule(entries, host, berlin());
+        schedule.setLimitTexts(QString::fromLatin1(kNoWeekLimit), QString::fromLatin1(kNoDateLimit));
+        if (c.armed)
+            schedule.Arm();
+        for (std::int64_t now = c.from; now <= c.to; ++now) {
+            host.now = now;
+            schedule.Pass(now);
+        }
+        EXPECT_EQ(schedule.hasStartsLeft(c.at), c.left);
+    }
+}
+
 TEST_F(Schedule, AProgramFileThatCannotBeReadLeavesThePlayingProgramAlone)
 {
     m_host.program = QStringLiteral("operator.pro");

@@ -5,7 +5,6 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -79,11 +78,4 @@ void CSetDoubleScreenDlg::setMode(int mode)
 {
     if (QAbstractButton* button = m_group->button(mode == 1 ? 1 : 0))
         button->setChecked(true);
-}
-
-void CSetDoubleScreenDlg::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        LocalizeDialog(this, DialogId);
-    QDialog::changeEvent(event);
 }

@@ -34,9 +34,6 @@ public:
     QComboBox* orderList(int index) const { return m_lists[static_cast<std::size_t>(index)]; }
     void setMode(int mode);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     QButtonGroup* m_group = nullptr;
     std::array<QComboBox*, kOrderCount> m_lists{};

@@ -9,7 +9,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
-#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -104,12 +103,8 @@ CSetRecordDlg::CSetRecordDlg(FrameController& frame, Prompter& prompter, const Q
 
 void CSetRecordDlg::fillFrameRates()
 {
-    const int selected = m_rate->currentIndex();
-    m_rate->clear();
     for (const char* key : kFrameRateKeys)
         m_rate->addItem(GetLanguageString(QLatin1String(key)));
-    if (selected >= 0)
-        m_rate->setCurrentIndex(selected);
 }
 
 QWidget* CSetRecordDlg::control(int id) const
@@ -238,13 +233,4 @@ bool CSetRecordDlg::isTimerActive(int id) const
     default:
         return false;
     }
-}
-
-void CSetRecordDlg::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange) {
-        LocalizeDialog(this, DialogId);
-        fillFrameRates();
-    }
-    QDialog::changeEvent(event);
 }

@@ -74,9 +74,6 @@ public:
     void setFrameRateIndex(int index);
     QWidget* control(int id) const;
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void fillFrameRates();
     void setRecordingState(bool recording);

@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QDateTime>
-#include <QEvent>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -311,11 +310,4 @@ void CSoftwareSetDlg::reject()
     // The boxes show again what is in force, not what was changed and not saved.
     showSavedValues();
     QDialog::reject();
-}
-
-void CSoftwareSetDlg::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        LocalizeDialog(this, DialogId);
-    QDialog::changeEvent(event);
 }

@@ -64,11 +64,8 @@ public:
     // Shows the output window's screen rectangle in the position and size edits.
     void SetPlayWindowRect(const RECT& rect);
 
-    // The control of `id` (tests and the language switch).
+    // The control of `id` (tests).
     QWidget* control(int id) const;
-
-protected:
-    void changeEvent(QEvent* event) override;
 
 public slots:
     // Save: the on-Save settings are applied and stored; the dialog is hidden.

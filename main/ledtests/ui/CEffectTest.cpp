@@ -921,25 +921,6 @@ void CEffectTest::OnWriteCard()
     m_cardTool = std::move(started);
 }
 
-void CEffectTest::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LanguageChange && m_created)
-        retranslate();
-    LedTestDialog::changeEvent(event);
-}
-
-void CEffectTest::retranslate()
-{
-    for (int kind = 0; kind < m_kind->count(); ++kind)
-        m_kind->setItemText(kind, GetLanguageString(QLatin1String(EffectModeList::kindKey(kind))));
-    const std::vector<EffectModeList::Row>& shown = EffectModeList::rows(m_kind->currentIndex());
-    for (int row = 0; row < m_modes->count() && std::size_t(row) < shown.size(); ++row)
-        m_modes->item(row)->setText(GetLanguageString(QLatin1String(shown[std::size_t(row)].key)));
-    m_colourGroup->setTitle(GetLanguageString(QStringLiteral("ISCOLOR")));
-    localize();
-    fitTexts();
-}
-
 void CEffectTest::closeEvent(QCloseEvent* event)
 {
     // The close box stops the preview; Esc only hides the dialog and leaves it running.

@@ -127,8 +127,6 @@ public:
     void SelectTransitionControls(int mode, int value);
 
 protected:
-    // A language change translates the captions, the kinds and the rows at once.
-    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // The mouse-wheel guard of the four drop-down lists and the mode list's clicks.
@@ -136,12 +134,11 @@ protected:
 
 private:
     void createControls();
-    // Buttons and labels narrowed to their texts, after each translation.
+    // Buttons and labels narrowed to their texts, once they are translated.
     void fitTexts();
     QLineEdit* addEdit(int controlId, bool signedNumber);
     void connectHandlers();
     void OnInitDialog();
-    void retranslate();
     void loadColorLibrary();
     // Saves the library's sets; a library that could not be read is never overwritten.
     void saveColorLibrary();
