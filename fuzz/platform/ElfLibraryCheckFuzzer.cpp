@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include <elf.h>
+
 namespace {
 
 bool accepted(QByteArray bytes)
@@ -27,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<int>(size));
     if (accepted(bytes)) {
         // Only an ELF file past its header passes, and longer it still does.
-        if (size < 64 || std::memcmp(data, "\x7F" "ELF", 4) != 0 || !accepted(bytes + QByteArray(4096, '\0')))
+        if (size < 64 || std::memcmp(data, ELFMAG, SELFMAG) != 0 || !accepted(bytes + QByteArray(4096, '\0')))
             __builtin_trap();
     } else if (size > 0 && accepted(bytes.left(int(size) - 1))) {
         __builtin_trap();

@@ -21,7 +21,8 @@ protected:
     {
         QFile library(m_run.folder() + QStringLiteral("libHextrane.so"));
         if (!library.open(QIODevice::ReadWrite) || !library.resize(length))
-            return ::testing::AssertionFailure() << "cannot cut the library: " << library.errorString().toStdString();
+            return ::testing::AssertionFailure()
+                   << "cannot cut the library: " << library.errorString().toStdString();
         return ::testing::AssertionSuccess();
     }
 
@@ -29,7 +30,8 @@ protected:
     ::testing::AssertionResult answerTheBox()
     {
         const auto box = [this] {
-            return shownTopLevelWindow(m_x.get(), [](const XWindowAttributes& a) { return !a.override_redirect; });
+            return shownTopLevelWindow(m_x.get(),
+                                       [](const XWindowAttributes& a) { return !a.override_redirect; });
         };
         if (!m_run.waitFor([&] { return box() != 0; }, std::chrono::seconds(60)))
             return ::testing::AssertionFailure() << "no box shown";
@@ -63,6 +65,7 @@ TEST_F(XvfbDamagedLibrary, ASendingLibraryCutShortIsReportedAndTheProgramEndsWit
         ASSERT_TRUE(m_run.waitFor([this] { return m_run.process().state() == QProcess::NotRunning; }));
         EXPECT_EQ(m_run.process().exitStatus(), QProcess::NormalExit) << m_run.output().toStdString();
         EXPECT_EQ(m_run.process().exitCode(), 1);
-        EXPECT_EQ(childRunProblems(QProcess::NormalExit, 0, m_run.output()), QString()) << "a sanitizer's report";
+        EXPECT_EQ(childRunProblems(QProcess::NormalExit, 0, m_run.output()), QString())
+            << "a sanitizer's report";
     }
 }
