@@ -73,11 +73,15 @@ QString problem(QIODevice& file)
     QByteArray table(int(tableBytes), Qt::Uninitialized);
     if (!readAt(file, header.e_phoff, table.data(), table.size()))
         return QStringLiteral("cannot be read: %1").arg(file.errorString());
+    int loadable = 0; // counted from 1, in the order of the table
     for (int i = 0; i < header.e_phnum; ++i) {
         ProgramHeader segment{};
         std::memcpy(&segment, table.constData() + std::size_t(i) * sizeof segment, sizeof segment);
-        if (segment.p_type == PT_LOAD && !withinFile(segment.p_offset, segment.p_filesz, size))
-            return pastTheEnd(QStringLiteral("its loadable segment %1").arg(i), segment.p_offset,
+        if (segment.p_type != PT_LOAD)
+            continue;
+        ++loadable;
+        if (!withinFile(segment.p_offset, segment.p_filesz, size))
+            return pastTheEnd(QStringLiteral("its loadable segment %1").arg(loadable), segment.p_offset,
                               segment.p_filesz, size);
     }
     return QString();

@@ -222,9 +222,9 @@ TEST(SendingLibraryDamaged, ALibraryCutShortIsRefusedWithItsNameBeforeItIsLoaded
         {0, "is too short to be a library"},
         {63, "is too short to be a library"}, // one byte short of the ELF header
         {64, "its program header table"},
-        {1024, "its loadable segment 0"},
-        {2048, "its loadable segment 0"},
-        {4096, "its loadable segment 0"},
+        {1024, "its loadable segment 1 "},
+        {2048, "its loadable segment 1 "},
+        {4096, "its loadable segment 1 "},
         {8192, "is cut short or damaged"},
         {16384, "is cut short or damaged"},
         {32768, "is cut short or damaged"},
