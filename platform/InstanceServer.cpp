@@ -29,15 +29,6 @@ bool peerCredentials(int descriptor, ucred& credentials)
     return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0;
 }
 
-bool tooManyPending(QLocalSocket* socket)
-{
-    constexpr qint64 cap = InstanceServer::MaxPendingReplies * RelayProtocol::kReplySize;
-    if (socket->bytesToWrite() <= cap)
-        return false;
-    socket->flush(); // hands what the socket buffer takes to the kernel, without blocking
-    return socket->bytesToWrite() > cap;
-}
-
 } // namespace
 
 InstanceServer::InstanceServer(QObject* parent)
@@ -210,11 +201,17 @@ int InstanceServer::connectionLimit() const
     return static_cast<int>(std::min(quarter, rlim_t(m_maxConnections)));
 }
 
-void InstanceServer::forget(QLocalSocket* socket)
+InstanceServer::Connection* InstanceServer::connectionOf(QLocalSocket* socket)
+{
+    const auto it = m_connections.find(socket);
+    return it == m_connections.end() ? nullptr : &it->second;
+}
+
+bool InstanceServer::forget(QLocalSocket* socket)
 {
     const auto it = m_connections.find(socket);
     if (it == m_connections.end())
-        return;
+        return false;
     const pid_t peer = it->second.peer;
     m_waitingRequests -= static_cast<int>(it->second.requests.size());
     m_connections.erase(it);
@@ -226,11 +223,13 @@ void InstanceServer::forget(QLocalSocket* socket)
     }
     if (openConnections() < connectionLimit())
         m_toldOfConnectionLimit = false;
+    return true;
 }
 
 void InstanceServer::dropSender(QLocalSocket* socket, const char* why)
 {
-    forget(socket);
+    if (!forget(socket))
+        return; // it went away by itself first
     ++m_droppedSenders;
     qCWarning(lcInstance).noquote()
         << QStringLiteral("instance socket: a sender %1; disconnected").arg(QLatin1String(why));
@@ -244,10 +243,10 @@ void InstanceServer::readRequests(QLocalSocket* socket)
     // event loop. A handler may run a nested event loop (a message box), and inside the
     // socket's own signal the socket could be deleted under it.
     const QByteArray chunk = socket->readAll();
-    const auto it = m_connections.find(socket);
-    if (it == m_connections.end() || it->second.malformed)
+    Connection* const known = connectionOf(socket);
+    if (!known || known->malformed)
         return; // what an ended sender still sends is not served
-    Connection& connection = it->second;
+    Connection& connection = *known;
     const QByteArray bytes = connection.partial.isEmpty() ? chunk : connection.partial + chunk;
     int offset = 0;
     for (;;) {
@@ -263,14 +262,17 @@ void InstanceServer::readRequests(QLocalSocket* socket)
         ++m_waitingRequests;
     }
     connection.partial = connection.malformed ? QByteArray() : bytes.mid(offset);
+    // Dropping senders closes their sockets: `connection` is not used past here.
     if (enforceBounds(socket))
         markReady(socket);
 }
 
 bool InstanceServer::enforceBounds(QLocalSocket* socket)
 {
-    const Connection& connection = m_connections.at(socket);
-    if (qint64(connection.requests.size()) * RelayProtocol::kRequestSize > MaxUnservedBytes) {
+    const Connection* const connection = connectionOf(socket);
+    if (!connection)
+        return false;
+    if (qint64(connection->requests.size()) * RelayProtocol::kRequestSize > MaxUnservedBytes) {
         dropSender(socket, "sent more than a connection may leave waiting for an answer");
         return false;
     }
@@ -286,15 +288,15 @@ bool InstanceServer::enforceBounds(QLocalSocket* socket)
         if (dropped == socket)
             return false;
     }
-    return true;
+    return connectionOf(socket) != nullptr;
 }
 
 void InstanceServer::markReady(QLocalSocket* socket)
 {
-    Connection& connection = m_connections.at(socket);
-    if (connection.ready || (connection.requests.empty() && !connection.malformed))
+    Connection* const connection = connectionOf(socket);
+    if (!connection || connection->ready || (connection->requests.empty() && !connection->malformed))
         return;
-    connection.ready = true;
+    connection->ready = true;
     m_ready.push_back(socket);
     queueDispatch();
 }
@@ -334,16 +336,18 @@ void InstanceServer::serveNext()
 {
     QLocalSocket* const socket = m_ready.front();
     m_ready.pop_front();
-    Connection& connection = m_connections.at(socket);
-    connection.ready = false;
-    if (connection.requests.empty()) {
+    Connection* const connection = connectionOf(socket);
+    if (!connection)
+        return;
+    connection->ready = false;
+    if (connection->requests.empty()) {
         // Its "show yourself" requests may have been answered while a box was open.
-        if (connection.malformed)
+        if (connection->malformed)
             answerMalformed(socket);
         return;
     }
-    const RelayProtocol::Request request = connection.requests.front();
-    connection.requests.pop_front();
+    const RelayProtocol::Request request = connection->requests.front();
+    connection->requests.pop_front();
     --m_waitingRequests;
 
     const QPointer<QLocalSocket> alive(socket);
@@ -351,28 +355,43 @@ void InstanceServer::serveNext()
     const RelayProtocol::Reply reply = handle(request);
     m_serving = nullptr;
     // A sender that went away (perhaps while the handler's box was open) gets no reply.
-    if (!alive || m_connections.count(socket) == 0 || socket->state() != QLocalSocket::ConnectedState)
+    if (!alive || !connectionOf(socket) || socket->state() != QLocalSocket::ConnectedState)
         return;
+    if (sendReply(socket, reply))
+        markReady(socket);
+}
+
+bool InstanceServer::sendReply(QLocalSocket* socket, const RelayProtocol::Reply& reply)
+{
+    constexpr qint64 unreadBound = MaxPendingReplies * RelayProtocol::kReplySize;
     socket->write(RelayProtocol::encodeReply(reply));
-    if (tooManyPending(socket)) {
-        dropSender(socket, "left too many replies unread");
-        return;
-    }
-    markReady(socket);
+    // Hands what the socket buffer takes to the kernel, without blocking; a sender that has
+    // gone makes it fail, and the socket ends (and its connection is forgotten) inside it.
+    if (connectionOf(socket) && socket->bytesToWrite() > unreadBound)
+        socket->flush();
+    if (!connectionOf(socket))
+        return false;
+    if (socket->bytesToWrite() <= unreadBound)
+        return true;
+    dropSender(socket, "left too many replies unread");
+    return false;
 }
 
 void InstanceServer::answerActivations()
 {
-    const std::deque<QLocalSocket*> ready = m_ready;
-    for (QLocalSocket* socket : ready) {
-        const auto it = m_connections.find(socket);
-        if (socket == m_serving || it == m_connections.end())
+    // The signal's receivers may run the event loop, where any of these senders may go.
+    const std::vector<QPointer<QLocalSocket>> ready(m_ready.begin(), m_ready.end());
+    for (const QPointer<QLocalSocket>& socket : ready) {
+        if (!socket || socket == m_serving)
             continue;
-        std::deque<RelayProtocol::Request>& requests = it->second.requests;
-        while (!requests.empty() && requests.front().message == RelayProtocol::kShowYourself) {
-            requests.pop_front();
+        for (Connection* connection = connectionOf(socket);
+             connection && !connection->requests.empty() &&
+             connection->requests.front().message == RelayProtocol::kShowYourself;
+             connection = socket ? connectionOf(socket) : nullptr) {
+            connection->requests.pop_front();
             --m_waitingRequests;
-            socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::Handled, 0}));
+            if (!sendReply(socket, {RelayProtocol::Status::Handled, 0}))
+                break;
             emit activationRequested();
         }
     }
@@ -381,7 +400,8 @@ void InstanceServer::answerActivations()
 void InstanceServer::answerMalformed(QLocalSocket* socket)
 {
     // Every whole request before the malformed frame was answered; nothing after it is served.
-    socket->write(RelayProtocol::encodeReply({RelayProtocol::Status::BadRequest, 0}));
+    if (!sendReply(socket, {RelayProtocol::Status::BadRequest, 0}))
+        return;
     forget(socket);
     socket->disconnectFromServer();
 }
@@ -394,5 +414,8 @@ RelayProtocol::Reply InstanceServer::handle(const RelayProtocol::Request& reques
     }
     if (!m_handler || !m_accepted.contains(request.message))
         return {RelayProtocol::Status::Refused, 0};
-    return {RelayProtocol::Status::Handled, m_handler(request.message, request.first, request.second)};
+    // A copy runs: the handler's owner may take the relay away while it runs (a close during
+    // its box), which must not destroy the function being run.
+    const Handler handler = m_handler;
+    return {RelayProtocol::Status::Handled, handler(request.message, request.first, request.second)};
 }

@@ -35,6 +35,13 @@ class QTimer;
 // slices. When the process runs out of descriptors, accepting pauses for AcceptRetryMs and
 // is tried again: the listener is never closed by a failed accept. Lives on one thread (the
 // GUI thread).
+//
+// A connection may end inside any call on its socket (a write's flush, an abort or a disconnect
+// emit `disconnected` at once), and it is forgotten right there. So nothing holds a connection
+// across a call on its socket or a handler: it is looked up again afterwards (connectionOf), and
+// a forgotten one is never used. Sockets are deleted only later, from the event loop, so a socket
+// pointer held by a caller stays valid though its connection is gone; across a handler, which may
+// run the event loop, a socket is held by QPointer.
 class InstanceServer : public QObject
 {
     Q_OBJECT
@@ -120,6 +127,8 @@ private:
     void readRequests(QLocalSocket* socket);
     // Drops the senders that hold too much; false when `socket` itself was dropped.
     bool enforceBounds(QLocalSocket* socket);
+    // The connection of `socket`; null once it is forgotten.
+    Connection* connectionOf(QLocalSocket* socket);
     void markReady(QLocalSocket* socket);
     void queueDispatch();
     void dispatch();
@@ -129,9 +138,13 @@ private:
     // their connections, as they need no handler.
     void answerActivations();
     void answerMalformed(QLocalSocket* socket);
+    // Hands `reply` to the sender. False when its connection is gone afterwards: the sender
+    // went away (the socket said so while the reply was written or flushed), or it was dropped
+    // for leaving more than MaxPendingReplies replies unread.
+    bool sendReply(QLocalSocket* socket, const RelayProtocol::Reply& reply);
     // Forgets a connection and everything it sent that waits; its socket is closed by the
-    // caller or has closed itself.
-    void forget(QLocalSocket* socket);
+    // caller or has closed itself. False when it was forgotten already.
+    bool forget(QLocalSocket* socket);
     // Forgets a sender that holds too much and closes its connection.
     void dropSender(QLocalSocket* socket, const char* why);
     RelayProtocol::Reply handle(const RelayProtocol::Request& request);

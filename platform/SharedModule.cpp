@@ -1,5 +1,6 @@
 #include "SharedModule.h"
 
+#include "ElfLibraryCheck.h"
 #include "PlatformLog.h"
 #include "ProgramDirectory.h"
 #include "RegularFile.h"
@@ -18,22 +19,33 @@ SharedModule::~SharedModule()
         ::dlclose(m_handle);
 }
 
-std::unique_ptr<SharedModule> SharedModule::load(const QString& absolutePath, QString* error)
+std::unique_ptr<SharedModule> SharedModule::load(const QString& absolutePath, QString* error,
+                                                 Lifetime lifetime)
 {
     if (!QFileInfo(absolutePath).isAbsolute()) {
         if (error)
             *error = QStringLiteral("library path \"%1\" is not absolute").arg(absolutePath);
         return nullptr;
     }
-    // The loader's own open would block on a FIFO in the library's place.
-    const RegularFile::Result file = RegularFile::check(absolutePath, MaxFileBytes);
-    if (!file.ok()) {
+    // The loader's own open would block on a FIFO in the library's place, and it maps a file
+    // cut short without a word, faulting on the first page past its end.
+    QFile file;
+    const RegularFile::Result opened = RegularFile::open(absolutePath, MaxFileBytes, file);
+    if (!opened.ok()) {
         if (error)
-            *error = file.error;
+            *error = opened.error;
+        return nullptr;
+    }
+    const QString problem = ElfLibraryCheck::problem(file);
+    file.close();
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("%1 %2").arg(absolutePath, problem);
         return nullptr;
     }
     // A path with a slash is never looked up on the library search path.
-    void* handle = ::dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL);
+    const int keep = lifetime == Lifetime::Process ? RTLD_NODELETE : 0;
+    void* handle = ::dlopen(QFile::encodeName(absolutePath).constData(), RTLD_NOW | RTLD_LOCAL | keep);
     if (!handle) {
         if (error)
             *error = QString::fromLocal8Bit(::dlerror());

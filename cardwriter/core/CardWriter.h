@@ -47,10 +47,11 @@ public:
                       Sync sync = Sync::Now);
     // The same for data made chunk by chunk: `produce` fills `out` with the `count` sectors
     // from `first` (counted from volumeSector), on the calling thread, while the chunk
-    // before is being written. Chunks of ProducedChunkSectors are written in order; the
-    // first failed one, or `cancel` seen set, ends the writing. The zero sector is cleared
-    // and (Sync::Now) the device flushed however it ended; Written only when all of it,
-    // the zero sector and the flush succeeded.
+    // before is being written, or returns false when it cannot. Chunks of
+    // ProducedChunkSectors are written in order; the first failed one, a chunk that cannot be
+    // made (after the ones made before it), or `cancel` seen set, ends the writing. The zero sector is
+    // cleared and (Sync::Now) the device flushed however it ended; Written only when all of it, the zero
+    // sector and the flush succeeded.
     using Produce = ChunkPipeline::Produce;
     Result writeProduced(std::uint64_t volumeSector, std::uint64_t count, const Produce& produce,
                          Sync sync = Sync::Now, const std::atomic<bool>* cancel = nullptr);

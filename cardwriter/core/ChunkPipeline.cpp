@@ -17,7 +17,8 @@ struct ChunkPipeline::Handoff
     std::uint64_t written = 0; // chunks written so far
     bool producing = true;     // false once no further chunk will be made
     bool writerEnded = false;  // the writer left: all written, a write failed, or cancelled
-    bool failed = false;
+    bool failed = false;       // a write failed
+    bool makingFailed = false; // a chunk could not be made
 };
 
 namespace {
@@ -175,13 +176,18 @@ ChunkPipeline::Outcome ChunkPipeline::run(std::uint64_t count, const Produce& pr
             if (isSet(cancel))
                 break;
             const std::uint64_t first = n * m_chunkUnits;
-            produce(m_buffers[n % 2].get(), first, std::min(m_chunkUnits, count - first));
+            const bool made = produce(m_buffers[n % 2].get(), first, std::min(m_chunkUnits, count - first));
             std::lock_guard<std::mutex> lock(handoff.mutex);
+            if (!made) {
+                // The writer writes what was made before, and then ends.
+                handoff.makingFailed = true;
+                break;
+            }
             handoff.made = n + 1;
             handoff.changed.notify_all();
         }
     }
-    if (handoff.failed)
+    if (handoff.failed || handoff.makingFailed)
         return Outcome::Failed;
     return handoff.written == chunks ? Outcome::Written : Outcome::Cancelled;
 }
@@ -193,8 +199,7 @@ ChunkPipeline::Outcome ChunkPipeline::runInline(std::uint64_t count, const Produ
         if (isSet(cancel))
             return Outcome::Cancelled;
         const std::uint64_t units = std::min(m_chunkUnits, count - first);
-        produce(m_buffers[0].get(), first, units);
-        if (!write(first, m_buffers[0].get(), units))
+        if (!produce(m_buffers[0].get(), first, units) || !write(first, m_buffers[0].get(), units))
             return Outcome::Failed;
     }
     return Outcome::Written;

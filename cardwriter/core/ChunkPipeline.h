@@ -11,20 +11,22 @@
 // the other buffer. The buffers are allocated on first use and reused by every later run
 // of the same object. Chunks are written in order, each only once it is whole; the first
 // failed write, or a cancel, ends the run: no chunk after it is written, and at most the
-// one chunk already made is dropped. A run returns only after the writer thread ended, so
-// what the write function uses is the caller's again. One run at a time.
+// one chunk already made is dropped. A chunk that cannot be made ends the run too: the
+// chunks made before it are written, none after. A run returns only after the writer thread
+// ended, so what the write function uses is the caller's again. One run at a time.
 class ChunkPipeline
 {
 public:
     enum class Outcome
     {
         Written,   // every chunk was written
-        Failed,    // a write failed, or no buffer could be had
+        Failed,    // a write failed, a chunk could not be made, or no buffer could be had
         Cancelled, // the cancel flag was seen set before the last chunk was written
     };
 
-    // Fills `out` with `count` units (sectors) from unit `first` of the run.
-    using Produce = std::function<void(char* out, std::uint64_t first, std::uint64_t count)>;
+    // Fills `out` with `count` units (sectors) from unit `first` of the run; false when they
+    // cannot be made.
+    using Produce = std::function<bool(char* out, std::uint64_t first, std::uint64_t count)>;
     // Writes `count` units from `data` at unit `first` of the run; false on failure.
     using Write = std::function<bool(std::uint64_t first, const char* data, std::uint64_t count)>;
 

@@ -338,6 +338,22 @@ std::uint64_t outputBytesPerFrame(const RgbProgramLayout& layout)
     return total;
 }
 
+std::uint64_t sourceBytesPerFrame(const RgbProgramLayout& layout)
+{
+    std::uint64_t end = 0;
+    std::uint64_t portStart = 0;
+    for (std::size_t i = 0; i < layout.portDots.size(); ++i) {
+        const std::uint64_t portBytes = 3ull * layout.portDots[i];
+        const std::uint32_t perLamp = portGeometry(layout.portLamp(i), layout.portDots[i]).sourceBytesPerLamp;
+        if (perLamp != 0) {
+            const std::uint64_t lamps = (portBytes + perLamp - 1) / perLamp;
+            end = std::max(end, portStart + lamps * perLamp);
+        }
+        portStart += portBytes;
+    }
+    return std::min(end, layout.frameBytes());
+}
+
 std::uint64_t dataLength(const RgbProgramLayout& layout)
 {
     return layout.frameCount * outputBytesPerFrame(layout);
@@ -374,12 +390,12 @@ std::size_t convertFrame(const RgbProgramLayout& layout, const std::uint8_t* fra
 }
 
 void convertFrames(const RgbProgramLayout& layout, const std::uint8_t* frames, std::uint64_t frameCount,
-                   std::uint8_t* out)
+                   std::uint8_t* out, std::uint64_t stride)
 {
     const std::vector<PortConverter> converters = convertersFor(layout);
-    const std::uint64_t frameBytes = layout.frameBytes();
+    const std::uint64_t step = stride == 0 ? layout.frameBytes() : stride;
     for (std::uint64_t f = 0; f < frameCount; ++f)
-        out = convertOne(layout, converters, frames + f * frameBytes, out);
+        out = convertOne(layout, converters, frames + f * step, out);
 }
 
 QByteArray buildProgramHead(const RgbProgramLayout& layout, bool lampTypesRead)

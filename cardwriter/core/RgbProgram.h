@@ -54,7 +54,7 @@ enum class ProgramError
 };
 
 // What the tool reads of a .rgb program before converting it: its wiring, lamp types
-// and frame count. Frames are read separately (they can be large).
+// and frame count. Frames are read separately (they can be large; RgbFrameReader).
 struct RgbProgramLayout
 {
     static constexpr int FixedHeaderSize = 18;
@@ -82,8 +82,9 @@ namespace RgbProgram {
 
 // Program files are opened only as regular files (a FIFO or a device in a program's place
 // is refused, never waited for). Only the head is read, as far as its counts reach; the
-// frames are mapped, not read, and what they convert to must fit the card's 32-bit
-// lengths, so a program file may be as large as the file system lets it be.
+// frames are read a batch at a time while they are written, and what they convert to must
+// fit the card's 32-bit lengths, so a program file may be as large as the file system lets
+// it be.
 constexpr qint64 MaxFileBytes = std::numeric_limits<qint64>::max();
 
 // Magic of the first four bytes: "RGB0" plain, "RZIP" compressed, else Missing (with the
@@ -103,6 +104,9 @@ QByteArray portTableBlock(const RgbProgramLayout& layout);
 PortGeometry portGeometry(const RgbLampRecord& lamp, std::uint32_t portDots);
 // B: output bytes of one frame, summed over all ports.
 std::uint64_t outputBytesPerFrame(const RgbProgramLayout& layout);
+// The bytes at the start of a frame that its conversion reads (the ports' lamps, a last,
+// partial lamp included), at most the whole frame: the rest of a frame is never read.
+std::uint64_t sourceBytesPerFrame(const RgbProgramLayout& layout);
 // F * B: the program's converted data length.
 std::uint64_t dataLength(const RgbProgramLayout& layout);
 
@@ -110,10 +114,11 @@ std::uint64_t dataLength(const RgbProgramLayout& layout);
 // Source bytes past the frame (a last, partial lamp) count as 0. Returns bytes written.
 std::size_t convertFrame(const RgbProgramLayout& layout, const std::uint8_t* frame, std::uint8_t* out);
 
-// Converts `frameCount` frames read from `frames` into `out`, which holds at least
-// frameCount * outputBytesPerFrame bytes.
+// Converts `frameCount` frames read from `frames`, `stride` bytes apart (0: whole frames,
+// 3 * D), into `out`, which holds at least frameCount * outputBytesPerFrame bytes. Each
+// frame needs only its first sourceBytesPerFrame bytes.
 void convertFrames(const RgbProgramLayout& layout, const std::uint8_t* frames, std::uint64_t frameCount,
-                   std::uint8_t* out);
+                   std::uint8_t* out, std::uint64_t stride = 0);
 
 // The 4096-byte program head of a program whose port table was read. When its lamp
 // types could not be read, pass lampTypesRead = false.

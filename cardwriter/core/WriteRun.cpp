@@ -5,35 +5,20 @@
 #include "CardVolume.h"
 #include "CardWriter.h"
 #include "RegularFile.h"
+#include "RgbFrameReader.h"
 #include "RgbProgram.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
 
 const QString ErrorCaption = QStringLiteral("错误");
-
-// Maps the pages of [from, from + length) of a file mapping in one call, where the system
-// can: faulting them in one by one costs more than converting them (much more in a virtual
-// machine). Without it the pages fault in as they are read.
-void prefault(const std::uint8_t* from, std::uint64_t length)
-{
-    static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(from) & ~(page - 1);
-    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(from) + length;
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_READ);
-}
 
 } // namespace
 
@@ -273,39 +258,33 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
         invalidProgram(path, why);
         return false;
     }
-    // The frames are mapped, not copied, and converted a chunk at a time into one of the
-    // writer's two reused buffers while the chunk before is written; a frame cut by a
-    // chunk's edge is converted aside and split. Only the rest of the last sector is cleared.
-    const std::uint8_t* frames =
-        frameBytes == 0 ? nullptr
-                        : file.map(static_cast<qint64>(layout.frameOffset), static_cast<qint64>(frameBytes));
-    if (frameBytes != 0 && !frames) {
-        error(invalidProgramText());
-        return false;
-    }
+    // The frames are read a batch at a time, never mapped: a program cut short meanwhile (a
+    // stick pulled out, the file rewritten in place) fails the run with its reason instead of
+    // faulting. They are converted a chunk at a time into one of the writer's two reused
+    // buffers while the chunk before is written; a frame cut by a chunk's edge is converted
+    // aside and split. Only the rest of the last sector is cleared.
+    RgbFrameReader frames(file.handle(), layout);
     const std::uint64_t outputPerFrame = RgbProgram::outputBytesPerFrame(layout);
     std::vector<std::uint8_t> cut(static_cast<std::size_t>(outputPerFrame));
     const auto convert = [&](char* out, std::uint64_t first, std::uint64_t count) {
         std::uint64_t position = first * CardLayout::SectorSize;
         const std::uint64_t end = std::min(position + count * CardLayout::SectorSize, length);
-        if (position < end) {
-            const std::uint64_t firstFrame = position / outputPerFrame;
-            const std::uint64_t frameEnd =
-                std::min((end + outputPerFrame - 1) / outputPerFrame, layout.frameCount);
-            prefault(frames + firstFrame * layout.frameBytes(),
-                     (frameEnd - firstFrame) * layout.frameBytes());
-        }
         auto* to = reinterpret_cast<std::uint8_t*>(out);
         while (position < end) {
             const std::uint64_t frame = position / outputPerFrame;
             const std::uint64_t within = position % outputPerFrame;
-            const std::uint8_t* source = frames + frame * layout.frameBytes();
             if (within == 0 && end - position >= outputPerFrame) {
-                const std::uint64_t whole = (end - position) / outputPerFrame;
-                RgbProgram::convertFrames(layout, source, whole, to);
+                const std::uint64_t whole = std::min((end - position) / outputPerFrame, frames.batchFrames());
+                const std::uint8_t* source = frames.read(frame, whole);
+                if (!source)
+                    return false;
+                RgbProgram::convertFrames(layout, source, whole, to, frames.stride());
                 to += whole * outputPerFrame;
                 position += whole * outputPerFrame;
             } else {
+                const std::uint8_t* source = frames.read(frame, 1);
+                if (!source)
+                    return false;
                 RgbProgram::convertFrame(layout, source, cut.data());
                 const std::uint64_t take = std::min(outputPerFrame - within, end - position);
                 std::memcpy(to, cut.data() + within, take);
@@ -316,6 +295,7 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
         std::memset(to, 0,
                     static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(out) +
                                              count * CardLayout::SectorSize - to));
+        return true;
     };
     const std::uint64_t sector = writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize);
     switch (writer.writeProduced(sector, sectors, convert, CardWriter::Sync::Later, m_options.cancel)) {
@@ -327,6 +307,9 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     case CardWriter::Result::Failed:
         break;
     }
-    writeFailed(QStringLiteral("节目数据 %1").arg(QFileInfo(path).fileName()), sector, sectors);
+    if (!frames.error().isEmpty())
+        invalidProgram(path, path + QLatin1Char(' ') + frames.error());
+    else
+        writeFailed(QStringLiteral("节目数据 %1").arg(QFileInfo(path).fileName()), sector, sectors);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "TaskDialog.h"
 
+#include "DateTimeTyping.h"
 #include "DialogButtons.h"
 #include "Prompter.h"
 
@@ -38,11 +39,13 @@ QGroupBox* radioPair(QWidget* parent, QRadioButton*& first, const QString& first
     return box;
 }
 
-template <typename Edit> Edit* picker(QWidget* parent, const char* name, const QString& format)
+template <typename Edit>
+Edit* picker(QWidget* parent, const char* name, const QString& format, DateTimeTyping& typing)
 {
     auto* edit = new Edit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setDisplayFormat(format);
+    typing.watch(edit);
     return edit;
 }
 
@@ -74,12 +77,13 @@ TaskDialog::TaskDialog(const TaskList& list, const TaskDetails& initial, int own
     m_byWeekday->setChecked(initial.byWeekday);
 
     auto* dates = new QGridLayout;
-    m_startDate = picker<QDateEdit>(this, "startDate", QStringLiteral("yyyy-MM-dd"));
-    m_startTime = picker<QTimeEdit>(this, "startTime", TimeFormat);
-    m_endDate = picker<QDateEdit>(this, "endDate", QStringLiteral("yyyy-MM-dd"));
-    m_endTime = picker<QTimeEdit>(this, "endTime", TimeFormat);
-    m_weekStartTime = picker<QTimeEdit>(this, "weekStartTime", TimeFormat);
-    m_weekEndTime = picker<QTimeEdit>(this, "weekEndTime", TimeFormat);
+    auto* typing = new DateTimeTyping(this);
+    m_startDate = picker<QDateEdit>(this, "startDate", QStringLiteral("yyyy-MM-dd"), *typing);
+    m_startTime = picker<QTimeEdit>(this, "startTime", TimeFormat, *typing);
+    m_endDate = picker<QDateEdit>(this, "endDate", QStringLiteral("yyyy-MM-dd"), *typing);
+    m_endTime = picker<QTimeEdit>(this, "endTime", TimeFormat, *typing);
+    m_weekStartTime = picker<QTimeEdit>(this, "weekStartTime", TimeFormat, *typing);
+    m_weekEndTime = picker<QTimeEdit>(this, "weekEndTime", TimeFormat, *typing);
     m_startDate->setDate(initial.start.date());
     m_startTime->setTime(initial.start.time());
     m_endDate->setDate(initial.end.date());

@@ -19,13 +19,12 @@ public:
     // Releases what getJsonLights returned; null for a plug-in without it.
     FreeJsonLights freeJsonLights() const { return m_freeJsonLights; }
     bool isLoaded() const { return m_loaded; }
-    // Why the plug-in gives no lamp types (it is missing, not a regular file, too large,
-    // cannot be loaded or lacks its export), naming the file; empty when it loaded whole.
+    // Why the plug-in gives no lamp types (it is missing, not a regular file, too large, cut
+    // short or damaged, cannot be loaded or lacks its export), naming the file; empty when it
+    // loaded whole.
     QString error() const { return m_error; }
     // True when there is no plug-in file at all.
     bool missing() const { return m_missing; }
-    // No plug-in comes near this size.
-    static constexpr qint64 MaxFileBytes = 256 * 1024 * 1024;
 
     static QString libraryFileName() { return QStringLiteral("libRavendo.so"); }
 

@@ -207,6 +207,7 @@ TEST(CardWriter, MakesTheNextChunkWhileOneIsWritten)
         }
         changed.notify_all();
         fillSectors(out, first, sectors);
+        return true;
     };
     EXPECT_EQ(writer.writeProduced(11825, count, produce), CardWriter::Result::Written);
     EXPECT_TRUE(overlapped) << "the second chunk was made only after the first was written";
@@ -229,8 +230,8 @@ TEST(CardWriter, MakesTheNextChunkWhileOneIsWritten)
     EXPECT_TRUE(device.bytesAt(20017u * 512, whole.size()) == QByteArray(whole.data(), int(whole.size())));
 }
 
-// A failed chunk or a cancel ends the writing: no later chunk is written, at most one more
-// is made, the zero sector is still cleared and the device flushed.
+// A failed chunk, a chunk that cannot be made, or a cancel ends the writing: no later chunk is
+// written, at most one more is made, the zero sector is still cleared and the device flushed.
 TEST(CardWriter, AFailedChunkOrACancelEndsTheWriting)
 {
     const struct
@@ -238,15 +239,20 @@ TEST(CardWriter, AFailedChunkOrACancelEndsTheWriting)
         const char* what;
         int failWrite;  // index of the data write that fails, -1: none
         int cancelAt;   // the cancel flag is set during this data write, -1: never
+        int failMake;   // the chunk that cannot be made, -1: none
         int dataWrites; // data writes made
         CardWriter::Result result;
     } cases[] = {
-        {"first chunk fails", 0, -1, 1, CardWriter::Result::Failed},
-        {"a chunk in the middle fails", 2, -1, 3, CardWriter::Result::Failed},
-        {"last chunk fails", 5, -1, 6, CardWriter::Result::Failed},
-        {"cancelled while the first chunk is written", -1, 0, 1, CardWriter::Result::Cancelled},
-        {"cancelled in the middle", -1, 3, 4, CardWriter::Result::Cancelled},
-        {"cancelled during the last chunk: all was written", -1, 5, 6, CardWriter::Result::Written},
+        {"first chunk fails", 0, -1, -1, 1, CardWriter::Result::Failed},
+        {"a chunk in the middle fails", 2, -1, -1, 3, CardWriter::Result::Failed},
+        {"last chunk fails", 5, -1, -1, 6, CardWriter::Result::Failed},
+        {"cancelled while the first chunk is written", -1, 0, -1, 1, CardWriter::Result::Cancelled},
+        {"cancelled in the middle", -1, 3, -1, 4, CardWriter::Result::Cancelled},
+        {"cancelled during the last chunk: all was written", -1, 5, -1, 6, CardWriter::Result::Written},
+        {"the first chunk cannot be made", -1, -1, 0, 0, CardWriter::Result::Failed},
+        {"a chunk in the middle cannot be made: those before are written", -1, -1, 3, 3,
+         CardWriter::Result::Failed},
+        {"the last chunk cannot be made", -1, -1, 5, 5, CardWriter::Result::Failed},
     };
     for (const auto& c : cases) {
         RecordingBlockDevice device = cardWithVolumeAt(8192);
@@ -259,7 +265,10 @@ TEST(CardWriter, AFailedChunkOrACancelEndsTheWriting)
                 cancel = true;
         };
         std::atomic<std::uint64_t> made{0};
-        const auto produce = [&](char*, std::uint64_t, std::uint64_t) { ++made; }; // nothing is stored
+        const auto produce = [&](char*, std::uint64_t first, std::uint64_t) { // nothing is stored
+            ++made;
+            return std::int64_t(first / Chunk) != c.failMake;
+        };
         CardWriter writer(device, CardVolume::inspect(device));
         EXPECT_EQ(writer.writeProduced(11825, 6 * Chunk, produce, CardWriter::Sync::Now, &cancel), c.result)
             << c.what;

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QtEndian>
 
@@ -226,6 +228,46 @@ TEST_F(DialogTest, TaskDialogModesAndChecks)
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << "holiday programs may overlap";
     EXPECT_TRUE(dialog.task().holiday);
     EXPECT_EQ(dialog.task().start, initial.start);
+}
+
+// Digits typed over the whole of a date or time field (Ctrl+A, then the digits) fill its fields
+// from the first on, as typing into one field does.
+TEST_F(DialogTest, TaskDialogFieldsTakeDigitsTypedOverTheirWholeText)
+{
+    TaskList list;
+    TaskDetails initial;
+    initial.path = program("a.rgb", 1);
+    initial.start = QDateTime(QDate(2026, 3, 10), QTime(9, 15, 0));
+    initial.end = QDateTime(QDate(2026, 3, 20), QTime(18, 0, 0));
+    TaskDialog dialog(list, initial, -1);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    const struct
+    {
+        const char* field;
+        const char* typed;
+    } cases[] = {
+        {"startDate", "20261220"},
+        {"startTime", "083000"},
+        {"endDate", "20270105"},
+        {"endTime", "235959"},
+    };
+    for (const auto& c : cases) {
+        auto* edit = child<QDateTimeEdit>(&dialog, c.field);
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QLatin1String(c.typed));
+    }
+    const auto shown = [](const QDateTime& t) { return t.toString(Qt::ISODate).toStdString(); };
+    EXPECT_EQ(shown(dialog.task().start), "2026-12-20T08:30:00");
+    EXPECT_EQ(shown(dialog.task().end), "2027-01-05T23:59:59");
+
+    // Typing into one selected field is as it was.
+    auto* start = child<QDateTimeEdit>(&dialog, "startDate");
+    start->setSelectedSection(QDateTimeEdit::MonthSection);
+    QTest::keyClicks(start, QStringLiteral("07"));
+    EXPECT_EQ(shown(dialog.task().start), "2026-07-20T08:30:00");
 }
 
 TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)

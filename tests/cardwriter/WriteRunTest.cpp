@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -426,6 +427,34 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
                 QByteArray(int(padding), '\0'));
 }
 
+// Frames of which the ports take only a part: only that part of each is read, the last lamp's
+// bytes past its port (up to the next dot) included, and the card holds the frames converted whole.
+TEST_F(WriteRunTest, FramesLargerThanTheirPortsTakeAreConvertedAsWhole)
+{
+    constexpr std::uint64_t Total = 60000;
+    constexpr int Frames = 5000;
+    TestProgram p;
+    p.dots = 100;      // 300 bytes a frame
+    p.portDots = {10}; // 30 of them wired, and 3 lamps of 4 dots read 36
+    p.portTypes = {0};
+    p.lamps = {lamp({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})};
+    p.frames = counting(300 * Frames, 5);
+    const QString path = p.save(m_dir.filePath("wide.rgb"));
+    RgbProgramLayout layout;
+    ASSERT_EQ(RgbProgram::readLayout(path, layout), ProgramError::None);
+    ASSERT_EQ(RgbProgram::outputBytesPerFrame(layout), 36u);
+    QByteArray converted(36 * Frames, '\0');
+    RgbProgram::convertFrames(layout, reinterpret_cast<const std::uint8_t*>(p.frames.constData()), Frames,
+                              reinterpret_cast<std::uint8_t*>(converted.data()));
+
+    RecordingBlockDevice device(Total * 512);
+    TestCardImage card;
+    device.put(0, card.masterBootRecord(Total));
+    device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(Total));
+    ASSERT_TRUE(runOn(device, tasks({{path, 0}})).completed);
+    EXPECT_TRUE(device.bytesAt(20017u * 512, std::size_t(converted.size())) == converted);
+}
+
 // A program whose converted data spans several of the writer's chunks, with frames cut by
 // the chunks' edges, and a conversion that changes every byte: a plain lamp type with its
 // pins reordered, an unused pin and its balance and rate turned down, and one with a white
@@ -555,6 +584,100 @@ TEST_F(ManyChunksTest, ACancelEndsTheRunAndSaysWhatTheCardHolds)
     ASSERT_EQ(result.messages.size(), 1u);
     EXPECT_EQ(result.messages.back().text, QStringLiteral("写卡已取消，存储卡未改动"));
     EXPECT_TRUE(untouched.writes.empty());
+}
+
+namespace {
+
+// A card image whose writes run `beforeWrite` first, with the write's index, on the writing
+// thread: a seam between the chunks of a run. Records where each write went.
+class ImageWithASeam final : public BlockDevice
+{
+public:
+    ImageWithASeam(std::unique_ptr<FileBlockDevice> image, std::function<void(int)> beforeWrite)
+        : m_image(std::move(image)), m_beforeWrite(std::move(beforeWrite))
+    {
+    }
+
+    std::uint64_t size() const override { return m_image->size(); }
+    bool read(std::uint64_t offset, char* data, std::size_t length) override
+    {
+        return m_image->read(offset, data, length);
+    }
+    bool write(std::uint64_t offset, const char* data, std::size_t length) override
+    {
+        m_beforeWrite(int(writes.size()));
+        writes.push_back(offset);
+        return m_image->write(offset, data, length);
+    }
+    bool flush() override { return m_image->flush(); }
+    void startFlush(std::uint64_t offset, std::size_t length) override
+    {
+        m_image->startFlush(offset, length);
+    }
+    QString errorString() const override { return m_image->errorString(); }
+
+    std::vector<std::uint64_t> writes; // byte offsets, in order
+
+private:
+    std::unique_ptr<FileBlockDevice> m_image;
+    std::function<void(int)> m_beforeWrite;
+};
+
+} // namespace
+
+// A program cut short while its data is written (a stick pulled out, the program exported again
+// in its place) fails the run with its name and why, never a signal: no later chunk or program is
+// written, and the zero sector is cleared as after a failed chunk.
+TEST_F(ManyChunksTest, AProgramCutShortWhileItIsWrittenFailsTheRunAndTheZeroSectorIsCleared)
+{
+    const QString program = m_dir.filePath("shrinking.rgb");
+    ASSERT_TRUE(QFile::copy(m_program, program));
+    RgbProgramLayout layout;
+    ASSERT_EQ(RgbProgram::readLayout(program, layout), ProgramError::None);
+    const QString image = m_dir.filePath("large.img");
+    TestCardImage card;
+    card.volumeStart = VolumeStart;
+    ASSERT_TRUE(card.create(image, CardSectors));
+    {
+        QFile file(image);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(19989 * 512));
+        ASSERT_EQ(file.write(QByteArray(512, '\xA5')), 512); // what the zero sector held before
+    }
+
+    // While the first chunk of its data is written, the program keeps only its first 1000
+    // frames, all within that chunk.
+    const qint64 kept = qint64(layout.frameOffset + 1000 * layout.frameBytes());
+    QString error;
+    ImageWithASeam device(FileBlockDevice::open(image, FileBlockDevice::Kind::Image, &error), [&](int index) {
+        if (index == FirstDataWrite) {
+            ASSERT_TRUE(QFile::resize(program, kept));
+        }
+    });
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const WriteRunResult result = runOn(device, tasks({{program, 0}, {m_alpha, 0}}));
+
+    EXPECT_FALSE(result.completed);
+    EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!")));
+    ASSERT_FALSE(result.messages.empty());
+    const RunMessage& said = result.messages.back();
+    const QString cutShort = QStringLiteral("不是有效档案 \n") + program +
+                             QStringLiteral(" was cut short while the card was written: its frame ");
+    EXPECT_TRUE(said.text.startsWith(cutShort)) << said.text.toStdString();
+    EXPECT_TRUE(said.text.endsWith(QStringLiteral(" of 12800 is no longer there")))
+        << said.text.toStdString();
+    EXPECT_EQ(said.icon, RunMessage::Icon::Error);
+
+    // One or two chunks (the second was being made when the program shrank), then the zero
+    // sector; nothing of the second program.
+    ASSERT_GE(device.writes.size(), std::size_t(FirstDataWrite) + 2);
+    EXPECT_LE(device.writes.size(), std::size_t(FirstDataWrite) + 3);
+    EXPECT_EQ(device.writes.back(), 19989u * 512) << "the zero sector last";
+    const QByteArray after = readImage(image);
+    EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0'))) << "zero sector";
+    EXPECT_TRUE(sameBytes(sectors(after, 20017, CardWriter::ProducedChunkSectors),
+                          m_converted.left(int(CardWriter::ProducedChunkSectors * 512))))
+        << "the first chunk, made before the program shrank";
 }
 
 TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)

@@ -54,6 +54,31 @@ TEST(LampTypes, WithoutThePluginTheBuiltInTypes)
     EXPECT_EQ(lampType, "DMX512");
 }
 
+// A plug-in cut short (as by head -c) is refused with its name before the loader maps it, which
+// would fault on the first page past the file's end: the built-in types then, and the reason is
+// the operator's to hear, since the file is there.
+TEST(LampTypes, APluginCutShortIsRefusedWithItsName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile whole(QStringLiteral(LED_PROGRAM_DIR "/libRavendo.so"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString path = dir.filePath(QStringLiteral("libRavendo.so"));
+    QFile cut(path);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(8192));
+    cut.close();
+
+    const RavendoPlugin plugin(dir.path());
+    EXPECT_FALSE(plugin.isLoaded());
+    EXPECT_FALSE(plugin.missing());
+    EXPECT_EQ(plugin.getJsonLights(), nullptr);
+    EXPECT_EQ(plugin.showSetLightDlg(), nullptr);
+    EXPECT_TRUE(plugin.error().startsWith(path + QStringLiteral(" is cut short")))
+        << plugin.error().toStdString();
+    EXPECT_TRUE(LampTypeList::takeJsonLights(plugin).isEmpty());
+}
+
 TEST(LampTypes, FromThePluginInItsOrder)
 {
     QTemporaryDir dir;

@@ -736,3 +736,101 @@ TEST_F(SingleInstanceTest, ConnectionsAreBoundedAsAWholeWellUnderTheDescriptorLi
     EXPECT_LE(limit, int(lowered.rlim_cur / 4));
     EXPECT_TRUE(filesOpened);
 }
+
+namespace {
+
+// The server's connection of the one sender that is connected, if any.
+QLocalSocket* connectedSocket(const InstanceServer& server)
+{
+    for (QLocalSocket* socket : server.findChildren<QLocalSocket*>())
+        if (socket->state() == QLocalSocket::ConnectedState)
+            return socket;
+    return nullptr;
+}
+
+} // namespace
+
+// A sender that floods requests and leaves without reading a reply: at its first request, while
+// its unread replies pile up, and just as its next reply would pass what a connection may leave
+// unread (the server then finds it gone while it hands that reply over). Wherever it leaves, it
+// is forgotten there with what it left waiting, and the next sender is served.
+TEST_F(SingleInstanceTest, ASenderThatFloodsAndLeavesWithoutReadingIsForgottenWhereverItLeaves)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    InstanceServer* server = first.server();
+    const QByteArray path = QFile::encodeName(server->socketPath());
+    constexpr qint64 kUnreadBound = InstanceServer::MaxPendingReplies * RelayProtocol::kReplySize;
+    // As many requests as one connection may leave waiting: 74,898.
+    constexpr int kFlood = InstanceServer::MaxUnservedBytes / RelayProtocol::kRequestSize;
+    const QByteArray flood = requests(0x608, kFlood);
+    const struct
+    {
+        const char* when;
+        qint64 unreadReplyBytes; // it leaves once its connection holds more unsent replies
+    } cases[] = {
+        {"at its first request", -1},
+        {"while its replies pile up", kUnreadBound / 2},
+        {"as its next reply passes the bound", kUnreadBound - RelayProtocol::kReplySize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        UniqueFd sender = connectTo(path);
+        ASSERT_TRUE(sender.valid());
+        bool left = false;
+        int served = 0;
+        server->setRelay({0x608}, [&](std::uint32_t, std::uint32_t, std::uint32_t) {
+            ++served;
+            const QLocalSocket* connection = connectedSocket(*server);
+            if (!left && connection && connection->bytesToWrite() > c.unreadReplyBytes) {
+                ::shutdown(sender.get(), SHUT_RDWR); // as a close: nothing more is read or sent
+                left = true;
+            }
+            return 0;
+        });
+        qint64 sent = 0;
+        const bool forgotten = serveUntil([&] {
+            while (!left && sent < flood.size()) {
+                const ssize_t put = ::send(sender.get(), flood.constData() + sent,
+                                           std::size_t(flood.size() - sent), MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (put <= 0)
+                    break;
+                sent += put;
+            }
+            return left && server->openConnections() == 0 && server->waitingRequests() == 0;
+        });
+        sender.reset();
+        EXPECT_TRUE(left) << "the sender never got to leave: " << sent << " bytes sent";
+        EXPECT_TRUE(forgotten);
+        EXPECT_LT(served, kFlood) << "what it left waiting was served";
+        EXPECT_EQ(server->droppedSenders(), 0) << "it left by itself";
+
+        server->setRelay({0x608}, [](std::uint32_t, std::uint32_t, std::uint32_t) { return 5; });
+        const QString out = folder() + QStringLiteral("/reply");
+        ASSERT_EQ(runHelperServing({QStringLiteral("send"), server->socketPath(), out,
+                                    QStringLiteral("0x608"), QStringLiteral("0"), QStringLiteral("0")}),
+                  0);
+        EXPECT_EQ(readText(out), QStringLiteral("0 5"));
+    }
+}
+
+// The handler's owner may take the relay away while the handler runs (the frame closes under
+// the handler's box): the running handler, and what it holds, stay until it returns.
+TEST_F(SingleInstanceTest, AHandlerMayTakeTheRelayAwayWhileItRuns)
+{
+    SingleInstance first(QStringLiteral("Corvane"), folder());
+    ASSERT_EQ(first.acquire(), SingleInstance::Role::First);
+    InstanceServer* server = first.server();
+    server->setRelay({0x4D2}, [server, held = QStringLiteral("held by the handler")](
+                                  std::uint32_t, std::uint32_t, std::uint32_t) {
+        server->setRelay({}, {});
+        return std::int32_t(held.size());
+    });
+    const QString out = folder() + QStringLiteral("/reply");
+    const QStringList send{QStringLiteral("send"),  server->socketPath(), out,
+                           QStringLiteral("0x4D2"), QStringLiteral("0"),  QStringLiteral("0")};
+    ASSERT_EQ(runHelperServing(send), 0);
+    EXPECT_EQ(readText(out), QStringLiteral("0 19"));
+    ASSERT_EQ(runHelperServing(send), 0);
+    EXPECT_EQ(readText(out), QStringLiteral("1 0")) << "served after the relay was taken away";
+}

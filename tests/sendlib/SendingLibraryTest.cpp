@@ -5,12 +5,18 @@
 #include "LibraryFolder.h"
 #include "SharedModule.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <elf.h>
 
 namespace {
 
@@ -177,6 +183,82 @@ TEST(SendingLibraryMissing, WithoutALibraryBindingFailsAndEveryCallIsHarmless)
     sending.UpdateAreaRect();
     sending.CloseUsbPort();
     sending.SaveData(1);
+}
+
+// Where the last loadable segment of a 64-bit library ends in its file, from its program headers;
+// 0 when `library` holds none.
+std::uint64_t loadedEnd(const QByteArray& library)
+{
+    Elf64_Ehdr header{};
+    if (library.size() < int(sizeof header))
+        return 0;
+    std::memcpy(&header, library.constData(), sizeof header);
+    std::uint64_t end = 0;
+    for (int i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        std::memcpy(&segment, library.constData() + header.e_phoff + std::uint64_t(i) * sizeof segment,
+                    sizeof segment);
+        if (segment.p_type == PT_LOAD)
+            end = std::max<std::uint64_t>(end, segment.p_offset + segment.p_filesz);
+    }
+    return end;
+}
+
+// A copy of the stand-in cut short (as by head -c) is refused with its name and why before the
+// loader maps it, which would fault on the first page past the file's end; cut after its last
+// loadable segment, or whole, it loads.
+TEST(SendingLibraryDamaged, ALibraryCutShortIsRefusedWithItsNameBeforeItIsLoaded)
+{
+    QFile standIn(LibraryFolder::standInPath());
+    ASSERT_TRUE(standIn.open(QIODevice::ReadOnly));
+    const QByteArray whole = standIn.readAll();
+    const std::uint64_t segmentsEnd = loadedEnd(whole);
+    ASSERT_GT(segmentsEnd, 32768u) << "the stand-in is smaller than the cuts tried";
+    const struct
+    {
+        std::uint64_t length;
+        const char* why;
+    } refused[] = {
+        {0, "is too short to be a library"},
+        {63, "is too short to be a library"}, // one byte short of the ELF header
+        {64, "its program header table"},
+        {1024, "its loadable segment 1 "},
+        {2048, "its loadable segment 1 "},
+        {4096, "its loadable segment 1 "},
+        {8192, "is cut short or damaged"},
+        {16384, "is cut short or damaged"},
+        {32768, "is cut short or damaged"},
+        {segmentsEnd - 1, "is cut short or damaged"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.length);
+        const LibraryFolder folder{QString()};
+        const QString path = folder.filePath(QStringLiteral("libHextrane.so"));
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(int(c.length)));
+        cut.close();
+        QString error;
+        EXPECT_EQ(SharedModule::load(path, &error), nullptr);
+        EXPECT_TRUE(error.startsWith(path + QLatin1Char(' '))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.why))) << error.toStdString();
+    }
+
+    for (const std::uint64_t length : {segmentsEnd, std::uint64_t(whole.size())}) {
+        SCOPED_TRACE(length);
+        const LibraryFolder folder{QString()};
+        const QString path = folder.filePath(QStringLiteral("libHextrane.so"));
+        QFile cut(path);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        cut.write(whole.left(int(length)));
+        cut.close();
+        QString error;
+        const std::unique_ptr<SharedModule> library = SharedModule::load(path, &error);
+        ASSERT_NE(library, nullptr) << error.toStdString();
+        SendingLibrary sending;
+        EXPECT_TRUE(sending.bind(library.get()));
+        EXPECT_TRUE(sending.missingExports().isEmpty());
+    }
 }
 
 } // namespace
