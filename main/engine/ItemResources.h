@@ -10,7 +10,7 @@
 namespace ItemResources {
 
 // The picture file at `path` drawn over opaque black (its transparent parts turn black),
-// measured before it is decoded (common/PictureFile.h); 0 when the file cannot be read as
+// measured before it is decoded (platform/PictureFile.h); 0 when the file cannot be read as
 // a picture or is refused as too large. `note`, when given, says why there is no picture,
 // or that the picture was decoded at a smaller size; it is left empty otherwise.
 std::uint32_t loadPictureOverBlack(const QString& path, QString* note = nullptr);
