@@ -1,7 +1,10 @@
 #include "PictureFile.h"
 
+#include "BoundedInflate.h"
 #include "RegularFile.h"
+#include "SvgHeader.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
@@ -23,6 +26,17 @@ Plan decided(Verdict verdict, const QSize& stored, const QSize& decoded, QString
     result.decoded = decoded;
     result.reason = std::move(reason);
     return result;
+}
+
+Plan refused(QString reason)
+{
+    return decided(Verdict::Refused, QSize(), QSize(), std::move(reason));
+}
+
+Plan notPicture(const QString& name)
+{
+    return decided(Verdict::NotPicture, QSize(), QSize(),
+                   QStringLiteral("%1 is not a picture that can be decoded here").arg(name));
 }
 
 QString sizeText(const QSize& size)
@@ -58,8 +72,8 @@ QSize decodedSize(QImageReader& reader)
 // plug-in of this machine may add) are no pictures here.
 bool measurable(const QByteArray& format)
 {
-    static const char* const formats[] = {"png",  "jpeg", "jpg", "bmp", "gif", "svg",
-                                          "svgz", "pbm",  "pgm", "ppm", "xbm", "xpm"};
+    static const char* const formats[] = {"png",  "jpeg", "jpg", "bmp", "gif", "tif",
+                                          "tiff", "pbm",  "pgm", "ppm", "xbm", "xpm"};
     for (const char* known : formats) {
         if (format == known)
             return true;
@@ -67,27 +81,21 @@ bool measurable(const QByteArray& format)
     return false;
 }
 
-} // namespace
-
-Plan plan(QImageReader& reader, const QString& name, qint64 fileBytes, qint64 maxPixels)
+bool isVector(const QByteArray& format)
 {
-    if (!reader.canRead() || !measurable(reader.format()))
-        return decided(Verdict::NotPicture, QSize(), QSize(),
-                       QStringLiteral("%1 is not a picture that can be decoded here").arg(name));
-    if (fileBytes > MaxFileBytes)
-        return decided(Verdict::Refused, QSize(), QSize(),
-                       QStringLiteral("%1 is too large for a picture: %2 bytes, at most %3")
-                           .arg(name)
-                           .arg(fileBytes)
-                           .arg(MaxFileBytes));
-    const QSize stored = decodedSize(reader);
+    return format == "svg" || format == "svgz";
+}
+
+// What decoding a picture of `stored` pixels makes, with at most `maxPixels` decoded whole;
+// `scales`: its format decodes at a smaller size by itself.
+Plan sized(const QString& name, const QSize& stored, qint64 maxPixels, bool scales)
+{
     if (!stored.isValid() || stored.isEmpty())
-        return decided(Verdict::Refused, QSize(), QSize(),
-                       QStringLiteral("%1 is not decoded: its header does not give its size").arg(name));
+        return refused(QStringLiteral("%1 is not decoded: its header does not give its size").arg(name));
     const qint64 pixels = qint64(stored.width()) * stored.height();
     if (pixels <= maxPixels)
         return decided(Verdict::Whole, stored, stored, QString());
-    if (pixels <= HalvedPixelsFactor * maxPixels && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    if (pixels <= HalvedPixelsFactor * maxPixels && scales) {
         const QSize halved(std::max(1, stored.width() / 2), std::max(1, stored.height() / 2));
         return decided(Verdict::Halved, stored, halved,
                        QStringLiteral("%1 has %2 pixels, more than an output shows: it is decoded at %3")
@@ -99,34 +107,135 @@ Plan plan(QImageReader& reader, const QString& name, qint64 fileBytes, qint64 ma
                        .arg(maxPixels));
 }
 
-Plan measure(const QString& path, qint64 maxPixels)
+Plan planRaster(QImageReader& reader, const QString& name, qint64 fileBytes, qint64 maxPixels)
+{
+    if (fileBytes > MaxFileBytes)
+        return refused(QStringLiteral("%1 is too large for a picture: %2 bytes, at most %3")
+                           .arg(name)
+                           .arg(fileBytes)
+                           .arg(MaxFileBytes));
+    return sized(name, decodedSize(reader), maxPixels, reader.supportsOption(QImageIOHandler::ScaledSize));
+}
+
+// A picture as measured: its plan, and for a vector picture the SVG text its plan was made
+// from, which is what is decoded (the file is not read again).
+struct Measured
+{
+    Plan plan;
+    QByteArray vectorText;
+};
+
+// The SVG text of the vector picture in `device`, read (and inflated) within the bound, and
+// its plan from the size its root element gives. Nothing beyond the root is parsed.
+Measured measureVector(QIODevice& device, const QByteArray& format, const QString& name, qint64 fileBytes,
+                       const Bounds& bounds)
+{
+    Measured measured;
+    const auto tooLarge = [&name, &bounds](const QString& what) {
+        return refused(
+            QStringLiteral("%1 is too large for a vector picture: %2, at most %3 bytes of SVG text")
+                .arg(name, what)
+                .arg(bounds.vectorBytes));
+    };
+    if (fileBytes > bounds.vectorBytes) {
+        measured.plan = tooLarge(QStringLiteral("%1 bytes").arg(fileBytes));
+        return measured;
+    }
+    if (!device.isSequential())
+        device.seek(0);
+    QByteArray text = device.read(bounds.vectorBytes + 1);
+    if (text.size() > bounds.vectorBytes) {
+        measured.plan = tooLarge(QStringLiteral("more than that"));
+        return measured;
+    }
+    if (format == "svgz") {
+        BoundedInflate::Result inflated = BoundedInflate::inflate(text, bounds.vectorBytes);
+        if (inflated.status == BoundedInflate::Status::TooLarge) {
+            measured.plan = tooLarge(QStringLiteral("it inflates to more"));
+            return measured;
+        }
+        if (inflated.status != BoundedInflate::Status::Inflated) {
+            measured.plan =
+                refused(QStringLiteral("%1 is not decoded: its compressed SVG text is damaged").arg(name));
+            return measured;
+        }
+        text = std::move(inflated.bytes);
+    }
+    const SvgHeader::Result header = SvgHeader::read(text);
+    if (!header.svg) {
+        measured.plan = notPicture(name);
+        return measured;
+    }
+    measured.plan = sized(name, header.size, bounds.pixels, true);
+    if (measured.plan.decodes())
+        measured.vectorText = std::move(text);
+    return measured;
+}
+
+Measured measureIn(QImageReader& reader, QIODevice& device, const QString& name, qint64 fileBytes,
+                   const Bounds& bounds)
+{
+    // Telling the format peeks at the first bytes only, for every format.
+    const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
+    if (isVector(format))
+        return measureVector(device, format, name, fileBytes, bounds);
+    Measured measured;
+    measured.plan =
+        measurable(format) ? planRaster(reader, name, fileBytes, bounds.pixels) : notPicture(name);
+    return measured;
+}
+
+// The vector picture's text rendered at the size its plan says, whatever size it gives itself.
+QImage renderVector(QByteArray& text, const QSize& size, QString* error)
+{
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "svg");
+    reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (image.isNull())
+        *error = reader.errorString();
+    return image;
+}
+
+} // namespace
+
+Plan measure(const QString& path, const Bounds& bounds)
 {
     QFile file;
     const RegularFile::Result opened = RegularFile::open(path, kAnySize, file);
     if (!opened.ok())
         return decided(Verdict::Unreadable, QSize(), QSize(), opened.error);
     QImageReader reader(&file);
-    return plan(reader, path, file.size(), maxPixels);
+    return measureIn(reader, file, path, file.size(), bounds).plan;
 }
 
-Picture decode(QIODevice& device, const QString& name, qint64 maxPixels)
+Picture decode(QIODevice& device, const QString& name, const Bounds& bounds)
 {
     Picture picture;
     QImageReader reader(&device);
-    picture.plan = plan(reader, name, device.size(), maxPixels);
+    Measured measured = measureIn(reader, device, name, device.size(), bounds);
+    picture.plan = measured.plan;
     if (!picture.plan.decodes()) {
         picture.error = picture.plan.reason;
         return picture;
     }
-    if (picture.plan.verdict == Verdict::Halved)
-        reader.setScaledSize(picture.plan.decoded);
-    QImage image = reader.read();
+    QImage image;
+    QString why;
+    if (!measured.vectorText.isNull()) {
+        image = renderVector(measured.vectorText, picture.plan.decoded, &why);
+    } else {
+        if (picture.plan.verdict == Verdict::Halved)
+            reader.setScaledSize(picture.plan.decoded);
+        image = reader.read();
+        why = reader.errorString();
+    }
     if (image.isNull()) {
-        picture.error = QStringLiteral("%1 cannot be decoded: %2").arg(name, reader.errorString());
+        picture.error = QStringLiteral("%1 cannot be decoded: %2").arg(name, why);
         return picture;
     }
     // A decoder that made more than the header said is not trusted with the bound.
-    if (qint64(image.width()) * image.height() > maxPixels) {
+    if (qint64(image.width()) * image.height() > bounds.pixels) {
         picture.error = QStringLiteral("%1 decoded larger than its header says").arg(name);
         return picture;
     }
@@ -134,7 +243,7 @@ Picture decode(QIODevice& device, const QString& name, qint64 maxPixels)
     return picture;
 }
 
-Picture load(const QString& path, qint64 maxPixels)
+Picture load(const QString& path, const Bounds& bounds)
 {
     QFile file;
     const RegularFile::Result opened = RegularFile::open(path, kAnySize, file);
@@ -144,7 +253,7 @@ Picture load(const QString& path, qint64 maxPixels)
         picture.error = opened.error;
         return picture;
     }
-    return decode(file, path, maxPixels);
+    return decode(file, path, bounds);
 }
 
 } // namespace PictureFile
