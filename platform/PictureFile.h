@@ -29,9 +29,9 @@ constexpr qint64 HalvedPixelsFactor = 4;
 // The largest picture file: an uncompressed picture of MaxPixels at 32 bits fits twice.
 constexpr qint64 MaxFileBytes = qint64(512) * 1024 * 1024;
 // The most SVG text that is parsed, as a file or inflated from an SVGZ file: parsing takes
-// about ten times its text in memory and a second for every ten megabytes, and no picture
-// an output shows needs more.
-constexpr qint64 MaxVectorBytes = qint64(16) * 1024 * 1024;
+// about ten times its text in memory and a second for every ten megabytes (time a close
+// waits for a picture being decoded), and no picture an output shows needs more.
+constexpr qint64 MaxVectorBytes = qint64(8) * 1024 * 1024;
 
 // What may be decoded.
 struct Bounds
