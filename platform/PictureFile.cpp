@@ -206,8 +206,13 @@ Plan measure(const QString& path, const Bounds& bounds)
     const RegularFile::Result opened = RegularFile::open(path, kAnySize, file);
     if (!opened.ok())
         return decided(Verdict::Unreadable, QSize(), QSize(), opened.error);
-    QImageReader reader(&file);
-    return measureIn(reader, file, path, file.size(), bounds).plan;
+    return measure(file, path, bounds);
+}
+
+Plan measure(QIODevice& device, const QString& name, const Bounds& bounds)
+{
+    QImageReader reader(&device);
+    return measureIn(reader, device, name, device.size(), bounds).plan;
 }
 
 Picture decode(QIODevice& device, const QString& name, const Bounds& bounds)

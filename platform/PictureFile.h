@@ -62,6 +62,8 @@ struct Plan
 
 // Measures the file at `path` without decoding it.
 Plan measure(const QString& path, const Bounds& bounds = Bounds());
+// The same for a picture open in `device` (at its start), named `name` in the reasons.
+Plan measure(QIODevice& device, const QString& name, const Bounds& bounds = Bounds());
 
 struct Picture
 {

@@ -27,8 +27,8 @@ double unitScale(const QString& unit)
         const char* name;
         double scale;
     };
-    static const Unit units[] = {{"", 1}, {"px", 1}, {"pt", 1.25}, {"pc", 15}, {"mm", 3.543307}, {"cm", 35.43307},
-                                 {"in", 90}};
+    static const Unit units[] = {{"", 1},          {"px", 1},        {"pt", 1.25}, {"pc", 15},
+                                 {"mm", 3.543307}, {"cm", 35.43307}, {"in", 90}};
     for (const Unit& known : units) {
         if (unit == QLatin1String(known.name))
             return known.scale;
@@ -39,8 +39,8 @@ double unitScale(const QString& unit)
 // A non-negative number with an optional unit or per cent sign.
 std::optional<Length> parseLength(const QString& text)
 {
-    static const QRegularExpression form(
-        QStringLiteral("^\\s*\\+?((?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)\\s*(px|pt|pc|mm|cm|in|%)?\\s*$"));
+    static const QRegularExpression form(QStringLiteral(
+        "^\\s*\\+?((?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][-+]?\\d+)?)\\s*(px|pt|pc|mm|cm|in|%)?\\s*$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         return std::nullopt;

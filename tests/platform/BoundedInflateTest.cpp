@@ -37,4 +37,3 @@ TEST(BoundedInflate, InflatesWithinTheBoundOnly)
         EXPECT_EQ(result.bytes, c.inflated);
     }
 }
-

@@ -21,15 +21,15 @@ inline QByteArray tiffHeaderOnly(quint32 width, quint32 height)
     };
     const quint32 stripAt = 8 + 2 + 9 * 12 + 4; // just past the directory
     const Entry entries[] = {
-        {256, Long, width},           // ImageWidth
-        {257, Long, height},          // ImageLength
-        {258, Short, 8},              // BitsPerSample
-        {259, Short, 1},              // Compression: none
-        {262, Short, 1},              // PhotometricInterpretation: black is zero
-        {273, Long, stripAt},         // StripOffsets
-        {277, Short, 1},              // SamplesPerPixel
-        {278, Long, height},          // RowsPerStrip
-        {279, Long, width * height},  // StripByteCounts
+        {256, Long, width},          // ImageWidth
+        {257, Long, height},         // ImageLength
+        {258, Short, 8},             // BitsPerSample
+        {259, Short, 1},             // Compression: none
+        {262, Short, 1},             // PhotometricInterpretation: black is zero
+        {273, Long, stripAt},        // StripOffsets
+        {277, Short, 1},             // SamplesPerPixel
+        {278, Long, height},         // RowsPerStrip
+        {279, Long, width * height}, // StripByteCounts
     };
     QByteArray bytes("II\x2A\x00\x08\x00\x00\x00", 8); // byte order, 42, first directory at 8
     const auto put16 = [&bytes](quint16 value) {
