@@ -3,6 +3,7 @@
 #include "BoundedInflate.h"
 #include "RegularFile.h"
 #include "SvgHeader.h"
+#include "SvgImages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -125,6 +126,38 @@ struct Measured
     QByteArray vectorText;
 };
 
+// Why the pictures an SVG document draws from keep it from being decoded; empty when they
+// do not. The decoder reads them whole while it parses the document, so they are measured
+// first: a file it names is not read at all (it may be anything, anywhere), and the pictures
+// it holds must be raster pictures of this machine with no more pixels together than one
+// picture may have.
+QString refusedImages(const QByteArray& text, const QString& name, const Bounds& bounds)
+{
+    const SvgImages::Found found = SvgImages::find(text);
+    if (!found.files.empty())
+        return QStringLiteral("%1 is not decoded: it draws from another file (%2), which is not read")
+            .arg(name, found.files.front());
+    qint64 pixels = 0;
+    for (const QByteArray& embedded : found.embedded) {
+        QByteArray bytes = embedded;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QByteArray format = reader.canRead() ? reader.format() : QByteArray();
+        const QSize size = measurable(format) ? decodedSize(reader) : QSize();
+        if (!size.isValid())
+            return QStringLiteral("%1 is not decoded: it holds a picture whose size cannot be measured")
+                .arg(name);
+        pixels += qint64(size.width()) * size.height();
+        if (pixels > bounds.pixels)
+            return QStringLiteral("%1 is not decoded: the pictures it holds have more than the %2 pixels an "
+                                  "output may need")
+                .arg(name)
+                .arg(bounds.pixels);
+    }
+    return QString();
+}
+
 // The SVG text of the vector picture in `device`, read (and inflated) within the bound, and
 // its plan from the size its root element gives. Nothing beyond the root is parsed.
 Measured measureVector(QIODevice& device, const QByteArray& format, const QString& name, qint64 fileBytes,
@@ -167,8 +200,14 @@ Measured measureVector(QIODevice& device, const QByteArray& format, const QStrin
         return measured;
     }
     measured.plan = sized(name, header.size, bounds.pixels, true);
-    if (measured.plan.decodes())
-        measured.vectorText = std::move(text);
+    if (!measured.plan.decodes())
+        return measured;
+    const QString drawnFrom = refusedImages(text, name, bounds);
+    if (!drawnFrom.isEmpty()) {
+        measured.plan = refused(drawnFrom);
+        return measured;
+    }
+    measured.vectorText = std::move(text);
     return measured;
 }
 

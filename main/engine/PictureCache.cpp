@@ -58,9 +58,9 @@ struct PictureCache::State
     struct Slot
     {
         std::weak_ptr<const Held> held;
-        QString note;        // the note of the picture held, or of the last decoding that failed
+        QString note; // the note of the picture held, or of the last decoding that failed
         bool decoding = false;
-        int waiters = 0;     // loads waiting for the decoding under way
+        int waiters = 0;         // loads waiting for the decoding under way
         std::uint64_t round = 0; // decodings ended
     };
 
@@ -145,12 +145,13 @@ PictureCache::Picture PictureCache::decodeWithin(const std::shared_ptr<State>& s
         const qint64 taken = state->counts.heldBytes + state->reservedBytes;
         if (taken + bytes > state->totalBytes) {
             ++state->counts.refused;
-            return Picture{nullptr, QStringLiteral("%1 is not decoded: the pictures shown now take %2 bytes, and "
-                                                   "its %3 more would pass the %4 all pictures may take")
-                                        .arg(path)
-                                        .arg(taken)
-                                        .arg(bytes)
-                                        .arg(state->totalBytes)};
+            return Picture{nullptr,
+                           QStringLiteral("%1 is not decoded: the pictures shown now take %2 bytes, and "
+                                          "its %3 more would pass the %4 all pictures may take")
+                               .arg(path)
+                               .arg(taken)
+                               .arg(bytes)
+                               .arg(state->totalBytes)};
         }
         state->reservedBytes += bytes;
     }
@@ -164,7 +165,8 @@ PictureCache::Picture PictureCache::decodeWithin(const std::shared_ptr<State>& s
                                                         : decoded.error};
     ++state->counts.decodes;
     state->counts.heldBytes += prepared.sizeInBytes();
-    return Picture{std::make_shared<const Held>(prepared, prepared.sizeInBytes(), state), decoded.plan.reason};
+    return Picture{std::make_shared<const Held>(prepared, prepared.sizeInBytes(), state),
+                   decoded.plan.reason};
 }
 
 PictureCache::Picture PictureCache::load(const QString& path)

@@ -36,6 +36,38 @@ QByteArray svgText(const char* rootAttributes, const QByteArray& body = QByteArr
            body + "</svg>\n";
 }
 
+// An SVG picture of 40 x 20 that draws the picture at `address` over itself.
+QByteArray svgDrawing(const QByteArray& address)
+{
+    return svgText("xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"40\" height=\"20\"",
+                   "<image x=\"0\" y=\"0\" width=\"40\" height=\"20\" xlink:href=\"" + address + "\"/>\n");
+}
+
+QByteArray pngBytes(const QSize& size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(qRgb(0, 0, 255));
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    picture.save(&out, "PNG");
+    return bytes;
+}
+
+QByteArray pngDataAddress(const QByteArray& png)
+{
+    return "data:image/png;base64," + png.toBase64();
+}
+
+// An icon file's header and its one entry (16 x 16, 32 bits), the entry's data left out.
+QByteArray iconHeader()
+{
+    return QByteArray("\0\0\1\0\1\0"            // reserved, type icon, one entry
+                      "\x10\x10\0\0\1\0\x20\0"  // 16 x 16, planes 1, 32 bits
+                      "\x68\x04\0\0\x16\0\0\0", // 1128 bytes at offset 22
+                      22);
+}
+
 // A comment of `bytes` spaces: SVG text that costs its length to read and nothing to draw.
 QByteArray padding(int bytes)
 {
@@ -107,6 +139,23 @@ TEST(PictureFile, DecidesFromTheHeaderWhatIsDecoded)
              return writeBytes(p, gzipBytes(svgText("width=\"40\" height=\"20\"")).left(40));
          },
          PictureFile::MaxPixels, V::Refused, QSize(), "damaged"},
+        // The pictures an SVG document draws from are decoded whole as it is parsed.
+        {"SVG holding a small PNG",
+         [](const QString& p) { return writeBytes(p, svgDrawing(pngDataAddress(pngBytes(QSize(4, 2))))); },
+         PictureFile::MaxPixels, V::Whole, QSize(40, 20), ""},
+        {"SVG holding a PNG beyond the bound",
+         [](const QString& p) {
+             return writeBytes(p, svgDrawing(pngDataAddress(pngHeaderOnly(30000, 30000))));
+         },
+         PictureFile::MaxPixels, V::Refused, QSize(), "the pictures it holds"},
+        {"SVG holding an icon",
+         [](const QString& p) {
+             return writeBytes(p, svgDrawing("data:image/x-icon;base64," + iconHeader().toBase64()));
+         },
+         PictureFile::MaxPixels, V::Refused, QSize(), "cannot be measured"},
+        {"SVG drawing from another file",
+         [](const QString& p) { return writeBytes(p, svgDrawing(" /dev/zero ")); }, PictureFile::MaxPixels,
+         V::Refused, QSize(), "draws from another file (/dev/zero)"},
         {"gzip of a text", [](const QString& p) { return writeBytes(p, gzipBytes("not a picture\n")); },
          PictureFile::MaxPixels, V::NotPicture, QSize(), "not a picture"},
         {"too large a file",

@@ -70,8 +70,8 @@ TEST(BackgroundPictureLoader, ReadsOffThisThreadAndHandsOverOnlyTheLatest)
 {
     HeldLoads loads;
     std::vector<QString> shown;
-    BackgroundPictureLoader loader([&shown](const PictureCache::Picture& picture) { shown.push_back(picture.note); },
-                                   loads.load());
+    BackgroundPictureLoader loader(
+        [&shown](const PictureCache::Picture& picture) { shown.push_back(picture.note); }, loads.load());
     loader.request(QStringLiteral("a"));
     ASSERT_TRUE(loads.waitForLoads(1));
     loader.request(QStringLiteral("b"));
