@@ -159,7 +159,8 @@ QString refusedImages(const QByteArray& text, const QString& name, const Bounds&
 }
 
 // The SVG text of the vector picture in `device`, read (and inflated) within the bound, and
-// its plan from the size its root element gives. Nothing beyond the root is parsed.
+// its plan from the size its root element gives and the pictures it draws from. The text is
+// read as it streams by; no document is built.
 Measured measureVector(QIODevice& device, const QByteArray& format, const QString& name, qint64 fileBytes,
                        const Bounds& bounds)
 {

@@ -14,7 +14,8 @@ class QIODevice;
 // picture's place is refused), and only the formats whose size is known before decoding are
 // pictures (PNG, JPEG, BMP, GIF, TIFF, SVG and SVGZ, the portable bitmaps, XBM, XPM). A
 // vector picture is read whole within a bound on its text (a compressed one inflated within
-// it) before anything parses it, and its size is the one its root element gives. Every
+// it) before anything parses it; its size is the one its root element gives, and the
+// pictures it draws from are measured too (one that names another file is refused). Every
 // reason names the file. Pure functions; any thread.
 namespace PictureFile {
 

@@ -129,7 +129,7 @@ void CChildWnd::showBackPicture(const PictureCache::Picture& picture)
     }
     if (!picture.note.isEmpty())
         qCInfo(lcView).noquote() << picture.note;
-    // Transparent parts show black, as on the LED screen.
+    // The copy the windows play: its transparent parts black, as on the LED screen.
     m_backPicture = picture;
     m_backImage = picture.image();
     refresh();
