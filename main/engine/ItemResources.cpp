@@ -1,7 +1,6 @@
 #include "ItemResources.h"
 
 #include "DrawingObjects.h"
-#include "PictureFile.h"
 #include "Surface.h"
 
 #include <QImage>
@@ -59,20 +58,39 @@ QImage overBlack(QImage picture)
     return result;
 }
 
+// A window's bitmap of a shared picture: its surface shares the decoded memory (a window
+// only reads its picture) and keeps the picture held while the bitmap lives.
+struct SharedPictureSurface
+{
+    std::shared_ptr<const PictureCache::Held> held;
+    Surface surface;
+};
+
 } // namespace
+
+PictureCache& playedPictures()
+{
+    static PictureCache pictures(overBlack);
+    return pictures;
+}
+
+PictureCache::Picture pictureOverBlack(const QString& path)
+{
+    if (path.isEmpty())
+        return PictureCache::Picture();
+    return playedPictures().load(path);
+}
 
 std::uint32_t loadPictureOverBlack(const QString& path, QString* note)
 {
+    PictureCache::Picture picture = pictureOverBlack(path);
     if (note)
-        note->clear();
-    if (path.isEmpty())
+        *note = picture.note;
+    if (!picture.held)
         return kNoHandle;
-    PictureFile::Picture picture = PictureFile::load(path);
-    if (note)
-        *note = picture.image.isNull() ? picture.error : picture.plan.reason;
-    if (picture.image.isNull())
-        return kNoHandle;
-    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(overBlack(std::move(picture.image))));
+    auto shared =
+        std::make_shared<SharedPictureSurface>(SharedPictureSurface{picture.held, Surface(picture.image())});
+    return DrawingObjects::adoptBitmap(std::shared_ptr<Surface>(shared, &shared->surface));
 }
 
 void release(std::uint32_t object)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureCache.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -10,10 +12,16 @@
 namespace ItemResources {
 
 // The picture file at `path` drawn over opaque black (its transparent parts turn black),
-// measured before it is decoded (common/PictureFile.h); 0 when the file cannot be read as
-// a picture or is refused as too large. `note`, when given, says why there is no picture,
-// or that the picture was decoded at a smaller size; it is left empty otherwise.
+// measured before it is decoded (platform/PictureFile.h): one copy a file, shared by every
+// window that plays it or shows it as a page's background (playedPictures()).
+PictureCache::Picture pictureOverBlack(const QString& path);
+// The same as a bitmap for a playback window, which shares the decoded copy as long as it
+// keeps the bitmap; 0 when the file cannot be read as a picture or is refused as too large.
+// `note`, when given, says why there is no picture, or that the picture was decoded at a
+// smaller size; it is left empty otherwise.
 std::uint32_t loadPictureOverBlack(const QString& path, QString* note = nullptr);
+// The pictures the windows play, decoded over black.
+PictureCache& playedPictures();
 // Deletes a font or bitmap made here that no receiver took.
 void release(std::uint32_t object);
 

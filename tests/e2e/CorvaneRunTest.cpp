@@ -1,4 +1,5 @@
 #include "ChildRun.h"
+#include "GzipBytes.h"
 #include "ProgramFile.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,43 @@ TEST_F(CorvaneRun, ATerminationSignalWhileTheWelcomeBoxIsUpEndsStartUpAndFreesTh
     // The lock went with the process: the next start is the first instance again.
     ASSERT_TRUE(m_run.start(QStringLiteral("corvane")));
     ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    EXPECT_TRUE(m_run.terminate());
+}
+
+// A page's picture is measured off the user-interface thread and within its bound: one of a
+// few hundred kilobytes that inflates to 256 MiB of SVG text is refused by name at start-up,
+// without inflating it whole, and the close by a signal that follows does not wait for it.
+TEST_F(CorvaneRun, APagePictureInflatingBeyondItsBoundIsRefusedByNameAtStartUp)
+{
+    const QByteArray spaces = gzipBytes(QByteArray(64 * 1024 * 1024, ' '));
+    ASSERT_FALSE(spaces.isEmpty());
+    QByteArray bomb = gzipBytes("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"32\"><!--");
+    for (int i = 0; i < 4; ++i)
+        bomb += spaces; // gzip members one after the other inflate as one text
+    bomb += gzipBytes("--></svg>");
+    const QString picture = m_run.path(QStringLiteral("page.svgz"));
+    QFile file(picture);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bomb) == bomb.size());
+    file.close();
+
+    ProgramFileData data;
+    data.rcScreen = RECT{0, 0, 128, 64};
+    data.program.AddPage(0, RECT{0, 0, 128, 64}, 0);
+    PAGEINFO page;
+    data.program.GetPage(page, 0);
+    page.strPicture = picture;
+    data.program.SetPage(page, 0);
+    const QString program = m_run.path(QStringLiteral("show.pro"));
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
+
+    ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), {program}));
+    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    ASSERT_TRUE(m_run.waitFor([this, &picture] {
+        const QString output = QString::fromUtf8(m_run.output());
+        return output.contains(QStringLiteral("corvane.view: page picture not shown: ") + picture) &&
+               output.contains(QLatin1String("inflates to more"));
+    })) << m_run.output().toStdString();
     EXPECT_TRUE(m_run.terminate());
 }
 

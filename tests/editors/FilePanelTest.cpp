@@ -81,11 +81,13 @@ TEST_F(FilePanel, PicturesArePicturesByWhatTheyAreAndTheRestIsRefusedByName)
     };
     const QStringList added{
         pictureAs(QStringLiteral("photo.jpeg"), "JPG"), pictureAs(QStringLiteral("shot.png"), "PNG"),
-        pictureAs(QStringLiteral("holiday"), "PNG"), pictureAs(QStringLiteral("scan.dat"), "PNG")};
+        pictureAs(QStringLiteral("holiday"), "PNG"),    pictureAs(QStringLiteral("scan.dat"), "PNG"),
+        pictureAs(QStringLiteral("scan.tif"), "TIFF"),  pictureAs(QStringLiteral("page.tiff"), "TIFF")};
     const QString notes = file(QStringLiteral("notes.txt"), "plain words, no picture");
     const QString broken = file(QStringLiteral("broken.jpg"), "not a picture at all");
-    addFiles({added[0], notes, added[1], added[2], broken, added[3]}, true);
-    EXPECT_EQ(itemPaths(), (QStringList{"photo.jpeg", "shot.png", "holiday", "scan.dat"}));
+    addFiles({added[0], notes, added[1], added[2], broken, added[3], added[4], added[5]}, true);
+    EXPECT_EQ(itemPaths(),
+              (QStringList{"photo.jpeg", "shot.png", "holiday", "scan.dat", "scan.tif", "page.tiff"}));
     for (int i = 0; i < view.program().GetItemCount(0, 0); ++i)
         EXPECT_EQ(item(0, i).nFileType, FileTypePicture) << i;
     const QString refusal = prompter.shown().back().text;
@@ -127,7 +129,7 @@ TEST_F(FilePanel, APictureOrAnEffectThePlayerWouldRefuseAndAFifoAreRefusedByName
             << path.toStdString() << ": " << said.toStdString();
 }
 
-// Every extension the panels' picture filters offer names a picture.
+// Every extension the panels' picture filters offer names a picture, TIFF by both its names.
 TEST_F(FilePanel, EveryPictureTheFiltersOfferIsAPictureByItsName)
 {
     // The pictures' pair: the third of the media files' filter, the first of the pictures'.
@@ -137,6 +139,9 @@ TEST_F(FilePanel, EveryPictureTheFiltersOfferIsAPictureByItsName)
         GetLanguageString(QStringLiteral("IS_PICTUREFORM")).split(QLatin1Char('|')).value(1);
     for (const QString& patterns : {media, pictures}) {
         ASSERT_TRUE(patterns.startsWith(QStringLiteral("*.bmp"))) << patterns.toStdString();
+        const QStringList listed = patterns.split(QLatin1Char(';'));
+        EXPECT_TRUE(listed.contains(QStringLiteral("*.tif")) && listed.contains(QStringLiteral("*.tiff")))
+            << patterns.toStdString();
         for (const QString& pattern : patterns.split(QLatin1Char(';')))
             EXPECT_EQ(CProgramData::FileTypeOfPath(QStringLiteral("x") + pattern.mid(1)), FileTypePicture)
                 << pattern.toStdString();

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include "EffectFileFixture.h"
+#include "ItemResources.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "Reaper.h"
@@ -563,6 +564,70 @@ TEST(EngineWithOutputWindow, PicturesPlayInTheHostAndEndOnTheirOwn)
     EXPECT_TRUE(shown) << "the picture reached the output window";
     EXPECT_GE(cycles, 2) << "the item ended by itself and the list started again";
     EXPECT_EQ(engine.LastStopSetAside(), 0);
+}
+
+// Four windows showing one picture file hold one decoded copy of it between them: each
+// window's bitmap shares its memory, drawing does not copy it, and it goes with the play.
+TEST(EngineWithOutputWindow, WindowsShowingOnePictureShareOneDecodedCopy)
+{
+    QTemporaryDir folder;
+    const QString path = writePicture(folder, QSize(40, 20), qRgb(255, 0, 0));
+    ASSERT_FALSE(path.isEmpty());
+    const PictureCache::Counts before = ItemResources::playedPictures().counts();
+
+    int cycles = 0;
+    const std::shared_ptr<WindowHost> host = cycleCountingHost(cycles);
+    CProgramData program;
+    program.AddPage(0, rectOf(0, 0, 200, 100), 0);
+    const QPoint corners[] = {{0, 0}, {100, 0}, {0, 50}, {100, 50}};
+    for (const QPoint& corner : corners) {
+        program.AddWindow(0, KindFile, rectOf(corner.x(), corner.y(), corner.x() + 40, corner.y() + 20));
+        program.AddItem(0, program.GetWindowCount(0) - 1, KindFile, path); // shown still, for good
+    }
+    std::mutex mutex;
+    std::vector<std::uint32_t> bitmaps;
+    CEngine engine;
+    engine.SetItemObserver([&](const Played& played) {
+        std::lock_guard<std::mutex> lock(mutex);
+        bitmaps.push_back(played.attribute.effectBlock.hPicture);
+    });
+    engine.SetProgram(program, host->handle());
+    engine.Start();
+
+    const auto everyWindowShows = [&corners](const Surface& frame) {
+        for (const QPoint& corner : corners) {
+            if (qRed(frame.image().pixel(corner + QPoint(20, 10))) < 200)
+                return false;
+        }
+        return true;
+    };
+    bool shown = false;
+    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+    while (!shown && std::chrono::steady_clock::now() < deadline) {
+        Message message;
+        if (getMessage(message, Timeout(100)) == GetResult::Message)
+            dispatchMessage(message);
+        shown = everyWindowShows(host->compose());
+    }
+    EXPECT_TRUE(shown) << "every window showed the picture";
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ASSERT_EQ(bitmaps.size(), 4u);
+        const void* pixels = ResourceProbe::bitmapPixels(bitmaps[0]);
+        ASSERT_NE(pixels, nullptr);
+        for (const std::uint32_t bitmap : bitmaps)
+            EXPECT_EQ(ResourceProbe::bitmapPixels(bitmap), pixels) << "a window holds a copy of its own";
+    }
+    const PictureCache::Counts playing = ItemResources::playedPictures().counts();
+    EXPECT_EQ(playing.decodes - before.decodes, 1);
+    EXPECT_EQ(playing.shared - before.shared, 3);
+    EXPECT_EQ(playing.heldBytes - before.heldBytes, 40 * 20 * 4);
+
+    engine.Stop();
+    host->close();
+    EXPECT_EQ(engine.LastStopSetAside(), 0);
+    EXPECT_EQ(ItemResources::playedPictures().counts().heldBytes, before.heldBytes)
+        << "released with the play";
 }
 
 // A rich-text window whose pages stand still plays them in turn: each gives way to the next

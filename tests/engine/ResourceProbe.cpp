@@ -23,6 +23,12 @@ QImage bitmapImage(std::uint32_t bitmap)
     return surface ? surface->image().copy() : QImage();
 }
 
+const void* bitmapPixels(std::uint32_t bitmap)
+{
+    const std::shared_ptr<const Surface> surface = DrawingObjects::bitmap(bitmap);
+    return surface ? surface->image().constBits() : nullptr;
+}
+
 std::uint32_t makeBitmap(const QImage& image)
 {
     return DrawingObjects::adoptBitmap(std::make_shared<Surface>(image));

@@ -1,6 +1,7 @@
 #include "ChildWnd.h"
 
 #include "HostedWindow.h"
+#include "ItemResources.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "OptionStore.h"
@@ -224,6 +225,44 @@ TEST_F(OutputWindowTest, PagesPlaybackWindowsAndTrackerAreComposedInOrder)
     const QImage playing = window.grabOutput();
     EXPECT_EQ(playing.pixel(12, 100), qRgb(0, 0, 0));    // no pages and no tracker while playing
     EXPECT_EQ(playing.pixel(100, 100), qRgb(255, 0, 0)); // but the playback windows
+}
+
+// A page's picture is read off the user-interface thread: the window shows it once it has
+// been read, never while it is asked for, and of two asked for in a row only the latter.
+TEST_F(OutputWindowTest, APagesPictureIsShownOnceReadInTheBackground)
+{
+    window.resize(100, 60);
+    pageWithWindow(RECT{0, 0, 100, 60}, RECT{20, 20, 40, 40});
+    const auto writePicture = [this](const char* name, QRgb colour) {
+        QImage picture(50, 30, QImage::Format_ARGB32);
+        picture.fill(colour);
+        const QString path = m_dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(picture.save(path, "PNG"));
+        return path;
+    };
+    const QString red = writePicture("red.png", qRgba(255, 0, 0, 255));
+    const QString blue = writePicture("blue.png", qRgba(0, 0, 255, 128));
+    window.SetPictureMode(true, 2); // stretched over the window
+    const auto shownColour = [this] { return window.grabOutput().pixel(50, 30); };
+    const auto counts = [] { return ItemResources::playedPictures().counts(); };
+    const PictureCache::Counts base = counts();
+    const QRgb before = shownColour();
+
+    window.LoadBackImage(red);
+    EXPECT_EQ(shownColour(), before) << "read while the user-interface thread waited";
+    window.LoadBackImage(blue);
+    // Half transparent over black, as the LED screen shows it.
+    EXPECT_TRUE(waitFor([&] { return shownColour() == qRgb(0, 0, 128); })) << std::hex << shownColour();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownColour(), qRgb(0, 0, 128)) << "the earlier picture came after the later one";
+
+    // One asked for and then discarded with the program is read but not kept.
+    const int decoded = counts().decodes;
+    window.LoadBackImage(red);
+    window.resetBackground();
+    EXPECT_TRUE(
+        waitFor([&] { return counts().decodes == decoded + 1 && counts().heldBytes == base.heldBytes; }));
+    EXPECT_NE(shownColour(), qRgb(255, 0, 0));
 }
 
 TEST(OutputPainter, PictureModesPlaceThePicture)

@@ -3,11 +3,11 @@
 #include "LanguageCatalog.h"
 #include "MessageIds.h"
 #include "OutputPainter.h"
-#include "PictureFile.h"
 #include "PlaybackCodes.h"
 #include "RWRegistry.h"
 #include "TaviscoView.h"
 #include "ThreadHandOff.h"
+#include "ViewLog.h"
 #include "WindowHost.h"
 
 #include <QCloseEvent>
@@ -114,19 +114,25 @@ void CChildWnd::SetRectColor(COLORREF colour)
 
 bool CChildWnd::LoadBackImage(const QString& path)
 {
-    // Measured before it is decoded, and only from a regular file: a page's picture is read
-    // on the user-interface thread.
-    const QImage image = PictureFile::load(path).image;
-    if (image.isNull())
-        return false;
-    // Transparent parts show black, as on the LED screen.
-    QImage opaque(image.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::black);
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    m_backImage = opaque;
-    return true;
+    // Measured before it is decoded, only from a regular file, and read off this thread: a
+    // large picture (an SVG bomb among them) would hold the window and its close.
+    m_backLoader.request(path);
+    return !path.isEmpty();
+}
+
+void CChildWnd::showBackPicture(const PictureCache::Picture& picture)
+{
+    if (!picture.held) {
+        if (!picture.note.isEmpty())
+            qCWarning(lcView).noquote() << "page picture not shown:" << picture.note;
+        return;
+    }
+    if (!picture.note.isEmpty())
+        qCInfo(lcView).noquote() << picture.note;
+    // The copy the windows play: its transparent parts black, as on the LED screen.
+    m_backPicture = picture;
+    m_backImage = picture.image();
+    refresh();
 }
 
 void CChildWnd::SetPictureMode(bool flag, int mode)
@@ -137,6 +143,8 @@ void CChildWnd::SetPictureMode(bool flag, int mode)
 
 void CChildWnd::resetBackground()
 {
+    m_backLoader.cancel();
+    m_backPicture = PictureCache::Picture();
     m_backImage = defaultBackground();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundPictureLoader.h"
 #include "CLedTestStc.h"
 #include "ControlTracker.h"
 #include "FrameOutput.h"
@@ -67,6 +68,8 @@ public:
     void SetLineType(int type);
     void SetRectColor(COLORREF colour);
     void EnableTracking(bool on) { m_bEnableTracking = on; }
+    // Shows the page's picture as the background once it has been read, on a background job;
+    // one that cannot be read leaves the background as it is (the log says why).
     bool LoadBackImage(const QString& path);
     void SetPictureMode(bool flag, int mode);
     void runCommand(int id);
@@ -146,6 +149,7 @@ private:
     void clipTrackerToClient();
     void endTrack(bool cancelled, QPoint point);
     static QImage defaultBackground();
+    void showBackPicture(const PictureCache::Picture& picture);
 
     std::shared_ptr<WindowHost> m_host;
     CResizeRect m_tracker;
@@ -157,6 +161,9 @@ private:
     RECT m_rcWindow{};
     COLORREF m_crBack = 0;
     QImage m_backImage;
+    PictureCache::Picture m_backPicture; // holds the page's picture m_backImage shares
+    BackgroundPictureLoader m_backLoader{
+        [this](const PictureCache::Picture& picture) { showBackPicture(picture); }};
     bool m_bPicture = false;
     int m_nPictureMode = 0;
     int m_nHit = -2;

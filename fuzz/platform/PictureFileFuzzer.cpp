@@ -12,6 +12,8 @@ namespace {
 
 // Small, so that every input is decoded quickly and the halved decoding is reached often.
 constexpr qint64 kMaxPixels = 256 * 256;
+// Small for the same reason: a compressed vector picture that inflates beyond it is refused.
+constexpr qint64 kMaxVectorBytes = 256 * 1024;
 
 qint64 pixels(const QSize& size)
 {
@@ -48,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         __builtin_trap();
-    const PictureFile::Picture picture = PictureFile::decode(buffer, QStringLiteral("fuzz"), kMaxPixels);
+    PictureFile::Bounds bounds;
+    bounds.pixels = kMaxPixels;
+    bounds.vectorBytes = kMaxVectorBytes;
+    const PictureFile::Picture picture = PictureFile::decode(buffer, QStringLiteral("fuzz"), bounds);
     const PictureFile::Plan& plan = picture.plan;
     switch (plan.verdict) {
     case PictureFile::Verdict::Whole:

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "PictureFile.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QFile;
+
+// The decoded pictures that windows play, one copy a picture file shared by every window
+// that shows it: the windows that show one picture hold one decoded copy between them, and
+// two that ask for it at once wait for one decoding. A file is the same picture while its
+// path, device, inode, size and modification time stay; its copy goes with the last holder.
+// What all pictures held at once take is counted against one bound, and a picture that
+// would take them beyond it is not decoded (its note names it). Any thread.
+class PictureCache
+{
+public:
+    // Eight pictures of PictureFile::MaxPixels at 32 bits, or 64 of a 4K output: more than
+    // all windows of an installation show at once.
+    static constexpr qint64 DefaultTotalBytes = qint64(2) * 1024 * 1024 * 1024;
+
+    // What the windows are given of a decoded picture; run once a decoding, on its thread.
+    using Prepare = std::function<QImage(QImage)>;
+
+    // One decoded picture; the last holder gives its memory back to the account.
+    class Held;
+
+    struct Picture
+    {
+        std::shared_ptr<const Held> held; // null when there is no picture
+        QString note; // why there is none, or that it was decoded smaller, naming the file; else empty
+
+        // Shares the decoded picture's memory; null without a picture.
+        QImage image() const;
+    };
+
+    struct Counts
+    {
+        int decodes = 0;      // pictures decoded
+        int shared = 0;       // loads given a picture that another holder had decoded
+        int refused = 0;      // pictures not decoded because all together would pass the bound
+        qint64 heldBytes = 0; // memory of the decoded pictures held now
+    };
+
+    explicit PictureCache(Prepare prepare, qint64 totalBytes = DefaultTotalBytes,
+                          const PictureFile::Bounds& bounds = PictureFile::Bounds());
+    ~PictureCache();
+    PictureCache(const PictureCache&) = delete;
+    PictureCache& operator=(const PictureCache&) = delete;
+
+    // The picture file at `path`, decoded by its plan (PictureFile) unless a holder shares it.
+    Picture load(const QString& path);
+    Counts counts() const;
+
+private:
+    struct State;
+    // Decodes the picture open in `file` as its plan says, its memory reserved first.
+    static Picture decodeWithin(const std::shared_ptr<State>& state, QFile& file, const QString& path);
+
+    std::shared_ptr<State> m_state;
+};
