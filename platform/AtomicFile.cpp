@@ -85,16 +85,7 @@ int writeAll(int fd, const char* data, qint64 length)
     return 0;
 }
 
-int syncFolder(const QString& folder)
-{
-    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid())
-        return errno;
-    // Some file systems cannot sync a folder; they keep their entries anyway.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
-        return errno;
-    return fd.close();
-}
+constexpr qint64 kCopyChunkBytes = 1024 * 1024;
 
 } // namespace
 
@@ -165,6 +156,65 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     if (const int code = syncFolder(folder))
         return fail(describe("cannot sync the folder of", target, code));
     return true;
+}
+
+bool copyFileAtomically(const QString& from, const QString& to, qint64 maxBytes, QString* error,
+                        RegularFile::Status* sourceStatus)
+{
+    const auto fail = [&](RegularFile::Status status, const QString& reason) {
+        if (sourceStatus)
+            *sourceStatus = status;
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // Piece by piece: a FIFO in its place would hold the program, a device would fill the disk.
+    QFile source;
+    const RegularFile::Result opened = RegularFile::open(from, maxBytes, source);
+    if (!opened.ok())
+        return fail(opened.status, opened.error);
+    RegularFile::Status status = RegularFile::Status::Read;
+    QString readError;
+    const auto produce = [&](const ChunkSink& sink) {
+        QByteArray chunk(int(kCopyChunkBytes), Qt::Uninitialized);
+        qint64 copied = 0;
+        for (;;) {
+            const qint64 got = source.read(chunk.data(), chunk.size());
+            if (got < 0) {
+                status = RegularFile::Status::Failed;
+                readError = QStringLiteral("%1 cannot be read: %2").arg(from, source.errorString());
+                return false;
+            }
+            if (got == 0)
+                return true;
+            // A file that grows while it is copied is refused like one that was too large.
+            copied += got;
+            if (copied > maxBytes) {
+                status = RegularFile::Status::TooLarge;
+                readError = QStringLiteral("%1 is too large: over %2 bytes").arg(from).arg(maxBytes);
+                return false;
+            }
+            if (!sink(chunk.constData(), got))
+                return false;
+        }
+    };
+    QString writeError;
+    if (!writeFileAtomically(to, produce, &writeError))
+        return fail(status, readError.isEmpty() ? writeError : readError);
+    if (sourceStatus)
+        *sourceStatus = RegularFile::Status::Read;
+    return true;
+}
+
+int syncFolder(const QString& folder)
+{
+    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return errno;
+    // Some file systems cannot sync a folder; they keep their entries anyway.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return fd.close();
 }
 
 QString keepUnreadableFile(const QString& path, QString* error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +28,10 @@ enum class FileAccess
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          FileAccess access = FileAccess::Shared);
 
+// Syncs the entries of `folder` (names made, renamed or removed in it) to the disk: 0, or the
+// error. A file system that cannot sync a folder keeps its entries anyway: 0 there.
+int syncFolder(const QString& folder);
+
 // Moves a file that could not be read out of the way before anything is written in its
 // place: it is renamed to "<path>.unreadable-<yyyyMMddHHmmss>" (with "-2", "-3" ... when
 // that name exists) in the same folder. Returns the new path, or an empty text (and the
@@ -38,3 +44,11 @@ using ChunkSink = std::function<bool(const char* bytes, qint64 length)>;
 // produce the content (or the sink failed); the old file then stays as it was.
 bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce,
                          QString* error = nullptr, FileAccess access = FileAccess::Shared);
+
+// Copies `from` over `to` whole through the writer above: only a regular file of at most
+// `maxBytes` bytes is read (RegularFile, a file that grows meanwhile beyond the bound
+// included). False with
+// the reason in `error` (naming the file); `sourceStatus`, when given, tells whether `from`
+// was read (Read: the write failed). `to` is then as it was.
+bool copyFileAtomically(const QString& from, const QString& to, qint64 maxBytes, QString* error = nullptr,
+                        RegularFile::Status* sourceStatus = nullptr);

@@ -82,30 +82,39 @@ TEST_F(Backup, BackupReplacesTheCopiesAndOnlyRemovesRichTextFiles)
     EXPECT_EQ(readFile(backup("chl.cfg")), QByteArray("chl one"));
 }
 
-TEST_F(Backup, AMissingFileFailsTheBackupAndTheMessageNamesIt)
+// A backup that fails (a fresh installation has no area.cfg yet; auto.pro, the second file,
+// is missing) names the file, and leaves the Backup folder as it was: none when there was none,
+// else the previous backup whole, .rtf files included, which the restore still finds.
+TEST_F(Backup, AFailedBackupNamesTheFileAndLeavesThePreviousBackupAsItWas)
 {
-    const struct
-    {
-        const char* missing;
-        bool areaCopied; // the files before the missing one are copied
-    } cases[] = {
-        {"area.cfg", false}, // a fresh installation has no area.cfg yet
-        {"auto.pro", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.missing);
-        QDir(folder() + QStringLiteral("Backup")).removeRecursively();
-        writeFile(folder() + QStringLiteral("area.cfg"), "area one");
-        writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("auto\0one", 8));
-        QFile::remove(folder() + QLatin1String(c.missing));
-        m_prompter->answerText(QStringLiteral("639"));
-        m_prompter->answerMessage(MessageAnswer::Ok);
-        m_frame->OnOneKeyBackup();
-        EXPECT_TRUE(
-            shownTexts().last().startsWith(QStringLiteral("Backup failed: %1 is missing").arg(c.missing)))
-            << shownTexts().last().toStdString();
-        EXPECT_EQ(QFile::exists(backup("area.cfg")), c.areaCopied);
-        EXPECT_FALSE(QFile::exists(backup("chl.cfg")));
+    for (const char* missing : {"area.cfg", "auto.pro"}) {
+        for (const bool previous : {false, true}) {
+            SCOPED_TRACE(std::string(missing) + (previous ? " over a previous backup" : " as the first"));
+            QDir(folder() + QStringLiteral("Backup")).removeRecursively();
+            if (previous) {
+                ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Backup")));
+                for (const char* name : {"area.cfg", "auto.pro", "chl.cfg", "net.cfg", "notes.rtf"})
+                    writeFile(backup(name), QByteArray("previous ") + name);
+            }
+            writeFile(folder() + QStringLiteral("area.cfg"), "area one");
+            writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("auto\0one", 8));
+            QFile::remove(folder() + QLatin1String(missing));
+            m_prompter->answerText(QStringLiteral("639"));
+            m_prompter->answerMessage(MessageAnswer::Ok);
+            m_frame->OnOneKeyBackup();
+            EXPECT_TRUE(
+                shownTexts().last().startsWith(QStringLiteral("Backup failed: %1 is missing").arg(missing)))
+                << shownTexts().last().toStdString();
+            EXPECT_EQ(QDir(folder() + QStringLiteral("Backup")).exists(), previous);
+            if (previous) {
+                for (const char* name : {"area.cfg", "auto.pro", "chl.cfg", "net.cfg", "notes.rtf"})
+                    EXPECT_EQ(readFile(backup(name)), QByteArray("previous ") + name) << name;
+                m_prompter->answerText(QStringLiteral("639"));
+                m_prompter->answerMessage(MessageAnswer::No);
+                m_frame->OnOneKeyRestore();
+                EXPECT_EQ(m_prompter->unansweredCount(), 0u) << "the restore asks to go on";
+            }
+        }
     }
 }
 

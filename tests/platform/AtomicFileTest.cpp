@@ -122,6 +122,40 @@ TEST_F(AtomicFileTest, SecretsAreCreatedForTheUserAloneAndOldFilesKeepTheirPermi
     ::umask(mask);
 }
 
+// A save killed with SIGKILL before each of its calls that change the file or its folder in
+// turn, and once run to its end: the file holds the old content or the new one, whole, every
+// time; and the next save (of the old content again) removes what the killed one left.
+TEST_F(AtomicFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhole)
+{
+    constexpr int kBytes = 1024 * 1024 + 123; // in 17 pieces
+    const QByteArray before = generationContent(1, kBytes);
+    const QByteArray after = generationContent(2, kBytes);
+    const QStringList save = {QStringLiteral("save-generation"), path(), QStringLiteral("2"),
+                              QString::number(kBytes)};
+    int keptOld = 0;
+    int tookNew = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(call);
+        ASSERT_LT(call, 200) << "a save never ends";
+        ASSERT_TRUE(writeFileAtomically(path(), before));
+        EXPECT_EQ(others(m_dir.path(), QStringLiteral("program.pro")), QStringList());
+        const KilledRun run = runKilledBefore(kHelper, save, m_dir.path(), call);
+        const QByteArray found = contents(path());
+        EXPECT_TRUE(found == before || found == after)
+            << found.size() << " bytes, starting " << found.left(20).toStdString() << "\n"
+            << run.output.toStdString();
+        keptOld += found == before;
+        tookNew += found == after;
+        if (!run.killed) {
+            EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+            EXPECT_EQ(found, after);
+            break;
+        }
+    }
+    EXPECT_GT(keptOld, 17) << "killed while it wrote each piece";
+    EXPECT_GT(tookNew, 1) << "killed after the rename too";
+}
+
 TEST_F(AtomicFileTest, ATemporaryFileOfAKilledSaveGoesAtTheNextSave)
 {
     // What a save killed before its rename leaves, and one that a running save holds.
