@@ -89,14 +89,16 @@ constexpr qint64 kCopyChunkBytes = 1024 * 1024;
 
 } // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, FileAccess access)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, FileAccess access,
+                         mode_t sourcePermissions)
 {
     return writeFileAtomically(
-        path, [&data](const ChunkSink& sink) { return sink(data.constData(), data.size()); }, error, access);
+        path, [&data](const ChunkSink& sink) { return sink(data.constData(), data.size()); }, error, access,
+        sourcePermissions);
 }
 
 bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce,
-                         QString* error, FileAccess access)
+                         QString* error, FileAccess access, mode_t sourcePermissions)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -113,10 +115,12 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     struct stat existing
     {
     };
-    // What the new file replaces lends it its permissions and owner, unless it is a link.
+    // What the new file replaces lends it its permissions and owner, unless it is a link; what
+    // its group and others may not do with the file its content came from, they may not here.
     const bool exists =
         ::lstat(QFile::encodeName(target).constData(), &existing) == 0 && !S_ISLNK(existing.st_mode);
-    const mode_t mode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
+    const mode_t ownMode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
+    const mode_t mode = ownMode & (sourcePermissions | ~mode_t(077));
     QByteArray temporary;
     UniqueFd fd = createTemporary(folder, prefix, mode, &temporary);
     if (!fd.valid())
@@ -127,7 +131,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     };
     if (exists) {
         // The umask narrowed the creation mode; the operator's own permissions (and owner,
-        // where the system lets us) carry over to the new file.
+        // where the system lets us) carry over to the new file, the source's narrowing them.
         ::fchmod(fd.get(), mode);
         if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
             (void)::fchown(fd.get(), existing.st_uid, existing.st_gid);
@@ -199,7 +203,7 @@ bool copyFileAtomically(const QString& from, const QString& to, qint64 maxBytes,
         }
     };
     QString writeError;
-    if (!writeFileAtomically(to, produce, &writeError))
+    if (!writeFileAtomically(to, produce, &writeError, FileAccess::Shared, opened.permissions))
         return fail(status, readError.isEmpty() ? writeError : readError);
     if (sourceStatus)
         *sourceStatus = RegularFile::Status::Read;

@@ -22,7 +22,8 @@ public:
     // order, and what else the old one holds but its .rtf files (the text pages of rich-text
     // windows) kept. Only when all of that is there does it take the old one's place, whole.
     // False at the first copy that fails (a file that is missing, not a regular file or larger
-    // than its reader takes): the Backup folder then stays as it was.
+    // than its reader takes): the Backup folder then stays as it was. A copy of a file grants no
+    // more than the file does.
     static bool backup(const QString& programFolder, QString* error = nullptr);
     // True when the Backup folder holds area.cfg, auto.pro, chl.cfg and net.cfg. A backup cut
     // short while its folder went in leaves the previous one aside: it is put back first.

@@ -67,7 +67,8 @@ bool makeFolder(const QString& path, const struct stat* like, QString* error)
 {
     const QByteArray native = QFile::encodeName(path);
     const mode_t permissions = like ? like->st_mode & 07777 : 0777;
-    if (::mkdir(native.constData(), permissions) != 0 || (like && ::chmod(native.constData(), permissions) != 0))
+    if (::mkdir(native.constData(), permissions) != 0 ||
+        (like && ::chmod(native.constData(), permissions) != 0))
         return fail(error, QStringLiteral("%1 cannot be made: %2").arg(path, systemError(errno)));
     return true;
 }
@@ -114,7 +115,8 @@ bool carryOverEntry(const QFileInfo& entry, const QString& to, QString* error)
     const int linkError = errno;
     if (S_ISLNK(info.st_mode)) {
         QByteArray destination(int(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t length = ::readlink(source.constData(), destination.data(), std::size_t(destination.size()));
+        const ssize_t length =
+            ::readlink(source.constData(), destination.data(), std::size_t(destination.size()));
         if (length > 0 && length < destination.size()) {
             destination.resize(int(length));
             if (::symlink(destination.constData(), target.constData()) == 0)
@@ -211,6 +213,7 @@ bool StagedFolder::commit(QString* error)
     const int code = syncFolder(QFileInfo(m_target).absolutePath());
     removeTree(m_aside);
     if (code != 0)
-        return fail(error, QStringLiteral("the folder of %1 cannot be synced: %2").arg(m_target, systemError(code)));
+        return fail(error,
+                    QStringLiteral("the folder of %1 cannot be synced: %2").arg(m_target, systemError(code)));
     return true;
 }

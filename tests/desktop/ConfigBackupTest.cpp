@@ -162,6 +162,23 @@ TEST_F(ConfigBackupFolder, TheNewBackupKeepsWhatTheOldOneHeldButItsRichTextFiles
     EXPECT_TRUE(ConfigBackup::restoreAvailable(m_program));
 }
 
+// A copy is never more open than the file it came from: auto.pro of the operator's alone is
+// backed up for the operator alone, whatever its old copy allowed.
+TEST_F(ConfigBackupFolder, ACopyGrantsNoMoreThanItsFile)
+{
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(QDir().mkpath(m_backup) && writeConfiguration(m_backup, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(m_program + QStringLiteral("auto.pro")).constData(), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_program + QStringLiteral("chl.cfg")).constData(), 0640), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_backup + QStringLiteral("auto.pro")).constData(), 0644), 0);
+
+    EXPECT_TRUE(ConfigBackup::backup(m_program));
+    ::umask(mask);
+    EXPECT_EQ(permissions(m_backup + QStringLiteral("auto.pro")), mode_t(0600));
+    EXPECT_EQ(permissions(m_backup + QStringLiteral("chl.cfg")), mode_t(0640));
+    EXPECT_EQ(permissions(m_backup + QStringLiteral("area.cfg")), mode_t(0644));
+}
+
 // A backup killed with SIGKILL before each of its calls that change a file or a folder in
 // turn, and once run to its end: every time the restore finds a whole backup, the previous one
 // or the new one (never a mix of both, never the three files without the others), and the

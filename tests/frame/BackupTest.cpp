@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Backup : public FrameFixture
@@ -168,6 +170,42 @@ TEST_F(Backup, BackupThenRestoreBringsTheFilesBackAtTheNextStart)
     BOOL restore = 1;
     CRWRegistry::GetRestore(restore);
     EXPECT_EQ(restore, 0);
+}
+
+// A program of the operator's alone (auto.pro 0600) stays the operator's alone through the
+// backup and the restore, though the files it replaces were open to all.
+TEST_F(Backup, TheBackupAndTheRestoreGrantNoMoreThanTheFilesTheyCopy)
+{
+    const auto permissions = [](const QString& path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    const auto setPermissions = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    ASSERT_TRUE(setPermissions(folder() + QStringLiteral("auto.pro"), 0600));
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Backup")));
+    writeFile(backup("auto.pro"), "an older program");
+    ASSERT_TRUE(setPermissions(backup("auto.pro"), 0644));
+    m_prompter->answerText(QStringLiteral("639"));
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    m_frame->OnOneKeyBackup();
+    EXPECT_EQ(readFile(backup("auto.pro")), QByteArray("auto\0one", 8));
+    EXPECT_EQ(permissions(backup("auto.pro")), mode_t(0600));
+
+    writeFile(backup("net.cfg"), "net");
+    m_prompter->answerText(QStringLiteral("639"));
+    m_prompter->answerMessage(MessageAnswer::Yes);
+    m_frame->OnOneKeyRestore();
+    ASSERT_TRUE(m_frame->OnClose());
+    stop();
+    writeFile(folder() + QStringLiteral("auto.pro"), "auto two");
+    ASSERT_TRUE(setPermissions(folder() + QStringLiteral("auto.pro"), 0644));
+    start();
+    EXPECT_EQ(readFile(folder() + QStringLiteral("auto.pro")), QByteArray("auto\0one", 8));
+    EXPECT_EQ(permissions(folder() + QStringLiteral("auto.pro")), mode_t(0600));
 }
 
 } // namespace

@@ -156,6 +156,36 @@ TEST_F(AtomicFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhole)
     EXPECT_GT(tookNew, 1) << "killed after the rename too";
 }
 
+// A file written with another file's content (a copy, a program read from it) grants its group
+// and others nothing the other file did not, whether it is made or replaces one; the rest of
+// the permissions are the file's own.
+TEST_F(AtomicFileTest, AFileFromAnotherGrantsNoMoreThanIt)
+{
+    const mode_t mask = ::umask(022);
+    const struct
+    {
+        mode_t replaced; // 0: a new file
+        mode_t source;
+        mode_t written;
+    } cases[] = {
+        {0, 0600, 0600},    {0644, 0600, 0600}, {0664, 0640, 0640},
+        {0600, 0644, 0600}, {0640, 0604, 0600}, {0, AnySource, 0644},
+        {0, 0755, 0644},    {0755, 0600, 0700}, {0664, AnySource, 0664},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.replaced << " from " << c.source);
+        QFile::remove(path());
+        if (c.replaced != 0) {
+            ASSERT_TRUE(put(path(), "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), c.replaced), 0);
+        }
+        ASSERT_TRUE(writeFileAtomically(path(), "new", nullptr, FileAccess::Shared, c.source));
+        EXPECT_EQ(permissions(path()), c.written);
+        EXPECT_EQ(contents(path()), QByteArray("new"));
+    }
+    ::umask(mask);
+}
+
 TEST_F(AtomicFileTest, ATemporaryFileOfAKilledSaveGoesAtTheNextSave)
 {
     // What a save killed before its rename leaves, and one that a running save holds.
