@@ -85,27 +85,20 @@ int writeAll(int fd, const char* data, qint64 length)
     return 0;
 }
 
-int syncFolder(const QString& folder)
-{
-    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid())
-        return errno;
-    // Some file systems cannot sync a folder; they keep their entries anyway.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
-        return errno;
-    return fd.close();
-}
+constexpr qint64 kCopyChunkBytes = 1024 * 1024;
 
 } // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, FileAccess access)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, FileAccess access,
+                         mode_t sourcePermissions)
 {
     return writeFileAtomically(
-        path, [&data](const ChunkSink& sink) { return sink(data.constData(), data.size()); }, error, access);
+        path, [&data](const ChunkSink& sink) { return sink(data.constData(), data.size()); }, error, access,
+        sourcePermissions);
 }
 
 bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce,
-                         QString* error, FileAccess access)
+                         QString* error, FileAccess access, mode_t sourcePermissions)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -122,10 +115,12 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     struct stat existing
     {
     };
-    // What the new file replaces lends it its permissions and owner, unless it is a link.
+    // What the new file replaces lends it its permissions and owner, unless it is a link; what
+    // its group and others may not do with the file its content came from, they may not here.
     const bool exists =
         ::lstat(QFile::encodeName(target).constData(), &existing) == 0 && !S_ISLNK(existing.st_mode);
-    const mode_t mode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
+    const mode_t ownMode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
+    const mode_t mode = ownMode & (sourcePermissions | ~mode_t(077));
     QByteArray temporary;
     UniqueFd fd = createTemporary(folder, prefix, mode, &temporary);
     if (!fd.valid())
@@ -136,7 +131,7 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     };
     if (exists) {
         // The umask narrowed the creation mode; the operator's own permissions (and owner,
-        // where the system lets us) carry over to the new file.
+        // where the system lets us) carry over to the new file, the source's narrowing them.
         ::fchmod(fd.get(), mode);
         if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
             (void)::fchown(fd.get(), existing.st_uid, existing.st_gid);
@@ -165,6 +160,65 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     if (const int code = syncFolder(folder))
         return fail(describe("cannot sync the folder of", target, code));
     return true;
+}
+
+bool copyFileAtomically(const QString& from, const QString& to, qint64 maxBytes, QString* error,
+                        RegularFile::Status* sourceStatus)
+{
+    const auto fail = [&](RegularFile::Status status, const QString& reason) {
+        if (sourceStatus)
+            *sourceStatus = status;
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // Piece by piece: a FIFO in its place would hold the program, a device would fill the disk.
+    QFile source;
+    const RegularFile::Result opened = RegularFile::open(from, maxBytes, source);
+    if (!opened.ok())
+        return fail(opened.status, opened.error);
+    RegularFile::Status status = RegularFile::Status::Read;
+    QString readError;
+    const auto produce = [&](const ChunkSink& sink) {
+        QByteArray chunk(int(kCopyChunkBytes), Qt::Uninitialized);
+        qint64 copied = 0;
+        for (;;) {
+            const qint64 got = source.read(chunk.data(), chunk.size());
+            if (got < 0) {
+                status = RegularFile::Status::Failed;
+                readError = QStringLiteral("%1 cannot be read: %2").arg(from, source.errorString());
+                return false;
+            }
+            if (got == 0)
+                return true;
+            // A file that grows while it is copied is refused like one that was too large.
+            copied += got;
+            if (copied > maxBytes) {
+                status = RegularFile::Status::TooLarge;
+                readError = QStringLiteral("%1 is too large: over %2 bytes").arg(from).arg(maxBytes);
+                return false;
+            }
+            if (!sink(chunk.constData(), got))
+                return false;
+        }
+    };
+    QString writeError;
+    if (!writeFileAtomically(to, produce, &writeError, FileAccess::Shared, opened.permissions))
+        return fail(status, readError.isEmpty() ? writeError : readError);
+    if (sourceStatus)
+        *sourceStatus = RegularFile::Status::Read;
+    return true;
+}
+
+int syncFolder(const QString& folder)
+{
+    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
+        return errno;
+    // Some file systems cannot sync a folder; they keep their entries anyway.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return fd.close();
 }
 
 QString keepUnreadableFile(const QString& path, QString* error)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "RegularFile.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
+
+#include <sys/types.h>
 
 // Who may read a file that does not exist yet: everyone the user's umask allows, or
 // the user alone (files holding secrets, such as password digests). A file that
@@ -13,6 +17,11 @@ enum class FileAccess
     Shared,
     Private
 };
+
+// The permissions of the file a written file's content came from (a copy, a program read from
+// it), RegularFile::Result::permissions: the written file grants its group and others nothing
+// that file did not, whatever the file it replaces granted. AnySource: content of no such file.
+constexpr mode_t AnySource = 07777;
 
 // Writes `data` to a temporary file beside `path`, syncs it to the disk and renames it
 // over `path`, then syncs the folder, so a crash or a full disk never leaves a
@@ -24,7 +33,11 @@ enum class FileAccess
 // file itself and its target left alone (TrustedLinks).
 // May be called from any thread; two writers of one path must not overlap.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
-                         FileAccess access = FileAccess::Shared);
+                         FileAccess access = FileAccess::Shared, mode_t sourcePermissions = AnySource);
+
+// Syncs the entries of `folder` (names made, renamed or removed in it) to the disk: 0, or the
+// error. A file system that cannot sync a folder keeps its entries anyway: 0 there.
+int syncFolder(const QString& folder);
 
 // Moves a file that could not be read out of the way before anything is written in its
 // place: it is renamed to "<path>.unreadable-<yyyyMMddHHmmss>" (with "-2", "-3" ... when
@@ -37,4 +50,13 @@ using ChunkSink = std::function<bool(const char* bytes, qint64 length)>;
 // whole size: `produce` hands every piece to the sink and returns false when it cannot
 // produce the content (or the sink failed); the old file then stays as it was.
 bool writeFileAtomically(const QString& path, const std::function<bool(const ChunkSink&)>& produce,
-                         QString* error = nullptr, FileAccess access = FileAccess::Shared);
+                         QString* error = nullptr, FileAccess access = FileAccess::Shared,
+                         mode_t sourcePermissions = AnySource);
+
+// Copies `from` over `to` whole through the writer above: only a regular file of at most
+// `maxBytes` bytes is read (RegularFile, a file that grows meanwhile beyond the bound
+// included), and the copy grants the group and others no more than `from` does. False with
+// the reason in `error` (naming the file); `sourceStatus`, when given, tells whether `from`
+// was read (Read: the write failed). `to` is then as it was.
+bool copyFileAtomically(const QString& from, const QString& to, qint64 maxBytes, QString* error = nullptr,
+                        RegularFile::Status* sourceStatus = nullptr);

@@ -1,5 +1,6 @@
 #include "RegularFile.h"
 
+#include "TrustedLinks.h"
 #include "UniqueFd.h"
 
 #include <QFile>
@@ -44,16 +45,25 @@ QString kind(mode_t mode)
 }
 
 // Opens without blocking (a FIFO's open waits for a writer) and checks what was opened.
-Result openChecked(const QString& path, qint64 maxBytes, UniqueFd& fd, qint64* sizeOut, int extraFlags = 0)
+// Links are followed only while the user the program runs as, or root, made them: a link
+// that another user put in a folder he may write would make the program take a file of the
+// link's choosing (one of the operator's that the other user may not read, say) for its own,
+// and save it again where he can read it. The file the links lead to is opened without
+// following a link put there since.
+Result openChecked(const QString& path, qint64 maxBytes, UniqueFd& fd, qint64* sizeOut)
 {
-    fd.reset(::open(QFile::encodeName(path).constData(),
-                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | extraFlags));
+    const TrustedLinks::Target target = TrustedLinks::resolve(path);
+    if (target.foreignLink)
+        return failure(Status::Failed, TrustedLinks::describe(target));
+    fd.reset(::open(QFile::encodeName(target.path).constData(),
+                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (!fd.valid()) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR)
             return failure(Status::Missing, QStringLiteral("%1 does not exist").arg(path));
-        if (code == ELOOP && (extraFlags & O_NOFOLLOW))
-            return failure(Status::Failed, QStringLiteral("%1 is a link, which is not followed").arg(path));
+        if (code == ELOOP)
+            return failure(Status::Failed,
+                           QStringLiteral("%1 is a link, which is not followed").arg(target.path));
         return failure(Status::Failed,
                        QStringLiteral("%1 cannot be opened: %2").arg(path, systemError(code)));
     }
@@ -73,6 +83,7 @@ Result openChecked(const QString& path, qint64 maxBytes, UniqueFd& fd, qint64* s
     *sizeOut = info.st_size;
     Result result;
     result.status = Status::Read;
+    result.permissions = info.st_mode & 07777;
     return result;
 }
 
@@ -99,13 +110,11 @@ Result open(const QString& path, qint64 maxBytes, QFile& file)
     return result;
 }
 
-namespace {
-
-Result readChecked(const QString& path, qint64 maxBytes, int extraFlags)
+Result read(const QString& path, qint64 maxBytes)
 {
     UniqueFd owner;
     qint64 size = 0;
-    Result result = openChecked(path, maxBytes, owner, &size, extraFlags);
+    Result result = openChecked(path, maxBytes, owner, &size);
     if (!result.ok())
         return result;
     // Read to the end rather than to the size seen, but never past the bound: a file that
@@ -137,18 +146,6 @@ Result readChecked(const QString& path, qint64 maxBytes, int extraFlags)
     bytes.resize(int(filled));
     result.bytes = std::move(bytes);
     return result;
-}
-
-} // namespace
-
-Result read(const QString& path, qint64 maxBytes)
-{
-    return readChecked(path, maxBytes, 0);
-}
-
-Result readWithoutFollowing(const QString& path, qint64 maxBytes)
-{
-    return readChecked(path, maxBytes, O_NOFOLLOW);
 }
 
 } // namespace RegularFile

@@ -25,9 +25,14 @@ bool EffectFilePlayback::start(std::optional<EffectFileValues> values, const QSi
     m_canvas.reset(std::max(size.width(), 0), std::max(size.height(), 0));
     m_frameKey = 0;
     if (!m_values) {
-        qCWarning(lcPlayback) << "effect file" << name << "not played:" << reason;
+        // A window plays its list again and again: a file it cannot play is said once.
+        QString& said = m_refused[name];
+        if (said != reason)
+            qCWarning(lcPlayback) << "effect file" << name << "not played:" << reason;
+        said = reason;
         return false;
     }
+    m_refused.erase(name);
     m_modes = EffectModes::valuesOf(m_values->effect, EffectModes::StackSides::WholeDegrees);
     return true;
 }

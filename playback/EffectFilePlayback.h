@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <map>
+
 // What the text window keeps for an effect-file item (4200): the file's values and the
 // canvas its animation draws on, which keeps its picture from frame to frame. Owner thread
 // of the window.
@@ -15,7 +17,8 @@ class EffectFilePlayback
 {
 public:
     // Reads the file for a new item and makes a black canvas of `size`; false when the file
-    // cannot be played (the reason is logged), and the item then ends on its first tick.
+    // cannot be played (the reason is logged, once for each file until it plays), and the item
+    // then ends on its first tick.
     bool load(const QString& path, const QSize& size);
     // The same for the bytes of a file.
     bool loadBytes(const QByteArray& bytes, const QSize& size);
@@ -42,6 +45,7 @@ private:
     std::optional<EffectFileValues> m_values;
     EffectModes::Values m_modes;
     Surface m_canvas;
-    EffectModes::FrameChange m_change; // of the last drawFrame
-    qint64 m_frameKey = 0;             // the frame's cache key after the last copy; 0: none since the load
+    EffectModes::FrameChange m_change;    // of the last drawFrame
+    qint64 m_frameKey = 0;                // the frame's cache key after the last copy; 0: none since the load
+    std::map<QString, QString> m_refused; // the files refused since they last played, with why
 };

@@ -2,7 +2,6 @@
 
 #include "AtomicFile.h"
 #include "RegularFile.h"
-#include "TrustedLinks.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -46,19 +45,11 @@ private:
 };
 
 // config.ini lies in the working folder, which another user may be able to write: a link he
-// put there is not followed, so that the program (run as root, say) never takes another
-// file's contents for its settings. The file the links lead to is opened without following
-// any link put there since.
+// put there is not followed (the regular-file reader follows only the user's and root's), so
+// that the program (run as root, say) never takes another file's contents for its settings.
 RegularFile::Result readSettingsFile(const QString& file)
 {
-    const TrustedLinks::Target target = TrustedLinks::resolve(file);
-    if (target.foreignLink) {
-        RegularFile::Result refused;
-        refused.status = RegularFile::Status::Failed;
-        refused.error = TrustedLinks::describe(target);
-        return refused;
-    }
-    return RegularFile::readWithoutFollowing(target.path, PelmarkConfig::MaxFileBytes);
+    return RegularFile::read(file, PelmarkConfig::MaxFileBytes);
 }
 
 // The other keys of a file, as QSettings reads them.

@@ -360,6 +360,12 @@ void MainWindow::keepLayoutWithoutAsking()
 {
     if (!m_writeProject || !m_model->hasLamps())
         return;
+    // A layout as it was opened or last saved is in its file already: a copy of a large one
+    // would only cost the close its time and the disk its room.
+    if (!hasUnsavedChanges()) {
+        qCInfo(lcPelmarkWindow) << "closed by signal; the layout has no unsaved changes";
+        return;
+    }
     // Nobody is there to answer: the layout goes where projects are saved, under a name
     // that says it was not saved by the operator.
     const QString folder =

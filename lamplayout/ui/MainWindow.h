@@ -5,6 +5,7 @@
 #include "LampTypeList.h"
 #include "PelmarkConfig.h"
 #include "PelmarkPrompter.h"
+#include "ProjectFile.h"
 #include "RavendoPlugin.h"
 
 #include <QMainWindow>
@@ -92,6 +93,8 @@ public:
     // Writes the project to `path` (temporary file and rename); with `showMessage` the
     // completion or the failure is shown. False when nothing was written.
     bool saveProjectFile(const QString& path, bool showMessage);
+    // Whether the layout has lamps and differs from the project last opened or saved.
+    bool hasUnsavedChanges() const;
     // Replaces the layout by the file's; a file that cannot be used changes nothing and is
     // reported. False then.
     bool loadProjectFile(const QString& path);
@@ -197,6 +200,8 @@ private:
     void askToSaveOnClose(QCloseEvent* event);
     void keepUnreadableConfigAside(const QString& file, const QString& why);
     void keepLayoutWithoutAsking();
+    // What a save writes of the layout: canvas, ports per control and lamps.
+    ProjectFile::Project currentProject() const;
 
     std::unique_ptr<Ui::MainWindow> ui;
     std::unique_ptr<PelmarkPrompter> m_prompter;
@@ -236,6 +241,8 @@ private:
     QLabel* m_adapterNotice = nullptr; // child of the status bar
 
     ProjectWriter m_writeProject;
+    // projectDigest() of the project last opened or saved; empty before either.
+    QByteArray m_savedProjectDigest;
     bool m_bClosingBySignal = false;
     bool m_bConfigWritable = true; // false while an unreadable config.ini could not be moved aside
 };

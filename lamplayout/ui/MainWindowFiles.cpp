@@ -7,6 +7,7 @@
 #include "LayoutExports.h"
 #include "LayoutModel.h"
 #include "PelmarkLog.h"
+#include "ProjectDigest.h"
 #include "ProjectFile.h"
 #include "ProjectSaveName.h"
 #include "RegularFile.h"
@@ -41,7 +42,7 @@ LayoutPorts MainWindow::takeLayout() const
     return m_model->layout();
 }
 
-bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
+ProjectFile::Project MainWindow::currentProject() const
 {
     ProjectFile::Project project;
     const CanvasArea& canvas = m_model->canvas();
@@ -51,9 +52,22 @@ bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
     project.canvasVDots = canvas.vDots;
     project.portsPerControl = m_model->portsPerControl();
     project.ports = takeLayout();
+    return project;
+}
+
+bool MainWindow::hasUnsavedChanges() const
+{
+    return m_model->hasLamps() && projectDigest(currentProject()) != m_savedProjectDigest;
+}
+
+bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
+{
+    const ProjectFile::Project project = currentProject();
     QString error;
     const bool written = writeFileAtomically(path, ProjectFile::write(project), &error);
-    if (!written)
+    if (written)
+        m_savedProjectDigest = projectDigest(project);
+    else
         qCWarning(lcPelmarkWindow).noquote() << "project not written to" << path << ":" << error;
     if (showMessage) {
         if (written)
@@ -109,6 +123,8 @@ bool MainWindow::loadProjectFile(const QString& path)
     }
     ui->graphicsView->viewport()->update();
     ui->graphicsViewPrev->refit();
+    // The layout as the scene built it from the file (an older file leaves the states to it).
+    m_savedProjectDigest = projectDigest(currentProject());
     return true;
 }
 

@@ -4,11 +4,12 @@
 #include "AtomicFile.h"
 #include "ChannelConfig.h"
 #include "ProgramFile.h"
-#include "RegularFile.h"
+#include "StagedFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <iterator>
 
 QString ConfigBackup::backupFolder(const QString& programFolder)
 {
@@ -17,17 +18,23 @@ QString ConfigBackup::backupFolder(const QString& programFolder)
 
 bool ConfigBackup::backup(const QString& programFolder, QString* error)
 {
-    const QString folder = backupFolder(programFolder);
-    if (QFileInfo(folder).isDir())
-        DeleteRtfFiles(folder);
-    else
-        QDir().mkpath(folder); // a failure shows as the first copy failing
-
+    StagedFolder folder(programFolder + QLatin1String(FolderName));
+    if (!folder.begin(&ConfigBackup::keptFromOldBackup, error))
+        return false;
     for (const char* name : Files) {
-        if (!copyFile(QLatin1String(name), programFolder, folder, maxBytes(name), error))
+        if (!copyFile(QLatin1String(name), programFolder, folder.path(), maxBytes(name), error))
             return false;
     }
-    return true;
+    return folder.commit(error);
+}
+
+bool ConfigBackup::keptFromOldBackup(const QFileInfo& entry)
+{
+    const QString name = entry.fileName();
+    if (std::any_of(std::begin(Files), std::end(Files),
+                    [&](const char* file) { return name == QLatin1String(file); }))
+        return false;
+    return !entry.isFile() || entry.suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0;
 }
 
 qint64 ConfigBackup::maxBytes(const char* name)
@@ -44,52 +51,23 @@ bool ConfigBackup::copyFile(const QString& name, const QString& fromFolder, cons
                             qint64 maxBytes, QString* error)
 {
     // The operator reads this: it names the file and says what is wrong with it. Only a
-    // regular file that its reader would take is copied, piece by piece: a FIFO in its place
-    // would hold the program, a device would fill the disk.
+    // regular file that its reader would take is copied.
     const QString from = fromFolder + name;
-    QFile source;
-    const RegularFile::Result opened = RegularFile::open(from, maxBytes, source);
-    if (!opened.ok()) {
-        if (error)
-            *error = opened.status == RegularFile::Status::Missing
-                         ? QStringLiteral("%1 is missing (%2)").arg(name, from)
-                         : QStringLiteral("%1 could not be read: %2").arg(name, opened.error);
-        return false;
-    }
-    QString readError;
-    const auto produce = [&](const ChunkSink& sink) {
-        QByteArray chunk(int(kCopyChunkBytes), Qt::Uninitialized);
-        qint64 copied = 0;
-        for (;;) {
-            const qint64 got = source.read(chunk.data(), chunk.size());
-            if (got < 0) {
-                readError = QStringLiteral("%1 could not be read: %2").arg(name, source.errorString());
-                return false;
-            }
-            if (got == 0)
-                return true;
-            // A file that grows while it is copied is refused like one that was too large.
-            copied += got;
-            if (copied > maxBytes) {
-                readError = QStringLiteral("%1 could not be read: %2 is too large: over %3 bytes")
-                                .arg(name, from)
-                                .arg(maxBytes);
-                return false;
-            }
-            if (!sink(chunk.constData(), got))
-                return false;
-        }
-    };
-    QString writeError;
-    if (writeFileAtomically(toFolder + name, produce, &writeError))
+    QString reason;
+    RegularFile::Status status = RegularFile::Status::Read;
+    if (copyFileAtomically(from, toFolder + name, maxBytes, &reason, &status))
         return true;
     if (error)
-        *error = readError.isEmpty() ? writeError : readError;
+        *error = status == RegularFile::Status::Missing ? QStringLiteral("%1 is missing (%2)").arg(name, from)
+                 : status == RegularFile::Status::Read
+                     ? reason
+                     : QStringLiteral("%1 could not be read: %2").arg(name, reason);
     return false;
 }
 
 bool ConfigBackup::restoreAvailable(const QString& programFolder)
 {
+    StagedFolder::recover(programFolder + QLatin1String(FolderName));
     const QString folder = backupFolder(programFolder);
     if (!QFileInfo(folder).isDir())
         return false;
@@ -98,13 +76,4 @@ bool ConfigBackup::restoreAvailable(const QString& programFolder)
             return false;
     }
     return true;
-}
-
-void DeleteRtfFiles(const QString& folder)
-{
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        if (entry.suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) == 0)
-            QFile::remove(entry.absoluteFilePath());
-    }
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFileInfo;
+
 // The one-key backup of the screen's configuration: area.cfg, auto.pro and chl.cfg copied
 // from the program folder into its Backup folder, and the check a restore makes before it
 // asks for the copy back at the next start. Folders carry their trailing '/'. GUI thread.
@@ -16,25 +18,24 @@ public:
 
     static QString backupFolder(const QString& programFolder);
 
-    // Creates the Backup folder or removes its .rtf files, then copies the three files over
-    // their old copies, in order. False at the first copy that fails (a file that is missing,
-    // not a regular file or larger than its reader takes); the copies made before it stay.
-    // Each copy replaces its old copy whole.
+    // Builds the new Backup folder beside the old one (StagedFolder): the three files copied in
+    // order, and what else the old one holds but its .rtf files (the text pages of rich-text
+    // windows) kept. Only when all of that is there does it take the old one's place, whole.
+    // False at the first copy that fails (a file that is missing, not a regular file or larger
+    // than its reader takes): the Backup folder then stays as it was. A copy of a file grants no
+    // more than the file does.
     static bool backup(const QString& programFolder, QString* error = nullptr);
-    // True when the Backup folder holds area.cfg, auto.pro, chl.cfg and net.cfg.
+    // True when the Backup folder holds area.cfg, auto.pro, chl.cfg and net.cfg. A backup cut
+    // short while its folder went in leaves the previous one aside: it is put back first.
     static bool restoreAvailable(const QString& programFolder);
 
 private:
-    static constexpr qint64 kCopyChunkBytes = 1024 * 1024;
-
     // The largest copy of `name` that its reader takes.
     static qint64 maxBytes(const char* name);
-    // Copies the regular file `name` of at most `maxBytes` bytes from one folder over its copy
-    // in the other, whole or not at all.
+    // Copies the regular file `name` of at most `maxBytes` bytes from one folder into the other.
     static bool copyFile(const QString& name, const QString& fromFolder, const QString& toFolder,
                          qint64 maxBytes, QString* error);
+    // Whether an entry of the old Backup folder goes into the new one: all but the backed-up
+    // files (copied anew) and the files directly in it whose extension is ".rtf" in any case.
+    static bool keptFromOldBackup(const QFileInfo& entry);
 };
-
-// Deletes every file directly in `folder` whose extension is ".rtf" in any case; sub-folders
-// are not entered. The text pages of rich-text windows are such files.
-void DeleteRtfFiles(const QString& folder);

@@ -293,10 +293,19 @@ QString itemText(bool fromFile, const QString& text, const QString& textFile)
     if (!fromFile)
         return text;
     // Only the first line is shown and reading stops there, so a text file may be of any size;
-    // a FIFO or a device in its place is not opened.
+    // a FIFO or a device in its place is not opened. The window then shows no text, and why is
+    // said once while it stays so: a window plays its items again every cycle.
+    static RepeatFilter said;
     QFile file;
-    if (textFile.isEmpty() || !RegularFile::open(textFile, std::numeric_limits<qint64>::max(), file).ok())
+    const QString why = textFile.isEmpty()
+                            ? QStringLiteral("no file is named")
+                            : RegularFile::open(textFile, std::numeric_limits<qint64>::max(), file).error;
+    if (!why.isEmpty()) {
+        if (said.isNew(textFile, why))
+            qCWarning(lcEngine).noquote() << "the text of a text item is not read, it shows none:" << why;
         return QString();
+    }
+    said.clear(textFile);
     QByteArray line = file.readLine(kTextLineBytes);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);

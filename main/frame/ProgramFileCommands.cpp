@@ -112,6 +112,7 @@ void ProgramFileCommands::discardProgram()
     m_view.ShowPropertyPanel(0);
     m_frame.setProgramSaved(false);
     m_programPath.clear();
+    m_programPermissions = AnySource;
     // An empty program holds nothing to lose.
     markProgramUnchanged();
 }
@@ -172,7 +173,8 @@ bool ProgramFileCommands::OnProgremSave()
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".pro"); // the dialog's default extension
     QString error;
-    if (!ProgramFile::Save(*path, currentData(), TimerSection::Saved, m_nMarkIndex, &error)) {
+    if (!ProgramFile::Save(*path, currentData(), TimerSection::Saved, m_nMarkIndex, &error,
+                           m_programPermissions)) {
         reportFailure(error);
         return false;
     }
@@ -220,7 +222,7 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
     m_view.discardProgram();
     m_document.m_VPlayListData.clear();
     m_document.m_ledTimer.clear();
-    completeLoad(std::move(load.data), true, false);
+    completeLoad(std::move(load.data), load.permissions, true, false);
     rememberProgram(path);
     if (m_timersOpened)
         m_timersOpened();
@@ -236,7 +238,8 @@ bool ProgramFileCommands::SaveAutoProgram()
     }
     int unchanged = m_nMarkIndex; // the automatic section leaves the saved form alone
     QString error;
-    if (!ProgramFile::Save(path, currentData(), TimerSection::Automatic, unchanged, &error)) {
+    if (!ProgramFile::Save(path, currentData(), TimerSection::Automatic, unchanged, &error,
+                           m_programPermissions)) {
         // The old auto.pro is still in place; the operator learns that this program is not in it.
         reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
         return false;
@@ -256,7 +259,7 @@ bool ProgramFileCommands::LoadAutoProgram()
         markProgramUnchanged(); // the program the run starts with
         return false;
     }
-    completeLoad(std::move(load.data), true, false);
+    completeLoad(std::move(load.data), load.permissions, true, false);
     return true;
 }
 
@@ -294,14 +297,16 @@ bool ProgramFileCommands::LoadProgramFile(const QString& path)
     m_view.discardProgram();
     m_document.m_VPlayListData.clear();
     const bool noPage = load.data.program.GetPageCount() == 0;
-    completeLoad(std::move(load.data), false, noPage);
+    completeLoad(std::move(load.data), load.permissions, false, noPage);
     // The program now open is that file's: a save proposes its name, a restart names it.
     m_programPath = path;
     return true;
 }
 
-void ProgramFileCommands::completeLoad(ProgramFileData data, bool withTimers, bool noSelection)
+void ProgramFileCommands::completeLoad(ProgramFileData data, mode_t permissions, bool withTimers,
+                                       bool noSelection)
 {
+    m_programPermissions = permissions;
     const RECT screen = data.rcScreen;
     m_frame.setScreenRect(screen);
     m_view.loadProgram(std::move(data.program), data.crScreenBack, data.crTrackerFrame, noSelection);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "ProgramFileData.h"
 
 #include <QByteArray>
@@ -90,7 +91,8 @@ private:
     // The program as it is now counts as unchanged.
     void markProgramUnchanged();
     ProgramFileData currentData() const;
-    void completeLoad(ProgramFileData data, bool withTimers, bool noSelection);
+    // `permissions`: those of the file the program came from, which its saves grant no more than.
+    void completeLoad(ProgramFileData data, mode_t permissions, bool withTimers, bool noSelection);
     void reportFailure(const QString& error);
     // The open and save dialogs: one filter, the folder of the last program opened or saved,
     // and for Save the name of the open program (else an empty name box).
@@ -113,6 +115,8 @@ private:
     bool m_quiet = false;
     // The file the open program was last opened from or saved to; empty for a new program.
     QString m_programPath;
+    // The permissions of the file the open program was read from (AnySource for a new one).
+    mode_t m_programPermissions = AnySource;
     bool m_areaConfigFailing = false;
     // programState() when the program was last saved, loaded or started anew.
     QByteArray m_unchangedState;

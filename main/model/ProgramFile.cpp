@@ -36,7 +36,7 @@ QString beyondLimits(const ProgramFileData& data)
 } // namespace
 
 bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
-                       QString* error)
+                       QString* error, mode_t sourcePermissions)
 {
     // What the reader would refuse is not written: the file there stays as it was.
     const QString beyond = beyondLimits(data);
@@ -57,7 +57,7 @@ bool ProgramFile::Save(const QString& path, const ProgramFileData& data, TimerSe
         return writer.encode(data, section, bounded);
     };
     QString writeError;
-    if (!writeFileAtomically(path, produce, &writeError)) {
+    if (!writeFileAtomically(path, produce, &writeError, FileAccess::Shared, sourcePermissions)) {
         if (error)
             *error = written > MaxFileBytes
                          ? QStringLiteral("%1 is not written: the program takes more than the %2 bytes a "
@@ -90,6 +90,7 @@ ProgramFile::Load ProgramFile::Open(const QString& path, TimerSection section, i
         return result;
     }
     const QByteArray& bytes = file.bytes;
+    result.permissions = file.permissions;
 
     int savedForm = markIndex == TimerFormWeekdays ? TimerFormWeekdays : TimerFormWeekText;
     if (section == TimerSection::Saved) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "ProgramFileData.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ public:
         Status status = Status::NotFound;
         QString error;
         ProgramFileData data;
+        // The file's permission bits: a file written with this program grants no more (Save).
+        mode_t permissions = AnySource;
     };
 
     // The largest program file read, and written. An item takes about 400 bytes, so this holds
@@ -41,9 +44,11 @@ public:
     // refuse (larger than MaxFileBytes, or beyond ProgramFileLimits) is not written, and the
     // file there stays as it was, with the reason in `error`. Saving the saved section also sets
     // `markIndex` (the application's copy) and the stored "markIndex" to the form of its last
-    // entry, but only once the file is in place; a failed save changes neither.
+    // entry, but only once the file is in place; a failed save changes neither. A program read
+    // from a file (Load::permissions) is written into a file that grants the group and others
+    // no more than that file did (writeFileAtomically's `sourcePermissions`).
     static bool Save(const QString& path, const ProgramFileData& data, TimerSection section, int& markIndex,
-                     QString* error = nullptr);
+                     QString* error = nullptr, mode_t sourcePermissions = AnySource);
 
     // Reads `path` with the timed-play section `section`. Only a regular file is read; anything
     // else (a FIFO, a device, a folder), a file over MaxFileBytes and a program beyond

@@ -11,11 +11,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -87,6 +92,17 @@ ProgramFileData twoPages()
     return data;
 }
 
+// twoPages() with one item in its first window, as `edit` makes it.
+ProgramFileData twoPagesWithItem(const std::function<void(PLAYITEMINFO&)>& edit)
+{
+    ProgramFileData data = twoPages();
+    data.program.AddItem(0, 0, 1, QString());
+    PlayItemRef item;
+    data.program.GetItem(item, 0, 0, 0);
+    item->edit(edit);
+    return data;
+}
+
 TEST_F(CloseRun, AFullDiskCloseReportsEveryFailedSaveKeepsTheOldFilesAndEndsCleanly)
 {
     FullFileSystem disk(100 * 1024);
@@ -132,11 +148,7 @@ TEST_F(CloseRun, TheRichTextPagesOfTheProgramSurviveTheClose)
     QTemporaryDir dir;
     ASSERT_TRUE(prepare(dir.path()));
     const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
-    ProgramFileData data = twoPages();
-    data.program.AddItem(0, 0, 1, QString());
-    PlayItemRef page;
-    data.program.GetItem(page, 0, 0, 0);
-    page->edit([&](PLAYITEMINFO& item) { item.strReserved = key; });
+    const ProgramFileData data = twoPagesWithItem([&](PLAYITEMINFO& item) { item.strReserved = key; });
     const QString program = dir.path() + QStringLiteral("/show.pro");
     int form = 0;
     ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
@@ -258,6 +270,52 @@ TEST_F(CloseRun, TheDailyClosingClosesAndTheProgramOpensAgainAtItsOpeningTime)
                                                               << m_run.output().toStdString();
     EXPECT_GE(QDateTime::currentDateTime().toSecsSinceEpoch(), qint64(open)) << "opened before its time";
     EXPECT_TRUE(m_run.terminate());
+}
+
+// auto.pro is a link that another user put in the program folder, to a program of the
+// operator's alone: the program says so (and sets the link aside) and starts empty; the close
+// of the next run writes a regular auto.pro of its own. Nothing of the operator's program is
+// read, nor copied anywhere.
+TEST_F(CloseRun, AnAutomaticProgramThatIsAnotherUsersLinkIsNeitherReadNorCopied)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links owned by another user can only be made by root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(prepare(dir.path()));
+    const QString guarded = dir.path() + QStringLiteral("/guarded");
+    ASSERT_TRUE(QDir().mkpath(guarded));
+    const QString secret = guarded + QStringLiteral("/secret.pro");
+    const QString mark = QStringLiteral("the operator's own words");
+    const ProgramFileData data = twoPagesWithItem([&](PLAYITEMINFO& item) { item.strText = mark; });
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(secret, data, TimerSection::Saved, form));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QByteArray operators = readFile(secret);
+    const QByteArray markBytes(reinterpret_cast<const char*>(mark.utf16()), mark.size() * 2);
+    ASSERT_TRUE(operators.contains(markBytes));
+    const QString autoPro = folder() + QStringLiteral("auto.pro");
+    ASSERT_TRUE(QFile::link(secret, autoPro));
+    ASSERT_EQ(::lchown(QFile::encodeName(autoPro).constData(), 65534, 65534), 0);
+
+    startProgram({});
+    const QByteArray said = autoPro.toUtf8() + " is a link that user 65534 made; it is not followed";
+    ASSERT_TRUE(m_run.waitForOutput(said)) << m_run.output().toStdString();
+    // Closed while the box that says so is open.
+    EXPECT_TRUE(m_run.terminate());
+    startProgram({});
+    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
+    EXPECT_TRUE(m_run.terminate());
+    EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
+
+    EXPECT_FALSE(QFileInfo(autoPro).isSymLink());
+    EXPECT_TRUE(QFileInfo(autoPro).isFile());
+    EXPECT_EQ(readFile(secret), operators);
+    for (const QFileInfo& file : QDir(folder()).entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!file.isSymLink() && file.size() < 64 * 1024 * 1024) {
+            EXPECT_FALSE(readFile(file.absoluteFilePath()).contains(markBytes))
+                << file.fileName().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -688,6 +689,54 @@ TEST(ItemAttribute, TextFromFileIsItsFirstLineInTheCodePage)
     file.close();
     ASSERT_TRUE(file.resize(qint64(3) << 30)); // sparse: no disk used
     EXPECT_EQ(itemText(true, QString(), path), QStringLiteral("first"));
+}
+
+// A text item whose text file cannot be read (missing, a FIFO, a folder, a device, no name)
+// shows no text, and the log says why, naming the file, once while it stays so: not again at
+// every cycle, but again once it was readable in between.
+TEST(ItemAttribute, ATextFileThatCannotBeReadIsSaidOnceWithWhy)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct
+    {
+        const char* name;
+        std::function<bool(const QString&)> make; // what stands at the path given
+        const char* says;
+    } cases[] = {
+        {"missing", [](const QString&) { return true; }, "does not exist"},
+        {"FIFO", [](const QString& p) { return makeFifo(p); }, "is not a regular file (it is a FIFO)"},
+        {"folder", [](const QString& p) { return QDir().mkdir(p); },
+         "is not a regular file (it is a folder)"},
+        {"device", [](const QString& p) { return QFile::link(QStringLiteral("/dev/zero"), p); },
+         "is not a regular file (it is a device)"},
+        {"no name", nullptr, "no file is named"},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(keepEngineLines);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.make ? folder.filePath(QLatin1String(c.name)) : QString();
+        ASSERT_TRUE(!c.make || c.make(path));
+        g_engineLog.clear();
+        for (int cycle = 0; cycle < 3; ++cycle)
+            EXPECT_EQ(itemText(true, QStringLiteral("own"), path), QString());
+        ASSERT_EQ(g_engineLog.size(), 1u);
+        const QString says = c.make ? path + QLatin1Char(' ') + QLatin1String(c.says) : QLatin1String(c.says);
+        EXPECT_TRUE(g_engineLog.front().contains(says)) << g_engineLog.front().toStdString();
+    }
+    // Readable in between: said again when it is missing once more.
+    const QString news = folder.filePath(QStringLiteral("news.txt"));
+    g_engineLog.clear();
+    for (const bool there : {false, true, true, false, false}) {
+        QFile::remove(news);
+        if (there) {
+            QFile file(news);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("today\n") == 6);
+        }
+        EXPECT_EQ(itemText(true, QString(), news), there ? QStringLiteral("today") : QString());
+    }
+    EXPECT_EQ(g_engineLog.size(), 2u);
+    qInstallMessageHandler(previous);
 }
 
 TEST(ItemAttribute, InsertPlayTakesEffectFilesInAnyCaseOnly)

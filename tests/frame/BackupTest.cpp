@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Backup : public FrameFixture
@@ -82,30 +84,39 @@ TEST_F(Backup, BackupReplacesTheCopiesAndOnlyRemovesRichTextFiles)
     EXPECT_EQ(readFile(backup("chl.cfg")), QByteArray("chl one"));
 }
 
-TEST_F(Backup, AMissingFileFailsTheBackupAndTheMessageNamesIt)
+// A backup that fails (a fresh installation has no area.cfg yet; auto.pro, the second file,
+// is missing) names the file, and leaves the Backup folder as it was: none when there was none,
+// else the previous backup whole, .rtf files included, which the restore still finds.
+TEST_F(Backup, AFailedBackupNamesTheFileAndLeavesThePreviousBackupAsItWas)
 {
-    const struct
-    {
-        const char* missing;
-        bool areaCopied; // the files before the missing one are copied
-    } cases[] = {
-        {"area.cfg", false}, // a fresh installation has no area.cfg yet
-        {"auto.pro", true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.missing);
-        QDir(folder() + QStringLiteral("Backup")).removeRecursively();
-        writeFile(folder() + QStringLiteral("area.cfg"), "area one");
-        writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("auto\0one", 8));
-        QFile::remove(folder() + QLatin1String(c.missing));
-        m_prompter->answerText(QStringLiteral("639"));
-        m_prompter->answerMessage(MessageAnswer::Ok);
-        m_frame->OnOneKeyBackup();
-        EXPECT_TRUE(
-            shownTexts().last().startsWith(QStringLiteral("Backup failed: %1 is missing").arg(c.missing)))
-            << shownTexts().last().toStdString();
-        EXPECT_EQ(QFile::exists(backup("area.cfg")), c.areaCopied);
-        EXPECT_FALSE(QFile::exists(backup("chl.cfg")));
+    for (const char* missing : {"area.cfg", "auto.pro"}) {
+        for (const bool previous : {false, true}) {
+            SCOPED_TRACE(std::string(missing) + (previous ? " over a previous backup" : " as the first"));
+            QDir(folder() + QStringLiteral("Backup")).removeRecursively();
+            if (previous) {
+                ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Backup")));
+                for (const char* name : {"area.cfg", "auto.pro", "chl.cfg", "net.cfg", "notes.rtf"})
+                    writeFile(backup(name), QByteArray("previous ") + name);
+            }
+            writeFile(folder() + QStringLiteral("area.cfg"), "area one");
+            writeFile(folder() + QStringLiteral("auto.pro"), QByteArray("auto\0one", 8));
+            QFile::remove(folder() + QLatin1String(missing));
+            m_prompter->answerText(QStringLiteral("639"));
+            m_prompter->answerMessage(MessageAnswer::Ok);
+            m_frame->OnOneKeyBackup();
+            EXPECT_TRUE(
+                shownTexts().last().startsWith(QStringLiteral("Backup failed: %1 is missing").arg(missing)))
+                << shownTexts().last().toStdString();
+            EXPECT_EQ(QDir(folder() + QStringLiteral("Backup")).exists(), previous);
+            if (previous) {
+                for (const char* name : {"area.cfg", "auto.pro", "chl.cfg", "net.cfg", "notes.rtf"})
+                    EXPECT_EQ(readFile(backup(name)), QByteArray("previous ") + name) << name;
+                m_prompter->answerText(QStringLiteral("639"));
+                m_prompter->answerMessage(MessageAnswer::No);
+                m_frame->OnOneKeyRestore();
+                EXPECT_EQ(m_prompter->unansweredCount(), 0u) << "the restore asks to go on";
+            }
+        }
     }
 }
 
@@ -159,6 +170,42 @@ TEST_F(Backup, BackupThenRestoreBringsTheFilesBackAtTheNextStart)
     BOOL restore = 1;
     CRWRegistry::GetRestore(restore);
     EXPECT_EQ(restore, 0);
+}
+
+// A program of the operator's alone (auto.pro 0600) stays the operator's alone through the
+// backup and the restore, though the files it replaces were open to all.
+TEST_F(Backup, TheBackupAndTheRestoreGrantNoMoreThanTheFilesTheyCopy)
+{
+    const auto permissions = [](const QString& path) {
+        struct stat info
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    const auto setPermissions = [](const QString& path, mode_t mode) {
+        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+    };
+    ASSERT_TRUE(setPermissions(folder() + QStringLiteral("auto.pro"), 0600));
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Backup")));
+    writeFile(backup("auto.pro"), "an older program");
+    ASSERT_TRUE(setPermissions(backup("auto.pro"), 0644));
+    m_prompter->answerText(QStringLiteral("639"));
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    m_frame->OnOneKeyBackup();
+    EXPECT_EQ(readFile(backup("auto.pro")), QByteArray("auto\0one", 8));
+    EXPECT_EQ(permissions(backup("auto.pro")), mode_t(0600));
+
+    writeFile(backup("net.cfg"), "net");
+    m_prompter->answerText(QStringLiteral("639"));
+    m_prompter->answerMessage(MessageAnswer::Yes);
+    m_frame->OnOneKeyRestore();
+    ASSERT_TRUE(m_frame->OnClose());
+    stop();
+    writeFile(folder() + QStringLiteral("auto.pro"), "auto two");
+    ASSERT_TRUE(setPermissions(folder() + QStringLiteral("auto.pro"), 0644));
+    start();
+    EXPECT_EQ(readFile(folder() + QStringLiteral("auto.pro")), QByteArray("auto\0one", 8));
+    EXPECT_EQ(permissions(folder() + QStringLiteral("auto.pro")), mode_t(0600));
 }
 
 } // namespace

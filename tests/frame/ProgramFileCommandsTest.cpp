@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -334,6 +335,87 @@ TEST_F(FileCommands, OnlyRegularFilesOfABoundedSizeAreOpened)
             << m_prompter->shown().back().text.toStdString();
         EXPECT_EQ(pages(), 2);
     }
+}
+
+namespace {
+
+mode_t permissionsOf(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+} // namespace
+
+// auto.pro is a link that another user put in the program folder, to a program of the
+// operator's alone: it is not followed, and said so; the close then writes a regular auto.pro
+// of the program as it is (none of the operator's other program), and the link is kept aside.
+TEST_F(FileCommands, AnAutomaticProgramThatIsAnotherUsersLinkIsNotFollowed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links owned by another user can only be made by root";
+    fillProgram();
+    const QString secret = m_dir->path() + QStringLiteral("/secret.pro");
+    m_prompter->answerSaveFile(secret);
+    ASSERT_TRUE(files().OnProgremSave());
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QByteArray operators = readFile(secret);
+    files().OnProgremNew(); // saved: nothing to ask
+    ASSERT_EQ(pages(), 0);
+
+    const QString autoPro = folder() + QStringLiteral("auto.pro");
+    ASSERT_TRUE(QFile::link(secret, autoPro));
+    ASSERT_EQ(::lchown(QFile::encodeName(autoPro).constData(), 65534, 65534), 0);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    EXPECT_FALSE(files().LoadAutoProgram());
+    EXPECT_EQ(pages(), 0);
+    ASSERT_FALSE(m_prompter->shown().empty());
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(
+        QStringLiteral("%1 is a link that user 65534 made; it is not followed").arg(autoPro)))
+        << m_prompter->shown().back().text.toStdString();
+
+    ASSERT_TRUE(files().SaveAutoProgram());
+    EXPECT_FALSE(QFileInfo(autoPro).isSymLink());
+    EXPECT_NE(readFile(autoPro), operators);
+    EXPECT_EQ(readFile(secret), operators);
+    const QStringList kept =
+        QDir(folder()).entryList({QStringLiteral("auto.pro.unreadable-*")}, QDir::Files | QDir::System);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_TRUE(QFileInfo(folder() + kept.front()).isSymLink());
+}
+
+// A program read from a file of the operator's alone goes into no file that grants more:
+// auto.pro, open to all before, and a file saved anew. A new program is saved as before.
+TEST_F(FileCommands, AProgramFromAPrivateFileIsWrittenNoMoreOpenThanItsFile)
+{
+    const mode_t mask = ::umask(022);
+    const QString autoPro = folder() + QStringLiteral("auto.pro");
+    ASSERT_TRUE(files().SaveAutoProgram());
+    ASSERT_EQ(permissionsOf(autoPro), mode_t(0644));
+    fillProgram();
+    const QString secret = m_dir->path() + QStringLiteral("/secret.pro");
+    m_prompter->answerSaveFile(secret);
+    ASSERT_TRUE(files().OnProgremSave());
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    files().OnProgremNew();
+
+    ASSERT_TRUE(files().OpenProgramFile(secret));
+    ASSERT_TRUE(files().SaveAutoProgram());
+    EXPECT_EQ(permissionsOf(autoPro), mode_t(0600));
+    const QString copy = m_dir->path() + QStringLiteral("/copy.pro");
+    m_prompter->answerSaveFile(copy);
+    ASSERT_TRUE(files().OnProgremSave());
+    EXPECT_EQ(permissionsOf(copy), mode_t(0600));
+
+    files().OnProgremNew(); // saved: nothing to ask
+    m_view.AddPage(0);
+    const QString other = m_dir->path() + QStringLiteral("/other.pro");
+    m_prompter->answerSaveFile(other);
+    ASSERT_TRUE(files().OnProgremSave());
+    EXPECT_EQ(permissionsOf(other), mode_t(0644));
+    ::umask(mask);
 }
 
 TEST_F(FileCommands, ScheduledLoadReplacesOnlyTheProgram)

@@ -710,6 +710,63 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
     EXPECT_TRUE(QFile::exists(configFile()));
 }
 
+// Closed by a signal, the window writes its layout beside the projects only when it holds
+// changes that no project file does: not for a project as it was opened or last saved, but
+// after an edit since, and for a layout never saved.
+TEST_F(MainWindowTest, ACloseBySignalKeepsOnlyALayoutWithUnsavedChanges)
+{
+    const QString project = m_dir.filePath(QStringLiteral("show.dotj"));
+    {
+        FakeWire wire;
+        auto first = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+        first->scene()->model()->addLamp(0, QPointF(0, 0));
+        first->scene()->model()->addLamp(0, QPointF(10, 0));
+        ASSERT_TRUE(first->saveProjectFile(project, false));
+    }
+    const struct
+    {
+        const char* what;
+        std::function<void(MainWindow&)> before;
+        bool written;
+    } cases[] = {
+        {"opened", [&](MainWindow& w) { ASSERT_TRUE(w.loadProjectFile(project)); }, false},
+        {"opened and a lamp added",
+         [&](MainWindow& w) {
+             ASSERT_TRUE(w.loadProjectFile(project));
+             w.scene()->model()->addLamp(1, QPointF(50, 50));
+         },
+         true},
+        {"a lamp added and saved",
+         [&](MainWindow& w) {
+             ASSERT_TRUE(w.loadProjectFile(project));
+             w.scene()->model()->addLamp(1, QPointF(50, 50));
+             ASSERT_TRUE(w.saveProjectFile(m_dir.filePath(QStringLiteral("other.dotj")), false));
+         },
+         false},
+        {"drawn, never saved", [&](MainWindow& w) { w.scene()->model()->addLamp(0, QPointF(0, 0)); }, true},
+        {"no lamps", [&](MainWindow&) {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWire wire;
+        auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+        c.before(*window);
+        QStringList written;
+        window->setProjectWriter([&](const QString& path) {
+            written.append(path);
+            return true;
+        });
+        ASSERT_TRUE(window->liveOutput().sendTimerActive());
+        window->closeBySignal();
+        const QDeadlineTimer deadline(20000);
+        while (window->liveOutput().sendTimerActive() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        ASSERT_FALSE(window->liveOutput().sendTimerActive()) << "not closed";
+        EXPECT_EQ(written.size(), c.written ? 1 : 0);
+        EXPECT_TRUE(script.asked.isEmpty());
+    }
+}
+
 // config.ini cannot be saved (the disk is full): the operator is told, and the file keeps
 // what it held instead of being replaced by a part of the new one.
 TEST_F(MainWindowTest, ASettingsSaveThatFailsIsToldAndKeepsTheOldFile)

@@ -3,11 +3,15 @@
 #include "ProjectFile.h"
 #include "GoldenBytes.h"
 #include "LayoutExports.h"
+#include "ProjectDigest.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -392,3 +396,37 @@ TEST(LayoutExportsTest, CsvRowsNumberUniversesAndChannels)
     ASSERT_EQ(rows.size(), 10880);
     EXPECT_EQ(rows.last(), QStringLiteral("#10880,LED,10880,1359,0,0,0,064,508"));
 }
+
+namespace {
+
+// Every change a save would write changes the digest; the same project gives the same one.
+TEST(ProjectDigest, DiffersForEveryChangeASaveWouldWrite)
+{
+    const QByteArray original = projectDigest(smallProject());
+    EXPECT_EQ(projectDigest(smallProject()), original);
+    const struct
+    {
+        const char* what;
+        std::function<void(ProjectFile::Project&)> change;
+    } changes[] = {
+        {"canvas start", [](ProjectFile::Project& p) { p.canvasStartX += 10; }},
+        {"canvas size", [](ProjectFile::Project& p) { p.canvasVDots += 1; }},
+        {"ports per control", [](ProjectFile::Project& p) { p.portsPerControl = 4; }},
+        {"a lamp moved", [](ProjectFile::Project& p) { p.ports[0][1].y += 10; }},
+        {"a lamp's state", [](ProjectFile::Project& p) { p.ports[0][0].status = 1; }},
+        {"wiring order", [](ProjectFile::Project& p) { std::swap(p.ports[0][0], p.ports[0][1]); }},
+        {"a lamp in the next port",
+         [](ProjectFile::Project& p) {
+             p.ports[1].push_back(p.ports[0].back());
+             p.ports[0].pop_back();
+         }},
+        {"a port more", [](ProjectFile::Project& p) { p.ports.emplace_back(); }},
+    };
+    for (const auto& c : changes) {
+        ProjectFile::Project changed = smallProject();
+        c.change(changed);
+        EXPECT_NE(projectDigest(changed), original) << c.what;
+    }
+}
+
+} // namespace

@@ -122,6 +122,70 @@ TEST_F(AtomicFileTest, SecretsAreCreatedForTheUserAloneAndOldFilesKeepTheirPermi
     ::umask(mask);
 }
 
+// A save killed with SIGKILL before each of its calls that change the file or its folder in
+// turn, and once run to its end: the file holds the old content or the new one, whole, every
+// time; and the next save (of the old content again) removes what the killed one left.
+TEST_F(AtomicFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhole)
+{
+    constexpr int kBytes = 1024 * 1024 + 123; // in 17 pieces
+    const QByteArray before = generationContent(1, kBytes);
+    const QByteArray after = generationContent(2, kBytes);
+    const QStringList save = {QStringLiteral("save-generation"), path(), QStringLiteral("2"),
+                              QString::number(kBytes)};
+    int keptOld = 0;
+    int tookNew = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE(call);
+        ASSERT_LT(call, 200) << "a save never ends";
+        ASSERT_TRUE(writeFileAtomically(path(), before));
+        EXPECT_EQ(others(m_dir.path(), QStringLiteral("program.pro")), QStringList());
+        const KilledRun run = runKilledBefore(kHelper, save, m_dir.path(), call);
+        const QByteArray found = contents(path());
+        EXPECT_TRUE(found == before || found == after)
+            << found.size() << " bytes, starting " << found.left(20).toStdString() << "\n"
+            << run.output.toStdString();
+        keptOld += found == before;
+        tookNew += found == after;
+        if (!run.killed) {
+            EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+            EXPECT_EQ(found, after);
+            break;
+        }
+    }
+    EXPECT_GT(keptOld, 17) << "killed while it wrote each piece";
+    EXPECT_GT(tookNew, 1) << "killed after the rename too";
+}
+
+// A file written with another file's content (a copy, a program read from it) grants its group
+// and others nothing the other file did not, whether it is made or replaces one; the rest of
+// the permissions are the file's own.
+TEST_F(AtomicFileTest, AFileFromAnotherGrantsNoMoreThanIt)
+{
+    const mode_t mask = ::umask(022);
+    const struct
+    {
+        mode_t replaced; // 0: a new file
+        mode_t source;
+        mode_t written;
+    } cases[] = {
+        {0, 0600, 0600},    {0644, 0600, 0600}, {0664, 0640, 0640},
+        {0600, 0644, 0600}, {0640, 0604, 0600}, {0, AnySource, 0644},
+        {0, 0755, 0644},    {0755, 0600, 0700}, {0664, AnySource, 0664},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << std::oct << c.replaced << " from " << c.source);
+        QFile::remove(path());
+        if (c.replaced != 0) {
+            ASSERT_TRUE(put(path(), "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), c.replaced), 0);
+        }
+        ASSERT_TRUE(writeFileAtomically(path(), "new", nullptr, FileAccess::Shared, c.source));
+        EXPECT_EQ(permissions(path()), c.written);
+        EXPECT_EQ(contents(path()), QByteArray("new"));
+    }
+    ::umask(mask);
+}
+
 TEST_F(AtomicFileTest, ATemporaryFileOfAKilledSaveGoesAtTheNextSave)
 {
     // What a save killed before its rename leaves, and one that a running save holds.

@@ -13,12 +13,15 @@
 //                                         "<status> <result>" or "unreachable"
 //   save <file> <text> shared|private     saves the text atomically; exits 0, or
 //                                         20 with the reason on standard error
+//   save-generation <file> <g> <bytes>    saves generationContent(g, bytes) atomically in
+//                                         pieces of 64 KiB; exits 0, or 20 as save does
 //   close-signal heard|unheard|early      reads SIGTERM and SIGINT as close requests and
 //                                         prints "listening"; heard: prints "close <signal>"
 //                                         and exits 0 at the first; unheard: nothing takes
 //                                         them; early: as heard, SIGTERM sent before
 #include "AtomicFile.h"
 #include "CloseSignal.h"
+#include "PlatformTestSupport.h"
 #include "RelayClient.h"
 #include "SingleInstance.h"
 #include "UniqueFd.h"
@@ -28,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -114,6 +118,22 @@ int main(int argc, char** argv)
         const FileAccess access =
             args.at(3) == QLatin1String("private") ? FileAccess::Private : FileAccess::Shared;
         if (writeFileAtomically(args.at(1), args.at(2).toUtf8(), &error, access))
+            return 0;
+        fprintf(stderr, "%s\n", qPrintable(error));
+        return 20;
+    }
+    if (command == QLatin1String("save-generation") && args.size() == 4) {
+        const QByteArray content = generationContent(args.at(2).toInt(), args.at(3).toInt());
+        const auto produce = [&content](const ChunkSink& sink) {
+            constexpr int kPiece = 64 * 1024;
+            for (int at = 0; at < content.size(); at += kPiece) {
+                if (!sink(content.constData() + at, std::min(kPiece, content.size() - at)))
+                    return false;
+            }
+            return true;
+        };
+        QString error;
+        if (writeFileAtomically(args.at(1), produce, &error))
             return 0;
         fprintf(stderr, "%s\n", qPrintable(error));
         return 20;

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Case
@@ -79,5 +82,56 @@ TEST(RegularFile, TakesOnlyARegularFileWithinItsBound)
             EXPECT_TRUE(read.error.contains(path)) << read.error.toStdString();
             EXPECT_TRUE(read.error.contains(QLatin1String(c.errorPart))) << read.error.toStdString();
         }
+    }
+}
+
+// Links are followed while the user the program runs as, or root, made them; the first link of
+// another user's is refused with its name (a file of the operator's alone that it names is
+// never read for him), however it is reached. What was read tells its permissions.
+TEST(RegularFile, FollowsOnlyTheLinksOfTheUserOrRoot)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links owned by another user can only be made by root";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString secret = dir.filePath(QStringLiteral("secret.pro"));
+    ASSERT_TRUE(writeBytes(secret, "the operator's own"));
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0640), 0);
+    const auto link = [&](const QString& target, const char* name, uid_t owner) {
+        const QString path = dir.filePath(QLatin1String(name));
+        return QFile::link(target, path) && ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
+    };
+    ASSERT_TRUE(link(secret, "own.pro", 0));
+    ASSERT_TRUE(link(secret, "foreign.pro", 65534));
+    ASSERT_TRUE(link(dir.filePath(QStringLiteral("foreign.pro")), "own-to-foreign.pro", 0));
+    ASSERT_TRUE(link(dir.filePath(QStringLiteral("none.pro")), "foreign-dangling.pro", 65534));
+
+    const RegularFile::Result own = RegularFile::read(dir.filePath(QStringLiteral("own.pro")), 64);
+    EXPECT_EQ(own.status, RegularFile::Status::Read);
+    EXPECT_EQ(own.bytes, QByteArray("the operator's own"));
+    EXPECT_EQ(own.permissions, mode_t(0640));
+
+    const struct
+    {
+        const char* path;
+        const char* link; // the link named as not followed
+    } refused[] = {
+        {"foreign.pro", "foreign.pro"},
+        {"own-to-foreign.pro", "foreign.pro"},
+        {"foreign-dangling.pro", "foreign-dangling.pro"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        const QString path = dir.filePath(QLatin1String(c.path));
+        const QString says = QStringLiteral("%1 is a link that user 65534 made; it is not followed")
+                                 .arg(dir.filePath(QLatin1String(c.link)));
+        QFile opened;
+        for (const RegularFile::Result& result : {RegularFile::read(path, 64), RegularFile::check(path, 64),
+                                                  RegularFile::open(path, 64, opened)}) {
+            EXPECT_EQ(result.status, RegularFile::Status::Failed);
+            EXPECT_EQ(result.error, says);
+            EXPECT_TRUE(result.bytes.isEmpty());
+        }
+        EXPECT_FALSE(opened.isOpen());
     }
 }

@@ -444,4 +444,41 @@ TEST_F(EffectFileItem, BadFilesEndTheItemOnItsFirstTickWithAReason)
     }
 }
 
+// A window whose list plays a file it refuses again and again says so once for that file (not at
+// every cycle), once more for another such file, and again once the file played in between; a
+// second window says it for itself.
+TEST_F(EffectFileItem, ARefusedFileIsSaidOnceForEachFileInAWindow)
+{
+    const QString missing = QDir(folder.path()).filePath(QStringLiteral("missing.eff"));
+    const QString cut = write(QStringLiteral("cut.eff"), EffFixture{}.bytes().left(150));
+    PlaybackLogCapture log;
+    const auto cycles = [&](const QString& path, int count) {
+        for (int cycle = 0; cycle < count; ++cycle) {
+            play(path);
+            driver.runUntilEnd(200);
+        }
+    };
+    cycles(missing, 15);
+    EXPECT_EQ(log.lines().size(), 1);
+    cycles(cut, 3);
+    cycles(missing, 3);
+    EXPECT_EQ(log.lines().size(), 2);
+
+    write(QStringLiteral("missing.eff"), EffFixture{}.bytes());
+    cycles(missing, 1);
+    QFile::remove(missing);
+    cycles(missing, 3);
+    EXPECT_EQ(log.lines().size(), 3) << "said again once it had played";
+
+    EffectDriver second{QSize(40, 20)};
+    WINDOWEFFECTBLOCK effect{};
+    effect.nEffect = EffectId::EffectFile;
+    second.window().SetFileName(missing);
+    second.play(effect);
+    second.runUntilEnd(10);
+    EXPECT_EQ(log.lines().size(), 4);
+    for (const QString& line : log.lines())
+        EXPECT_TRUE(line.contains(QLatin1String("not played"))) << line.toStdString();
+}
+
 } // namespace
