@@ -13,6 +13,7 @@
 #include "ProgramFileWriter.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
+#include "RichTextPageFiles.h"
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
 
@@ -171,13 +172,13 @@ bool ProgramFileCommands::OnProgremSave()
         return false;
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".pro"); // the dialog's default extension
+    keepSavedPages();
     QString error;
     if (!ProgramFile::Save(*path, currentData(), TimerSection::Saved, m_nMarkIndex, &error)) {
         reportFailure(error);
         return false;
     }
     rememberProgram(*path);
-    keepSavedPages();
     m_frame.setProgramSaved(true);
     markProgramUnchanged();
     return true;
@@ -185,6 +186,10 @@ bool ProgramFileCommands::OnProgremSave()
 
 void ProgramFileCommands::keepSavedPages()
 {
+    if (m_writeOpenEditors)
+        m_writeOpenEditors();
+    // Before the write: a file that may hold the program names these files from then on.
+    RichTextPageFiles::markSaved(PageFileCleanup::keysOf(m_view.program()));
     m_savedPageFiles += PageFileCleanup::referencedNames(m_view.program(), m_app.programFolder());
 }
 
@@ -235,13 +240,13 @@ bool ProgramFileCommands::SaveAutoProgram()
         return false;
     }
     int unchanged = m_nMarkIndex; // the automatic section leaves the saved form alone
+    keepSavedPages();
     QString error;
     if (!ProgramFile::Save(path, currentData(), TimerSection::Automatic, unchanged, &error)) {
         // The old auto.pro is still in place; the operator learns that this program is not in it.
         reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
         return false;
     }
-    keepSavedPages();
     return true;
 }
 

@@ -19,11 +19,12 @@ constexpr int kKeyLength = 32;
 const QString kPageFilePrefix = QStringLiteral("_page-");
 const QString kPageFileSuffix = QStringLiteral(".rtf");
 
-// The keys newKey made in this process.
+// The keys newKey made in this process, and the keys program files written since name.
 struct KeysOfThisRun
 {
     QMutex mutex;
     QSet<QString> keys;
+    QSet<QString> saved;
 };
 
 KeysOfThisRun& keysOfThisRun()
@@ -60,6 +61,25 @@ bool RichTextPageFiles::madeThisRun(const QString& key)
     KeysOfThisRun& made = keysOfThisRun();
     const QMutexLocker lock(&made.mutex);
     return made.keys.contains(key);
+}
+
+bool RichTextPageFiles::mayWriteInPlace(const QString& key)
+{
+    KeysOfThisRun& made = keysOfThisRun();
+    const QMutexLocker lock(&made.mutex);
+    return made.keys.contains(key) && !made.saved.contains(key);
+}
+
+QString RichTextPageFiles::keyForEdit(const QString& key)
+{
+    return mayWriteInPlace(key) ? key : newKey();
+}
+
+void RichTextPageFiles::markSaved(const QSet<QString>& keys)
+{
+    KeysOfThisRun& made = keysOfThisRun();
+    const QMutexLocker lock(&made.mutex);
+    made.saved += keys;
 }
 
 bool RichTextPageFiles::isKey(const QString& key)

@@ -197,6 +197,37 @@ TEST(RichTextPageFiles, AMissingPageFileIsToldFromANewPage)
     EXPECT_EQ(files.missingFile(older, 1), QString());
 }
 
+// A page's file is written in place only while no saved program can name it: its key made in
+// this run and in no program file written since. Any other key's page is written under a new
+// key (copy on write).
+TEST(RichTextPageFiles, OnlyAKeyOfThisRunThatNoSavedProgramNamesIsWrittenInPlace)
+{
+    const QString older = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString made = RichTextPageFiles::newKey();
+    const QString saved = RichTextPageFiles::newKey();
+    RichTextPageFiles::markSaved({saved, older});
+    const struct
+    {
+        const char* name;
+        QString key;
+        bool inPlace;
+    } cases[] = {
+        {"made in this run, never saved", made, true},
+        {"made in this run, then saved", saved, false},
+        {"from an earlier run", older, false},
+        {"none (a page from before keys)", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RichTextPageFiles::mayWriteInPlace(c.key), c.inPlace);
+        const QString edited = RichTextPageFiles::keyForEdit(c.key);
+        EXPECT_TRUE(RichTextPageFiles::isKey(edited));
+        EXPECT_EQ(edited == c.key, c.inPlace);
+        // The new key is the edited page's own until a program naming it is written.
+        EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(edited));
+    }
+}
+
 // Play draws the pages from their files; one whose file is missing shows nothing, is named, and
 // gets no file.
 TEST(TextPagePictures, PagesWithoutTheirFilesAreNamedAndGetNone)

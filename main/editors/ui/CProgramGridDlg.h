@@ -50,6 +50,8 @@ public:
     const std::vector<CGridEditDlg*>& editors() const { return m_editors; }
     // The editor of table `entry` of the selected window, or nullptr.
     CGridEditDlg* editorOf(int entry) const;
+    // The editors of the program's tables write what they hold (before the program is saved).
+    void writeOpenEditors();
 
 protected:
     void loadItem(const PLAYITEMINFO&) override {}

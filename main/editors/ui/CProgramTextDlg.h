@@ -42,6 +42,8 @@ public:
     void OnDown();
     // Opens the page editor on `position` when it is a page of the window.
     void OpenEditor(int position);
+    // The editor open now, if any, writes its page (before the program is saved).
+    void writeOpenEditor();
     QListWidget* pageList() const { return m_pages; }
 
     // Where the page files are (the program folder unless a test says otherwise).
@@ -66,4 +68,5 @@ private:
     QListWidget* m_pages = nullptr;
     RichTextPageFiles m_files;
     EditorRunner m_runEditor;
+    CTextEditDlg* m_openEditor = nullptr; // the editor running now (not owned)
 };

@@ -233,6 +233,7 @@ void CTextEditDlg::loadPage()
     QByteArray rtf;
     QString path;
     const RichTextPageFiles::Source source = m_files.load(m_key, m_item, rtf, &path);
+    m_source = source;
     if (source == RichTextPageFiles::Source::None && path.isEmpty()) {
         m_missing = m_files.missingFile(m_key, m_item);
         if (m_missing.isEmpty()) {
@@ -251,8 +252,10 @@ void CTextEditDlg::loadPage()
                 ? RtfReadResult{RtfReadResult::Status::Refused, QStringLiteral("unreadable")}
                 : RtfReader::read(rtf, *m_text->document());
         if (!result.usable()) {
-            // Kept for the operator: the save sets the page's own file aside instead of
-            // overwriting it (an old position file is never overwritten).
+            // Kept for the operator: a save in place sets the page's own file aside instead of
+            // overwriting it (an old position file, or one a saved program names, is never
+            // written).
+            m_source = RichTextPageFiles::Source::None;
             if (path == m_files.pathFor(m_key))
                 m_unreadable = path;
             // A file beyond any page's size is not even looked into; unless a page is written
@@ -381,28 +384,53 @@ void CTextEditDlg::OnClose()
         return;
     render();
     m_closed = true;
+    writePage();
+    QDialog::reject();
+}
+
+bool CTextEditDlg::pageToWrite() const
+{
+    if (m_text->document()->isModified())
+        return true;
+    // Unchanged, a page is written only to get a file of its own: a new page, or one from
+    // before keys existed (read from its position's file). A page whose file is missing or too
+    // large to read gets none in its place unless text was written.
+    const bool writeOnlyIfEdited = !m_missing.isEmpty() || m_writeOnlyIfEdited;
+    return m_source != RichTextPageFiles::Source::Keyed && !writeOnlyIfEdited &&
+           (m_key.isEmpty() || RichTextPageFiles::mayWriteInPlace(m_key));
+}
+
+bool CTextEditDlg::writePage()
+{
     PlayItemRef ref;
     m_context.view.program().GetItem(ref, m_page, m_window, m_item);
-    // A page whose file is missing or too large to read gets no file in its place unless text
-    // was written.
-    const bool writeOnlyIfEdited = !m_missing.isEmpty() || m_writeOnlyIfEdited;
-    if (ref && (!writeOnlyIfEdited || m_text->document()->isModified())) {
-        if (m_key.isEmpty()) {
-            // A page from before keys existed gets its own file from now on.
-            m_key = RichTextPageFiles::newKey();
-            ref->edit([this](PLAYITEMINFO& item) { item.strReserved = m_key; });
-            if (m_context.hooks.programChanged)
-                m_context.hooks.programChanged();
-        }
-        if (!m_unreadable.isEmpty())
-            keepUnreadableFile(m_unreadable);
-        QString error;
-        if (!m_files.save(m_key, RtfWriter::write(*m_text->document()), &error))
-            Prompter::instance().message(
-                GetLanguageString(QStringLiteral("IS_TEXTPAGE_NOT_SAVED")).arg(m_files.pathFor(m_key), error),
-                QString(), MessageButtons::Ok, MessageIcon::Error);
+    if (!ref || !pageToWrite())
+        return true;
+    // A file that a saved program may name stays as it is: the page goes to a new key, which
+    // the item takes once its file is written.
+    const QString key = RichTextPageFiles::keyForEdit(m_key);
+    const bool inPlace = key == m_key;
+    if (inPlace && !m_unreadable.isEmpty())
+        keepUnreadableFile(m_unreadable);
+    QString error;
+    if (!m_files.save(key, RtfWriter::write(*m_text->document()), &error)) {
+        Prompter::instance().message(
+            GetLanguageString(QStringLiteral("IS_TEXTPAGE_NOT_SAVED")).arg(m_files.pathFor(key), error),
+            QString(), MessageButtons::Ok, MessageIcon::Error);
+        return false;
     }
-    QDialog::reject();
+    m_text->document()->setModified(false);
+    m_source = RichTextPageFiles::Source::Keyed;
+    m_unreadable.clear();
+    m_missing.clear();
+    m_writeOnlyIfEdited = false;
+    if (!inPlace) {
+        m_key = key;
+        ref->edit([&key](PLAYITEMINFO& item) { item.strReserved = key; });
+        if (m_context.hooks.programChanged)
+            m_context.hooks.programChanged();
+    }
+    return true;
 }
 
 void CTextEditDlg::reject()

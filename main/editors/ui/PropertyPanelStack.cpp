@@ -88,6 +88,14 @@ PropertyPanel* PropertyPanelStack::windowPanel(int kind) const
     return found == m_windowPanels.end() ? nullptr : found->second;
 }
 
+void PropertyPanelStack::writeOpenEditors()
+{
+    if (auto* text = static_cast<CProgramTextDlg*>(windowPanel(KindText)))
+        text->writeOpenEditor();
+    if (auto* tables = static_cast<CProgramGridDlg*>(windowPanel(KindGrid)))
+        tables->writeOpenEditors();
+}
+
 void PropertyPanelStack::showPanel(int kind)
 {
     // A kind without a panel of its own shows the placeholder.

@@ -28,6 +28,9 @@ public:
     PropertyPanel* windowPanel(int kind) const;
     int shownKind() const { return m_shown; }
     PanelContext& context() { return m_context; }
+    // The page and table editors still open write what they show into their files (before
+    // the program is saved).
+    void writeOpenEditors();
 
     // PanelSet
     void showPanel(int kind) override;
