@@ -34,11 +34,14 @@ KeysOfThisRun& keysOfThisRun()
 }
 
 // Only a regular file within the bound: a FIFO in a page's place never blocks the reader.
-bool readFile(const QString& path, QByteArray& out)
+bool readFile(const QString& path, QByteArray& out, QString* error)
 {
     RegularFile::Result read = RegularFile::read(path, RichTextPageFiles::kMaxPageBytes);
-    if (!read.ok())
+    if (!read.ok()) {
+        if (error)
+            *error = read.error;
         return false;
+    }
     out = std::move(read.bytes);
     return true;
 }
@@ -122,19 +125,19 @@ QString RichTextPageFiles::legacyPathFor(int position) const
 }
 
 RichTextPageFiles::Source RichTextPageFiles::load(const QString& key, int position, QByteArray& rtf,
-                                                  QString* path) const
+                                                  QString* path, QString* error) const
 {
     const QString keyed = pathFor(key);
     if (!keyed.isEmpty() && QFile::exists(keyed)) {
         if (path)
             *path = keyed;
-        return readFile(keyed, rtf) ? Source::Keyed : Source::None;
+        return readFile(keyed, rtf, error) ? Source::Keyed : Source::None;
     }
     const QString legacy = legacyPathFor(position);
     if (position >= 0 && QFile::exists(legacy)) {
         if (path)
             *path = legacy;
-        return readFile(legacy, rtf) ? Source::Legacy : Source::None;
+        return readFile(legacy, rtf, error) ? Source::Legacy : Source::None;
     }
     return Source::None;
 }

@@ -62,8 +62,10 @@ public:
     QString pathFor(const QString& key) const;
     QString legacyPathFor(int position) const;
 
-    // The page's text: its key file when it exists, else the old file of its position.
-    Source load(const QString& key, int position, QByteArray& rtf, QString* path = nullptr) const;
+    // The page's text: its key file when it exists, else the old file of its position. When a
+    // file is there but not read, `error` says why (naming it).
+    Source load(const QString& key, int position, QByteArray& rtf, QString* path = nullptr,
+                QString* error = nullptr) const;
     // The file a page's text should be read from when neither its key file nor the old file of
     // its position is there; empty when one of them is, or when the page is new (its key made
     // in this run, its editor not closed yet).

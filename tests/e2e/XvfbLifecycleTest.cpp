@@ -405,7 +405,7 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
     m_run.setup().playing(3);
     startProgram({program});
     ASSERT_TRUE(m_run.finish());
-    EXPECT_FALSE(m_run.output().contains("text pages without their files")) << m_run.output().toStdString();
+    EXPECT_FALSE(m_run.output().contains("text pages shown empty")) << m_run.output().toStdString();
     const QImage shown(m_run.path(QStringLiteral("captures/capture_02.png")));
     ASSERT_FALSE(shown.isNull());
     int white = 0;

@@ -5,6 +5,7 @@
 #include "DrawingObjects.h"
 #include "ItemAttribute.h"
 #include "RtfReader.h"
+#include "StandInFiles.h"
 #include "Surface.h"
 
 #include <QClipboard>
@@ -402,6 +403,31 @@ TEST_F(TextPanel, AnUnreadablePageFileIsKeptAside)
     QFile kept(m_pages.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "not a page");
+}
+
+// A page file the editor cannot read is said so with the reason: something other than a regular
+// file in its place, or a file that is not RTF.
+TEST_F(TextPanel, AnUnreadablePageFileIsToldWithTheReason)
+{
+    addWindow(KindText);
+    view.editProgram().AddItem(0, 0, KindText, QStringLiteral("saved page"));
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    editItem(0, 0, [&key](PLAYITEMINFO& page) { page.strReserved = key; });
+    const QString path = panel().pageFiles().pathFor(key);
+    std::vector<RefusedStandIn> cases = refusedStandIns(RichTextPageFiles::kMaxPageBytes);
+    cases.erase(cases.begin() + 1); // a file beyond the bound has a message of its own
+    cases.push_back(contentStandIn("not RTF", "plain words", "not an RTF file"));
+    for (const RefusedStandIn& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make(path));
+        prompter.answerMessage(MessageAnswer::Ok);
+        EXPECT_TRUE(pageText(0, 0).isEmpty());
+        ASSERT_FALSE(prompter.shown().empty());
+        const QString said = prompter.shown().back().text;
+        EXPECT_TRUE(said.contains(path)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.reason))) << said.toStdString();
+    }
 }
 
 // A page file larger than any page is not read: the operator is told its name and the bound,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -228,9 +229,9 @@ TEST(RichTextPageFiles, OnlyAKeyOfThisRunThatNoSavedProgramNamesIsWrittenInPlace
     }
 }
 
-// Play draws the pages from their files; one whose file is missing shows nothing, is named, and
-// gets no file.
-TEST(TextPagePictures, PagesWithoutTheirFilesAreNamedAndGetNone)
+// Play draws the pages from their files. One whose file cannot be used shows nothing, gets no
+// file, and is named with the reason: its file missing, a FIFO, beyond the bound or not RTF.
+TEST(TextPagePictures, PagesWhoseFilesCannotBeUsedAreNamedWithTheReasonAndGetNone)
 {
     QTemporaryDir folder;
     const RichTextPageFiles files(folder.path());
@@ -238,23 +239,35 @@ TEST(TextPagePictures, PagesWithoutTheirFilesAreNamedAndGetNone)
     const QString lost = QStringLiteral("ffeeddccbbaa99887766554433221100");
     const QString made = RichTextPageFiles::newKey();
     ASSERT_TRUE(files.save(present, "{\\rtf1\\ansi text}"));
-    CProgramData program;
-    program.AddPage(0, RECT{0, 0, 64, 32}, 0);
-    program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
-    for (const QString& key : {present, lost, made}) {
-        program.AddItem(0, 0, KindText, QStringLiteral("page"));
-        PlayItemRef item;
-        program.GetItem(item, 0, 0, program.GetItemCount(0, 0) - 1);
-        item->edit([&](PLAYITEMINFO& page) { page.strReserved = key; });
+    std::vector<RefusedStandIn> cases = refusedOrMissingStandIns(RichTextPageFiles::kMaxPageBytes);
+    cases.push_back(contentStandIn("not RTF", "plain words", "not a text page"));
+    for (const RefusedStandIn& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.pathFor(lost);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make(path));
+        CProgramData program;
+        program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+        program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
+        for (const QString& key : {present, lost, made}) {
+            program.AddItem(0, 0, KindText, QStringLiteral("page"));
+            PlayItemRef item;
+            program.GetItem(item, 0, 0, program.GetItemCount(0, 0) - 1);
+            item->edit([&](PLAYITEMINFO& page) { page.strReserved = key; });
+        }
+        QStringList unusable;
+        EXPECT_EQ(TextPagePictures::renderMissing(program, files, &unusable), 1);
+        ASSERT_EQ(unusable.size(), 1) << "a new page, its editor not closed yet, misses nothing";
+        EXPECT_TRUE(unusable[0].contains(path)) << unusable[0].toStdString();
+        EXPECT_TRUE(unusable[0].contains(QLatin1String(c.reason))) << unusable[0].toStdString();
+        EXPECT_FALSE(QFile::exists(files.pathFor(made)));
+        if (std::strcmp(c.what, "missing") == 0) {
+            EXPECT_FALSE(QFile::exists(path)) << "an empty page took the missing one's place";
+        }
+        PlayItemRef first;
+        program.GetItem(first, 0, 0, 0);
+        DrawingObjects::deleteObject(first->load()->hBitmap);
     }
-    QStringList unusable;
-    EXPECT_EQ(TextPagePictures::renderMissing(program, files, &unusable), 1);
-    EXPECT_EQ(unusable, QStringList{files.pathFor(lost)});
-    EXPECT_FALSE(QFile::exists(files.pathFor(lost)));
-    EXPECT_FALSE(QFile::exists(files.pathFor(made)));
-    PlayItemRef first;
-    program.GetItem(first, 0, 0, 0);
-    DrawingObjects::deleteObject(first->load()->hBitmap);
 }
 
 TEST(RichTextPageRenderer, DrawsThePageWrappedAtTheWindowWidthOverItsBackground)

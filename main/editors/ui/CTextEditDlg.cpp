@@ -232,7 +232,8 @@ void CTextEditDlg::loadPage()
     m_text->setLineWrapColumnOrWidth(std::max(1, windowSize().width()));
     QByteArray rtf;
     QString path;
-    const RichTextPageFiles::Source source = m_files.load(m_key, m_item, rtf, &path);
+    QString why;
+    const RichTextPageFiles::Source source = m_files.load(m_key, m_item, rtf, &path, &why);
     m_source = source;
     if (source == RichTextPageFiles::Source::None && path.isEmpty()) {
         m_missing = m_files.missingFile(m_key, m_item);
@@ -247,10 +248,9 @@ void CTextEditDlg::loadPage()
         }
     }
     if (!path.isEmpty()) {
-        const RtfReadResult result =
-            source == RichTextPageFiles::Source::None
-                ? RtfReadResult{RtfReadResult::Status::Refused, QStringLiteral("unreadable")}
-                : RtfReader::read(rtf, *m_text->document());
+        const RtfReadResult result = source == RichTextPageFiles::Source::None
+                                         ? RtfReadResult{RtfReadResult::Status::Refused, why}
+                                         : RtfReader::read(rtf, *m_text->document());
         if (!result.usable()) {
             // Kept for the operator: a save in place sets the page's own file aside instead of
             // overwriting it (an old position file, or one a saved program names, is never
@@ -263,11 +263,12 @@ void CTextEditDlg::loadPage()
             m_writeOnlyIfEdited = source == RichTextPageFiles::Source::None &&
                                   RegularFile::check(path, RichTextPageFiles::kMaxPageBytes).status ==
                                       RegularFile::Status::TooLarge;
-            const QString text = m_writeOnlyIfEdited
-                                     ? GetLanguageString(QStringLiteral("IS_TEXTPAGE_TOO_LARGE"))
-                                           .arg(path)
-                                           .arg(RichTextPageFiles::kMaxPageBytes / RegularFile::MiB)
-                                     : GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path);
+            const QString text =
+                m_writeOnlyIfEdited
+                    ? GetLanguageString(QStringLiteral("IS_TEXTPAGE_TOO_LARGE"))
+                          .arg(path)
+                          .arg(RichTextPageFiles::kMaxPageBytes / RegularFile::MiB)
+                    : GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path, result.detail);
             Prompter::instance().message(text, QString(), MessageButtons::Ok, MessageIcon::Warning);
         }
     }
