@@ -187,7 +187,8 @@ bool ProgramFileCommands::OnProgremSave()
 void ProgramFileCommands::keepSavedPages()
 {
     if (m_writeOpenEditors)
-        m_writeOpenEditors();
+        for (const QString& failure : m_writeOpenEditors())
+            reportFailure(failure);
     // Before the write: a file that may hold the program names these files from then on.
     RichTextPageFiles::markSaved(PageFileCleanup::keysOf(m_view.program()));
     m_savedPageFiles += PageFileCleanup::referencedNames(m_view.program(), m_app.programFolder());

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -75,8 +76,9 @@ public:
     // Called when File > Open has put the timed-play entries of a file in the document.
     std::function<void()> m_timersOpened;
     // Called before the program is written to a file: the editors still open write what they
-    // show into the files of their pages and tables, so that the file written names them.
-    std::function<void()> m_writeOpenEditors;
+    // show into the files of their pages and tables, so that the file written names them; it
+    // returns why one could not (reported as the save's other failures are).
+    std::function<QStringList()> m_writeOpenEditors;
 
 private:
     // Asks whether to save before the program is discarded; false when the command ends here.

@@ -117,6 +117,7 @@ TEST_F(FileCommands, ASaveWritesTheOpenEditorsFirstAndItsPagesAndTablesAreNeverW
         PlayItemRef item;
         m_view.program().GetItem(item, 0, 0, 0);
         item->edit([&edited](PLAYITEMINFO& entry) { entry.strReserved = edited; });
+        return QStringList();
     };
     for (const QString& key : {page, edited, table, apart})
         ASSERT_TRUE(RichTextPageFiles::mayWriteInPlace(key));
@@ -135,14 +136,24 @@ TEST_F(FileCommands, ASaveWritesTheOpenEditorsFirstAndItsPagesAndTablesAreNeverW
     EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(page)) << "no written program names it";
     EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(apart));
 
-    // auto.pro counts as a saved program too.
+    // auto.pro counts as a saved program too. An editor that cannot write its file is reported
+    // as the save's failures are: in a box, but only in the log in a close by a signal.
     PlayItemRef item;
     m_view.program().GetItem(item, 0, 0, 0);
     item->edit([&apart](PLAYITEMINFO& entry) { entry.strReserved = apart; });
-    files().m_writeOpenEditors = nullptr;
+    const QString failure = QStringLiteral("The table could not be saved to x: disk full");
+    files().m_writeOpenEditors = [&failure] { return QStringList{failure}; };
+    const std::size_t boxes = m_prompter->shown().size();
+    files().setQuiet(true);
     ASSERT_TRUE(files().SaveAutoProgram());
+    EXPECT_EQ(m_prompter->shown().size(), boxes);
     EXPECT_FALSE(RichTextPageFiles::mayWriteInPlace(apart));
     EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(page));
+    files().setQuiet(false);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    ASSERT_TRUE(files().SaveAutoProgram());
+    ASSERT_EQ(m_prompter->shown().size(), boxes + 1);
+    EXPECT_EQ(m_prompter->shown().back().text, failure);
 }
 
 TEST_F(FileCommands, DialogsShowTheFilterOnceAndStartWhereProgramsWereLastOpenedOrSaved)

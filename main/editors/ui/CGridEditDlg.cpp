@@ -108,7 +108,16 @@ bool CGridEditDlg::tableToWrite(const QString& key) const
            !QFileInfo::exists(TableItemFile::pathFor(m_folder, key));
 }
 
-bool CGridEditDlg::saveTable()
+void CGridEditDlg::reportNotSaved(const QString& path, const QString& error, QString* failure)
+{
+    const QString text = GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error);
+    if (failure)
+        *failure = text;
+    else
+        Prompter::instance().message(text, QString(), MessageButtons::Ok, MessageIcon::Error);
+}
+
+bool CGridEditDlg::saveTable(QString* failure)
 {
     if (!m_item)
         return false;
@@ -125,9 +134,7 @@ bool CGridEditDlg::saveTable()
     if (inPlace && !m_unreadable.isEmpty()) {
         if (m_unreadable == path && QFileInfo::exists(path) && keepUnreadableFile(path, &error).isEmpty()) {
             // Never written over: the table stays unsaved until its file can be moved aside.
-            Prompter::instance().message(
-                GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error), QString(),
-                MessageButtons::Ok, MessageIcon::Error);
+            reportNotSaved(path, error, failure);
             return false;
         }
         m_unreadable.clear();
@@ -135,8 +142,7 @@ bool CGridEditDlg::saveTable()
     const TableContent content =
         TableItemGrid::capture(*m_grid, m_crText, m_crBack, m_grid->viewport()->size());
     if (!TableItemFile::save(path, content, &error)) {
-        Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error),
-                                     QString(), MessageButtons::Ok, MessageIcon::Error);
+        reportNotSaved(path, error, failure);
         return false;
     }
     m_written = tableState();

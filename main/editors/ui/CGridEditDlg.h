@@ -79,9 +79,9 @@ public:
     // Escape and the close box end here too.
     void reject() override;
     // Writes the table's file when it has to be written (see above), under the table's key or
-    // a new one the table then takes; false, with the operator told, when it could not be
-    // written.
-    bool saveTable();
+    // a new one the table then takes; false when it could not be written, with why in `error`
+    // when given, else told the operator in a box.
+    bool saveTable(QString* error = nullptr);
 
     // The grid's client area into the item's picture, then its preview.
     void Render();
@@ -112,6 +112,8 @@ private:
     // no edit).
     QByteArray tableState() const;
     bool tableToWrite(const QString& key) const;
+    // A table that could not be written: into `failure` when given, else in a box.
+    static void reportNotSaved(const QString& path, const QString& error, QString* failure);
 
     PanelContext& m_context;
     PlayItemRef m_item;

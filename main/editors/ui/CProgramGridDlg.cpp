@@ -140,11 +140,15 @@ void CProgramGridDlg::dropOrphanEditors()
         }
 }
 
-void CProgramGridDlg::writeOpenEditors()
+QStringList CProgramGridDlg::writeOpenEditors()
 {
-    for (CGridEditDlg* editor : m_editors)
-        if (editor->itemIndex() >= 0)
-            editor->saveTable();
+    QStringList failures;
+    for (CGridEditDlg* editor : m_editors) {
+        QString failure;
+        if (editor->itemIndex() >= 0 && !editor->saveTable(&failure))
+            failures << failure;
+    }
+    return failures;
 }
 
 // ---- handlers ----

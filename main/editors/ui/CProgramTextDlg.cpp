@@ -135,10 +135,12 @@ void CProgramTextDlg::OpenEditor(int position)
     m_openEditor = nullptr;
 }
 
-void CProgramTextDlg::writeOpenEditor()
+QStringList CProgramTextDlg::writeOpenEditor()
 {
-    if (m_openEditor)
-        m_openEditor->writePage();
+    QString failure;
+    if (!m_openEditor || m_openEditor->writePage(&failure))
+        return {};
+    return {failure};
 }
 
 void CProgramTextDlg::OnDelete()

@@ -401,7 +401,7 @@ bool CTextEditDlg::pageToWrite() const
            (m_key.isEmpty() || RichTextPageFiles::mayWriteInPlace(m_key));
 }
 
-bool CTextEditDlg::writePage()
+bool CTextEditDlg::writePage(QString* failure)
 {
     PlayItemRef ref;
     m_context.view.program().GetItem(ref, m_page, m_window, m_item);
@@ -415,9 +415,12 @@ bool CTextEditDlg::writePage()
         keepUnreadableFile(m_unreadable);
     QString error;
     if (!m_files.save(key, RtfWriter::write(*m_text->document()), &error)) {
-        Prompter::instance().message(
-            GetLanguageString(QStringLiteral("IS_TEXTPAGE_NOT_SAVED")).arg(m_files.pathFor(key), error),
-            QString(), MessageButtons::Ok, MessageIcon::Error);
+        const QString text =
+            GetLanguageString(QStringLiteral("IS_TEXTPAGE_NOT_SAVED")).arg(m_files.pathFor(key), error);
+        if (failure)
+            *failure = text;
+        else
+            Prompter::instance().message(text, QString(), MessageButtons::Ok, MessageIcon::Error);
         return false;
     }
     m_text->document()->setModified(false);

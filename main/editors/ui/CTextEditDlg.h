@@ -65,9 +65,9 @@ public:
     COLORREF textColor() const { return m_textColor; }
     // The close command: renders, writes the page file and closes.
     void OnClose();
-    // Writes the page file when it has to be written (see above); false, with the operator
-    // told, when it could not be.
-    bool writePage();
+    // Writes the page file when it has to be written (see above); false when it could not be,
+    // with why in `error` when given, else told the operator in a box.
+    bool writePage(QString* error = nullptr);
     // The colour swatches' effects once a colour is chosen.
     void setTextColor(COLORREF colour);
     void setBackground(COLORREF colour);

@@ -88,12 +88,14 @@ PropertyPanel* PropertyPanelStack::windowPanel(int kind) const
     return found == m_windowPanels.end() ? nullptr : found->second;
 }
 
-void PropertyPanelStack::writeOpenEditors()
+QStringList PropertyPanelStack::writeOpenEditors()
 {
+    QStringList failures;
     if (auto* text = static_cast<CProgramTextDlg*>(windowPanel(KindText)))
-        text->writeOpenEditor();
+        failures << text->writeOpenEditor();
     if (auto* tables = static_cast<CProgramGridDlg*>(windowPanel(KindGrid)))
-        tables->writeOpenEditors();
+        failures << tables->writeOpenEditors();
+    return failures;
 }
 
 void PropertyPanelStack::showPanel(int kind)

@@ -118,8 +118,7 @@ void CMainFrame::createPropertyPanels(ProgramTreeWidget& form)
     form.setPanelArea(m_panels);
     m_view.setPanels(m_panels);
     m_controller->files().m_writeOpenEditors = [panels = QPointer<PropertyPanelStack>(m_panels)] {
-        if (panels)
-            panels->writeOpenEditors();
+        return panels ? panels->writeOpenEditors() : QStringList();
     };
 }
 
