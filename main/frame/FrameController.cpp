@@ -497,7 +497,7 @@ void FrameController::OnPageFilesMissing(const QStringList& files)
 {
     if (files.isEmpty())
         return;
-    qCWarning(lcFrame) << "text pages without their files, shown empty:" << files;
+    qCWarning(lcFrame) << "text pages shown empty:" << files;
     m_window.showNotice(
         GetLanguageString(QStringLiteral("IS_TEXTPAGE_MISSING_PLAY")).arg(files.join(QLatin1Char('\n'))),
         GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));

@@ -94,7 +94,7 @@ public:
     // when the desktop has a tray; else nothing changes.
     void AddTrayIcon();
     // Play found text pages whose files are missing or unreadable (those pages show nothing):
-    // the operator is told their names.
+    // the operator is told which files, and why (one line each in `files`).
     void OnPageFilesMissing(const QStringList& files);
 
     // True when the window may close now (WM_CLOSE).

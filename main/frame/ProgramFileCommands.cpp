@@ -13,6 +13,7 @@
 #include "ProgramFileWriter.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
+#include "RichTextPageFiles.h"
 #include "TaviscoApp.h"
 #include "TaviscoDoc.h"
 
@@ -172,6 +173,7 @@ bool ProgramFileCommands::OnProgremSave()
         return false;
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".pro"); // the dialog's default extension
+    keepSavedPages();
     QString error;
     if (!ProgramFile::Save(*path, currentData(), TimerSection::Saved, m_nMarkIndex, &error,
                            m_programPermissions)) {
@@ -179,7 +181,6 @@ bool ProgramFileCommands::OnProgremSave()
         return false;
     }
     rememberProgram(*path);
-    keepSavedPages();
     m_frame.setProgramSaved(true);
     markProgramUnchanged();
     return true;
@@ -187,6 +188,11 @@ bool ProgramFileCommands::OnProgremSave()
 
 void ProgramFileCommands::keepSavedPages()
 {
+    if (m_writeOpenEditors)
+        for (const QString& failure : m_writeOpenEditors())
+            reportFailure(failure);
+    // Before the write: a file that may hold the program names these files from then on.
+    RichTextPageFiles::markSaved(PageFileCleanup::keysOf(m_view.program()));
     m_savedPageFiles += PageFileCleanup::referencedNames(m_view.program(), m_app.programFolder());
 }
 
@@ -237,6 +243,7 @@ bool ProgramFileCommands::SaveAutoProgram()
         return false;
     }
     int unchanged = m_nMarkIndex; // the automatic section leaves the saved form alone
+    keepSavedPages();
     QString error;
     if (!ProgramFile::Save(path, currentData(), TimerSection::Automatic, unchanged, &error,
                            m_programPermissions)) {
@@ -244,7 +251,6 @@ bool ProgramFileCommands::SaveAutoProgram()
         reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
         return false;
     }
-    keepSavedPages();
     return true;
 }
 

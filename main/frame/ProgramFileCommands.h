@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -64,8 +65,8 @@ public:
     bool LoadProgramFile(const QString& path);
     // The file the open program was last opened from or saved to; empty for a new program.
     const QString& programPath() const { return m_programPath; }
-    // The names of the program folder's page files that the programs written in this run
-    // (saved by the operator, or auto.pro) refer to.
+    // The names of the program folder's page and table files that the programs written in this
+    // run (saved by the operator, or auto.pro) refer to.
     const QSet<QString>& savedPageFiles() const { return m_savedPageFiles; }
     // Writes area.cfg from the screen rectangle and the pages; a failure is reported (once
     // until a save succeeds again) and the old file stays.
@@ -75,6 +76,10 @@ public:
     int m_nMarkIndex = 0;
     // Called when File > Open has put the timed-play entries of a file in the document.
     std::function<void()> m_timersOpened;
+    // Called before the program is written to a file: the editors still open write what they
+    // show into the files of their pages and tables, so that the file written names them; it
+    // returns why one could not (reported as the save's other failures are).
+    std::function<QStringList()> m_writeOpenEditors;
 
 private:
     // Asks whether to save before the program is discarded; false when the command ends here.
@@ -100,7 +105,8 @@ private:
     QString programFolder() const;
     // The program now open came from, or went to, `path`.
     void rememberProgram(const QString& path);
-    // The open program was written to a file: the page files it names are kept from now on.
+    // The open program is about to be written to a file: the open editors write theirs first,
+    // and the page and table files it names are kept, and never written in place, from now on.
     void keepSavedPages();
     // Moves an auto.pro that could not be read aside and tells the operator where it went.
     void keepUnreadableAutoProgram(const QString& path, const QString& readError);

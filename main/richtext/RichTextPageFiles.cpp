@@ -19,11 +19,12 @@ constexpr int kKeyLength = 32;
 const QString kPageFilePrefix = QStringLiteral("_page-");
 const QString kPageFileSuffix = QStringLiteral(".rtf");
 
-// The keys newKey made in this process.
+// The keys newKey made in this process, and the keys program files written since name.
 struct KeysOfThisRun
 {
     QMutex mutex;
     QSet<QString> keys;
+    QSet<QString> saved;
 };
 
 KeysOfThisRun& keysOfThisRun()
@@ -33,11 +34,14 @@ KeysOfThisRun& keysOfThisRun()
 }
 
 // Only a regular file within the bound: a FIFO in a page's place never blocks the reader.
-bool readFile(const QString& path, QByteArray& out)
+bool readFile(const QString& path, QByteArray& out, QString* error)
 {
     RegularFile::Result read = RegularFile::read(path, RichTextPageFiles::kMaxPageBytes);
-    if (!read.ok())
+    if (!read.ok()) {
+        if (error)
+            *error = read.error;
         return false;
+    }
     out = std::move(read.bytes);
     return true;
 }
@@ -60,6 +64,25 @@ bool RichTextPageFiles::madeThisRun(const QString& key)
     KeysOfThisRun& made = keysOfThisRun();
     const QMutexLocker lock(&made.mutex);
     return made.keys.contains(key);
+}
+
+bool RichTextPageFiles::mayWriteInPlace(const QString& key)
+{
+    KeysOfThisRun& made = keysOfThisRun();
+    const QMutexLocker lock(&made.mutex);
+    return made.keys.contains(key) && !made.saved.contains(key);
+}
+
+QString RichTextPageFiles::keyForEdit(const QString& key)
+{
+    return mayWriteInPlace(key) ? key : newKey();
+}
+
+void RichTextPageFiles::markSaved(const QSet<QString>& keys)
+{
+    KeysOfThisRun& made = keysOfThisRun();
+    const QMutexLocker lock(&made.mutex);
+    made.saved += keys;
 }
 
 bool RichTextPageFiles::isKey(const QString& key)
@@ -102,19 +125,19 @@ QString RichTextPageFiles::legacyPathFor(int position) const
 }
 
 RichTextPageFiles::Source RichTextPageFiles::load(const QString& key, int position, QByteArray& rtf,
-                                                  QString* path) const
+                                                  QString* path, QString* error) const
 {
     const QString keyed = pathFor(key);
     if (!keyed.isEmpty() && QFile::exists(keyed)) {
         if (path)
             *path = keyed;
-        return readFile(keyed, rtf) ? Source::Keyed : Source::None;
+        return readFile(keyed, rtf, error) ? Source::Keyed : Source::None;
     }
     const QString legacy = legacyPathFor(position);
     if (position >= 0 && QFile::exists(legacy)) {
         if (path)
             *path = legacy;
-        return readFile(legacy, rtf) ? Source::Legacy : Source::None;
+        return readFile(legacy, rtf, error) ? Source::Legacy : Source::None;
     }
     return Source::None;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 // The RTF files that hold the pages of the rich-text windows, in one folder (the program
@@ -10,8 +11,12 @@
 // position alone ("_<position>.rtf"); such a file is still read for a page without a key
 // file, and never removed here, since any window's page at that position may be its owner.
 // The keys made in this run are remembered: only such a page can be new (no file yet), and
-// only such a page's file can be one that no program kept anywhere names.
-// Any thread; two writers of one page must not overlap.
+// only such a page's file can be one that no program kept anywhere names. So are the keys of
+// every program file written since (saved by the operator, or auto.pro): a file such a program
+// names is never written in place again, so that no edit reaches a saved program behind the
+// operator's back; the edit goes to a file of a new key instead (copy on write). The tables of
+// table windows take their keys from here too. Any thread; two writers of one page must not
+// overlap.
 class RichTextPageFiles
 {
 public:
@@ -35,6 +40,14 @@ public:
     static QString newKey();
     // Whether newKey made `key` in this run of the program.
     static bool madeThisRun(const QString& key);
+    // Whether the file of `key` may be written in place: made in this run and named by no
+    // program file written since. Any other key may be named by a saved program.
+    static bool mayWriteInPlace(const QString& key);
+    // The key an edit of the page or table with `key` is written under: `key` itself when it
+    // may be written in place, else a new one.
+    static QString keyForEdit(const QString& key);
+    // `keys` are named by a program file about to be written: never written in place again.
+    static void markSaved(const QSet<QString>& keys);
     // Whether `key` has the form newKey gives. Keys come from program files: anything else
     // (a path, "..") names no file.
     static bool isKey(const QString& key);
@@ -49,8 +62,10 @@ public:
     QString pathFor(const QString& key) const;
     QString legacyPathFor(int position) const;
 
-    // The page's text: its key file when it exists, else the old file of its position.
-    Source load(const QString& key, int position, QByteArray& rtf, QString* path = nullptr) const;
+    // The page's text: its key file when it exists, else the old file of its position. When a
+    // file is there but not read, `error` says why (naming it).
+    Source load(const QString& key, int position, QByteArray& rtf, QString* path = nullptr,
+                QString* error = nullptr) const;
     // The file a page's text should be read from when neither its key file nor the old file of
     // its position is there; empty when one of them is, or when the page is new (its key made
     // in this run, its editor not closed yet).

@@ -29,14 +29,23 @@ int renderMissing(CProgramData& program, int page, int window, const RichTextPag
             continue;
         QByteArray rtf;
         QString path;
+        QString why;
         QTextDocument document;
         const QString key = RichTextPageFiles::isKey(item->strReserved) ? item->strReserved : QString();
-        const RichTextPageFiles::Source source = files.load(key, i, rtf, &path);
-        if (source == RichTextPageFiles::Source::None && path.isEmpty())
-            path = files.missingFile(key, i);
-        if (source == RichTextPageFiles::Source::None || !RtfReader::read(rtf, document).usable()) {
+        const RichTextPageFiles::Source source = files.load(key, i, rtf, &path, &why);
+        if (source == RichTextPageFiles::Source::None) {
+            if (path.isEmpty()) {
+                path = files.missingFile(key, i);
+                why = QStringLiteral("%1 does not exist").arg(path);
+            }
             if (unusable && !path.isEmpty())
-                unusable->append(path);
+                unusable->append(why);
+            continue;
+        }
+        const RtfReadResult read = RtfReader::read(rtf, document);
+        if (!read.usable()) {
+            if (unusable)
+                unusable->append(QStringLiteral("%1 is not a text page: %2").arg(path, read.detail));
             continue;
         }
         const HBITMAP bitmap =

@@ -17,8 +17,9 @@ class SharedPlayItem;
 namespace TextPagePictures {
 
 // Returns the number of pictures made. A page whose file is missing or unreadable stays
-// without one (it shows nothing; no file is written for it), and that file is added to
-// `unusable` when given. A new page (its editor not closed yet) has no file to miss.
+// without one (it shows nothing; no file is written for it), and why, naming the file, is
+// added to `unusable` when given: missing, not a regular file, too large, unreadable or not
+// RTF. A new page (its editor not closed yet) has no file to miss.
 int renderMissing(CProgramData& program, const RichTextPageFiles& files, QStringList* unusable = nullptr);
 int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files,
                   QStringList* unusable = nullptr);

@@ -15,6 +15,8 @@
 namespace {
 
 const QString kFormatName = QStringLiteral("corvane-table");
+const QString kFilePrefix = QStringLiteral("_table-");
+const QString kFileSuffix = QStringLiteral(".json");
 constexpr int kVersion = 1;
 
 // The font fields as they are named in the file, and where they live in the record.
@@ -257,7 +259,15 @@ QString pathFor(const QString& folder, const QString& key)
 {
     if (!RichTextPageFiles::isKey(key))
         return QString();
-    return folder + QStringLiteral("/_table-") + key + QStringLiteral(".json");
+    return folder + QLatin1Char('/') + kFilePrefix + key + kFileSuffix;
+}
+
+QString keyOfFileName(const QString& name)
+{
+    if (!name.startsWith(kFilePrefix) || !name.endsWith(kFileSuffix))
+        return QString();
+    const QString key = name.mid(kFilePrefix.size(), name.size() - kFilePrefix.size() - kFileSuffix.size());
+    return RichTextPageFiles::isKey(key) ? key : QString();
 }
 
 ReadResult load(const QString& path, TableContent& content)

@@ -91,6 +91,8 @@ ReadResult decode(const QByteArray& bytes, TableContent& content);
 // The file of the table with `key` in `folder`; empty for a malformed key (keys come from
 // program files: anything else names no file).
 QString pathFor(const QString& folder, const QString& key);
+// The key of a table file's name ("_table-<key>.json"); empty for any other name.
+QString keyOfFileName(const QString& name);
 // Reads the file at `path`: Missing when there is none, Refused when it is not a regular
 // file, cannot be read or fails a check.
 ReadResult load(const QString& path, TableContent& content);

@@ -1,7 +1,8 @@
 // The main program on the tests' private X server (no window manager, no system tray), driven
-// through its menus and boxes with the keyboard, as an operator drives it: the close keeps the
-// text pages saved programs name, a frame no tray can hide keeps its program at the close, and
-// the language restart comes back with the program being worked on.
+// through its menus, boxes, tree and panels with the keyboard and the mouse, as an operator
+// drives it: the close keeps the text pages saved programs name, a copy made with Save As and
+// edited leaves every saved program as it was, a frame no tray can hide keeps its program at the
+// close, and the language restart comes back with the program being worked on.
 #include "ChildRun.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
@@ -13,8 +14,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <QMap>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include <poll.h>
@@ -42,6 +45,49 @@ ProgramFileData textProgram(int width, const QString& key)
     data.program.GetItem(page, 0, 0, 0);
     page->edit([&key](PLAYITEMINFO& item) { item.strReserved = key; });
     return data;
+}
+
+// A window of `kind` appended to page 0 of `data`, with one item for each of `keys`.
+void addWindowWithKeys(ProgramFileData& data, int kind, const QStringList& keys)
+{
+    const int window = data.program.GetWindowCount(0);
+    data.program.AddWindow(0, kind, RECT{0, 0, 120, 100});
+    for (int i = 0; i < keys.size(); ++i) {
+        data.program.AddItem(0, window, KindText, QStringLiteral("entry %1").arg(i));
+        PlayItemRef item;
+        data.program.GetItem(item, 0, window, i);
+        item->edit([&](PLAYITEMINFO& entry) { entry.strReserved = keys[i]; });
+    }
+}
+
+// The keys of the items of window `window` of page 0 of a program file.
+QStringList keysIn(const QString& path, TimerSection section, int window)
+{
+    int form = 0;
+    const ProgramFile::Load load = ProgramFile::Open(path, section, form);
+    QStringList keys;
+    for (int i = 0;
+         load.status == ProgramFile::Status::Loaded && i < load.data.program.GetItemCount(0, window); ++i) {
+        PlayItemRef item;
+        load.data.program.GetItem(item, 0, window, i);
+        keys << item->load()->strReserved;
+    }
+    return keys;
+}
+
+// A table file as its format stands (TableItemFile.h): the editor's empty grid of 14 rows and 7
+// columns with `text` in its first data cell.
+QByteArray tableFileWith(const QByteArray& text)
+{
+    return "{\"format\": \"corvane-table\", \"version\": 1, \"rows\": 14, \"columns\": 7,"
+           " \"fixedRows\": 1, \"fixedColumns\": 1,"
+           " \"rowHeights\": [25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25, 25],"
+           " \"columnWidths\": [30, 75, 75, 75, 75, 75, 75],"
+           " \"cellTextColour\": 16777215, \"cellBackColour\": 0,"
+           " \"textColour\": 16777215, \"backColour\": 0,"
+           " \"pictureWidth\": 508, \"pictureHeight\": 318,"
+           " \"cells\": [{\"row\": 1, \"column\": 1, \"text\": \"" +
+           text + "\", \"format\": 2084, \"textColour\": 4278190080, \"backColour\": 4278190080}]}";
 }
 
 // The width of page 0 of a program file (-1 when it cannot be read or has no page).
@@ -231,6 +277,87 @@ protected:
         }
         return reply;
     }
+    QRect geometry(Window window) const
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes(m_x.get(), window, &a) ? QRect(a.x, a.y, a.width, a.height) : QRect();
+    }
+    void click(const QPoint& at, int times = 1)
+    {
+        XTestFakeMotionEvent(m_x.get(), -1, at.x(), at.y(), CurrentTime);
+        for (int i = 0; i < times; ++i) {
+            XTestFakeButtonEvent(m_x.get(), 1, True, CurrentTime);
+            XTestFakeButtonEvent(m_x.get(), 1, False, CurrentTime);
+        }
+        XSync(m_x.get(), False);
+    }
+    // Gives the program tree the keyboard, as a click into its empty part below the items does;
+    // the tree is the tallest white area of the frame's left side.
+    ::testing::AssertionResult focusTree()
+    {
+        const QRect frameRect = geometry(frame());
+        const QRect left(frameRect.topLeft(), QSize(frameRect.width() / 3, frameRect.height()));
+        const int x = left.width() / 2;
+        QPair<int, int> tree;
+        if (!m_run.waitFor([&] {
+                tree = longestRun(m_server.grab(left), x,
+                                  [](QRgb pixel) { return pixel == qRgb(255, 255, 255); });
+                return tree.second - tree.first > 100;
+            }))
+            return ::testing::AssertionFailure() << "no program tree";
+        click(left.topLeft() + QPoint(x, tree.second - 2));
+        return ::testing::AssertionSuccess();
+    }
+    // Double-clicks entry `entry` of the list of the window panel shown now, as an operator opens
+    // a page or table there. The lists of the text and table panels stand in one place: the
+    // tallest white area of the panel's side of the frame while no entry is selected there.
+    ::testing::AssertionResult openListEntry(int entry)
+    {
+        const QRect panel = geometry(frame()).adjusted(geometry(frame()).width() / 2, 0, 0, 0);
+        const int x = panel.width() / 2;
+        const auto white = [](QRgb pixel) { return pixel == qRgb(255, 255, 255); };
+        if (m_list.second - m_list.first < 60 && !m_run.waitFor([&] {
+                m_list = longestRun(m_server.grab(panel), x, white);
+                return m_list.second - m_list.first > 60;
+            }))
+            return ::testing::AssertionFailure() << "no list in the panel";
+        // A click below its entries gives the list the keyboard.
+        click(panel.topLeft() + QPoint(x, m_list.second - 2));
+        for (int i = 0; i <= entry; ++i)
+            press(XK_Down);
+        // The selected entry is the band of the highlight colour in the list, `entry` bands down.
+        QPair<int, int> row;
+        if (!m_run.waitFor([&] {
+                const QImage shot = m_server.grab(panel).copy(0, m_list.first, panel.width(),
+                                                              m_list.second - m_list.first + 1);
+                row = longestRun(shot, x, [&white](QRgb pixel) { return !white(pixel); });
+                const int height = row.second - row.first + 1;
+                return height > 4 && std::abs(row.first - height * entry) <= 3;
+            }))
+            return ::testing::AssertionFailure() << "entry " << entry << " was not selected";
+        const Window before = topWindow();
+        click(panel.topLeft() + QPoint(x, m_list.first + (row.first + row.second) / 2), 2);
+        return focusNewWindow(before);
+    }
+    // The longest run of pixels down column `x` of `image` that `match` accepts: its first and
+    // last row.
+    static QPair<int, int> longestRun(const QImage& image, int x, const std::function<bool(QRgb)>& match)
+    {
+        QPair<int, int> best(0, -1);
+        int start = -1;
+        for (int y = 0; y <= image.height(); ++y) {
+            const bool in = y < image.height() && match(image.pixel(x, y));
+            if (in && start < 0)
+                start = y;
+            if (!in && start >= 0) {
+                if (y - 1 - start > best.second - best.first)
+                    best = {start, y - 1};
+                start = -1;
+            }
+        }
+        return best;
+    }
+
     // Resizes page 0 as an outside sender may: an edit of the program that no file holds.
     ::testing::AssertionResult resizeFirstPage(int width, int height)
     {
@@ -240,6 +367,9 @@ protected:
                                                  << m_run.output().toStdString();
         return ::testing::AssertionSuccess();
     }
+
+    // The rows of the panels' lists of pages and tables, relative to the frame, once found.
+    QPair<int, int> m_list{0, -1};
 };
 
 // A saved program's text page outlives File > New and Exit: the file stays as it was and the
@@ -275,7 +405,7 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
     m_run.setup().playing(3);
     startProgram({program});
     ASSERT_TRUE(m_run.finish());
-    EXPECT_FALSE(m_run.output().contains("text pages without their files")) << m_run.output().toStdString();
+    EXPECT_FALSE(m_run.output().contains("text pages shown empty")) << m_run.output().toStdString();
     const QImage shown(m_run.path(QStringLiteral("captures/capture_02.png")));
     ASSERT_FALSE(shown.isNull());
     int white = 0;
@@ -283,6 +413,115 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
         for (int x = 0; x < 120; ++x)
             white += shown.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
     EXPECT_GT(white, 200) << "the page shows no text";
+}
+
+// A copy made with Save As owns its text pages and tables. In the copy a page is edited in its
+// editor and a table in its editor (left open), and the close is answered No: neither the
+// original nor the copy changes, nor any page or table file they name; the edits go to files of
+// their own, which auto.pro keeps.
+TEST_F(XvfbLifecycle, ASaveAsCopyEditedAndNotSavedLeavesItselfAndItsOriginalAsTheyWere)
+{
+    const QString first = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString second = QStringLiteral("fedcba9876543210fedcba9876543210");
+    const QString table = QStringLiteral("00112233445566778899aabbccddeeff");
+    ProgramFileData data = textProgram(150, first);
+    data.program.AddItem(0, 0, KindText, QStringLiteral("second"));
+    PlayItemRef page;
+    data.program.GetItem(page, 0, 0, 1);
+    page->edit([&second](PLAYITEMINFO& item) { item.strReserved = second; });
+    addWindowWithKeys(data, KindGrid, {table});
+    const QString original = m_run.path(QStringLiteral("rt3.pro"));
+    const QString copy = m_run.path(QStringLiteral("rt4.pro"));
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(original, data, TimerSection::Saved, form));
+    const auto pageFile = [this](const QString& key) {
+        return folder() + QStringLiteral("_page-") + key + QStringLiteral(".rtf");
+    };
+    const auto tableFile = [this](const QString& key) {
+        return folder() + QStringLiteral("_table-") + key + QStringLiteral(".json");
+    };
+    const QMap<QString, QByteArray> files{
+        {pageFile(first), "{\\rtf1\\ansi first page}"},
+        {pageFile(second), "{\\rtf1\\ansi second page}"},
+        {tableFile(table), tableFileWith("saved cell")},
+    };
+    for (auto file = files.begin(); file != files.end(); ++file) {
+        QFile out(file.key());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.value());
+    }
+    const auto filesAsTheyWere = [&]() -> ::testing::AssertionResult {
+        for (auto file = files.begin(); file != files.end(); ++file)
+            if (readBytes(file.key()) != file.value())
+                return ::testing::AssertionFailure() << file.key().toStdString() << " was changed";
+        return ::testing::AssertionSuccess();
+    };
+
+    startProgram({original});
+    ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();
+    // File > Save program, as rt4.pro beside it.
+    Window before = topWindow();
+    ASSERT_TRUE(choose(XK_f, XK_s));
+    ASSERT_TRUE(focusNewWindow(before));
+    type(QStringLiteral("rt4.pro"));
+    press(XK_Return);
+    ASSERT_TRUE(m_run.waitFor([&] { return QFile::exists(copy); })) << "not saved as rt4.pro";
+    const QByteArray originalBytes = readBytes(original);
+    const QByteArray copyBytes = readBytes(copy);
+    ASSERT_EQ(keysIn(copy, TimerSection::Saved, 0), (QStringList{first, second}));
+    ASSERT_EQ(keysIn(copy, TimerSection::Saved, 1), QStringList{table});
+
+    // The second page of the text window, edited in its editor and closed with Escape.
+    ASSERT_TRUE(focusTree());
+    press(XK_Right); // the page opens
+    press(XK_Down);  // its text window
+    ASSERT_TRUE(openListEntry(1));
+    const Window editor = topWindow();
+    const QRect editorRect = geometry(editor);
+    const QPair<int, int> text = longestRun(m_server.grab(editorRect), editorRect.width() / 2,
+                                            [](QRgb pixel) { return pixel == qRgb(0, 0, 0); });
+    ASSERT_GT(text.second - text.first, 60) << "no text in the editor";
+    click(editorRect.topLeft() + QPoint(editorRect.width() / 2, text.second - 4)); // after the text
+    type(QStringLiteral(" edited"));
+    press(XK_Escape);
+    ASSERT_TRUE(m_run.waitFor([&] { return topWindow() != editor; })) << "the editor stays open";
+    ASSERT_TRUE(filesAsTheyWere()) << "the edit reached a saved program's page";
+
+    // The table, edited in its editor, which stays open.
+    ASSERT_TRUE(focusTree());
+    press(XK_Down); // the table window
+    ASSERT_TRUE(openListEntry(0));
+    const QRect tableEditor = geometry(topWindow());
+    // The first data cell: the grid stands at 10, 40, its heading column is 30 wide and its
+    // heading row 25 high.
+    click(tableEditor.topLeft() + QPoint(10 + 30 + 37, 40 + 25 + 12));
+    press(XK_F2); // its text, edited in place
+    type(QStringLiteral("edited"));
+    press(XK_Return);
+
+    // File > Exit, and No to saving the changed program. (Choosing raises the frame over the
+    // table's editor: the box comes over the frame.)
+    ASSERT_TRUE(choose(XK_f, XK_x));
+    ASSERT_TRUE(focusNewWindow(frame())) << "the edits did not count as changes";
+    press(XK_n);
+    ASSERT_TRUE(m_run.finish());
+    ASSERT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
+
+    EXPECT_EQ(readBytes(original), originalBytes);
+    EXPECT_EQ(readBytes(copy), copyBytes);
+    EXPECT_TRUE(filesAsTheyWere());
+    // The edits are the open program's, kept in auto.pro with files of their own.
+    const QStringList pages = keysIn(autoProgram(), TimerSection::Automatic, 0);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0], first);
+    EXPECT_NE(pages[1], second);
+    EXPECT_TRUE(readBytes(pageFile(pages[1])).contains("second page edited"))
+        << readBytes(pageFile(pages[1])).toStdString();
+    const QStringList tables = keysIn(autoProgram(), TimerSection::Automatic, 1);
+    ASSERT_EQ(tables.size(), 1);
+    EXPECT_NE(tables[0], table);
+    EXPECT_TRUE(readBytes(tableFile(tables[0])).contains("\"edited\""))
+        << readBytes(tableFile(tables[0])).toStdString();
 }
 
 // "Minimise at start" on a desktop without a tray: the frame stays shown and editable, daily

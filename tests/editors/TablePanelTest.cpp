@@ -278,6 +278,73 @@ TEST_F(TablePanel, TablesComeBackWithTheirProgram)
     EXPECT_EQ(firstCell(1), QStringLiteral("Coffee"));
 }
 
+// A table whose file a saved program may name (here one from an earlier run) is never written:
+// an edit marks the program changed and goes, at the close, to a file of a new key that the
+// table takes; a close without an edit writes nothing. The new file is the table's own until a
+// program naming it is saved: edits, written at a close or before a save, go on in place. An
+// editor whose program was left writes nothing.
+TEST_F(TablePanel, AnEditNeverWritesATableFileASavedProgramMayName)
+{
+    addTableWindow();
+    CGridEditDlg& made = addTable();
+    writeCell(made, QStringLiteral("saved"));
+    made.OnClose();
+    // The table as a program of an earlier run has it.
+    const QString saved = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString savedFile = TableItemFile::pathFor(tableFolder.path(), saved);
+    ASSERT_TRUE(QFile::rename(fileOf(0, 0), savedFile));
+    editItem(0, 0, [&saved](PLAYITEMINFO& table) { table.strReserved = saved; });
+    saveAndReopen();
+    const auto bytes = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    const auto cellOf = [&bytes](const QString& path) {
+        TableContent content;
+        TableItemFile::decode(bytes(path), content);
+        for (const TableContent::Cell& cell : content.cells)
+            if (cell.row == 1 && cell.column == 1)
+                return cell.text;
+        return QString();
+    };
+    const auto changes = [this] { return std::count(calls.begin(), calls.end(), "programChanged"); };
+    const QByteArray before = bytes(savedFile);
+
+    calls.clear();
+    panel().OnDoubleClick(0);
+    CGridEditDlg* editor = panel().editorOf(0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(firstCell(0), QStringLiteral("saved"));
+    editor->OnClose();
+    EXPECT_EQ(keyOf(0, 0), saved);
+    EXPECT_EQ(changes(), 0) << "looking at a table changes nothing";
+
+    writeCell(*editor, QStringLiteral("edited"));
+    EXPECT_GE(changes(), 1) << "an edit of a table counts as a change of the program";
+    editor->OnClose();
+    const QString copy = keyOf(0, 0);
+    EXPECT_TRUE(RichTextPageFiles::isKey(copy));
+    EXPECT_NE(copy, saved);
+    EXPECT_EQ(bytes(savedFile), before) << "the edit reached the saved program's table";
+    EXPECT_EQ(cellOf(fileOf(0, 0)), QStringLiteral("edited"));
+
+    // Written before a save with the editor still open: in place, the file being its own.
+    editor->show();
+    writeCell(*editor, QStringLiteral("again"));
+    panel().writeOpenEditors();
+    EXPECT_EQ(keyOf(0, 0), copy);
+    EXPECT_EQ(cellOf(fileOf(0, 0)), QStringLiteral("again"));
+
+    // The program is left with the editor open: what it still held goes nowhere.
+    writeCell(*editor, QStringLiteral("left"));
+    const QStringList tables = QDir(tableFolder.path()).entryList({QStringLiteral("_table-*.json")});
+    saveAndReopen();
+    EXPECT_TRUE(panel().editors().empty());
+    EXPECT_EQ(cellOf(fileOf(0, 0)), QStringLiteral("again"));
+    EXPECT_EQ(QDir(tableFolder.path()).entryList({QStringLiteral("_table-*.json")}), tables);
+    EXPECT_EQ(bytes(savedFile), before);
+}
+
 TEST_F(TablePanel, AnUnreadableTableFileIsReportedAndSetAsideNeverOverwritten)
 {
     addTableWindow();

@@ -5,6 +5,7 @@
 #include "DrawingObjects.h"
 #include "ItemAttribute.h"
 #include "RtfReader.h"
+#include "StandInFiles.h"
 #include "Surface.h"
 
 #include <QClipboard>
@@ -207,12 +208,78 @@ TEST_F(TextPanel, AMissingPageFileIsToldAndNotReplacedByAnEmptyOne)
     EXPECT_FALSE(QFile::exists(file)) << "an empty page took the missing one's place";
     EXPECT_EQ(item().strReserved, key);
 
+    // Text written there goes to a file of the page's own: the missing one, which a saved
+    // program may name, stays missing.
     prompter.answerMessage(MessageAnswer::Ok);
     script = [](Editor& editor) { editor.textEdit()->insertPlainText(QStringLiteral("written again")); };
     panel().OpenEditor(0);
     script = nullptr;
-    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_NE(item().strReserved, key);
+    EXPECT_TRUE(QFile::exists(panel().pageFiles().pathFor(item().strReserved)));
     EXPECT_EQ(pageText(0, 0), QStringLiteral("written again"));
+}
+
+// A page whose file a saved program may name (here one from an earlier run, which any program
+// saved anywhere may name) is never written: an edit goes to a file of a new key, which the
+// page takes, and the program counts as changed; a page only looked at writes nothing. The new
+// file is the page's own until a program naming it is saved, so further edits go on in place,
+// and deleting the page removes only it. Deleting a saved page leaves its file.
+TEST_F(TextPanel, AnEditNeverWritesAPageFileASavedProgramMayName)
+{
+    addWindow(KindText);
+    const QString saved = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString other = QStringLiteral("fedcba9876543210fedcba9876543210");
+    for (const QString& key : {saved, other}) {
+        view.editProgram().AddItem(0, 0, KindText, QStringLiteral("saved page"));
+        editItem(0, view.program().GetItemCount(0, 0) - 1,
+                 [&key](PLAYITEMINFO& page) { page.strReserved = key; });
+        QFile file(panel().pageFiles().pathFor(key));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi saved text}");
+    }
+    const auto bytes = [this](const QString& key) {
+        QFile file(panel().pageFiles().pathFor(key));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    const auto changes = [this] { return std::count(calls.begin(), calls.end(), "programChanged"); };
+    const QByteArray before = bytes(saved);
+    const auto append = [this](const QString& text) {
+        script = [text](Editor& editor) {
+            editor.textEdit()->moveCursor(QTextCursor::End);
+            editor.textEdit()->insertPlainText(text);
+        };
+        panel().OpenEditor(0);
+        script = nullptr;
+    };
+
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("saved text"));
+    EXPECT_EQ(item().strReserved, saved);
+    EXPECT_EQ(changes(), 0) << "looking at a page changes nothing";
+
+    append(QStringLiteral(" edited"));
+    const QString copy = item().strReserved;
+    EXPECT_TRUE(RichTextPageFiles::isKey(copy));
+    EXPECT_NE(copy, saved);
+    EXPECT_EQ(bytes(saved), before) << "the edit reached the saved program's page";
+    EXPECT_EQ(changes(), 1);
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("saved text edited"));
+
+    append(QStringLiteral("!"));
+    EXPECT_EQ(item().strReserved, copy) << "the page's own file is written in place";
+    EXPECT_EQ(pageText(0, 0), QStringLiteral("saved text edited!"));
+    EXPECT_EQ(bytes(saved), before);
+
+    view.SelectTreeItem(0, -1);
+    selectWindow(0); // the list shows both pages
+    for (int row : {1, 0}) {
+        select(row);
+        panel().control<QPushButton>(CProgramTextDlg::IDC_DELETE)->click();
+    }
+    EXPECT_EQ(view.program().GetItemCount(0, 0), 0);
+    EXPECT_FALSE(QFile::exists(panel().pageFiles().pathFor(copy)));
+    EXPECT_EQ(bytes(saved), before);
+    EXPECT_EQ(bytes(other), before) << "a saved page's file went with the page";
 }
 
 TEST_F(TextPanel, MovesKeepListAndModelInOneOrder)
@@ -336,6 +403,31 @@ TEST_F(TextPanel, AnUnreadablePageFileIsKeptAside)
     QFile kept(m_pages.filePath(aside[0]));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "not a page");
+}
+
+// A page file the editor cannot read is said so with the reason: something other than a regular
+// file in its place, or a file that is not RTF.
+TEST_F(TextPanel, AnUnreadablePageFileIsToldWithTheReason)
+{
+    addWindow(KindText);
+    view.editProgram().AddItem(0, 0, KindText, QStringLiteral("saved page"));
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    editItem(0, 0, [&key](PLAYITEMINFO& page) { page.strReserved = key; });
+    const QString path = panel().pageFiles().pathFor(key);
+    std::vector<RefusedStandIn> cases = refusedStandIns(RichTextPageFiles::kMaxPageBytes);
+    cases.erase(cases.begin() + 1); // a file beyond the bound has a message of its own
+    cases.push_back(contentStandIn("not RTF", "plain words", "not an RTF file"));
+    for (const RefusedStandIn& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make(path));
+        prompter.answerMessage(MessageAnswer::Ok);
+        EXPECT_TRUE(pageText(0, 0).isEmpty());
+        ASSERT_FALSE(prompter.shown().empty());
+        const QString said = prompter.shown().back().text;
+        EXPECT_TRUE(said.contains(path)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.reason))) << said.toStdString();
+    }
 }
 
 // A page file larger than any page is not read: the operator is told its name and the bound,

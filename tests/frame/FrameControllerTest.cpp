@@ -146,44 +146,62 @@ TEST_F(Frame, ACloseOnASignalAsksNothingAndKeepsTheProgramInAutoPro)
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
 }
 
-// A text window whose pages are named by `keys` (an empty key: a page without one).
-ProgramFileData textProgram(const QStringList& keys)
+// A text window whose pages are named by `keys` (an empty key: a page without one), and a table
+// window beside it whose tables are named by `tableKeys`.
+ProgramFileData textProgram(const QStringList& keys, const QStringList& tableKeys = {})
 {
     ProgramFileData data;
     data.rcScreen = RECT{0, 0, 128, 64};
     data.program.AddPage(0, RECT{0, 0, 128, 64}, 0);
-    data.program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
-    for (int i = 0; i < keys.size(); ++i) {
-        data.program.AddItem(0, 0, 1, QString());
-        PlayItemRef item;
-        data.program.GetItem(item, 0, 0, i);
-        item->edit([&](PLAYITEMINFO& page) { page.strReserved = keys[i]; });
+    const struct
+    {
+        int kind;
+        const QStringList& keys;
+    } windows[] = {{KindText, keys}, {KindGrid, tableKeys}};
+    for (int window = 0; window < 2; ++window) {
+        data.program.AddWindow(0, windows[window].kind, RECT{0, 0, 64, 32});
+        const QStringList& itemKeys = windows[window].keys;
+        for (int i = 0; i < itemKeys.size(); ++i) {
+            data.program.AddItem(0, window, KindText, QString());
+            PlayItemRef item;
+            data.program.GetItem(item, 0, window, i);
+            item->edit([&](PLAYITEMINFO& entry) { entry.strReserved = itemKeys[i]; });
+        }
     }
     return data;
 }
 
-// At the close only the ".rtf" files that surely belong to no program go: a page file any
-// program saved anywhere may name stays, whether the open program still has it or not.
-TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramCanName)
+// At the close only the ".rtf" and table files that surely belong to no program go: a page or
+// table file any program saved anywhere may name stays, whether the open program still has it
+// or not.
+TEST_F(Frame, DestroyRemovesOnlyThePageAndTableFilesNoProgramCanName)
 {
     const QString open = QStringLiteral("0123456789abcdef0123456789abcdef");
     const QString automatic = QStringLiteral("fedcba9876543210fedcba9876543210");
     const QString scheduled = QStringLiteral("00112233445566778899aabbccddeeff");
+    const QString older = QStringLiteral("ffffffffffffffffffffffffffffffff");
     int form = 0;
     ASSERT_TRUE(ProgramFile::Save(folder() + QStringLiteral("auto.pro"), textProgram({automatic}),
                                   TimerSection::Automatic, form));
     const QString timed = m_dir->path() + QStringLiteral("/timed.pro");
     ASSERT_TRUE(ProgramFile::Save(timed, textProgram({scheduled}), TimerSection::Saved, form));
     start();
-    // Pages made in this run: one saved with a program the operator then left, one never saved.
+    // Pages and tables made in this run: saved with a program the operator then left, saved
+    // with auto.pro, named by the open program only, and never saved.
     const QString saved = RichTextPageFiles::newKey();
+    const QString savedTable = RichTextPageFiles::newKey();
+    const QString automaticTable = RichTextPageFiles::newKey();
+    const QString openTable = RichTextPageFiles::newKey();
     const QString dropped = RichTextPageFiles::newKey();
-    m_view.loadProgram(textProgram({saved}).program, 0, 0, false);
+    const QString droppedTable = RichTextPageFiles::newKey();
+    m_view.loadProgram(textProgram({saved}, {savedTable}).program, 0, 0, false);
     m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/made.pro"));
     ASSERT_TRUE(m_frame->files().OnProgremSave());
-    m_view.loadProgram(textProgram({dropped}).program, 0, 0, false);
+    m_view.loadProgram(textProgram({}, {automaticTable}).program, 0, 0, false);
+    ASSERT_TRUE(m_frame->files().SaveAutoProgram());
+    m_view.loadProgram(textProgram({dropped}, {droppedTable}).program, 0, 0, false);
     // The open program: a page with its key file and one (the second) read from its position.
-    m_view.loadProgram(textProgram({open, QString()}).program, 0, 0, false);
+    m_view.loadProgram(textProgram({open, QString()}, {openTable}).program, 0, 0, false);
     auto entry = std::make_unique<LedTimer>();
     entry->strFile = timed;
     m_app->document()->m_ledTimer.push_back(std::move(entry));
@@ -191,22 +209,31 @@ TEST_F(Frame, DestroyRemovesOnlyTheRtfFilesNoProgramCanName)
     const auto pageFile = [](const QString& key) {
         return QStringLiteral("_page-") + key + QStringLiteral(".rtf");
     };
+    const auto tableFile = [](const QString& key) {
+        return QStringLiteral("_table-") + key + QStringLiteral(".json");
+    };
     const struct
     {
         QString name;
         bool kept;
     } cases[] = {
-        {pageFile(open), true},           // the open program's page
-        {QStringLiteral("_1.rtf"), true}, // its page without a key
-        {pageFile(automatic), true},      // auto.pro's page
-        {pageFile(scheduled), true},      // a timed program's page
-        {pageFile(saved), true},          // made in this run and saved
-        {pageFile(QStringLiteral("ffffffffffffffffffffffffffffffff")),
-         true},                               // a program elsewhere may name it
+        {pageFile(open), true},               // the open program's page
+        {QStringLiteral("_1.rtf"), true},     // its page without a key
+        {pageFile(automatic), true},          // auto.pro's page
+        {pageFile(scheduled), true},          // a timed program's page
+        {pageFile(saved), true},              // made in this run and saved
+        {pageFile(older), true},              // a program elsewhere may name it
         {QStringLiteral("_7.rtf"), true},     // so may an older program
         {pageFile(dropped), false},           // made in this run, never saved
         {QStringLiteral("Notes.RTF"), false}, // no page has such a name
         {QStringLiteral("keep.txt"), true},
+        {tableFile(savedTable), true},     // made in this run and saved
+        {tableFile(automaticTable), true}, // made in this run, in auto.pro
+        {tableFile(openTable), true},      // the open program's table
+        {tableFile(older), true},          // a program elsewhere may name it
+        {tableFile(droppedTable), false},  // made in this run, never saved
+        {QStringLiteral("_table-x.json"), true},
+        {QStringLiteral("other.json"), true},
     };
     for (const auto& c : cases)
         writeFile(folder() + c.name, "{\\rtf1}");

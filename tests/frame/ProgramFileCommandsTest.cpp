@@ -2,6 +2,7 @@
 #include "FrameTestSupport.h"
 #include "ProgramFile.h"
 #include "ReadOnlyFolder.h"
+#include "RichTextPageFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,77 @@ TEST_F(FileCommands, SaveThenOpenBringsTheProgramAndScheduleBack)
     ASSERT_EQ(m_app->document()->m_ledTimer.size(), 1u);
     EXPECT_EQ(m_app->document()->m_ledTimer[0]->strFile, QStringLiteral("/tmp/x.pro"));
     EXPECT_TRUE(m_frame->programSaved());
+}
+
+// Save, Save As and auto.pro first have the editors still open write what they show (here one
+// writes its page under a new key, as an edit of a saved page does), then write the program with
+// the keys that gives; every page and table key a written program names is never written in
+// place again, so the next edit of it goes to a file of its own.
+TEST_F(FileCommands, ASaveWritesTheOpenEditorsFirstAndItsPagesAndTablesAreNeverWrittenInPlaceAgain)
+{
+    const auto keyOf = [](const CProgramData& program, int window) {
+        PlayItemRef item;
+        program.GetItem(item, 0, window, 0);
+        return item ? item->load()->strReserved : QString();
+    };
+    const QString page = RichTextPageFiles::newKey();
+    const QString edited = RichTextPageFiles::newKey();
+    const QString table = RichTextPageFiles::newKey();
+    const QString apart = RichTextPageFiles::newKey();
+    ProgramFileData data;
+    data.program.AddPage(0, RECT{0, 0, 128, 64}, 0);
+    for (const auto& [kind, key] : {std::pair{KindText, page}, std::pair{KindGrid, table}}) {
+        const int window = data.program.GetWindowCount(0);
+        data.program.AddWindow(0, kind, RECT{0, 0, 64, 32});
+        data.program.AddItem(0, window, KindText, QString());
+        PlayItemRef item;
+        data.program.GetItem(item, 0, window, 0);
+        item->edit([key = key](PLAYITEMINFO& entry) { entry.strReserved = key; });
+    }
+    m_view.loadProgram(std::move(data.program), 0, 0, false);
+    int written = 0;
+    files().m_writeOpenEditors = [&] {
+        ++written;
+        PlayItemRef item;
+        m_view.program().GetItem(item, 0, 0, 0);
+        item->edit([&edited](PLAYITEMINFO& entry) { entry.strReserved = edited; });
+        return QStringList();
+    };
+    for (const QString& key : {page, edited, table, apart})
+        ASSERT_TRUE(RichTextPageFiles::mayWriteInPlace(key));
+
+    const QString path = m_dir->path() + QStringLiteral("/copy.pro");
+    m_prompter->answerSaveFile(path);
+    ASSERT_TRUE(files().OnProgremSave());
+    EXPECT_EQ(written, 1);
+    int form = 0;
+    const ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Saved, form);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded);
+    EXPECT_EQ(keyOf(load.data.program, 0), edited) << "the file names what the editor wrote";
+    EXPECT_EQ(keyOf(load.data.program, 1), table);
+    EXPECT_FALSE(RichTextPageFiles::mayWriteInPlace(edited));
+    EXPECT_FALSE(RichTextPageFiles::mayWriteInPlace(table));
+    EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(page)) << "no written program names it";
+    EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(apart));
+
+    // auto.pro counts as a saved program too. An editor that cannot write its file is reported
+    // as the save's failures are: in a box, but only in the log in a close by a signal.
+    PlayItemRef item;
+    m_view.program().GetItem(item, 0, 0, 0);
+    item->edit([&apart](PLAYITEMINFO& entry) { entry.strReserved = apart; });
+    const QString failure = QStringLiteral("The table could not be saved to x: disk full");
+    files().m_writeOpenEditors = [&failure] { return QStringList{failure}; };
+    const std::size_t boxes = m_prompter->shown().size();
+    files().setQuiet(true);
+    ASSERT_TRUE(files().SaveAutoProgram());
+    EXPECT_EQ(m_prompter->shown().size(), boxes);
+    EXPECT_FALSE(RichTextPageFiles::mayWriteInPlace(apart));
+    EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(page));
+    files().setQuiet(false);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    ASSERT_TRUE(files().SaveAutoProgram());
+    ASSERT_EQ(m_prompter->shown().size(), boxes + 1);
+    EXPECT_EQ(m_prompter->shown().back().text, failure);
 }
 
 TEST_F(FileCommands, DialogsShowTheFilterOnceAndStartWhereProgramsWereLastOpenedOrSaved)

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -197,9 +198,40 @@ TEST(RichTextPageFiles, AMissingPageFileIsToldFromANewPage)
     EXPECT_EQ(files.missingFile(older, 1), QString());
 }
 
-// Play draws the pages from their files; one whose file is missing shows nothing, is named, and
-// gets no file.
-TEST(TextPagePictures, PagesWithoutTheirFilesAreNamedAndGetNone)
+// A page's file is written in place only while no saved program can name it: its key made in
+// this run and in no program file written since. Any other key's page is written under a new
+// key (copy on write).
+TEST(RichTextPageFiles, OnlyAKeyOfThisRunThatNoSavedProgramNamesIsWrittenInPlace)
+{
+    const QString older = QStringLiteral("0123456789abcdef0123456789abcdef");
+    const QString made = RichTextPageFiles::newKey();
+    const QString saved = RichTextPageFiles::newKey();
+    RichTextPageFiles::markSaved({saved, older});
+    const struct
+    {
+        const char* name;
+        QString key;
+        bool inPlace;
+    } cases[] = {
+        {"made in this run, never saved", made, true},
+        {"made in this run, then saved", saved, false},
+        {"from an earlier run", older, false},
+        {"none (a page from before keys)", QString(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RichTextPageFiles::mayWriteInPlace(c.key), c.inPlace);
+        const QString edited = RichTextPageFiles::keyForEdit(c.key);
+        EXPECT_TRUE(RichTextPageFiles::isKey(edited));
+        EXPECT_EQ(edited == c.key, c.inPlace);
+        // The new key is the edited page's own until a program naming it is written.
+        EXPECT_TRUE(RichTextPageFiles::mayWriteInPlace(edited));
+    }
+}
+
+// Play draws the pages from their files. One whose file cannot be used shows nothing, gets no
+// file, and is named with the reason: its file missing, a FIFO, beyond the bound or not RTF.
+TEST(TextPagePictures, PagesWhoseFilesCannotBeUsedAreNamedWithTheReasonAndGetNone)
 {
     QTemporaryDir folder;
     const RichTextPageFiles files(folder.path());
@@ -207,23 +239,35 @@ TEST(TextPagePictures, PagesWithoutTheirFilesAreNamedAndGetNone)
     const QString lost = QStringLiteral("ffeeddccbbaa99887766554433221100");
     const QString made = RichTextPageFiles::newKey();
     ASSERT_TRUE(files.save(present, "{\\rtf1\\ansi text}"));
-    CProgramData program;
-    program.AddPage(0, RECT{0, 0, 64, 32}, 0);
-    program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
-    for (const QString& key : {present, lost, made}) {
-        program.AddItem(0, 0, KindText, QStringLiteral("page"));
-        PlayItemRef item;
-        program.GetItem(item, 0, 0, program.GetItemCount(0, 0) - 1);
-        item->edit([&](PLAYITEMINFO& page) { page.strReserved = key; });
+    std::vector<RefusedStandIn> cases = refusedOrMissingStandIns(RichTextPageFiles::kMaxPageBytes);
+    cases.push_back(contentStandIn("not RTF", "plain words", "not a text page"));
+    for (const RefusedStandIn& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = files.pathFor(lost);
+        QFile::remove(path);
+        ASSERT_TRUE(c.make(path));
+        CProgramData program;
+        program.AddPage(0, RECT{0, 0, 64, 32}, 0);
+        program.AddWindow(0, KindText, RECT{0, 0, 64, 32});
+        for (const QString& key : {present, lost, made}) {
+            program.AddItem(0, 0, KindText, QStringLiteral("page"));
+            PlayItemRef item;
+            program.GetItem(item, 0, 0, program.GetItemCount(0, 0) - 1);
+            item->edit([&](PLAYITEMINFO& page) { page.strReserved = key; });
+        }
+        QStringList unusable;
+        EXPECT_EQ(TextPagePictures::renderMissing(program, files, &unusable), 1);
+        ASSERT_EQ(unusable.size(), 1) << "a new page, its editor not closed yet, misses nothing";
+        EXPECT_TRUE(unusable[0].contains(path)) << unusable[0].toStdString();
+        EXPECT_TRUE(unusable[0].contains(QLatin1String(c.reason))) << unusable[0].toStdString();
+        EXPECT_FALSE(QFile::exists(files.pathFor(made)));
+        if (std::strcmp(c.what, "missing") == 0) {
+            EXPECT_FALSE(QFile::exists(path)) << "an empty page took the missing one's place";
+        }
+        PlayItemRef first;
+        program.GetItem(first, 0, 0, 0);
+        DrawingObjects::deleteObject(first->load()->hBitmap);
     }
-    QStringList unusable;
-    EXPECT_EQ(TextPagePictures::renderMissing(program, files, &unusable), 1);
-    EXPECT_EQ(unusable, QStringList{files.pathFor(lost)});
-    EXPECT_FALSE(QFile::exists(files.pathFor(lost)));
-    EXPECT_FALSE(QFile::exists(files.pathFor(made)));
-    PlayItemRef first;
-    program.GetItem(first, 0, 0, 0);
-    DrawingObjects::deleteObject(first->load()->hBitmap);
 }
 
 TEST(RichTextPageRenderer, DrawsThePageWrappedAtTheWindowWidthOverItsBackground)

@@ -1,9 +1,11 @@
 #pragma once
 
 // Things that stand where a program expects a file: a FIFO (whose open blocks until a writer
-// comes) and a sparse file of a given size (no disk blocks behind it). And a call run with a
-// deadline, so a test of a reader that would block fails instead of hanging the suite.
+// comes), a sparse file of a given size (no disk blocks behind it) and a file whose content a
+// reader refuses. And a call run with a deadline, so a test of a reader that would block fails
+// instead of hanging the suite.
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 
@@ -66,6 +68,18 @@ inline std::vector<RefusedStandIn> refusedStandIns(qint64 bound)
         {"one byte over the bound", [bound](const QString& path) { return makeSparseFile(path, bound + 1); },
          "too large"},
     };
+}
+
+// A regular file holding `bytes`, for a reader that refuses what it holds.
+inline RefusedStandIn contentStandIn(const char* what, QByteArray bytes, const char* reason)
+{
+    return {what,
+            [bytes](const QString& path) {
+                QFile file(path);
+                return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+                       file.write(bytes) == bytes.size();
+            },
+            reason};
 }
 
 // The same with no file at all, for readers that say a missing file by name too.

@@ -80,49 +80,79 @@ void CGridEditDlg::loadTable()
         Prompter::instance().message(
             GetLanguageString(QStringLiteral("IS_TABLE_UNREADABLE")).arg(path, read.reason), QString(),
             MessageButtons::Ok, MessageIcon::Warning);
-        return;
     }
-    if (read.status != TableItemFile::Status::Read)
-        return;
-    TableItemGrid::apply(content, *m_grid);
-    m_crText = content.textColour;
-    m_crBack = content.backColour;
-    paintSwatch(IDC_TEXTCOLOR, m_crText);
-    paintSwatch(IDC_BACKCOLOR, m_crBack);
-    m_grid->Refresh();
+    if (read.status == TableItemFile::Status::Read) {
+        TableItemGrid::apply(content, *m_grid);
+        m_crText = content.textColour;
+        m_crBack = content.backColour;
+        paintSwatch(IDC_TEXTCOLOR, m_crText);
+        paintSwatch(IDC_BACKCOLOR, m_crBack);
+        m_grid->Refresh();
+    }
+    // An empty table is what a missing or unreadable file gives.
+    m_written = tableState();
 }
 
-bool CGridEditDlg::saveTable()
+QByteArray CGridEditDlg::tableState() const
+{
+    return TableItemFile::encode(TableItemGrid::capture(*m_grid, m_crText, m_crBack, QSize()));
+}
+
+bool CGridEditDlg::tableToWrite(const QString& key) const
+{
+    if (tableState() != m_written)
+        return true;
+    // Unchanged, a table is written only to get its file: a new table (its key made in this
+    // run and in no saved program).
+    return RichTextPageFiles::mayWriteInPlace(key) &&
+           !QFileInfo::exists(TableItemFile::pathFor(m_folder, key));
+}
+
+void CGridEditDlg::reportNotSaved(const QString& path, const QString& error, QString* failure)
+{
+    const QString text = GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error);
+    if (failure)
+        *failure = text;
+    else
+        Prompter::instance().message(text, QString(), MessageButtons::Ok, MessageIcon::Error);
+}
+
+bool CGridEditDlg::saveTable(QString* failure)
 {
     if (!m_item)
         return false;
-    QString key = m_item->load()->strReserved;
-    if (!RichTextPageFiles::isKey(key)) {
-        // A table from before tables had files gets its own from now on.
-        key = RichTextPageFiles::newKey();
-        m_item->edit([&key](PLAYITEMINFO& item) { item.strReserved = key; });
-        if (m_context.hooks.programChanged)
-            m_context.hooks.programChanged();
-    }
+    const QString current = m_item->load()->strReserved;
+    if (!tableToWrite(current))
+        return true;
+    // A file that a saved program may name stays as it is: the table goes to a new key (a
+    // table from before tables had files gets its first), which the item takes once its file
+    // is written.
+    const QString key = RichTextPageFiles::keyForEdit(current);
+    const bool inPlace = key == current;
     const QString path = TableItemFile::pathFor(m_folder, key);
     QString error;
-    if (!m_unreadable.isEmpty()) {
+    if (inPlace && !m_unreadable.isEmpty()) {
         if (m_unreadable == path && QFileInfo::exists(path) && keepUnreadableFile(path, &error).isEmpty()) {
             // Never written over: the table stays unsaved until its file can be moved aside.
-            Prompter::instance().message(
-                GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error), QString(),
-                MessageButtons::Ok, MessageIcon::Error);
+            reportNotSaved(path, error, failure);
             return false;
         }
         m_unreadable.clear();
     }
     const TableContent content =
         TableItemGrid::capture(*m_grid, m_crText, m_crBack, m_grid->viewport()->size());
-    if (TableItemFile::save(path, content, &error))
-        return true;
-    Prompter::instance().message(GetLanguageString(QStringLiteral("IS_TABLE_NOT_SAVED")).arg(path, error),
-                                 QString(), MessageButtons::Ok, MessageIcon::Error);
-    return false;
+    if (!TableItemFile::save(path, content, &error)) {
+        reportNotSaved(path, error, failure);
+        return false;
+    }
+    m_written = tableState();
+    if (!inPlace) {
+        m_unreadable.clear();
+        m_item->edit([&key](PLAYITEMINFO& item) { item.strReserved = key; });
+        if (m_context.hooks.programChanged)
+            m_context.hooks.programChanged();
+    }
+    return true;
 }
 
 CGridEditDlg::~CGridEditDlg() = default;
@@ -321,8 +351,15 @@ void CGridEditDlg::FormatSelection()
 void CGridEditDlg::changed()
 {
     FormatSelection();
+    tableEdited();
+}
+
+void CGridEditDlg::tableEdited()
+{
     Render();
     Preview();
+    if (m_context.hooks.programChanged && tableState() != m_written)
+        m_context.hooks.programChanged();
 }
 
 void CGridEditDlg::OnFormatChanged()
@@ -365,8 +402,7 @@ LResult CGridEditDlg::OnGridNotify(GRIDCELLNOTIFY& notice)
     switch (notice.hdr.code) {
     case GVN_ENDLABELEDIT:
         ApplyCellFormat(notice.iRow, notice.iColumn);
-        Render();
-        Preview();
+        tableEdited();
         return 0;
     case GVN_SELCHANGING:
         m_start = CCellID(notice.iRow, notice.iColumn);
@@ -394,8 +430,7 @@ void CGridEditDlg::OnInsert()
             insertColumns(count);
     }
     m_grid->Refresh();
-    Render();
-    Preview();
+    tableEdited();
 }
 
 void CGridEditDlg::insertRows(int count)

@@ -20,10 +20,12 @@ class QComboBox;
 // types cell texts and formats cells, and inserts rows or columns. After every change the
 // grid's visible area is rendered into the item's picture and previewed in the output
 // window. The editor is bound to the item it was made for, wherever that item moves in its
-// window. It opens with the table of the item's table file in the table folder
-// (TableItemFile) and writes that file at every close; a file it cannot read is reported,
-// and kept under another name at the next close rather than overwritten. Modeless; owned by
-// its Qt parent. GUI thread.
+// window. Every change marks the program changed. It opens with the table of the item's table
+// file in the table folder (TableItemFile) and writes that file at a close (and before the
+// program is saved) when the table differs from it, or when a new table has no file yet. A
+// file that a saved program may name is never written: the edited table gets a file of a new
+// key (see RichTextPageFiles). A file it cannot read is reported, and never overwritten.
+// Modeless; owned by its Qt parent. GUI thread.
 class CGridEditDlg : public QDialog
 {
     Q_OBJECT
@@ -76,9 +78,10 @@ public:
     void OnClose();
     // Escape and the close box end here too.
     void reject() override;
-    // Writes the table's file (the table gets its key first when it has none); false, with
-    // the operator told, when it could not be written.
-    bool saveTable();
+    // Writes the table's file when it has to be written (see above), under the table's key or
+    // a new one the table then takes; false when it could not be written, with why in `error`
+    // when given, else told the operator in a box.
+    bool saveTable(QString* error = nullptr);
 
     // The grid's client area into the item's picture, then its preview.
     void Render();
@@ -102,6 +105,15 @@ private:
     void numberRows();
     void letterColumns();
     void changed();
+    // The table was edited: rendered, previewed, and the program marked changed when the
+    // table now differs from its file.
+    void tableEdited();
+    // The table as its file would hold it, but for the picture's size (the editor's size is
+    // no edit).
+    QByteArray tableState() const;
+    bool tableToWrite(const QString& key) const;
+    // A table that could not be written: into `failure` when given, else in a box.
+    static void reportNotSaved(const QString& path, const QString& error, QString* failure);
 
     PanelContext& m_context;
     PlayItemRef m_item;
@@ -116,4 +128,5 @@ private:
     InsertRunner m_runInsert;
     QString m_folder;
     QString m_unreadable; // the table's own file when it could not be read
+    QByteArray m_written; // tableState() as the table's file holds it
 };

@@ -131,15 +131,24 @@ void CProgramGridDlg::dropOrphanEditors()
     const std::vector<CGridEditDlg*> editors = m_editors;
     for (CGridEditDlg* editor : editors)
         if (editor->itemIndex() < 0) {
-            // The table went with its window or program; nothing shows its picture again. An
-            // editor still open closes as the operator would close it, keeping its table.
-            if (editor->isVisible() && editor->item() &&
-                RichTextPageFiles::isKey(editor->item()->load()->strReserved))
-                editor->saveTable();
+            // The table went with its window or program; nothing shows its picture again, and
+            // what its editor still held is dropped with it (a save wrote it before, if the
+            // operator wanted it kept).
             if (editor->item())
                 TableItem::releaseRendering(*editor->item());
             dropEditor(editor);
         }
+}
+
+QStringList CProgramGridDlg::writeOpenEditors()
+{
+    QStringList failures;
+    for (CGridEditDlg* editor : m_editors) {
+        QString failure;
+        if (editor->itemIndex() >= 0 && !editor->saveTable(&failure))
+            failures << failure;
+    }
+    return failures;
 }
 
 // ---- handlers ----

@@ -2,6 +2,8 @@
 
 #include "PropertyPanel.h"
 
+#include <QStringList>
+
 #include <vector>
 
 class CGridEditDlg;
@@ -50,6 +52,9 @@ public:
     const std::vector<CGridEditDlg*>& editors() const { return m_editors; }
     // The editor of table `entry` of the selected window, or nullptr.
     CGridEditDlg* editorOf(int entry) const;
+    // The editors of the program's tables write what they hold (before the program is saved);
+    // why a table could not be written, one line each.
+    QStringList writeOpenEditors();
 
 protected:
     void loadItem(const PLAYITEMINFO&) override {}

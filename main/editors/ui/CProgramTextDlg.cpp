@@ -130,7 +130,17 @@ void CProgramTextDlg::OpenEditor(int position)
     if (position < 0 || position >= pageCount())
         return;
     CTextEditDlg editor(m_context, position, m_files, m_pages, this);
+    m_openEditor = &editor;
     m_runEditor(editor);
+    m_openEditor = nullptr;
+}
+
+QStringList CProgramTextDlg::writeOpenEditor()
+{
+    QString failure;
+    if (!m_openEditor || m_openEditor->writePage(&failure))
+        return {};
+    return {failure};
 }
 
 void CProgramTextDlg::OnDelete()
@@ -145,9 +155,10 @@ void CProgramTextDlg::OnDelete()
     delete m_pages->takeItem(s);
     m_loading = false;
     m_context.view.editProgram().DeleteItem(selectedPage(), selectedWindow(), s);
-    // Only the page's own file goes; a file named from the position alone may be another
-    // window's page and stays.
-    m_files.remove(key);
+    // Only the page's own file goes, and only while no saved program can name it; a file
+    // named from the position alone may be another window's page and stays.
+    if (RichTextPageFiles::mayWriteInPlace(key))
+        m_files.remove(key);
     changed();
 }
 

@@ -3,6 +3,8 @@
 #include "PropertyPanel.h"
 #include "RichTextPageFiles.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class CTextEditDlg;
@@ -42,6 +44,9 @@ public:
     void OnDown();
     // Opens the page editor on `position` when it is a page of the window.
     void OpenEditor(int position);
+    // The editor open now, if any, writes its page (before the program is saved); why it could
+    // not, or nothing.
+    QStringList writeOpenEditor();
     QListWidget* pageList() const { return m_pages; }
 
     // Where the page files are (the program folder unless a test says otherwise).
@@ -66,4 +71,5 @@ private:
     QListWidget* m_pages = nullptr;
     RichTextPageFiles m_files;
     EditorRunner m_runEditor;
+    CTextEditDlg* m_openEditor = nullptr; // the editor running now (not owned)
 };

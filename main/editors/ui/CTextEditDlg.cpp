@@ -232,7 +232,9 @@ void CTextEditDlg::loadPage()
     m_text->setLineWrapColumnOrWidth(std::max(1, windowSize().width()));
     QByteArray rtf;
     QString path;
-    const RichTextPageFiles::Source source = m_files.load(m_key, m_item, rtf, &path);
+    QString why;
+    const RichTextPageFiles::Source source = m_files.load(m_key, m_item, rtf, &path, &why);
+    m_source = source;
     if (source == RichTextPageFiles::Source::None && path.isEmpty()) {
         m_missing = m_files.missingFile(m_key, m_item);
         if (m_missing.isEmpty()) {
@@ -246,13 +248,14 @@ void CTextEditDlg::loadPage()
         }
     }
     if (!path.isEmpty()) {
-        const RtfReadResult result =
-            source == RichTextPageFiles::Source::None
-                ? RtfReadResult{RtfReadResult::Status::Refused, QStringLiteral("unreadable")}
-                : RtfReader::read(rtf, *m_text->document());
+        const RtfReadResult result = source == RichTextPageFiles::Source::None
+                                         ? RtfReadResult{RtfReadResult::Status::Refused, why}
+                                         : RtfReader::read(rtf, *m_text->document());
         if (!result.usable()) {
-            // Kept for the operator: the save sets the page's own file aside instead of
-            // overwriting it (an old position file is never overwritten).
+            // Kept for the operator: a save in place sets the page's own file aside instead of
+            // overwriting it (an old position file, or one a saved program names, is never
+            // written).
+            m_source = RichTextPageFiles::Source::None;
             if (path == m_files.pathFor(m_key))
                 m_unreadable = path;
             // A file beyond any page's size is not even looked into; unless a page is written
@@ -260,11 +263,12 @@ void CTextEditDlg::loadPage()
             m_writeOnlyIfEdited = source == RichTextPageFiles::Source::None &&
                                   RegularFile::check(path, RichTextPageFiles::kMaxPageBytes).status ==
                                       RegularFile::Status::TooLarge;
-            const QString text = m_writeOnlyIfEdited
-                                     ? GetLanguageString(QStringLiteral("IS_TEXTPAGE_TOO_LARGE"))
-                                           .arg(path)
-                                           .arg(RichTextPageFiles::kMaxPageBytes / RegularFile::MiB)
-                                     : GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path);
+            const QString text =
+                m_writeOnlyIfEdited
+                    ? GetLanguageString(QStringLiteral("IS_TEXTPAGE_TOO_LARGE"))
+                          .arg(path)
+                          .arg(RichTextPageFiles::kMaxPageBytes / RegularFile::MiB)
+                    : GetLanguageString(QStringLiteral("IS_TEXTPAGE_UNREADABLE")).arg(path, result.detail);
             Prompter::instance().message(text, QString(), MessageButtons::Ok, MessageIcon::Warning);
         }
     }
@@ -381,28 +385,56 @@ void CTextEditDlg::OnClose()
         return;
     render();
     m_closed = true;
+    writePage();
+    QDialog::reject();
+}
+
+bool CTextEditDlg::pageToWrite() const
+{
+    if (m_text->document()->isModified())
+        return true;
+    // Unchanged, a page is written only to get a file of its own: a new page, or one from
+    // before keys existed (read from its position's file). A page whose file is missing or too
+    // large to read gets none in its place unless text was written.
+    const bool writeOnlyIfEdited = !m_missing.isEmpty() || m_writeOnlyIfEdited;
+    return m_source != RichTextPageFiles::Source::Keyed && !writeOnlyIfEdited &&
+           (m_key.isEmpty() || RichTextPageFiles::mayWriteInPlace(m_key));
+}
+
+bool CTextEditDlg::writePage(QString* failure)
+{
     PlayItemRef ref;
     m_context.view.program().GetItem(ref, m_page, m_window, m_item);
-    // A page whose file is missing or too large to read gets no file in its place unless text
-    // was written.
-    const bool writeOnlyIfEdited = !m_missing.isEmpty() || m_writeOnlyIfEdited;
-    if (ref && (!writeOnlyIfEdited || m_text->document()->isModified())) {
-        if (m_key.isEmpty()) {
-            // A page from before keys existed gets its own file from now on.
-            m_key = RichTextPageFiles::newKey();
-            ref->edit([this](PLAYITEMINFO& item) { item.strReserved = m_key; });
-            if (m_context.hooks.programChanged)
-                m_context.hooks.programChanged();
-        }
-        if (!m_unreadable.isEmpty())
-            keepUnreadableFile(m_unreadable);
-        QString error;
-        if (!m_files.save(m_key, RtfWriter::write(*m_text->document()), &error))
-            Prompter::instance().message(
-                GetLanguageString(QStringLiteral("IS_TEXTPAGE_NOT_SAVED")).arg(m_files.pathFor(m_key), error),
-                QString(), MessageButtons::Ok, MessageIcon::Error);
+    if (!ref || !pageToWrite())
+        return true;
+    // A file that a saved program may name stays as it is: the page goes to a new key, which
+    // the item takes once its file is written.
+    const QString key = RichTextPageFiles::keyForEdit(m_key);
+    const bool inPlace = key == m_key;
+    if (inPlace && !m_unreadable.isEmpty())
+        keepUnreadableFile(m_unreadable);
+    QString error;
+    if (!m_files.save(key, RtfWriter::write(*m_text->document()), &error)) {
+        const QString text =
+            GetLanguageString(QStringLiteral("IS_TEXTPAGE_NOT_SAVED")).arg(m_files.pathFor(key), error);
+        if (failure)
+            *failure = text;
+        else
+            Prompter::instance().message(text, QString(), MessageButtons::Ok, MessageIcon::Error);
+        return false;
     }
-    QDialog::reject();
+    m_text->document()->setModified(false);
+    m_source = RichTextPageFiles::Source::Keyed;
+    m_unreadable.clear();
+    m_missing.clear();
+    m_writeOnlyIfEdited = false;
+    if (!inPlace) {
+        m_key = key;
+        ref->edit([&key](PLAYITEMINFO& item) { item.strReserved = key; });
+        if (m_context.hooks.programChanged)
+            m_context.hooks.programChanged();
+    }
+    return true;
 }
 
 void CTextEditDlg::reject()

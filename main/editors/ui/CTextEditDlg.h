@@ -21,7 +21,9 @@ struct PLAYITEMINFO;
 // the page's formatted text with its effect, speed, stay time, background colour and name.
 // Every change renders the page into the item's picture (what the text window plays) and
 // previews it; closing the editor, by its button, the Escape key or the title bar, writes
-// the page file. A page whose file is missing is said so, and gets a file again only when
+// the page file when the text changed (or the page has no file of its own yet). A file that
+// a saved program may name is never written: the edited page gets a file of a new key (see
+// RichTextPageFiles). A page whose file is missing is said so, and gets a file again only when
 // text is written. The editor edits item `item` of the view's selected window. GUI thread only.
 class CTextEditDlg : public QDialog
 {
@@ -63,6 +65,9 @@ public:
     COLORREF textColor() const { return m_textColor; }
     // The close command: renders, writes the page file and closes.
     void OnClose();
+    // Writes the page file when it has to be written (see above); false when it could not be,
+    // with why in `error` when given, else told the operator in a box.
+    bool writePage(QString* error = nullptr);
     // The colour swatches' effects once a colour is chosen.
     void setTextColor(COLORREF colour);
     void setBackground(COLORREF colour);
@@ -84,6 +89,8 @@ private:
     void preview();
     bool editItem(const std::function<void(PLAYITEMINFO&)>& change);
     void onNameChanged();
+    // Whether closing now has a page file to write.
+    bool pageToWrite() const;
     QSize windowSize() const;
     template <typename T> T* adopt(T* control, int id);
 
@@ -98,6 +105,7 @@ private:
     COLORREF m_background = 0;
     COLORREF m_textColor = 0xFFFFFF;
     QString m_key;
+    RichTextPageFiles::Source m_source = RichTextPageFiles::Source::None; // where the text came from
     QString m_unreadable;             // a page file that could not be read; set aside before the first save
     QString m_missing;                // the page's file, which was not there when the editor opened
     bool m_writeOnlyIfEdited = false; // the page file was too large to read

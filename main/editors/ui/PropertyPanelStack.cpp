@@ -88,6 +88,16 @@ PropertyPanel* PropertyPanelStack::windowPanel(int kind) const
     return found == m_windowPanels.end() ? nullptr : found->second;
 }
 
+QStringList PropertyPanelStack::writeOpenEditors()
+{
+    QStringList failures;
+    if (auto* text = static_cast<CProgramTextDlg*>(windowPanel(KindText)))
+        failures << text->writeOpenEditor();
+    if (auto* tables = static_cast<CProgramGridDlg*>(windowPanel(KindGrid)))
+        failures << tables->writeOpenEditors();
+    return failures;
+}
+
 void PropertyPanelStack::showPanel(int kind)
 {
     // A kind without a panel of its own shows the placeholder.

@@ -4,6 +4,7 @@
 #include "PanelSet.h"
 
 #include <QStackedWidget>
+#include <QStringList>
 
 #include <map>
 
@@ -28,6 +29,9 @@ public:
     PropertyPanel* windowPanel(int kind) const;
     int shownKind() const { return m_shown; }
     PanelContext& context() { return m_context; }
+    // The page and table editors still open write what they show into their files (before
+    // the program is saved); why one could not, one line each.
+    QStringList writeOpenEditors();
 
     // PanelSet
     void showPanel(int kind) override;

@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -116,6 +117,9 @@ void CMainFrame::createPropertyPanels(ProgramTreeWidget& form)
     m_panels = new PropertyPanelStack(m_view, m_view.previews(), std::move(hooks));
     form.setPanelArea(m_panels);
     m_view.setPanels(m_panels);
+    m_controller->files().m_writeOpenEditors = [panels = QPointer<PropertyPanelStack>(m_panels)] {
+        return panels ? panels->writeOpenEditors() : QStringList();
+    };
 }
 
 void CMainFrame::createOutputWindow()
