@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -36,6 +37,10 @@ public:
     // when the helper did not answer in time or has ended; the connection is then given up, so
     // that a late answer is never taken for a later request's.
     bool exchange(const QByteArray& request, QByteArray& reply, int timeoutMs, QString* why);
+    // The same for several requests sent one after another without waiting in between: their
+    // answers, in order, all within `timeoutMs`.
+    bool exchange(const std::vector<QByteArray>& requests, std::vector<QByteArray>& replies, int timeoutMs,
+                  QString* why);
 
     pid_t processId() const { return m_process; }
 

@@ -2,6 +2,7 @@
 
 #include "CaptureBackend.h"
 #include "Clock.h"
+#include "FrameCaptureHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // A made-up capture library for tests: adapters from a list, frames sent are recorded and reads
@@ -23,13 +25,26 @@ struct FakeWire
     bool sendSucceeds = true;
     struct Read
     {
-        CaptureHandle::ReadResult result;
+        FrameCaptureHandle::ReadResult result;
         Bytes data;
         std::size_t wireLength;
     };
     std::deque<Read> reads;
     SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
     std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
+    int opened = 0;                  // adapters opened
+    int closed = 0;                  // adapters closed again
+
+    // The adapter's own addresses; ARP is answered with `arpAnswer` (when set) for a.b.c.1 of
+    // them, and every question is kept with how long it was to be waited for.
+    AdapterAddresses own{{{0x02, 0, 0, 0, 0, 0x01}}, {{192, 168, 4, 2}}, true};
+    std::optional<UdpFrameEncoder::Mac> arpAnswer;
+    struct ArpAsked
+    {
+        UdpFrameEncoder::Ipv4 target;
+        int waitMs;
+    };
+    std::vector<ArpAsked> arpAsked;
 
     // Guards `sent` while a send task may still record; waits until `count` frames are recorded.
     std::mutex mutex;
@@ -41,10 +56,25 @@ struct FakeWire
     }
 };
 
-class RecordingHandle final : public CaptureHandle
+class RecordingHandle final : public FrameCaptureHandle
 {
 public:
-    explicit RecordingHandle(FakeWire& wire) : m_wire(wire) {}
+    explicit RecordingHandle(FakeWire& wire) : m_wire(wire) { ++m_wire.opened; }
+    ~RecordingHandle() override { ++m_wire.closed; }
+    RecordingHandle(const RecordingHandle&) = delete;
+    RecordingHandle& operator=(const RecordingHandle&) = delete;
+
+    const AdapterAddresses& ownAddresses() const override { return m_wire.own; }
+    bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
+    {
+        std::lock_guard<std::mutex> lock(m_wire.mutex);
+        m_wire.arpAsked.push_back({target, waitMs});
+        const UdpFrameEncoder::Ipv4 gateway{{m_wire.own.ipv4[0], m_wire.own.ipv4[1], m_wire.own.ipv4[2], 1}};
+        if (!m_wire.arpAnswer || target != gateway)
+            return false;
+        mac = *m_wire.arpAnswer;
+        return true;
+    }
     bool sendFrame(const std::uint8_t* frame, std::size_t size) override
     {
         if (m_wire.onSend)
@@ -94,7 +124,7 @@ public:
                                         CaptureOpenError& failure, QString& error) override
     {
         EXPECT_EQ(options.snapLength, 1000);
-        EXPECT_TRUE(options.promiscuous);
+        EXPECT_FALSE(options.promiscuous);
         EXPECT_EQ(options.readTimeoutMs, 1);
         failure = m_openFailure;
         if (failure != CaptureOpenError::None) {
