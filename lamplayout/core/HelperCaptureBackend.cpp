@@ -50,11 +50,11 @@ public:
 
     std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses, const PayloadBatch& batch) override
     {
-        std::vector<QByteArray> requests;
+        std::vector<RawNetworkHelper::Message> requests;
+        const QByteArray head = RawNetworkProtocol::encodeSendHead(m_handle, addresses.destinationMac);
         batch.forEachRun(RawNetworkProtocol::kMaxMessage - RawNetworkProtocol::kSendHeader,
                          [&](const std::uint8_t* entries, std::size_t size) {
-                             requests.push_back(RawNetworkProtocol::encodeSend(
-                                 m_handle, addresses.destinationMac, entries, size));
+                             requests.push_back({head, entries, size});
                          });
         std::vector<QByteArray> answers;
         QString why;

@@ -11,9 +11,13 @@
 #include <netinet/in.h>
 #include <pcap/pcap.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -77,6 +81,36 @@ public:
         return ReadResult::Packet;
     }
 
+    // The frames of a batch go to the kernel in one call, not one call a frame.
+    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses, const PayloadBatch& batch) override
+    {
+        m_frames.resize(batch.bytes().size() + batch.count() * UdpFrameEncoder::kHeaderSize);
+        m_messages.assign(batch.count(), mmsghdr{});
+        m_pieces.resize(batch.count());
+        std::size_t at = 0;
+        std::size_t count = 0;
+        batch.forEach([&](const std::uint8_t* payload, std::size_t length) {
+            const std::size_t size =
+                UdpFrameEncoder::encode(addresses, payload, length, m_frames.data() + at);
+            m_pieces[count] = iovec{m_frames.data() + at, size};
+            m_messages[count].msg_hdr.msg_iov = &m_pieces[count];
+            m_messages[count].msg_hdr.msg_iovlen = 1;
+            at += size;
+            ++count;
+        });
+        std::size_t sent = 0;
+        for (std::size_t next = 0; next < count;) {
+            const unsigned chunk = unsigned(std::min<std::size_t>(count - next, UIO_MAXIOV));
+            const int done = ::sendmmsg(pcap_fileno(m_handle), m_messages.data() + next, chunk, 0);
+            if (done < 0 && errno == EINTR)
+                continue;
+            // A frame the kernel refused is skipped; the rest still go.
+            next += done > 0 ? std::size_t(done) : 1;
+            sent += done > 0 ? std::size_t(done) : 0;
+        }
+        return sent;
+    }
+
     int waitReply(std::uint8_t* out, int timeoutMs) override
     {
         const PromiscuousWhile replyLetIn(pcap_fileno(m_handle), m_ifindex);
@@ -93,6 +127,10 @@ private:
     int m_ifindex;
     AdapterAddresses m_own;
     RawArp m_arp;
+    // The frames of the batch being sent, one after another, and what hands them to sendmmsg.
+    std::vector<std::uint8_t> m_frames;
+    std::vector<mmsghdr> m_messages;
+    std::vector<iovec> m_pieces;
 };
 
 // Owns a pcap_t until it is handed on.

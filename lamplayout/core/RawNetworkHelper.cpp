@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -196,13 +197,13 @@ bool RawNetworkHelper::giveUp(const QString& reason, QString* why)
 bool RawNetworkHelper::exchange(const QByteArray& request, QByteArray& reply, int timeoutMs, QString* why)
 {
     std::vector<QByteArray> replies;
-    if (!exchange(std::vector<QByteArray>{request}, replies, timeoutMs, why))
+    if (!exchange(std::vector<Message>{Message{request}}, replies, timeoutMs, why))
         return false;
     reply = replies.front();
     return true;
 }
 
-bool RawNetworkHelper::exchange(const std::vector<QByteArray>& requests, std::vector<QByteArray>& replies,
+bool RawNetworkHelper::exchange(const std::vector<Message>& requests, std::vector<QByteArray>& replies,
                                 int timeoutMs, QString* why)
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -231,10 +232,14 @@ bool RawNetworkHelper::exchange(const std::vector<QByteArray>& requests, std::ve
         }
         if (ready & (POLLERR | POLLHUP))
             return giveUp(QStringLiteral("the network helper has ended"), why);
-        const QByteArray& request = requests[next];
-        const ssize_t sent =
-            ::send(socket, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent == ssize_t(request.size()))
+        const Message& request = requests[next];
+        iovec pieces[2] = {{const_cast<char*>(request.head.constData()), std::size_t(request.head.size())},
+                           {const_cast<std::uint8_t*>(request.body), request.bodySize}};
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = request.bodySize > 0 ? 2 : 1;
+        const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent == ssize_t(std::size_t(request.head.size()) + request.bodySize))
             ++next;
         else if (sent >= 0 || (errno != EAGAIN && errno != EINTR))
             return giveUp(QStringLiteral("the network helper has ended"), why);

@@ -233,8 +233,9 @@ bool isBoxFrame(const std::uint8_t* p, std::size_t length)
 QByteArray encode(const Request& request)
 {
     if (request.kind == Kind::Send)
-        return encodeSend(request.handle, request.destinationMac, request.payloads.bytes().data(),
-                          request.payloads.bytes().size());
+        return encodeSendHead(request.handle, request.destinationMac) +
+               QByteArray(reinterpret_cast<const char*>(request.payloads.bytes().data()),
+                          int(request.payloads.bytes().size()));
     QByteArray out;
     putU8(out, std::uint32_t(request.kind));
     switch (request.kind) {
@@ -259,15 +260,12 @@ QByteArray encode(const Request& request)
     return out;
 }
 
-QByteArray encodeSend(std::uint32_t handle, const UdpFrameEncoder::Mac& destination,
-                      const std::uint8_t* entries, std::size_t size)
+QByteArray encodeSendHead(std::uint32_t handle, const UdpFrameEncoder::Mac& destination)
 {
     QByteArray out;
-    out.reserve(int(kSendHeader + size));
     putU8(out, std::uint32_t(Kind::Send));
     putU32(out, handle);
     putBytes(out, destination);
-    out.append(reinterpret_cast<const char*>(entries), int(size));
     return out;
 }
 

@@ -71,9 +71,9 @@ struct Reply
 };
 
 QByteArray encode(const Request& request);
-// A send request of encoded payload entries (PayloadBatch::forEachRun), without copying them twice.
-QByteArray encodeSend(std::uint32_t handle, const UdpFrameEncoder::Mac& destination,
-                      const std::uint8_t* entries, std::size_t size);
+// The head of a send request (kSendHeader bytes): encoded payload entries follow it
+// (PayloadBatch::forEachRun), sent as they are kept.
+QByteArray encodeSendHead(std::uint32_t handle, const UdpFrameEncoder::Mac& destination);
 // False, with the reason, for anything but a well-formed request.
 bool decode(const char* message, std::size_t size, Request& request, QString* why);
 bool decode(const QByteArray& message, Request& request, QString* why);
