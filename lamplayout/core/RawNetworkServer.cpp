@@ -81,8 +81,12 @@ bool RawNetworkServer::isListed(const QString& name, QString& why)
     if (!m_backend.findAllDevices(devices, why))
         return false;
     for (const CaptureDeviceInfo& device : devices) {
-        if (device.name == name)
-            return CWinPcap::isUsable(device);
+        if (device.name != name)
+            continue;
+        if (CWinPcap::isUsable(device))
+            return true;
+        why = QStringLiteral("the program does not list it");
+        return false;
     }
     why = QStringLiteral("no adapter of that name");
     return false;
