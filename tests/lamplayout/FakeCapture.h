@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -33,7 +35,10 @@ struct FakeWire
     SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
     std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
     int opened = 0;                  // adapters opened
-    int closed = 0;                  // adapters closed again
+    // Adapters open now; shared with them, since a send task may let the last one go after
+    // the test that made it has ended.
+    std::shared_ptr<std::atomic<int>> openNow = std::make_shared<std::atomic<int>>(0);
+    int closed() const { return opened - openNow->load(); }
 
     // The adapter's own addresses; ARP is answered with `arpAnswer` (when set) for a.b.c.1 of
     // them, and every question is kept with how long it was to be waited for.
@@ -59,8 +64,12 @@ struct FakeWire
 class RecordingHandle final : public FrameCaptureHandle
 {
 public:
-    explicit RecordingHandle(FakeWire& wire) : m_wire(wire) { ++m_wire.opened; }
-    ~RecordingHandle() override { ++m_wire.closed; }
+    explicit RecordingHandle(FakeWire& wire) : m_wire(wire), m_openNow(wire.openNow)
+    {
+        ++m_wire.opened;
+        ++*m_openNow;
+    }
+    ~RecordingHandle() override { --*m_openNow; }
     RecordingHandle(const RecordingHandle&) = delete;
     RecordingHandle& operator=(const RecordingHandle&) = delete;
 
@@ -100,6 +109,7 @@ public:
 
 private:
     FakeWire& m_wire;
+    std::shared_ptr<std::atomic<int>> m_openNow;
     FakeWire::Read m_current;
 };
 

@@ -480,7 +480,7 @@ TEST(RawNetworkServer, RefusesEveryRequestThatIsNotTheProgramsOwn)
         EXPECT_TRUE(fakes.wire.arpAsked.empty()) << c.what;
     }
     EXPECT_EQ(fakes.server.refused(), std::size(cases));
-    EXPECT_EQ(fakes.wire.opened, fakes.wire.closed) << "nothing left open";
+    EXPECT_EQ(fakes.wire.opened, fakes.wire.closed()) << "nothing left open";
     qInstallMessageHandler(previous);
 
     // Each kind of refusal is told once.
@@ -505,7 +505,7 @@ TEST(RawNetworkServer, KeepsOneAdapterOpenAtATime)
     for (int i = 0; i < 5; ++i)
         last = fakes.open(i % 2 ? "eth2" : "eth1");
     EXPECT_EQ(fakes.wire.opened, 5);
-    EXPECT_EQ(fakes.wire.closed, 4);
+    EXPECT_EQ(fakes.wire.closed(), 4);
     EXPECT_EQ(fakes.ask(sendRequest(last - 1, {probePayload()})).status, Status::Refused);
     EXPECT_EQ(fakes.ask(sendRequest(last, {probePayload()})).status, Status::Ok);
 
@@ -513,7 +513,7 @@ TEST(RawNetworkServer, KeepsOneAdapterOpenAtATime)
     close.kind = Kind::Close;
     close.handle = last;
     EXPECT_EQ(fakes.ask(close).status, Status::Ok);
-    EXPECT_EQ(fakes.wire.closed, 5);
+    EXPECT_EQ(fakes.wire.closed(), 5);
     EXPECT_EQ(fakes.ask(sendRequest(last, {probePayload()})).status, Status::Refused);
 }
 
@@ -620,7 +620,7 @@ TEST(HelperCaptureBackend, TheSenderWorksThroughTheHelper)
     EXPECT_EQ(wire.arpAsked.size(), 2u);
 
     ASSERT_EQ(pcap.open(QStringLiteral("eth2")), 1);
-    EXPECT_EQ(wire.closed, 1);
+    EXPECT_EQ(wire.closed(), 1);
     EXPECT_EQ(pair.server.refused(), 1u) << "only the three bytes; the old handle was let go, not refused";
 }
 
