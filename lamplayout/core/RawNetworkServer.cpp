@@ -99,7 +99,6 @@ Reply RawNetworkServer::open(const Request& request)
     m_handle.reset();
     m_handleId = 0;
     m_deviceName.clear();
-    m_gatewayMac.reset();
     const QString name = QString::fromLocal8Bit(request.name);
     QString why;
     if (!isListed(name, why))
@@ -124,9 +123,16 @@ UdpFrameEncoder::Ipv4 RawNetworkServer::gatewayIp() const
     return {{own[0], own[1], own[2], 1}};
 }
 
+bool RawNetworkServer::isKnownGateway(const UdpFrameEncoder::Mac& mac) const
+{
+    const auto known = m_gateways.find(m_deviceName);
+    return m_handle->ownAddresses().hasIpv4 && known != m_gateways.end() && known->second.ip == gatewayIp() &&
+           known->second.mac == mac;
+}
+
 bool RawNetworkServer::destinationAllowed(const UdpFrameEncoder::Mac& destination)
 {
-    if (destination == kBroadcast || (m_gatewayMac && destination == *m_gatewayMac))
+    if (destination == kBroadcast || isKnownGateway(destination))
         return true;
     // The window may have found a.b.c.1 in the kernel's neighbour table without asking here.
     if (!m_handle->ownAddresses().hasIpv4)
@@ -135,7 +141,7 @@ bool RawNetworkServer::destinationAllowed(const UdpFrameEncoder::Mac& destinatio
     if (known.size() != 6 || !std::equal(destination.begin(), destination.end(), known.constData(),
                                          [](std::uint8_t a, char b) { return a == std::uint8_t(b); }))
         return false;
-    m_gatewayMac = destination;
+    m_gateways[m_deviceName] = {gatewayIp(), destination};
     return true;
 }
 
@@ -194,7 +200,7 @@ Reply RawNetworkServer::askArp(const Request& request)
     UdpFrameEncoder::Mac mac{};
     if (!handle->askArp(request.target, request.waitMs, mac))
         return withStatus(Status::Failed, QStringLiteral("no ARP answer"));
-    m_gatewayMac = mac;
+    m_gateways[m_deviceName] = {request.target, mac};
     Reply reply = withStatus(Status::Ok);
     reply.bytes = QByteArray(reinterpret_cast<const char*>(mac.data()), int(mac.size()));
     return reply;
@@ -207,7 +213,6 @@ Reply RawNetworkServer::close(const Request& request)
     m_handle.reset();
     m_handleId = 0;
     m_deviceName.clear();
-    m_gatewayMac.reset();
     return withStatus(Status::Ok);
 }
 

@@ -10,7 +10,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 // The network helper's side: takes the window's requests (RawNetworkProtocol) and does what
 // needs raw network access through `backend`. It trusts nothing it is sent, and does only what
@@ -68,6 +67,7 @@ private:
     // The address ARP is asked for: a.b.c.1 of the adapter's own a.b.c.d.
     UdpFrameEncoder::Ipv4 gatewayIp() const;
     bool destinationAllowed(const UdpFrameEncoder::Mac& destination);
+    bool isKnownGateway(const UdpFrameEncoder::Mac& mac) const;
     // A refusal of `kind` (a short fixed text), with what was refused.
     Reply refuse(const char* kind, const QString& detail);
 
@@ -77,7 +77,14 @@ private:
     std::uint32_t m_handleId = 0; // of m_handle
     QString m_deviceName;         // of m_handle
     std::uint32_t m_nextHandle = 1;
-    std::optional<UdpFrameEncoder::Mac> m_gatewayMac; // a.b.c.1's, once ARP or the kernel gave it
-    std::map<QString, std::uint64_t> m_refusals;      // by kind
+    // The gateway each adapter's ARP or the kernel gave, kept while the adapter is closed: the
+    // window goes on sending to it when it opens the adapter again.
+    struct Gateway
+    {
+        UdpFrameEncoder::Ipv4 ip;
+        UdpFrameEncoder::Mac mac;
+    };
+    std::map<QString, Gateway> m_gateways;       // by adapter; only adapters the program lists
+    std::map<QString, std::uint64_t> m_refusals; // by kind
     std::uint64_t m_answered = 0;
 };

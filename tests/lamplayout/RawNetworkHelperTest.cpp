@@ -352,7 +352,7 @@ TEST(RawNetworkProtocol, OnlyThePayloadsTheProgramBuildsPass)
 TEST(RawNetworkServer, WrapsThePayloadsItselfFromTheAdaptersOwnAddresses)
 {
     ServerOnFakes fakes;
-    const std::uint32_t handle = fakes.open();
+    std::uint32_t handle = fakes.open();
     const Reply sent = fakes.ask(sendRequest(handle, {probePayload()}));
     EXPECT_EQ(sent.status, Status::Ok);
     EXPECT_EQ(sent.count, 1u);
@@ -384,7 +384,13 @@ TEST(RawNetworkServer, WrapsThePayloadsItselfFromTheAdaptersOwnAddresses)
     ASSERT_EQ(fakes.wire.sent.size(), 2u);
     EXPECT_EQ(Bytes(fakes.wire.sent[1].begin(), fakes.wire.sent[1].begin() + 6),
               Bytes(kGateway.begin(), kGateway.end()));
-    EXPECT_EQ(fakes.server.refused(), 0u);
+    // Only on that adapter; still there when the window opens it again.
+    handle = fakes.open("eth2");
+    EXPECT_EQ(fakes.ask(sendRequest(handle, {probe}, kGateway)).status, Status::Refused);
+    handle = fakes.open("eth1");
+    EXPECT_EQ(fakes.ask(sendRequest(handle, {probe}, kGateway)).status, Status::Ok);
+    EXPECT_EQ(fakes.wire.arpAsked.size(), 1u);
+    EXPECT_EQ(fakes.server.refused(), 1u);
 }
 
 // The window may take the gateway's address from the kernel's neighbour table without asking
