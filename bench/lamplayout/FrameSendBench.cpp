@@ -63,7 +63,10 @@ BenchTiming::Timing blocksOf(int calls)
 
 // A pass through the helper at most half as dear again as the raw socket's sends of its frames:
 // the window builds the payloads, hands them over in one request and waits for the one answer,
-// while the helper checks them, wraps them and sends them. Measured 1.34 - 1.42.
+// while the helper checks them, wraps them and sends them. The window's thread and the helper
+// share the one processor the raw loop runs on (main() pins them), so that the pass is timed by
+// the work of both, not by how fast a host wakes an idle processor for the other, and so that a
+// loaded machine slows both sides alike. Measured 1.22 - 1.37.
 constexpr BenchTiming::Goal kPassGoal{"raw_socket", 1.5};
 
 void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
@@ -85,7 +88,7 @@ void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
 }
 
 // The debug box gets one frame a tick, a round trip each: some microseconds, at most 50 times a
-// second, which is nothing to bound; only reported. Measured 6.7 - 9.5.
+// second, which is nothing to bound; only reported. Measured 6.3 - 8.0.
 constexpr BenchTiming::Goal kBoxFrameGoal{"raw_socket", 0};
 
 void BM_BoxFrameThroughHelperVersusRawSocket(benchmark::State& state)
@@ -145,6 +148,13 @@ int main(int argc, char** argv)
     if (!helper)
         return cannotRun(why);
 
+    // The helper and this thread on this thread's processor.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0 ||
+        sched_setaffinity(helper->processId(), sizeof one, &one) != 0)
+        return cannotRun(QStringLiteral("the helper cannot share the benchmark's processor"));
     CWinPcap pcap(std::make_unique<HelperCaptureBackend>(helper));
     if (!pcap.listDevices() || !pcap.open(net.nearIf())) {
         std::fprintf(stderr, "lamplayout_send_bench: cannot open %s\n", qPrintable(net.nearIf()));

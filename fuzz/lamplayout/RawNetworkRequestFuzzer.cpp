@@ -25,17 +25,18 @@ class CheckingHandle final : public CaptureHandle
 {
 public:
     const AdapterAddresses& ownAddresses() const override { return kOwn; }
-    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses, const PayloadBatch& batch) override
+    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
+                             const PayloadEntries& payloads) override
     {
         if (addresses.sourceMac != kOwn.mac || addresses.sourceIp != kOwn.ipv4 ||
             addresses.destinationIp != UdpFrameEncoder::Addresses{}.destinationIp ||
             (addresses.destinationMac != kBroadcast && addresses.destinationMac != kGateway))
             __builtin_trap();
-        batch.forEach([](const std::uint8_t* payload, std::size_t length) {
+        payloads.forEach([](const std::uint8_t* payload, std::size_t length) {
             if (!RawNetworkProtocol::isProgramPayload(payload, length))
                 __builtin_trap();
         });
-        return batch.count();
+        return payloads.count();
     }
     int waitReply(std::uint8_t* out, int) override
     {
@@ -44,7 +45,8 @@ public:
     }
     bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
     {
-        if (target != UdpFrameEncoder::Ipv4{{192, 168, 4, 1}} || waitMs < 0 || waitMs > RawNetworkProtocol::kMaxArpWaitMs)
+        if (target != UdpFrameEncoder::Ipv4{{192, 168, 4, 1}} || waitMs < 0 ||
+            waitMs > RawNetworkProtocol::kMaxArpWaitMs)
             __builtin_trap();
         mac = kGateway;
         return true;
@@ -88,14 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     open.name = "eth1";
     server.answer(RawNetworkProtocol::encode(open));
     for (std::size_t at = 0; at + 2 <= size;) {
-        const std::size_t length = std::min<std::size_t>(data[at] | std::size_t(data[at + 1]) << 8, size - at - 2);
+        const std::size_t length =
+            std::min<std::size_t>(data[at] | std::size_t(data[at + 1]) << 8, size - at - 2);
         const char* request = reinterpret_cast<const char*>(data + at + 2);
         at += 2 + length;
         const QByteArray answer = server.answer(request, length);
         RawNetworkProtocol::Reply reply;
         const auto kind = RawNetworkProtocol::Kind(length > 0 ? std::uint8_t(request[0]) : 0);
         const bool known = kind >= RawNetworkProtocol::Kind::Open && kind <= RawNetworkProtocol::Kind::Arp;
-        if (!RawNetworkProtocol::decode(known ? kind : RawNetworkProtocol::Kind::Close, answer, reply, nullptr))
+        if (!RawNetworkProtocol::decode(known ? kind : RawNetworkProtocol::Kind::Close, answer, reply,
+                                        nullptr))
             __builtin_trap();
         if (!known && reply.status != RawNetworkProtocol::Status::Refused)
             __builtin_trap();

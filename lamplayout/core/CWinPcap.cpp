@@ -125,7 +125,7 @@ int CWinPcap::sendFrame(const std::uint8_t* payload, std::size_t length)
                                    << UdpFrameEncoder::kMaxPayload;
         return 0;
     }
-    const bool sent = m_handle->sendPayloads(m_addresses, m_single) == 1;
+    const bool sent = m_handle->sendPayloads(m_addresses, m_single.entries()) == 1;
     ++(sent ? m_sent : m_failed);
     return sent ? 1 : 0;
 }
@@ -137,7 +137,7 @@ std::size_t CWinPcap::sendPayloads(const PayloadBatch& batch)
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_handle)
         return 0;
-    const std::size_t sent = m_handle->sendPayloads(m_addresses, batch);
+    const std::size_t sent = m_handle->sendPayloads(m_addresses, batch.entries());
     m_sent += sent;
     m_failed += batch.count() - std::min(sent, batch.count());
     return sent;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureBackend.h"
+#include "PayloadBatch.h"
 #include "PcapDevice.h"
 #include "UdpFrameEncoder.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PayloadBatch.h"
+#include "PayloadEntries.h"
 #include "UdpFrameEncoder.h"
 
 #include <QByteArray>
@@ -43,12 +43,12 @@ public:
     virtual ~CaptureHandle() = default;
 
     virtual const AdapterAddresses& ownAddresses() const = 0;
-    // Wraps each payload of `batch` for `addresses` (UdpFrameEncoder) and sends it, in order; a
+    // Wraps each of `payloads` for `addresses` (UdpFrameEncoder) and sends it, in order; a
     // frame that fails does not stop the rest. Returns how many went out. An adapter that the
     // network helper holds is sent from with its own addresses, whatever `addresses` gives as
     // the source.
     virtual std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
-                                     const PayloadBatch& batch) = 0;
+                                     const PayloadEntries& payloads) = 0;
     // 0 when a controller's reply arrived within `timeoutMs` (its first 20 bytes copied to
     // `out`), else 1.
     virtual int waitReply(std::uint8_t* out, int timeoutMs) = 0;

@@ -5,10 +5,10 @@
 #include <cstring>
 
 std::size_t FrameCaptureHandle::sendPayloads(const UdpFrameEncoder::Addresses& addresses,
-                                             const PayloadBatch& batch)
+                                             const PayloadEntries& payloads)
 {
     std::size_t sent = 0;
-    batch.forEach([&](const std::uint8_t* payload, std::size_t length) {
+    payloads.forEach([&](const std::uint8_t* payload, std::size_t length) {
         const std::size_t size = UdpFrameEncoder::encode(addresses, payload, length, m_frame.data());
         if (size > 0 && sendFrame(m_frame.data(), size))
             ++sent;

@@ -21,7 +21,8 @@ public:
     virtual ReadResult nextPacket(const std::uint8_t** data, std::size_t* capturedLength,
                                   std::size_t* wireLength) = 0;
 
-    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses, const PayloadBatch& batch) override;
+    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
+                             const PayloadEntries& payloads) override;
     // Reads until a reply comes or the time-out has passed, on the platform Clock: the first
     // read that finds the time-out passed is still examined, the second ends the wait.
     int waitReply(std::uint8_t* out, int timeoutMs) override;

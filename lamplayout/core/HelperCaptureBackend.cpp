@@ -48,14 +48,15 @@ public:
 
     const AdapterAddresses& ownAddresses() const override { return m_own; }
 
-    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses, const PayloadBatch& batch) override
+    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
+                             const PayloadEntries& payloads) override
     {
         std::vector<RawNetworkHelper::Message> requests;
         const QByteArray head = RawNetworkProtocol::encodeSendHead(m_handle, addresses.destinationMac);
-        batch.forEachRun(RawNetworkProtocol::kMaxMessage - RawNetworkProtocol::kSendHeader,
-                         [&](const std::uint8_t* entries, std::size_t size) {
-                             requests.push_back({head, entries, size});
-                         });
+        payloads.forEachRun(RawNetworkProtocol::kMaxMessage - RawNetworkProtocol::kSendHeader,
+                            [&](const std::uint8_t* entries, std::size_t size) {
+                                requests.push_back({head, entries, size});
+                            });
         std::vector<QByteArray> answers;
         QString why;
         if (!m_helper->exchange(requests, answers, kAnswerMs, &why)) {

@@ -82,14 +82,15 @@ public:
     }
 
     // The frames of a batch go to the kernel in one call, not one call a frame.
-    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses, const PayloadBatch& batch) override
+    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
+                             const PayloadEntries& payloads) override
     {
-        m_frames.resize(batch.bytes().size() + batch.count() * UdpFrameEncoder::kHeaderSize);
-        m_messages.assign(batch.count(), mmsghdr{});
-        m_pieces.resize(batch.count());
+        m_frames.resize(payloads.size() + payloads.count() * UdpFrameEncoder::kHeaderSize);
+        m_messages.assign(payloads.count(), mmsghdr{});
+        m_pieces.resize(payloads.count());
         std::size_t at = 0;
         std::size_t count = 0;
-        batch.forEach([&](const std::uint8_t* payload, std::size_t length) {
+        payloads.forEach([&](const std::uint8_t* payload, std::size_t length) {
             const std::size_t size =
                 UdpFrameEncoder::encode(addresses, payload, length, m_frames.data() + at);
             m_pieces[count] = iovec{m_frames.data() + at, size};

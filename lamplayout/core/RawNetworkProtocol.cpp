@@ -138,7 +138,7 @@ bool decodeBody(Reader& in, Request& request)
             return false;
         std::size_t size = 0;
         const std::uint8_t* entries = in.rest(size);
-        return request.payloads.assign(entries, size) && !request.payloads.isEmpty();
+        return PayloadEntries::read(entries, size, request.payloads) && !request.payloads.isEmpty();
     }
     case Kind::WaitReply:
         if (!in.u32(request.handle) || !in.u16(wait))
@@ -234,8 +234,8 @@ QByteArray encode(const Request& request)
 {
     if (request.kind == Kind::Send)
         return encodeSendHead(request.handle, request.destinationMac) +
-               QByteArray(reinterpret_cast<const char*>(request.payloads.bytes().data()),
-                          int(request.payloads.bytes().size()));
+               QByteArray(reinterpret_cast<const char*>(request.payloads.data()),
+                          int(request.payloads.size()));
     QByteArray out;
     putU8(out, std::uint32_t(request.kind));
     switch (request.kind) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureBackend.h"
-#include "PayloadBatch.h"
+#include "PayloadEntries.h"
 #include "UdpFrameEncoder.h"
 
 #include <QByteArray>
@@ -47,7 +47,7 @@ struct Request
     std::uint32_t handle = 0;              // every kind but Open
     QByteArray name;                       // Open
     UdpFrameEncoder::Mac destinationMac{}; // Send
-    PayloadBatch payloads;                 // Send: at least one
+    PayloadEntries payloads;               // Send: at least one; decoded, in the message read
     UdpFrameEncoder::Ipv4 target{};        // Arp
     int waitMs = 0;                        // WaitReply (1 to kMaxReplyWaitMs), Arp (0 to kMaxArpWaitMs)
 };
@@ -72,9 +72,10 @@ struct Reply
 
 QByteArray encode(const Request& request);
 // The head of a send request (kSendHeader bytes): encoded payload entries follow it
-// (PayloadBatch::forEachRun), sent as they are kept.
+// (PayloadEntries::forEachRun), sent as they are kept.
 QByteArray encodeSendHead(std::uint32_t handle, const UdpFrameEncoder::Mac& destination);
-// False, with the reason, for anything but a well-formed request.
+// False, with the reason, for anything but a well-formed request. The payloads of a send
+// request stay in `message`, which must outlive their use.
 bool decode(const char* message, std::size_t size, Request& request, QString* why);
 bool decode(const QByteArray& message, Request& request, QString* why);
 

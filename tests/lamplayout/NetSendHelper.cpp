@@ -17,6 +17,7 @@
 #include "LiveSender.h"
 #include "NetPayloads.h"
 #include "OnlineFrames.h"
+#include "PayloadBatch.h"
 #include "RawNetworkHelper.h"
 #include "RawNetworkProtocol.h"
 #include "UdpFrameEncoder.h"
@@ -58,12 +59,11 @@ std::uint32_t askForeign(RawNetworkHelper& helper, const char* what, const QByte
 QByteArray sendOf(std::uint32_t handle, const UdpFrameEncoder::Mac& destination, const std::uint8_t* payload,
                   std::size_t length)
 {
-    Request r;
-    r.kind = Kind::Send;
-    r.handle = handle;
-    r.destinationMac = destination;
-    r.payloads.append(payload, length);
-    return RawNetworkProtocol::encode(r);
+    PayloadBatch batch;
+    batch.append(payload, length);
+    const PayloadEntries entries = batch.entries();
+    return RawNetworkProtocol::encodeSendHead(handle, destination) +
+           QByteArray(reinterpret_cast<const char*>(entries.data()), int(entries.size()));
 }
 
 // What the program never asks of its helper, each a request of the kind a module injected into

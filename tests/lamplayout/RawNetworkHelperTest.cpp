@@ -8,6 +8,7 @@
 #include "LiveSender.h"
 #include "OnlineFrames.h"
 #include "PayloadBatch.h"
+#include "PayloadEntries.h"
 #include "RawNetworkProtocol.h"
 #include "RawNetworkServer.h"
 #include "UdpFrameEncoder.h"
@@ -72,16 +73,16 @@ Request openRequest(const char* name)
     return r;
 }
 
-Request sendRequest(std::uint32_t handle, const std::vector<Bytes>& payloads,
-                    const UdpFrameEncoder::Mac& destination = kBroadcast)
+// A send request of `payloads` to `destination`, encoded.
+QByteArray sendMessage(std::uint32_t handle, const std::vector<Bytes>& payloads,
+                       const UdpFrameEncoder::Mac& destination = kBroadcast)
 {
-    Request r;
-    r.kind = Kind::Send;
-    r.handle = handle;
-    r.destinationMac = destination;
+    PayloadBatch batch;
     for (const Bytes& p : payloads)
-        EXPECT_TRUE(r.payloads.append(p.data(), p.size()));
-    return r;
+        EXPECT_TRUE(batch.append(p.data(), p.size()));
+    const PayloadEntries entries = batch.entries();
+    return RawNetworkProtocol::encodeSendHead(handle, destination) +
+           QByteArray(reinterpret_cast<const char*>(entries.data()), int(entries.size()));
 }
 
 Request arpRequest(std::uint32_t handle, const UdpFrameEncoder::Ipv4& target, int waitMs = 1000)
@@ -119,12 +120,17 @@ struct ServerOnFakes
                                            : QByteArray();
                             }};
 
-    Reply ask(const Request& request)
+    Reply ask(Kind kind, const QByteArray& request)
     {
         Reply reply;
-        const QByteArray answer = server.answer(RawNetworkProtocol::encode(request));
-        EXPECT_TRUE(RawNetworkProtocol::decode(request.kind, answer, reply, nullptr));
+        EXPECT_TRUE(RawNetworkProtocol::decode(kind, server.answer(request), reply, nullptr));
         return reply;
+    }
+    Reply ask(const Request& request) { return ask(request.kind, RawNetworkProtocol::encode(request)); }
+    Reply askSend(std::uint32_t handle, const std::vector<Bytes>& payloads,
+                  const UdpFrameEncoder::Mac& destination = kBroadcast)
+    {
+        return ask(Kind::Send, sendMessage(handle, payloads, destination));
     }
     std::uint32_t open(const char* name = "eth1")
     {
@@ -151,23 +157,25 @@ TEST(PayloadBatch, KeepsPayloadsWithTheirLengthsAndCutsThemIntoRunsOfWholeEntrie
     EXPECT_EQ(batch.count(), 2u);
     Bytes expected = {3, 0, 1, 2, 3, 0x2c, 0x01}; // 3, then 300
     expected.insert(expected.end(), b.begin(), b.end());
-    EXPECT_EQ(batch.bytes(), expected);
+    const PayloadEntries entries = batch.entries();
+    EXPECT_EQ(Bytes(entries.data(), entries.data() + entries.size()), expected);
 
     std::vector<std::size_t> runs;
-    batch.forEachRun(305, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
+    entries.forEachRun(305, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
     EXPECT_EQ(runs, (std::vector<std::size_t>{5, 302})) << "both together are 307 bytes";
     runs.clear();
-    batch.forEachRun(307, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
+    entries.forEachRun(307, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
     EXPECT_EQ(runs, (std::vector<std::size_t>{307}));
     runs.clear();
-    batch.forEachRun(4, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
+    entries.forEachRun(4, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
     EXPECT_EQ(runs, (std::vector<std::size_t>{5, 302})) << "an entry longer than a run is a run of its own";
 
-    PayloadBatch read;
-    EXPECT_TRUE(read.assign(expected.data(), expected.size()));
+    PayloadEntries read;
+    EXPECT_TRUE(PayloadEntries::read(expected.data(), expected.size(), read));
     EXPECT_EQ(read.count(), 2u);
+    EXPECT_EQ(read.data(), expected.data()) << "read where they are, not copied";
     for (const Bytes& bad : {Bytes{3, 0, 1, 2}, Bytes{0, 0}, Bytes{3}, Bytes{0xa7, 0x07, 1}}) {
-        EXPECT_FALSE(read.assign(bad.data(), bad.size()));
+        EXPECT_FALSE(PayloadEntries::read(bad.data(), bad.size(), read));
         EXPECT_TRUE(read.isEmpty());
     }
 }
@@ -214,8 +222,6 @@ TEST(RawNetworkProtocol, MalformedRequestsAreRefused)
 
 TEST(RawNetworkProtocol, RequestsOfEveryKindReadBackAsWritten)
 {
-    const Bytes probe = probePayload();
-    const Request send = sendRequest(0x01020304, {probe, probe}, kGateway);
     Request wait;
     wait.kind = Kind::WaitReply;
     wait.handle = 9;
@@ -224,7 +230,7 @@ TEST(RawNetworkProtocol, RequestsOfEveryKindReadBackAsWritten)
     close.kind = Kind::Close;
     close.handle = 7;
     for (const Request& written :
-         {openRequest("enp3s0"), send, wait, close, arpRequest(3, {{192, 168, 4, 1}}, 0)}) {
+         {openRequest("enp3s0"), wait, close, arpRequest(3, {{192, 168, 4, 1}}, 0)}) {
         Request read;
         QString why;
         ASSERT_TRUE(RawNetworkProtocol::decode(RawNetworkProtocol::encode(written), read, &why))
@@ -232,14 +238,22 @@ TEST(RawNetworkProtocol, RequestsOfEveryKindReadBackAsWritten)
         EXPECT_EQ(read.kind, written.kind);
         EXPECT_EQ(read.handle, written.handle);
         EXPECT_EQ(read.name, written.name);
-        EXPECT_EQ(read.destinationMac, written.destinationMac);
-        EXPECT_EQ(read.payloads.bytes(), written.payloads.bytes());
         EXPECT_EQ(read.target, written.target);
         EXPECT_EQ(read.waitMs, written.waitMs);
     }
-    // Kind, handle, destination, then the entries as the batch holds them.
-    EXPECT_EQ(RawNetworkProtocol::encode(send).left(int(RawNetworkProtocol::kSendHeader) + 2),
+    // Kind, handle, destination, then the entries as the batch holds them, read where they are.
+    const Bytes probe = probePayload();
+    const QByteArray send = sendMessage(0x01020304, {probe, probe}, kGateway);
+    EXPECT_EQ(send.left(int(RawNetworkProtocol::kSendHeader) + 2),
               bytes({2, 4, 3, 2, 1, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 77, 0}));
+    Request read;
+    ASSERT_TRUE(RawNetworkProtocol::decode(send, read, nullptr));
+    EXPECT_EQ(read.handle, 0x01020304u);
+    EXPECT_EQ(read.destinationMac, kGateway);
+    EXPECT_EQ(read.payloads.count(), 2u);
+    EXPECT_EQ(reinterpret_cast<const char*>(read.payloads.data()),
+              send.constData() + RawNetworkProtocol::kSendHeader);
+    EXPECT_EQ(RawNetworkProtocol::encode(read), send);
 }
 
 // What the helper answers is checked as closely: an answer that does not fit its question is
@@ -353,7 +367,7 @@ TEST(RawNetworkServer, WrapsThePayloadsItselfFromTheAdaptersOwnAddresses)
 {
     ServerOnFakes fakes;
     std::uint32_t handle = fakes.open();
-    const Reply sent = fakes.ask(sendRequest(handle, {probePayload()}));
+    const Reply sent = fakes.askSend(handle, {probePayload()});
     EXPECT_EQ(sent.status, Status::Ok);
     EXPECT_EQ(sent.count, 1u);
     ASSERT_EQ(fakes.wire.sent.size(), 1u);
@@ -380,15 +394,15 @@ TEST(RawNetworkServer, WrapsThePayloadsItselfFromTheAdaptersOwnAddresses)
     EXPECT_EQ(arp.bytes, asBytes(kGateway.data(), 6));
     ASSERT_EQ(fakes.wire.arpAsked.size(), 1u);
     EXPECT_EQ(fakes.wire.arpAsked[0].waitMs, 1000);
-    EXPECT_EQ(fakes.ask(sendRequest(handle, {probe}, kGateway)).status, Status::Ok);
+    EXPECT_EQ(fakes.askSend(handle, {probe}, kGateway).status, Status::Ok);
     ASSERT_EQ(fakes.wire.sent.size(), 2u);
     EXPECT_EQ(Bytes(fakes.wire.sent[1].begin(), fakes.wire.sent[1].begin() + 6),
               Bytes(kGateway.begin(), kGateway.end()));
     // Only on that adapter; still there when the window opens it again.
     handle = fakes.open("eth2");
-    EXPECT_EQ(fakes.ask(sendRequest(handle, {probe}, kGateway)).status, Status::Refused);
+    EXPECT_EQ(fakes.askSend(handle, {probe}, kGateway).status, Status::Refused);
     handle = fakes.open("eth1");
-    EXPECT_EQ(fakes.ask(sendRequest(handle, {probe}, kGateway)).status, Status::Ok);
+    EXPECT_EQ(fakes.askSend(handle, {probe}, kGateway).status, Status::Ok);
     EXPECT_EQ(fakes.wire.arpAsked.size(), 1u);
     EXPECT_EQ(fakes.server.refused(), 1u);
 }
@@ -400,9 +414,9 @@ TEST(RawNetworkServer, TakesTheGatewayTheKernelKnowsForTheOpenAdapter)
     ServerOnFakes fakes;
     std::uint32_t handle = fakes.open("eth2");
     fakes.kernelKnows = asBytes(kGateway.data(), 6);
-    EXPECT_EQ(fakes.ask(sendRequest(handle, {probePayload()}, kGateway)).status, Status::Refused);
+    EXPECT_EQ(fakes.askSend(handle, {probePayload()}, kGateway).status, Status::Refused);
     handle = fakes.open("eth1");
-    EXPECT_EQ(fakes.ask(sendRequest(handle, {probePayload()}, kGateway)).status, Status::Ok);
+    EXPECT_EQ(fakes.askSend(handle, {probePayload()}, kGateway).status, Status::Ok);
     EXPECT_EQ(fakes.wire.sent.size(), 1u);
     EXPECT_TRUE(fakes.wire.arpAsked.empty());
 }
@@ -448,18 +462,14 @@ TEST(RawNetworkServer, RefusesEveryRequestThatIsNotTheProgramsOwn)
         QByteArray request;
         const char* refusedAs;
     } cases[] = {
-        {"a frame with a forged source, as a payload",
-         RawNetworkProtocol::encode(sendRequest(handle, {forgedFrame})),
+        {"a frame with a forged source, as a payload", sendMessage(handle, {forgedFrame}),
          "a payload that is not the program's"},
-        {"an IP fragment", RawNetworkProtocol::encode(sendRequest(handle, {fragment})),
-         "a payload that is not the program's"},
-        {"a pass with one forged payload", RawNetworkProtocol::encode(sendRequest(handle, passWithOneForged)),
+        {"an IP fragment", sendMessage(handle, {fragment}), "a payload that is not the program's"},
+        {"a pass with one forged payload", sendMessage(handle, passWithOneForged),
          "a payload that is not the program's"},
         {"the program's payload to a neighbour's address",
-         RawNetworkProtocol::encode(sendRequest(handle, {probe}, {{0x02, 0x99, 0, 0, 0, 7}})),
-         "a destination"},
-        {"a payload on another handle", RawNetworkProtocol::encode(sendRequest(handle + 1, {probe})),
-         "a request on no open adapter"},
+         sendMessage(handle, {probe}, {{0x02, 0x99, 0, 0, 0, 7}}), "a destination"},
+        {"a payload on another handle", sendMessage(handle + 1, {probe}), "a request on no open adapter"},
         {"ARP for a neighbour", RawNetworkProtocol::encode(arpRequest(handle, {{192, 168, 4, 2}})),
          "ARP for another address"},
         {"ARP for another network's gateway",
@@ -496,7 +506,7 @@ TEST(RawNetworkServer, RefusesEveryRequestThatIsNotTheProgramsOwn)
 
     // The window's own requests still work.
     const std::uint32_t own = fakes.open("eth2");
-    const Reply sent = fakes.ask(sendRequest(own, pass));
+    const Reply sent = fakes.askSend(own, pass);
     EXPECT_EQ(sent.status, Status::Ok);
     EXPECT_EQ(sent.count, pass.size());
     EXPECT_EQ(fakes.wire.sent.size(), pass.size());
@@ -512,15 +522,15 @@ TEST(RawNetworkServer, KeepsOneAdapterOpenAtATime)
         last = fakes.open(i % 2 ? "eth2" : "eth1");
     EXPECT_EQ(fakes.wire.opened, 5);
     EXPECT_EQ(fakes.wire.closed(), 4);
-    EXPECT_EQ(fakes.ask(sendRequest(last - 1, {probePayload()})).status, Status::Refused);
-    EXPECT_EQ(fakes.ask(sendRequest(last, {probePayload()})).status, Status::Ok);
+    EXPECT_EQ(fakes.askSend(last - 1, {probePayload()}).status, Status::Refused);
+    EXPECT_EQ(fakes.askSend(last, {probePayload()}).status, Status::Ok);
 
     Request close;
     close.kind = Kind::Close;
     close.handle = last;
     EXPECT_EQ(fakes.ask(close).status, Status::Ok);
     EXPECT_EQ(fakes.wire.closed(), 5);
-    EXPECT_EQ(fakes.ask(sendRequest(last, {probePayload()})).status, Status::Refused);
+    EXPECT_EQ(fakes.askSend(last, {probePayload()}).status, Status::Refused);
 }
 
 // ARP asks only who has a.b.c.1 of the adapter's own address; an adapter without one asks nobody.
