@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -134,17 +134,6 @@ private:
     std::vector<iovec> m_pieces;
 };
 
-// Owns a pcap_t until it is handed on.
-struct PcapOwner
-{
-    pcap_t* handle;
-    ~PcapOwner()
-    {
-        if (handle)
-            pcap_close(handle);
-    }
-};
-
 // The adapter's own hardware address and first IPv4 address; false, with the reason, for an
 // adapter that is not an Ethernet adapter with an address of its own.
 bool readOwnAddresses(const QByteArray& device, AdapterAddresses& own, QString& error)
@@ -232,40 +221,39 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
     if (!readOwnAddresses(device, own, error))
         return nullptr;
     char errbuf[PCAP_ERRBUF_SIZE] = {};
-    PcapOwner pcap{pcap_create(device.constData(), errbuf)};
-    if (!pcap.handle) {
+    // Closed here unless it is handed to the handle.
+    std::unique_ptr<pcap_t, decltype(&pcap_close)> pcap(pcap_create(device.constData(), errbuf), &pcap_close);
+    if (!pcap) {
         error = QString::fromLocal8Bit(errbuf);
         return nullptr;
     }
-    pcap_set_snaplen(pcap.handle, options.snapLength);
-    pcap_set_promisc(pcap.handle, options.promiscuous ? 1 : 0);
-    pcap_set_timeout(pcap.handle, options.readTimeoutMs);
-    const int rc = pcap_activate(pcap.handle);
+    pcap_set_snaplen(pcap.get(), options.snapLength);
+    pcap_set_promisc(pcap.get(), options.promiscuous ? 1 : 0);
+    pcap_set_timeout(pcap.get(), options.readTimeoutMs);
+    const int rc = pcap_activate(pcap.get());
     if (rc < 0) {
         failure = rc == PCAP_ERROR_PERM_DENIED ? CaptureOpenError::NoPermission : CaptureOpenError::Failed;
         error = rc == PCAP_ERROR_PERM_DENIED ? RawNetworkAccess::missingRightsText()
-                                             : QString::fromLocal8Bit(pcap_geterr(pcap.handle));
+                                             : QString::fromLocal8Bit(pcap_geterr(pcap.get()));
         return nullptr;
     }
-    if (pcap_datalink(pcap.handle) != DLT_EN10MB) {
+    if (pcap_datalink(pcap.get()) != DLT_EN10MB) {
         error = QStringLiteral("%1 is not an Ethernet adapter").arg(name);
         return nullptr;
     }
     bpf_program filter{};
-    if (pcap_compile(pcap.handle, &filter, kReplyFilter, 1, PCAP_NETMASK_UNKNOWN) != 0) {
-        error = QString::fromLocal8Bit(pcap_geterr(pcap.handle));
+    if (pcap_compile(pcap.get(), &filter, kReplyFilter, 1, PCAP_NETMASK_UNKNOWN) != 0) {
+        error = QString::fromLocal8Bit(pcap_geterr(pcap.get()));
         return nullptr;
     }
-    const bool filtered = pcap_setfilter(pcap.handle, &filter) == 0;
+    const bool filtered = pcap_setfilter(pcap.get(), &filter) == 0;
     pcap_freecode(&filter);
     if (!filtered) {
-        error = QString::fromLocal8Bit(pcap_geterr(pcap.handle));
+        error = QString::fromLocal8Bit(pcap_geterr(pcap.get()));
         return nullptr;
     }
     // Only replies are read back; not copying our own frames into the ring saves work per send.
-    pcap_setdirection(pcap.handle, PCAP_D_IN);
+    pcap_setdirection(pcap.get(), PCAP_D_IN);
     failure = CaptureOpenError::None;
-    auto handle = std::make_unique<LibpcapHandle>(pcap.handle, name, ifindex, own);
-    pcap.handle = nullptr;
-    return handle;
+    return std::make_unique<LibpcapHandle>(pcap.release(), name, ifindex, own);
 }
