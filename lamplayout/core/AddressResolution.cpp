@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-void resolveAddresses(CWinPcap& pcap, CAdapterInfo& adapterInfo, int deviceIndex)
+void resolveAddresses(CWinPcap& pcap, CAdapterInfo& adapterInfo, int deviceIndex, int arpWaitMs)
 {
     const std::vector<PcapDevice>& devices = pcap.devices();
     if (deviceIndex < 0 || static_cast<std::size_t>(deviceIndex) >= devices.size())
@@ -38,7 +38,7 @@ void resolveAddresses(CWinPcap& pcap, CAdapterInfo& adapterInfo, int deviceIndex
     QByteArray gateway;
     UdpFrameEncoder::Mac destination = broadcast;
     const auto ask = [&pcap](const ArpQuery& query, QByteArray& mac) { return pcap.askArp(query, mac); };
-    if (adapterInfo.arpGatewayMac(device.name, ip, {{ip[0], ip[1], ip[2]}}, gateway, ask)) {
+    if (adapterInfo.arpGatewayMac(device.name, {{ip[0], ip[1], ip[2]}}, gateway, ask, arpWaitMs)) {
         // Bytes the answer does not cover are 0.
         destination.fill(0);
         std::copy_n(reinterpret_cast<const std::uint8_t*>(gateway.constData()),

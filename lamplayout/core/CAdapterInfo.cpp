@@ -79,9 +79,8 @@ QByteArray CAdapterInfo::neighbourMac(const QByteArray& procNetArp, const QStrin
     return QByteArray();
 }
 
-bool CAdapterInfo::arpGatewayMac(const QString& deviceName, const std::array<std::uint8_t, 4>& sourceIp,
-                                 const std::array<std::uint8_t, 3>& octets, QByteArray& out,
-                                 const ArpAsker& ask, int timeoutMs)
+bool CAdapterInfo::arpGatewayMac(const QString& deviceName, const std::array<std::uint8_t, 3>& octets,
+                                 QByteArray& out, const ArpAsker& ask, int timeoutMs)
 {
     const QString targetText = QStringLiteral("%1.%2.%3.1").arg(octets[0]).arg(octets[1]).arg(octets[2]);
     const QByteArray known = neighbourMac(readNeighbourTable(), targetText, deviceName);
@@ -94,7 +93,6 @@ bool CAdapterInfo::arpGatewayMac(const QString& deviceName, const std::array<std
         return false;
     ArpQuery query;
     query.deviceName = deviceName;
-    query.sourceIp = sourceIp;
     query.targetIp = {{octets[0], octets[1], octets[2], 1}};
     query.timeoutMs = timeoutMs;
     return ask(query, out);

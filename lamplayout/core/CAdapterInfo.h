@@ -32,15 +32,16 @@ public:
     // Appends the six hardware address bytes of the adapter with exactly this name; 1 when found.
     int findMac(const QString& deviceName, QByteArray& out);
 
-    // Sends an ARP request and waits for its answer (CaptureBackend::askArp).
+    // Sends an ARP request from the adapter's own address and waits for its answer
+    // (CWinPcap::askArp).
     using ArpAsker = std::function<bool(const ArpQuery& query, QByteArray& mac)>;
 
     // Finds the hardware address of a.b.c.1 on the adapter: from the kernel's neighbour table,
-    // else by an ARP request from `sourceIp` that `ask` sends (waiting at most `timeoutMs`).
-    // Appends the address to `out`; false when no answer came.
-    bool arpGatewayMac(const QString& deviceName, const std::array<std::uint8_t, 4>& sourceIp,
-                       const std::array<std::uint8_t, 3>& octets, QByteArray& out, const ArpAsker& ask,
-                       int timeoutMs = 1000);
+    // else by an ARP request that `ask` sends, waiting at most `timeoutMs` (0: not at all, the
+    // answer is taken when it came before). Appends the address to `out`; false when no answer
+    // came.
+    bool arpGatewayMac(const QString& deviceName, const std::array<std::uint8_t, 3>& octets, QByteArray& out,
+                       const ArpAsker& ask, int timeoutMs = 1000);
 
     // The kernel's neighbour table as /proc/net/arp gives it (empty when it cannot be read).
     static QByteArray readNeighbourTable();

@@ -3,9 +3,7 @@
 #include "LibpcapBackend.h"
 #include "PelmarkLog.h"
 
-#include "Clock.h"
-
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -66,7 +64,7 @@ int CWinPcap::listDevices()
         return 0;
     }
     for (const CaptureDeviceInfo& info : found) {
-        if (excludedByDescription(info.description) || isPseudoDevice(info))
+        if (!isUsable(info))
             continue;
         PcapDevice device{info.description, info.name, QString()};
         for (const CaptureDeviceInfo::Address& address : info.addresses) {
@@ -81,21 +79,33 @@ int CWinPcap::listDevices()
     return 1;
 }
 
+bool CWinPcap::isUsable(const CaptureDeviceInfo& info)
+{
+    return !excludedByDescription(info.description) && !isPseudoDevice(info);
+}
+
 int CWinPcap::open(const QString& name)
 {
     if (name.isEmpty())
         return 0;
+    {
+        // One adapter at a time: the one open before goes first.
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = 0;
+        m_handle.reset();
+        m_openName.clear();
+    }
     CaptureOpenError failure = CaptureOpenError::None;
     QString error;
     std::unique_ptr<CaptureHandle> handle = m_backend->open(name, CaptureOpenOptions{}, failure, error);
     if (!handle) {
-        m_open = 0;
         // Told outside the lock: the message box waits for the operator.
         notify(QStringLiteral("打开网卡出错!"), error);
         return 0;
     }
     std::lock_guard<std::mutex> guard(m_lock);
     m_handle = std::move(handle);
+    m_openName = name;
     m_open = 1;
     return 1;
 }
@@ -107,58 +117,47 @@ int CWinPcap::sendFrame(const std::uint8_t* payload, std::size_t length)
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_handle)
         return 0;
-    const std::size_t size = UdpFrameEncoder::encode(m_addresses, payload, length, m_frame.data());
-    if (size == 0) {
+    m_single.clear();
+    if (!m_single.append(payload, length)) {
         ++m_failed;
-        qCWarning(lcPelmarkOutput) << "frame payload too long:" << length << "bytes, at most"
+        qCWarning(lcPelmarkOutput) << "a frame payload of" << length
+                                   << "bytes is not sent: a frame carries 1 to"
                                    << UdpFrameEncoder::kMaxPayload;
         return 0;
     }
-    if (!m_handle->sendFrame(m_frame.data(), size)) {
-        ++m_failed;
+    const bool sent = m_handle->sendPayloads(m_addresses, m_single.entries()) == 1;
+    ++(sent ? m_sent : m_failed);
+    return sent ? 1 : 0;
+}
+
+std::size_t CWinPcap::sendPayloads(const PayloadBatch& batch)
+{
+    if (!m_open.load() || batch.isEmpty())
         return 0;
-    }
-    ++m_sent;
-    return 1;
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_handle)
+        return 0;
+    const std::size_t sent = m_handle->sendPayloads(m_addresses, batch.entries());
+    m_sent += sent;
+    m_failed += batch.count() - std::min(sent, batch.count());
+    return sent;
 }
 
 int CWinPcap::waitReply(std::uint8_t* out, int timeoutMs)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (!m_handle)
-        return 1;
-    const Clock::SteadyTime start = Clock::instance().steadyNow();
-    const auto limit = std::chrono::milliseconds(timeoutMs);
-    bool lateReadSeen = false;
-    for (;;) {
-        const std::uint8_t* data = nullptr;
-        std::size_t captured = 0;
-        std::size_t wire = 0;
-        const CaptureHandle::ReadResult result = m_handle->nextPacket(&data, &captured, &wire);
-        if (result == CaptureHandle::ReadResult::Error)
-            return 1;
-        // The first read after the time-out is still examined; the next one ends the wait.
-        if (Clock::instance().steadyNow() - start > limit) {
-            if (lateReadSeen)
-                return 1;
-            lateReadSeen = true;
-        }
-        if (result == CaptureHandle::ReadResult::Packet && isReply(data, captured, wire)) {
-            std::memcpy(out, data, 20);
-            return 0;
-        }
-    }
-}
-
-bool CWinPcap::isReply(const std::uint8_t* data, std::size_t captured, std::size_t wire)
-{
-    static const std::uint8_t marker[5] = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
-    return wire >= 75 && wire <= 90 && captured >= 20 && std::memcmp(data, marker, sizeof marker) == 0;
+    return m_handle ? m_handle->waitReply(out, timeoutMs) : 1;
 }
 
 bool CWinPcap::askArp(const ArpQuery& query, QByteArray& mac)
 {
-    return m_backend->askArp(query, mac);
+    std::lock_guard<std::mutex> guard(m_lock);
+    UdpFrameEncoder::Mac answer{};
+    if (!m_handle || query.deviceName != m_openName ||
+        !m_handle->askArp(query.targetIp, query.timeoutMs, answer))
+        return false;
+    mac.append(reinterpret_cast<const char*>(answer.data()), int(answer.size()));
+    return true;
 }
 
 std::uint16_t CWinPcap::udpChecksum(const std::uint8_t* payload, std::size_t length) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaptureBackend.h"
+#include "PayloadBatch.h"
 #include "PcapDevice.h"
 #include "UdpFrameEncoder.h"
 
@@ -15,8 +16,9 @@
 
 // The raw frame output: the list of usable adapters, one open adapter, and the
 // Ethernet/IPv4/UDP wrapper every controller command travels in.
-// listDevices() and open() belong to the GUI thread; sendFrame(), waitReply() and the address
-// accessors may be called from any thread and are serialised by one lock.
+// listDevices() and open() belong to the GUI thread; sendFrame(), sendPayloads(), waitReply(),
+// askArp() and the address accessors may be called from any thread and are serialised by one
+// lock.
 class CWinPcap
 {
 public:
@@ -35,19 +37,25 @@ public:
     int listDevices();
     const std::vector<PcapDevice>& devices() const { return m_devices; }
 
-    // Opens the named adapter (snapshot 1000, promiscuous, 1 ms read time-out); 1 on success.
+    // True for an adapter the device list keeps: none of the capture library's pseudo-devices,
+    // the loopback, or an adapter whose description names a kind that reaches no controller.
+    static bool isUsable(const CaptureDeviceInfo& info);
+
+    // Opens the named adapter (snapshot 1000, 1 ms read time-out, not promiscuous); 1 on success.
+    // The adapter opened before is let go.
     int open(const QString& name);
     bool isOpen() const { return m_open.load(); }
 
     // Wraps `length` payload bytes and sends the frame; 1 sent, 0 not sent.
     int sendFrame(const std::uint8_t* payload, std::size_t length);
+    // Wraps and sends every payload of `batch`, in order, handed to the adapter at once;
+    // returns how many went out.
+    std::size_t sendPayloads(const PayloadBatch& batch);
     // 0 when a controller reply arrived within `timeoutMs` (its first 20 bytes in `out`), else 1.
     int waitReply(std::uint8_t* out, int timeoutMs);
 
-    // Asks an ARP query through the backend (which has the raw access for it); any thread.
+    // Asks ARP on the open adapter, which must be the query's (any other is not asked).
     bool askArp(const ArpQuery& query, QByteArray& mac);
-    // True for a frame that the reply wait takes as a controller's reply.
-    static bool isReply(const std::uint8_t* data, std::size_t captured, std::size_t wire);
 
     std::uint16_t udpChecksum(const std::uint8_t* payload, std::size_t length) const;
     static QString formatIPv4(const std::uint8_t* address);
@@ -69,8 +77,9 @@ private:
 
     mutable std::mutex m_lock; // guards everything below but the counters and the open flag
     std::unique_ptr<CaptureHandle> m_handle;
+    QString m_openName; // the adapter of m_handle
     std::atomic<int> m_open{0};
-    std::array<std::uint8_t, UdpFrameEncoder::kFrameBufferSize> m_frame{};
+    PayloadBatch m_single; // the batch of sendFrame(), reused
     UdpFrameEncoder::Addresses m_addresses;
 
     std::atomic<std::uint64_t> m_sent{0};

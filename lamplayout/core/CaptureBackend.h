@@ -1,6 +1,7 @@
 #pragma once
 
-#include "FrameSink.h"
+#include "PayloadEntries.h"
+#include "UdpFrameEncoder.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,25 +25,45 @@ struct CaptureDeviceInfo
     QList<Address> addresses;
 };
 
-// An open adapter: sends frames and reads what arrives. Used by one thread at a time.
-class CaptureHandle : public FrameSink
+// The addresses an adapter has of its own, read when it is opened: the source of every frame
+// the network helper sends on it.
+struct AdapterAddresses
 {
-public:
-    enum class ReadResult
-    {
-        Packet,
-        Timeout,
-        Error
-    };
-    // Reads the next packet; `data` stays valid until the next call.
-    virtual ReadResult nextPacket(const std::uint8_t** data, std::size_t* capturedLength,
-                                  std::size_t* wireLength) = 0;
+    UdpFrameEncoder::Mac mac{};
+    // The sender's first source address stands in while the adapter has no IPv4 address.
+    UdpFrameEncoder::Ipv4 ipv4{{192, 168, 31, 2}};
+    bool hasIpv4 = false;
 };
 
+// An open adapter: sends the program's frames, waits for a controller's reply and asks ARP.
+// Used by one thread at a time.
+class CaptureHandle
+{
+public:
+    virtual ~CaptureHandle() = default;
+
+    virtual const AdapterAddresses& ownAddresses() const = 0;
+    // Wraps each of `payloads` for `addresses` (UdpFrameEncoder) and sends it, in order; a
+    // frame that fails does not stop the rest. Returns how many went out. An adapter that the
+    // network helper holds is sent from with its own addresses, whatever `addresses` gives as
+    // the source.
+    virtual std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
+                                     const PayloadEntries& payloads) = 0;
+    // 0 when a controller's reply arrived within `timeoutMs` (its first 20 bytes copied to
+    // `out`), else 1.
+    virtual int waitReply(std::uint8_t* out, int timeoutMs) = 0;
+    // Asks ARP who has `target`, from the adapter's own addresses. Waits up to `waitMs` for the
+    // answer; with 0 it does not wait, but answers from what came in since it last asked. True
+    // with the answer in `mac`.
+    virtual bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) = 0;
+};
+
+// How an adapter is opened: never promiscuous (a controller's reply is let in while it is
+// waited for, see LibpcapBackend).
 struct CaptureOpenOptions
 {
     int snapLength = 1000;
-    bool promiscuous = true;
+    bool promiscuous = false;
     int readTimeoutMs = 1;
 };
 
@@ -53,13 +74,12 @@ enum class CaptureOpenError
     Failed
 };
 
-// An ARP request "who has targetIp, tell sourceIp" sent on the named adapter.
+// An ARP request "who has targetIp" on the named adapter, asked from the adapter's own address.
 struct ArpQuery
 {
     QString deviceName;
-    std::array<std::uint8_t, 4> sourceIp{};
     std::array<std::uint8_t, 4> targetIp{};
-    int timeoutMs = 1000;
+    int timeoutMs = 1000; // 0: ask without waiting
 };
 
 // The capture library behind a seam, so tests can list and open made-up adapters.
@@ -72,8 +92,4 @@ public:
     // Null (with the kind of failure and a reason) when the adapter cannot be opened.
     virtual std::unique_ptr<CaptureHandle> open(const QString& name, const CaptureOpenOptions& options,
                                                 CaptureOpenError& failure, QString& error) = 0;
-    // Asks the query's target for its hardware address and waits at most the query's time-out;
-    // true with the six bytes appended to `mac` when it answered. A backend without raw
-    // access of its own asks nobody.
-    virtual bool askArp(const ArpQuery& /*query*/, QByteArray& /*mac*/) { return false; }
 };

@@ -5,7 +5,9 @@
 #include "RawNetworkHelper.h"
 #include "RawNetworkProtocol.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 using RawNetworkProtocol::Kind;
 using RawNetworkProtocol::Reply;
@@ -25,12 +27,12 @@ bool ask(RawNetworkHelper& helper, const Request& request, int timeoutMs, Reply&
            RawNetworkProtocol::decode(request.kind, answer, reply, why);
 }
 
-// An adapter the helper holds open.
+// The adapter the helper holds open.
 class HelperHandle final : public CaptureHandle
 {
 public:
-    HelperHandle(std::shared_ptr<RawNetworkHelper> helper, std::uint32_t handle)
-        : m_helper(std::move(helper)), m_handle(handle)
+    HelperHandle(std::shared_ptr<RawNetworkHelper> helper, std::uint32_t handle, const AdapterAddresses& own)
+        : m_helper(std::move(helper)), m_handle(handle), m_own(own)
     {
     }
     ~HelperHandle() override
@@ -44,44 +46,70 @@ public:
     HelperHandle(const HelperHandle&) = delete;
     HelperHandle& operator=(const HelperHandle&) = delete;
 
-    bool sendFrame(const std::uint8_t* frame, std::size_t size) override
+    const AdapterAddresses& ownAddresses() const override { return m_own; }
+
+    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
+                             const PayloadEntries& payloads) override
     {
-        Request request;
-        request.kind = Kind::Send;
-        request.handle = m_handle;
-        request.frame = QByteArray(reinterpret_cast<const char*>(frame), int(size));
-        Reply reply;
+        std::vector<RawNetworkHelper::Message> requests;
+        const QByteArray head = RawNetworkProtocol::encodeSendHead(m_handle, addresses.destinationMac);
+        payloads.forEachRun(RawNetworkProtocol::kMaxMessage - RawNetworkProtocol::kSendHeader,
+                            [&](const std::uint8_t* entries, std::size_t size) {
+                                requests.push_back({head, entries, size});
+                            });
+        std::vector<QByteArray> answers;
         QString why;
-        if (!ask(*m_helper, request, kAnswerMs, reply, &why) || reply.status != Status::Ok) {
-            qCDebug(lcPelmarkOutput).noquote() << "frame not sent:" << (why.isEmpty() ? reply.bytes : why);
-            return false;
+        if (!m_helper->exchange(requests, answers, kAnswerMs, &why)) {
+            qCDebug(lcPelmarkOutput).noquote() << "frames not sent:" << why;
+            return 0;
         }
-        return true;
+        std::size_t sent = 0;
+        for (const QByteArray& answer : answers) {
+            Reply reply;
+            if (!RawNetworkProtocol::decode(Kind::Send, answer, reply, &why)) {
+                qCDebug(lcPelmarkOutput).noquote() << "frames not sent:" << why;
+                continue;
+            }
+            if (reply.status == Status::Refused)
+                qCDebug(lcPelmarkOutput).noquote() << "frames not sent:" << reply.bytes;
+            sent += reply.count;
+        }
+        return sent;
     }
 
-    ReadResult nextPacket(const std::uint8_t** data, std::size_t* capturedLength,
-                          std::size_t* wireLength) override
+    int waitReply(std::uint8_t* out, int timeoutMs) override
     {
         Request request;
-        request.kind = Kind::Read;
+        request.kind = Kind::WaitReply;
         request.handle = m_handle;
+        request.waitMs = std::clamp(timeoutMs, 1, RawNetworkProtocol::kMaxReplyWaitMs);
         Reply reply;
-        if (!ask(*m_helper, request, kAnswerMs, reply, nullptr) || reply.status == Status::Failed ||
-            reply.status == Status::Refused)
-            return ReadResult::Error;
-        if (reply.status == Status::Timeout)
-            return ReadResult::Timeout;
-        m_packet = reply.bytes;
-        *data = reinterpret_cast<const std::uint8_t*>(m_packet.constData());
-        *capturedLength = std::size_t(m_packet.size());
-        *wireLength = reply.wireLength;
-        return ReadResult::Packet;
+        if (!ask(*m_helper, request, request.waitMs + kAnswerMs, reply, nullptr) ||
+            reply.status != Status::Ok)
+            return 1;
+        std::memcpy(out, reply.bytes.constData(), RawNetworkProtocol::kReplyBytes);
+        return 0;
+    }
+
+    bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
+    {
+        Request request;
+        request.kind = Kind::Arp;
+        request.handle = m_handle;
+        request.target = target;
+        request.waitMs = std::clamp(waitMs, 0, RawNetworkProtocol::kMaxArpWaitMs);
+        Reply reply;
+        if (!ask(*m_helper, request, request.waitMs + kAnswerMs, reply, nullptr) ||
+            reply.status != Status::Ok)
+            return false;
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(reply.bytes.constData()), mac.size(), mac.begin());
+        return true;
     }
 
 private:
     std::shared_ptr<RawNetworkHelper> m_helper;
     std::uint32_t m_handle;
-    QByteArray m_packet; // the last packet read, valid until the next read
+    AdapterAddresses m_own;
 };
 
 } // namespace
@@ -98,8 +126,7 @@ bool HelperCaptureBackend::findAllDevices(QList<CaptureDeviceInfo>& devices, QSt
     return LibpcapBackend().findAllDevices(devices, error);
 }
 
-std::unique_ptr<CaptureHandle> HelperCaptureBackend::open(const QString& name,
-                                                          const CaptureOpenOptions& options,
+std::unique_ptr<CaptureHandle> HelperCaptureBackend::open(const QString& name, const CaptureOpenOptions&,
                                                           CaptureOpenError& failure, QString& error)
 {
     failure = CaptureOpenError::Failed;
@@ -110,7 +137,6 @@ std::unique_ptr<CaptureHandle> HelperCaptureBackend::open(const QString& name,
     Request request;
     request.kind = Kind::Open;
     request.name = name.toLocal8Bit();
-    request.options = options;
     Reply reply;
     if (!ask(*m_helper, request, kAnswerMs, reply, &error))
         return nullptr;
@@ -121,22 +147,5 @@ std::unique_ptr<CaptureHandle> HelperCaptureBackend::open(const QString& name,
         return nullptr;
     }
     failure = CaptureOpenError::None;
-    return std::make_unique<HelperHandle>(m_helper, reply.handle);
-}
-
-bool HelperCaptureBackend::askArp(const ArpQuery& query, QByteArray& mac)
-{
-    if (!m_helper)
-        return false;
-    Request request;
-    request.kind = Kind::Arp;
-    request.name = query.deviceName.toLocal8Bit();
-    request.arp = query;
-    request.arp.timeoutMs = std::min(query.timeoutMs, RawNetworkProtocol::kMaxArpTimeoutMs);
-    Reply reply;
-    if (!ask(*m_helper, request, request.arp.timeoutMs + kAnswerMs, reply, nullptr) ||
-        reply.status != Status::Ok)
-        return false;
-    mac.append(reply.bytes);
-    return true;
+    return std::make_unique<HelperHandle>(m_helper, reply.handle, reply.addresses);
 }

@@ -1,24 +1,64 @@
 #include "LibpcapBackend.h"
 
+#include "FrameCaptureHandle.h"
 #include "RawArp.h"
 #include "RawNetworkAccess.h"
 
+#include <ifaddrs.h>
+#include <linux/if_packet.h>
 #include <net/if.h>
+#include <net/if_arp.h>
 #include <netinet/in.h>
 #include <pcap/pcap.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
-class LibpcapHandle final : public CaptureHandle
+// What a controller's reply looks like on the wire (FrameCaptureHandle::isReply): the capture
+// filter lets nothing else in.
+const char* const kReplyFilter = "len >= 75 and len <= 90 and ether[0:4] == 0xaabb0f0e and ether[4] == 0xe2";
+
+// Lets every frame in while it lives, whoever it is addressed to.
+class PromiscuousWhile
 {
 public:
-    explicit LibpcapHandle(pcap_t* handle) : m_handle(handle) {}
+    PromiscuousWhile(int socket, int ifindex) : m_socket(socket), m_request{ifindex, PACKET_MR_PROMISC, 0, {}}
+    {
+        m_on = ::setsockopt(m_socket, SOL_PACKET, PACKET_ADD_MEMBERSHIP, &m_request, sizeof m_request) == 0;
+    }
+    ~PromiscuousWhile()
+    {
+        if (m_on)
+            ::setsockopt(m_socket, SOL_PACKET, PACKET_DROP_MEMBERSHIP, &m_request, sizeof m_request);
+    }
+    PromiscuousWhile(const PromiscuousWhile&) = delete;
+    PromiscuousWhile& operator=(const PromiscuousWhile&) = delete;
+
+private:
+    int m_socket;
+    packet_mreq m_request;
+    bool m_on = false;
+};
+
+class LibpcapHandle final : public FrameCaptureHandle
+{
+public:
+    LibpcapHandle(pcap_t* handle, const QString& device, int ifindex, const AdapterAddresses& own)
+        : m_handle(handle), m_ifindex(ifindex), m_own(own), m_arp(device, own)
+    {
+    }
     ~LibpcapHandle() override { pcap_close(m_handle); }
     LibpcapHandle(const LibpcapHandle&) = delete;
     LibpcapHandle& operator=(const LibpcapHandle&) = delete;
+
+    const AdapterAddresses& ownAddresses() const override { return m_own; }
 
     bool sendFrame(const std::uint8_t* frame, std::size_t size) override
     {
@@ -41,9 +81,92 @@ public:
         return ReadResult::Packet;
     }
 
+    // The frames of a batch go to the kernel in one call, not one call a frame.
+    std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
+                             const PayloadEntries& payloads) override
+    {
+        m_frames.resize(payloads.size() + payloads.count() * UdpFrameEncoder::kHeaderSize);
+        m_messages.assign(payloads.count(), mmsghdr{});
+        m_pieces.resize(payloads.count());
+        std::size_t at = 0;
+        std::size_t count = 0;
+        payloads.forEach([&](const std::uint8_t* payload, std::size_t length) {
+            const std::size_t size =
+                UdpFrameEncoder::encode(addresses, payload, length, m_frames.data() + at);
+            m_pieces[count] = iovec{m_frames.data() + at, size};
+            m_messages[count].msg_hdr.msg_iov = &m_pieces[count];
+            m_messages[count].msg_hdr.msg_iovlen = 1;
+            at += size;
+            ++count;
+        });
+        std::size_t sent = 0;
+        for (std::size_t next = 0; next < count;) {
+            const unsigned chunk = unsigned(std::min<std::size_t>(count - next, UIO_MAXIOV));
+            const int done = ::sendmmsg(pcap_fileno(m_handle), m_messages.data() + next, chunk, 0);
+            if (done < 0 && errno == EINTR)
+                continue;
+            // A frame the kernel refused is skipped; the rest still go.
+            next += done > 0 ? std::size_t(done) : 1;
+            sent += done > 0 ? std::size_t(done) : 0;
+        }
+        return sent;
+    }
+
+    int waitReply(std::uint8_t* out, int timeoutMs) override
+    {
+        const PromiscuousWhile replyLetIn(pcap_fileno(m_handle), m_ifindex);
+        return FrameCaptureHandle::waitReply(out, timeoutMs);
+    }
+
+    bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
+    {
+        return m_arp.ask(target, waitMs, mac);
+    }
+
 private:
     pcap_t* m_handle;
+    int m_ifindex;
+    AdapterAddresses m_own;
+    RawArp m_arp;
+    // The frames of the batch being sent, one after another, and what hands them to sendmmsg.
+    std::vector<std::uint8_t> m_frames;
+    std::vector<mmsghdr> m_messages;
+    std::vector<iovec> m_pieces;
 };
+
+// The adapter's own hardware address and first IPv4 address; false, with the reason, for an
+// adapter that is not an Ethernet adapter with an address of its own.
+bool readOwnAddresses(const QByteArray& device, AdapterAddresses& own, QString& error)
+{
+    ifaddrs* all = nullptr;
+    if (getifaddrs(&all) != 0) {
+        error = QStringLiteral("the adapters' addresses cannot be read");
+        return false;
+    }
+    bool ethernet = false;
+    bool loopback = false;
+    for (ifaddrs* a = all; a; a = a->ifa_next) {
+        if (!a->ifa_addr || std::strcmp(a->ifa_name, device.constData()) != 0)
+            continue;
+        loopback = loopback || (a->ifa_flags & IFF_LOOPBACK) != 0;
+        if (a->ifa_addr->sa_family == AF_PACKET) {
+            const auto* ll = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
+            ethernet = ll->sll_hatype == ARPHRD_ETHER && ll->sll_halen == 6;
+            if (ethernet)
+                std::copy_n(ll->sll_addr, 6, own.mac.begin());
+        } else if (a->ifa_addr->sa_family == AF_INET && !own.hasIpv4) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+            std::memcpy(own.ipv4.data(), &in->sin_addr, 4);
+            own.hasIpv4 = true;
+        }
+    }
+    freeifaddrs(all);
+    if (loopback || !ethernet) {
+        error = QStringLiteral("%1 is not an Ethernet adapter").arg(QString::fromLocal8Bit(device));
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -80,7 +203,7 @@ bool LibpcapBackend::findAllDevices(QList<CaptureDeviceInfo>& devices, QString& 
 std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const CaptureOpenOptions& options,
                                                     CaptureOpenError& failure, QString& error)
 {
-    failure = CaptureOpenError::None;
+    failure = CaptureOpenError::Failed;
     if (!RawNetworkAccess::available()) {
         failure = CaptureOpenError::NoPermission;
         error = RawNetworkAccess::missingRightsText();
@@ -89,35 +212,48 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
     // Only a network interface: not one of the capture library's other sources (the bus
     // monitors, remote capture), which no lamp controller is reached through.
     const QByteArray device = name.toLocal8Bit();
-    if (if_nametoindex(device.constData()) == 0) {
-        failure = CaptureOpenError::Failed;
+    const int ifindex = static_cast<int>(if_nametoindex(device.constData()));
+    if (ifindex == 0) {
         error = QStringLiteral("%1 is not a network adapter of this machine").arg(name);
         return nullptr;
     }
+    AdapterAddresses own;
+    if (!readOwnAddresses(device, own, error))
+        return nullptr;
     char errbuf[PCAP_ERRBUF_SIZE] = {};
-    pcap_t* handle = pcap_create(device.constData(), errbuf);
-    if (!handle) {
-        failure = CaptureOpenError::Failed;
+    // Closed here unless it is handed to the handle.
+    std::unique_ptr<pcap_t, decltype(&pcap_close)> pcap(pcap_create(device.constData(), errbuf), &pcap_close);
+    if (!pcap) {
         error = QString::fromLocal8Bit(errbuf);
         return nullptr;
     }
-    pcap_set_snaplen(handle, options.snapLength);
-    pcap_set_promisc(handle, options.promiscuous ? 1 : 0);
-    pcap_set_timeout(handle, options.readTimeoutMs);
-    const int rc = pcap_activate(handle);
+    pcap_set_snaplen(pcap.get(), options.snapLength);
+    pcap_set_promisc(pcap.get(), options.promiscuous ? 1 : 0);
+    pcap_set_timeout(pcap.get(), options.readTimeoutMs);
+    const int rc = pcap_activate(pcap.get());
     if (rc < 0) {
         failure = rc == PCAP_ERROR_PERM_DENIED ? CaptureOpenError::NoPermission : CaptureOpenError::Failed;
         error = rc == PCAP_ERROR_PERM_DENIED ? RawNetworkAccess::missingRightsText()
-                                             : QString::fromLocal8Bit(pcap_geterr(handle));
-        pcap_close(handle);
+                                             : QString::fromLocal8Bit(pcap_geterr(pcap.get()));
+        return nullptr;
+    }
+    if (pcap_datalink(pcap.get()) != DLT_EN10MB) {
+        error = QStringLiteral("%1 is not an Ethernet adapter").arg(name);
+        return nullptr;
+    }
+    bpf_program filter{};
+    if (pcap_compile(pcap.get(), &filter, kReplyFilter, 1, PCAP_NETMASK_UNKNOWN) != 0) {
+        error = QString::fromLocal8Bit(pcap_geterr(pcap.get()));
+        return nullptr;
+    }
+    const bool filtered = pcap_setfilter(pcap.get(), &filter) == 0;
+    pcap_freecode(&filter);
+    if (!filtered) {
+        error = QString::fromLocal8Bit(pcap_geterr(pcap.get()));
         return nullptr;
     }
     // Only replies are read back; not copying our own frames into the ring saves work per send.
-    pcap_setdirection(handle, PCAP_D_IN);
-    return std::make_unique<LibpcapHandle>(handle);
-}
-
-bool LibpcapBackend::askArp(const ArpQuery& query, QByteArray& mac)
-{
-    return RawArp::ask(query, mac);
+    pcap_setdirection(pcap.get(), PCAP_D_IN);
+    failure = CaptureOpenError::None;
+    return std::make_unique<LibpcapHandle>(pcap.release(), name, ifindex, own);
 }

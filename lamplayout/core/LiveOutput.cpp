@@ -206,8 +206,9 @@ void LiveOutput::applyNetworkSettings(int frameRate, int adapterIndex, int devic
     m_frameRate = std::clamp(frameRate, 1, 50);
     if (adapterIndex != m_ipIndex && validDeviceIndex(adapterIndex)) {
         chooseAdapter(adapterIndex);
-        resolveAddresses(*m_pcap, *m_adapterInfo, m_ipIndex);
+        // ARP is asked on the open adapter.
         openChosenDevice(m_ipIndex);
+        resolveAddresses(*m_pcap, *m_adapterInfo, m_ipIndex);
     }
     if (deviceType == 0 || deviceType == 1)
         m_deviceType = deviceType;
@@ -224,13 +225,13 @@ void LiveOutput::checkDevice(int deviceType, int deviceIndex, std::function<void
     if (deviceIndex != m_ipIndex || !m_pcap->isOpen()) {
         const bool otherAdapter = deviceIndex != m_ipIndex;
         chooseAdapter(deviceIndex);
-        // The addresses of the adapter used before would not reach this one's network.
-        if (otherAdapter)
-            resolveAddresses(*m_pcap, *m_adapterInfo, m_ipIndex);
         if (!openChosenDevice(m_ipIndex)) {
             done(false);
             return;
         }
+        // The addresses of the adapter used before would not reach this one's network.
+        if (otherAdapter)
+            resolveAddresses(*m_pcap, *m_adapterInfo, m_ipIndex);
     }
     LiveSender::sendStartCommand(*m_pcap, *m_adapterInfo, m_ipIndex);
     // The device needs a moment after the start command before it answers a probe. The probe

@@ -11,11 +11,12 @@ class CWinPcap;
 // the rest run on the GUI thread while no send task runs.
 namespace LiveSender {
 
-// One send pass to the online sub-controller; returns the frames handed to the sender
+// One send pass to the online sub-controller, handed to the sender at once; returns its frames
 // (0 when the sender is closed or the layout has nothing to send).
 int sendFrameOnline(CWinPcap& pcap, const LiveSnapshot& snapshot, int extraDots, bool testColour);
-// The current port's bitmap frame to the Wi-Fi debug box, resolving the addresses first while the
-// destination is still broadcast; true when the frame was sent.
+// The current port's bitmap frame to the Wi-Fi debug box; while the destination is still
+// broadcast, the addresses are resolved first without waiting for ARP (the frame goes to
+// broadcast until the answer has come); true when the frame was sent.
 bool sendFrameBox(CWinPcap& pcap, CAdapterInfo& adapterInfo, const LiveSnapshot& snapshot, int extraDots);
 // A frame with no bit set for `port`; true when it was sent.
 bool sendBlankPort(CWinPcap& pcap, const LiveSnapshot& snapshot, int port);

@@ -1,17 +1,41 @@
 #pragma once
 
 #include "CaptureBackend.h"
+#include "Clock.h"
+#include "UniqueFd.h"
 
-#include <QByteArray>
+#include <QString>
 
-// The ARP request of the controller network's gateway, on a packet socket of its own: needs
-// cap_net_raw, so it runs where the adapter is opened (the network helper process). Blocks
-// up to the query's time-out; any thread.
-namespace RawArp {
+#include <chrono>
+#include <optional>
 
-// Asks the query's target on its adapter, from the adapter's own hardware address; a lost
-// request is asked again until the time-out. True with the answer's six bytes appended to
-// `mac` (from the reply, or from the kernel's neighbour table when that learnt it first).
-bool ask(const ArpQuery& query, QByteArray& mac);
+// ARP on one adapter, asked from the adapter's own hardware and IPv4 address on a packet socket
+// of its own: it needs cap_net_raw, so in the program it runs in the network helper. Only a
+// reply from the address asked, to this adapter's address, is taken as the answer. Times are
+// taken from the platform Clock. One thread.
+class RawArp
+{
+public:
+    // A request without answer is asked again after this long; asks that do not wait ask no
+    // more often either.
+    static constexpr std::chrono::milliseconds kAskAgain{250};
 
-} // namespace RawArp
+    RawArp(QString deviceName, const AdapterAddresses& own);
+
+    // Asks who has `target` and waits up to `waitMs` for the answer; with 0 it asks without
+    // waiting and answers from the replies that came in since it asked before. True with the
+    // answer in `mac` (from a reply, or from the kernel's neighbour table when that has it).
+    // False at once for an adapter without an IPv4 address.
+    bool ask(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac);
+
+private:
+    bool openSocket();
+    bool sendRequest(const UdpFrameEncoder::Ipv4& target);
+    // Reads what came in without waiting; true when the answer is among it.
+    bool takeAnswer(const UdpFrameEncoder::Ipv4& target, UdpFrameEncoder::Mac& mac);
+
+    QString m_device;
+    AdapterAddresses m_own;
+    UniqueFd m_socket;
+    std::optional<Clock::SteadyTime> m_lastAsked;
+};

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,49 +68,65 @@ bool sendMessage(int socket, const QByteArray& message)
     ::_exit(0);
 }
 
-// Waits for the socket to be readable until `deadline`; 0 when it is, else an errno value.
-int waitReadable(int socket, std::chrono::steady_clock::time_point deadline)
+// Waits until the socket can do one of `events` or `deadline` passes; the events it can do,
+// or 0 with an errno value in `error`.
+short waitFor(int socket, short events, std::chrono::steady_clock::time_point deadline, int& error)
 {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() < 0)
-            return ETIMEDOUT;
-        pollfd pfd{socket, POLLIN, 0};
+        if (left.count() < 0) {
+            error = ETIMEDOUT;
+            return 0;
+        }
+        pollfd pfd{socket, events, 0};
         const int ready = ::poll(&pfd, 1, int(left.count()) + 1);
         if (ready > 0)
+            return pfd.revents;
+        if (ready < 0 && errno != EINTR) {
+            error = errno;
             return 0;
-        if (ready < 0 && errno != EINTR)
-            return errno;
+        }
     }
 }
 
-// Receives one message of at most kMaxMessage bytes; false, with the reason, otherwise.
-bool receiveMessage(int socket, QByteArray& message, std::chrono::steady_clock::time_point deadline,
-                    QString* why)
+QString unreachable(int code)
 {
-    if (const int code = waitReadable(socket, deadline)) {
-        *why = code == ETIMEDOUT
-                   ? QStringLiteral("the network helper did not answer in time")
-                   : QStringLiteral("the network helper cannot be reached: %1").arg(systemError(code));
-        return false;
-    }
-    message.resize(int(RawNetworkProtocol::kMaxMessage) + 1);
+    return code == ETIMEDOUT
+               ? QStringLiteral("the network helper did not answer in time")
+               : QStringLiteral("the network helper cannot be reached: %1").arg(systemError(code));
+}
+
+// Receives one waiting message of at most kMaxReply bytes; false, with the reason, otherwise.
+bool takeMessage(int socket, QByteArray& message, QString* why)
+{
+    message.resize(int(RawNetworkProtocol::kMaxReply) + 1);
     ssize_t got = -1;
     do
         got = ::recv(socket, message.data(), std::size_t(message.size()), MSG_TRUNC | MSG_DONTWAIT);
     while (got < 0 && errno == EINTR);
     if (got <= 0) {
-        *why = got == 0 ? QStringLiteral("the network helper has ended")
-                        : QStringLiteral("the network helper cannot be reached: %1").arg(systemError(errno));
+        *why = got == 0 ? QStringLiteral("the network helper has ended") : unreachable(errno);
         return false;
     }
-    if (got > ssize_t(RawNetworkProtocol::kMaxMessage)) {
+    if (got > ssize_t(RawNetworkProtocol::kMaxReply)) {
         *why = QStringLiteral("the network helper sent an answer longer than any");
         return false;
     }
     message.resize(int(got));
     return true;
+}
+
+// Receives one message, waiting for it until `deadline`.
+bool receiveMessage(int socket, QByteArray& message, std::chrono::steady_clock::time_point deadline,
+                    QString* why)
+{
+    int error = 0;
+    if (!waitFor(socket, POLLIN, deadline, error)) {
+        *why = unreachable(error);
+        return false;
+    }
+    return takeMessage(socket, message, why);
 }
 
 } // namespace
@@ -151,6 +168,9 @@ std::shared_ptr<RawNetworkHelper> RawNetworkHelper::start(QString* why)
 RawNetworkHelper::RawNetworkHelper(UniqueFd socket, pid_t process)
     : m_socket(std::move(socket)), m_process(process)
 {
+    // Room for a whole send request while the helper still reads the one before.
+    const int room = int(2 * RawNetworkProtocol::kMaxMessage);
+    ::setsockopt(m_socket.get(), SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
 }
 
 RawNetworkHelper::~RawNetworkHelper()
@@ -176,17 +196,60 @@ bool RawNetworkHelper::giveUp(const QString& reason, QString* why)
 
 bool RawNetworkHelper::exchange(const QByteArray& request, QByteArray& reply, int timeoutMs, QString* why)
 {
+    std::vector<QByteArray> replies;
+    if (!exchange(std::vector<Message>{Message{request}}, replies, timeoutMs, why))
+        return false;
+    reply = replies.front();
+    return true;
+}
+
+bool RawNetworkHelper::exchange(const std::vector<Message>& requests, std::vector<QByteArray>& replies,
+                                int timeoutMs, QString* why)
+{
     std::lock_guard<std::mutex> guard(m_lock);
+    replies.clear();
     if (!m_brokenReason.isEmpty()) {
         if (why)
             *why = m_brokenReason;
         return false;
     }
+    const int socket = m_socket.get();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    if (!sendMessage(m_socket.get(), request))
-        return giveUp(QStringLiteral("the network helper has ended"), why);
     QString reason;
-    if (!receiveMessage(m_socket.get(), reply, deadline, &reason))
-        return giveUp(reason, why);
+    QByteArray reply;
+    // While the requests go out, the answers already given are taken, so that neither side
+    // ever waits for the other with a full queue.
+    for (std::size_t next = 0; next < requests.size();) {
+        int error = 0;
+        const short ready = waitFor(socket, POLLOUT | POLLIN, deadline, error);
+        if (ready == 0)
+            return giveUp(unreachable(error), why);
+        if (ready & POLLIN) {
+            if (!takeMessage(socket, reply, &reason))
+                return giveUp(reason, why);
+            replies.push_back(reply);
+            continue;
+        }
+        if (ready & (POLLERR | POLLHUP))
+            return giveUp(QStringLiteral("the network helper has ended"), why);
+        const Message& request = requests[next];
+        iovec pieces[2] = {{const_cast<char*>(request.head.constData()), std::size_t(request.head.size())},
+                           {const_cast<std::uint8_t*>(request.body), request.bodySize}};
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = request.bodySize > 0 ? 2 : 1;
+        const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent == ssize_t(std::size_t(request.head.size()) + request.bodySize))
+            ++next;
+        else if (sent >= 0 || (errno != EAGAIN && errno != EINTR))
+            return giveUp(QStringLiteral("the network helper has ended"), why);
+    }
+    while (replies.size() < requests.size()) {
+        if (!receiveMessage(socket, reply, deadline, &reason))
+            return giveUp(reason, why);
+        replies.push_back(reply);
+    }
+    if (replies.size() > requests.size())
+        return giveUp(QStringLiteral("the network helper answered what was not asked"), why);
     return true;
 }

@@ -5,8 +5,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
+
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -36,6 +39,17 @@ public:
     // when the helper did not answer in time or has ended; the connection is then given up, so
     // that a late answer is never taken for a later request's.
     bool exchange(const QByteArray& request, QByteArray& reply, int timeoutMs, QString* why);
+    // A request whose body is kept elsewhere: sent as one message, its head and then the body.
+    struct Message
+    {
+        QByteArray head;
+        const std::uint8_t* body = nullptr; // not owned; valid during the exchange
+        std::size_t bodySize = 0;
+    };
+    // The same for several requests sent one after another without waiting in between: their
+    // answers, in order, all within `timeoutMs`.
+    bool exchange(const std::vector<Message>& requests, std::vector<QByteArray>& replies, int timeoutMs,
+                  QString* why);
 
     pid_t processId() const { return m_process; }
 

@@ -1,13 +1,16 @@
 #include "RawNetworkProtocol.h"
 
-#include "UdpFrameEncoder.h"
+#include "BoxFrames.h"
+#include "OnlineFrames.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace RawNetworkProtocol {
 
 namespace {
 
-constexpr int kMaxName = 15;     // an interface name without its NUL
-constexpr int kMaxReason = 1000; // the text of a failure
+constexpr int kMaxName = 15; // an interface name without its NUL
 
 void putU8(QByteArray& out, std::uint32_t value)
 {
@@ -26,6 +29,11 @@ void putU32(QByteArray& out, std::uint32_t value)
     putU16(out, value >> 16);
 }
 
+template <std::size_t N> void putBytes(QByteArray& out, const std::array<std::uint8_t, N>& bytes)
+{
+    out.append(reinterpret_cast<const char*>(bytes.data()), int(N));
+}
+
 void putName(QByteArray& out, const QByteArray& name)
 {
     putU8(out, std::uint32_t(name.size()));
@@ -36,13 +44,16 @@ void putName(QByteArray& out, const QByteArray& name)
 class Reader
 {
 public:
-    explicit Reader(const QByteArray& bytes) : m_bytes(bytes) {}
+    Reader(const char* bytes, std::size_t size)
+        : m_bytes(reinterpret_cast<const std::uint8_t*>(bytes)), m_size(size)
+    {
+    }
 
     bool u8(std::uint32_t& value)
     {
-        if (m_at + 1 > m_bytes.size())
+        if (m_at + 1 > m_size)
             return fail();
-        value = std::uint8_t(m_bytes.at(m_at++));
+        value = m_bytes[m_at++];
         return true;
     }
     bool u16(std::uint32_t& value)
@@ -63,36 +74,38 @@ public:
         value = low | high << 16;
         return true;
     }
-    bool bytes(int count, QByteArray& out)
+    template <std::size_t N> bool array(std::array<std::uint8_t, N>& out)
     {
-        if (count < 0 || m_at + count > m_bytes.size())
+        if (m_at + N > m_size)
             return fail();
-        out = m_bytes.mid(m_at, count);
-        m_at += count;
-        return true;
-    }
-    bool ipv4(std::array<std::uint8_t, 4>& out)
-    {
-        QByteArray four;
-        if (!bytes(4, four))
-            return false;
-        for (int i = 0; i < 4; ++i)
-            out[std::size_t(i)] = std::uint8_t(four.at(i));
+        std::copy_n(m_bytes + m_at, N, out.begin());
+        m_at += N;
         return true;
     }
     bool name(QByteArray& out)
     {
         std::uint32_t length = 0;
-        return u8(length) && length >= 1 && int(length) <= kMaxName && bytes(int(length), out) &&
-               !out.contains('\0');
+        if (!u8(length) || length < 1 || int(length) > kMaxName || m_at + length > m_size)
+            return fail();
+        out = QByteArray(reinterpret_cast<const char*>(m_bytes + m_at), int(length));
+        m_at += length;
+        return !out.contains('\0') || fail();
     }
-    QByteArray rest()
+    // What is left, taken whole.
+    const std::uint8_t* rest(std::size_t& size)
     {
-        const QByteArray out = m_bytes.mid(m_at);
-        m_at = m_bytes.size();
-        return out;
+        const std::uint8_t* from = m_bytes + m_at;
+        size = m_size - m_at;
+        m_at = m_size;
+        return from;
     }
-    bool atEnd() const { return m_ok && m_at == m_bytes.size(); }
+    QByteArray restBytes()
+    {
+        std::size_t size = 0;
+        const std::uint8_t* from = rest(size);
+        return QByteArray(reinterpret_cast<const char*>(from), int(size));
+    }
+    bool atEnd() const { return m_ok && m_at == m_size; }
 
 private:
     bool fail()
@@ -101,8 +114,9 @@ private:
         return false;
     }
 
-    const QByteArray& m_bytes;
-    int m_at = 0;
+    const std::uint8_t* m_bytes;
+    std::size_t m_size;
+    std::size_t m_at = 0;
     bool m_ok = true;
 };
 
@@ -113,46 +127,31 @@ bool refuse(QString* why, const QString& reason)
     return false;
 }
 
-bool decodeOpen(Reader& in, Request& request)
-{
-    std::uint32_t promiscuous = 0;
-    std::uint32_t snapLength = 0;
-    std::uint32_t timeout = 0;
-    if (!in.u8(promiscuous) || !in.u16(snapLength) || !in.u16(timeout) || !in.name(request.name))
-        return false;
-    request.options.promiscuous = promiscuous != 0;
-    request.options.snapLength = int(snapLength);
-    request.options.readTimeoutMs = int(timeout);
-    return promiscuous <= 1 && snapLength >= 64 && timeout >= 1 && timeout <= 1000;
-}
-
-bool decodeArp(Reader& in, Request& request)
-{
-    std::uint32_t timeout = 0;
-    if (!in.ipv4(request.arp.sourceIp) || !in.ipv4(request.arp.targetIp) || !in.u16(timeout) ||
-        !in.name(request.name))
-        return false;
-    request.arp.timeoutMs = int(timeout);
-    return timeout >= 1 && int(timeout) <= kMaxArpTimeoutMs;
-}
-
 bool decodeBody(Reader& in, Request& request)
 {
+    std::uint32_t wait = 0;
     switch (request.kind) {
     case Kind::Open:
-        return decodeOpen(in, request);
+        return in.name(request.name);
     case Kind::Send: {
-        if (!in.u32(request.handle))
+        if (!in.u32(request.handle) || !in.array(request.destinationMac))
             return false;
-        request.frame = in.rest();
-        return std::size_t(request.frame.size()) >= UdpFrameEncoder::kHeaderSize &&
-               std::size_t(request.frame.size()) <= UdpFrameEncoder::kFrameBufferSize;
+        std::size_t size = 0;
+        const std::uint8_t* entries = in.rest(size);
+        return PayloadEntries::read(entries, size, request.payloads) && !request.payloads.isEmpty();
     }
-    case Kind::Read:
+    case Kind::WaitReply:
+        if (!in.u32(request.handle) || !in.u16(wait))
+            return false;
+        request.waitMs = int(wait);
+        return wait >= 1 && int(wait) <= kMaxReplyWaitMs;
     case Kind::Close:
         return in.u32(request.handle);
     case Kind::Arp:
-        return decodeArp(in, request);
+        if (!in.u32(request.handle) || !in.array(request.target) || !in.u16(wait))
+            return false;
+        request.waitMs = int(wait);
+        return int(wait) <= kMaxArpWaitMs;
     }
     return false;
 }
@@ -167,47 +166,114 @@ bool statusFits(Kind kind, Status status)
     case Status::NoPermission:
         return kind == Kind::Open;
     case Status::Timeout:
-        return kind == Kind::Read;
+        return kind == Kind::WaitReply;
     }
     return false;
+}
+
+// A payload in the online sub-controller's envelope: its head, command and tail.
+bool isEnvelope(const std::uint8_t* p, std::size_t length, std::uint8_t command)
+{
+    static const std::uint8_t head[4] = {0xaa, 0xbb, 0x06, 0x05};
+    static const std::uint8_t tail[4] = {0xaa, 0xbb, 0xcc, 0xdd};
+    return length >= 9 && std::memcmp(p, head, 4) == 0 && p[4] == command &&
+           std::memcmp(p + length - 4, tail, 4) == 0;
+}
+
+std::size_t be16(const std::uint8_t* at)
+{
+    return std::size_t(at[0]) << 8 | at[1];
+}
+
+template <std::size_t N>
+bool isExactly(const std::uint8_t* p, std::size_t length, const std::array<std::uint8_t, N>& frame)
+{
+    return length == N && std::memcmp(p, frame.data(), N) == 0;
+}
+
+bool isPortTable(const std::uint8_t* p, std::size_t length)
+{
+    const std::size_t body = be16(p + 5);
+    const std::size_t ports = body / OnlineFrames::kPortEntrySize;
+    if (body % OnlineFrames::kPortEntrySize != 0 || ports < 1 ||
+        ports > std::size_t(OnlineFrames::kPortsPerTableFrame) || length != 7 + body + 4)
+        return false;
+    for (const std::uint8_t* e = p + 7; e < p + 7 + body; e += OnlineFrames::kPortEntrySize) {
+        const std::size_t portBytes = be16(e + 2);
+        if ((portBytes != OnlineFrames::kRgbPortBytes && portBytes != OnlineFrames::kRgbwPortBytes) ||
+            e[9] != 8 || e[10] != 0 || (e[11] != 0x01 && e[11] != 0x81) || e[12] != 0x74)
+            return false;
+    }
+    return true;
+}
+
+bool isPixelData(const std::uint8_t* p, std::size_t length)
+{
+    constexpr std::size_t kMinBody = 50;
+    const std::size_t chunk = be16(p + 7);
+    const std::size_t body = std::max(9 + chunk, kMinBody);
+    if (chunk < 1 || chunk > OnlineFrames::kChunkSize || length != body + 4)
+        return false;
+    // The padding of a short chunk is zero.
+    return std::all_of(p + 9 + chunk, p + body, [](std::uint8_t b) { return b == 0; });
+}
+
+bool isBoxFrame(const std::uint8_t* p, std::size_t length)
+{
+    static const std::uint8_t head[6] = {'g', 'i', 'c', 'o', 0xaa, 0x03};
+    constexpr std::uint8_t kLargestChipCode = 31;
+    return length >= BoxFrames::kMinLength && length <= BoxFrames::kMaxLength &&
+           std::memcmp(p, head, 6) == 0 && p[6] <= kLargestChipCode && p[7] == 0x01 &&
+           be16(p + 10) == length - 16 && be16(p + length - 4) == length - 6 && p[length - 2] == 0xcc &&
+           p[length - 1] == 0xdd;
 }
 
 } // namespace
 
 QByteArray encode(const Request& request)
 {
+    if (request.kind == Kind::Send)
+        return encodeSendHead(request.handle, request.destinationMac) +
+               QByteArray(reinterpret_cast<const char*>(request.payloads.data()),
+                          int(request.payloads.size()));
     QByteArray out;
     putU8(out, std::uint32_t(request.kind));
     switch (request.kind) {
     case Kind::Open:
-        putU8(out, request.options.promiscuous ? 1 : 0);
-        putU16(out, std::uint32_t(request.options.snapLength));
-        putU16(out, std::uint32_t(request.options.readTimeoutMs));
         putName(out, request.name);
         break;
-    case Kind::Send:
+    case Kind::WaitReply:
         putU32(out, request.handle);
-        out.append(request.frame);
+        putU16(out, std::uint32_t(request.waitMs));
         break;
-    case Kind::Read:
     case Kind::Close:
         putU32(out, request.handle);
         break;
     case Kind::Arp:
-        out.append(reinterpret_cast<const char*>(request.arp.sourceIp.data()), 4);
-        out.append(reinterpret_cast<const char*>(request.arp.targetIp.data()), 4);
-        putU16(out, std::uint32_t(request.arp.timeoutMs));
-        putName(out, request.name);
+        putU32(out, request.handle);
+        putBytes(out, request.target);
+        putU16(out, std::uint32_t(request.waitMs));
+        break;
+    case Kind::Send:
         break;
     }
     return out;
 }
 
-bool decode(const QByteArray& message, Request& request, QString* why)
+QByteArray encodeSendHead(std::uint32_t handle, const UdpFrameEncoder::Mac& destination)
 {
-    if (std::size_t(message.size()) > kMaxMessage)
-        return refuse(why, QStringLiteral("a request of %1 bytes is longer than any").arg(message.size()));
-    Reader in(message);
+    QByteArray out;
+    putU8(out, std::uint32_t(Kind::Send));
+    putU32(out, handle);
+    putBytes(out, destination);
+    return out;
+}
+
+bool decode(const char* message, std::size_t size, Request& request, QString* why)
+{
+    if (size > kMaxMessage)
+        return refuse(why, QStringLiteral("a request of %1 bytes is longer than any").arg(size));
+    Reader in(message, size);
     std::uint32_t kind = 0;
     if (!in.u8(kind) || kind < std::uint32_t(Kind::Open) || kind > std::uint32_t(Kind::Arp))
         return refuse(why, QStringLiteral("a request of an unknown kind"));
@@ -218,10 +284,19 @@ bool decode(const QByteArray& message, Request& request, QString* why)
     return true;
 }
 
+bool decode(const QByteArray& message, Request& request, QString* why)
+{
+    return decode(message.constData(), std::size_t(message.size()), request, why);
+}
+
 QByteArray encode(Kind kind, const Reply& reply)
 {
     QByteArray out;
     putU8(out, std::uint32_t(reply.status));
+    if (kind == Kind::Send && (reply.status == Status::Ok || reply.status == Status::Failed)) {
+        putU32(out, reply.count);
+        return out;
+    }
     if (reply.status != Status::Ok) {
         if (reply.status != Status::Timeout)
             out.append(reply.bytes.left(kMaxReason));
@@ -230,13 +305,15 @@ QByteArray encode(Kind kind, const Reply& reply)
     switch (kind) {
     case Kind::Open:
         putU32(out, reply.handle);
+        putBytes(out, reply.addresses.mac);
+        putBytes(out, reply.addresses.ipv4);
+        putU8(out, reply.addresses.hasIpv4 ? 1 : 0);
         break;
-    case Kind::Read:
-        putU32(out, reply.wireLength);
-        out.append(reply.bytes.left(int(kMaxReplyBytes)));
+    case Kind::WaitReply:
+        out.append(reply.bytes.left(int(kReplyBytes)).leftJustified(int(kReplyBytes), '\0'));
         break;
     case Kind::Arp:
-        out.append(reply.bytes.left(6));
+        out.append(reply.bytes.left(6).leftJustified(6, '\0'));
         break;
     case Kind::Send:
     case Kind::Close:
@@ -248,39 +325,51 @@ QByteArray encode(Kind kind, const Reply& reply)
 bool decode(Kind kind, const QByteArray& message, Reply& reply, QString* why)
 {
     reply = Reply();
-    Reader in(message);
+    Reader in(message.constData(), std::size_t(message.size()));
     std::uint32_t status = 0;
     if (!in.u8(status) || status > std::uint32_t(Status::Refused) || !statusFits(kind, Status(status)))
         return refuse(why, QStringLiteral("the network helper gave an unknown answer"));
     reply.status = Status(status);
     bool fits = true;
-    if (reply.status != Status::Ok) {
-        reply.bytes = in.rest();
+    if (kind == Kind::Send && (reply.status == Status::Ok || reply.status == Status::Failed)) {
+        fits = in.u32(reply.count);
+    } else if (reply.status != Status::Ok) {
+        reply.bytes = in.restBytes();
         fits = reply.bytes.size() <= kMaxReason && (reply.status != Status::Timeout || reply.bytes.isEmpty());
     } else if (kind == Kind::Open) {
-        fits = in.u32(reply.handle);
-    } else if (kind == Kind::Read) {
-        fits = in.u32(reply.wireLength);
-        reply.bytes = in.rest();
-        fits = fits && !reply.bytes.isEmpty() && std::size_t(reply.bytes.size()) <= kMaxReplyBytes;
-    } else if (kind == Kind::Arp) {
-        fits = in.bytes(6, reply.bytes);
+        std::uint32_t hasIpv4 = 0;
+        fits = in.u32(reply.handle) && in.array(reply.addresses.mac) && in.array(reply.addresses.ipv4) &&
+               in.u8(hasIpv4) && hasIpv4 <= 1;
+        reply.addresses.hasIpv4 = hasIpv4 == 1;
+    } else if (kind == Kind::WaitReply || kind == Kind::Arp) {
+        reply.bytes = in.restBytes();
+        fits = std::size_t(reply.bytes.size()) == (kind == Kind::Arp ? 6 : kReplyBytes);
     }
     if (!fits || !in.atEnd())
         return refuse(why, QStringLiteral("the network helper gave a malformed answer"));
     return true;
 }
 
-bool isProgramFrame(const QByteArray& frame)
+bool isProgramPayload(const std::uint8_t* p, std::size_t length)
 {
-    const std::size_t size = std::size_t(frame.size());
-    if (size < UdpFrameEncoder::kHeaderSize || size > UdpFrameEncoder::kFrameBufferSize)
+    if (length >= 6 && p[0] == 'g')
+        return isBoxFrame(p, length);
+    if (length < 9 || length > UdpFrameEncoder::kMaxPayload)
         return false;
-    const auto* f = reinterpret_cast<const std::uint8_t*>(frame.constData());
-    const auto be16 = [f](std::size_t at) { return std::size_t(f[at] << 8 | f[at + 1]); };
-    return be16(12) == 0x0800 && f[14] == 0x45 && f[23] == 17 && be16(16) == size - 14 &&
-           be16(34) == UdpFrameEncoder::kUdpPort && be16(36) == UdpFrameEncoder::kUdpPort &&
-           be16(38) == size - 34;
+    switch (p[4]) {
+    case OnlineFrames::kStart:
+        return isExactly(p, length, OnlineFrames::startCommand());
+    case OnlineFrames::kProbe:
+        return isExactly(p, length, OnlineFrames::probe());
+    case OnlineFrames::kPortTable:
+        return isEnvelope(p, length, OnlineFrames::kPortTable) && isPortTable(p, length);
+    case OnlineFrames::kPixelData:
+        return isEnvelope(p, length, OnlineFrames::kPixelData) && isPixelData(p, length);
+    case OnlineFrames::kGamma:
+        return length == OnlineFrames::kGammaLength && isEnvelope(p, length, OnlineFrames::kGamma);
+    default:
+        return false;
+    }
 }
 
 } // namespace RawNetworkProtocol

@@ -1,11 +1,14 @@
 #include "RawNetworkServer.h"
 
+#include "CAdapterInfo.h"
 #include "CWinPcap.h"
+#include "PelmarkLog.h"
 
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 using RawNetworkProtocol::Kind;
 using RawNetworkProtocol::Reply;
@@ -13,6 +16,8 @@ using RawNetworkProtocol::Request;
 using RawNetworkProtocol::Status;
 
 namespace {
+
+const UdpFrameEncoder::Mac kBroadcast{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 
 Reply withStatus(Status status, const QString& reason = QString())
 {
@@ -22,83 +27,203 @@ Reply withStatus(Status status, const QString& reason = QString())
     return reply;
 }
 
+QString ipText(const UdpFrameEncoder::Ipv4& ip)
+{
+    return CWinPcap::formatIPv4(ip.data());
+}
+
 } // namespace
+
+RawNetworkServer::RawNetworkServer(CaptureBackend& backend, NeighbourLookup neighbours)
+    : m_backend(backend), m_neighbours(std::move(neighbours))
+{
+    if (!m_neighbours) {
+        m_neighbours = [](const QString& ip, const QString& deviceName) {
+            return CAdapterInfo::neighbourMac(CAdapterInfo::readNeighbourTable(), ip, deviceName);
+        };
+    }
+}
+
+RawNetworkServer::~RawNetworkServer()
+{
+    for (const auto& [kind, count] : m_refusals) {
+        if (count > 1)
+            qCWarning(lcPelmarkOutput).noquote()
+                << "the network helper refused" << count << "requests:" << kind;
+    }
+}
+
+std::uint64_t RawNetworkServer::refused() const
+{
+    std::uint64_t total = 0;
+    for (const auto& refusal : m_refusals)
+        total += refusal.second;
+    return total;
+}
+
+Reply RawNetworkServer::refuse(const char* kind, const QString& detail)
+{
+    const QString what = QString::fromLatin1(kind);
+    if (m_refusals[what]++ == 0)
+        qCWarning(lcPelmarkOutput).noquote() << "the network helper refused" << what + QLatin1String(":")
+                                             << detail << "(more of these are counted)";
+    return withStatus(Status::Refused, what + QLatin1String(": ") + detail);
+}
 
 CaptureHandle* RawNetworkServer::find(std::uint32_t handle) const
 {
-    const auto found = m_handles.find(handle);
-    return found == m_handles.end() ? nullptr : found->second.get();
+    return m_handle && handle == m_handleId ? m_handle.get() : nullptr;
+}
+
+bool RawNetworkServer::isListed(const QString& name, QString& why)
+{
+    QList<CaptureDeviceInfo> devices;
+    if (!m_backend.findAllDevices(devices, why))
+        return false;
+    for (const CaptureDeviceInfo& device : devices) {
+        if (device.name != name)
+            continue;
+        if (CWinPcap::isUsable(device))
+            return true;
+        why = QStringLiteral("the program does not list it");
+        return false;
+    }
+    why = QStringLiteral("no adapter of that name");
+    return false;
 }
 
 Reply RawNetworkServer::open(const Request& request)
 {
-    if (m_handles.size() >= kMaxHandles)
-        return withStatus(Status::Refused, QStringLiteral("too many adapters are open"));
+    // One adapter at a time, whatever comes of this one: a window asks for no more, and no
+    // asking uses up what the window needs.
+    m_handle.reset();
+    m_handleId = 0;
+    m_deviceName.clear();
+    const QString name = QString::fromLocal8Bit(request.name);
+    QString why;
+    if (!isListed(name, why))
+        return refuse("an adapter the program does not list", name + QLatin1String(", ") + why);
     CaptureOpenError failure = CaptureOpenError::None;
-    QString error;
-    std::unique_ptr<CaptureHandle> handle =
-        m_backend.open(QString::fromLocal8Bit(request.name), request.options, failure, error);
+    std::unique_ptr<CaptureHandle> handle = m_backend.open(name, CaptureOpenOptions{}, failure, why);
     if (!handle)
         return withStatus(failure == CaptureOpenError::NoPermission ? Status::NoPermission : Status::Failed,
-                          error);
+                          why);
+    m_handle = std::move(handle);
+    m_handleId = m_nextHandle++;
+    m_deviceName = name;
     Reply reply = withStatus(Status::Ok);
-    reply.handle = m_nextHandle++;
-    m_handles.emplace(reply.handle, std::move(handle));
+    reply.handle = m_handleId;
+    reply.addresses = m_handle->ownAddresses();
     return reply;
+}
+
+UdpFrameEncoder::Ipv4 RawNetworkServer::gatewayIp() const
+{
+    const UdpFrameEncoder::Ipv4& own = m_handle->ownAddresses().ipv4;
+    return {{own[0], own[1], own[2], 1}};
+}
+
+bool RawNetworkServer::isKnownGateway(const UdpFrameEncoder::Mac& mac) const
+{
+    const auto known = m_gateways.find(m_deviceName);
+    return m_handle->ownAddresses().hasIpv4 && known != m_gateways.end() && known->second.ip == gatewayIp() &&
+           known->second.mac == mac;
+}
+
+bool RawNetworkServer::destinationAllowed(const UdpFrameEncoder::Mac& destination)
+{
+    if (destination == kBroadcast || isKnownGateway(destination))
+        return true;
+    // The window may have found a.b.c.1 in the kernel's neighbour table without asking here.
+    if (!m_handle->ownAddresses().hasIpv4)
+        return false;
+    const QByteArray known = m_neighbours(ipText(gatewayIp()), m_deviceName);
+    if (known.size() != 6 || !std::equal(destination.begin(), destination.end(), known.constData(),
+                                         [](std::uint8_t a, char b) { return a == std::uint8_t(b); }))
+        return false;
+    m_gateways[m_deviceName] = {gatewayIp(), destination};
+    return true;
 }
 
 Reply RawNetworkServer::send(const Request& request)
 {
     CaptureHandle* handle = find(request.handle);
     if (!handle)
-        return withStatus(Status::Refused, QStringLiteral("no such adapter handle"));
-    if (!RawNetworkProtocol::isProgramFrame(request.frame))
-        return withStatus(Status::Refused, QStringLiteral("not a frame of the lamp protocol"));
-    const bool sent = handle->sendFrame(reinterpret_cast<const std::uint8_t*>(request.frame.constData()),
-                                        request.frame.size());
-    return withStatus(sent ? Status::Ok : Status::Failed);
+        return refuse("a request on no open adapter", QStringLiteral("send"));
+    // A batch with one payload that is not the program's is not the program's: nothing of it goes.
+    std::size_t foreign = 0;
+    request.payloads.forEach([&foreign](const std::uint8_t* payload, std::size_t length) {
+        if (!RawNetworkProtocol::isProgramPayload(payload, length))
+            ++foreign;
+    });
+    if (foreign > 0)
+        return refuse("a payload that is not the program's",
+                      QStringLiteral("%1 of %2 in a send").arg(foreign).arg(request.payloads.count()));
+    if (!destinationAllowed(request.destinationMac))
+        return refuse(
+            "a destination that is neither broadcast nor the controller network's gateway",
+            QString::fromLatin1(
+                QByteArray(reinterpret_cast<const char*>(request.destinationMac.data()), 6).toHex(':')));
+    UdpFrameEncoder::Addresses addresses;
+    addresses.destinationMac = request.destinationMac;
+    addresses.sourceMac = handle->ownAddresses().mac;
+    addresses.sourceIp = handle->ownAddresses().ipv4;
+    Reply reply;
+    reply.count = std::uint32_t(handle->sendPayloads(addresses, request.payloads));
+    reply.status = reply.count == request.payloads.count() ? Status::Ok : Status::Failed;
+    return reply;
 }
 
-Reply RawNetworkServer::read(const Request& request)
+Reply RawNetworkServer::waitReply(const Request& request)
 {
     CaptureHandle* handle = find(request.handle);
     if (!handle)
-        return withStatus(Status::Refused, QStringLiteral("no such adapter handle"));
-    const std::uint8_t* data = nullptr;
-    std::size_t captured = 0;
-    std::size_t wire = 0;
-    const CaptureHandle::ReadResult result = handle->nextPacket(&data, &captured, &wire);
-    if (result == CaptureHandle::ReadResult::Error)
-        return withStatus(Status::Failed, QStringLiteral("the adapter cannot be read"));
-    // Everything else on the wire stays here: the window sees controller replies only.
-    if (result != CaptureHandle::ReadResult::Packet || !CWinPcap::isReply(data, captured, wire))
+        return refuse("a request on no open adapter", QStringLiteral("reply wait"));
+    std::uint8_t out[RawNetworkProtocol::kReplyBytes] = {};
+    if (handle->waitReply(out, request.waitMs) != 0)
         return withStatus(Status::Timeout);
     Reply reply = withStatus(Status::Ok);
-    reply.wireLength = std::uint32_t(wire);
-    reply.bytes = QByteArray(reinterpret_cast<const char*>(data),
-                             int(std::min(captured, RawNetworkProtocol::kMaxReplyBytes)));
+    reply.bytes = QByteArray(reinterpret_cast<const char*>(out), int(sizeof out));
     return reply;
 }
 
 Reply RawNetworkServer::askArp(const Request& request)
 {
-    ArpQuery query = request.arp;
-    query.deviceName = QString::fromLocal8Bit(request.name);
-    QByteArray mac;
-    if (!m_backend.askArp(query, mac) || mac.size() < 6)
-        return withStatus(Status::Failed);
+    CaptureHandle* handle = find(request.handle);
+    if (!handle)
+        return refuse("a request on no open adapter", QStringLiteral("ARP"));
+    if (!handle->ownAddresses().hasIpv4)
+        return refuse("ARP on an adapter without an IPv4 address", m_deviceName);
+    if (request.target != gatewayIp())
+        return refuse("ARP for another address than the controller network's gateway",
+                      ipText(request.target));
+    UdpFrameEncoder::Mac mac{};
+    if (!handle->askArp(request.target, request.waitMs, mac))
+        return withStatus(Status::Failed, QStringLiteral("no ARP answer"));
+    m_gateways[m_deviceName] = {request.target, mac};
     Reply reply = withStatus(Status::Ok);
-    reply.bytes = mac.left(6);
+    reply.bytes = QByteArray(reinterpret_cast<const char*>(mac.data()), int(mac.size()));
     return reply;
 }
 
-QByteArray RawNetworkServer::answer(const QByteArray& message)
+Reply RawNetworkServer::close(const Request& request)
 {
+    if (!find(request.handle))
+        return refuse("a request on no open adapter", QStringLiteral("close"));
+    m_handle.reset();
+    m_handleId = 0;
+    m_deviceName.clear();
+    return withStatus(Status::Ok);
+}
+
+QByteArray RawNetworkServer::answer(const char* message, std::size_t size)
+{
+    ++m_answered;
     Request request;
     QString why;
-    if (!RawNetworkProtocol::decode(message, request, &why)) {
+    if (!RawNetworkProtocol::decode(message, size, request, &why)) {
         // The kind of a refused request may itself be unknown; a refusal reads the same for all.
-        return RawNetworkProtocol::encode(Kind::Close, withStatus(Status::Refused, why));
+        return RawNetworkProtocol::encode(Kind::Close, refuse("a malformed request", why));
     }
     Reply reply;
     switch (request.kind) {
@@ -108,11 +233,11 @@ QByteArray RawNetworkServer::answer(const QByteArray& message)
     case Kind::Send:
         reply = send(request);
         break;
-    case Kind::Read:
-        reply = read(request);
+    case Kind::WaitReply:
+        reply = waitReply(request);
         break;
     case Kind::Close:
-        reply = withStatus(m_handles.erase(request.handle) ? Status::Ok : Status::Refused);
+        reply = close(request);
         break;
     case Kind::Arp:
         reply = askArp(request);
@@ -130,8 +255,9 @@ void RawNetworkServer::serve(int socket)
             continue;
         if (got <= 0)
             return; // the window closed its end, or went
-        // MSG_TRUNC gives a longer message's whole length; its cut first part is refused as too long.
-        const QByteArray reply = answer(message.left(int(std::min<ssize_t>(got, message.size()))));
+        // MSG_TRUNC gives a longer message's whole length: its cut first part is refused as too long.
+        const QByteArray reply =
+            answer(message.constData(), std::min(std::size_t(got), std::size_t(message.size())));
         ssize_t sent = -1;
         do
             sent = ::send(socket, reply.constData(), std::size_t(reply.size()), MSG_NOSIGNAL);

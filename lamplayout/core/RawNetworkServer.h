@@ -4,38 +4,87 @@
 #include "RawNetworkProtocol.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 
 // The network helper's side: takes the window's requests (RawNetworkProtocol) and does what
-// needs raw network access through `backend`. It trusts nothing it is sent: only adapters are
-// opened, only the program's own frames go out, only controller replies come back, and at
-// most kMaxHandles adapters are open at once. One thread.
+// needs raw network access through `backend`. It trusts nothing it is sent, and does only what
+// the program itself does:
+// - one adapter is open at a time (an Open lets go of the one before), and only one that the
+//   program lists (CWinPcap::isUsable);
+// - frames are built here, from the adapter's own hardware and IPv4 address, to the controller's
+//   address 192.168.4.1 and port 1936, of the program's own payloads only, to the broadcast
+//   address or the hardware address that ARP or the kernel gave for the adapter's a.b.c.1;
+// - ARP asks only who has a.b.c.1, from the adapter's own addresses;
+// - a controller's reply is all that comes back.
+// Whatever else is asked is refused; the first refusal of each kind is logged, the rest counted
+// and logged as a sum when the server goes. One thread.
 class RawNetworkServer
 {
 public:
-    static constexpr std::size_t kMaxHandles = 4;
+    // What the kernel's neighbour table holds for an IPv4 address ("a.b.c.d") on an adapter: its
+    // six bytes, or nothing.
+    using NeighbourLookup = std::function<QByteArray(const QString& ip, const QString& deviceName)>;
 
-    // `backend` (not owned) outlives the server.
-    explicit RawNetworkServer(CaptureBackend& backend) : m_backend(backend) {}
+    // `backend` (not owned) outlives the server. The neighbour table is /proc/net/arp unless a
+    // lookup is given.
+    explicit RawNetworkServer(CaptureBackend& backend, NeighbourLookup neighbours = nullptr);
+    ~RawNetworkServer();
+    RawNetworkServer(const RawNetworkServer&) = delete;
+    RawNetworkServer& operator=(const RawNetworkServer&) = delete;
 
     // Answers one request.
-    QByteArray answer(const QByteArray& request);
+    QByteArray answer(const char* request, std::size_t size);
+    QByteArray answer(const QByteArray& request)
+    {
+        return answer(request.constData(), std::size_t(request.size()));
+    }
 
     // Answers the requests that arrive on `socket` (a SOCK_SEQPACKET socket) until the other
     // side closes it or it fails.
     void serve(int socket);
 
+    // Requests answered, and those refused among them.
+    std::uint64_t answered() const { return m_answered; }
+    std::uint64_t refused() const;
+
 private:
-    RawNetworkProtocol::Reply open(const RawNetworkProtocol::Request& request);
-    RawNetworkProtocol::Reply send(const RawNetworkProtocol::Request& request);
-    RawNetworkProtocol::Reply read(const RawNetworkProtocol::Request& request);
-    RawNetworkProtocol::Reply askArp(const RawNetworkProtocol::Request& request);
+    using Reply = RawNetworkProtocol::Reply;
+    using Request = RawNetworkProtocol::Request;
+
+    Reply open(const Request& request);
+    Reply send(const Request& request);
+    Reply waitReply(const Request& request);
+    Reply askArp(const Request& request);
+    Reply close(const Request& request);
+    // Null unless `handle` names the open adapter.
     CaptureHandle* find(std::uint32_t handle) const;
+    bool isListed(const QString& name, QString& why);
+    // The address ARP is asked for: a.b.c.1 of the adapter's own a.b.c.d.
+    UdpFrameEncoder::Ipv4 gatewayIp() const;
+    bool destinationAllowed(const UdpFrameEncoder::Mac& destination);
+    bool isKnownGateway(const UdpFrameEncoder::Mac& mac) const;
+    // A refusal of `kind` (a short fixed text), with what was refused.
+    Reply refuse(const char* kind, const QString& detail);
 
     CaptureBackend& m_backend;
-    std::map<std::uint32_t, std::unique_ptr<CaptureHandle>> m_handles;
+    NeighbourLookup m_neighbours;
+    std::unique_ptr<CaptureHandle> m_handle;
+    std::uint32_t m_handleId = 0; // of m_handle
+    QString m_deviceName;         // of m_handle
     std::uint32_t m_nextHandle = 1;
+    // The gateway each adapter's ARP or the kernel gave, kept while the adapter is closed: the
+    // window goes on sending to it when it opens the adapter again.
+    struct Gateway
+    {
+        UdpFrameEncoder::Ipv4 ip;
+        UdpFrameEncoder::Mac mac;
+    };
+    std::map<QString, Gateway> m_gateways;       // by adapter; only adapters the program lists
+    std::map<QString, std::uint64_t> m_refusals; // by kind
+    std::uint64_t m_answered = 0;
 };

@@ -137,7 +137,7 @@ TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
         Bytes data(wireLength, 0x33);
         const std::uint8_t head[5] = {0xaa, 0xbb, 0x0f, 0x0e, fifth};
         std::copy(head, head + 5, data.begin());
-        return FakeWire::Read{CaptureHandle::ReadResult::Packet, data, wireLength};
+        return FakeWire::Read{FrameCaptureHandle::ReadResult::Packet, data, wireLength};
     };
     struct Case
     {
@@ -151,7 +151,7 @@ TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
          {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3), reply(90, 0xe2)},
          0},
         {"only wrong lengths and markers", {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3)}, 1},
-        {"read error", {{CaptureHandle::ReadResult::Error, {}, 0}, reply(75, 0xe2)}, 1},
+        {"read error", {{FrameCaptureHandle::ReadResult::Error, {}, 0}, reply(75, 0xe2)}, 1},
     };
     for (const Case& c : cases) {
         SimulatedClock clock;
@@ -181,14 +181,14 @@ TEST(CWinPcap, WaitReplyExaminesOneReadPastTheTimeOut)
     ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
     // Reads 1..10 are timeouts within 10 ms; read 11 is the first late read and is a reply.
     for (int i = 0; i < 10; ++i)
-        wire.reads.push_back({CaptureHandle::ReadResult::Timeout, {}, 0});
+        wire.reads.push_back({FrameCaptureHandle::ReadResult::Timeout, {}, 0});
     Bytes data(80, 0);
     data[0] = 0xaa;
     data[1] = 0xbb;
     data[2] = 0x0f;
     data[3] = 0x0e;
     data[4] = 0xe2;
-    wire.reads.push_back({CaptureHandle::ReadResult::Packet, data, 80});
+    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, data, 80});
     std::uint8_t out[20] = {};
     EXPECT_EQ(pcap.waitReply(out, 10), 0);
 

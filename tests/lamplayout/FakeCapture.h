@@ -2,14 +2,18 @@
 
 #include "CaptureBackend.h"
 #include "Clock.h"
+#include "FrameCaptureHandle.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 // A made-up capture library for tests: adapters from a list, frames sent are recorded and reads
@@ -23,13 +27,29 @@ struct FakeWire
     bool sendSucceeds = true;
     struct Read
     {
-        CaptureHandle::ReadResult result;
+        FrameCaptureHandle::ReadResult result;
         Bytes data;
         std::size_t wireLength;
     };
     std::deque<Read> reads;
     SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
     std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
+    int opened = 0;                  // adapters opened
+    // Adapters open now; shared with them, since a send task may let the last one go after
+    // the test that made it has ended.
+    std::shared_ptr<std::atomic<int>> openNow = std::make_shared<std::atomic<int>>(0);
+    int closed() const { return opened - openNow->load(); }
+
+    // The adapter's own addresses; ARP is answered with `arpAnswer` (when set) for a.b.c.1 of
+    // them, and every question is kept with how long it was to be waited for.
+    AdapterAddresses own{{{0x02, 0, 0, 0, 0, 0x01}}, {{192, 168, 4, 2}}, true};
+    std::optional<UdpFrameEncoder::Mac> arpAnswer;
+    struct ArpAsked
+    {
+        UdpFrameEncoder::Ipv4 target;
+        int waitMs;
+    };
+    std::vector<ArpAsked> arpAsked;
 
     // Guards `sent` while a send task may still record; waits until `count` frames are recorded.
     std::mutex mutex;
@@ -41,10 +61,29 @@ struct FakeWire
     }
 };
 
-class RecordingHandle final : public CaptureHandle
+class RecordingHandle final : public FrameCaptureHandle
 {
 public:
-    explicit RecordingHandle(FakeWire& wire) : m_wire(wire) {}
+    explicit RecordingHandle(FakeWire& wire) : m_wire(wire), m_openNow(wire.openNow)
+    {
+        ++m_wire.opened;
+        ++*m_openNow;
+    }
+    ~RecordingHandle() override { --*m_openNow; }
+    RecordingHandle(const RecordingHandle&) = delete;
+    RecordingHandle& operator=(const RecordingHandle&) = delete;
+
+    const AdapterAddresses& ownAddresses() const override { return m_wire.own; }
+    bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
+    {
+        std::lock_guard<std::mutex> lock(m_wire.mutex);
+        m_wire.arpAsked.push_back({target, waitMs});
+        const UdpFrameEncoder::Ipv4 gateway{{m_wire.own.ipv4[0], m_wire.own.ipv4[1], m_wire.own.ipv4[2], 1}};
+        if (!m_wire.arpAnswer || target != gateway)
+            return false;
+        mac = *m_wire.arpAnswer;
+        return true;
+    }
     bool sendFrame(const std::uint8_t* frame, std::size_t size) override
     {
         if (m_wire.onSend)
@@ -70,6 +109,7 @@ public:
 
 private:
     FakeWire& m_wire;
+    std::shared_ptr<std::atomic<int>> m_openNow;
     FakeWire::Read m_current;
 };
 
@@ -94,7 +134,7 @@ public:
                                         CaptureOpenError& failure, QString& error) override
     {
         EXPECT_EQ(options.snapLength, 1000);
-        EXPECT_TRUE(options.promiscuous);
+        EXPECT_FALSE(options.promiscuous);
         EXPECT_EQ(options.readTimeoutMs, 1);
         failure = m_openFailure;
         if (failure != CaptureOpenError::None) {

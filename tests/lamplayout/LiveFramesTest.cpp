@@ -582,8 +582,8 @@ TEST_F(LiveSenderTest, ProbeFindsAReply)
     Bytes reply(80, 0);
     const Bytes head = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
     std::copy(head.begin(), head.end(), reply.begin());
-    wire.reads.push_back({CaptureHandle::ReadResult::Timeout, {}, 0});
-    wire.reads.push_back({CaptureHandle::ReadResult::Packet, reply, 80});
+    wire.reads.push_back({FrameCaptureHandle::ReadResult::Timeout, {}, 0});
+    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, reply, 80});
     EXPECT_TRUE(LiveSender::probeDevice(pcap));
     ASSERT_EQ(wire.sent.size(), 1u);
     const auto probe = OnlineFrames::probe();

@@ -237,3 +237,36 @@ TEST_F(LiveOutputTest, PortChangeWithTheDebugBoxBlanksTheOldPortTwice)
     EXPECT_FALSE(live->blankPortBeforeChange(5));
     EXPECT_TRUE(wire.sent.empty());
 }
+
+// With the Wi-Fi debug box, a tick never waits for ARP: while a.b.c.1 does not answer, each
+// tick's frame goes to the broadcast address and ARP is asked without waiting; the first tick
+// after the answer came sends to the answer.
+TEST_F(LiveOutputTest, TheDebugBoxGetsAFrameEveryTickWhileArpIsUnanswered)
+{
+    wire.own.ipv4 = {{192, 168, 4, 2}};
+    auto live = makeOutput(std::make_unique<FakeBackend>(
+        wire, QList<CaptureDeviceInfo>{device("eth0", "", {{2, {{192, 168, 4, 2}}}})}));
+    layout.addLamp(0, QPointF(0, 0));
+    const auto destinationOf = [](const Bytes& frame) { return Bytes(frame.begin(), frame.begin() + 6); };
+    for (int i = 0; i < 3; ++i) {
+        live->tick();
+        ASSERT_TRUE(live->waitForSendTask(20000));
+    }
+    ASSERT_EQ(wire.sent.size(), 3u);
+    for (const Bytes& frame : wire.sent)
+        EXPECT_EQ(destinationOf(frame), Bytes(6, 0xff));
+    ASSERT_EQ(wire.arpAsked.size(), 3u);
+    for (const FakeWire::ArpAsked& asked : wire.arpAsked) {
+        EXPECT_EQ(asked.target, (UdpFrameEncoder::Ipv4{{192, 168, 4, 1}}));
+        EXPECT_EQ(asked.waitMs, 0) << "the send task waited for ARP";
+    }
+
+    wire.arpAnswer = UdpFrameEncoder::Mac{{0x02, 0x11, 0x22, 0x33, 0x44, 0x55}};
+    live->tick();
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    live->tick();
+    ASSERT_TRUE(live->waitForSendTask(20000));
+    ASSERT_EQ(wire.sent.size(), 5u);
+    EXPECT_EQ(destinationOf(wire.sent[3]), (Bytes{0x02, 0x11, 0x22, 0x33, 0x44, 0x55}));
+    EXPECT_EQ(wire.arpAsked.size(), 4u) << "not asked again once answered";
+}

@@ -482,7 +482,7 @@ TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
     Bytes reply(80, 0);
     const Bytes head = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
     std::copy(head.begin(), head.end(), reply.begin());
-    wire.reads.push_back({CaptureHandle::ReadResult::Packet, reply, 80});
+    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, reply, 80});
 
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
     QStringList statuses;

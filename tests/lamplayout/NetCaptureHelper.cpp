@@ -1,8 +1,10 @@
 // Runs inside the far network namespace: captures UDP frames to port 1936 on the adapter and
 // receives the same datagrams on a plain UDP socket, until it has `count` of each or its
 // deadline passes. With "reply" it also plays the sub-controller: each device probe is answered
-// with the controller's raw reply frame. Prints "READY" once both listen, then one line per item:
-//   FRAME <hex>     a captured frame, whole
+// with the controller's raw reply frame. With "all" it captures every frame that arrives from
+// the other side, whatever it is. Prints "READY" once both listen, then one line per item:
+//   FRAME <hex>     a captured UDP frame to port 1936, whole
+//   WIRE <hex>      with "all": any frame that arrived, whole (a FRAME too when it is one)
 //   PAYLOAD <hex>   a payload the kernel delivered to the socket (so both checksums held)
 //   REPLIED         a probe was answered
 #include "UniqueFd.h"
@@ -34,16 +36,27 @@ std::string hex(const unsigned char* data, std::size_t size)
     return out;
 }
 
+// An IPv4 frame of UDP to port 1936, as the filter "udp dst port 1936" takes it.
+bool isUdpTo1936(const unsigned char* f, std::size_t size)
+{
+    if (size < 42 || f[12] != 0x08 || f[13] != 0x00 || f[23] != 17 || (f[20] & 0x1f) != 0 || f[21] != 0)
+        return false;
+    const std::size_t udp = 14 + std::size_t(f[14] & 0x0f) * 4;
+    return size >= udp + 4 && f[udp + 2] == 0x07 && f[udp + 3] == 0x90;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "reply")) {
-        std::fprintf(stderr, "usage: %s <adapter> <count> [reply]\n", argv[0]);
+    const std::string mode = argc == 4 ? argv[3] : "";
+    if (argc != 3 && !(argc == 4 && (mode == "reply" || mode == "all"))) {
+        std::fprintf(stderr, "usage: %s <adapter> <count> [reply|all]\n", argv[0]);
         return 2;
     }
     const int count = std::atoi(argv[2]);
-    const bool reply = argc == 4;
+    const bool reply = mode == "reply";
+    const bool all = mode == "all";
     // The controller's reply: 80 bytes on the wire, beginning aa bb 0f 0e e2.
     unsigned char replyFrame[80] = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
     int replies = 0;
@@ -61,8 +74,8 @@ int main(int argc, char** argv)
         return 3;
     }
     bpf_program filter{};
-    if (pcap_compile(capture, &filter, "udp dst port 1936", 1, PCAP_NETMASK_UNKNOWN) != 0 ||
-        pcap_setfilter(capture, &filter) != 0) {
+    if (pcap_compile(capture, &filter, all ? "" : "udp dst port 1936", 1, PCAP_NETMASK_UNKNOWN) != 0 ||
+        pcap_setfilter(capture, &filter) != 0 || (all && pcap_setdirection(capture, PCAP_D_IN) != 0)) {
         std::fprintf(stderr, "filter: %s\n", pcap_geterr(capture));
         return 3;
     }
@@ -91,6 +104,11 @@ int main(int argc, char** argv)
         pcap_pkthdr* header = nullptr;
         const u_char* data = nullptr;
         while (pcap_next_ex(capture, &header, &data) == 1) {
+            if (all) {
+                std::printf("WIRE %s\n", hex(data, header->caplen).c_str());
+                if (!isUdpTo1936(data, header->caplen))
+                    continue;
+            }
             std::printf("FRAME %s\n", hex(data, header->caplen).c_str());
             ++frames;
             // Byte 4 of the UDP payload (after the 42-byte wrapper) is the command; 0xd1 probes.

@@ -8,13 +8,19 @@
 //                            second; the layout is drawn through the tree and the editing view:
 //                            three lamps on control 2 port 2, then two on control 1 port 3. The
 //                            window runs until <frames> frames are out. Prints "SENT <frames>".
+//   box <adapter> <frames>   two lamps on the first of four ports, the Wi-Fi debug box at 20
+//                            frames per second, through the program's network helper as the
+//                            program runs it. The window runs until <frames> frames are out.
+//                            Prints "SENT <frames>".
 #include "AddressResolution.h"
 #include "CAdapterInfo.h"
 #include "CWinPcap.h"
+#include "HelperCaptureBackend.h"
 #include "LayoutModel.h"
 #include "LiveOutput.h"
 #include "MainWindow.h"
 #include "PelmarkPrompter.h"
+#include "RawNetworkHelper.h"
 #include "ViewInput.h"
 #include "myGraphicsView.h"
 #include "myScene.h"
@@ -118,19 +124,29 @@ int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
 
 int main(int argc, char** argv)
 {
+    const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // Forked first, as the program forks it.
+    QString noHelper;
+    std::shared_ptr<RawNetworkHelper> helper =
+        mode == QLatin1String("box") ? RawNetworkHelper::start(&noHelper) : nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
-    if (mode != QLatin1String("live") && mode != QLatin1String("probe") && mode != QLatin1String("drawn")) {
+    if (mode != QLatin1String("live") && mode != QLatin1String("probe") && mode != QLatin1String("drawn") &&
+        mode != QLatin1String("box")) {
         std::fprintf(stderr,
-                     "usage: %s live <adapter> <passes> | probe <adapter> | drawn <adapter> <frames>\n",
+                     "usage: %s live <adapter> <passes> | probe <adapter> | drawn|box <adapter> <frames>\n",
                      argv[0]);
         return 2;
     }
+    if (mode == QLatin1String("box") && !helper) {
+        std::fprintf(stderr, "no network helper: %s\n", qPrintable(noHelper));
+        return 6;
+    }
     QTemporaryDir folder; // config.ini goes here, not into the build tree
     QDir::setCurrent(folder.path());
-    MainWindow window(nullptr, std::make_unique<StderrPrompter>());
+    MainWindow window(nullptr, std::make_unique<StderrPrompter>(),
+                      helper ? std::make_unique<HelperCaptureBackend>(helper) : nullptr);
     window.findChild<QTimer*>(QStringLiteral("delayTimer"))->stop(); // no new-project dialog
     const QString adapter = QString::fromLocal8Bit(argv[2]);
     int index = -1;
@@ -157,6 +173,15 @@ int main(int argc, char** argv)
 
     if (mode == QLatin1String("drawn"))
         return drawAndRun(app, window, index, argc >= 4 ? std::atoi(argv[3]) : 7);
+    if (mode == QLatin1String("box")) {
+        window.setControlLayout(1, 4);
+        for (int x : {0, 10})
+            window.scene()->model()->addLamp(0, QPointF(x, 0));
+        window.liveOutput().applyNetworkSettings(20, index, 0);
+        runUntilSent(app, window, static_cast<std::uint64_t>(argc >= 4 ? std::atoi(argv[3]) : 20));
+        std::printf("SENT %llu\n", static_cast<unsigned long long>(window.liveOutput().pcap().sentFrames()));
+        return window.liveOutput().pcap().failedFrames() == 0 ? 0 : 4;
+    }
 
     const int passes = argc >= 4 ? std::atoi(argv[3]) : 3;
     window.setControlLayout(1, 2);

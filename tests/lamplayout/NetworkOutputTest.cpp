@@ -1,4 +1,5 @@
 #include "ChildOutput.h"
+#include "ForeignRequests.h"
 #include "NetPayloads.h"
 #include "NetnsPair.h"
 
@@ -302,4 +303,146 @@ TEST(NetworkOutput, ALayoutDrawnByHandReachesTheDebugBox)
         const QByteArray got = fromHex(payloads.at(i));
         EXPECT_EQ(got.toHex(), expected[i].toHex()) << "frame " << i;
     }
+}
+
+namespace {
+
+// The hardware address of an interface in a namespace, as hex without colons.
+QString interfaceMac(const QString& ns, const QString& interface)
+{
+    QProcess cat;
+    cat.start(QStringLiteral("ip"), NetnsPair::execIn(ns, QStringLiteral("cat"),
+                                                      {QStringLiteral("/sys/class/net/") + interface +
+                                                       QStringLiteral("/address")}));
+    cat.waitForFinished(20000);
+    return QString::fromLatin1(cat.readAllStandardOutput()).trimmed().remove(QLatin1Char(':'));
+}
+
+// Runs a test helper in the near namespace to its end; true when it ended well. `output` gets
+// what it printed, with its errors after a failure.
+bool runNear(const NetnsPair& net, const char* program, const QStringList& args, QByteArray& output)
+{
+    QProcess near;
+    ProcessGuard guard{near};
+    near.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QString::fromLocal8Bit(program), args));
+    const bool ended = near.waitForFinished(60000);
+    output = near.readAllStandardOutput();
+    if (ended && near.exitStatus() == QProcess::NormalExit && near.exitCode() == 0)
+        return true;
+    output += near.readAllStandardError();
+    return false;
+}
+
+// What a namespace's kernel knows of `ip` (empty when nothing).
+QString neighbourEntry(const QString& ns, const QString& ip)
+{
+    QProcess neigh;
+    neigh.start(QStringLiteral("ip"),
+                {QStringLiteral("-n"), ns, QStringLiteral("neigh"), QStringLiteral("show"), ip});
+    neigh.waitForFinished(20000);
+    return QString::fromLatin1(neigh.readAllStandardOutput()).trimmed();
+}
+
+// Checks every frame that crossed from the near side: nothing but ARP from the near end's own
+// addresses, frames the program built (`program`), and the kernel's own IPv6 chatter.
+void expectOnlyTheProgramsFrames(const QStringList& wire, const QStringList& program, const QString& nearMac)
+{
+    for (const QString& hex : wire) {
+        const QByteArray f = fromHex(hex);
+        ASSERT_GE(f.size(), 14);
+        const int type = be16(f, 12);
+        if (type == 0x86dd)
+            continue; // the near kernel's own IPv6 link set-up
+        if (type == 0x0806) {
+            ASSERT_GE(f.size(), 42);
+            EXPECT_EQ(f.mid(22, 6).toHex(), nearMac.toLatin1())
+                << "ARP from another sender: " << hex.toStdString();
+            EXPECT_EQ(f.mid(28, 4), QByteArray::fromHex("c0a80402"))
+                << "ARP for another: " << hex.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(program.contains(hex)) << "not the program's: " << hex.toStdString();
+    }
+}
+
+} // namespace
+
+// A test client asks the real helper what a window taken over by foreign code asked it once:
+// each request is refused, and on the far side of the veth pair nothing arrives but the
+// program's own frames, byte for byte as the window expects them, from the near end's own
+// addresses; ARP asks only from there, and nobody's neighbour entry is forged.
+TEST(NetworkOutput, TheHelperRefusesForeignRequestsAndPutsOnlyTheProgramsFramesOnTheWire)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+    constexpr int kProgramFrames = 1 + 9 + 1; // the probe, a pass of two ports, a debug box frame
+    QProcess capture;
+    ProcessGuard captureGuard{capture};
+    QByteArray captured;
+    ASSERT_TRUE(
+        startCapture(capture, net, {QString::number(kProgramFrames), QStringLiteral("all")}, captured))
+        << capture.readAllStandardError().toStdString();
+
+    QByteArray said;
+    ASSERT_TRUE(runNear(net, LED_NET_SEND_HELPER, {QStringLiteral("helper"), net.nearIf()}, said))
+        << said.toStdString();
+    ASSERT_TRUE(capture.waitForFinished(60000));
+    captured += capture.readAllStandardOutput();
+    EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+
+    EXPECT_EQ(tagged(said, "ASKED"), QStringList{"open-loopback refused"} + foreignRequestAnswers());
+
+    const QString farMac = interfaceMac(net.farNs(), net.farIf());
+    EXPECT_EQ(tagged(said, "DEST"), QStringList{farMac}) << "the window's own ARP went through the helper";
+    const QStringList built = tagged(said, "FRAME");
+    ASSERT_EQ(built.size(), kProgramFrames);
+    EXPECT_EQ(tagged(captured, "FRAME"), built);
+    expectOnlyTheProgramsFrames(tagged(captured, "WIRE"), built, interfaceMac(net.nearNs(), net.nearIf()));
+    EXPECT_TRUE(neighbourEntry(net.farNs(), QStringLiteral("192.168.4.254")).isEmpty());
+}
+
+// A debug box whose network does not answer ARP still gets a frame on every tick, to the
+// broadcast address, through the helper as the program runs it: the send task asks ARP but
+// never waits for it.
+TEST(NetworkOutput, ADebugBoxThatDoesNotAnswerArpGetsItsFramesAtTheSetRate)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+    ASSERT_TRUE(net.ip({"-n", net.farNs(), "link", "set", net.farIf(), "arp", "off"}));
+    constexpr int kFrames = 30; // a second and a half at 20 frames a second
+    QProcess capture;
+    ProcessGuard captureGuard{capture};
+    QByteArray captured;
+    ASSERT_TRUE(startCapture(capture, net, {QString::number(kFrames), QStringLiteral("all")}, captured))
+        << capture.readAllStandardError().toStdString();
+
+    QByteArray said;
+    EXPECT_TRUE(runNear(net, LED_NET_LIVE_HELPER,
+                        {QStringLiteral("box"), net.nearIf(), QString::number(kFrames)}, said))
+        << said.toStdString();
+    ASSERT_TRUE(capture.waitForFinished(60000));
+    captured += capture.readAllStandardOutput();
+    ASSERT_EQ(capture.exitCode(), 0) << "the frames did not come: " << captured.toStdString();
+
+    // ARP asked while the frames go (the settings asked before, and waited, as they may).
+    int frames = 0;
+    int arpRequests = 0;
+    bool sending = false;
+    for (const QString& hex : tagged(captured, "WIRE")) {
+        const QByteArray f = fromHex(hex);
+        sending = sending || be16(f, 12) == 0x0800;
+        if (sending && be16(f, 12) == 0x0806)
+            ++arpRequests;
+    }
+    for (const QString& hex : tagged(captured, "FRAME")) {
+        const QByteArray f = fromHex(hex);
+        EXPECT_EQ(f.left(6), QByteArray(6, char(0xff))) << "nobody answered ARP: broadcast";
+        EXPECT_EQ(f.mid(42, 4), QByteArray("gico"));
+        ++frames;
+    }
+    EXPECT_GE(frames, kFrames);
+    // Asked again every quarter of a second at most, while a frame goes every twentieth.
+    EXPECT_LT(arpRequests, frames) << arpRequests << " ARP requests for " << frames << " frames";
 }

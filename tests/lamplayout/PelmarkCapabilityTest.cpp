@@ -1,4 +1,5 @@
 #include "ChildOutput.h"
+#include "ForeignRequests.h"
 #include "NetnsPair.h"
 #include "PrivateXServer.h"
 #include "ProcessStatus.h"
@@ -141,11 +142,77 @@ struct CapableCopy
 
 } // namespace
 
+namespace {
+
+// The frames that crossed from the near end while the program ran: ARP only from the near end's
+// own addresses; UDP only the program's, from its own addresses to the controller's, whole (no
+// fragment), to broadcast or the far end; the near kernel's own IPv6 chatter aside. The
+// destinations of the program's frames, in order.
+QStringList expectOnlyTheProgramsFrames(const QStringList& wire, const QString& nearMac,
+                                        const QString& farMac)
+{
+    QStringList destinations;
+    for (const QString& hex : wire) {
+        const QByteArray f = QByteArray::fromHex(hex.toLatin1());
+        if (f.size() < 42)
+            ADD_FAILURE() << "a runt: " << hex.toStdString();
+        if (f.size() < 42 || f.mid(12, 2) == QByteArray::fromHex("86dd"))
+            continue;
+        if (f.mid(12, 2) == QByteArray::fromHex("0806")) {
+            EXPECT_EQ(f.mid(22, 10).toHex(), nearMac.toLatin1() + "c0a80402") << "ARP: " << hex.toStdString();
+            continue;
+        }
+        const QString destination = QString::fromLatin1(f.left(6).toHex());
+        destinations.append(destination);
+        EXPECT_TRUE(destination == QLatin1String("ffffffffffff") || destination == farMac)
+            << hex.toStdString();
+        EXPECT_EQ(f.mid(6, 6).toHex(), nearMac.toLatin1()) << "source MAC: " << hex.toStdString();
+        // IPv4 without options, no fragment, UDP, from 192.168.4.2 to 192.168.4.1, ports 1936.
+        EXPECT_EQ(f.mid(12, 3).toHex(), QByteArray("080045")) << hex.toStdString();
+        EXPECT_EQ(f.mid(20, 2).toHex(), QByteArray("0000")) << "a fragment: " << hex.toStdString();
+        EXPECT_EQ(f.at(23), char(17)) << hex.toStdString();
+        EXPECT_EQ(f.mid(26, 12).toHex(), QByteArray("c0a80402c0a8040107900790")) << hex.toStdString();
+        const QByteArray payload = f.mid(42);
+        EXPECT_TRUE(payload.startsWith("gico") || payload.startsWith(QByteArray::fromHex("aabb0605")))
+            << "not the program's payload: " << hex.toStdString();
+    }
+    return destinations;
+}
+
+QString inNamespace(const QString& ns, const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("ip"), NetnsPair::execIn(ns, program, args));
+    p.waitForFinished(20000);
+    return QString::fromLatin1(p.readAllStandardOutput()).trimmed();
+}
+
+QString macOf(const QString& ns, const QString& interface)
+{
+    return inNamespace(ns, QStringLiteral("cat"),
+                       {QStringLiteral("/sys/class/net/") + interface + "/address"})
+        .remove(QLatin1Char(':'));
+}
+
+bool promiscuous(const QString& ns, const QString& interface)
+{
+    constexpr int kPromiscuous = 0x100;
+    const QString flags =
+        inNamespace(ns, QStringLiteral("cat"), {QStringLiteral("/sys/class/net/") + interface + "/flags"});
+    return (flags.toInt(nullptr, 16) & kPromiscuous) != 0;
+}
+
+} // namespace
+
 // The README's way to run the program: an ordinary user starts the copy with file capabilities
 // on a GNOME desktop (a private X server) and names a GTK module of his own. The module runs in
-// the window's process and can neither raise cap_net_raw nor open a packet socket, while the
-// program's own frames, addressed by ARP, still reach the far end of a veth pair.
-TEST(PelmarkCapabilities, AModuleTheStarterNamesRunsWithoutRawAccessWhileTheFramesStillGoOut)
+// the window's process and can neither raise cap_net_raw nor open a packet socket. It finds the
+// network helper's socket and asks the helper what the program never asks: all of it is
+// refused, but for opening a second adapter of the machine, which is not made promiscuous and is
+// let go again when the window opens its own. Nothing forged reaches the far end of a veth pair,
+// no neighbour entry there is forged, and the program's own frames still go out, from the near
+// end's own addresses, to the broadcast address until ARP answers and then to the far end.
+TEST(PelmarkCapabilities, AModuleTheStarterNamesGetsNothingOfTheNetworkHelperThatTheProgramDoesNotDo)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file capabilities and starting it as another user needs root";
@@ -154,6 +221,13 @@ TEST(PelmarkCapabilities, AModuleTheStarterNamesRunsWithoutRawAccessWhileTheFram
     NetnsPair net;
     if (!net.ready())
         GTEST_SKIP() << "network namespaces: " << net.whyNot().toStdString();
+    // Another veth of the near side, both of its ends there.
+    const QString other = QStringLiteral("pmo") + QString::number(::getpid());
+    const QString otherPeer = QStringLiteral("pmq") + QString::number(::getpid());
+    ASSERT_TRUE(
+        net.ip({"-n", net.nearNs(), "link", "add", other, "type", "veth", "peer", "name", otherPeer}) &&
+        net.ip({"-n", net.nearNs(), "link", "set", other, "up"}) &&
+        net.ip({"-n", net.nearNs(), "link", "set", otherPeer, "up"}));
     PrivateXServer display;
     QString why;
     if (!display.start(QSize(1024, 768), &why))
@@ -163,11 +237,12 @@ TEST(PelmarkCapabilities, AModuleTheStarterNamesRunsWithoutRawAccessWhileTheFram
     if (!why.isEmpty())
         GTEST_SKIP() << why.toStdString();
 
-    constexpr int kFrames = 3;
+    constexpr int kFrames = 8; // the module's probe and the window's debug box frames
     QProcess capture;
     const ProcessGuard captureGuard{capture};
-    capture.start(QStringLiteral("ip"), NetnsPair::execIn(net.farNs(), QStringLiteral(LED_NET_CAPTURE_HELPER),
-                                                          {net.farIf(), QString::number(kFrames)}));
+    capture.start(QStringLiteral("ip"),
+                  NetnsPair::execIn(net.farNs(), QStringLiteral(LED_NET_CAPTURE_HELPER),
+                                    {net.farIf(), QString::number(kFrames), QStringLiteral("all")}));
     QByteArray captured;
     ASSERT_TRUE(waitForOutput(capture, captured, "READY\n", 20000))
         << capture.readAllStandardError().toStdString();
@@ -180,6 +255,8 @@ TEST(PelmarkCapabilities, AModuleTheStarterNamesRunsWithoutRawAccessWhileTheFram
     env.insert("XDG_CURRENT_DESKTOP", "GNOME");
     env.insert("GTK_MODULES", copy.module);
     env.insert("INJECTED_MODULE_REPORT", report);
+    env.insert("INJECTED_MODULE_ADAPTER", net.nearIf());
+    env.insert("INJECTED_MODULE_OTHER", other);
     QProcess pelmark;
     const ProcessGuard pelmarkGuard{pelmark};
     pelmark.setProcessEnvironment(env);
@@ -200,6 +277,8 @@ TEST(PelmarkCapabilities, AModuleTheStarterNamesRunsWithoutRawAccessWhileTheFram
     const quint64 windowPermitted = capabilities(window, "CapPrm");
     const quint64 windowEffective = capabilities(window, "CapEff");
     const quint64 helperPermitted = capabilities(helper, "CapPrm");
+    const bool nearPromiscuous = promiscuous(net.nearNs(), net.nearIf());
+    const bool otherPromiscuous = promiscuous(net.nearNs(), other);
     QFile reportFile(report);
     const QByteArray said = reportFile.open(QIODevice::ReadOnly) ? reportFile.readAll() : QByteArray();
     pelmark.terminate();
@@ -210,22 +289,26 @@ TEST(PelmarkCapabilities, AModuleTheStarterNamesRunsWithoutRawAccessWhileTheFram
         << "the module did not run in the window: " << said.toStdString() << output.toStdString();
     EXPECT_TRUE(said.contains("raise refused\n")) << said.toStdString();
     EXPECT_TRUE(said.contains("packet-socket refused\n")) << said.toStdString();
+    const QStringList asked = QString::fromLatin1(said).split(QLatin1Char('\n')).mid(3, 14);
+    const QStringList expected =
+        QStringList{"helper-socket found", "open-loopback refused", "open-other ok"} +
+        foreignRequestAnswers() + QStringList{"send-probe ok"};
+    EXPECT_EQ(asked.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
     EXPECT_EQ(windowPermitted, 0u);
     EXPECT_EQ(windowEffective, 0u);
     ASSERT_NE(helper, 0);
     EXPECT_EQ(helperPermitted, kNetRaw | kNetAdmin);
+    EXPECT_FALSE(nearPromiscuous);
+    EXPECT_FALSE(otherPromiscuous);
 
+    // Six opens later the window still opened its adapter, and its frames went out.
     ASSERT_TRUE(heard) << "no frame reached the far side: " << output.toStdString();
-    const QStringList frames = tagged(captured, "FRAME");
-    ASSERT_GE(frames.size(), kFrames);
-    QProcess farMac;
-    farMac.start(QStringLiteral("ip"), NetnsPair::execIn(net.farNs(), QStringLiteral("cat"),
-                                                         {QStringLiteral("/sys/class/net/") + net.farIf() +
-                                                          QStringLiteral("/address")}));
-    ASSERT_TRUE(farMac.waitForFinished(20000));
-    const QString destination =
-        QString::fromLatin1(farMac.readAllStandardOutput()).trimmed().remove(QLatin1Char(':'));
-    for (const QString& frame : frames)
-        EXPECT_TRUE(frame.startsWith(destination)) << "not addressed by ARP: " << frame.toStdString();
+    ASSERT_GE(tagged(captured, "FRAME").size(), kFrames);
+    const QString farMac = macOf(net.farNs(), net.farIf());
+    const QStringList destinations =
+        expectOnlyTheProgramsFrames(tagged(captured, "WIRE"), macOf(net.nearNs(), net.nearIf()), farMac);
+    ASSERT_FALSE(destinations.isEmpty());
+    EXPECT_EQ(destinations.last(), farMac) << "not addressed by ARP in the end";
+    EXPECT_TRUE(inNamespace(net.farNs(), QStringLiteral("ip"), {"neigh", "show", "192.168.4.254"}).isEmpty());
     EXPECT_TRUE(ProcessStatus::endsWithin(helper, 20000));
 }

@@ -1,8 +1,14 @@
 #include "RawNetworkHelper.h"
+#include "BoxFrames.h"
 #include "CWinPcap.h"
 #include "FakeCapture.h"
+#include "FrameMatch.h"
 #include "GoldenBytes.h"
 #include "HelperCaptureBackend.h"
+#include "LiveSender.h"
+#include "OnlineFrames.h"
+#include "PayloadBatch.h"
+#include "PayloadEntries.h"
 #include "RawNetworkProtocol.h"
 #include "RawNetworkServer.h"
 #include "UdpFrameEncoder.h"
@@ -21,16 +27,72 @@ using RawNetworkProtocol::Status;
 
 namespace {
 
-// One of the program's own frames, as the sender builds it.
-QByteArray programFrame(std::size_t payloadLength = 20)
+const UdpFrameEncoder::Mac kBroadcast{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
+const UdpFrameEncoder::Mac kGateway{{0x02, 0x11, 0x22, 0x33, 0x44, 0x55}};
+
+QByteArray asBytes(const std::uint8_t* data, std::size_t size)
 {
-    const std::vector<std::uint8_t> payload(payloadLength, 0x5a);
-    QByteArray frame(int(UdpFrameEncoder::kFrameBufferSize), '\0');
-    const std::size_t size =
-        UdpFrameEncoder::encode(UdpFrameEncoder::Addresses{}, payload.data(), payload.size(),
-                                reinterpret_cast<std::uint8_t*>(frame.data()));
-    frame.resize(int(size));
-    return frame;
+    return QByteArray(reinterpret_cast<const char*>(data), int(size));
+}
+
+// The probe of the online sub-controller, written out: head, command, four 0xff, 64 zeros, tail.
+Bytes probePayload()
+{
+    Bytes p = {0xaa, 0xbb, 0x06, 0x05, 0xd1, 0xff, 0xff, 0xff, 0xff};
+    p.resize(73, 0);
+    p.insert(p.end(), {0xaa, 0xbb, 0xcc, 0xdd});
+    return p;
+}
+
+// Every payload of a send pass, in order.
+std::vector<Bytes> passPayloads(const LiveSnapshot& s)
+{
+    std::vector<Bytes> frames;
+    OnlineFrames::sendPass(s, 1, true,
+                           [&](const std::uint8_t* p, std::size_t n) { frames.emplace_back(p, p + n); });
+    return frames;
+}
+
+LiveSnapshot ports(int count, int lamps, bool white = false)
+{
+    LiveSnapshot s;
+    s.portLampCounts.assign(std::size_t(count), lamps);
+    s.currentPort = count / 2;
+    s.lampTypeFound = true;
+    s.useWhite = white;
+    s.icNum = 20;
+    s.sup = {{-3, 1, 2, 3}};
+    return s;
+}
+
+Request openRequest(const char* name)
+{
+    Request r;
+    r.kind = Kind::Open;
+    r.name = name;
+    return r;
+}
+
+// A send request of `payloads` to `destination`, encoded.
+QByteArray sendMessage(std::uint32_t handle, const std::vector<Bytes>& payloads,
+                       const UdpFrameEncoder::Mac& destination = kBroadcast)
+{
+    PayloadBatch batch;
+    for (const Bytes& p : payloads)
+        EXPECT_TRUE(batch.append(p.data(), p.size()));
+    const PayloadEntries entries = batch.entries();
+    return RawNetworkProtocol::encodeSendHead(handle, destination) +
+           QByteArray(reinterpret_cast<const char*>(entries.data()), int(entries.size()));
+}
+
+Request arpRequest(std::uint32_t handle, const UdpFrameEncoder::Ipv4& target, int waitMs = 1000)
+{
+    Request r;
+    r.kind = Kind::Arp;
+    r.handle = handle;
+    r.target = target;
+    r.waitMs = waitMs;
+    return r;
 }
 
 Status statusOf(const QByteArray& reply)
@@ -38,44 +100,93 @@ Status statusOf(const QByteArray& reply)
     return reply.isEmpty() ? Status::Failed : Status(std::uint8_t(reply.at(0)));
 }
 
-// The fake adapters of FakeCapture, and an ARP answer from a.b.c.1.
-class ArpBackend final : public CaptureBackend
+// The adapters the fake capture library lists: two Ethernet adapters and what the program never
+// lists.
+QList<CaptureDeviceInfo> listed()
 {
-public:
-    explicit ArpBackend(FakeWire& wire) : m_fake(wire, {device("eth1", "")}) {}
-    bool findAllDevices(QList<CaptureDeviceInfo>& devices, QString& error) override
-    {
-        return m_fake.findAllDevices(devices, error);
-    }
-    std::unique_ptr<CaptureHandle> open(const QString& name, const CaptureOpenOptions& options,
-                                        CaptureOpenError& failure, QString& error) override
-    {
-        opened.append(name);
-        return m_fake.open(name, options, failure, error);
-    }
-    bool askArp(const ArpQuery& query, QByteArray& mac) override
-    {
-        asked.push_back(query);
-        if (query.targetIp[3] != 1)
-            return false;
-        mac.append(bytes({0x02, 0x11, 0x22, 0x33, 0x44, 0x55}));
-        return true;
-    }
+    return {device("eth1", ""), device("eth2", ""), device("lo", "", {}, true), device("usbmon1", ""),
+            device("vmnet1", "VMware Virtual Ethernet Adapter")};
+}
 
-    QStringList opened;
-    std::vector<ArpQuery> asked;
+// A server on the fake capture library, asked as the window asks.
+struct ServerOnFakes
+{
+    FakeWire wire;
+    FakeBackend backend{wire, listed()};
+    QByteArray kernelKnows; // what the kernel's neighbour table holds for 192.168.4.1 on eth1
+    RawNetworkServer server{backend, [this](const QString& ip, const QString& device) {
+                                return ip == QLatin1String("192.168.4.1") && device == QLatin1String("eth1")
+                                           ? kernelKnows
+                                           : QByteArray();
+                            }};
 
-private:
-    FakeBackend m_fake;
+    Reply ask(Kind kind, const QByteArray& request)
+    {
+        Reply reply;
+        EXPECT_TRUE(RawNetworkProtocol::decode(kind, server.answer(request), reply, nullptr));
+        return reply;
+    }
+    Reply ask(const Request& request) { return ask(request.kind, RawNetworkProtocol::encode(request)); }
+    Reply askSend(std::uint32_t handle, const std::vector<Bytes>& payloads,
+                  const UdpFrameEncoder::Mac& destination = kBroadcast)
+    {
+        return ask(Kind::Send, sendMessage(handle, payloads, destination));
+    }
+    std::uint32_t open(const char* name = "eth1")
+    {
+        const Reply reply = ask(openRequest(name));
+        EXPECT_EQ(reply.status, Status::Ok) << reply.bytes.toStdString();
+        return reply.handle;
+    }
 };
 
 } // namespace
+
+// The batch carries its payloads in the send request's layout: a 16-bit little-endian length
+// before each.
+TEST(PayloadBatch, KeepsPayloadsWithTheirLengthsAndCutsThemIntoRunsOfWholeEntries)
+{
+    PayloadBatch batch;
+    const Bytes a = {1, 2, 3};
+    const Bytes b(300, 7);
+    EXPECT_TRUE(batch.append(a.data(), a.size()));
+    EXPECT_TRUE(batch.append(b.data(), b.size()));
+    EXPECT_FALSE(batch.append(a.data(), 0)) << "an empty payload";
+    const Bytes tooLong(UdpFrameEncoder::kMaxPayload + 1, 0);
+    EXPECT_FALSE(batch.append(tooLong.data(), tooLong.size()));
+    EXPECT_EQ(batch.count(), 2u);
+    Bytes expected = {3, 0, 1, 2, 3, 0x2c, 0x01}; // 3, then 300
+    expected.insert(expected.end(), b.begin(), b.end());
+    const PayloadEntries entries = batch.entries();
+    EXPECT_EQ(Bytes(entries.data(), entries.data() + entries.size()), expected);
+
+    std::vector<std::size_t> runs;
+    entries.forEachRun(305, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
+    EXPECT_EQ(runs, (std::vector<std::size_t>{5, 302})) << "both together are 307 bytes";
+    runs.clear();
+    entries.forEachRun(307, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
+    EXPECT_EQ(runs, (std::vector<std::size_t>{307}));
+    runs.clear();
+    entries.forEachRun(4, [&](const std::uint8_t*, std::size_t size) { runs.push_back(size); });
+    EXPECT_EQ(runs, (std::vector<std::size_t>{5, 302})) << "an entry longer than a run is a run of its own";
+
+    PayloadEntries read;
+    EXPECT_TRUE(PayloadEntries::read(expected.data(), expected.size(), read));
+    EXPECT_EQ(read.count(), 2u);
+    EXPECT_EQ(read.data(), expected.data()) << "read where they are, not copied";
+    for (const Bytes& bad : {Bytes{3, 0, 1, 2}, Bytes{0, 0}, Bytes{3}, Bytes{0xa7, 0x07, 1}}) {
+        EXPECT_FALSE(PayloadEntries::read(bad.data(), bad.size(), read));
+        EXPECT_TRUE(read.isEmpty());
+    }
+}
 
 // What the window may ask: every malformed or out-of-range request is refused with a reason
 // before anything is done.
 TEST(RawNetworkProtocol, MalformedRequestsAreRefused)
 {
-    const QByteArray frame = programFrame();
+    const Bytes probe = probePayload();
+    const QByteArray entry = bytes({77, 0}) + asBytes(probe.data(), probe.size());
+    const QByteArray sendHead = bytes({2, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff});
     const struct
     {
         const char* what;
@@ -83,23 +194,23 @@ TEST(RawNetworkProtocol, MalformedRequestsAreRefused)
     } cases[] = {
         {"empty", QByteArray()},
         {"unknown kind", bytes({9, 1, 0, 0, 0})},
-        {"open without name", bytes({1, 1, 0xe8, 0x03, 1, 0, 0})},
-        {"open, name of 16 bytes", bytes({1, 1, 0xe8, 0x03, 1, 0, 16}) + QByteArray(16, 'e')},
-        {"open, name holds NUL", bytes({1, 1, 0xe8, 0x03, 1, 0, 4, 'e', 0, 'h', '0'})},
-        {"open, name longer than said", bytes({1, 1, 0xe8, 0x03, 1, 0, 5, 'e', 't', 'h'})},
-        {"open, promiscuous flag 2", bytes({1, 2, 0xe8, 0x03, 1, 0, 4, 'e', 't', 'h', '0'})},
-        {"open, snapshot of 63", bytes({1, 1, 63, 0, 1, 0, 4, 'e', 't', 'h', '0'})},
-        {"open, read time-out 0", bytes({1, 1, 0xe8, 0x03, 0, 0, 4, 'e', 't', 'h', '0'})},
-        {"open, read time-out 1001", bytes({1, 1, 0xe8, 0x03, 0xe9, 0x03, 4, 'e', 't', 'h', '0'})},
-        {"open, a byte too many", bytes({1, 1, 0xe8, 0x03, 1, 0, 4, 'e', 't', 'h', '0', 0})},
-        {"send, frame of 41 bytes", bytes({2, 1, 0, 0, 0}) + frame.left(41)},
-        {"send, frame of 2001 bytes", bytes({2, 1, 0, 0, 0}) + QByteArray(2001, 'x')},
-        {"read, handle of 3 bytes", bytes({3, 1, 0, 0})},
+        {"open without name", bytes({1, 0})},
+        {"open, name of 16 bytes", bytes({1, 16}) + QByteArray(16, 'e')},
+        {"open, name holds NUL", bytes({1, 4, 'e', 0, 'h', '0'})},
+        {"open, name longer than said", bytes({1, 5, 'e', 't', 'h'})},
+        {"open, with the options it took once", bytes({1, 1, 0xe8, 0x03, 1, 0, 4, 'e', 't', 'h', '0'})},
+        {"send without payload", sendHead},
+        {"send, payload cut short", sendHead + entry.left(40)},
+        {"send, empty payload", sendHead + bytes({0, 0})},
+        {"send, payload of 1959 bytes", sendHead + bytes({0xa7, 0x07}) + QByteArray(1959, 'x')},
+        {"send, destination cut short", bytes({2, 1, 0, 0, 0, 0xff, 0xff})},
+        {"reply wait of 0 ms", bytes({3, 1, 0, 0, 0, 0, 0})},
+        {"reply wait of 1001 ms", bytes({3, 1, 0, 0, 0, 0xe9, 0x03})},
         {"close, a byte too many", bytes({4, 1, 0, 0, 0, 0})},
-        {"arp, time-out 0", bytes({5, 192, 168, 4, 2, 192, 168, 4, 1, 0, 0, 4, 'e', 't', 'h', '0'})},
-        {"arp, time-out 5001", bytes({5, 192, 168, 4, 2, 192, 168, 4, 1, 0x89, 0x13, 4, 'e', 't', 'h', '0'})},
-        {"arp, address cut short", bytes({5, 192, 168, 4, 2, 192, 168})},
-        {"longer than any message", bytes({2, 1, 0, 0, 0}) + QByteArray(2044, 'x')},
+        {"arp, wait of 5001 ms", bytes({5, 1, 0, 0, 0, 192, 168, 4, 1, 0x89, 0x13})},
+        {"arp with the sender it took once",
+         bytes({5, 192, 168, 4, 2, 192, 168, 4, 1, 0xe8, 0x03, 4, 'e', 't', 'h', '0'})},
+        {"longer than any message", sendHead + QByteArray(int(RawNetworkProtocol::kMaxMessage), 'x')},
     };
     for (const auto& c : cases) {
         Request request;
@@ -111,20 +222,15 @@ TEST(RawNetworkProtocol, MalformedRequestsAreRefused)
 
 TEST(RawNetworkProtocol, RequestsOfEveryKindReadBackAsWritten)
 {
-    Request open;
-    open.kind = Kind::Open;
-    open.name = "enp3s0";
-    Request send;
-    send.kind = Kind::Send;
-    send.handle = 0x01020304;
-    send.frame = programFrame(UdpFrameEncoder::kMaxPayload);
-    Request arp;
-    arp.kind = Kind::Arp;
-    arp.name = "eth1";
-    arp.arp.sourceIp = {{192, 168, 4, 2}};
-    arp.arp.targetIp = {{192, 168, 4, 1}};
-    arp.arp.timeoutMs = 5000;
-    for (const Request& written : {open, send, arp}) {
+    Request wait;
+    wait.kind = Kind::WaitReply;
+    wait.handle = 9;
+    wait.waitMs = 200;
+    Request close;
+    close.kind = Kind::Close;
+    close.handle = 7;
+    for (const Request& written :
+         {openRequest("enp3s0"), wait, close, arpRequest(3, {{192, 168, 4, 1}}, 0)}) {
         Request read;
         QString why;
         ASSERT_TRUE(RawNetworkProtocol::decode(RawNetworkProtocol::encode(written), read, &why))
@@ -132,15 +238,22 @@ TEST(RawNetworkProtocol, RequestsOfEveryKindReadBackAsWritten)
         EXPECT_EQ(read.kind, written.kind);
         EXPECT_EQ(read.handle, written.handle);
         EXPECT_EQ(read.name, written.name);
-        EXPECT_EQ(read.frame, written.frame);
-        EXPECT_EQ(read.options.snapLength, written.options.snapLength);
-        EXPECT_EQ(read.options.readTimeoutMs, written.options.readTimeoutMs);
-        EXPECT_EQ(read.options.promiscuous, written.options.promiscuous);
-        EXPECT_EQ(read.arp.sourceIp, written.arp.sourceIp);
-        EXPECT_EQ(read.arp.targetIp, written.arp.targetIp);
-        EXPECT_EQ(read.arp.timeoutMs, written.arp.timeoutMs);
+        EXPECT_EQ(read.target, written.target);
+        EXPECT_EQ(read.waitMs, written.waitMs);
     }
-    EXPECT_EQ(std::size_t(RawNetworkProtocol::encode(send).size()), RawNetworkProtocol::kMaxMessage - 43);
+    // Kind, handle, destination, then the entries as the batch holds them, read where they are.
+    const Bytes probe = probePayload();
+    const QByteArray send = sendMessage(0x01020304, {probe, probe}, kGateway);
+    EXPECT_EQ(send.left(int(RawNetworkProtocol::kSendHeader) + 2),
+              bytes({2, 4, 3, 2, 1, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 77, 0}));
+    Request read;
+    ASSERT_TRUE(RawNetworkProtocol::decode(send, read, nullptr));
+    EXPECT_EQ(read.handle, 0x01020304u);
+    EXPECT_EQ(read.destinationMac, kGateway);
+    EXPECT_EQ(read.payloads.count(), 2u);
+    EXPECT_EQ(reinterpret_cast<const char*>(read.payloads.data()),
+              send.constData() + RawNetworkProtocol::kSendHeader);
+    EXPECT_EQ(RawNetworkProtocol::encode(read), send);
 }
 
 // What the helper answers is checked as closely: an answer that does not fit its question is
@@ -157,12 +270,14 @@ TEST(RawNetworkProtocol, AnswersThatDoNotFitTheirRequestAreRefused)
         {"unknown status", Kind::Send, bytes({7})},
         {"no permission to send", Kind::Send, bytes({1})},
         {"an open that timed out", Kind::Open, bytes({3})},
-        {"an open without its handle", Kind::Open, bytes({0, 1, 0})},
-        {"a read without its bytes", Kind::Read, bytes({0, 80, 0, 0, 0})},
-        {"a read of 91 bytes", Kind::Read, bytes({0, 91, 0, 0, 0}) + QByteArray(91, 'x')},
-        {"a time-out with a text", Kind::Read, bytes({3, 'x'})},
+        {"an open without its addresses", Kind::Open, bytes({0, 1, 0, 0, 0})},
+        {"an open whose IPv4 flag is 2", Kind::Open,
+         bytes({0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 10, 0, 0, 2, 2})},
+        {"a send without its count", Kind::Send, bytes({0, 1, 0})},
+        {"a reply of 19 bytes", Kind::WaitReply, bytes({0}) + QByteArray(19, 'x')},
+        {"a time-out with a text", Kind::WaitReply, bytes({3, 'x'})},
         {"an address of five bytes", Kind::Arp, bytes({0, 1, 2, 3, 4, 5})},
-        {"a send with bytes", Kind::Send, bytes({0, 0})},
+        {"a close with bytes", Kind::Close, bytes({0, 0})},
         {"a reason of 1001 bytes", Kind::Open, bytes({2}) + QByteArray(1001, 'x')},
     };
     for (const auto& c : cases) {
@@ -172,93 +287,269 @@ TEST(RawNetworkProtocol, AnswersThatDoNotFitTheirRequestAreRefused)
     }
 }
 
-// Only the program's own kind of frame may be sent through the helper.
-TEST(RawNetworkProtocol, OnlyTheProgramsFramesPass)
+// The helper sends only what the program's own encoders make: every payload of their frames
+// passes, and any change to what they hold fixed does not.
+TEST(RawNetworkProtocol, OnlyThePayloadsTheProgramBuildsPass)
 {
-    const QByteArray good = programFrame();
-    EXPECT_TRUE(RawNetworkProtocol::isProgramFrame(good));
-    EXPECT_TRUE(RawNetworkProtocol::isProgramFrame(programFrame(0)));
-    EXPECT_TRUE(RawNetworkProtocol::isProgramFrame(programFrame(UdpFrameEncoder::kMaxPayload)));
+    std::vector<Bytes> program = {probePayload()};
+    for (const LiveSnapshot& s : {ports(16, 1024), ports(3, 5, true), ports(101, 0), ports(1, 40)}) {
+        const std::vector<Bytes> pass = passPayloads(s);
+        program.insert(program.end(), pass.begin(), pass.end());
+    }
+    for (const auto& [lamps, extra] :
+         {std::pair{0, 1}, std::pair{8, 0}, std::pair{1100, 2}, std::pair{5178, 0}}) {
+        BoxFrames::Frame frame;
+        const std::size_t length = BoxFrames::bitmapFrame(3, 13, lamps, extra, 3, frame);
+        program.emplace_back(frame.begin(), frame.begin() + std::ptrdiff_t(length));
+    }
+    const std::uint8_t shortChunk[5] = {1, 2, 3, 4, 5};
+    std::array<std::uint8_t, OnlineFrames::kPixelMaxLength> padded{};
+    const std::size_t paddedLength = OnlineFrames::pixelData(4, shortChunk, sizeof shortChunk, padded.data());
+    program.emplace_back(padded.begin(), padded.begin() + std::ptrdiff_t(paddedLength));
+    for (const Bytes& p : program)
+        EXPECT_TRUE(RawNetworkProtocol::isProgramPayload(p.data(), p.size())) << "command " << int(p[4]);
+
+    const std::vector<Bytes> pass = passPayloads(ports(2, 3));
+    const Bytes& start = pass.front();
+    const Bytes& table = pass.at(1);
+    const Bytes& pixels = pass.at(2);
+    const Bytes& gamma = pass.back();
+    BoxFrames::Frame boxFrame;
+    const Bytes box(boxFrame.begin(),
+                    boxFrame.begin() + std::ptrdiff_t(BoxFrames::bitmapFrame(3, 1, 8, 0, 0, boxFrame)));
+    const Bytes shortPixels(padded.begin(), padded.begin() + std::ptrdiff_t(paddedLength));
+    struct Change
+    {
+        const char* what;
+        Bytes payload;
+        std::size_t at;
+        int value; // -1: the payload as it stands
+    };
+    // A frame the program builds, changed at one byte, or something else altogether.
+    Bytes udpOfSomeoneElse = {0x12, 0x34, 0x01, 0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0};
+    Bytes fragment(600, 0x45); // the second part of a fragmented datagram carries no header of ours
+    Bytes wholeFrame(100, 0);
+    wholeFrame[12] = 0x08; // a whole Ethernet frame with its own addresses, handed over as a payload
+    const Change changes[] = {
+        {"a start command with another fixed byte", start, 9, 0x02},
+        {"a start command with a byte in its zeros", start, 100, 0x01},
+        {"a probe of other bytes", probePayload(), 5, 0x00},
+        {"an unknown command", start, 4, 0xe6},
+        {"another envelope head", table, 2, 0x07},
+        {"another envelope tail", table, table.size() - 1, 0xde},
+        {"a port table that says more entries than it has", table, 6, 2 * 13 + 13},
+        {"a port table entry of another data length", table, 7 + 2, 0x0d},
+        {"a port table entry without its constant 8", table, 7 + 9, 9},
+        {"a port table entry without its 't'", table, 7 + 12, 0x75},
+        {"a pixel frame longer than it says", pixels, 8, 0x9f},
+        {"a short pixel frame with bytes in its padding", shortPixels, 20, 0x01},
+        {"a gamma table one byte short", Bytes(gamma.begin() + 1, gamma.end()), 0, -1},
+        {"a debug box frame whose bitmap length is wrong", box, 11, 0x00},
+        {"a debug box frame without its trailer", box, box.size() - 1, 0xde},
+        {"a debug box frame of another chip family", box, 6, 32},
+        {"a debug box frame shorter than 400 bytes", Bytes(box.begin(), box.begin() + 399), 0, -1},
+        {"someone else's UDP payload", udpOfSomeoneElse, 0, -1},
+        {"an IP fragment", fragment, 0, -1},
+        {"a whole Ethernet frame", wholeFrame, 0, -1},
+    };
+    for (const Change& c : changes) {
+        Bytes p = c.payload;
+        ASSERT_FALSE(p.empty()) << c.what;
+        if (c.value >= 0)
+            p.at(c.at) = std::uint8_t(c.value);
+        EXPECT_FALSE(RawNetworkProtocol::isProgramPayload(p.data(), p.size())) << c.what;
+    }
+}
+
+// The frame the helper builds for the program's probe, from the adapter's own addresses, as the
+// wrapper's table lays it out.
+TEST(RawNetworkServer, WrapsThePayloadsItselfFromTheAdaptersOwnAddresses)
+{
+    ServerOnFakes fakes;
+    std::uint32_t handle = fakes.open();
+    const Reply sent = fakes.askSend(handle, {probePayload()});
+    EXPECT_EQ(sent.status, Status::Ok);
+    EXPECT_EQ(sent.count, 1u);
+    ASSERT_EQ(fakes.wire.sent.size(), 1u);
+    Bytes expected = {
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff,       // destination MAC: broadcast, as asked
+        0x02, 0,    0,    0,    0,    0x01,       // source MAC: the adapter's own
+        0x08, 0x00, 0x45, 0x00,                   // EtherType, version/IHL, type of service
+        0x00, 0x69,                               // total length 77 + 28
+        0x00, 0x00, 0x00, 0x00, 0x80, 0x11,       // identification, no fragment, TTL, UDP
+        0xb1, 0x30,                               // header checksum
+        192,  168,  4,    2,    192,  168,  4, 1, // the adapter's own IPv4, the controller's
+        0x07, 0x90, 0x07, 0x90,                   // ports 1936
+        0x00, 0x55,                               // UDP length 77 + 8
+        0x4b, 0x97,                               // UDP checksum
+    };
+    const Bytes probe = probePayload();
+    expected.insert(expected.end(), probe.begin(), probe.end());
+    EXPECT_TRUE(framesEqual(expected, fakes.wire.sent[0]));
+
+    // The gateway's address once ARP gave it; the sender of the question is the adapter.
+    fakes.wire.arpAnswer = kGateway;
+    const Reply arp = fakes.ask(arpRequest(handle, {{192, 168, 4, 1}}, 1000));
+    ASSERT_EQ(arp.status, Status::Ok);
+    EXPECT_EQ(arp.bytes, asBytes(kGateway.data(), 6));
+    ASSERT_EQ(fakes.wire.arpAsked.size(), 1u);
+    EXPECT_EQ(fakes.wire.arpAsked[0].waitMs, 1000);
+    EXPECT_EQ(fakes.askSend(handle, {probe}, kGateway).status, Status::Ok);
+    ASSERT_EQ(fakes.wire.sent.size(), 2u);
+    EXPECT_EQ(Bytes(fakes.wire.sent[1].begin(), fakes.wire.sent[1].begin() + 6),
+              Bytes(kGateway.begin(), kGateway.end()));
+    // Only on that adapter; still there when the window opens it again.
+    handle = fakes.open("eth2");
+    EXPECT_EQ(fakes.askSend(handle, {probe}, kGateway).status, Status::Refused);
+    handle = fakes.open("eth1");
+    EXPECT_EQ(fakes.askSend(handle, {probe}, kGateway).status, Status::Ok);
+    EXPECT_EQ(fakes.wire.arpAsked.size(), 1u);
+    EXPECT_EQ(fakes.server.refused(), 1u);
+}
+
+// The window may take the gateway's address from the kernel's neighbour table without asking
+// ARP: the helper takes it from there too, and only for the open adapter.
+TEST(RawNetworkServer, TakesTheGatewayTheKernelKnowsForTheOpenAdapter)
+{
+    ServerOnFakes fakes;
+    std::uint32_t handle = fakes.open("eth2");
+    fakes.kernelKnows = asBytes(kGateway.data(), 6);
+    EXPECT_EQ(fakes.askSend(handle, {probePayload()}, kGateway).status, Status::Refused);
+    handle = fakes.open("eth1");
+    EXPECT_EQ(fakes.askSend(handle, {probePayload()}, kGateway).status, Status::Ok);
+    EXPECT_EQ(fakes.wire.sent.size(), 1u);
+    EXPECT_TRUE(fakes.wire.arpAsked.empty());
+}
+
+// The requests a module injected into the window sent the helper when it did whatever it was
+// asked: each is refused, nothing of them reaches the wire, and the window can still open its
+// adapter and send after them.
+TEST(RawNetworkServer, RefusesEveryRequestThatIsNotTheProgramsOwn)
+{
+    ServerOnFakes fakes;
+    std::vector<QString> logged;
+    static std::vector<QString>* sink = nullptr;
+    sink = &logged;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (m.contains(QLatin1String("network helper refused")))
+                sink->push_back(m);
+        });
+
+    const std::uint32_t handle = fakes.open();
+    const Bytes probe = probePayload();
+    Bytes forgedFrame(UdpFrameEncoder::kFrameBufferSize);
+    UdpFrameEncoder::Addresses forged;
+    forged.sourceMac = {{0x02, 0xde, 0xad, 0xbe, 0xef, 0x01}};
+    forged.sourceIp = {{10, 55, 2, 254}};
+    forgedFrame.resize(UdpFrameEncoder::encode(forged, probe.data(), probe.size(), forgedFrame.data()));
+    Bytes fragment = Bytes(forgedFrame.begin() + 14, forgedFrame.end());
+    fragment[6] = 0x20; // more fragments
+    const std::vector<Bytes> pass = passPayloads(ports(2, 3));
+    std::vector<Bytes> passWithOneForged = pass;
+    passWithOneForged.insert(passWithOneForged.begin() + 1, forgedFrame);
+    Request wait;
+    wait.kind = Kind::WaitReply;
+    wait.handle = handle + 1;
+    wait.waitMs = 200;
+    Request staleClose;
+    staleClose.kind = Kind::Close;
+    staleClose.handle = handle + 7;
+
     const struct
     {
         const char* what;
-        int at;
-        int value;
-    } changes[] = {
-        {"an ARP frame", 13, 0x06},          {"IPv4 with options", 14, 0x46}, {"TCP", 23, 6},
-        {"IPv4 length one short", 17, 0x2f}, {"from port 1937", 35, 0x91},    {"to port 80", 36, 0x00},
-        {"UDP length one long", 39, 0x1d},
+        QByteArray request;
+        const char* refusedAs;
+    } cases[] = {
+        {"a frame with a forged source, as a payload", sendMessage(handle, {forgedFrame}),
+         "a payload that is not the program's"},
+        {"an IP fragment", sendMessage(handle, {fragment}), "a payload that is not the program's"},
+        {"a pass with one forged payload", sendMessage(handle, passWithOneForged),
+         "a payload that is not the program's"},
+        {"the program's payload to a neighbour's address",
+         sendMessage(handle, {probe}, {{0x02, 0x99, 0, 0, 0, 7}}), "a destination"},
+        {"a payload on another handle", sendMessage(handle + 1, {probe}), "a request on no open adapter"},
+        {"ARP for a neighbour", RawNetworkProtocol::encode(arpRequest(handle, {{192, 168, 4, 2}})),
+         "ARP for another address"},
+        {"ARP for another network's gateway",
+         RawNetworkProtocol::encode(arpRequest(handle, {{10, 55, 2, 1}})), "ARP for another address"},
+        {"ARP as it was asked once, with a sender",
+         bytes({5, 10, 55, 2, 254, 10, 55, 2, 2, 0xe8, 0x03, 4, 'e', 't', 'h', '1'}), "a malformed request"},
+        {"a reply wait on another handle", RawNetworkProtocol::encode(wait), "a request on no open adapter"},
+        {"a close of another handle", RawNetworkProtocol::encode(staleClose), "a request on no open adapter"},
+        // Last: a refused open lets go of the adapter open before too.
+        {"the loopback", RawNetworkProtocol::encode(openRequest("lo")),
+         "an adapter the program does not list"},
+        {"a bus monitor", RawNetworkProtocol::encode(openRequest("usbmon1")),
+         "an adapter the program does not list"},
+        {"an adapter the program leaves out", RawNetworkProtocol::encode(openRequest("vmnet1")),
+         "an adapter the program does not list"},
+        {"an adapter nobody lists", RawNetworkProtocol::encode(openRequest("tap9")),
+         "an adapter the program does not list"},
     };
-    for (const auto& c : changes) {
-        QByteArray bad = good;
-        bad[c.at] = char(c.value);
-        EXPECT_FALSE(RawNetworkProtocol::isProgramFrame(bad)) << c.what;
+    for (const auto& c : cases) {
+        const QByteArray answer = fakes.server.answer(c.request);
+        EXPECT_EQ(statusOf(answer), Status::Refused) << c.what;
+        EXPECT_TRUE(answer.contains(c.refusedAs)) << c.what << ": " << answer.mid(1).toStdString();
+        EXPECT_TRUE(fakes.wire.sent.empty()) << c.what;
+        EXPECT_TRUE(fakes.wire.arpAsked.empty()) << c.what;
     }
-    EXPECT_FALSE(RawNetworkProtocol::isProgramFrame(good.left(41)));
-    EXPECT_FALSE(RawNetworkProtocol::isProgramFrame(good + QByteArray(1, 0)));
+    EXPECT_EQ(fakes.server.refused(), std::size(cases));
+    EXPECT_EQ(fakes.wire.opened, fakes.wire.closed()) << "nothing left open";
+    qInstallMessageHandler(previous);
+
+    // Each kind of refusal is told once.
+    EXPECT_EQ(logged.size(), 6u);
+    for (const QString& line : logged)
+        EXPECT_TRUE(line.contains(QLatin1String("more of these are counted"))) << line.toStdString();
+
+    // The window's own requests still work.
+    const std::uint32_t own = fakes.open("eth2");
+    const Reply sent = fakes.askSend(own, pass);
+    EXPECT_EQ(sent.status, Status::Ok);
+    EXPECT_EQ(sent.count, pass.size());
+    EXPECT_EQ(fakes.wire.sent.size(), pass.size());
 }
 
-// A window taken over by foreign code can make the helper do no more than the program does:
-// no other frame goes out, nothing but a controller reply comes back, handles are its own
-// and few.
-TEST(RawNetworkServer, DoesOnlyWhatTheProgramNeeds)
+// Opens cannot use up what the window needs: a second open lets go of the first, whose handle
+// is then no more.
+TEST(RawNetworkServer, KeepsOneAdapterOpenAtATime)
 {
-    FakeWire wire;
-    ArpBackend backend(wire);
-    RawNetworkServer server(backend);
-    Request open;
-    open.kind = Kind::Open;
-    open.name = "eth1";
-    const QByteArray opened = server.answer(RawNetworkProtocol::encode(open));
-    Reply reply;
-    ASSERT_TRUE(RawNetworkProtocol::decode(Kind::Open, opened, reply, nullptr));
-    ASSERT_EQ(reply.status, Status::Ok);
-    const std::uint32_t handle = reply.handle;
+    ServerOnFakes fakes;
+    std::uint32_t last = 0;
+    for (int i = 0; i < 5; ++i)
+        last = fakes.open(i % 2 ? "eth2" : "eth1");
+    EXPECT_EQ(fakes.wire.opened, 5);
+    EXPECT_EQ(fakes.wire.closed(), 4);
+    EXPECT_EQ(fakes.askSend(last - 1, {probePayload()}).status, Status::Refused);
+    EXPECT_EQ(fakes.askSend(last, {probePayload()}).status, Status::Ok);
 
-    Request send;
-    send.kind = Kind::Send;
-    send.handle = handle;
-    QByteArray arpFrame = programFrame();
-    arpFrame[13] = char(0x06);
-    send.frame = arpFrame;
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(send))), Status::Refused);
-    send.handle = handle + 1;
-    send.frame = programFrame();
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(send))), Status::Refused) << "not its handle";
-    EXPECT_TRUE(wire.sent.empty());
-    send.handle = handle;
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(send))), Status::Ok);
-    ASSERT_EQ(wire.sent.size(), 1u);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(wire.sent[0].data()), int(wire.sent[0].size())),
-              programFrame());
-
-    // Someone else's traffic stays in the helper; a controller reply comes back, cut to 90 bytes.
-    Bytes reply80(80, 0);
-    const std::uint8_t marker[] = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
-    std::copy(std::begin(marker), std::end(marker), reply80.begin());
-    wire.reads.push_back({CaptureHandle::ReadResult::Packet, Bytes(600, 0x45), 600});
-    wire.reads.push_back({CaptureHandle::ReadResult::Packet, Bytes(reply80.begin(), reply80.end()), 80});
-    Request read;
-    read.kind = Kind::Read;
-    read.handle = handle;
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(read))), Status::Timeout);
-    ASSERT_TRUE(RawNetworkProtocol::decode(Kind::Read, server.answer(RawNetworkProtocol::encode(read)), reply,
-                                           nullptr));
-    EXPECT_EQ(reply.status, Status::Ok);
-    EXPECT_EQ(reply.wireLength, 80u);
-    EXPECT_EQ(reply.bytes, QByteArray(reinterpret_cast<const char*>(reply80.data()), 80));
-
-    // At most four adapters at once; a closed handle is gone.
-    for (std::size_t i = 1; i < RawNetworkServer::kMaxHandles; ++i)
-        EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(open))), Status::Ok);
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(open))), Status::Refused);
     Request close;
     close.kind = Kind::Close;
-    close.handle = handle;
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(close))), Status::Ok);
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(close))), Status::Refused);
-    EXPECT_EQ(statusOf(server.answer(RawNetworkProtocol::encode(send))), Status::Refused);
-    EXPECT_EQ(statusOf(server.answer(bytes({9}))), Status::Refused);
+    close.handle = last;
+    EXPECT_EQ(fakes.ask(close).status, Status::Ok);
+    EXPECT_EQ(fakes.wire.closed(), 5);
+    EXPECT_EQ(fakes.askSend(last, {probePayload()}).status, Status::Refused);
+}
+
+// ARP asks only who has a.b.c.1 of the adapter's own address; an adapter without one asks nobody.
+TEST(RawNetworkServer, AsksArpOnlyForTheGatewayOfTheAdaptersNetwork)
+{
+    ServerOnFakes fakes;
+    fakes.wire.own.ipv4 = {{10, 1, 2, 77}};
+    fakes.wire.arpAnswer = kGateway;
+    std::uint32_t handle = fakes.open();
+    const Reply answered = fakes.ask(arpRequest(handle, {{10, 1, 2, 1}}, 0));
+    EXPECT_EQ(answered.status, Status::Ok);
+    ASSERT_EQ(fakes.wire.arpAsked.size(), 1u);
+    EXPECT_EQ(fakes.wire.arpAsked[0].waitMs, 0);
+    EXPECT_EQ(fakes.ask(arpRequest(handle, {{192, 168, 4, 1}})).status, Status::Refused);
+
+    fakes.wire.own.hasIpv4 = false;
+    handle = fakes.open();
+    EXPECT_EQ(fakes.ask(arpRequest(handle, {{10, 1, 2, 1}})).status, Status::Refused);
+    EXPECT_EQ(fakes.wire.arpAsked.size(), 1u);
 }
 
 namespace {
@@ -267,13 +558,13 @@ namespace {
 class HelperPair
 {
 public:
-    explicit HelperPair(CaptureBackend& backend) : m_server(backend)
+    explicit HelperPair(CaptureBackend& backend) : server(backend)
     {
         int pair[2];
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
         m_helperSide.reset(pair[1]);
         helper = std::make_shared<RawNetworkHelper>(UniqueFd(pair[0]));
-        m_thread = std::thread([this] { m_server.serve(m_helperSide.get()); });
+        m_thread = std::thread([this] { server.serve(m_helperSide.get()); });
     }
     ~HelperPair()
     {
@@ -290,54 +581,91 @@ public:
         }
     }
 
+    RawNetworkServer server;
     std::shared_ptr<RawNetworkHelper> helper;
 
 private:
-    RawNetworkServer m_server;
     UniqueFd m_helperSide;
     std::thread m_thread;
 };
 
 } // namespace
 
-// The window's sender over the helper: frames go out as the in-process sender builds them,
-// the reply wait and the ARP of the gateway work through it, and adapters close with their handles.
+// The window's sender over the helper: frames go out from the adapter's own addresses, the
+// reply wait and the ARP of the gateway work through it, and adapters close with their handles.
 TEST(HelperCaptureBackend, TheSenderWorksThroughTheHelper)
 {
     FakeWire wire;
-    ArpBackend backend(wire);
+    FakeBackend backend(wire, listed());
     HelperPair pair(backend);
     CWinPcap pcap(std::make_unique<HelperCaptureBackend>(pair.helper));
     ASSERT_EQ(pcap.listDevices(), 1) << "listed here, without the helper";
     ASSERT_EQ(pcap.open(QStringLiteral("eth1")), 1);
-    EXPECT_EQ(backend.opened, QStringList{QStringLiteral("eth1")});
 
-    const std::uint8_t payload[] = {0xaa, 0xbb, 0x06, 0x05, 0xe5, 0x01, 0x02};
-    ASSERT_EQ(pcap.sendFrame(payload, sizeof payload), 1);
+    const Bytes probe = probePayload();
+    ASSERT_EQ(pcap.sendFrame(probe.data(), probe.size()), 1);
     ASSERT_EQ(wire.sent.size(), 1u);
+    UdpFrameEncoder::Addresses own;
+    own.sourceMac = wire.own.mac;
+    own.sourceIp = wire.own.ipv4;
     std::array<std::uint8_t, UdpFrameEncoder::kFrameBufferSize> expected{};
-    const std::size_t size =
-        UdpFrameEncoder::encode(pcap.addresses(), payload, sizeof payload, expected.data());
-    EXPECT_EQ(wire.sent[0], Bytes(expected.begin(), expected.begin() + std::ptrdiff_t(size)));
+    const std::size_t size = UdpFrameEncoder::encode(own, probe.data(), probe.size(), expected.data());
+    EXPECT_TRUE(framesEqual(Bytes(expected.begin(), expected.begin() + std::ptrdiff_t(size)), wire.sent[0]));
+    const std::uint8_t notTheProgramsOwn[] = {1, 2, 3};
+    EXPECT_EQ(pcap.sendFrame(notTheProgramsOwn, sizeof notTheProgramsOwn), 0);
+    EXPECT_EQ(pcap.failedFrames(), 1u);
 
     Bytes reply(80, 0x11);
     reply[0] = 0xaa, reply[1] = 0xbb, reply[2] = 0x0f, reply[3] = 0x0e, reply[4] = 0xe2;
-    wire.reads.push_back({CaptureHandle::ReadResult::Packet, Bytes(300, 0x45), 300});
-    wire.reads.push_back({CaptureHandle::ReadResult::Packet, reply, 80});
+    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, Bytes(300, 0x45), 300});
+    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, reply, 80});
     std::uint8_t out[20] = {};
-    EXPECT_EQ(pcap.waitReply(out, 5000), 0);
+    EXPECT_EQ(pcap.waitReply(out, 200), 0);
     EXPECT_TRUE(std::equal(std::begin(out), std::end(out), reply.begin()));
 
     ArpQuery query;
     query.deviceName = QStringLiteral("eth1");
     query.targetIp = {{192, 168, 4, 1}};
     QByteArray mac;
+    EXPECT_FALSE(pcap.askArp(query, mac)) << "no answer yet";
+    wire.arpAnswer = kGateway;
     ASSERT_TRUE(pcap.askArp(query, mac));
-    EXPECT_EQ(mac, bytes({0x02, 0x11, 0x22, 0x33, 0x44, 0x55}));
-    ASSERT_EQ(backend.asked.size(), 1u);
-    EXPECT_EQ(backend.asked[0].deviceName, QStringLiteral("eth1"));
-    query.targetIp[3] = 7;
-    EXPECT_FALSE(pcap.askArp(query, mac));
+    EXPECT_EQ(mac, asBytes(kGateway.data(), 6));
+    query.deviceName = QStringLiteral("eth2");
+    EXPECT_FALSE(pcap.askArp(query, mac)) << "not the open adapter";
+    EXPECT_EQ(wire.arpAsked.size(), 2u);
+
+    ASSERT_EQ(pcap.open(QStringLiteral("eth2")), 1);
+    EXPECT_EQ(wire.closed(), 1);
+    EXPECT_EQ(pair.server.refused(), 1u) << "only the three bytes; the old handle was let go, not refused";
+}
+
+// A send pass reaches the helper whole: one request, one answer, whatever the layout; a pass
+// longer than a request goes in several, sent one after the other and answered together.
+TEST(HelperCaptureBackend, ASendPassIsOneRequestNotOneAFrame)
+{
+    FakeWire wire;
+    FakeBackend backend(wire, listed());
+    HelperPair pair(backend);
+    CWinPcap pcap(std::make_unique<HelperCaptureBackend>(pair.helper));
+    ASSERT_EQ(pcap.open(QStringLiteral("eth1")), 1);
+
+    for (const bool large : {false, true}) {
+        const LiveSnapshot layout = large ? ports(100, 1020, true) : ports(16, 1024);
+        wire.sent.clear();
+        const std::uint64_t before = pair.server.answered();
+        const int frames = LiveSender::sendFrameOnline(pcap, layout, 1, true);
+        if (large) // 405 kB: a few requests, four of at most 128 kB
+            EXPECT_EQ(pair.server.answered() - before, 4u);
+        else
+            EXPECT_EQ(pair.server.answered() - before, 1u);
+        const std::vector<Bytes> payloads = passPayloads(layout);
+        ASSERT_EQ(std::size_t(frames), payloads.size());
+        ASSERT_EQ(wire.sent.size(), payloads.size());
+        for (std::size_t i = 0; i < payloads.size(); ++i)
+            ASSERT_EQ(payloadOf(wire.sent[i]), payloads[i]) << "frame " << i;
+    }
+    EXPECT_EQ(pcap.failedFrames(), 0u);
 }
 
 // A helper that has ended or does not answer fails what is asked of it at once and says why;
@@ -345,7 +673,7 @@ TEST(HelperCaptureBackend, TheSenderWorksThroughTheHelper)
 TEST(HelperCaptureBackend, AGoneOrSilentHelperFailsWithItsReason)
 {
     FakeWire wire;
-    ArpBackend backend(wire);
+    FakeBackend backend(wire, listed());
     {
         HelperPair pair(backend);
         CWinPcap pcap(std::make_unique<HelperCaptureBackend>(pair.helper));
@@ -353,8 +681,8 @@ TEST(HelperCaptureBackend, AGoneOrSilentHelperFailsWithItsReason)
         pcap.setNotifier([&](const QString&, const QString&, const QString& d) { detail = d; });
         ASSERT_EQ(pcap.open(QStringLiteral("eth1")), 1);
         pair.endServing();
-        const std::uint8_t payload[] = {1, 2, 3};
-        EXPECT_EQ(pcap.sendFrame(payload, sizeof payload), 0);
+        const Bytes probe = probePayload();
+        EXPECT_EQ(pcap.sendFrame(probe.data(), probe.size()), 0);
         EXPECT_EQ(pcap.open(QStringLiteral("eth1")), 0);
         EXPECT_TRUE(detail.contains(QStringLiteral("network helper"))) << detail.toStdString();
     }
