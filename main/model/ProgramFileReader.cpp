@@ -53,6 +53,11 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
     ArchiveReader in(bytes);
     try {
         readProgram(in, result.data);
+        // A screen, page or window larger than any output is refused before anything is shown
+        // or played: its pictures alone would take gigabytes.
+        const QString beyond = ProgramFileLimits::beyondOutput(result.data.rcScreen, result.data.program);
+        if (!beyond.isEmpty())
+            throw BadContent(beyond.toStdString());
         if (section != TimerSection::None) {
             const std::int32_t count = in.readIntCount(kMinTimer);
             if (count > ProgramFileLimits::MaxTimers)
