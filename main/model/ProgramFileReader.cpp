@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -153,17 +154,20 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
 
     const std::int32_t itemCount = in.readIntCount(kMinItem);
     if (itemCount > 0) {
-        // A window's records are read into one block that every item's first version shares:
-        // a program holds tens of thousands of them, and as many separate records of this
-        // size cost the allocator more than reading them does. The block goes when the
-        // last of those versions does.
-        const auto records = std::make_shared<std::vector<PLAYITEMINFO>>(std::size_t(itemCount));
-        window.vecItems.reserve(std::size_t(itemCount));
+        // A window's records are read into one block that every item's first version shares,
+        // and its items live in one block too: a program holds tens of thousands of them, and
+        // as many separate allocations cost more than reading them does. A block goes when the
+        // last item (or version) in it does.
+        const std::size_t count = std::size_t(itemCount);
+        const auto records = std::make_shared<std::vector<PLAYITEMINFO>>(count);
+        const auto items = std::make_shared<std::vector<std::optional<SharedPlayItem>>>(count);
+        window.vecItems.reserve(count);
         ProgramFieldReader fields(in);
-        for (PLAYITEMINFO& record : *records) {
+        for (std::size_t i = 0; i < count; ++i) {
+            PLAYITEMINFO& record = (*records)[i];
             visitItemFields(fields, record);
-            window.vecItems.push_back(
-                std::make_shared<SharedPlayItem>(std::shared_ptr<const PLAYITEMINFO>(records, &record)));
+            SharedPlayItem& item = (*items)[i].emplace(std::shared_ptr<const PLAYITEMINFO>(records, &record));
+            window.vecItems.push_back(PlayItemRef(items, &item));
         }
     }
     // A new weather window starts with one item, which the first stored item replaces.
