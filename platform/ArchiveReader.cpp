@@ -73,7 +73,7 @@ ArchiveReader::StringHeader ArchiveReader::readStringHeader()
     return header;
 }
 
-QString ArchiveReader::readString()
+QString ArchiveReader::readAnyString()
 {
     const StringHeader header = readStringHeader();
     const char* raw = m_bytes + m_position;
@@ -84,16 +84,14 @@ QString ArchiveReader::readString()
     if (!header.utf16)
         return TextCodec::fromCodePage(raw, static_cast<int>(bytes));
     QString text(static_cast<int>(header.length), Qt::Uninitialized);
-    auto* units = reinterpret_cast<char16_t*>(text.data());
-    for (std::uint32_t i = 0; i < header.length; ++i)
-        units[i] = static_cast<char16_t>(qFromLittleEndian<quint16>(raw + 2 * i));
+    copyUtf16(raw, reinterpret_cast<char16_t*>(text.data()), header.length);
     return text;
 }
 
-void ArchiveReader::readString(char16_t* chars, std::size_t capacity)
+void ArchiveReader::readAnyString(char16_t* chars, std::size_t capacity)
 {
     if (capacity == 0) {
-        readString();
+        readAnyString();
         return;
     }
     const qint64 start = m_position;
@@ -101,14 +99,13 @@ void ArchiveReader::readString(char16_t* chars, std::size_t capacity)
     if (!header.utf16) {
         // Code-page text is converted as a whole; it is rare in the fields read this way.
         m_position = start;
-        TextCodec::toFixed(readString(), chars, capacity);
+        TextCodec::toFixed(readAnyString(), chars, capacity);
         return;
     }
     const char* raw = m_bytes + m_position;
     m_position += 2 * static_cast<qint64>(header.length);
     const std::size_t kept = std::min<std::size_t>(header.length, capacity - 1);
-    for (std::size_t i = 0; i < kept; ++i)
-        chars[i] = static_cast<char16_t>(qFromLittleEndian<quint16>(raw + 2 * i));
+    copyUtf16(raw, chars, kept);
     std::fill(chars + kept, chars + capacity, char16_t(0));
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,10 +36,34 @@ public:
 
     // A string in either form: the UTF-16 form (tag and marker first) or the
     // 8-bit form, whose bytes are code-page (GBK) text.
-    QString readString();
+    QString readString()
+    {
+        const qint64 length = shortUtf16Length();
+        if (length < 0)
+            return readAnyString();
+        const char* raw = m_bytes + m_position + kShortUtf16Header;
+        m_position += kShortUtf16Header + 2 * length;
+        if (length == 0)
+            return QString(); // an empty text allocates nothing
+        QString text(static_cast<int>(length), Qt::Uninitialized);
+        copyUtf16(raw, reinterpret_cast<char16_t*>(text.data()), static_cast<std::size_t>(length));
+        return text;
+    }
     // The same string into a fixed array of `capacity` units: at most capacity - 1 units of
     // it, the rest of the array zero (no string is built for the usual short UTF-16 text).
-    void readString(char16_t* chars, std::size_t capacity);
+    void readString(char16_t* chars, std::size_t capacity)
+    {
+        const qint64 length = shortUtf16Length();
+        if (length < 0 || capacity == 0) {
+            readAnyString(chars, capacity);
+            return;
+        }
+        const char* raw = m_bytes + m_position + kShortUtf16Header;
+        m_position += kShortUtf16Header + 2 * length;
+        const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(length), capacity - 1);
+        copyUtf16(raw, chars, kept);
+        std::fill(chars + kept, chars + capacity, char16_t(0));
+    }
 
     // An element count in the 16/32-bit form, checked so that `count` elements of
     // at least `minBytesEach` bytes can still follow.
@@ -60,6 +85,29 @@ public:
     bool atEnd() const { return remaining() == 0; }
 
 private:
+    // The usual string, as ArchiveWriter writes every one: the UTF-16 form with a one-byte
+    // length. It is read inline, in one check; every other form (or one cut short) takes the
+    // general path, which reads and checks each part.
+    static constexpr qint64 kShortUtf16Header = 4; // 0xFF, 0xFFFE, the length
+    // That string's length in code units when one starts here, whole; -1 otherwise.
+    qint64 shortUtf16Length() const
+    {
+        if (remaining() < kShortUtf16Header)
+            return -1;
+        const auto* b = reinterpret_cast<const unsigned char*>(m_bytes + m_position);
+        if (b[0] != 0xFF || b[1] != 0xFE || b[2] != 0xFF || b[3] == 0xFF ||
+            remaining() - kShortUtf16Header < 2 * qint64(b[3]))
+            return -1;
+        return b[3];
+    }
+    static void copyUtf16(const char* raw, char16_t* units, std::size_t count)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            units[i] = static_cast<char16_t>(qFromLittleEndian<quint16>(raw + 2 * i));
+    }
+    QString readAnyString();
+    void readAnyString(char16_t* chars, std::size_t capacity);
+
     template <typename T> T readLittleEndian()
     {
         if (remaining() < static_cast<qint64>(sizeof(T)))

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 ArchiveWriter::ArchiveWriter(Sink sink, int pieceBytes)
@@ -29,9 +30,17 @@ void ArchiveWriter::grow(int length)
         adopt(0);
         return;
     }
-    // Doubling keeps appends amortised constant; resizing past the trimmed size reuses the
-    // capacity data() left behind.
-    m_data.resize(std::max(used + length, std::max(2 * m_data.size(), 256)));
+    // Growing by half keeps appends amortised constant; resizing past the trimmed size reuses the
+    // capacity data() left behind. The room is reserved at the size asked: a resize past the
+    // capacity rounds it up to a power of two, up to four times what is written, and a large
+    // archive's array then passes the largest block the allocator keeps for reuse and is taken
+    // afresh from the system (and faulted in) on every write.
+    const qint64 wanted =
+        std::max<qint64>(qint64(used) + length, std::max<qint64>(qint64(m_data.size()) * 3 / 2, 256));
+    const int size = int(std::min<qint64>(wanted, std::numeric_limits<int>::max() / 2));
+    if (size > m_data.capacity())
+        m_data.reserve(size);
+    m_data.resize(size);
     adopt(used);
 }
 

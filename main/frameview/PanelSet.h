@@ -15,6 +15,9 @@ public:
     // The panel of window kind `kind`: false loads it from the window and its item, true
     // stores it and starts its preview. A kind without a panel does nothing.
     virtual void syncWindowData(int kind, int page, int window, int item, bool save) = 0;
+    // The panel of window kind `kind`, just loaded, starts the window's preview as the program
+    // holds it and stores nothing: selecting a window changes nothing in it.
+    virtual void previewWindow(int kind, int page, int window) = 0;
     // The window was moved or sized with the tracker: its position fields are read again.
     virtual void refreshPosition(int kind, int page, int window) = 0;
 };

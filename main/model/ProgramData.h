@@ -29,6 +29,9 @@ public:
     void GetPage(PAGEINFO& out, int page) const;
     void GetWindow(PLAYWINDOWINFO& out, int page, int window) const;
     void GetItem(PlayItemRef& out, int page, int window, int item) const;
+    // The page itself, for reading a whole program without copying its windows' item lists;
+    // nullptr for a bad index. Valid until the program changes.
+    const PAGEINFO* pageRecord(int page) const { return this->page(page); }
 
     void SetPage(const PAGEINFO& record, int page);
     void SetPage(PAGEINFO&& record, int page);

@@ -30,7 +30,7 @@ QString beyondLimits(const ProgramFileData& data)
                    "the program has %1 timed-play entries, more than the %2 a program file may hold")
             .arg(data.timers.size())
             .arg(ProgramFileLimits::MaxTimers);
-    return QString();
+    return ProgramFileLimits::beyondOutput(data.rcScreen, program);
 }
 
 } // namespace

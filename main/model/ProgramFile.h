@@ -34,7 +34,7 @@ public:
     // some 80,000 items, where an operator's program holds hundreds (a play list of a large
     // folder's pictures a few thousand); and it is read whole on the user-interface thread in
     // about a second. A larger file is refused before anything is read. ProgramFileLimits
-    // bound its pages, windows and timed-play entries.
+    // bound its pages, windows and timed-play entries and the size of its rectangles.
     static constexpr qint64 MaxFileBytes = qint64(32) * 1024 * 1024;
 
     // The option that remembers the form of the last saved timed-play section.
@@ -52,7 +52,8 @@ public:
 
     // Reads `path` with the timed-play section `section`. Only a regular file is read; anything
     // else (a FIFO, a device, a folder), a file over MaxFileBytes and a program beyond
-    // ProgramFileLimits fail with a reason. The saved section's
+    // ProgramFileLimits (a screen, page or window larger than any output among them) fail with
+    // a reason that names the file. The saved section's
     // entries are read preferably in the form the stored "markIndex" names, else in `markIndex`'s form; an
     // entry takes the other form where only that lets the file be read to its last byte (a file saved on
     // another machine, or entries of both forms). On success `markIndex` takes the form of the last entry

@@ -2,6 +2,7 @@
 
 #include "LedTimer.h"
 #include "ProgramData.h"
+#include "ProgramFileLimits.h"
 #include "WinTypes.h"
 
 #include <cstdint>
@@ -22,15 +23,6 @@ enum TimerForm : int
     TimerFormWeekText = 0, // the entry stores strWeekText (no weekday limit)
     TimerFormWeekdays = 1, // the entry stores its seven weekday flags
 };
-
-// What a program file may hold, far beyond an operator's program: the reader refuses a file
-// beyond them and the writer does not write one, so a program is read back in bounded time on
-// the user-interface thread and played by a bounded number of workers.
-namespace ProgramFileLimits {
-constexpr std::int32_t MaxPages = 1000;   // an operator's program has tens
-constexpr std::int32_t MaxWindows = 4096; // of all pages together: one worker thread each at play
-constexpr std::int32_t MaxTimers = 10000; // timed-play entries, each made in a dialog
-} // namespace ProgramFileLimits
 
 // Everything a program file holds: the LED screen rectangle, the output window's two colours,
 // the program and the timed-play list. Owned by its user; moved into the frame, the view and

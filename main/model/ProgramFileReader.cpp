@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -53,6 +54,11 @@ ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSecti
     ArchiveReader in(bytes);
     try {
         readProgram(in, result.data);
+        // A screen, page or window larger than any output is refused before anything is shown
+        // or played: its pictures alone would take gigabytes.
+        const QString beyond = ProgramFileLimits::beyondOutput(result.data.rcScreen, result.data.program);
+        if (!beyond.isEmpty())
+            throw BadContent(beyond.toStdString());
         if (section != TimerSection::None) {
             const std::int32_t count = in.readIntCount(kMinTimer);
             if (count > ProgramFileLimits::MaxTimers)
@@ -148,17 +154,20 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
 
     const std::int32_t itemCount = in.readIntCount(kMinItem);
     if (itemCount > 0) {
-        // A window's records are read into one block that every item's first version shares:
-        // a program holds tens of thousands of them, and as many separate records of this
-        // size cost the allocator more than reading them does. The block goes when the
-        // last of those versions does.
-        const auto records = std::make_shared<std::vector<PLAYITEMINFO>>(std::size_t(itemCount));
-        window.vecItems.reserve(std::size_t(itemCount));
+        // A window's records are read into one block that every item's first version shares,
+        // and its items live in one block too: a program holds tens of thousands of them, and
+        // as many separate allocations cost more than reading them does. A block goes when the
+        // last item (or version) in it does.
+        const std::size_t count = std::size_t(itemCount);
+        const auto records = std::make_shared<std::vector<PLAYITEMINFO>>(count);
+        const auto items = std::make_shared<std::vector<std::optional<SharedPlayItem>>>(count);
+        window.vecItems.reserve(count);
         ProgramFieldReader fields(in);
-        for (PLAYITEMINFO& record : *records) {
+        for (std::size_t i = 0; i < count; ++i) {
+            PLAYITEMINFO& record = (*records)[i];
             visitItemFields(fields, record);
-            window.vecItems.push_back(
-                std::make_shared<SharedPlayItem>(std::shared_ptr<const PLAYITEMINFO>(records, &record)));
+            SharedPlayItem& item = (*items)[i].emplace(std::shared_ptr<const PLAYITEMINFO>(records, &record));
+            window.vecItems.push_back(PlayItemRef(items, &item));
         }
     }
     // A new weather window starts with one item, which the first stored item replaces.

@@ -79,8 +79,7 @@ void ProgramFileWriter::encodeInto(ArchiveWriter& out, const ProgramFileData& da
     const CProgramData& program = data.program;
     out.writeInt32(program.GetPageCount());
     for (int p = 0; p < program.GetPageCount(); ++p) {
-        PAGEINFO page;
-        program.GetPage(page, p);
+        const PAGEINFO& page = *program.pageRecord(p);
         writePage(out, page);
         out.writeInt32(static_cast<std::int32_t>(page.vecWindows.size()));
         for (const PLAYWINDOWINFO& window : page.vecWindows) {

@@ -268,7 +268,7 @@ void CTaviscoView::AddWindow(int kind)
     SelectTreeItem(page, pageItem->rowCount() - 1);
     if (entry->hasFirstItem)
         m_program.AddItem(m_nPage, m_nWindow, kind, firstItemText(*entry));
-    UpdatePropertyPanel();
+    updatePanel(true);
 }
 
 void CTaviscoView::DeleteSelected()
@@ -681,6 +681,11 @@ bool CTaviscoView::hasSelectedWindow() const
 
 void CTaviscoView::UpdatePropertyPanel()
 {
+    updatePanel(false);
+}
+
+void CTaviscoView::updatePanel(bool storeWindow)
+{
     if (m_nPage < 0 || m_nPage >= m_program.GetPageCount()) {
         ShowPropertyPanel(0);
         m_output.clearPictureFlag();
@@ -710,9 +715,15 @@ void CTaviscoView::UpdatePropertyPanel()
         m_panels->syncWindowData(window.nKind, m_nPage, m_nWindow, 0, false);
     ShowPropertyPanel(window.nKind);
     StopPreviews();
-    // Disc and capture windows are only loaded: their preview starts from their panel.
-    if (m_panels && window.nKind != KindVcd && window.nKind != KindVideoInput)
+    // Disc and capture windows are only loaded: their preview starts from their panel. The
+    // others show their preview. A selection stores nothing, only the operator's edits do; a
+    // window just added takes its panel's values as a first edit would.
+    if (!m_panels || window.nKind == KindVcd || window.nKind == KindVideoInput)
+        return;
+    if (storeWindow)
         m_panels->syncWindowData(window.nKind, m_nPage, m_nWindow, 0, true);
+    else
+        m_panels->previewWindow(window.nKind, m_nPage, m_nWindow);
 }
 
 void CTaviscoView::OnWindowRectChanged(const RECT& rect)

@@ -104,6 +104,8 @@ public:
 
     // Panels: 0 none, 1 page, 2..12 window kinds.
     void ShowPropertyPanel(int kind) override;
+    // Shows and loads the panel of the selection and previews a selected window; a selection
+    // stores nothing.
     void UpdatePropertyPanel();
     int shownPanel() const { return m_nShownPanel; }
     bool noPanel() const { return m_bNoPanel; }
@@ -155,6 +157,8 @@ public:
     bool PreTranslateMessage(const Message& message);
 
 private:
+    // UpdatePropertyPanel; with `storeWindow` a selected window also takes what its panel shows.
+    void updatePanel(bool storeWindow);
     // How a stop differs by its caller; the defaults are the Stop command's.
     struct StopOptions
     {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMap>
@@ -19,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -115,6 +117,7 @@ bool handled(const QByteArray& reply)
 #include "XvfbRunFixture.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -189,6 +192,41 @@ protected:
         if (children)
             XFree(children);
         return top;
+    }
+    // The pixels in the tracker's colour (the sample's border colour, blue) on the edges of `rect`
+    // of the output window at `screen`.
+    int trackerPixels(const QRect& screen, const QRect& rect) const
+    {
+        XImage* image = XGetImage(m_x.get(), DefaultRootWindow(m_x.get()), screen.x(), screen.y(),
+                                  unsigned(screen.width()), unsigned(screen.height()), AllPlanes, ZPixmap);
+        if (!image)
+            return 0;
+        int count = 0;
+        const QRect inner = rect.adjusted(3, 3, -3, -3);
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (!inner.contains(x, y) && (XGetPixel(image, x, y) & 0xFFFFFF) == 0x0000FF)
+                    ++count;
+        XDestroyImage(image);
+        return count;
+    }
+    // The shown top-level windows but the menus.
+    std::set<Window> shownWindows() const
+    {
+        std::set<Window> shown;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_x.get(), DefaultRootWindow(m_x.get()), &root, &parent, &children, &count))
+            return shown;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(m_x.get(), children[i], &a) && a.map_state == IsViewable &&
+                !a.override_redirect)
+                shown.insert(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return shown;
     }
     // Gives `window` the keyboard, as clicking into it would.
     void focus(Window window)
@@ -522,6 +560,68 @@ TEST_F(XvfbLifecycle, ASaveAsCopyEditedAndNotSavedLeavesItselfAndItsOriginalAsTh
     EXPECT_NE(tables[0], table);
     EXPECT_TRUE(readBytes(tableFile(tables[0])).contains("\"edited\""))
         << readBytes(tableFile(tables[0])).toStdString();
+}
+
+// Selecting a window of the sample program in the program tree shows it (its tracker in its
+// border colour in the output window) and changes nothing: File > Exit asks no question, and the
+// close writes the program to auto.pro byte for byte as the file holds it.
+TEST_F(XvfbLifecycle, SelectingEachWindowOfTheSampleChangesNothing)
+{
+    const QString samples = QStringLiteral(LED_SOURCE_DIR "/resources/samples/");
+    const QByteArray sample = readBytes(samples + QStringLiteral("sample.pro"));
+    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("resources/samples")));
+    ASSERT_TRUE(QFile::copy(samples + QStringLiteral("sample.bmp"),
+                            folder() + QStringLiteral("resources/samples/sample.bmp")));
+    const QString program = m_run.path(QStringLiteral("sample.pro"));
+    ASSERT_TRUE(QFile::copy(samples + QStringLiteral("sample.pro"), program));
+    // The sample's screen: the output window's place on this server without a window manager.
+    const QRect screen(100, 100, 300, 200);
+    const struct
+    {
+        const char* kind;
+        int downs;  // from the page, which a loaded program selects
+        QRect rect; // the window in the output window
+    } cases[] = {
+        {"single-line text", 1, QRect(0, 0, 300, 40)},
+        {"date and time", 2, QRect(0, 40, 150, 160)},
+        {"media files", 3, QRect(150, 40, 150, 160)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile::remove(autoProgram());
+        startProgram({program});
+        ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();
+        ASSERT_TRUE(m_run.waitFor([&] { return frame() != 0; }, std::chrono::seconds(30)));
+        // The program tree has the keyboard: the page's windows are shown (Right), and the
+        // window is selected (Down from the page).
+        focus(frame());
+        press(XK_Right);
+        for (int i = 0; i < c.downs; ++i)
+            press(XK_Down);
+        EXPECT_TRUE(m_run.waitFor([&] { return trackerPixels(screen, c.rect) > c.rect.width(); },
+                                  std::chrono::seconds(30)))
+            << "the window's tracker is not shown: it was not selected";
+        const std::set<Window> before = shownWindows();
+        ASSERT_TRUE(choose(XK_f, XK_x)); // File > Exit
+        bool asked = false;
+        m_run.waitFor([&] {
+            for (const Window window : shownWindows())
+                asked = asked || before.count(window) == 0;
+            return asked || m_run.process().state() == QProcess::NotRunning;
+        });
+        if (asked) {
+            m_run.kill();
+            ADD_FAILURE() << "File > Exit asked a question: selecting the window changed the program";
+            continue;
+        }
+        // Ended already, or ending: either way it ends cleanly.
+        if (m_run.process().state() != QProcess::NotRunning) {
+            ASSERT_TRUE(m_run.finish());
+        }
+        ASSERT_EQ(childRunProblems(m_run.process(), m_run.output()), QString())
+            << m_run.output().toStdString();
+        EXPECT_EQ(readBytes(autoProgram()), sample) << "the close wrote another program than the file's";
+    }
 }
 
 // "Minimise at start" on a desktop without a tray: the frame stays shown and editable, daily

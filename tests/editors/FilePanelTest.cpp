@@ -177,11 +177,13 @@ TEST_F(FilePanel, APictureIsEditedAndPreviewedWithItsEffects)
 {
     addWindow(KindFile);
     addFiles({picture(QStringLiteral("a.bmp"))});
+    const PLAYITEMINFO added = item();
     panel().fileList()->setCurrentRow(0);
     EXPECT_TRUE(panel().control<QComboBox>(CProgramFileDlg::IDC_ENTRANCE)->isVisibleTo(&panel()));
     EXPECT_FALSE(panel().findChild<QSlider*>(QStringLiteral("1380"))->isVisibleTo(&panel()));
-    EXPECT_EQ(item().nEffectParam, 1);
+    EXPECT_EQ(item().nEffectParam, added.nEffectParam) << "selecting the file stored it";
     choose(panel().control<QComboBox>(CProgramFileDlg::IDC_EXIT), 10); // "IS_FADE_OUT"
+    EXPECT_EQ(item().nEffectParam, 1);
     choose(panel().control<QComboBox>(CProgramFileDlg::IDC_ENTRANCE), 43);
     type(panel().control<QLineEdit>(CProgramFileDlg::IDC_SPEED), QStringLiteral("12"));
     type(panel().control<QLineEdit>(CProgramFileDlg::IDC_STAY), QStringLiteral("50"));
@@ -213,6 +215,41 @@ TEST_F(FilePanel, AnEffectFilePlaysInTheTextPlayerWithItsVolumeShown)
     panel().findChild<QSlider*>(QStringLiteral("1380"))->setValue(40);
     EXPECT_EQ(item().nVolume, 40);
     EXPECT_EQ(panel().control<QLineEdit>(CProgramFileDlg::IDC_VOLUME_NUMBER)->text(), QStringLiteral("40"));
+}
+
+// Selecting a file in the list shows its settings and its preview and changes no item: the
+// effect file does not take the effects and speed the picture before it showed.
+TEST_F(FilePanel, SelectingAFileShowsItAndChangesNoItem)
+{
+    addWindow(KindFile);
+    addFiles({picture(QStringLiteral("a.bmp")), file(QStringLiteral("show.eff"), QByteArray(64, '\0'))});
+    editItem(0, 0, [](PLAYITEMINFO& item) {
+        item.nEffect = 43;
+        item.nExitEffect = 10;
+        item.nSpeed = 12;
+        item.nEffectParam = 0;
+    });
+    editItem(0, 1, [](PLAYITEMINFO& item) {
+        item.nEffect = 5;
+        item.nExitEffect = 2;
+        item.nSpeed = 33;
+        item.nEffectParam = 0;
+    });
+    const PLAYITEMINFO picture = item(0, 0);
+    const PLAYITEMINFO effect = item(0, 1);
+    panel().fileList()->setCurrentRow(0);
+    EXPECT_EQ(panel().control<QComboBox>(CProgramFileDlg::IDC_ENTRANCE)->currentIndex(), 43);
+    EXPECT_EQ(lastPreview().record.effectBlock.nEffect, 4043);
+    panel().fileList()->setCurrentRow(1);
+    EXPECT_EQ(lastPreview().record.effectBlock.nEffect, 4200);
+    for (const auto& [index, before] : {std::pair<int, PLAYITEMINFO>(0, picture), {1, effect}}) {
+        SCOPED_TRACE(index);
+        const PLAYITEMINFO now = item(0, index);
+        EXPECT_EQ(now.nEffect, before.nEffect);
+        EXPECT_EQ(now.nExitEffect, before.nExitEffect);
+        EXPECT_EQ(now.nSpeed, before.nSpeed);
+        EXPECT_EQ(now.nEffectParam, before.nEffectParam);
+    }
 }
 
 TEST_F(FilePanel, AVanishedFileIsShownAsMissingAndKept)

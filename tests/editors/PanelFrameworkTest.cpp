@@ -5,6 +5,7 @@
 #include "CProgramSingleTextDlg.h"
 #include "CProgramTimeDlg.h"
 #include "PanelLists.h"
+#include "ProgramFileWriter.h"
 
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -132,6 +133,65 @@ TEST_F(PanelHosting, TheSelectionChoosesThePanelAndItsPreview)
     view.DeleteSelected();
     EXPECT_EQ(panels->shownKind(), 0);
     EXPECT_TRUE(view.noPanel());
+}
+
+// The program as a file would hold it.
+QByteArray programBytes(const CProgramData& program)
+{
+    ProgramFileData data;
+    data.rcScreen = RECT{};
+    data.program = program;
+    return ProgramFileWriter(QString()).encode(data, TimerSection::None);
+}
+
+// Selecting a window loads its panel and shows its preview, and changes nothing in the program,
+// whatever the window holds: a store would write the panel's fixed values (speed 500 and stay
+// time 0 of the clock and the weather), what its lists make of a value they do not offer, and
+// what the kind's panel does not load (the single-line text's window field, the weather's text).
+TEST_F(PanelHosting, SelectingAWindowOfAnyKindChangesNothingInTheProgram)
+{
+    const struct
+    {
+        int kind;
+        bool previews;
+    } kinds[] = {{KindFile, false},       {KindText, false},  {KindSingleText, true},
+                 {KindStaticText, true},  {KindGrid, false},  {KindCountdown, true},
+                 {KindDateTime, true},    {KindVcd, false},   {KindExternal, false},
+                 {KindVideoInput, false}, {KindWeather, true}};
+    int index = 0;
+    for (const auto& k : kinds) {
+        addWindow(k.kind);
+        // Values an operator's program may hold that no panel writes.
+        PLAYWINDOWINFO window = windowRecord(index);
+        window.nReserved = 5;
+        window.nBorderStyle = 7;
+        view.editProgram().SetWindow(window, 0, index);
+        if (view.program().GetItemCount(0, index) > 0)
+            editItem(index, 0, [](PLAYITEMINFO& item) {
+                item.nSpeed = 77;
+                item.nStayTime = 20;
+                item.nEffectParam = 9;
+                item.nEffect = 999;
+                item.nPictureMode = 9;
+                item.strText = QStringLiteral("as stored");
+            });
+        ++index;
+    }
+    const QByteArray stored = programBytes(view.program());
+    index = 0;
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        view.SelectTreeItem(0, -1);
+        played.clear();
+        view.SelectTreeItem(0, index);
+        EXPECT_EQ(panels->shownKind(), k.kind);
+        EXPECT_EQ(programBytes(view.program()), stored) << "the selection changed the program";
+        if (k.previews) {
+            ASSERT_FALSE(played.empty()) << "no preview";
+            EXPECT_EQ(lastPreview().record.rcWindow, windowRecord(index).rcWindow);
+        }
+        ++index;
+    }
 }
 
 // What a control shows: the wheel must change it only when it has the focus.

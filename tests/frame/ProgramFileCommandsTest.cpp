@@ -1,6 +1,7 @@
 #include "ProgramFileCommands.h"
 #include "FrameTestSupport.h"
 #include "ProgramFile.h"
+#include "ProgramFileWriter.h"
 #include "ReadOnlyFolder.h"
 #include "RichTextPageFiles.h"
 
@@ -263,6 +264,40 @@ TEST_F(FileCommands, AnUnreadableAutomaticProgramIsKeptAsideAndTheOperatorToldBe
     // Closing writes a fresh auto.pro; the kept file is left alone.
     ASSERT_TRUE(files().SaveAutoProgram());
     EXPECT_EQ(readFile(folder() + kept.front()), damaged);
+}
+
+// A program file of a few hundred bytes with a window larger than any output (made elsewhere:
+// no save writes it) is refused with its name: at start-up auto.pro is kept aside and the run
+// starts with an empty program; File > Open keeps the open program.
+TEST_F(FileCommands, AProgramLargerThanAnyOutputIsRefusedByNameAndTheOpenProgramStays)
+{
+    ProgramFileData huge;
+    huge.rcScreen = RECT{0, 0, 400, 300};
+    huge.program.AddPage(0, RECT{0, 0, 300, 200}, 0);
+    huge.program.AddWindow(0, KindDateTime, RECT{0, 0, 30000, 30000});
+    const QByteArray bytes = ProgramFileWriter(QString()).encode(huge, TimerSection::Automatic);
+    const QString autoPro = folder() + QStringLiteral("auto.pro");
+    writeFile(autoPro, bytes);
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    EXPECT_FALSE(files().LoadAutoProgram());
+    EXPECT_EQ(pages(), 0);
+    ASSERT_EQ(m_prompter->shown().size(), 1u);
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(autoPro))
+        << m_prompter->shown().back().text.toStdString();
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(QStringLiteral("window 1 of page 1")));
+    EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("auto.pro.unreadable-*")}).size(), 1);
+
+    fillProgram();
+    const QString opened = m_dir->path() + QStringLiteral("/huge.pro");
+    writeFile(opened, bytes);
+    m_prompter->answerOpenFiles(QStringList{opened});
+    m_prompter->answerMessage(MessageAnswer::No); // not saved first
+    m_prompter->answerMessage(MessageAnswer::Ok); // the refusal
+    files().OnProgremOpen();
+    EXPECT_EQ(pages(), 2);
+    EXPECT_EQ(m_app->document()->m_ledTimer.size(), 1u);
+    EXPECT_TRUE(m_prompter->shown().back().text.contains(opened))
+        << m_prompter->shown().back().text.toStdString();
 }
 
 // While it lives, this thread opens files as an unprivileged user would: root reads a file

@@ -12,8 +12,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -620,6 +622,55 @@ TEST(ProgramFileFormat, DamagedFilesAreRefusedWhole)
     EXPECT_TRUE(decode(good, TimerSection::Automatic).ok);
 }
 
+// A screen, page or window larger than the largest output the system can drive (16384 pixels a
+// side, each edge within that of the origin) is refused by the reader with what it is; up to the
+// bound everything reads, an empty or turned rectangle too.
+TEST(ProgramFileFormat, RectanglesBeyondTheLargestOutputAreRefused)
+{
+    const QByteArray good = encode(onePageOfKind(KindFile, {}), TimerSection::Automatic);
+    constexpr int screenAt = 0;                                    // header: rcScreen
+    constexpr int pageAt = 28 + 4 + 6;                             // page nReserved, strName "P"
+    constexpr int windowAt = pageAt + 16 + 4 + 16 + 4 + 4 + 4 + 6; // page fields 3-10, nKind, strName "W"
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const struct
+    {
+        const char* name;
+        int at;
+        RECT rect;
+        const char* refusedAs; // nullptr: read
+    } cases[] = {
+        {"screen at the bound", screenAt, RECT{0, 0, 16384, 16384}, nullptr},
+        {"screen left of and above the first one", screenAt, RECT{-16384, -16384, 0, 0}, nullptr},
+        {"screen one pixel wider", screenAt, RECT{0, 0, 16385, 100}, "the screen rectangle"},
+        {"screen 30000 x 30000", screenAt, RECT{0, 0, 30000, 30000}, "the screen rectangle"},
+        {"screen wider than 32 bits hold", screenAt, RECT{kMin, 0, kMax, 100}, "the screen rectangle"},
+        {"page at the bound", pageAt, RECT{0, 0, 16384, 16384}, nullptr},
+        {"page 30000 x 30000", pageAt, RECT{0, 0, 30000, 30000}, "page 1"},
+        {"small page reaching past the bound", pageAt, RECT{16380, 0, 16390, 10}, "page 1"},
+        {"window 30000 x 30000", windowAt, RECT{0, 0, 30000, 30000}, "window 1 of page 1"},
+        {"window far below", windowAt, RECT{0, 40000, 10, 40010}, "window 1 of page 1"},
+        {"turned window", windowAt, RECT{100, 100, 0, 0}, nullptr},
+        {"turned window wider than the bound", windowAt, RECT{16384, 0, -16384, 10}, "window 1 of page 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = good;
+        const std::int32_t edges[4] = {c.rect.left, c.rect.top, c.rect.right, c.rect.bottom};
+        for (int i = 0; i < 4; ++i)
+            qToLittleEndian<qint32>(edges[i], bytes.data() + c.at + 4 * i);
+        const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
+        if (!c.refusedAs) {
+            EXPECT_TRUE(back.ok) << back.error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(back.ok);
+        EXPECT_EQ(back.data.program.GetPageCount(), 0);
+        EXPECT_TRUE(back.error.contains(QLatin1String(c.refusedAs))) << back.error.toStdString();
+        EXPECT_TRUE(back.error.contains(QLatin1String("16384"))) << back.error.toStdString();
+    }
+}
+
 TEST(ProgramFileFormat, EmptyItemSlotIsLeftOutAndTheCountStaysTrue)
 {
     ProgramFileData data = onePageOfKind(KindText, {distinctItem(KindText), distinctItem(KindText)});
@@ -781,6 +832,22 @@ TEST_F(ProgramFileOnDisk, AProgramTheReaderWouldRefuseIsNotWrittenAndTheOldFileS
             data.timers.push_back(timer(0, QStringLiteral("weekly")));
         return data;
     };
+    const auto screen = [] {
+        ProgramFileData data = header();
+        data.rcScreen = RECT{0, 0, 30000, 30000};
+        return data;
+    };
+    const auto page = [] {
+        ProgramFileData data = header();
+        data.program.AddPage(0, RECT{0, 0, 30000, 30000}, 0);
+        return data;
+    };
+    const auto window = [] {
+        ProgramFileData data = header();
+        data.program.AddPage(0, RECT{0, 0, 300, 200}, 0);
+        data.program.AddWindow(0, KindDateTime, RECT{0, 0, 30000, 30000});
+        return data;
+    };
     const struct
     {
         const char* name;
@@ -792,6 +859,9 @@ TEST_F(ProgramFileOnDisk, AProgramTheReaderWouldRefuseIsNotWrittenAndTheOldFileS
         {"pages", pages, "pages", true},
         {"windows", windows, "windows", true},
         {"timed-play entries", timers, "timed-play entries", true},
+        {"screen", screen, "the screen rectangle (0,0 - 30000,30000) does not fit the largest output", true},
+        {"page", page, "page 1 (0,0 - 30000,30000) does not fit the largest output", true},
+        {"window", window, "window 1 of page 1 (0,0 - 30000,30000) does not fit the largest output", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -803,10 +873,20 @@ TEST_F(ProgramFileOnDisk, AProgramTheReaderWouldRefuseIsNotWrittenAndTheOldFileS
         EXPECT_TRUE(error.contains(QLatin1String(c.says))) << error.toStdString();
         EXPECT_EQ(QFile(path("auto.pro")).size(), 32) << "the old file stays";
         if (c.countsRefusedOnReading) {
-            const ProgramFileDecoded back =
-                decode(encode(data, TimerSection::Automatic), TimerSection::Automatic);
+            const QByteArray bytes = encode(data, TimerSection::Automatic);
+            const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
             EXPECT_FALSE(back.ok);
             EXPECT_TRUE(back.error.contains(QLatin1String(c.says))) << back.error.toStdString();
+            // Made elsewhere and opened, it is refused with the file's name.
+            QFile made(path("made-elsewhere.pro"));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            made.write(bytes);
+            made.close();
+            const ProgramFile::Load load =
+                ProgramFile::Open(path("made-elsewhere.pro"), TimerSection::Automatic, markIndex);
+            EXPECT_EQ(load.status, ProgramFile::Status::Failed);
+            EXPECT_TRUE(load.error.contains(path("made-elsewhere.pro"))) << load.error.toStdString();
+            EXPECT_EQ(load.data.program.GetPageCount(), 0);
         }
     }
 }

@@ -222,7 +222,9 @@ void CProgramFileDlg::onSelectionChanged()
         setNumber(control<QLineEdit>(IDC_VOLUME_NUMBER), item->nVolume);
     }
     m_loading = false;
-    save();
+    // Selecting a file shows it and changes nothing: a save would also write what this file
+    // kind does not show (a video would take the last picture's effects).
+    PreviewWindow(selectedPage(), selectedWindow());
 }
 
 void CProgramFileDlg::onVolume(int volume)

@@ -27,6 +27,8 @@ public:
     // A save from the view restarts the program; the panel's own saves restart it only
     // after a new program was chosen.
     void SyncWindowData(int page, int window, int item, bool save) override;
+    // Starts the program in the preview again, as a store from the view does.
+    void PreviewWindow(int page, int window) override { playPreview(page, window, true); }
     void SyncWindowData(int page, int window, bool save, bool restartProgram);
 
 protected:

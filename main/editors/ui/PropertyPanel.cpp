@@ -362,6 +362,13 @@ void PropertyPanel::SyncWindowData(int page, int window, int item, bool save)
         PanelPreview::play(m_context.previews, program, page, window, edited);
 }
 
+void PropertyPanel::PreviewWindow(int page, int window)
+{
+    const int edited = editedItem(0);
+    if (previews() && edited >= 0)
+        PanelPreview::play(m_context.previews, m_context.view.program(), page, window, edited);
+}
+
 void PropertyPanel::RefreshPosition(int page, int window)
 {
     if (!m_hasWindowPart)

@@ -49,6 +49,9 @@ public:
     int dialogId() const { return m_dialogId; }
     // Load (false) or store and preview (true). The item is the one the panel edits.
     virtual void SyncWindowData(int page, int window, int item, bool save);
+    // The preview of the window as the program holds it, for a selection: nothing is stored
+    // (a store writes the panel's fixed values and its lists' reading of odd values).
+    virtual void PreviewWindow(int page, int window);
     // X, Y, W and H from the window's rectangle.
     virtual void RefreshPosition(int page, int window);
     // The border colour on its swatch and as the tracker's colour.

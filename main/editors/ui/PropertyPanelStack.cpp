@@ -117,6 +117,12 @@ void PropertyPanelStack::syncWindowData(int kind, int page, int window, int item
         panel->SyncWindowData(page, window, item, save);
 }
 
+void PropertyPanelStack::previewWindow(int kind, int page, int window)
+{
+    if (PropertyPanel* panel = windowPanel(kind))
+        panel->PreviewWindow(page, window);
+}
+
 void PropertyPanelStack::refreshPosition(int kind, int page, int window)
 {
     if (PropertyPanel* panel = windowPanel(kind))

@@ -37,6 +37,7 @@ public:
     void showPanel(int kind) override;
     void syncPageData(int page, bool save) override;
     void syncWindowData(int kind, int page, int window, int item, bool save) override;
+    void previewWindow(int kind, int page, int window) override;
     void refreshPosition(int kind, int page, int window) override;
 
 private:
