@@ -29,6 +29,12 @@ PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Pr
                                        qint64 chunk) const
 {
     Result result;
+    const auto failOn = [&result](const QString& source, const QString& why) {
+        result.outcome = Outcome::Failed;
+        result.failed = source;
+        result.error = why;
+        return result;
+    };
     for (int index = 0; index < m_sources.size(); ++index) {
         if (cancel.load()) {
             result.outcome = Outcome::Cancelled;
@@ -37,17 +43,15 @@ PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Pr
         if (progress)
             progress(index, 0);
         const QString& source = m_sources[index];
+        // A medium is copied a piece at a time, so it may be of any size; only a regular file is
+        // opened, as a FIFO in its place would hold the copy (and its cancel) in open().
         QFile input;
+        const RegularFile::Result opened = RegularFile::open(source, kAnySize, input);
+        if (!opened.ok())
+            return failOn(source, opened.error);
         QString error;
         bool cancelled = false;
         const auto produce = [&](const ChunkSink& sink) {
-            // A medium is copied a piece at a time, so it may be of any size; only a regular
-            // file is opened, as a FIFO in its place would hold the copy (and its cancel) in open().
-            const RegularFile::Result opened = RegularFile::open(source, kAnySize, input);
-            if (!opened.ok()) {
-                error = opened.error;
-                return false;
-            }
             QByteArray piece;
             qint64 written = 0;
             while (!input.atEnd()) {
@@ -68,8 +72,10 @@ PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Pr
             }
             return true;
         };
+        // The copy grants the group and others nothing that the medium does not.
         QString writeError;
-        if (writeFileAtomically(destination(source), produce, &writeError)) {
+        if (writeFileAtomically(destination(source), produce, &writeError, FileAccess::Shared,
+                                opened.permissions)) {
             result.copied << source;
             continue;
         }
@@ -77,10 +83,7 @@ PlayListCopy::Result PlayListCopy::run(const std::atomic<bool>& cancel, const Pr
             result.outcome = Outcome::Cancelled;
             return result;
         }
-        result.outcome = Outcome::Failed;
-        result.failed = source;
-        result.error = error.isEmpty() ? writeError : error;
-        return result;
+        return failOn(source, error.isEmpty() ? writeError : error);
     }
     return result;
 }

@@ -34,7 +34,7 @@ KeysOfThisRun& keysOfThisRun()
 }
 
 // Only a regular file within the bound: a FIFO in a page's place never blocks the reader.
-bool readFile(const QString& path, QByteArray& out, QString* error)
+bool readFile(const QString& path, QByteArray& out, QString* error, mode_t* permissions)
 {
     RegularFile::Result read = RegularFile::read(path, RichTextPageFiles::kMaxPageBytes);
     if (!read.ok()) {
@@ -43,6 +43,8 @@ bool readFile(const QString& path, QByteArray& out, QString* error)
         return false;
     }
     out = std::move(read.bytes);
+    if (permissions)
+        *permissions = read.permissions;
     return true;
 }
 
@@ -125,19 +127,21 @@ QString RichTextPageFiles::legacyPathFor(int position) const
 }
 
 RichTextPageFiles::Source RichTextPageFiles::load(const QString& key, int position, QByteArray& rtf,
-                                                  QString* path, QString* error) const
+                                                  QString* path, QString* error, mode_t* permissions) const
 {
+    if (permissions)
+        *permissions = AnySource;
     const QString keyed = pathFor(key);
     if (!keyed.isEmpty() && QFile::exists(keyed)) {
         if (path)
             *path = keyed;
-        return readFile(keyed, rtf, error) ? Source::Keyed : Source::None;
+        return readFile(keyed, rtf, error, permissions) ? Source::Keyed : Source::None;
     }
     const QString legacy = legacyPathFor(position);
     if (position >= 0 && QFile::exists(legacy)) {
         if (path)
             *path = legacy;
-        return readFile(legacy, rtf, error) ? Source::Legacy : Source::None;
+        return readFile(legacy, rtf, error, permissions) ? Source::Legacy : Source::None;
     }
     return Source::None;
 }
@@ -154,7 +158,8 @@ QString RichTextPageFiles::missingFile(const QString& key, int position) const
     return keyed.isEmpty() ? legacyPathFor(position) : keyed;
 }
 
-bool RichTextPageFiles::save(const QString& key, const QByteArray& rtf, QString* error) const
+bool RichTextPageFiles::save(const QString& key, const QByteArray& rtf, QString* error,
+                             mode_t sourcePermissions) const
 {
     const QString path = pathFor(key);
     if (path.isEmpty()) {
@@ -162,7 +167,7 @@ bool RichTextPageFiles::save(const QString& key, const QByteArray& rtf, QString*
             *error = QStringLiteral("malformed page key");
         return false;
     }
-    return writeFileAtomically(path, rtf, error);
+    return writeFileAtomically(path, rtf, error, FileAccess::Shared, sourcePermissions);
 }
 
 bool RichTextPageFiles::remove(const QString& key) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -63,15 +65,19 @@ public:
     QString legacyPathFor(int position) const;
 
     // The page's text: its key file when it exists, else the old file of its position. When a
-    // file is there but not read, `error` says why (naming it).
+    // file is there but not read, `error` says why (naming it). `permissions` gets the
+    // permission bits of the file read (AnySource when none was).
     Source load(const QString& key, int position, QByteArray& rtf, QString* path = nullptr,
-                QString* error = nullptr) const;
+                QString* error = nullptr, mode_t* permissions = nullptr) const;
     // The file a page's text should be read from when neither its key file nor the old file of
     // its position is there; empty when one of them is, or when the page is new (its key made
     // in this run, its editor not closed yet).
     QString missingFile(const QString& key, int position) const;
-    // Writes the key file whole or not at all; false with the reason in `error`.
-    bool save(const QString& key, const QByteArray& rtf, QString* error = nullptr) const;
+    // Writes the key file whole or not at all; false with the reason in `error`. A page whose
+    // text was read from another file passes that file's permissions (load()): the key file
+    // grants the group and others nothing that file did not.
+    bool save(const QString& key, const QByteArray& rtf, QString* error = nullptr,
+              mode_t sourcePermissions = AnySource) const;
     // Removes the key file; true when no such file is left.
     bool remove(const QString& key) const;
 

@@ -281,10 +281,13 @@ ReadResult load(const QString& path, TableContent& content)
         return {Status::Missing, QString()};
     if (!file.ok())
         return {Status::Refused, file.error};
-    return decode(file.bytes, content);
+    ReadResult read = decode(file.bytes, content);
+    if (read.status == Status::Read)
+        read.permissions = file.permissions;
+    return read;
 }
 
-bool save(const QString& path, const TableContent& content, QString* error)
+bool save(const QString& path, const TableContent& content, QString* error, mode_t sourcePermissions)
 {
     if (path.isEmpty()) {
         if (error)
@@ -300,7 +303,7 @@ bool save(const QString& path, const TableContent& content, QString* error)
                          .arg(kMaxFileBytes);
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    return writeFileAtomically(path, bytes, error, FileAccess::Shared, sourcePermissions);
 }
 
 } // namespace TableItemFile

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "LogFont.h"
 #include "WinTypes.h"
 
@@ -82,6 +83,8 @@ struct ReadResult
 {
     Status status = Status::Missing;
     QString reason; // why a file was refused or could not be read
+    // The permission bits of the file read (Read); AnySource otherwise.
+    mode_t permissions = AnySource;
 };
 
 QByteArray encode(const TableContent& content);
@@ -97,7 +100,10 @@ QString keyOfFileName(const QString& name);
 // file, cannot be read or fails a check.
 ReadResult load(const QString& path, TableContent& content);
 // Writes the file whole or not at all; false with the reason in `error`, also for a table
-// whose file would be larger than kMaxFileBytes (which load() refuses).
-bool save(const QString& path, const TableContent& content, QString* error = nullptr);
+// whose file would be larger than kMaxFileBytes (which load() refuses). A table read from
+// another file passes that file's permissions (ReadResult): the file written grants the group
+// and others nothing that file did not.
+bool save(const QString& path, const TableContent& content, QString* error = nullptr,
+          mode_t sourcePermissions = AnySource);
 
 } // namespace TableItemFile

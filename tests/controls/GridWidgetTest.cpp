@@ -201,6 +201,39 @@ TEST_F(GridWidget, TabInTheEditorMovesTheEditToTheNextCell)
     EXPECT_EQ(next->selectedText(), QStringLiteral("2:5"));
 }
 
+// Keys typed quickly reach whichever widget has the focus before any posted event: the key
+// that opens the editor over a cell must land before the keys that follow it into the editor.
+TEST_F(GridWidget, KeysTypedAtOnceOverACellLandInOrder)
+{
+    // Each key to the widget that has the focus when it comes, no event processed in between.
+    const auto typeAtOnce = [](const std::vector<Qt::Key>& keys) {
+        for (const Qt::Key key : keys)
+            QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    const struct
+    {
+        const char* name;
+        CCellID cell;
+        std::vector<Qt::Key> keys; // the first opens the editor
+        QString expected;
+    } cases[] = {
+        {"a letter", CCellID(2, 2), {Qt::Key_A, Qt::Key_B, Qt::Key_C}, QStringLiteral("abc")},
+        {"a backspace", CCellID(3, 1), {Qt::Key_Backspace, Qt::Key_X, Qt::Key_Y}, QStringLiteral("3:xy")},
+    };
+    for (const auto& c : cases) {
+        grid->SetFocusedCell(c.cell);
+        grid->setFocus();
+        typeAtOnce(c.keys);
+        CInPlaceEdit* editor = grid->GetInPlaceEditor();
+        ASSERT_NE(editor, nullptr) << c.name;
+        EXPECT_EQ(editor->text().toStdString(), c.expected.toStdString()) << c.name;
+        typeAtOnce({Qt::Key_Return});
+        QApplication::processEvents();
+        EXPECT_EQ(grid->GetItemText(c.cell.row, c.cell.col).toStdString(), c.expected.toStdString())
+            << c.name;
+    }
+}
+
 TEST_F(GridWidget, DraggingTheMouseSelectsAndPaintsARange)
 {
     NotifyLog log(*grid);

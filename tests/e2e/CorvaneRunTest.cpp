@@ -35,6 +35,18 @@ protected:
     ChildRun m_run{ChildRun::Setup().tracing().logging(kCorvaneInfo)};
 };
 
+// The programs these tests compose name their pages as the main program does in the language
+// its runs start in (English), as an operator's programs do.
+TEST(ComposedProgram, NamesItsPagesInTheProgramsLanguage)
+{
+    CProgramData program;
+    program.AddPage(0, RECT{0, 0, 128, 64}, 0);
+    program.AddPage(0, RECT{128, 0, 256, 64}, 0);
+    PAGEINFO page;
+    program.GetPage(page, 1);
+    EXPECT_EQ(page.strName.toStdString(), "Page2");
+}
+
 TEST_F(CorvaneRun, OpensTheProgramGivenAndSavesItAsTheAutomaticProgramAtClose)
 {
     // A program of two pages, saved as File > Save saves it.

@@ -1,4 +1,5 @@
 #include "PlayListExport.h"
+#include "FileModes.h"
 #include "PlayListCopy.h"
 #include "ProgramData.h"
 #include "ReadOnlyFolder.h"
@@ -147,6 +148,39 @@ TEST_F(PlayListCopyTest, CopiesEveryFileWholeAndALaterSameNameWins)
     EXPECT_EQ(contents(copied(QStringLiteral("a.mp4"))), big);
     EXPECT_EQ(contents(copied(QStringLiteral("b.avi"))), QByteArray("later b"));
     EXPECT_EQ(names(target()), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("b.avi")}));
+}
+
+// A medium only its owner may read stays so in the export folder; others keep what the umask
+// gives, also where an older copy of the same name was more open.
+TEST_F(PlayListCopyTest, ACopyIsNoMoreOpenThanItsMedium)
+{
+    const UmaskScope umask(022);
+    const struct
+    {
+        const char* name;
+        mode_t medium;
+        mode_t older; // 0: no older copy
+        mode_t copy;
+    } cases[] = {
+        {"private.mp4", 0600, 0, 0600},
+        {"shared.mp4", 0644, 0, 0644},
+        {"over-older.mp4", 0600, 0644, 0600},
+    };
+    QStringList media;
+    for (const auto& c : cases) {
+        media << source(QLatin1String(c.name), c.name);
+        ASSERT_TRUE(setFilePermissions(media.last(), c.medium));
+        if (c.older != 0) {
+            ASSERT_TRUE(put(copied(QLatin1String(c.name)), "an older copy"));
+            ASSERT_TRUE(setFilePermissions(copied(QLatin1String(c.name)), c.older));
+        }
+    }
+    const PlayListCopy::Result result = PlayListCopy(target(), media).run(m_cancel);
+    ASSERT_EQ(result.outcome, PlayListCopy::Outcome::Done) << result.error.toStdString();
+    for (const auto& c : cases) {
+        EXPECT_EQ(contents(copied(QLatin1String(c.name))), QByteArray(c.name));
+        EXPECT_EQ(filePermissions(copied(QLatin1String(c.name))), c.copy) << c.name;
+    }
 }
 
 TEST_F(PlayListCopyTest, ACancelInsideAFileLeavesNoPartOfItAndKeepsWhatWasCopied)

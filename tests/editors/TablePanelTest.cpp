@@ -1,4 +1,5 @@
 // The table window panel: its list of tables, their editors and the preview of a table.
+#include "FileModes.h"
 #include "ItemAttribute.h"
 #include "ProgramFile.h"
 #include "RichTextPageFiles.h"
@@ -343,6 +344,38 @@ TEST_F(TablePanel, AnEditNeverWritesATableFileASavedProgramMayName)
     EXPECT_EQ(cellOf(fileOf(0, 0)), QStringLiteral("again"));
     EXPECT_EQ(QDir(tableFolder.path()).entryList({QStringLiteral("_table-*.json")}), tables);
     EXPECT_EQ(bytes(savedFile), before);
+}
+
+// A table written to a file of a new key, its own file being one a saved program may name,
+// grants the group and others nothing that file did not.
+TEST_F(TablePanel, ATableCopiedToANewKeyIsNoMoreOpenThanItsFile)
+{
+    const UmaskScope umask(022);
+    const mode_t modes[] = {0600, 0644}; // of the saved file of table 0 and table 1
+    addTableWindow();
+    QStringList saved;
+    for (int entry = 0; entry < 2; ++entry) {
+        CGridEditDlg& made = addTable();
+        writeCell(made, QStringLiteral("saved"));
+        made.OnClose();
+        // The table as a program of an earlier run has it.
+        saved << QStringLiteral("%1").arg(entry, 32, 10, QLatin1Char('0'));
+        const QString savedFile = TableItemFile::pathFor(tableFolder.path(), saved.last());
+        ASSERT_TRUE(QFile::rename(fileOf(0, entry), savedFile));
+        ASSERT_TRUE(setFilePermissions(savedFile, modes[entry]));
+        editItem(0, entry, [&saved](PLAYITEMINFO& table) { table.strReserved = saved.last(); });
+    }
+    saveAndReopen();
+    for (int entry = 0; entry < 2; ++entry) {
+        panel().OnDoubleClick(entry);
+        CGridEditDlg* editor = panel().editorOf(entry);
+        ASSERT_NE(editor, nullptr);
+        writeCell(*editor, QStringLiteral("edited"));
+        editor->OnClose();
+        ASSERT_NE(keyOf(0, entry), saved[entry]);
+        EXPECT_EQ(filePermissions(fileOf(0, entry)), modes[entry]) << "table " << entry;
+        EXPECT_EQ(filePermissions(TableItemFile::pathFor(tableFolder.path(), saved[entry])), modes[entry]);
+    }
 }
 
 TEST_F(TablePanel, AnUnreadableTableFileIsReportedAndSetAsideNeverOverwritten)

@@ -3,6 +3,7 @@
 #include "CProgramTextDlg.h"
 #include "CTextEditDlg.h"
 #include "DrawingObjects.h"
+#include "FileModes.h"
 #include "ItemAttribute.h"
 #include "RtfReader.h"
 #include "StandInFiles.h"
@@ -280,6 +281,49 @@ TEST_F(TextPanel, AnEditNeverWritesAPageFileASavedProgramMayName)
     EXPECT_FALSE(QFile::exists(panel().pageFiles().pathFor(copy)));
     EXPECT_EQ(bytes(saved), before);
     EXPECT_EQ(bytes(other), before) << "a saved page's file went with the page";
+}
+
+// A page written to a file of a new key, from its own file that a saved program may name or
+// from the old file of its position, grants the group and others nothing that file did not.
+TEST_F(TextPanel, APageCopiedToANewKeyIsNoMoreOpenThanItsFile)
+{
+    const UmaskScope umask(022);
+    addWindow(KindText);
+    const struct
+    {
+        const char* name;
+        bool keyed; // else the old file of its position
+        mode_t source;
+    } cases[] = {
+        {"a saved page only its owner reads", true, 0600},
+        {"a saved page all may read", true, 0644},
+        {"an old page only its owner reads", false, 0600},
+        {"an old page all may read", false, 0644},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int index = view.program().GetItemCount(0, 0);
+        view.editProgram().AddItem(0, 0, KindText, QLatin1String(c.name));
+        const QString key = QStringLiteral("%1").arg(index, 32, 10, QLatin1Char('0'));
+        if (c.keyed)
+            editItem(0, index, [&key](PLAYITEMINFO& page) { page.strReserved = key; });
+        const QString source =
+            c.keyed ? panel().pageFiles().pathFor(key) : panel().pageFiles().legacyPathFor(index);
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{\\rtf1\\ansi saved text}");
+        file.close();
+        ASSERT_TRUE(setFilePermissions(source, c.source));
+
+        script = [](Editor& editor) { editor.textEdit()->insertPlainText(QStringLiteral("edited ")); };
+        panel().OpenEditor(index);
+        script = nullptr;
+        const QString copy = item(0, index).strReserved;
+        ASSERT_TRUE(RichTextPageFiles::isKey(copy));
+        ASSERT_NE(copy, key);
+        EXPECT_EQ(filePermissions(panel().pageFiles().pathFor(copy)), c.source);
+        EXPECT_EQ(filePermissions(source), c.source);
+    }
 }
 
 TEST_F(TextPanel, MovesKeepListAndModelInOneOrder)

@@ -16,13 +16,6 @@ namespace {
 // One guard for all editors: ending one edit can open the next, which must not end itself.
 bool s_bEnding = false;
 
-void postCharacter(QWidget* target, unsigned character)
-{
-    const int key = character == VK_BACK ? int(Qt::Key_Backspace) : 0;
-    QCoreApplication::postEvent(
-        target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(char16_t(character)))));
-}
-
 } // namespace
 
 CInPlaceEdit::CInPlaceEdit(QWidget* parent, const QRect& rect, unsigned style, unsigned id, int row, int col,
@@ -56,7 +49,7 @@ CInPlaceEdit::CInPlaceEdit(QWidget* parent, const QRect& rect, unsigned style, u
     case VK_BACK:
         deselect();
         setCursorPosition(text().size());
-        postCharacter(this, VK_BACK);
+        typeCharacter(VK_BACK);
         break;
     case 0:
         selectAll();
@@ -64,7 +57,7 @@ CInPlaceEdit::CInPlaceEdit(QWidget* parent, const QRect& rect, unsigned style, u
     default:
         selectAll();
         if (firstChar != VK_TAB && (firstChar < 32 || firstChar > 40))
-            postCharacter(this, firstChar);
+            typeCharacter(firstChar);
         break;
     }
 }
@@ -74,7 +67,16 @@ CInPlaceEdit::~CInPlaceEdit() = default;
 void CInPlaceEdit::PassChar(unsigned character)
 {
     if (character != 0)
-        postCharacter(this, character);
+        typeCharacter(character);
+}
+
+void CInPlaceEdit::typeCharacter(unsigned character)
+{
+    // Typed at once, never posted: keys that follow reach the editor directly, and a posted
+    // key would land after them, or not at all when they end the edit first.
+    const int key = character == VK_BACK ? int(Qt::Key_Backspace) : 0;
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(char16_t(character))));
+    QCoreApplication::sendEvent(this, &event);
 }
 
 void CInPlaceEdit::leaveTo(unsigned key)

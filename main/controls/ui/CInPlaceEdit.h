@@ -40,6 +40,8 @@ protected:
 
 private:
     void EndEdit();
+    // Types `character` into the editor as a key press would.
+    void typeCharacter(unsigned character);
     void leaveTo(unsigned key);
     void widenToText();
 

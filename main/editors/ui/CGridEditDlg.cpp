@@ -81,6 +81,7 @@ void CGridEditDlg::loadTable()
             GetLanguageString(QStringLiteral("IS_TABLE_UNREADABLE")).arg(path, read.reason), QString(),
             MessageButtons::Ok, MessageIcon::Warning);
     }
+    m_sourcePermissions = read.permissions;
     if (read.status == TableItemFile::Status::Read) {
         TableItemGrid::apply(content, *m_grid);
         m_crText = content.textColour;
@@ -141,7 +142,7 @@ bool CGridEditDlg::saveTable(QString* failure)
     }
     const TableContent content =
         TableItemGrid::capture(*m_grid, m_crText, m_crBack, m_grid->viewport()->size());
-    if (!TableItemFile::save(path, content, &error)) {
+    if (!TableItemFile::save(path, content, &error, m_sourcePermissions)) {
         reportNotSaved(path, error, failure);
         return false;
     }

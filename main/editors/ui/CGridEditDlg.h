@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtomicFile.h"
 #include "CCellID.h"
 #include "GRIDCELLNOTIFY.h"
 #include "PanelHooks.h"
@@ -128,5 +129,7 @@ private:
     InsertRunner m_runInsert;
     QString m_folder;
     QString m_unreadable; // the table's own file when it could not be read
+    // The permissions of the file the table was read from, lent to the file it is written to.
+    mode_t m_sourcePermissions = AnySource;
     QByteArray m_written; // tableState() as the table's file holds it
 };

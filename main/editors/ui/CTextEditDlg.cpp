@@ -233,7 +233,8 @@ void CTextEditDlg::loadPage()
     QByteArray rtf;
     QString path;
     QString why;
-    const RichTextPageFiles::Source source = m_files.load(m_key, m_item, rtf, &path, &why);
+    const RichTextPageFiles::Source source =
+        m_files.load(m_key, m_item, rtf, &path, &why, &m_sourcePermissions);
     m_source = source;
     if (source == RichTextPageFiles::Source::None && path.isEmpty()) {
         m_missing = m_files.missingFile(m_key, m_item);
@@ -414,7 +415,7 @@ bool CTextEditDlg::writePage(QString* failure)
     if (inPlace && !m_unreadable.isEmpty())
         keepUnreadableFile(m_unreadable);
     QString error;
-    if (!m_files.save(key, RtfWriter::write(*m_text->document()), &error)) {
+    if (!m_files.save(key, RtfWriter::write(*m_text->document()), &error, m_sourcePermissions)) {
         const QString text =
             GetLanguageString(QStringLiteral("IS_TEXTPAGE_NOT_SAVED")).arg(m_files.pathFor(key), error);
         if (failure)

@@ -106,6 +106,7 @@ private:
     COLORREF m_textColor = 0xFFFFFF;
     QString m_key;
     RichTextPageFiles::Source m_source = RichTextPageFiles::Source::None; // where the text came from
+    mode_t m_sourcePermissions = AnySource; // of the file the text was read from, lent to the file written
     QString m_unreadable;             // a page file that could not be read; set aside before the first save
     QString m_missing;                // the page's file, which was not there when the editor opened
     bool m_writeOnlyIfEdited = false; // the page file was too large to read
