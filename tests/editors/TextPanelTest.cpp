@@ -7,6 +7,7 @@
 #include "RtfReader.h"
 #include "StandInFiles.h"
 #include "Surface.h"
+#include "TextPagePreview.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -90,7 +91,7 @@ protected:
 TEST_F(TextPanel, TheEditorsPageIsWrittenAndPlayed)
 {
     addWindow(KindText);
-    played.clear();
+    playedPreviews().clear();
     addPage(kBlock);
     ASSERT_EQ(view.program().GetItemCount(0, 0), 1);
     EXPECT_EQ(positions, std::vector<int>{0});
@@ -107,7 +108,7 @@ TEST_F(TextPanel, TheEditorsPageIsWrittenAndPlayed)
     EXPECT_EQ(document.toPlainText(), kBlock);
 
     // Typing previewed at once, on the text-and-effect player.
-    ASSERT_FALSE(played.empty());
+    ASSERT_FALSE(playedPreviews().empty());
     EXPECT_EQ(lastPreview().kind, 1);
     EXPECT_EQ(lastPreview().record.effectBlock.nPictureFit, 4);
     EXPECT_EQ(lastPreview().record.effectBlock.bBackPicture, 1);
@@ -125,6 +126,39 @@ TEST_F(TextPanel, TheEditorsPageIsWrittenAndPlayed)
     EXPECT_EQ(shown->colourAt(90, 30), 0x000000u); // beside it
     for (std::uint32_t object : plan.madeObjects)
         DrawingObjects::deleteObject(object);
+}
+
+// The page's preview is prepared in the background from the page as it was asked for: a new
+// rendering meanwhile (the editor deletes the old picture at once) neither blanks nor changes it.
+TEST_F(TextPanel, APagePreviewShowsThePictureItWasAskedFor)
+{
+    addWindow(KindText);
+    addPage(kBlock);
+    settlePreviews();
+    const QImage asked = picture(item().hBitmap)->image().copy();
+    QImage shown;
+    view.previews().setPlayObserver([&shown](int, const WINDOWATTRIBUTE& record) {
+        const std::shared_ptr<Surface> surface = DrawingObjects::bitmap(record.effectBlock.hPicture);
+        shown = surface ? surface->image().copy() : QImage();
+    });
+    HeldPreparations preparations(view.previews());
+    ASSERT_TRUE(
+        TextPagePreview::play(view.previews(), view.program(), 0, 0, 0, TextPagePreview::Stop::AllPlayers));
+    ASSERT_TRUE(preparations.waitForStarts(1));
+    QImage red(asked.size(), QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const HBITMAP rendered = DrawingObjects::adoptBitmap(std::make_shared<Surface>(red));
+    HBITMAP old = kNoHandle;
+    editItem(0, 0, [&](PLAYITEMINFO& page) {
+        old = page.hBitmap;
+        page.hBitmap = rendered;
+    });
+    DrawingObjects::deleteObject(old);
+
+    preparations.release();
+    settlePreviews();
+    EXPECT_FALSE(shown.isNull()) << "the page's picture was gone when the preview was prepared";
+    EXPECT_EQ(shown, asked);
 }
 
 TEST_F(TextPanel, AReopenedPageShowsItsTextAndBackground)
@@ -337,11 +371,11 @@ TEST_F(TextPanel, TransparencyFollowsTheSelectedPageAndSavesLeavePagesAlone)
     EXPECT_EQ(lastPreview().kind, 1);
     auto* transparent = panel().control<QCheckBox>(CProgramTextDlg::IDC_TRANSPARENT);
     EXPECT_FALSE(transparent->isChecked());
-    played.clear();
+    playedPreviews().clear();
     transparent->click();
     EXPECT_EQ(item(0, 1).bTransparent, 1);
     EXPECT_EQ(item(0, 0).bTransparent, 0);
-    ASSERT_EQ(played.size(), 1u);
+    ASSERT_EQ(playedPreviews().size(), 1u);
     EXPECT_EQ(lastPreview().record.effectBlock.bTransparent, 0); // the preview shows it opaque
     select(0);
     EXPECT_FALSE(transparent->isChecked());
@@ -349,12 +383,12 @@ TEST_F(TextPanel, TransparencyFollowsTheSelectedPageAndSavesLeavePagesAlone)
     EXPECT_TRUE(transparent->isChecked());
 
     // The window part saves without touching a page or starting a preview.
-    played.clear();
+    playedPreviews().clear();
     type(panel().control<QLineEdit>(CProgramTextDlg::kWindowIds.name), QStringLiteral("news"));
     type(panel().control<QLineEdit>(CProgramTextDlg::kWindowIds.w), QStringLiteral("80"));
     EXPECT_EQ(windowRecord().strName, QStringLiteral("news"));
     EXPECT_EQ(windowRecord().rcWindow.right - windowRecord().rcWindow.left, 80);
-    EXPECT_TRUE(played.empty());
+    EXPECT_TRUE(playedPreviews().empty());
     EXPECT_EQ(item(0, 1).hBitmap, before);
     EXPECT_EQ(item(0, 1).bTransparent, 1);
 }
