@@ -9,6 +9,7 @@
 #include "Surface.h"
 #include "TextPagePreview.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileInfo>
@@ -16,8 +17,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QUrl>
 
 namespace {
 
@@ -563,6 +566,53 @@ TEST_F(TextPanel, PastedRtfKeepsItsFormatting)
     EXPECT_EQ(pasted.foreground().color(), QColor(255, 0, 0));
     EXPECT_EQ(pasted.fontFamily(), QStringLiteral("宋体"));
     EXPECT_EQ(second & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+// Pictures in pasted text are not read, named by their file or held in the text: reading one
+// would decode it, whatever its size, on the GUI thread, and a page keeps none (its file holds
+// none). They leave the text, so that no copy of the page reads them either.
+TEST_F(TextPanel, PicturesInPastedTextAreNotRead)
+{
+    addWindow(KindText);
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString path = m_dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(path, "PNG"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    const QUrl named = QUrl::fromLocalFile(path);
+    const QUrl held(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>A<img src=\"%1\"/>B<img src=\"%2\"/>C</p>")
+                      .arg(named.toString(), held.toString()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QString text;
+    std::vector<QSize> read;
+    script = [&](Editor& editor) {
+        editor.textEdit()->paste();
+        text = editor.textEdit()->toPlainText();
+        // What the editor has or would read for each: read now unless it already has.
+        for (const QUrl& url : {named, held}) {
+            const QVariant picture =
+                editor.textEdit()->document()->resource(QTextDocument::ImageResource, url);
+            read.push_back(picture.userType() == QMetaType::QPixmap ? picture.value<QPixmap>().size()
+                                                                    : picture.value<QImage>().size());
+        }
+    };
+    panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
+    EXPECT_EQ(text, QStringLiteral("ABC"));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_NE(read[0], red.size()) << "the named picture was read";
+    EXPECT_NE(read[1], red.size()) << "the held picture was read";
+    const std::shared_ptr<Surface> page = picture(item().hBitmap);
+    ASSERT_TRUE(page);
+    int redPixels = 0;
+    for (int y = 0; y < page->height(); ++y)
+        for (int x = 0; x < page->width(); ++x)
+            redPixels += page->colourAt(x, y) == 0x0000FFu ? 1 : 0;
+    EXPECT_EQ(redPixels, 0);
 }
 
 } // namespace
