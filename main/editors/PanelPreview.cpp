@@ -1,6 +1,7 @@
 #include "PanelPreview.h"
 
 #include "ControlObject.h"
+#include "DrawingObjects.h"
 #include "PlaybackCodes.h"
 #include "ProgramData.h"
 #include "RegularFile.h"
@@ -32,6 +33,31 @@ bool hasLivePreview(int kind)
         return false;
     }
 }
+
+// The item as a background preparation reads it. Its rendered picture (a text page's) is
+// read through a handle of the copy's own: an editor that renders the item anew deletes the
+// item's handle at once. A stored rendering is never drawn on (a new one is a new bitmap).
+class JobItem
+{
+public:
+    explicit JobItem(const PLAYITEMINFO& item) : m_item(item)
+    {
+        if (item.hBitmap != kNoHandle)
+            m_item.hBitmap = DrawingObjects::adoptBitmap(DrawingObjects::bitmap(item.hBitmap));
+    }
+    ~JobItem()
+    {
+        if (m_item.hBitmap != kNoHandle)
+            DrawingObjects::deleteObject(m_item.hBitmap);
+    }
+    JobItem(const JobItem&) = delete;
+    JobItem& operator=(const JobItem&) = delete;
+
+    const PLAYITEMINFO& item() const { return m_item; }
+
+private:
+    PLAYITEMINFO m_item;
+};
 
 } // namespace
 
@@ -86,6 +112,25 @@ ItemPlan fill(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYI
     return plan;
 }
 
+void playInBackground(ViewPreviews& previews, int playerKind, const PLAYWINDOWINFO& window,
+                      const std::shared_ptr<const PLAYITEMINFO>& item, Fill fillRecord)
+{
+    previews.playPrepared(playerKind, [window, item = std::make_shared<const JobItem>(*item),
+                                       fillRecord = std::move(fillRecord)](WINDOWATTRIBUTE& record) {
+        return fillRecord(record, window, item->item());
+    });
+}
+
+void playItem(ViewPreviews& previews, int playerKind, const PLAYWINDOWINFO& window,
+              const std::shared_ptr<const PLAYITEMINFO>& item, std::shared_ptr<const PLAYITEMINFO> first)
+{
+    playInBackground(previews, playerKind, window, item,
+                     [first = std::move(first)](WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& windowInfo,
+                                                const PLAYITEMINFO& info) {
+                         return fill(record, windowInfo, info, *first);
+                     });
+}
+
 bool play(ViewPreviews& previews, const CProgramData& program, int page, int window, int item)
 {
     PLAYWINDOWINFO windowInfo;
@@ -106,12 +151,7 @@ bool play(ViewPreviews& previews, const CProgramData& program, int page, int win
             if (CControlObject* player = previews.player(kind))
                 player->Stop();
     const bool video = info->nKind == KindFile && info->nFileType == FileTypeOther;
-    const int playerKind = video ? PlayerKind::Video : PlayerKind::Text;
-    WINDOWATTRIBUTE& record = previews.record(playerKind);
-    const ItemPlan plan = fill(record, windowInfo, *info, *first->load());
-    previews.play(playerKind, plan.madeObjects);
-    if (plan.setVolume)
-        previews.setVolume(plan.volume);
+    playItem(previews, video ? PlayerKind::Video : PlayerKind::Text, windowInfo, info, first->load());
     return true;
 }
 

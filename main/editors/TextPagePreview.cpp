@@ -2,6 +2,7 @@
 
 #include "ControlObject.h"
 #include "ItemAttribute.h"
+#include "PanelPreview.h"
 #include "PlaybackCodes.h"
 #include "ProgramData.h"
 #include "ViewPreviews.h"
@@ -20,13 +21,15 @@ bool play(ViewPreviews& previews, const CProgramData& program, int page, int win
         if (kind != PlayerKind::Text || stop == Stop::AllPlayers)
             if (CControlObject* player = previews.player(kind))
                 player->Stop();
-    const std::shared_ptr<const PLAYITEMINFO> info = current->load();
-    WINDOWATTRIBUTE& record = previews.record(PlayerKind::Text);
-    const ItemPlan plan = fillItemAttribute(record, windowInfo, *info, *info);
-    // The preview shows the page opaque and without the play's per-pixel alpha.
-    record.effectBlock.bTransparent = 0;
-    record.effectBlock.anClockOptions[kPerPixelAlphaOption] = 0;
-    previews.play(PlayerKind::Text, plan.madeObjects);
+    PanelPreview::playInBackground(
+        previews, PlayerKind::Text, windowInfo, current->load(),
+        [](WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& info) {
+            const ItemPlan plan = fillItemAttribute(record, window, info, info);
+            // The preview shows the page opaque and without the play's per-pixel alpha.
+            record.effectBlock.bTransparent = 0;
+            record.effectBlock.anClockOptions[kPerPixelAlphaOption] = 0;
+            return plan;
+        });
     return true;
 }
 

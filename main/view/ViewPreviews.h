@@ -1,6 +1,8 @@
 #pragma once
 
+#include "BackgroundJob.h"
 #include "Handle.h"
+#include "ItemAttribute.h"
 #include "PlaybackCodes.h"
 #include "WinTypes.h"
 #include "WindowAttribute.h"
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CControlObject;
@@ -17,8 +20,9 @@ class CDXGraph;
 // The view's previews in the output window: four players, one per playback kind (0 video,
 // 1 text and effect, 2 capture, 3 external program), the record kept beside each, and the
 // media graph of the file preview. The property panels fill a record in place and play it;
-// the fields a kind does not set keep what an earlier preview left. Owned by the view; GUI
-// thread only.
+// the fields a kind does not set keep what an earlier preview left. A record whose filling
+// reads files (pictures are decoded) is prepared on a background job and played once ready;
+// the latest preview asked for wins. Owned by the view; GUI thread only.
 class ViewPreviews
 {
 public:
@@ -38,6 +42,15 @@ public:
     // the record for this play: the player takes them, or they are released when it has no
     // window to take them.
     void play(int kind, const std::vector<std::uint32_t>& made = {});
+    // Fills a copy of record `kind` with `prepare` on a background job (any thread; it must
+    // own what it reads) and then plays it here as play() does, with the plan's volume. A
+    // later preview (prepared or not) or a stop before then wins: this one is not played and
+    // what its preparation made is released. A move or a volume set meanwhile still applies.
+    using Prepare = std::function<ItemPlan(WINDOWATTRIBUTE& record)>;
+    void playPrepared(int kind, Prepare prepare);
+    // True while the latest preview asked for through playPrepared() is still to be played.
+    bool preparing() const { return m_outstanding; }
+    // Stops every player; a preview still being prepared is not played.
     void stopAll();
     // Every player's window to `rect` (the selected window was moved or sized).
     void moveAll(const RECT& rect);
@@ -52,6 +65,13 @@ public:
     // Told of every capture preview started, with its two positions (tests).
     using CaptureObserver = std::function<void(int first, int second)>;
     void setCaptureObserver(CaptureObserver observer) { m_captureObserver = std::move(observer); }
+    // Told of every volume given the video player (tests).
+    using VolumeObserver = std::function<void(long volume)>;
+    void setVolumeObserver(VolumeObserver observer) { m_volumeObserver = std::move(observer); }
+    // Runs on the preparing thread before each preparation (tests: to see where and when
+    // records are prepared).
+    using PrepareObserver = std::function<void()>;
+    void setPrepareObserver(PrepareObserver observer) { m_prepareObserver = std::move(observer); }
 
     // The file preview's media graph (null: none), owned from here on; the one it replaces
     // is stopped and no longer notifies.
@@ -59,9 +79,37 @@ public:
     CDXGraph* filterGraph() const { return m_filterGraph.get(); }
 
 private:
+    struct Prepared;
+    struct Request
+    {
+        int kind = 0;
+        Prepare prepare;
+    };
+    // What was done to the players after the latest preview was asked for, done again to
+    // it once it plays.
+    struct Since
+    {
+        std::optional<RECT> moved;
+        std::optional<long> volume;
+    };
+
+    void playRecord(int kind, const std::vector<std::uint32_t>& made);
+    void giveVolume(long volume);
+    // The previews asked for so far will not be played.
+    void supersede();
+    void startNext();
+    void handOver(std::uint64_t number, std::shared_ptr<Prepared> prepared);
+
     std::array<std::unique_ptr<CControlObject>, PlayerKind::kCount> m_players;
     std::array<WINDOWATTRIBUTE, PlayerKind::kCount> m_records{};
     std::unique_ptr<CDXGraph> m_filterGraph;
     PlayObserver m_playObserver;
     CaptureObserver m_captureObserver;
+    VolumeObserver m_volumeObserver;
+    PrepareObserver m_prepareObserver;
+    std::optional<Request> m_pending; // asked for while another was prepared
+    std::uint64_t m_latest = 0;       // the number of the latest preview asked for
+    bool m_outstanding = false;       // the latest is a prepared one not yet played
+    Since m_since;
+    BackgroundJob m_job; // last: gone before what its steps use
 };

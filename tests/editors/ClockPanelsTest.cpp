@@ -198,10 +198,10 @@ TEST_F(StaticTextPanel, KeepsAllLinesAndStoresNothingOfTheUnusedControls)
     EXPECT_EQ(effect.nSpeed, 100);
     EXPECT_EQ(text(lastPreview().record), QStringLiteral("first\nsecond"));
 
-    const std::size_t before = played.size();
+    const std::size_t before = playedPreviews().size();
     choose(panel.control<QComboBox>(Dlg::IDC_ALIGNMENT), 2);
     type(panel.control<QLineEdit>(Dlg::IDC_SPACING), QStringLiteral("20"));
-    EXPECT_EQ(played.size(), before);
+    EXPECT_EQ(playedPreviews().size(), before);
 
     // Enter in the text starts a new line and leaves the panel shown.
     panels->showPanel(KindStaticText);

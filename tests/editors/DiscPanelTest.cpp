@@ -128,14 +128,14 @@ TEST_F(VcdPanel, ADiscThatCannotBeUsedSaysWhyAndLeavesTheItemsAlone)
         EXPECT_TRUE(driveText().endsWith(GetLanguageString(QLatin1String(c.key)))) << c.drive;
         EXPECT_EQ(itemPaths(), QStringList{QStringLiteral("VCD/DVD")}) << c.drive;
     }
-    EXPECT_TRUE(played.empty() || played.back().kind != 0);
+    EXPECT_TRUE(playedPreviews().empty() || playedPreviews().back().kind != 0);
 }
 
 TEST_F(VcdPanel, AReadableDiscReplacesTheItemsByItsVideoFiles)
 {
     panel().setDrivePaths(fake.paths());
     addWindow(KindVcd);
-    const std::size_t previews = played.size();
+    const std::size_t previews = playedPreviews().size();
     choose(panel().control<QComboBox>(CProgramVcdDlg::IDC_DRIVES), 1);
     const QString disc = fake.path(QStringLiteral("disc one"));
     EXPECT_EQ(itemPaths(), (QStringList{disc + QStringLiteral("/MPEGAV/AVSEQ01.DAT"),
@@ -144,7 +144,7 @@ TEST_F(VcdPanel, AReadableDiscReplacesTheItemsByItsVideoFiles)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(item(0, i).nKind, KindFile);
     EXPECT_EQ(driveText(), panel().control<QComboBox>(CProgramVcdDlg::IDC_DRIVES)->itemText(1));
-    EXPECT_EQ(played.size(), previews); // the panel previews nothing
+    EXPECT_EQ(playedPreviews().size(), previews); // the panel previews nothing
 }
 
 TEST_F(VcdPanel, WithoutOpticalDrivesTheListIsEmptyAndThePlaceholderStays)

@@ -11,13 +11,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 // The source language file `name` as the program folder holds it (UTF-16 with a mark), in
@@ -33,6 +39,70 @@ inline void installLanguageFile(const QString& folder, const QString& name)
     target.write("\xFF\xFE", 2);
     target.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
+
+// Serves the GUI thread's events until `done` holds or 20 seconds have passed; whether it holds.
+template <typename Condition> bool waitFor(Condition done)
+{
+    QDeadlineTimer deadline(20000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return done();
+}
+
+// Preparations of previews that wait until the test lets them go, counting them and noting
+// whether one ran on the GUI thread. What the jobs share lives as long as the last of them.
+class HeldPreparations
+{
+public:
+    explicit HeldPreparations(ViewPreviews& previews)
+    {
+        previews.setPrepareObserver([state = m_state] {
+            std::unique_lock<std::mutex> lock(state->mutex);
+            ++state->started;
+            state->onGuiThread = state->onGuiThread || QThread::currentThread() == qApp->thread();
+            state->changed.notify_all();
+            state->changed.wait(lock, [&] { return state->released; });
+        });
+    }
+    ~HeldPreparations() { release(); }
+    HeldPreparations(const HeldPreparations&) = delete;
+    HeldPreparations& operator=(const HeldPreparations&) = delete;
+
+    // Waits (without serving the GUI thread) until `count` preparations have started.
+    bool waitForStarts(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        return m_state->changed.wait_for(lock, std::chrono::seconds(20),
+                                         [&] { return m_state->started >= count; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->released = true;
+        m_state->changed.notify_all();
+    }
+    int started() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->started;
+    }
+    bool onGuiThread() const
+    {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        return m_state->onGuiThread;
+    }
+
+private:
+    struct State
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int started = 0;
+        bool released = false;
+        bool onGuiThread = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
 
 // One view with its panels beside it, on an output window without a screen; every preview
 // played and every hook called is recorded.
@@ -139,7 +209,27 @@ protected:
         return path;
     }
 
-    const Played& lastPreview() const { return played.back(); }
+    // Previews are prepared in the background: these wait (within a deadline) until every
+    // preview asked for so far has been played or dropped.
+    void settlePreviews()
+    {
+        EXPECT_TRUE(waitFor([this] { return !view.previews().preparing(); }))
+            << "a preview was not prepared in time";
+    }
+    std::vector<Played>& playedPreviews()
+    {
+        settlePreviews();
+        return played;
+    }
+    const Played& lastPreview()
+    {
+        static const Played none{-1, WINDOWATTRIBUTE{}};
+        if (playedPreviews().empty()) {
+            ADD_FAILURE() << "no preview was played";
+            return none;
+        }
+        return played.back();
+    }
     static QString text(const WINDOWATTRIBUTE& record)
     {
         return TextCodec::fromFixed(record.effectBlock.szText);

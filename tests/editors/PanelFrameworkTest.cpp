@@ -114,11 +114,11 @@ TEST_F(PanelHosting, TheSelectionChoosesThePanelAndItsPreview)
     EXPECT_EQ(panels->shownKind(), 0);
     view.AddPage(0);
     EXPECT_EQ(panels->shownKind(), 1);
-    EXPECT_TRUE(played.empty()); // a page previews nothing
+    EXPECT_TRUE(playedPreviews().empty()); // a page previews nothing
     addWindow(KindSingleText);
     EXPECT_EQ(panels->shownKind(), KindSingleText);
     EXPECT_FALSE(view.noPanel());
-    ASSERT_FALSE(played.empty());
+    ASSERT_FALSE(playedPreviews().empty());
     EXPECT_EQ(lastPreview().kind, 1);
     EXPECT_EQ(lastPreview().record.effectBlock.nEffect, 4000);
     EXPECT_EQ(lastPreview().record.effectBlock.nTextKind, 3);
@@ -333,11 +333,11 @@ TEST_F(PanelHosting, WindowPartEditsReachTheWindowAndTheOutput)
 TEST_F(PanelHosting, AWindowWithoutItemsStoresOnlyItsWindowPart)
 {
     PropertyPanel& panel = addWindow(KindFile);
-    played.clear();
+    playedPreviews().clear();
     type(panel.control<QLineEdit>(1238), QStringLiteral("Pictures"));
     EXPECT_EQ(windowRecord().strName, QStringLiteral("Pictures"));
     EXPECT_EQ(view.program().GetItemCount(0, 0), 0);
-    EXPECT_TRUE(played.empty());
+    EXPECT_TRUE(playedPreviews().empty());
 }
 
 } // namespace

@@ -89,9 +89,9 @@ protected:
         for (int position = 0; position < int(rows.size()); ++position) {
             SCOPED_TRACE(position);
             EXPECT_EQ(list->itemText(position).toStdString(), rows[std::size_t(position)].text.toStdString());
-            const std::size_t before = played.size();
+            const std::size_t before = playedPreviews().size();
             choose(list, position);
-            ASSERT_GT(played.size(), before) << "no preview";
+            ASSERT_GT(playedPreviews().size(), before) << "no preview";
             EXPECT_EQ(codeOf(lastPreview().record), rows[std::size_t(position)].code);
         }
     }

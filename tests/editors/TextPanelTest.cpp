@@ -8,7 +8,9 @@
 #include "RtfReader.h"
 #include "StandInFiles.h"
 #include "Surface.h"
+#include "TextPagePreview.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileInfo>
@@ -16,8 +18,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QUrl>
 
 namespace {
 
@@ -91,7 +95,7 @@ protected:
 TEST_F(TextPanel, TheEditorsPageIsWrittenAndPlayed)
 {
     addWindow(KindText);
-    played.clear();
+    playedPreviews().clear();
     addPage(kBlock);
     ASSERT_EQ(view.program().GetItemCount(0, 0), 1);
     EXPECT_EQ(positions, std::vector<int>{0});
@@ -108,7 +112,7 @@ TEST_F(TextPanel, TheEditorsPageIsWrittenAndPlayed)
     EXPECT_EQ(document.toPlainText(), kBlock);
 
     // Typing previewed at once, on the text-and-effect player.
-    ASSERT_FALSE(played.empty());
+    ASSERT_FALSE(playedPreviews().empty());
     EXPECT_EQ(lastPreview().kind, 1);
     EXPECT_EQ(lastPreview().record.effectBlock.nPictureFit, 4);
     EXPECT_EQ(lastPreview().record.effectBlock.bBackPicture, 1);
@@ -126,6 +130,39 @@ TEST_F(TextPanel, TheEditorsPageIsWrittenAndPlayed)
     EXPECT_EQ(shown->colourAt(90, 30), 0x000000u); // beside it
     for (std::uint32_t object : plan.madeObjects)
         DrawingObjects::deleteObject(object);
+}
+
+// The page's preview is prepared in the background from the page as it was asked for: a new
+// rendering meanwhile (the editor deletes the old picture at once) neither blanks nor changes it.
+TEST_F(TextPanel, APagePreviewShowsThePictureItWasAskedFor)
+{
+    addWindow(KindText);
+    addPage(kBlock);
+    settlePreviews();
+    const QImage asked = picture(item().hBitmap)->image().copy();
+    QImage shown;
+    view.previews().setPlayObserver([&shown](int, const WINDOWATTRIBUTE& record) {
+        const std::shared_ptr<Surface> surface = DrawingObjects::bitmap(record.effectBlock.hPicture);
+        shown = surface ? surface->image().copy() : QImage();
+    });
+    HeldPreparations preparations(view.previews());
+    ASSERT_TRUE(
+        TextPagePreview::play(view.previews(), view.program(), 0, 0, 0, TextPagePreview::Stop::AllPlayers));
+    ASSERT_TRUE(preparations.waitForStarts(1));
+    QImage red(asked.size(), QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const HBITMAP rendered = DrawingObjects::adoptBitmap(std::make_shared<Surface>(red));
+    HBITMAP old = kNoHandle;
+    editItem(0, 0, [&](PLAYITEMINFO& page) {
+        old = page.hBitmap;
+        page.hBitmap = rendered;
+    });
+    DrawingObjects::deleteObject(old);
+
+    preparations.release();
+    settlePreviews();
+    EXPECT_FALSE(shown.isNull()) << "the page's picture was gone when the preview was prepared";
+    EXPECT_EQ(shown, asked);
 }
 
 TEST_F(TextPanel, AReopenedPageShowsItsTextAndBackground)
@@ -381,11 +418,11 @@ TEST_F(TextPanel, TransparencyFollowsTheSelectedPageAndSavesLeavePagesAlone)
     EXPECT_EQ(lastPreview().kind, 1);
     auto* transparent = panel().control<QCheckBox>(CProgramTextDlg::IDC_TRANSPARENT);
     EXPECT_FALSE(transparent->isChecked());
-    played.clear();
+    playedPreviews().clear();
     transparent->click();
     EXPECT_EQ(item(0, 1).bTransparent, 1);
     EXPECT_EQ(item(0, 0).bTransparent, 0);
-    ASSERT_EQ(played.size(), 1u);
+    ASSERT_EQ(playedPreviews().size(), 1u);
     EXPECT_EQ(lastPreview().record.effectBlock.bTransparent, 0); // the preview shows it opaque
     select(0);
     EXPECT_FALSE(transparent->isChecked());
@@ -393,12 +430,12 @@ TEST_F(TextPanel, TransparencyFollowsTheSelectedPageAndSavesLeavePagesAlone)
     EXPECT_TRUE(transparent->isChecked());
 
     // The window part saves without touching a page or starting a preview.
-    played.clear();
+    playedPreviews().clear();
     type(panel().control<QLineEdit>(CProgramTextDlg::kWindowIds.name), QStringLiteral("news"));
     type(panel().control<QLineEdit>(CProgramTextDlg::kWindowIds.w), QStringLiteral("80"));
     EXPECT_EQ(windowRecord().strName, QStringLiteral("news"));
     EXPECT_EQ(windowRecord().rcWindow.right - windowRecord().rcWindow.left, 80);
-    EXPECT_TRUE(played.empty());
+    EXPECT_TRUE(playedPreviews().empty());
     EXPECT_EQ(item(0, 1).hBitmap, before);
     EXPECT_EQ(item(0, 1).bTransparent, 1);
 }
@@ -573,6 +610,53 @@ TEST_F(TextPanel, PastedRtfKeepsItsFormatting)
     EXPECT_EQ(pasted.foreground().color(), QColor(255, 0, 0));
     EXPECT_EQ(pasted.fontFamily(), QStringLiteral("宋体"));
     EXPECT_EQ(second & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+}
+
+// Pictures in pasted text are not read, named by their file or held in the text: reading one
+// would decode it, whatever its size, on the GUI thread, and a page keeps none (its file holds
+// none). They leave the text, so that no copy of the page reads them either.
+TEST_F(TextPanel, PicturesInPastedTextAreNotRead)
+{
+    addWindow(KindText);
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString path = m_dir.filePath(QStringLiteral("red.png"));
+    ASSERT_TRUE(red.save(path, "PNG"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    const QUrl named = QUrl::fromLocalFile(path);
+    const QUrl held(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    auto* data = new QMimeData;
+    data->setHtml(QStringLiteral("<p>A<img src=\"%1\"/>B<img src=\"%2\"/>C</p>")
+                      .arg(named.toString(), held.toString()));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QString text;
+    std::vector<QSize> read;
+    script = [&](Editor& editor) {
+        editor.textEdit()->paste();
+        text = editor.textEdit()->toPlainText();
+        // What the editor has or would read for each: read now unless it already has.
+        for (const QUrl& url : {named, held}) {
+            const QVariant picture =
+                editor.textEdit()->document()->resource(QTextDocument::ImageResource, url);
+            read.push_back(picture.userType() == QMetaType::QPixmap ? picture.value<QPixmap>().size()
+                                                                    : picture.value<QImage>().size());
+        }
+    };
+    panel().control<QPushButton>(CProgramTextDlg::IDC_ADD)->click();
+    EXPECT_EQ(text, QStringLiteral("ABC"));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_NE(read[0], red.size()) << "the named picture was read";
+    EXPECT_NE(read[1], red.size()) << "the held picture was read";
+    const std::shared_ptr<Surface> page = picture(item().hBitmap);
+    ASSERT_TRUE(page);
+    int redPixels = 0;
+    for (int y = 0; y < page->height(); ++y)
+        for (int x = 0; x < page->width(); ++x)
+            redPixels += page->colourAt(x, y) == 0x0000FFu ? 1 : 0;
+    EXPECT_EQ(redPixels, 0);
 }
 
 } // namespace

@@ -631,7 +631,10 @@ TEST_F(SaveQuestionTest, NewAndOpenTakeThePreviousProgramsPreviewOffTheOutputWin
     for (const int command : {int(FrameMenu::ID_PROGREM_NEW), int(FrameMenu::ID_PROGREM_OPEN)}) {
         SCOPED_TRACE(command);
         view.AddPage(0);
-        view.AddWindow(KindSingleText); // its panel previews the text at once
+        view.AddWindow(KindSingleText); // its panel previews the text, once it is prepared
+        QDeadlineTimer deadline(20000);
+        while (host.windowAt(QPoint(50, 50)) == kNoHandle && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ASSERT_NE(host.windowAt(QPoint(50, 50)), kNoHandle) << "the text preview shows";
         if (command == FrameMenu::ID_PROGREM_OPEN)
             m_prompter->answerOpenFiles(QStringList{other});

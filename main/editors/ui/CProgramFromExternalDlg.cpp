@@ -96,9 +96,7 @@ void CProgramFromExternalDlg::playPreview(int page, int window, bool restartProg
         if (CControlObject* control = previews.player(PlayerKind::Program))
             control->Stop();
     const std::shared_ptr<const PLAYITEMINFO> info = item->load();
-    WINDOWATTRIBUTE& record = previews.record(PlayerKind::Program);
-    const ItemPlan plan = PanelPreview::fill(record, windowInfo, *info, *info);
-    previews.play(PlayerKind::Program, plan.madeObjects);
+    PanelPreview::playItem(previews, PlayerKind::Program, windowInfo, info, info);
 }
 
 void CProgramFromExternalDlg::save()
