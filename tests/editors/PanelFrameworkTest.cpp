@@ -182,12 +182,13 @@ TEST_F(PanelHosting, SelectingAWindowOfAnyKindChangesNothingInTheProgram)
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.kind);
         view.SelectTreeItem(0, -1);
+        settlePreviews();
         played.clear();
         view.SelectTreeItem(0, index);
         EXPECT_EQ(panels->shownKind(), k.kind);
         EXPECT_EQ(programBytes(view.program()), stored) << "the selection changed the program";
         if (k.previews) {
-            ASSERT_FALSE(played.empty()) << "no preview";
+            ASSERT_FALSE(playedPreviews().empty()) << "no preview";
             EXPECT_EQ(lastPreview().record.rcWindow, windowRecord(index).rcWindow);
         }
         ++index;
