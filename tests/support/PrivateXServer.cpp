@@ -44,11 +44,7 @@ PrivateXServer::PrivateXServer() = default;
 PrivateXServer::~PrivateXServer()
 {
     m_connection.reset();
-    if (m_windowManager.state() != QProcess::NotRunning) {
-        m_windowManager.terminate();
-        if (!m_windowManager.waitForFinished(30000))
-            m_windowManager.kill();
-    }
+    stopWindowManager();
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(30000))
@@ -124,6 +120,15 @@ bool PrivateXServer::startWindowManager(QString* why)
         return false;
     }
     return true;
+}
+
+void PrivateXServer::stopWindowManager()
+{
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    if (!m_windowManager.waitForFinished(30000))
+        m_windowManager.kill();
 }
 
 std::uint32_t PrivateXServer::showPicture(const QRect& rect, const QImage& picture, std::uint32_t parent)

@@ -26,8 +26,10 @@ public:
     // `why`, when it cannot (Xvfb not installed: the caller skips).
     bool start(const QSize& size, QString* why);
     // Starts a reparenting window manager (Openbox) on the server and waits until it manages
-    // the screen; false, with the reason in `why`, when it cannot. It ends with the server.
+    // the screen; false, with the reason in `why`, when it cannot. It ends with the server at
+    // the latest.
     bool startWindowManager(QString* why);
+    void stopWindowManager();
     // ":N", the display's name.
     QByteArray name() const { return m_name; }
 
