@@ -76,6 +76,6 @@ private:
     std::map<std::pair<unsigned, unsigned>, int> m_keys; // (key code, modifiers) -> id
     std::vector<unsigned long> m_barriers;               // XFixes pointer barriers of this connection
     RECT m_confinement{};                                // while barriers stand
-    int m_inputOpcode = -1;                              // XInput 2's, or -1 without it
+    int m_inputOpcode = -1;                              // XInput 2's; -1 not asked yet, -2 none
     unsigned long m_leaving = 0;                         // the window whose leaving is heard
 };
