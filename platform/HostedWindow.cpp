@@ -81,11 +81,18 @@ void HostedWindow::move(const QRect& rect)
     }
     {
         std::lock_guard<std::mutex> lock(m_record->mutex);
-        if (m_record->visible && m_record->rect != normalised)
+        if (m_record->visible && showsFrame() && m_record->rect != normalised)
             damage = QRegion(m_record->rect) + normalised;
         m_record->rect = normalised;
     }
     m_host->requestRepaint(damage);
+}
+
+bool HostedWindow::showsFrame() const
+{
+    // A window without a frame leaves what lies below it in its place: showing, hiding,
+    // moving or raising it changes nothing on screen.
+    return !m_lastHanded.isNull();
 }
 
 bool HostedWindow::isVisible() const
@@ -102,7 +109,8 @@ void HostedWindow::setVisible(bool visible)
         if (m_record->visible == visible)
             return;
         m_record->visible = visible;
-        damage = m_record->rect;
+        if (showsFrame())
+            damage = m_record->rect;
     }
     m_host->requestRepaint(damage);
 }
@@ -110,7 +118,7 @@ void HostedWindow::setVisible(bool visible)
 void HostedWindow::raise()
 {
     m_host->raise(*m_record);
-    m_host->requestRepaint(visibleRect());
+    m_host->requestRepaint(showsFrame() ? visibleRect() : QRect());
 }
 
 QRect HostedWindow::visibleRect() const

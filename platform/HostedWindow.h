@@ -82,6 +82,8 @@ private:
     static void copyRows(const QImage& from, QImage& to, const QRect& rows);
     // The window's rectangle while it is shown, else empty: what a change of it repaints.
     QRect visibleRect() const;
+    // Whether the host shows a picture of this window (its latest frame is one).
+    bool showsFrame() const;
 
     const std::shared_ptr<WindowHost> m_host;
     const Handler m_handler;

@@ -120,7 +120,8 @@ void WindowHost::detach(Handle window)
     }
     {
         std::lock_guard<std::mutex> lock(leaving->mutex);
-        if (leaving->visible)
+        const std::optional<FrameLease> frame = leaving->frames.latest();
+        if (leaving->visible && frame && !(*frame)->image.isNull())
             uncovered = leaving->rect;
     }
     requestRepaint(uncovered); // what it covered is shown again
@@ -163,6 +164,17 @@ std::vector<Handle> WindowHost::windowsInZOrder() const
     for (const auto& entry : order)
         handles.push_back(entry.second);
     return handles;
+}
+
+int WindowHost::windowsShowingFrames() const
+{
+    int showing = 0;
+    for (const auto& record : records()) {
+        std::lock_guard<std::mutex> lock(record->mutex);
+        if (record->visible && record->frames.presentedCount() > 0)
+            ++showing;
+    }
+    return showing;
 }
 
 std::uint64_t WindowHost::droppedFrames() const

@@ -81,6 +81,9 @@ public:
 
     // Hosted windows bottom first, hidden ones included.
     std::vector<Handle> windowsInZOrder() const;
+    // How many visible hosted windows show a frame: a window shown before its first frame
+    // leaves what lies below it in its place.
+    int windowsShowingFrames() const;
     std::uint64_t droppedFrames() const;
 
     LResult handleMessage(const Message& message) override;

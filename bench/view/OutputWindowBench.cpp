@@ -1,38 +1,54 @@
 // The LED output window shown on screen (offscreen platform) while 16 single-line text
 // windows play in a 4 x 4 grid, at 1920 x 1080 and at 3840 x 2160. The window is left to
-// paint as the workers present (each every 60 ms while its text moves), and the paints
-// are counted:
+// paint as the workers present (each every 60 ms while its text moves), and its paints are
+// counted for three seconds once every window shows its first frame and the first moving
+// one has changed in part: the 16 first frames, each repainting its window whole, are the
+// program's start, not the changes of its play.
 //   paints_per_second      paints a second of wall time
 //   paint_ms               CPU time of one paint (recomposition and drawing to the window)
-//   paints_per_core        paints a second one core gives (1000 / paint_ms; target at
-//                          least 60 at 4K)
-//   full_repaints_per_core full repaints of the whole window (scene and all 16 windows) a
-//                          second one core gives, measured while they play
+//   paints_per_core        paints a second one core gives (1000 / paint_ms)
+//   full_repaint_ms        CPU time of one full repaint of the window (scene and all 16
+//                          windows), measured while they play; full_repaints_per_core
 //   gui_ms_per_paint       all CPU time of the GUI thread (events, queues, paints) per paint
 //   process_cores          CPU time of the whole process (workers drawing too) per wall second
-// Then only one of the 16 windows moves while the others hold their text, and its paints
-// are compared with full repaints of the window measured while it plays:
-//   one_change_vs_full     paint_ms with one window changing / a full repaint's
-//                          (target at most 1/8)
+// BM_OutputWindowPaints: all 16 windows move. Goal: at 4K at least 60 paints a second of one
+// core, checked against a plain QPainter drawing of one whole frame of the window's size in
+// the same run (x_plain_drawing, "bound").
+// BM_OutputWindowOneChange: one window moves while the others hold their text. Goal: one
+// paint of that change costs at most 1/8 of a full repaint measured in the same run
+// (x_full_repaint, "bound").
 #include "BenchTiming.h"
 #include "ChildWnd.h"
 #include "QueueDrainer.h"
 #include "TaviscoView.h"
 #include "ViewFrame.h"
+#include "WindowHost.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr int kColumns = 4;
 constexpr int kRows = 4;
+
+// 60 paints a second of one core: 16.7 ms a paint. On the machine the bound was set on (8
+// cores, other builds running) a plain drawing of one 4K frame took 2.6 - 4.6 ms, so the
+// goal is 16.7 / 4.6 = 3.6 of them. The paints measured 0.04 - 0.08 of them (0.17 - 0.21 ms).
+constexpr BenchTiming::Goal kPaintGoal4K{"plain_drawing", 3.6};
+constexpr BenchTiming::Goal kPaintFigure{"plain_drawing", 0};
+// The goal the code states. Measured 0.009 - 0.013 at 4K, 0.046 - 0.055 at full HD.
+constexpr BenchTiming::Goal kOneChangeGoal{"full_repaint", 1.0 / 8};
 
 class QuietFrame : public ViewFrame
 {
@@ -49,12 +65,22 @@ double threadCpuMs()
     return BenchTiming::threadCpuSeconds() * 1e3;
 }
 
-// The output window with its paints counted and the GUI thread's time in them summed.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
+}
+
+// The output window with its paints counted, the GUI thread's time in them summed, and
+// whether one of them changed part of the `watched` rectangle.
 class CountingOutputWindow : public CChildWnd
 {
 public:
     int paints = 0;
     double paintMs = 0;
+    QRect watched;
+    bool watchedChangedInPart = false;
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -63,28 +89,29 @@ protected:
         CChildWnd::paintEvent(event);
         paintMs += threadCpuMs() - start;
         ++paints;
+        // (QRegion::contains(QRect) answers whether they overlap.)
+        if (event->region().intersects(watched) && !(QRegion(watched) - event->region()).isEmpty())
+            watchedChangedInPart = true;
     }
 };
 
-double processCpuMs()
+QRect cell(int width, int height, int i)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
+    const int cellWidth = width / kColumns;
+    const int cellHeight = height / kRows;
+    return QRect((i % kColumns) * cellWidth, (i / kColumns) * cellHeight, cellWidth, cellHeight);
 }
 
 // One page over the whole output with 16 single-line text windows. Moving windows run an
 // entry effect again and again; the others show their text at once and hold it.
 CProgramData sixteenWindows(int width, int height, int moving)
 {
-    const int cellWidth = width / kColumns;
-    const int cellHeight = height / kRows;
     CProgramData program;
     program.AddPage(0, RECT{0, 0, width, height}, 0x202020);
     for (int i = 0; i < kColumns * kRows; ++i) {
-        const int x = (i % kColumns) * cellWidth;
-        const int y = (i / kColumns) * cellHeight;
-        program.AddWindow(0, KindSingleText, RECT{x, y, x + cellWidth, y + cellHeight});
+        const QRect place = cell(width, height, i);
+        program.AddWindow(0, KindSingleText,
+                          RECT{place.left(), place.top(), place.right() + 1, place.bottom() + 1});
         program.AddItem(0, i, KindSingleText, QString());
         PlayItemRef item;
         program.GetItem(item, 0, i, 0);
@@ -108,52 +135,112 @@ void runEventLoop(int ms)
     loop.exec();
 }
 
+// Runs the event loop until `done` holds; false after a minute.
+bool runUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.hasExpired(60000))
+            return false;
+        runEventLoop(20);
+    }
+    return true;
+}
+
 struct PaintRun
 {
+    bool started = false; // every window showed its first frame, and the run was measured
     int paints = 0;
     double paintMs = 0;
     double wallMs = 0;
     double guiMs = 0;
     double processMs = 0;
-    double fullRepaintMs = 0; // one full repaint of the window while it plays
+    double fullRepaintMs = 0;  // one full repaint of the window while it plays
+    double plainDrawingMs = 0; // one QPainter drawing of a whole frame of the window's size
+
+    double msPerPaint() const { return paints > 0 ? paintMs / paints : 0; }
 };
 
-// Plays `program` in the shown window and lets it paint for `ms` after a warm-up, then
-// times full repaints while it still plays.
-PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CProgramData& program, int ms)
+// The median of many, so that one slowed by the machine does not move a ratio.
+constexpr int kTimings = 31;
+
+double medianMs(const std::function<double()>& timeOne)
 {
+    std::vector<double> ms;
+    for (int i = 0; i < kTimings; ++i)
+        ms.push_back(timeOne());
+    return BenchTiming::median(ms);
+}
+
+double plainDrawingMs(const QSize& size)
+{
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(0x204060);
+    QImage target(size, QImage::Format_RGB32);
+    return medianMs([&] {
+        const double start = threadCpuMs();
+        QPainter painter(&target);
+        painter.drawImage(0, 0, frame);
+        painter.end();
+        return threadCpuMs() - start;
+    });
+}
+
+// Plays `program` in the shown window until every window shows its first frame and then
+// `moving` has changed in part (each first frame repaints its window whole); lets it paint
+// for `ms`, then times full repaints while it still plays.
+PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CProgramData& program, int ms,
+                      const QRect& moving)
+{
+    const QSize size = window.size();
     view.loadProgram(program, 0, 0xFF0000, true);
     view.OnPlay();
-    runEventLoop(500);
-
     PaintRun run;
-    const int paintsBefore = window.paints;
-    const double paintBefore = window.paintMs;
-    const double guiBefore = threadCpuMs();
-    const double processBefore = processCpuMs();
-    QElapsedTimer clock;
-    clock.start();
-    runEventLoop(ms);
-    run.wallMs = double(clock.nsecsElapsed()) / 1e6;
-    run.guiMs = threadCpuMs() - guiBefore;
-    run.processMs = processCpuMs() - processBefore;
-    run.paints = window.paints - paintsBefore;
-    run.paintMs = window.paintMs - paintBefore;
-
-    // The median of many, so one repaint slowed by the machine does not move the ratio.
-    constexpr int kFullRepaints = 31;
-    std::vector<double> full;
-    for (int i = 0; i < kFullRepaints; ++i) {
-        const double before = window.paintMs;
-        window.repaint();
-        full.push_back(window.paintMs - before);
+    run.started = runUntil([&] { return window.host().windowsShowingFrames() == kColumns * kRows; });
+    window.watched = moving;
+    window.watchedChangedInPart = false;
+    run.started = run.started && runUntil([&window] { return window.watchedChangedInPart; });
+    if (run.started) {
+        const int paintsBefore = window.paints;
+        const double paintBefore = window.paintMs;
+        const double guiBefore = threadCpuMs();
+        const double processBefore = processCpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        runEventLoop(ms);
+        run.wallMs = double(clock.nsecsElapsed()) / 1e6;
+        run.guiMs = threadCpuMs() - guiBefore;
+        run.processMs = processCpuMs() - processBefore;
+        run.paints = window.paints - paintsBefore;
+        run.paintMs = window.paintMs - paintBefore;
+        run.fullRepaintMs = medianMs([&window] {
+            const double before = window.paintMs;
+            window.repaint();
+            return window.paintMs - before;
+        });
+        run.plainDrawingMs = plainDrawingMs(size);
     }
-    run.fullRepaintMs = BenchTiming::median(full);
     view.OnStop();
     return run;
 }
 
-void BM_OutputWindowPaints(benchmark::State& state)
+void reportPaints(benchmark::State& state, const PaintRun& run)
+{
+    const double paintMs = run.msPerPaint();
+    state.counters["paints_per_second"] = run.wallMs > 0 ? 1000.0 * run.paints / run.wallMs : 0;
+    state.counters["paint_ms"] = paintMs;
+    state.counters["paints_per_core"] = paintMs > 0 ? 1000.0 / paintMs : 0;
+    state.counters["gui_ms_per_paint"] = run.paints > 0 ? run.guiMs / run.paints : 0;
+    state.counters["process_cores"] = run.wallMs > 0 ? run.processMs / run.wallMs : 0;
+    state.counters["full_repaint_ms"] = run.fullRepaintMs;
+    state.counters["full_repaints_per_core"] = run.fullRepaintMs > 0 ? 1000.0 / run.fullRepaintMs : 0;
+}
+
+// Shows the output window of `state`'s size and plays 16 windows of which `moving` move,
+// the first of them in the top-left cell; false, with an error, when they never all showed
+// or the first moving one never changed.
+bool measure(benchmark::State& state, int moving, PaintRun& run)
 {
     QueueDrainer drainer; // the workers' messages to the GUI thread
     const int width = int(state.range(0));
@@ -164,32 +251,56 @@ void BM_OutputWindowPaints(benchmark::State& state)
     CTaviscoView view(window, frame);
     window.setView(&view);
     window.show();
-
-    PaintRun all;
-    PaintRun one;
-    for (auto _ : state) {
-        all = playAndCount(window, view, sixteenWindows(width, height, 16), 3000);
-        one = playAndCount(window, view, sixteenWindows(width, height, 1), 3000);
+    for (auto _ : state)
+        run = playAndCount(window, view, sixteenWindows(width, height, moving), 3000, cell(width, height, 0));
+    if (!run.started) {
+        state.SkipWithError("the windows did not all show, or the moving one did not change");
+        return false;
     }
-    const double paintMs = all.paints > 0 ? all.paintMs / all.paints : 0;
-    const double onePaintMs = one.paints > 0 ? one.paintMs / one.paints : 0;
-    state.counters["paints_per_second"] = all.wallMs > 0 ? 1000.0 * all.paints / all.wallMs : 0;
-    state.counters["paint_ms"] = paintMs;
-    state.counters["paints_per_core"] = paintMs > 0 ? 1000.0 / paintMs : 0;
-    state.counters["gui_ms_per_paint"] = all.paints > 0 ? all.guiMs / all.paints : 0;
-    state.counters["process_cores"] = all.wallMs > 0 ? all.processMs / all.wallMs : 0;
-    state.counters["full_repaint_ms"] = all.fullRepaintMs;
-    state.counters["full_repaints_per_core"] = all.fullRepaintMs > 0 ? 1000.0 / all.fullRepaintMs : 0;
-
-    state.counters["one_change_paints_per_second"] = one.wallMs > 0 ? 1000.0 * one.paints / one.wallMs : 0;
-    state.counters["one_change_paint_ms"] = onePaintMs;
-    state.counters["one_change_vs_full"] = one.fullRepaintMs > 0 ? onePaintMs / one.fullRepaintMs : 0;
+    reportPaints(state, run);
+    return true;
 }
-BENCHMARK(BM_OutputWindowPaints)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->ArgNames({"width", "height"})
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+
+// Both cases at full HD and at 4K, one run each.
+void atFullHdAnd4K(benchmark::internal::Benchmark* bench)
+{
+    bench->Args({1920, 1080})
+        ->Args({3840, 2160})
+        ->ArgNames({"width", "height"})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+}
+
+void BM_OutputWindowPaints(benchmark::State& state)
+{
+    PaintRun run;
+    if (!measure(state, kColumns * kRows, run))
+        return;
+    const bool fourK = state.range(0) >= 3840;
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "(a paint %.3f ms, a plain drawing %.3f ms)", run.msPerPaint(),
+                  run.plainDrawingMs);
+    state.counters["plain_drawing_ms"] = run.plainDrawingMs;
+    BenchTiming::checkGoal(state, fourK ? kPaintGoal4K : kPaintFigure,
+                           run.plainDrawingMs > 0 ? run.msPerPaint() / run.plainDrawingMs : 0, detail);
+}
+BENCHMARK(BM_OutputWindowPaints)->Apply(atFullHdAnd4K);
+
+void BM_OutputWindowOneChange(benchmark::State& state)
+{
+    PaintRun run;
+    if (!measure(state, 1, run))
+        return;
+    if (run.paints == 0) {
+        state.SkipWithError("the moving window was not painted while it was measured");
+        return;
+    }
+    char detail[96];
+    std::snprintf(detail, sizeof detail, "(a paint %.3f ms, a full repaint %.3f ms)", run.msPerPaint(),
+                  run.fullRepaintMs);
+    BenchTiming::checkGoal(state, kOneChangeGoal,
+                           run.fullRepaintMs > 0 ? run.msPerPaint() / run.fullRepaintMs : 0, detail);
+}
+BENCHMARK(BM_OutputWindowOneChange)->Apply(atFullHdAnd4K);
 
 } // namespace

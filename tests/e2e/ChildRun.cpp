@@ -222,14 +222,18 @@ QProcessEnvironment ChildRun::environment() const
 
 bool ChildRun::waitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline)
 {
+    // What `done` said last is the answer: asked once more, a condition on a window that comes
+    // and goes could say otherwise.
     const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done() && std::chrono::steady_clock::now() < end) {
+    bool held = done();
+    while (!held && std::chrono::steady_clock::now() < end) {
         m_process.waitForReadyRead(100);
         m_output += m_process.readAll();
+        held = done();
         if (m_process.state() == QProcess::NotRunning)
-            return done();
+            break;
     }
-    return done();
+    return held;
 }
 
 ::testing::AssertionResult ChildRun::finish(std::chrono::milliseconds deadline)

@@ -8,8 +8,10 @@
 
 #include <X11/Xlib.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct DisplayCloser
 {
@@ -51,4 +53,47 @@ inline Window windowAt(Display* display, const QRect& rect)
 {
     return shownTopLevelWindow(
         display, [&rect](const XWindowAttributes& a) { return QRect(a.x, a.y, a.width, a.height) == rect; });
+}
+
+// The first viewable window titled `name` (WM_NAME) anywhere on the screen, below a window
+// manager's frames too, or 0.
+inline Window windowNamed(Display* display, const char* name)
+{
+    std::vector<Window> pending{DefaultRootWindow(display)};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        XWindowAttributes attributes;
+        char* title = nullptr;
+        const bool viewable =
+            XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+        const bool named =
+            viewable && XFetchName(display, window, &title) && title && std::strcmp(title, name) == 0;
+        if (title)
+            XFree(title);
+        if (named)
+            return window;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (viewable && XQueryTree(display, window, &root, &parent, &children, &count))
+            pending.insert(pending.end(), children, children + count);
+        if (children)
+            XFree(children);
+    }
+    return 0;
+}
+
+// Where `window` is on the screen, whatever frame a window manager put it in.
+inline QRect screenPlace(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    if (!window || !XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return {};
+    return QRect(x, y, attributes.width, attributes.height);
 }

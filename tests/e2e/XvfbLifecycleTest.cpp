@@ -114,31 +114,22 @@ bool handled(const QByteArray& reply)
 } // namespace
 
 // Xlib's macros (None, Bool, Status) would rename the project's names above.
-#include "XvfbRunFixture.h"
+#include "XvfbMenuFixture.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 
 namespace {
 
-class XvfbLifecycle : public XvfbRunFixture
+class XvfbLifecycle : public XvfbMenuFixture
 {
 protected:
     XvfbLifecycle()
-        : XvfbRunFixture(ChildRun::Setup()
-                             .mainProgramOnly()
-                             .withFolders({QStringLiteral("config/Tavisco")})
-                             .tracing()
-                             .logging(kCorvaneInfo))
+        : XvfbMenuFixture(ChildRun::Setup()
+                              .mainProgramOnly()
+                              .withFolders({QStringLiteral("config/Tavisco")})
+                              .tracing()
+                              .logging(kCorvaneInfo))
     {
-    }
-
-    void SetUp() override
-    {
-        XvfbRunFixture::SetUp();
-        if (!IsSkipped() && !HasFatalFailure() && !hasXTest())
-            GTEST_SKIP() << "the X server has no XTEST extension";
     }
 
     QString folder() const { return m_run.folder(); }
@@ -154,45 +145,6 @@ protected:
         return m_run.waitFor([&] { return starts() >= count; });
     }
 
-    // Writes options as the software settings store them.
-    template <typename Write> void writeOptions(Write write)
-    {
-        OptionStore::setFolder(m_run.path(QStringLiteral("config/Tavisco")));
-        write();
-        OptionStore::setFolder(QString());
-    }
-
-    // The shown top-level windows: the frame (595 x 468), the output window, boxes, and the
-    // menus (override-redirect, they take the keyboard while open).
-    Window frame() const
-    {
-        return shownTopLevelWindow(m_x.get(), [](const XWindowAttributes& a) {
-            return !a.override_redirect && a.width == 595 && a.height == 468;
-        });
-    }
-    bool menuOpen() const
-    {
-        return shownTopLevelWindow(m_x.get(),
-                                   [](const XWindowAttributes& a) { return a.override_redirect; }) != 0;
-    }
-    // The window a box or dialog just opened: the top of the stacking order.
-    Window topWindow() const
-    {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(m_x.get(), DefaultRootWindow(m_x.get()), &root, &parent, &children, &count))
-            return 0;
-        Window top = 0;
-        for (unsigned i = 0; i < count; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(m_x.get(), children[i], &a) && a.map_state == IsViewable &&
-                !a.override_redirect)
-                top = children[i];
-        }
-        if (children)
-            XFree(children);
-        return top;
-    }
     // The pixels in the tracker's colour (the sample's border colour, blue) on the edges of `rect`
     // of the output window at `screen`.
     int trackerPixels(const QRect& screen, const QRect& rect) const
@@ -227,61 +179,6 @@ protected:
         if (children)
             XFree(children);
         return shown;
-    }
-    // Gives `window` the keyboard, as clicking into it would.
-    void focus(Window window)
-    {
-        XRaiseWindow(m_x.get(), window);
-        XSetInputFocus(m_x.get(), window, RevertToParent, CurrentTime);
-        XSync(m_x.get(), False);
-    }
-    void press(KeySym symbol, bool alt = false)
-    {
-        Display* x = m_x.get();
-        const KeyCode code = XKeysymToKeycode(x, symbol);
-        const bool shift = XkbKeycodeToKeysym(x, code, 0, 0) != symbol;
-        const KeyCode altCode = XKeysymToKeycode(x, XK_Alt_L);
-        const KeyCode shiftCode = XKeysymToKeycode(x, XK_Shift_L);
-        if (alt)
-            XTestFakeKeyEvent(x, altCode, True, CurrentTime);
-        if (shift)
-            XTestFakeKeyEvent(x, shiftCode, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, True, CurrentTime);
-        XTestFakeKeyEvent(x, code, False, CurrentTime);
-        if (shift)
-            XTestFakeKeyEvent(x, shiftCode, False, CurrentTime);
-        if (alt)
-            XTestFakeKeyEvent(x, altCode, False, CurrentTime);
-        XSync(x, False);
-    }
-    // Types printable ASCII text: the keysym of such a character is its code.
-    void type(const QString& text)
-    {
-        for (const QChar c : text)
-            press(KeySym(c.unicode()));
-    }
-    // Opens the frame's menu of mnemonic `menu` with Alt and chooses its item of mnemonic `item`.
-    ::testing::AssertionResult choose(KeySym menu, KeySym item)
-    {
-        if (!m_run.waitFor([&] { return frame() != 0; }, std::chrono::seconds(30)))
-            return ::testing::AssertionFailure() << "the frame is not shown";
-        focus(frame());
-        press(menu, true);
-        if (!m_run.waitFor([&] { return menuOpen(); }, std::chrono::seconds(30)))
-            return ::testing::AssertionFailure() << "the menu did not open";
-        press(item);
-        if (!m_run.waitFor([&] { return !menuOpen(); }, std::chrono::seconds(30)))
-            return ::testing::AssertionFailure() << "the menu did not close";
-        return ::testing::AssertionSuccess();
-    }
-    // Waits for a box or dialog over the frame and gives it the keyboard.
-    ::testing::AssertionResult focusNewWindow(Window before)
-    {
-        if (!m_run.waitFor([&] { return topWindow() != before && topWindow() != 0; },
-                           std::chrono::seconds(30)))
-            return ::testing::AssertionFailure() << "no box opened";
-        focus(topWindow());
-        return ::testing::AssertionSuccess();
     }
 
     // A window message relayed by an outside sender; the program's answer (its bytes).
@@ -632,7 +529,7 @@ TEST_F(XvfbLifecycle, WithoutATrayMinimiseAtStartKeepsTheEditsAtTheClose)
     const QString program = m_run.path(QStringLiteral("show.pro"));
     int form = 0;
     ASSERT_TRUE(ProgramFile::Save(program, textProgram(150, QString()), TimerSection::Saved, form));
-    writeOptions([] { CRWRegistry::SetAutoMini(1); });
+    options([] { CRWRegistry::SetAutoMini(1); });
 
     startProgram({program});
     ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();

@@ -14,8 +14,9 @@
 
 #include "X11Screen.h"
 
-// A test's runs shown on an X server of its own (one screen of `screen`, no window manager, no
-// tray), with a connection of the test's own to it. The test is skipped where no server can start.
+// A test's runs shown on an X server of its own (one screen of `screen`, no tray, and a window
+// manager only where the test asks for one), with a connection of the test's own to it. The test
+// is skipped where no server can start.
 class XvfbRunFixture : public ::testing::Test
 {
 protected:
@@ -29,6 +30,9 @@ protected:
         QString why;
         if (!m_server.start(m_screen, &why))
             GTEST_SKIP() << "no private X server: " << why.toStdString();
+        if (m_withWindowManager) {
+            ASSERT_TRUE(m_server.startWindowManager(&why)) << why.toStdString();
+        }
         m_x.reset(XOpenDisplay(m_server.name().constData()));
         ASSERT_TRUE(m_x);
         XSetErrorHandler(ignoreVanishedWindows);
@@ -43,6 +47,7 @@ protected:
         return XTestQueryExtension(m_x.get(), &event, &error, &major, &minor);
     }
 
+    bool m_withWindowManager = false; // set before SetUp
     PrivateXServer m_server;
     DisplayConnection m_x;
     ChildRun m_run;

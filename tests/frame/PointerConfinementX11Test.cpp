@@ -1,5 +1,6 @@
 // Alt+F7 with the whole main window on a private X server: the pointer stays inside the output
-// window however far it is pushed while the window still hears it, follows the window when
+// window however far it is pushed while the window still hears it, comes back inside when a
+// long diagonal motion, a warp or an absolute device takes it out, follows the window when
 // that moves, and is free again after Alt+F7 once more, Alt+F8 or the close.
 #include "CMainFrame.h"
 #include "FrameTestSupport.h"
@@ -9,13 +10,16 @@
 
 #include <QWindow>
 
+#include <functional>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
 
-class PointerOnX : public FrameFixture
+// Without a window manager and under one, which puts the windows it manages into frames.
+class PointerOnX : public FrameFixture, public ::testing::WithParamInterface<bool>
 {
 protected:
     void SetUp() override
@@ -23,6 +27,10 @@ protected:
         FrameFixture::SetUp();
         if (!privateDisplay())
             GTEST_SKIP() << privateDisplayMissing().toStdString();
+        QString why;
+        if (GetParam()) {
+            ASSERT_TRUE(privateDisplay()->startWindowManager(&why)) << why.toStdString();
+        }
         m_x = XOpenDisplay(privateDisplay()->name().constData());
         ASSERT_NE(m_x, nullptr);
         start(false);
@@ -43,6 +51,8 @@ protected:
         }
         if (m_x)
             XCloseDisplay(m_x);
+        if (privateDisplay())
+            privateDisplay()->stopWindowManager();
         FrameFixture::TearDown();
     }
 
@@ -98,7 +108,7 @@ protected:
     std::unique_ptr<CMainFrame> m_main;
 };
 
-TEST_F(PointerOnX, AltF7KeepsThePointerInsideTheOutputWindowAndAgainFreesIt)
+TEST_P(PointerOnX, AltF7KeepsThePointerInsideTheOutputWindowAndAgainFreesIt)
 {
     const QRect output = m_main->output().geometry();
     ASSERT_EQ(output, QRect(100, 100, 300, 200)) << "the output window's first place";
@@ -119,7 +129,37 @@ TEST_F(PointerOnX, AltF7KeepsThePointerInsideTheOutputWindowAndAgainFreesIt)
     EXPECT_FALSE(output.contains(push(-80, -80)));
 }
 
-TEST_F(PointerOnX, TheConfinementFollowsTheOutputWindowAndEndsWithAltF8AndTheClose)
+// What takes the pointer out past the barriers: each ends outside the window unless brought back.
+TEST_P(PointerOnX, ThePointerComesBackInsideWhateverTookItOut)
+{
+    const QRect output = m_main->output().geometry();
+    ASSERT_TRUE(confinedAfter(XK_F7, true));
+    const struct
+    {
+        const char* what;
+        std::function<void()> move;
+    } outings[] = {
+        {"a long diagonal motion across a corner",
+         [this] {
+             XWarpPointer(m_x, None, DefaultRootWindow(m_x), 0, 0, 0, 0, 390, 200);
+             XSync(m_x, False);
+             ASSERT_TRUE(runUntil([&] { return pointer() == QPoint(390, 200); }));
+             XTestFakeRelativeMotionEvent(m_x, -50, 300, CurrentTime);
+         }},
+        {"a warp", [this] { XWarpPointer(m_x, None, DefaultRootWindow(m_x), 0, 0, 0, 0, 600, 500); }},
+        {"an absolute device", [this] { XTestFakeMotionEvent(m_x, 0, 700, 50, CurrentTime); }},
+    };
+    for (const auto& outing : outings) {
+        SCOPED_TRACE(outing.what);
+        outing.move();
+        XSync(m_x, False);
+        EXPECT_TRUE(runUntil([&] { return output.contains(pointer()); }))
+            << "left at " << pointer().x() << "," << pointer().y();
+    }
+    EXPECT_TRUE(heldInside(output)) << "the barriers stay";
+}
+
+TEST_P(PointerOnX, TheConfinementFollowsTheOutputWindowAndEndsWithAltF8AndTheClose)
 {
     ASSERT_TRUE(confinedAfter(XK_F7, true));
     m_main->output().move(300, 250);
@@ -137,5 +177,10 @@ TEST_F(PointerOnX, TheConfinementFollowsTheOutputWindowAndEndsWithAltF8AndTheClo
     EXPECT_FALSE(m_main->controller().isCursorConfined());
     EXPECT_FALSE(moved.contains(push(-100, 0)));
 }
+
+INSTANTIATE_TEST_SUITE_P(, PointerOnX, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "UnderAWindowManager" : "WithoutAWindowManager";
+                         });
 
 } // namespace

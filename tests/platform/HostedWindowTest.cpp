@@ -62,8 +62,11 @@ TEST_F(HostFixture, ComposesVisibleFramesInZOrderOverTheBackground)
 {
     auto lower = shown(QRect(10, 10, 100, 50));
     auto upper = shown(QRect(60, 30, 100, 50));
+    EXPECT_EQ(host->windowsShowingFrames(), 0) << "shown, but without a frame yet";
     paint(*lower, kRed);
+    EXPECT_EQ(host->windowsShowingFrames(), 1);
     paint(*upper, kBlue);
+    EXPECT_EQ(host->windowsShowingFrames(), 2);
 
     Surface out = host->compose();
     EXPECT_EQ(out.colourAt(20, 20), kRed);
@@ -80,6 +83,7 @@ TEST_F(HostFixture, ComposesVisibleFramesInZOrderOverTheBackground)
     out = host->compose();
     EXPECT_EQ(out.colourAt(20, 20), kGrey);
     EXPECT_EQ(out.colourAt(80, 40), kBlue);
+    EXPECT_EQ(host->windowsShowingFrames(), 1);
 
     // A frame drawn in a picture of the caller's own.
     Surface own(100, 50);
@@ -274,8 +278,17 @@ namespace {
 TEST_F(HostFixture, ChangesMarkOnlyWhatTheyTouch)
 {
     host->takeDamage();
+    // Without a frame a window shows what lies below it: nothing it does changes the screen.
     auto window = shown(QRect(10, 10, 30, 20));
-    EXPECT_EQ(host->takeDamage(), QRegion(10, 10, 30, 20)) << "shown";
+    window->move(QRect(20, 10, 30, 20));
+    window->raise();
+    window->setVisible(false);
+    window->setVisible(true);
+    EXPECT_TRUE(host->takeDamage().isEmpty()) << "shown, moved, raised and hidden without a frame";
+    auto empty = shown(QRect(0, 0, 5, 5));
+    empty.reset();
+    EXPECT_TRUE(host->takeDamage().isEmpty()) << "a window without a frame leaving";
+    window->move(QRect(10, 10, 30, 20));
 
     paint(*window, kRed);
     EXPECT_EQ(host->takeDamage(), QRegion(10, 10, 30, 20)) << "presented";
@@ -303,7 +316,9 @@ TEST_F(HostFixture, ChangesMarkOnlyWhatTheyTouch)
     EXPECT_TRUE(host->takeDamage().isEmpty()) << "a hidden window's frames show nowhere";
 
     window->setVisible(true);
-    host->takeDamage();
+    EXPECT_EQ(host->takeDamage(), QRegion(100, 50, 30, 20)) << "shown with the frame it has";
+    window->raise();
+    EXPECT_EQ(host->takeDamage(), QRegion(100, 50, 30, 20)) << "raised";
     window.reset();
     EXPECT_EQ(host->takeDamage(), QRegion(100, 50, 30, 20)) << "a window leaving uncovers its place";
 }

@@ -16,6 +16,7 @@
 namespace {
 
 const QString kXvfb = QStringLiteral("/usr/bin/Xvfb");
+const QString kWindowManager = QStringLiteral("/usr/bin/openbox");
 
 template <typename Reply> struct FreeReply
 {
@@ -43,6 +44,7 @@ PrivateXServer::PrivateXServer() = default;
 PrivateXServer::~PrivateXServer()
 {
     m_connection.reset();
+    stopWindowManager();
     if (m_server.state() != QProcess::NotRunning) {
         m_server.terminate();
         if (!m_server.waitForFinished(30000))
@@ -83,6 +85,50 @@ bool PrivateXServer::start(const QSize& size, QString* why)
         return false;
     m_connection->screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection->connection.get())).data;
     return true;
+}
+
+bool PrivateXServer::startWindowManager(QString* why)
+{
+    if (!QFileInfo(kWindowManager).isExecutable()) {
+        *why = QStringLiteral("Openbox is not installed (scripts/setup installs it)");
+        return false;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(m_name));
+    m_windowManager.setProcessEnvironment(environment);
+    m_windowManager.setProcessChannelMode(QProcess::MergedChannels);
+    m_windowManager.start(kWindowManager, {QStringLiteral("--sm-disable")});
+    if (!m_windowManager.waitForStarted(30000)) {
+        *why = QStringLiteral("Openbox did not start");
+        return false;
+    }
+    // A window manager owns the screen's WM_S0 selection once it manages the screen.
+    xcb_connection_t* c = m_connection->connection.get();
+    const std::uint32_t selection = atom("WM_S0", true);
+    const auto managing = [&] {
+        ReplyPtr<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+        return owner && owner->owner != XCB_WINDOW_NONE;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!managing() && std::chrono::steady_clock::now() < deadline &&
+           m_windowManager.state() == QProcess::Running)
+        m_windowManager.waitForFinished(50);
+    if (!managing()) {
+        *why = QStringLiteral("Openbox did not take the screen: ") +
+               QString::fromLocal8Bit(m_windowManager.readAll());
+        return false;
+    }
+    return true;
+}
+
+void PrivateXServer::stopWindowManager()
+{
+    if (m_windowManager.state() == QProcess::NotRunning)
+        return;
+    m_windowManager.terminate();
+    if (!m_windowManager.waitForFinished(30000))
+        m_windowManager.kill();
 }
 
 std::uint32_t PrivateXServer::showPicture(const QRect& rect, const QImage& picture, std::uint32_t parent)

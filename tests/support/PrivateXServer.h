@@ -25,6 +25,11 @@ public:
     // Starts the server with one screen of `size` at 24 bits; false, with the reason in
     // `why`, when it cannot (Xvfb not installed: the caller skips).
     bool start(const QSize& size, QString* why);
+    // Starts a reparenting window manager (Openbox) on the server and waits until it manages
+    // the screen; false, with the reason in `why`, when it cannot. It ends with the server at
+    // the latest.
+    bool startWindowManager(QString* why);
+    void stopWindowManager();
     // ":N", the display's name.
     QByteArray name() const { return m_name; }
 
@@ -47,6 +52,7 @@ private:
     std::uint32_t atom(const char* name, bool create);
 
     QProcess m_server;
+    QProcess m_windowManager;
     QByteArray m_name;
     std::unique_ptr<Connection> m_connection;
 };

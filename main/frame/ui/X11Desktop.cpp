@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
@@ -111,9 +112,13 @@ template <typename Requests> bool X11Desktop::runChecked(const Requests& request
 void X11Desktop::readEvents()
 {
     Display* d = display(m_display);
+    bool pointerMoved = false;
     while (XPending(d) > 0) {
         XEvent event;
         XNextEvent(d, &event);
+        if (event.type == GenericEvent || event.type == MotionNotify || event.type == EnterNotify ||
+            event.type == LeaveNotify)
+            pointerMoved = true;
         if (event.type != KeyPress)
             continue;
         const unsigned modifiers = event.xkey.state & (ShiftMask | ControlMask | Mod1Mask | Mod4Mask);
@@ -121,6 +126,9 @@ void X11Desktop::readEvents()
         if (it != m_keys.end())
             emit hotKey(it->second);
     }
+    // One look at where the pointer is for everything read: a mouse moves in many small steps.
+    if (pointerMoved && isPointerConfined())
+        keepPointerInside();
 }
 
 bool X11Desktop::click(int x, int y)
@@ -152,6 +160,69 @@ void X11Desktop::removeBarriers()
     for (const unsigned long barrier : m_barriers)
         XFixesDestroyPointerBarrier(display(m_display), barrier);
     m_barriers.clear();
+    watchPointer(false);
+}
+
+void X11Desktop::watchPointer(bool on)
+{
+    Display* d = display(m_display);
+    const Window root = DefaultRootWindow(d);
+    if (m_inputOpcode < 0) {
+        int event = 0, error = 0, major = 2, minor = 0;
+        if (!XQueryExtension(d, "XInputExtension", &m_inputOpcode, &event, &error) ||
+            XIQueryVersion(d, &major, &minor) != Success)
+            m_inputOpcode = -2; // raw motion is not heard; the crossings still are
+    }
+    if (m_inputOpcode >= 0) {
+        // Raw motion reaches the root window's listeners wherever the pointer is and whoever
+        // else listens: the windows under it cannot take it first.
+        unsigned char bits[XIMaskLen(XI_RawMotion)] = {};
+        if (on)
+            XISetMask(bits, XI_RawMotion);
+        XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
+        XISelectEvents(d, root, &mask, 1);
+    }
+    XSelectInput(d, root, on ? PointerMotionMask | EnterWindowMask | LeaveWindowMask : NoEventMask);
+    if (!on)
+        watchLeaving(0);
+}
+
+void X11Desktop::watchLeaving(unsigned long window)
+{
+    if (window == m_leaving)
+        return;
+    Display* d = display(m_display);
+    const unsigned long before = m_leaving;
+    m_leaving = window;
+    // Either window may be gone already: a failure here is no failure of the watch.
+    runChecked([&] {
+        if (before)
+            XSelectInput(d, before, NoEventMask);
+        if (window)
+            XSelectInput(d, window, LeaveWindowMask);
+    });
+}
+
+void X11Desktop::keepPointerInside()
+{
+    Display* d = display(m_display);
+    const Window root = DefaultRootWindow(d);
+    Window rootReturn = 0, child = 0;
+    int x = 0, y = 0, windowX = 0, windowY = 0;
+    unsigned buttons = 0;
+    if (!XQueryPointer(d, root, &rootReturn, &child, &x, &y, &windowX, &windowY, &buttons))
+        return; // on another screen
+    const RECT& r = m_confinement;
+    const int insideX = std::clamp(x, int(r.left), int(r.right) - 1);
+    const int insideY = std::clamp(y, int(r.top), int(r.bottom) - 1);
+    if (insideX != x || insideY != y) {
+        XWarpPointer(d, None, root, 0, 0, 0, 0, insideX, insideY);
+        XQueryPointer(d, root, &rootReturn, &child, &x, &y, &windowX, &windowY, &buttons);
+    }
+    // A warp or an absolute device takes the pointer out of the window it is in without a
+    // motion the root window hears.
+    watchLeaving(child);
+    XFlush(d);
 }
 
 bool X11Desktop::confinePointer(const RECT* rect)
@@ -172,16 +243,6 @@ bool X11Desktop::confinePointer(const RECT* rect)
     const Window root = DefaultRootWindow(d);
     const int l = rect->left, t = rect->top, r = rect->right, b = rect->bottom;
     const bool failed = runChecked([&] {
-        // The pointer goes inside first, as the barriers keep it only where it is.
-        Window rootReturn = 0, child = 0;
-        int x = 0, y = 0, windowX = 0, windowY = 0;
-        unsigned buttons = 0;
-        if (XQueryPointer(d, root, &rootReturn, &child, &x, &y, &windowX, &windowY, &buttons)) {
-            const int insideX = std::clamp(x, l, r - 1);
-            const int insideY = std::clamp(y, t, b - 1);
-            if (insideX != x || insideY != y)
-                XWarpPointer(d, None, root, 0, 0, 0, 0, insideX, insideY);
-        }
         // No direction passes; the server holds the pointer on a left or top barrier and one
         // pixel before a right or bottom one, so it stays within left..right-1, top..bottom-1.
         const int edges[4][4] = {{l, t, l, b}, {r, t, r, b}, {l, t, r, t}, {l, b, r, b}};
@@ -193,5 +254,9 @@ bool X11Desktop::confinePointer(const RECT* rect)
         XFlush(d);
         return false;
     }
+    // The barriers keep the pointer only where it is: one outside is brought inside.
+    m_confinement = *rect;
+    watchPointer(true);
+    keepPointerInside();
     return true;
 }

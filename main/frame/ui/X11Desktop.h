@@ -45,8 +45,10 @@ public:
     bool click(int x, int y);
     // Keeps the pointer inside `rect` (screen coordinates, right and bottom excluded), moving
     // it there first when it is outside; null frees it. A new rectangle replaces the old one.
-    // Clicks still go to the windows under the pointer. False when the desktop cannot do it
-    // (no X display, or an X server without pointer barriers).
+    // Barriers on its edges stop the pointer; whatever still takes it out (a motion across a
+    // corner, a warp, an absolute device) is followed by bringing it back inside. Clicks still
+    // go to the windows under the pointer. False when the desktop cannot do it (no X display,
+    // or an X server without pointer barriers).
     bool confinePointer(const RECT* rect);
     bool isPointerConfined() const { return !m_barriers.empty(); }
 
@@ -60,9 +62,20 @@ private:
     template <typename Requests> bool runChecked(const Requests& requests);
     bool hasPointerBarriers();
     void removeBarriers();
+    // Hears of what may show the pointer outside the confinement: every motion of a pointing
+    // device (XInput 2 raw motion, where the server has it), the pointer crossing the window it
+    // is in or the desktop's background, and its motion over that background.
+    void watchPointer(bool on);
+    // Brings the pointer back inside the confinement when it is outside, and listens for it
+    // leaving the window it is in now.
+    void keepPointerInside();
+    void watchLeaving(unsigned long window);
 
     void* m_display = nullptr;                           // Display*, owned
     QSocketNotifier* m_notifier = nullptr;               // child
     std::map<std::pair<unsigned, unsigned>, int> m_keys; // (key code, modifiers) -> id
     std::vector<unsigned long> m_barriers;               // XFixes pointer barriers of this connection
+    RECT m_confinement{};                                // while barriers stand
+    int m_inputOpcode = -1;                              // XInput 2's; -1 not asked yet, -2 none
+    unsigned long m_leaving = 0;                         // the window whose leaving is heard
 };

@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -299,6 +300,12 @@ void CChildWnd::positionUpdate()
     refresh();
 }
 
+bool CChildWnd::trusts(const QEvent* geometryEvent) const
+{
+    // The program's own moves are not spontaneous; the window system's are.
+    return !m_placing || !geometryEvent->spontaneous();
+}
+
 void CChildWnd::afterGeometryChange()
 {
     m_rcWindow = screenRect();
@@ -340,7 +347,8 @@ void CChildWnd::resizeEvent(QResizeEvent* event)
     m_composed = Surface(width(), height());
     m_sceneKept = false;
     clipTrackerToClient();
-    afterGeometryChange();
+    if (trusts(event))
+        afterGeometryChange();
 }
 
 void CChildWnd::clipTrackerToClient()
@@ -368,7 +376,36 @@ void CChildWnd::clipTrackerToClient()
 void CChildWnd::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    afterGeometryChange();
+    if (trusts(event))
+        afterGeometryChange();
+}
+
+void CChildWnd::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Shown again after a hide, or re-created to change its stacking: the window manager
+    // places it anew, and what it reports meanwhile is not yet where the window is.
+    m_placing = true;
+    if (QWindow* window = windowHandle())
+        window->installEventFilter(this);
+}
+
+bool CChildWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        onExposed();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CChildWnd::onExposed()
+{
+    if (!m_placing)
+        return;
+    m_placing = false;
+    const QRect kept(m_rcRestore.left, m_rcRestore.top, m_rcRestore.right - m_rcRestore.left,
+                     m_rcRestore.bottom - m_rcRestore.top);
+    if (!kept.isEmpty() && geometry() != kept)
+        setGeometry(kept);
 }
 
 void CChildWnd::mousePressEvent(QMouseEvent* event)

@@ -124,6 +124,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -144,7 +146,12 @@ private:
     // windows of external programs (none off X11).
     void publishNativeWindow();
     void positionUpdate();
+    // Whether a move or size the window system reports is where the window is: not while a
+    // window manager is still placing the window just shown.
+    bool trusts(const QEvent* geometryEvent) const;
     void afterGeometryChange();
+    // Shown and drawn: the window goes back where it was kept if a report was not taken.
+    void onExposed();
     // The tracker as the window's client area shows it after a size change.
     void clipTrackerToClient();
     void endTrack(bool cancelled, QPoint point);
@@ -171,6 +178,9 @@ private:
     bool m_bFollowMouse = true;
     bool m_bEnableTracking = true;
     bool m_bButtonDown = false;
+    // Shown and not yet exposed: a reparenting window manager may report the window's place
+    // while its new frame is not yet where it puts it.
+    bool m_placing = false;
     BOOL m_bChildTop = 0;
     BOOL m_bChildMouseMove = 1;
     Surface m_composed;
