@@ -7,6 +7,7 @@
 #include <QRect>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstring>
 #include <functional>
@@ -56,8 +57,9 @@ inline Window windowAt(Display* display, const QRect& rect)
 }
 
 // The first viewable window titled `name` (WM_NAME) anywhere on the screen, below a window
-// manager's frames too, or 0.
-inline Window windowNamed(Display* display, const char* name)
+// manager's frames too, or 0; with `transientToo` false, none that is transient for another
+// (a box or dialog).
+inline Window windowNamed(Display* display, const char* name, bool transientToo = true)
 {
     std::vector<Window> pending{DefaultRootWindow(display)};
     while (!pending.empty()) {
@@ -67,10 +69,13 @@ inline Window windowNamed(Display* display, const char* name)
         char* title = nullptr;
         const bool viewable =
             XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-        const bool named =
+        bool named =
             viewable && XFetchName(display, window, &title) && title && std::strcmp(title, name) == 0;
         if (title)
             XFree(title);
+        Window owner = 0;
+        if (named && !transientToo && XGetTransientForHint(display, window, &owner))
+            named = false;
         if (named)
             return window;
         Window root = 0;

@@ -33,8 +33,9 @@ protected:
         OptionStore::setFolder(QString());
     }
 
-    // The shown main frame (its title is the program's name), in a window manager's frame or not.
-    Window frame() const { return windowNamed(m_x.get(), "Corvane"); }
+    // The shown main frame (its title is the program's name, as the boxes' is: they are transient
+    // for it), in a window manager's frame or not.
+    Window frame() const { return windowNamed(m_x.get(), "Corvane", false); }
     // An open menu (override-redirect, it takes the keyboard while open). A window manager keeps
     // a window of its own off the screen.
     bool menuOpen() const
