@@ -107,8 +107,9 @@ TEST(PictureFile, DecidesFromTheHeaderWhatIsDecoded)
          PictureFile::MaxPixels, V::Refused, QSize(), "30000 x 30000"},
         {"TIFF within", [](const QString& p) { return savePicture(p, QSize(4, 2), "TIFF"); }, 8, V::Whole,
          QSize(4, 2), ""},
-        {"TIFF decodes only whole", [](const QString& p) { return savePicture(p, QSize(300, 200), "TIFF"); },
-         20000, V::Refused, QSize(), "300 x 200"},
+        // Small, so that the writer's conversion runs on this thread, not on Qt's pool.
+        {"TIFF decodes only whole", [](const QString& p) { return savePicture(p, QSize(30, 20), "TIFF"); },
+         200, V::Refused, QSize(), "30 x 20"},
         {"TIFF 30000 x 30000 header",
          [](const QString& p) { return writeBytes(p, tiffHeaderOnly(30000, 30000)); }, PictureFile::MaxPixels,
          V::Refused, QSize(), "30000 x 30000"},
