@@ -206,6 +206,15 @@ void blendPerPixelRunPortable(std::uint32_t* dst, const std::uint32_t* src, int 
 }
 
 #if defined(LED_SURFACE_AVX2)
+// Clears the upper halves of the vector registers before an AVX2 run hands its tail to the
+// SSE2 form. The compiler leaves them set on a jump to another function, and then every
+// SSE2 instruction after it waits on them: on a small picture, whose rows are all tail
+// calls, that took longer than the blend itself.
+__attribute__((target("avx2"))) inline void leaveAvx()
+{
+    _mm256_zeroupper();
+}
+
 // The blends eight pixels at a time where the processor has AVX2, with the same rounding
 // as the SSE2 and scalar forms (the tails go to those).
 __attribute__((target("avx2"))) inline __m256i divideBy255x16(__m256i lanes)
@@ -235,6 +244,7 @@ __attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaqueBits));
     }
+    leaveAvx();
     blendConstantRunPortable(dst + i, under + i, src + i, count - i, a, opaque);
 }
 
@@ -275,6 +285,7 @@ __attribute__((target("avx2"))) void blendPerPixelRunAvx2(std::uint32_t* dst, co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)), opaqueBits));
     }
+    leaveAvx();
     blendPerPixelRunPortable(dst + i, src + i, count - i, a, opaque);
 }
 #endif
