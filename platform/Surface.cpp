@@ -1,13 +1,11 @@
 #include "Surface.h"
 
+#include "PictureMemory.h"
 #include "PixelRun.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -20,50 +18,6 @@
 #endif
 
 namespace {
-
-// Pictures of at least this many bytes (a window of some 720 x 720 pixels and more) take
-// pages of their own, asked for as 2 MB pages: a 4K picture is otherwise some 8,000 page
-// faults at its first drawing, which on a loaded or virtual machine cost hundreds of
-// milliseconds before a new window's first frame.
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
-
-struct LargePixels
-{
-    void* mapping = nullptr;
-    std::size_t length = 0;
-};
-
-void releaseLargePixels(void* info)
-{
-    const std::unique_ptr<LargePixels> pixels(static_cast<LargePixels*>(info));
-    munmap(pixels->mapping, pixels->length);
-}
-
-// An image on fresh pages, which the system hands over zeroed; a null image where none
-// could be had.
-QImage largeImage(int width, int height, QImage::Format format)
-{
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    auto pixels = std::make_unique<LargePixels>();
-    pixels->length = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
-    pixels->mapping =
-        mmap(nullptr, pixels->length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pixels->mapping == MAP_FAILED)
-        return QImage();
-    const auto start =
-        (reinterpret_cast<std::uintptr_t>(pixels->mapping) + kLargePage - 1) & ~(kLargePage - 1);
-    auto* data = reinterpret_cast<uchar*>(start);
-#if defined(MADV_HUGEPAGE)
-    madvise(data, pixels->length - kLargePage, MADV_HUGEPAGE);
-#endif
-    QImage image(data, width, height, width * 4, format, releaseLargePixels, pixels.get());
-    if (image.isNull()) {
-        munmap(pixels->mapping, pixels->length);
-        return QImage();
-    }
-    pixels.release(); // the image's last copy frees it through releaseLargePixels
-    return image;
-}
 
 constexpr std::uint32_t kLaneMask = 0x00FF00FFu;
 
@@ -528,6 +482,7 @@ Surface::Surface(int width, int height, Format format)
     const std::uint32_t blank = format == Format::Opaque ? 0xFF000000u : 0u;
     if (!m_image.isNull() && !(zeroed && blank == 0))
         m_image.fill(blank);
+    noteBlank();
 }
 
 QImage Surface::newImage(const QSize& size, QImage::Format format, bool* zeroed)
@@ -536,15 +491,8 @@ QImage Surface::newImage(const QSize& size, QImage::Format format, bool* zeroed)
         *zeroed = false;
     if (size.isEmpty())
         return QImage(size, format);
-    if (std::size_t(size.width()) * std::size_t(size.height()) * 4 >= kLargePage) {
-        QImage image = largeImage(size.width(), size.height(), format);
-        if (!image.isNull()) {
-            if (zeroed)
-                *zeroed = true;
-            return image;
-        }
-    }
-    return QImage(size, format);
+    QImage image = PictureMemory::image(size, format, zeroed);
+    return image.isNull() ? QImage(size, format) : image;
 }
 
 void Surface::reset(int width, int height, Format format)
@@ -552,7 +500,11 @@ void Surface::reset(int width, int height, Format format)
     m_clip.reset();
     if (!m_image.isNull() && m_image.isDetached() && m_image.width() == width && m_image.height() == height &&
         this->format() == format) {
-        m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+        // A picture made again before anything drew on it is blank already.
+        if (m_image.cacheKey() != m_blankKey) {
+            m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+            noteBlank();
+        }
         return;
     }
     *this = Surface(width, height, format);
@@ -588,6 +540,11 @@ void Surface::setPixel(int x, int y, std::uint32_t pixel)
     if (format() == Format::Opaque)
         pixel |= 0xFF000000u;
     reinterpret_cast<std::uint32_t*>(m_image.scanLine(y))[x] = pixel;
+}
+
+void Surface::noteBlank()
+{
+    m_blankKey = m_image.isNull() ? 0 : m_image.cacheKey();
 }
 
 void Surface::setClip(const Region& clip)

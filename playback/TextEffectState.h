@@ -111,6 +111,8 @@ struct TextEffectState
 
 private:
     void placePicture(Surface& target, bool keyed);
+    // Whether placePicture(m_dcPage, false) writes every pixel of the page.
+    bool pictureCoversPage() const;
     void drawText(Surface& target);
 
     Surface m_backRow; // one row of the background colour, the source of background fills

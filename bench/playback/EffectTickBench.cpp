@@ -11,8 +11,9 @@
 // The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
 // tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3).
 // The first item of a new 4K window, as a play worker starts it on the output window, is
-// timed from the window's creation to its first tick presented ("firstItem"): in
-// milliseconds and as copies of a 4K surface timed alternately (bound: 100 ms, 30 copies).
+// timed from the window's creation to its first tick presented ("firstItem"): the median as
+// copies of a 4K surface timed alternately (bound: 30 copies), and every single start in
+// wall time (bound: 100 ms).
 #include "BenchTiming.h"
 #include "ControlObject.h"
 #include "CoordinatePicture.h"
@@ -32,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -236,6 +238,9 @@ constexpr int kFirstItemIterations = 5;
 // processor time (page faults included). Where the bound was set such a copy took some
 // 3.3 ms of it.
 constexpr BenchTiming::Goal kFirstItemGoal{"copy", 30.0};
+// The most any single start may take in wall time, from the window's creation to its first
+// tick presented.
+constexpr double kFirstItemWallBoundMs = 100.0;
 
 WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFile)
 {
@@ -287,7 +292,8 @@ WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFil
 // its window with the item on a 4K host and playing it ("start_ms"), and the first tick of
 // the window's frame timer, presented into the host ("first_tick_ms"); the window is
 // destroyed untimed before the next. "x_copy": the median start and first tick over the
-// median copy, both in thread time; "worst_ms": the slowest start and first tick in wall time.
+// median copy, both in thread time; "worst_ms": the slowest start and first tick in wall
+// time, an error beyond kFirstItemWallBoundMs.
 void firstItem(benchmark::State& state)
 {
     const auto kind = FirstItem(state.range(0));
@@ -340,6 +346,12 @@ void firstItem(benchmark::State& state)
     state.counters["start_ms"] = median(starts);
     state.counters["first_tick_ms"] = median(ticks);
     state.counters["worst_ms"] = worst;
+    if (worst > kFirstItemWallBoundMs && !state.error_occurred()) {
+        char why[128];
+        std::snprintf(why, sizeof why, "a start of %.1f ms in wall time, beyond the bound of %.0f ms", worst,
+                      kFirstItemWallBoundMs);
+        state.SkipWithError(why);
+    }
 }
 
 void firstItemArguments(benchmark::internal::Benchmark* benchmark)

@@ -1,9 +1,13 @@
 #include "Surface.h"
+#include "PictureMemory.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -574,6 +578,33 @@ TEST(SurfaceLarge, IsBlankSharesAndResetsAsSmallOnesDo)
     }
 }
 
+// The memory of a large picture that is gone serves the next one of its size, which is blank
+// all the same, in either format, wherever the old picture had drawn.
+TEST(SurfaceLarge, MemoryOfAPictureGoneIsBlankAgainForTheNext)
+{
+    constexpr int kWidth = 1031;
+    constexpr int kHeight = 1027;
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+        const std::uint32_t blank = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+        const uchar* memory = nullptr;
+        {
+            Surface old(kWidth, kHeight, format);
+            old.fill(makeColourRef(9, 8, 7));
+            old.setPixel(kWidth - 1, kHeight - 1, kSentinel);
+            memory = old.image().constBits();
+        }
+        EXPECT_GT(PictureMemory::keptBytes(), 0u);
+        const Surface next(kWidth, kHeight, format);
+        EXPECT_EQ(next.image().constBits(), memory) << "took the kept memory";
+        const QImage& image = next.image();
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            ASSERT_TRUE(std::all_of(row, row + kWidth, [blank](std::uint32_t p) { return p == blank; }))
+                << "row " << y;
+        }
+    }
+}
+
 // A reset surface is what a new one is; at the same size and format its memory is blanked in
 // place, and a picture someone else still holds keeps its pixels.
 TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
@@ -601,6 +632,43 @@ TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
                                                   : Surface::Format::Opaque);
         EXPECT_EQ(s.rect(), QRect(0, 0, 17, 9));
         EXPECT_NE(s.format(), format);
+    }
+}
+
+// A reset blanks a picture again after whatever drew on it since it was last blank, a reset
+// in a row included, in either format and at a size of either kind of memory.
+TEST(SurfaceReset, BlanksAgainAfterEveryKindOfDrawing)
+{
+    const Surface source = filled(1100, 1000, kSentinel);
+    const std::vector<std::pair<const char*, std::function<void(Surface&)>>> drawings = {
+        {"nothing", [](Surface&) {}},
+        {"fill", [](Surface& s) { s.fillRect(QRect(3, 3, 2, 2), makeColourRef(1, 2, 3)); }},
+        {"pixel", [](Surface& s) { s.setPixel(3, 3, kSentinel); }},
+        {"copy", [&](Surface& s) { s.copyFrom(3, 3, 2, 2, source, 0, 0); }},
+        {"spans",
+         [&](Surface& s) {
+             const Region::Span span{3, 5};
+             s.copySpans(Surface::SpanCopy::Plain, 3, &span, &span + 1, source, 0, 0);
+         }},
+        {"painter", [](Surface& s) { QPainter(&s.image()).fillRect(QRect(3, 3, 2, 2), Qt::red); }},
+        {"memory",
+         [](Surface& s) { reinterpret_cast<std::uint32_t*>(s.image().scanLine(3))[3] = kSentinel; }},
+    };
+    for (const QSize size : {QSize(40, 30), QSize(1031, 1027)}) {
+        for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+            const std::uint32_t blank = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+            Surface s(size.width(), size.height(), format);
+            for (const auto& [name, draw] : drawings) {
+                for (int round = 0; round < 2; ++round) {
+                    draw(s);
+                    s.reset(size.width(), size.height(), format);
+                    s.reset(size.width(), size.height(), format);
+                    for (const QPoint p : {QPoint(0, 0), QPoint(3, 3), QPoint(4, 4)})
+                        EXPECT_EQ(s.pixel(p.x(), p.y()), blank)
+                            << name << " " << size.width() << " round " << round;
+                }
+            }
+        }
     }
 }
 
