@@ -49,6 +49,33 @@ EffectNext fade(TextEffectState& state, bool in)
     return EffectNext::GoOn;
 }
 
+using DrawnCells = TextEffectState::DrawnCells;
+
+// What the cells of a step would meet in the frame now: the drawing they left there, when
+// nothing else has drawn on the frame or the source since.
+DrawnCells cellsNow(const TextEffectState& state, const Surface* source, bool horizontal)
+{
+    DrawnCells now;
+    now.frameKey = state.m_dcFrame.image().cacheKey();
+    now.source = source;
+    now.sourceKey = source ? source->image().cacheKey() : 0;
+    now.key = state.m_effect.crBack;
+    now.area = state.m_rcClient.size();
+    now.horizontal = horizontal;
+    return now;
+}
+
+// How wide the cells already are in the frame: 0 when that is not known.
+int drawnWidth(const TextEffectState& state, const DrawnCells& now)
+{
+    const DrawnCells& drawn = state.m_drawnCells;
+    if (!now.source || state.m_dcFrame.clip() || drawn.frameKey != now.frameKey ||
+        drawn.source != now.source || drawn.sourceKey != now.sourceKey || drawn.key != now.key ||
+        drawn.area != now.area || drawn.horizontal != now.horizontal)
+        return 0;
+    return drawn.width;
+}
+
 // One call of a chessboard. Along each outer line (columns of the horizontal board, rows of
 // the vertical one) the cells grow p pixels; the even cells are offset half a cell back and
 // also copy the line's first p pixels once they have grown half a cell. All copies are
@@ -59,7 +86,8 @@ EffectNext fade(TextEffectState& state, bool in)
 // only the test changes m_nPos: every other line draws its cells at one p, and the lines
 // after it draw at the same p. Those lines add only the cells that reach the effect area
 // (the grid is 1088 pixels whatever the window), and their edge cells once, as all of
-// them copy the same edge.
+// them copy the same edge. A call that starts below a whole cell draws every cell at one p,
+// so of cells the frame already holds `before` wide it copies only the part beyond.
 EffectNext chessboard(TextEffectState& state, bool horizontal)
 {
     const Surface* source = state.sourcePicture();
@@ -70,9 +98,17 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
     const int innerExtent = horizontal ? area.height() : area.width();
     // Lines and cells at or beyond these indexes lie wholly off the effect area.
     const int innerCells = std::clamp((innerExtent + kCell - 1) / kCell, 0, kGridLines);
-    // Cells off the effect area copy nothing.
-    const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
-        return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
+    const DrawnCells now = cellsNow(state, source, horizontal);
+    const bool oneWidth = state.m_nPos < kFullCell;
+    const int before = oneWidth ? drawnWidth(state, now) : 0;
+    if (oneWidth && state.m_nPos <= before)
+        return EffectNext::GoOn; // the frame holds these cells already
+    // Cells off the effect area copy nothing; of a cell the frame holds `from` wide, only
+    // the part beyond.
+    const auto cellAt = [horizontal, &area](int outer, int inner, int p, int from) {
+        return (horizontal ? QRect(outer + from, inner, p - from, kCell)
+                           : QRect(inner, outer + from, kCell, p - from))
+            .intersected(area);
     };
     const auto add = [&cells](const QRect& cell) {
         if (!cell.isEmpty())
@@ -96,6 +132,7 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
         cells.clear();
     };
     bool edgesAdded = false;
+    bool pageShown = false; // the hold ended and the page was copied whole
     for (int line = 0; line < outerLines; ++line) {
         const int outer = line * kCell;
         const int lineStart = state.m_nPos;
@@ -104,26 +141,28 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
             if (p <= 0 || innerCells == 0)
                 continue;
             if (p >= kHalfCell && !edgesAdded) {
+                // The edges were copied too when the cells were half a cell wide.
+                const int from = before >= kHalfCell ? before : 0;
                 for (int k = 0; k < innerCells; k += 2)
-                    add(cellAt(0, k * kCell, p));
+                    add(cellAt(0, k * kCell, p, from));
                 edgesAdded = true;
             }
             if (outer - kHalfCell >= outerExtent)
                 continue;
             for (int k = 0; k < innerCells; ++k)
-                add(cellAt(k % 2 == 1 ? outer : outer - kHalfCell, k * kCell, p));
+                add(cellAt(k % 2 == 1 ? outer : outer - kHalfCell, k * kCell, p, before));
             continue;
         }
         for (int k = 0; k < kGridLines; ++k) {
             const int inner = k * kCell;
             const int p = state.m_nPos; // the hold lowers it between cells
             if (k % 2 == 1) {
-                add(cellAt(outer, inner, p));
+                add(cellAt(outer, inner, p, 0));
                 continue;
             }
-            add(cellAt(outer - kHalfCell, inner, p));
+            add(cellAt(outer - kHalfCell, inner, p, 0));
             if (p >= kHalfCell)
-                add(cellAt(0, inner, p));
+                add(cellAt(0, inner, p, 0));
             if (p < kFullCell)
                 continue;
             if (!state.holdTick()) {
@@ -135,9 +174,20 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
             state.m_nHoldCount = 0;
             flush();
             state.copyWholeToFrame(state.m_dcPage);
+            pageShown = true;
         }
     }
     flush();
+    // What the frame now holds: the cells at one width, or the page whole once the hold has
+    // ended (the cells after it copy nothing); a held step's cells are of many widths.
+    DrawnCells& drawn = state.m_drawnCells;
+    drawn = cellsNow(state, source, horizontal);
+    if (oneWidth)
+        drawn.width = state.m_nPos;
+    else if (pageShown && source == &state.m_dcPage && !state.m_dcFrame.clip())
+        drawn.width = DrawnCells::kWhole;
+    else
+        drawn.frameKey = 0;
     return EffectNext::GoOn;
 }
 

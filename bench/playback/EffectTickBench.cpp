@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -54,13 +55,19 @@ BenchTiming::Goal tickGoal(int width, int height)
     return {"copy", width * height >= 1920 * 1080 ? 3.0 : 5.0};
 }
 
+// A chessboard's step adds to the cells its frame holds, and draws only what it adds.
+bool growsOnItsFrame(int id)
+{
+    return id == 4045 || id == 4046;
+}
+
 // Where each tick starts: partway through the entry, so every tick draws a moving step.
 int positionFor(int id, int width, int height)
 {
     if (id >= 4039 && id <= 4041)
         return 1; // a mosaic draws the same at every position before its end
-    if (id == 4045 || id == 4046)
-        return 20; // a chessboard grows over 32 pixels
+    if (growsOnItsFrame(id))
+        return 16; // a chessboard grows over 32 pixels: 16 ticks on from here it still grows
     // A quarter of the shorter side is midway for the effects that run over half of it;
     // the fades run over 255.
     return std::min(std::min(width, height) / 4, 128);
@@ -84,10 +91,12 @@ void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 // Then each iteration times a block of copies and a block of as many ticks, each tick a
 // step after the one before it (from `position` on, back and forth over two steps), so
 // every tick draws and presents a new frame. A block is one tick on a large window and 16
-// on a small one, where the clock's own cost would otherwise weigh. "x_copy": the median
-// tick block's thread time over the median copy block's.
+// on a small one, where the clock's own cost would otherwise weigh. A chessboard's block
+// starts instead, untimed, from the step before `position` drawn on a blank frame, and each
+// of its ticks grows the cells by a pixel. "x_copy": the median tick block's thread time
+// over the median copy block's.
 void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width,
-                  int height, int position)
+                  int height, int position, bool grows)
 {
     CShowTextDlg& window = driver.window();
     const Surface source(window.state().m_dcPage.image().copy());
@@ -118,9 +127,18 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     const double firstTickCpu = threadCpuSeconds() - firstTickCpuStart;
 
     int step = 0;
-    const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
-        state, tickGoal(width, height), [&] { tickAt(position + 1 - step++ % 2); }, copy,
-        BenchTiming::threadCpuTiming(width * height >= 512 * 512 ? 1 : 16));
+    BenchTiming::Timing timing = BenchTiming::threadCpuTiming(width * height >= 512 * 512 ? 1 : 16);
+    std::function<void()> operation = [&] { tickAt(position + 1 - step++ % 2); };
+    if (grows) {
+        timing.prepare = [&] {
+            window.state().fillFrameWithBackground();
+            tickAt(position - 1);
+            step = 0;
+        };
+        operation = [&] { tickAt(position + step++); };
+    }
+    const BenchTiming::Ratio timed =
+        BenchTiming::timeAgainst(state, tickGoal(width, height), operation, copy, timing);
     const double medianTick = timed.operationMs / 1e3;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
@@ -150,7 +168,7 @@ void effectTick(benchmark::State& state)
     effect.nSpeed = 100;
     effect.nStay = 3;
     playItemBefore(driver, effect);
-    measureTicks(state, driver, effect, width, height, positionFor(id, width, height));
+    measureTicks(state, driver, effect, width, height, positionFor(id, width, height), growsOnItsFrame(id));
 }
 
 // An effect file of the designer's defaults (band width 10, five key colours) in one mode,
@@ -182,7 +200,7 @@ void effectFileTick(benchmark::State& state)
     effect.nSpeed = 60;
     driver.window().SetFileName(path);
     playItemBefore(driver, effect);
-    measureTicks(state, driver, effect, width, height, 50);
+    measureTicks(state, driver, effect, width, height, 50, false);
 }
 
 // The most a new wheel's map may cost on a 4K window, in surface copies of its size.
