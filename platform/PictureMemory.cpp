@@ -20,6 +20,22 @@ struct Mapping
 // memory itself.
 std::atomic<bool> g_storeClosed{false};
 
+// Fresh pages for [start, start + length) of a mapping, asked for before the picture is
+// drawn: the system hands them over as small pages, which it has at once, and may later
+// gather them into 2 MB pages in the background. Faulted in as 2 MB pages at the first
+// drawing they could cost up to a hundred milliseconds each 35 MB on a machine whose memory
+// the file cache fills, while the system freed and compacted memory for them first.
+void populate(void* start, std::size_t length)
+{
+#if defined(MADV_POPULATE_WRITE) && defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    madvise(start, length, MADV_NOHUGEPAGE);
+    madvise(start, length, MADV_POPULATE_WRITE);
+    madvise(start, length, MADV_HUGEPAGE);
+#elif defined(MADV_HUGEPAGE)
+    madvise(start, length, MADV_HUGEPAGE);
+#endif
+}
+
 // The mappings of pictures that are gone, the most recent last.
 class KeptMappings
 {
@@ -31,18 +47,40 @@ public:
             munmap(mapping.start, mapping.length);
     }
 
+    // A kept mapping of `length` bytes or more: the smallest that holds it, else the largest
+    // smaller one grown to `length` (only the part added is fresh).
     Mapping take(std::size_t length)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_kept.rbegin(); it != m_kept.rend(); ++it) {
-            if (it->length != length)
-                continue;
-            const Mapping mapping = *it;
-            m_kept.erase(std::next(it).base());
-            m_bytes -= length;
-            return mapping;
+        Mapping mapping;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto best = m_kept.end();
+            auto largestSmaller = m_kept.end();
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it) {
+                if (it->length >= length) {
+                    // The most recent of the smallest: its pages are the likeliest in the cache.
+                    if (best == m_kept.end() || it->length <= best->length)
+                        best = it;
+                } else if (largestSmaller == m_kept.end() || it->length > largestSmaller->length) {
+                    largestSmaller = it;
+                }
+            }
+            const auto chosen = best != m_kept.end() ? best : largestSmaller;
+            if (chosen == m_kept.end())
+                return {};
+            mapping = *chosen;
+            m_kept.erase(chosen);
+            m_bytes -= mapping.length;
         }
-        return {};
+        if (mapping.length >= length)
+            return mapping;
+        void* grown = mremap(mapping.start, mapping.length, length, MREMAP_MAYMOVE);
+        if (grown == MAP_FAILED) {
+            munmap(mapping.start, mapping.length);
+            return {};
+        }
+        populate(static_cast<char*>(grown) + mapping.length, length - mapping.length);
+        return {grown, length};
     }
 
     void keep(const Mapping& mapping)
@@ -101,9 +139,7 @@ Mapping freshMapping(std::size_t length)
     void* start = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (start == MAP_FAILED)
         return {};
-#if defined(MADV_HUGEPAGE)
-    madvise(start, length, MADV_HUGEPAGE);
-#endif
+    populate(start, length);
     return {start, length};
 }
 
@@ -128,7 +164,8 @@ QImage PictureMemory::image(const QSize& size, QImage::Format format, bool* zero
     if (!mapping.start)
         return QImage();
     auto owned = std::make_unique<Mapping>(mapping);
-    const auto aligned = (reinterpret_cast<std::uintptr_t>(mapping.start) + kLargeBytes - 1) & ~(kLargeBytes - 1);
+    const auto aligned =
+        (reinterpret_cast<std::uintptr_t>(mapping.start) + kLargeBytes - 1) & ~(kLargeBytes - 1);
     QImage image(reinterpret_cast<uchar*>(aligned), size.width(), size.height(), size.width() * 4, format,
                  releaseMapping, owned.get());
     if (image.isNull()) {

@@ -6,18 +6,21 @@
 #include <cstddef>
 
 // Memory for large pictures (2 MB and more: a window of some 720 x 720 pixels and more),
-// mapped apart from the heap and asked for as 2 MB pages. The memory of a picture that is
-// gone is kept, up to a bound, for the next picture of the same size: fresh pages are
-// zeroed by the system at their first touch, which on a virtual machine whose host has
-// taken them back cost up to half a second for the pictures of one new 4K window, while
-// kept pages are drawn on at once. Any thread.
+// mapped apart from the heap. Fresh memory is faulted in at once as small pages and then
+// advised as 2 MB pages, which the system may gather in the background: faulted in as 2 MB
+// pages at the first drawing, each 35 MB cost up to a hundred milliseconds on a machine
+// whose memory the file cache fills. The memory of a picture that is gone is kept, up to a
+// bound, for the next large picture (the smallest that holds it, or one grown for it), so
+// that a window made again draws on memory that is ready. Any thread.
 class PictureMemory
 {
 public:
     // Pictures of at least this many bytes take memory of their own.
     static constexpr std::size_t kLargeBytes = std::size_t(2) << 20;
-    // The most memory kept for later pictures: the pictures of some seven 4K windows.
-    static constexpr std::size_t kKeptBytes = std::size_t(256) << 20;
+    // The most memory kept for later pictures: those of three 4K windows and their output
+    // (frame, page, strip and presented frames, some 35 MB each), made again at once when
+    // play starts again.
+    static constexpr std::size_t kKeptBytes = std::size_t(512) << 20;
 
     // An image of `size` in `format` (32 bits a pixel) on memory of its own, its pixels
     // unset, or a null image when the size is below kLargeBytes or no memory can be had.

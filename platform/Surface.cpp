@@ -755,6 +755,12 @@ void Surface::forEachRow(const QRect& target, const Surface& source, const QRect
 
 void Surface::fill(COLORREF colour)
 {
+    // A picture nothing drew on since it was blank, filled with its blank colour, stays as
+    // it is: a new window's black background costs no pass over its pictures.
+    const std::uint32_t blank = format() == Format::Opaque ? 0xFF000000u : 0u;
+    if (!m_clip && !m_image.isNull() && m_image.cacheKey() == m_blankKey &&
+        pixelFromColourRef(colour) == blank)
+        return;
     fillRect(rect(), colour);
 }
 

@@ -635,8 +635,9 @@ TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
     }
 }
 
-// A reset blanks a picture again after whatever drew on it since it was last blank, a reset
-// in a row included, in either format and at a size of either kind of memory.
+// A reset blanks a picture again, and a fill fills it, after whatever drew on it since it
+// was last blank, a reset in a row included, in either format and at a size of either kind
+// of memory.
 TEST(SurfaceReset, BlanksAgainAfterEveryKindOfDrawing)
 {
     const Surface source = filled(1100, 1000, kSentinel);
@@ -660,6 +661,10 @@ TEST(SurfaceReset, BlanksAgainAfterEveryKindOfDrawing)
             Surface s(size.width(), size.height(), format);
             for (const auto& [name, draw] : drawings) {
                 for (int round = 0; round < 2; ++round) {
+                    draw(s);
+                    s.fill(0); // black over whatever was drawn, also where black is the blank
+                    for (const QPoint p : {QPoint(0, 0), QPoint(3, 3), QPoint(4, 4)})
+                        EXPECT_EQ(s.pixel(p.x(), p.y()), 0xFF000000u) << name << " filled, round " << round;
                     draw(s);
                     s.reset(size.width(), size.height(), format);
                     s.reset(size.width(), size.height(), format);
