@@ -853,6 +853,11 @@ bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surfa
         return true;
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     const auto width = std::size_t(target.width());
+    // A source nothing drew on since it was blank is read from one row of its blank pixels:
+    // a picture fading into a blank one reads the one picture, not both.
+    std::vector<std::uint32_t> blankRow;
+    if (source.m_image.cacheKey() == source.m_blankKey)
+        blankRow.assign(width, source.format() == Format::Opaque ? 0xFF000000u : 0u);
     const auto rowOf = [&target](const QImage& image, const uchar* bits, int y) {
         return reinterpret_cast<const std::uint32_t*>(bits +
                                                       std::size_t(y) * std::size_t(image.bytesPerLine())) +
@@ -865,8 +870,10 @@ bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surfa
         if (alpha == 0) // a blend of alpha 0 leaves what was copied
             std::memcpy(out, below, width * sizeof(std::uint32_t));
         else
-            blendConstantRun(out, below, rowOf(source.m_image, source.m_image.constBits(), y), int(width),
-                             alpha, opaque);
+            blendConstantRun(out, below,
+                             blankRow.empty() ? rowOf(source.m_image, source.m_image.constBits(), y)
+                                              : blankRow.data(),
+                             int(width), alpha, opaque);
     }
     return true;
 }

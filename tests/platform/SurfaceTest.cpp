@@ -467,35 +467,42 @@ TEST(SurfaceBlend, WideRunsGiveWhatSinglePixelsGive)
 TEST(SurfaceBlend, BlendOverFromIsACopyThenABlendInOnePass)
 {
     // Odd widths reach every vector path and the scalar tail; the area reaches past the
-    // target's edge, which clips it, and alpha 0 is the plain copy.
+    // target's edge, which clips it, and alpha 0 is the plain copy. The source is drawn on,
+    // blank (as made, or made again after drawing), or drawn on again after it was blank.
     constexpr int kWidth = 21;
     constexpr int kHeight = 5;
     std::uint32_t seed = 777;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
-        Surface under(kWidth, kHeight, format);
-        Surface source(kWidth, kHeight, format);
-        Surface target(kWidth - 2, kHeight, format);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                under.setPixel(x, y, next());
-                source.setPixel(x, y, next());
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb})
+        for (const int kind : {0, 1, 2, 3}) {
+            Surface under(kWidth, kHeight, format);
+            Surface source(kWidth, kHeight, format);
+            Surface target(kWidth - 2, kHeight, format);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    under.setPixel(x, y, next());
+                    if (kind != 1)
+                        source.setPixel(x, y, next());
+                }
+            if (kind >= 2)
+                source.reset(kWidth, kHeight, format);
+            if (kind == 3)
+                source.setPixel(4, 2, next());
+            const QRect area(1, 1, kWidth, kHeight - 2);
+            for (const std::uint8_t alpha : {0, 1, 128, 254, 255}) {
+                Surface plain = target;
+                const QRect copied = area.intersected(plain.rect());
+                plain.copyFrom(copied.x(), copied.y(), copied.width(), copied.height(), under, copied.x(),
+                               copied.y());
+                plain.blendFrom(area, source, area, BlendFunction{alpha, false});
+                Surface fused = target;
+                ASSERT_TRUE(fused.blendOverFrom(area, under, source, alpha));
+                for (int y = 0; y < plain.height(); ++y)
+                    for (int x = 0; x < plain.width(); ++x)
+                        ASSERT_EQ(fused.pixel(x, y), plain.pixel(x, y))
+                            << x << "," << y << " alpha " << int(alpha) << " source " << kind;
             }
-        const QRect area(1, 1, kWidth, kHeight - 2);
-        for (const std::uint8_t alpha : {0, 1, 128, 254, 255}) {
-            Surface plain = target;
-            const QRect copied = area.intersected(plain.rect());
-            plain.copyFrom(copied.x(), copied.y(), copied.width(), copied.height(), under, copied.x(),
-                           copied.y());
-            plain.blendFrom(area, source, area, BlendFunction{alpha, false});
-            Surface fused = target;
-            ASSERT_TRUE(fused.blendOverFrom(area, under, source, alpha));
-            for (int y = 0; y < plain.height(); ++y)
-                for (int x = 0; x < plain.width(); ++x)
-                    ASSERT_EQ(fused.pixel(x, y), plain.pixel(x, y))
-                        << x << "," << y << " alpha " << int(alpha);
         }
-    }
 }
 
 TEST(SurfaceBlend, BlendOverFromRefusesWhatItCannotDoInOnePass)
