@@ -72,7 +72,8 @@ struct TextEffectState
         COLORREF key = 0;
         QSize area;
         bool horizontal = true;
-        int width = 0; // every cell of the grid copied this wide (or kWhole)
+        int width = 0;    // every cell of the grid copied this wide (or kWhole)
+        int heldFrom = 0; // and the first cells of a held step that started at this progress
     };
     DrawnCells m_drawnCells;
 

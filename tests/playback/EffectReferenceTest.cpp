@@ -223,19 +223,19 @@ TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
 }
 
 // A chessboard's window ticks on by itself, its frame kept from tick to tick, so that a step
-// may leave out the cells the frame holds already; the plain form draws every cell on a
-// copy of the window's state at every tick. Between ticks the window jumps to random
-// progress (back, ahead, into the hold), and something else draws now on its frame, now on
-// its page, which each step must notice.
+// may leave out the cells the frame holds already, growing or held; the plain form draws
+// every cell on a copy of the window's state at every tick. Between ticks the window jumps
+// to random progress (back, ahead, into the hold), and something else draws now on its
+// frame, now on its page, which each step must notice.
 TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
 {
     std::mt19937 random(20240611);
     for (const Case& c : kChessboards) {
         for (const QSize size : {QSize(256, 64), QSize(70, 45), QSize(20, 300), QSize(1100, 1093)}) {
-            for (const int mode : {1, 2}) {
-                SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode));
+            for (const auto& [mode, stay] : {std::pair{1, 2}, std::pair{2, 2}, std::pair{1, 40}}) {
+                SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
                 EffectDriver driver(size);
-                driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), 2));
+                driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
                 TextEffectState plain = driver.window().state();
                 plain.m_dcFrame.image().detach();
                 plain.m_dcPage.image().detach();
@@ -244,11 +244,14 @@ TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
                     change(driver.window().state());
                     change(plain);
                 };
-                for (int tick = 1; tick <= 90; ++tick) {
+                for (int tick = 1; tick <= 150; ++tick) {
                     const int dice = int(random() % 16);
                     if (dice == 0) {
                         const int progress = int(random() % 40);
                         both([progress](TextEffectState& s) { s.m_nPos = progress; });
+                    } else if (dice == 3 || dice == 4 || dice == 5) {
+                        const int ahead = 1 + int(random() % 3); // a step or a few beyond
+                        both([ahead](TextEffectState& s) { s.m_nPos += ahead; });
                     } else if (dice == 1) {
                         const QRect spot(int(random() % 300), int(random() % 300), 40, 20);
                         both([spot](TextEffectState& s) {
