@@ -331,6 +331,9 @@ TEST(EffectModesReference, WheelDrawsWhatItsPiesDrawAtEveryFrame)
         {300, 200, 10, false, 0, opaque},
         {300, 200, 7, true, 1, opaque},
         {300, 200, 1, false, 0, opaque},
+        // Bands far from the centre's row, which only some of the pies reach.
+        {900, 700, 10, false, 0, opaque},
+        {500, 900, 7, true, 0, opaque},
     };
     for (const Case& c : cases) {
         Values v;
