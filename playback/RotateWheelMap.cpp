@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -47,6 +48,27 @@ void RotateWheelMap::paintSector(QPainter& painter, const QRectF& box, int bandW
     // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
     painter.drawPie(box, -start * 16, -std::min(bandWidth, 360) * 16); // no more than a whole turn
 }
+
+namespace {
+
+// The outline the painter's pie of sector `sector` fills, made as the painter makes it for
+// a pie (angles in sixteenths of a degree, brought within a turn), so that a map can paint
+// it on band after band without making it again.
+QPainterPath sectorOutline(const QRectF& box, int bandWidth, bool clockwise, int sector)
+{
+    constexpr int kTurn = 360 * 16;
+    int start = (-sectorStart(bandWidth, clockwise, sector) * 16) % kTurn;
+    if (start < 0)
+        start += kTurn;
+    const int sweep = -std::min(bandWidth, 360) * 16;
+    QPainterPath outline;
+    outline.moveTo(box.center());
+    outline.arcTo(box.x(), box.y(), box.width(), box.height(), start / 16.0, sweep / 16.0);
+    outline.closeSubpath();
+    return outline;
+}
+
+} // namespace
 
 int RotateWheelMap::topSector(int bandWidth)
 {
@@ -169,6 +191,9 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
     thread_local std::vector<Run> runs;
     runs.clear();
     const QRectF box = boxOf(key.size);
+    std::vector<QPainterPath> outlines;
+    for (int j = 0; j <= topSector(key.bandWidth); ++j)
+        outlines.push_back(sectorOutline(box, key.bandWidth, key.clockwise, j));
     for (int top = 0; top < height; top += bandRows) {
         scratch.fill(Qt::white);
         // A band away from the centre's row lies in a few directions from it: the pies that
@@ -186,7 +211,7 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
                     !pieReaches(sectorStart(key.bandWidth, key.clockwise, j), key.bandWidth, from, to))
                     continue;
                 painter.setBrush(wheelSectorColour(j));
-                paintSector(painter, box, key.bandWidth, key.clockwise, j);
+                painter.drawPath(outlines[std::size_t(j)]);
             }
         }
         for (int y = top; y < std::min(top + bandRows, height); ++y)
