@@ -542,6 +542,11 @@ void Surface::setPixel(int x, int y, std::uint32_t pixel)
     reinterpret_cast<std::uint32_t*>(m_image.scanLine(y))[x] = pixel;
 }
 
+bool Surface::isKnownBlank() const
+{
+    return !m_image.isNull() && m_image.cacheKey() == m_blankKey;
+}
+
 void Surface::noteBlank()
 {
     m_blankKey = m_image.isNull() ? 0 : m_image.cacheKey();
@@ -758,18 +763,21 @@ void Surface::fill(COLORREF colour)
     // A picture nothing drew on since it was blank, filled with its blank colour, stays as
     // it is: a new window's black background costs no pass over its pictures.
     const std::uint32_t blank = format() == Format::Opaque ? 0xFF000000u : 0u;
-    if (!m_clip && !m_image.isNull() && m_image.cacheKey() == m_blankKey &&
-        pixelFromColourRef(colour) == blank)
+    if (!m_clip && isKnownBlank() && pixelFromColourRef(colour) == blank)
         return;
     fillRect(rect(), colour);
 }
 
 void Surface::fillRect(const QRect& area, COLORREF colour)
 {
+    fillWithPixel(area, pixelFromColourRef(colour));
+}
+
+void Surface::fillWithPixel(const QRect& area, std::uint32_t value)
+{
     const QRect r = area.intersected(rect());
     if (r.isEmpty())
         return;
-    const std::uint32_t value = pixelFromColourRef(colour);
     // Detach once; rows are addressed from the first line (scanLine would check each time,
     // which costs more than filling a narrow rectangle's row).
     uchar* const firstRow = m_image.bits();
@@ -784,6 +792,14 @@ void Surface::fillRect(const QRect& area, COLORREF colour)
 void Surface::copyFrom(int dx, int dy, int width, int height, const Surface& source, int sx, int sy)
 {
     const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
+    if (&source != this && source.isKnownBlank() && !isNull() && width > 0 && height > 0) {
+        // A source nothing drew on since it was blank holds its blank pixel wherever it
+        // lies: the copy is a fill of the part it covers, which reads nothing.
+        const std::uint32_t blank = source.format() == Format::Opaque ? 0xFF000000u : 0u;
+        fillWithPixel(QRect(dx, dy, width, height).intersected(source.rect().translated(dx - sx, dy - sy)),
+                      opaqueFromAlpha ? blank | 0xFF000000u : blank);
+        return;
+    }
     forEachRow(QRect(dx, dy, width, height), source, QRect(sx, sy, width, height), Repeat::Draw,
                [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
                    std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
@@ -856,7 +872,7 @@ bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surfa
     // A source nothing drew on since it was blank is read from one row of its blank pixels:
     // a picture fading into a blank one reads the one picture, not both.
     std::vector<std::uint32_t> blankRow;
-    if (source.m_image.cacheKey() == source.m_blankKey)
+    if (source.isKnownBlank())
         blankRow.assign(width, source.format() == Format::Opaque ? 0xFF000000u : 0u);
     const auto rowOf = [&target](const QImage& image, const uchar* bits, int y) {
         return reinterpret_cast<const std::uint32_t*>(bits +

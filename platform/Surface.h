@@ -127,8 +127,11 @@ private:
     bool sameClipRows(int y0, int y1) const;
     void forceOpaque(std::uint32_t* row, int count) const;
     // Remembers the picture as blank: until anything writes to it (which changes its cache
-    // key), a reset need not blank it again.
+    // key), a reset need not blank it again, and reading it needs no look at its pixels.
     void noteBlank();
+    bool isKnownBlank() const;
+    // fillRect with the pixel itself.
+    void fillWithPixel(const QRect& area, std::uint32_t value);
 
     QImage m_image;
     qint64 m_blankKey = 0; // the cache key the picture had when it was last blank

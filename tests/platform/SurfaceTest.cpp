@@ -642,6 +642,35 @@ TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
     }
 }
 
+// A copy from a picture nothing drew on since it was blank leaves what a copy of the same
+// pixels from a picture of its own leaves: in and between both formats, through a clip, and
+// reaching past either picture's edge.
+TEST(SurfaceCopy, FromABlankPictureLeavesWhatACopyOfItsPixelsLeaves)
+{
+    for (const Surface::Format from : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb})
+        for (const Surface::Format to : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb})
+            for (const bool clipped : {false, true}) {
+                Surface blank(9, 7, from);
+                if (clipped) {
+                    blank.setPixel(1, 1, kSentinel); // drawn on, then made again: blank once more
+                    blank.reset(9, 7, from);
+                }
+                const Surface same(blank.image().copy()); // its pixels, not known to be blank
+                Surface fast = filled(12, 10, kSentinel, to);
+                Surface plain = filled(12, 10, kSentinel, to);
+                if (clipped) {
+                    fast.setClip(Region::rectangle(0, 0, 6, 12));
+                    plain.setClip(Region::rectangle(0, 0, 6, 12));
+                }
+                fast.copyFrom(-2, 3, 11, 9, blank, 1, 2);
+                plain.copyFrom(-2, 3, 11, 9, same, 1, 2);
+                for (int y = 0; y < 10; ++y)
+                    for (int x = 0; x < 12; ++x)
+                        ASSERT_EQ(fast.pixel(x, y), plain.pixel(x, y))
+                            << x << "," << y << " clip " << clipped;
+            }
+}
+
 // A reset blanks a picture again, and a fill fills it, after whatever drew on it since it
 // was last blank, a reset in a row included, in either format and at a size of either kind
 // of memory.
