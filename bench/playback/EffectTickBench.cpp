@@ -73,6 +73,15 @@ int positionFor(int id, int width, int height)
     return std::min(std::min(width, height) / 4, 128);
 }
 
+// The source of a baseline copy: a picture drawn on, since a copy from a blank one is a
+// fill that reads nothing.
+Surface copySource(int width, int height)
+{
+    Surface source(width, height);
+    source.fill(0x808080);
+    return source;
+}
+
 using BenchTiming::median;
 using BenchTiming::threadCpuSeconds;
 using BenchTiming::wallSeconds;
@@ -214,7 +223,7 @@ void wheelMap(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
-    const Surface source(width, height);
+    const Surface source = copySource(width, height);
     Surface target(width, height);
     // The thread's first map, as a window's first wheel makes it, apart from the others.
     const double firstStart = threadCpuSeconds();
@@ -331,7 +340,7 @@ void firstItem(benchmark::State& state)
         }
     }
     const std::shared_ptr<WindowHost> host = WindowHost::create(QSize(kFirstItemWidth, kFirstItemHeight));
-    const Surface source(kFirstItemWidth, kFirstItemHeight);
+    const Surface source = copySource(kFirstItemWidth, kFirstItemHeight);
     Surface target(kFirstItemWidth, kFirstItemHeight);
     std::vector<double> starts;
     std::vector<double> ticks;
