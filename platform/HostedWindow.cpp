@@ -23,7 +23,7 @@ private:
 };
 
 HostedWindow::HostedWindow(std::shared_ptr<WindowHost> host, Handler handler, Surface::Format format)
-    : m_host(std::move(host)), m_handler(std::move(handler)), m_surface(1, 1, format)
+    : m_host(std::move(host)), m_handler(std::move(handler)), m_surfaceFormat(format)
 {
 }
 
@@ -38,9 +38,8 @@ std::unique_ptr<HostedWindow> HostedWindow::create(Handle parent, const QRect& r
     window->m_handle = registerTarget(window->m_target);
     if (window->m_handle == kNoHandle)
         return nullptr;
-    const QRect normalised = rect.normalized();
-    window->m_surface = Surface(normalised.width(), normalised.height(), format);
-    window->m_record = window->m_host->attach(window->m_handle, window->m_target->ownerThread(), normalised);
+    window->m_record =
+        window->m_host->attach(window->m_handle, window->m_target->ownerThread(), rect.normalized());
     return window;
 }
 
@@ -59,6 +58,15 @@ Handle HostedWindow::parent() const
     return m_host->handle();
 }
 
+Surface& HostedWindow::surface()
+{
+    if (m_surface.isNull()) {
+        const QSize size = rect().size();
+        m_surface = Surface(size.width(), size.height(), m_surfaceFormat);
+    }
+    return m_surface;
+}
+
 LResult HostedWindow::dispatch(const Message& message)
 {
     return m_handler ? m_handler(*this, message) : 0;
@@ -74,7 +82,7 @@ void HostedWindow::move(const QRect& rect)
 {
     const QRect normalised = rect.normalized();
     QRegion damage;
-    if (normalised.size() != m_surface.rect().size()) {
+    if (!m_surface.isNull() && normalised.size() != m_surface.rect().size()) {
         Surface resized(normalised.width(), normalised.height(), m_surface.format());
         resized.copyFrom(0, 0, m_surface.width(), m_surface.height(), m_surface, 0, 0);
         m_surface = std::move(resized);
@@ -129,7 +137,7 @@ QRect HostedWindow::visibleRect() const
 
 void HostedWindow::present(PresentMode mode, COLORREF key)
 {
-    present(m_surface, mode, key);
+    present(surface(), mode, key);
 }
 
 void HostedWindow::present(const Surface& frame, PresentMode mode, COLORREF key)

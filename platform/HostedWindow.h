@@ -47,7 +47,9 @@ public:
     // Brings the window above its siblings.
     void raise();
 
-    Surface& surface() { return m_surface; }
+    // Made at the window's size at its first use: a window that presents frames of its
+    // own never draws on it, and so never pays for a picture of its size.
+    Surface& surface();
     // Hands the surface's current pixels to the host as the latest frame. The pixels go
     // into a presentation buffer the host is not holding (kept from earlier frames, so no
     // allocation), and the surface stays the owner's alone: drawing on never has to copy
@@ -90,7 +92,8 @@ private:
     std::shared_ptr<Target> m_target;
     Handle m_handle = kNoHandle;
     std::shared_ptr<HostedWindowRecord> m_record;
-    Surface m_surface;
+    const Surface::Format m_surfaceFormat;
+    Surface m_surface;   // null until surface() is first asked for
     QImage m_lastHanded; // the host's latest frame, for telling what a new one changes
     PresentMode m_lastMode = PresentMode::Opaque;
     COLORREF m_lastKey = 0;

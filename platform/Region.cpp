@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -211,34 +212,57 @@ Region Region::polygon(const std::vector<QPoint>& points, FillRule rule)
     }
     minY = limitRow(minY);
     maxY = limitRow(maxY);
+    // The edges that cross rows, taken once: a region is made at every tick of an effect,
+    // and on a small window the walk over the points for every row cost more than the copy
+    // through the region. Each crossing is computed as the points give it, in the same
+    // order of operations, so that it falls on the same side of a pixel centre.
+    struct Edge
+    {
+        double x;  // of the edge's first point
+        double y;  // of the edge's first point
+        double dx; // to the second point
+        double dy;
+        double top;
+        double bottom;
+        int direction; // 1 downwards
+    };
+    std::vector<Edge> edges;
+    edges.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const QPoint& p = points[i];
+        const QPoint& q = points[i + 1 < points.size() ? i + 1 : 0];
+        if (p.y() == q.y())
+            continue;
+        const bool down = p.y() < q.y();
+        edges.push_back({double(p.x()), double(p.y()), double(q.x()) - p.x(), double(q.y()) - p.y(),
+                         double(down ? p.y() : q.y()), double(down ? q.y() : p.y()), down ? 1 : -1});
+    }
     struct Crossing
     {
         double x;
         int direction;
     };
     std::vector<Crossing> crossings;
-    crossings.reserve(points.size());
+    crossings.reserve(edges.size());
     std::vector<Span> row;
     region.m_top = minY;
     region.reserveRows(maxY - minY, 1);
     for (int y = minY; y < maxY; ++y) {
         const double yc = y + 0.5;
         crossings.clear();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            const QPoint& p = points[i];
-            const QPoint& q = points[(i + 1) % points.size()];
-            if (p.y() == q.y())
+        for (const Edge& e : edges) {
+            if (yc < e.top || yc >= e.bottom)
                 continue;
-            const bool down = p.y() < q.y();
-            const double y0 = down ? p.y() : q.y();
-            const double y1 = down ? q.y() : p.y();
-            if (yc < y0 || yc >= y1)
-                continue;
-            const double x = p.x() + (yc - p.y()) * (double(q.x()) - p.x()) / (double(q.y()) - p.y());
-            crossings.push_back({x, down ? 1 : -1});
+            // Sorted as they come: a row crosses a few edges.
+            const Crossing crossing{e.x + (yc - e.y) * e.dx / e.dy, e.direction};
+            auto at = crossings.end();
+            crossings.push_back(crossing);
+            while (at != crossings.begin() && std::prev(at)->x > crossing.x) {
+                *at = *std::prev(at);
+                --at;
+            }
+            *at = crossing;
         }
-        std::sort(crossings.begin(), crossings.end(),
-                  [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
         row.clear();
         if (rule == FillRule::Alternate) {
             for (std::size_t i = 0; i + 1 < crossings.size(); i += 2)

@@ -1,13 +1,11 @@
 #include "Surface.h"
 
+#include "PictureMemory.h"
 #include "PixelRun.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -20,50 +18,6 @@
 #endif
 
 namespace {
-
-// Pictures of at least this many bytes (a window of some 720 x 720 pixels and more) take
-// pages of their own, asked for as 2 MB pages: a 4K picture is otherwise some 8,000 page
-// faults at its first drawing, which on a loaded or virtual machine cost hundreds of
-// milliseconds before a new window's first frame.
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
-
-struct LargePixels
-{
-    void* mapping = nullptr;
-    std::size_t length = 0;
-};
-
-void releaseLargePixels(void* info)
-{
-    const std::unique_ptr<LargePixels> pixels(static_cast<LargePixels*>(info));
-    munmap(pixels->mapping, pixels->length);
-}
-
-// An image on fresh pages, which the system hands over zeroed; a null image where none
-// could be had.
-QImage largeImage(int width, int height, QImage::Format format)
-{
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * 4;
-    auto pixels = std::make_unique<LargePixels>();
-    pixels->length = (bytes + kLargePage - 1) / kLargePage * kLargePage + kLargePage;
-    pixels->mapping =
-        mmap(nullptr, pixels->length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pixels->mapping == MAP_FAILED)
-        return QImage();
-    const auto start =
-        (reinterpret_cast<std::uintptr_t>(pixels->mapping) + kLargePage - 1) & ~(kLargePage - 1);
-    auto* data = reinterpret_cast<uchar*>(start);
-#if defined(MADV_HUGEPAGE)
-    madvise(data, pixels->length - kLargePage, MADV_HUGEPAGE);
-#endif
-    QImage image(data, width, height, width * 4, format, releaseLargePixels, pixels.get());
-    if (image.isNull()) {
-        munmap(pixels->mapping, pixels->length);
-        return QImage();
-    }
-    pixels.release(); // the image's last copy frees it through releaseLargePixels
-    return image;
-}
 
 constexpr std::uint32_t kLaneMask = 0x00FF00FFu;
 
@@ -206,6 +160,15 @@ void blendPerPixelRunPortable(std::uint32_t* dst, const std::uint32_t* src, int 
 }
 
 #if defined(LED_SURFACE_AVX2)
+// Clears the upper halves of the vector registers before an AVX2 run hands its tail to the
+// SSE2 form. The compiler leaves them set on a jump to another function, and then every
+// SSE2 instruction after it waits on them: on a small picture, whose rows are all tail
+// calls, that took longer than the blend itself.
+__attribute__((target("avx2"))) inline void leaveAvx()
+{
+    _mm256_zeroupper();
+}
+
 // The blends eight pixels at a time where the processor has AVX2, with the same rounding
 // as the SSE2 and scalar forms (the tails go to those).
 __attribute__((target("avx2"))) inline __m256i divideBy255x16(__m256i lanes)
@@ -235,6 +198,7 @@ __attribute__((target("avx2"))) void blendConstantRunAvx2(std::uint32_t* dst, co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaqueBits));
     }
+    leaveAvx();
     blendConstantRunPortable(dst + i, under + i, src + i, count - i, a, opaque);
 }
 
@@ -275,6 +239,7 @@ __attribute__((target("avx2"))) void blendPerPixelRunAvx2(std::uint32_t* dst, co
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
                             _mm256_or_si256(_mm256_adds_epu8(s, _mm256_packus_epi16(lo, hi)), opaqueBits));
     }
+    leaveAvx();
     blendPerPixelRunPortable(dst + i, src + i, count - i, a, opaque);
 }
 #endif
@@ -517,6 +482,7 @@ Surface::Surface(int width, int height, Format format)
     const std::uint32_t blank = format == Format::Opaque ? 0xFF000000u : 0u;
     if (!m_image.isNull() && !(zeroed && blank == 0))
         m_image.fill(blank);
+    noteBlank();
 }
 
 QImage Surface::newImage(const QSize& size, QImage::Format format, bool* zeroed)
@@ -525,15 +491,8 @@ QImage Surface::newImage(const QSize& size, QImage::Format format, bool* zeroed)
         *zeroed = false;
     if (size.isEmpty())
         return QImage(size, format);
-    if (std::size_t(size.width()) * std::size_t(size.height()) * 4 >= kLargePage) {
-        QImage image = largeImage(size.width(), size.height(), format);
-        if (!image.isNull()) {
-            if (zeroed)
-                *zeroed = true;
-            return image;
-        }
-    }
-    return QImage(size, format);
+    QImage image = PictureMemory::image(size, format, zeroed);
+    return image.isNull() ? QImage(size, format) : image;
 }
 
 void Surface::reset(int width, int height, Format format)
@@ -541,7 +500,11 @@ void Surface::reset(int width, int height, Format format)
     m_clip.reset();
     if (!m_image.isNull() && m_image.isDetached() && m_image.width() == width && m_image.height() == height &&
         this->format() == format) {
-        m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+        // A picture made again before anything drew on it is blank already.
+        if (m_image.cacheKey() != m_blankKey) {
+            m_image.fill(format == Format::Opaque ? 0xFF000000u : 0u);
+            noteBlank();
+        }
         return;
     }
     *this = Surface(width, height, format);
@@ -577,6 +540,16 @@ void Surface::setPixel(int x, int y, std::uint32_t pixel)
     if (format() == Format::Opaque)
         pixel |= 0xFF000000u;
     reinterpret_cast<std::uint32_t*>(m_image.scanLine(y))[x] = pixel;
+}
+
+bool Surface::isKnownBlank() const
+{
+    return !m_image.isNull() && m_image.cacheKey() == m_blankKey;
+}
+
+void Surface::noteBlank()
+{
+    m_blankKey = m_image.isNull() ? 0 : m_image.cacheKey();
 }
 
 void Surface::setClip(const Region& clip)
@@ -787,15 +760,24 @@ void Surface::forEachRow(const QRect& target, const Surface& source, const QRect
 
 void Surface::fill(COLORREF colour)
 {
+    // A picture nothing drew on since it was blank, filled with its blank colour, stays as
+    // it is: a new window's black background costs no pass over its pictures.
+    const std::uint32_t blank = format() == Format::Opaque ? 0xFF000000u : 0u;
+    if (!m_clip && isKnownBlank() && pixelFromColourRef(colour) == blank)
+        return;
     fillRect(rect(), colour);
 }
 
 void Surface::fillRect(const QRect& area, COLORREF colour)
 {
+    fillWithPixel(area, pixelFromColourRef(colour));
+}
+
+void Surface::fillWithPixel(const QRect& area, std::uint32_t value)
+{
     const QRect r = area.intersected(rect());
     if (r.isEmpty())
         return;
-    const std::uint32_t value = pixelFromColourRef(colour);
     // Detach once; rows are addressed from the first line (scanLine would check each time,
     // which costs more than filling a narrow rectangle's row).
     uchar* const firstRow = m_image.bits();
@@ -810,6 +792,14 @@ void Surface::fillRect(const QRect& area, COLORREF colour)
 void Surface::copyFrom(int dx, int dy, int width, int height, const Surface& source, int sx, int sy)
 {
     const bool opaqueFromAlpha = format() == Format::Opaque && source.format() != Format::Opaque;
+    if (&source != this && source.isKnownBlank() && !isNull() && width > 0 && height > 0) {
+        // A source nothing drew on since it was blank holds its blank pixel wherever it
+        // lies: the copy is a fill of the part it covers, which reads nothing.
+        const std::uint32_t blank = source.format() == Format::Opaque ? 0xFF000000u : 0u;
+        fillWithPixel(QRect(dx, dy, width, height).intersected(source.rect().translated(dx - sx, dy - sy)),
+                      opaqueFromAlpha ? blank | 0xFF000000u : blank);
+        return;
+    }
     forEachRow(QRect(dx, dy, width, height), source, QRect(sx, sy, width, height), Repeat::Draw,
                [&](std::uint32_t* dst, const std::uint32_t* src, int count) {
                    std::memcpy(dst, src, std::size_t(count) * sizeof(std::uint32_t));
@@ -879,6 +869,11 @@ bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surfa
         return true;
     const std::uint32_t opaque = format() == Format::Opaque ? 0xFF000000u : 0u;
     const auto width = std::size_t(target.width());
+    // A source nothing drew on since it was blank is read from one row of its blank pixels:
+    // a picture fading into a blank one reads the one picture, not both.
+    std::vector<std::uint32_t> blankRow;
+    if (source.isKnownBlank())
+        blankRow.assign(width, source.format() == Format::Opaque ? 0xFF000000u : 0u);
     const auto rowOf = [&target](const QImage& image, const uchar* bits, int y) {
         return reinterpret_cast<const std::uint32_t*>(bits +
                                                       std::size_t(y) * std::size_t(image.bytesPerLine())) +
@@ -891,8 +886,10 @@ bool Surface::blendOverFrom(const QRect& area, const Surface& under, const Surfa
         if (alpha == 0) // a blend of alpha 0 leaves what was copied
             std::memcpy(out, below, width * sizeof(std::uint32_t));
         else
-            blendConstantRun(out, below, rowOf(source.m_image, source.m_image.constBits(), y), int(width),
-                             alpha, opaque);
+            blendConstantRun(out, below,
+                             blankRow.empty() ? rowOf(source.m_image, source.m_image.constBits(), y)
+                                              : blankRow.data(),
+                             int(width), alpha, opaque);
     }
     return true;
 }

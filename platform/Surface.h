@@ -47,8 +47,9 @@ public:
     void reset(int width, int height, Format format = Format::Opaque);
 
     // Memory for an image of this size in one of the two formats, its pixels unset (a null
-    // image where none can be had). Large ones take pages of their own, which come zeroed:
-    // `zeroed` tells whether these did.
+    // image where none can be had). Large ones take memory of their own (PictureMemory),
+    // fresh pages that come zeroed or the kept memory of a picture that is gone: `zeroed`
+    // tells whether the pixels are all zero.
     static QImage newImage(const QSize& size, QImage::Format format, bool* zeroed = nullptr);
 
     bool isNull() const { return m_image.isNull(); }
@@ -125,7 +126,14 @@ private:
     // Whether the clip lets the same pixels through on both rows.
     bool sameClipRows(int y0, int y1) const;
     void forceOpaque(std::uint32_t* row, int count) const;
+    // Remembers the picture as blank: until anything writes to it (which changes its cache
+    // key), a reset need not blank it again, and reading it needs no look at its pixels.
+    void noteBlank();
+    bool isKnownBlank() const;
+    // fillRect with the pixel itself.
+    void fillWithPixel(const QRect& area, std::uint32_t value);
 
     QImage m_image;
+    qint64 m_blankKey = 0; // the cache key the picture had when it was last blank
     std::optional<Region> m_clip;
 };

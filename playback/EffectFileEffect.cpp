@@ -12,8 +12,7 @@ EffectNext play(TextEffectState& state)
     const auto frame = std::uint32_t(state.m_nPos);
     if (frame > std::uint32_t(file.values().nFrameCount))
         return EffectNext::Finish;
-    if (file.drawFrame(frame))
-        file.copyInto(state.m_dcFrame, QRect(0, 0, state.clientWidth(), state.clientHeight()));
+    file.drawFrameInto(frame, state.m_dcFrame, QRect(0, 0, state.clientWidth(), state.clientHeight()));
     return EffectNext::GoOn;
 }
 

@@ -65,6 +65,25 @@ bool EffectFilePlayback::drawFrame(std::uint32_t frame)
     return EffectModes::drawFrame(m_canvas, m_modes, frame, m_change);
 }
 
+bool EffectFilePlayback::drawFrameInto(std::uint32_t frame, Surface& target, const QRect& area)
+{
+    if (!m_values) {
+        m_change = EffectModes::FrameChange();
+        return false;
+    }
+    m_change.mirror = &target;
+    m_change.mirrorArea = area;
+    const bool drawn = EffectModes::drawFrame(m_canvas, m_modes, frame, m_change);
+    m_change.mirror = nullptr;
+    if (!drawn)
+        return false;
+    if (m_change.mirrored)
+        m_frameKey = target.image().cacheKey();
+    else
+        copyInto(target, area);
+    return true;
+}
+
 void EffectFilePlayback::copyInto(Surface& frame, const QRect& area)
 {
     const bool holdsCanvas = m_frameKey != 0 && frame.image().cacheKey() == m_frameKey;

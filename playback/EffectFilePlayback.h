@@ -37,6 +37,10 @@ public:
     // what the last frame changed: by the same fills where it only filled, else by a copy of
     // the changed part. A window builds its frame anew, or draws on it, between two frames.
     void copyInto(Surface& frame, const QRect& area);
+    // drawFrame(frame) and then copyInto(target, area), where a mode that paints every row
+    // anew copies each row into the target as it goes. False, the target left as it is,
+    // for a mode that draws nothing.
+    bool drawFrameInto(std::uint32_t frame, Surface& target, const QRect& area);
 
 private:
     bool start(std::optional<EffectFileValues> values, const QSize& size, const QString& name,

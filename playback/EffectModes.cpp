@@ -590,7 +590,7 @@ private:
 // reach 2D beyond their pivots either way, so their ends (and round caps) lie off the
 // canvas; each pixel's line follows from its distance to the first one, which saves
 // stroking thousands of wide lines a frame.
-void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
+void drawMove(Surface& canvas, const Values& v, std::uint32_t f, FrameChange& change)
 {
     const std::vector<COLORREF>& list = chosenList(v);
     if (v.firstList.empty() || list.empty())
@@ -672,6 +672,14 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
     }
     uchar* const bits = canvas.image().bits();
     const auto stride = std::size_t(canvas.image().bytesPerLine());
+    // A row copied where it is wanted as soon as it is painted is read from the cache, not
+    // from memory as a copy of the whole canvas afterwards would read it.
+    Surface* const mirror =
+        change.mirror && change.mirror != &canvas && !change.mirror->clip() ? change.mirror : nullptr;
+    const QRect mirrored =
+        mirror ? change.mirrorArea.intersected(canvas.rect()).intersected(mirror->rect()) : QRect();
+    uchar* const mirrorBits = mirrored.isEmpty() ? nullptr : mirror->image().bits();
+    const auto mirrorStride = mirrorBits ? std::size_t(mirror->image().bytesPerLine()) : 0;
     // The rows' starts first: apart from the rows' fills they follow each other quicker.
     std::vector<std::int64_t> starts(static_cast<std::size_t>(h));
     for (int y = 0; y < h; ++y)
@@ -690,14 +698,18 @@ void drawMove(Surface& canvas, const Values& v, std::uint32_t f)
             to = 0;
         if (byRuns) {
             stripes->fill(row, from, to, u0);
-            continue;
+        } else {
+            const std::uint32_t* const colours = colourOfLine.data();
+            const std::int64_t lastLine = lines - 1;
+            std::int64_t u = u0 + from * stepPerPixel;
+            for (std::int64_t x = from; x < to; ++x, u += stepPerPixel)
+                row[x] = colours[std::min(u >> 32, lastLine)];
         }
-        const std::uint32_t* const colours = colourOfLine.data();
-        const std::int64_t lastLine = lines - 1;
-        std::int64_t u = u0 + from * stepPerPixel;
-        for (std::int64_t x = from; x < to; ++x, u += stepPerPixel)
-            row[x] = colours[std::min(u >> 32, lastLine)];
+        if (mirrorBits && y >= mirrored.top() && y <= mirrored.bottom())
+            std::memcpy(mirrorBits + std::size_t(y) * mirrorStride + std::size_t(mirrored.left()) * 4,
+                        row + mirrored.left(), std::size_t(mirrored.width()) * 4);
     }
+    change.mirrored = mirror != nullptr;
 }
 
 } // namespace
@@ -725,6 +737,7 @@ bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame, FrameChang
     change.changed = QRect();
     change.onlyFills = false;
     change.fills.clear();
+    change.mirrored = false;
     if (v.mode < Move || v.mode > Symmetric)
         return false;
     CanvasFiller filler(canvas, change);
@@ -737,7 +750,7 @@ bool drawFrame(Surface& canvas, const Values& v, std::uint32_t frame, FrameChang
     } else {
         switch (v.mode) {
         case Move:
-            drawMove(canvas, v, frame);
+            drawMove(canvas, v, frame, change);
             filler.notePainted(canvas.rect());
             break;
         case Flash:

@@ -1,6 +1,7 @@
 #include "FadeChessboardEffects.h"
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -10,9 +11,6 @@ constexpr int kCell = 32;
 constexpr int kHalfCell = 16;
 constexpr int kGridLines = 34; // cells at 0, 32, ..., 1056
 constexpr int kFullCell = kCell + 1;
-// From this frame size on the cells of a chessboard step go one by one (measured: on a 4K
-// frame they cost a third of the clipped copy; up to full HD the clipped copy costs less).
-constexpr std::size_t kOneByOneArea = 2048 * 2048;
 
 EffectNext fade(TextEffectState& state, bool in)
 {
@@ -49,6 +47,63 @@ EffectNext fade(TextEffectState& state, bool in)
     return EffectNext::GoOn;
 }
 
+using DrawnCells = TextEffectState::DrawnCells;
+
+// What the cells of a step would meet in the frame now: the drawing they left there, when
+// nothing else has drawn on the frame or the source since.
+DrawnCells cellsNow(const TextEffectState& state, const Surface* source, bool horizontal)
+{
+    DrawnCells now;
+    now.frameKey = state.m_dcFrame.image().cacheKey();
+    now.source = source;
+    now.sourceKey = source ? source->image().cacheKey() : 0;
+    now.key = state.m_effect.crBack;
+    now.area = state.m_rcClient.size();
+    now.horizontal = horizontal;
+    return now;
+}
+
+// How wide the cells already are in the frame: 0 when that is not known.
+int drawnWidth(const TextEffectState& state, const DrawnCells& now)
+{
+    const DrawnCells& drawn = state.m_drawnCells;
+    if (!now.source || state.m_dcFrame.clip() || drawn.frameKey != now.frameKey ||
+        drawn.source != now.source || drawn.sourceKey != now.sourceKey || drawn.key != now.key ||
+        drawn.area != now.area || drawn.horizontal != now.horizontal)
+        return 0;
+    return drawn.width;
+}
+
+// Keyed copies in place of `cells` (within the frame and the effect area) from `source`, on
+// a frame without a clip of its own. Such copies leave a pixel as one of them leaves it,
+// however they overlap, so the cells that share their rows go as the spans of those rows,
+// row after row: a cell a pixel wide is one pixel of each of its rows, and its neighbours'
+// pixels follow it in memory, where a cell copied on its own would go down a column.
+void copyCellsRowByRow(Surface& frame, std::vector<QRect>& cells, const Surface& source, COLORREF key)
+{
+    std::sort(cells.begin(), cells.end(), [](const QRect& a, const QRect& b) {
+        return std::make_tuple(a.top(), a.height(), a.left()) <
+               std::make_tuple(b.top(), b.height(), b.left());
+    });
+    std::vector<Region::Span> spans;
+    for (auto first = cells.begin(); first != cells.end();) {
+        const auto last = std::find_if(first, cells.end(), [&first](const QRect& cell) {
+            return cell.top() != first->top() || cell.height() != first->height();
+        });
+        spans.clear();
+        for (auto cell = first; cell != last; ++cell) {
+            if (!spans.empty() && cell->left() <= spans.back().x1)
+                spans.back().x1 = std::max(spans.back().x1, cell->left() + cell->width());
+            else
+                spans.push_back({cell->left(), cell->left() + cell->width()});
+        }
+        for (int y = first->top(); y < first->top() + first->height(); ++y)
+            frame.copySpans(Surface::SpanCopy::Keyed, y, spans.data(), spans.data() + spans.size(), source, 0,
+                            y, key);
+        first = last;
+    }
+}
+
 // One call of a chessboard. Along each outer line (columns of the horizontal board, rows of
 // the vertical one) the cells grow p pixels; the even cells are offset half a cell back and
 // also copy the line's first p pixels once they have grown half a cell. All copies are
@@ -59,7 +114,8 @@ EffectNext fade(TextEffectState& state, bool in)
 // only the test changes m_nPos: every other line draws its cells at one p, and the lines
 // after it draw at the same p. Those lines add only the cells that reach the effect area
 // (the grid is 1088 pixels whatever the window), and their edge cells once, as all of
-// them copy the same edge.
+// them copy the same edge. A call that starts below a whole cell draws every cell at one p,
+// so of cells the frame already holds `before` wide it copies only the part beyond.
 EffectNext chessboard(TextEffectState& state, bool horizontal)
 {
     const Surface* source = state.sourcePicture();
@@ -70,32 +126,41 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
     const int innerExtent = horizontal ? area.height() : area.width();
     // Lines and cells at or beyond these indexes lie wholly off the effect area.
     const int innerCells = std::clamp((innerExtent + kCell - 1) / kCell, 0, kGridLines);
-    // Cells off the effect area copy nothing.
-    const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
-        return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
+    const DrawnCells now = cellsNow(state, source, horizontal);
+    const int known = drawnWidth(state, now);
+    const int entry = state.m_nPos;
+    const bool oneWidth = entry < kFullCell;
+    const int before = oneWidth ? known : 0;
+    if (oneWidth && entry <= before)
+        return EffectNext::GoOn; // the frame holds these cells already
+    // A held step copies the first cells of its first lines no wider than its progress and
+    // every other cell a whole cell wide: nothing the frame lacks when it holds every cell
+    // that wide and the first cells of a held step that had come as far. The step still
+    // counts its hold.
+    const bool heldAlready =
+        !oneWidth && known >= kCell && entry <= std::max(known, state.m_drawnCells.heldFrom);
+    // Cells off the effect area copy nothing; of a cell the frame holds `from` wide, only
+    // the part beyond.
+    const auto cellAt = [horizontal, &area](int outer, int inner, int p, int from) {
+        return (horizontal ? QRect(outer + from, inner, p - from, kCell)
+                           : QRect(inner, outer + from, kCell, p - from))
+            .intersected(area);
     };
-    const auto add = [&cells](const QRect& cell) {
-        if (!cell.isEmpty())
+    const auto add = [&cells, heldAlready](const QRect& cell) {
+        if (!cell.isEmpty() && !heldAlready)
             cells.push_back(cell);
     };
     const auto flush = [&] {
         if (source && !cells.empty()) {
-            const QSize size = state.m_dcFrame.rect().size();
-            if (state.m_dcFrame.clip() ||
-                std::size_t(size.width()) * std::size_t(size.height()) < kOneByOneArea) {
+            if (state.m_dcFrame.clip())
                 state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
-            } else {
-                // Keyed copies in place leave a pixel as one of them leaves it, however they
-                // overlap: without a clip of the frame's to give way to, the cells go one by
-                // one, and no clip is made of a thousand cells at every tick (its rows of
-                // spans a large allocation each time).
-                for (const QRect& cell : cells)
-                    state.m_dcFrame.keyedCopyFrom(cell, *source, cell, state.m_effect.crBack);
-            }
+            else
+                copyCellsRowByRow(state.m_dcFrame, cells, *source, state.m_effect.crBack);
         }
         cells.clear();
     };
     bool edgesAdded = false;
+    bool pageShown = false; // the hold ended and the page was copied whole
     for (int line = 0; line < outerLines; ++line) {
         const int outer = line * kCell;
         const int lineStart = state.m_nPos;
@@ -104,26 +169,28 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
             if (p <= 0 || innerCells == 0)
                 continue;
             if (p >= kHalfCell && !edgesAdded) {
+                // The edges were copied too when the cells were half a cell wide.
+                const int from = before >= kHalfCell ? before : 0;
                 for (int k = 0; k < innerCells; k += 2)
-                    add(cellAt(0, k * kCell, p));
+                    add(cellAt(0, k * kCell, p, from));
                 edgesAdded = true;
             }
             if (outer - kHalfCell >= outerExtent)
                 continue;
             for (int k = 0; k < innerCells; ++k)
-                add(cellAt(k % 2 == 1 ? outer : outer - kHalfCell, k * kCell, p));
+                add(cellAt(k % 2 == 1 ? outer : outer - kHalfCell, k * kCell, p, before));
             continue;
         }
         for (int k = 0; k < kGridLines; ++k) {
             const int inner = k * kCell;
             const int p = state.m_nPos; // the hold lowers it between cells
             if (k % 2 == 1) {
-                add(cellAt(outer, inner, p));
+                add(cellAt(outer, inner, p, 0));
                 continue;
             }
-            add(cellAt(outer - kHalfCell, inner, p));
+            add(cellAt(outer - kHalfCell, inner, p, 0));
             if (p >= kHalfCell)
-                add(cellAt(0, inner, p));
+                add(cellAt(0, inner, p, 0));
             if (p < kFullCell)
                 continue;
             if (!state.holdTick()) {
@@ -135,9 +202,28 @@ EffectNext chessboard(TextEffectState& state, bool horizontal)
             state.m_nHoldCount = 0;
             flush();
             state.copyWholeToFrame(state.m_dcPage);
+            pageShown = true;
         }
     }
     flush();
+    // What the frame now holds: the cells at one width, or the page whole once the hold has
+    // ended (the cells after it copy nothing). A held step leaves the cells it passes by as
+    // they were: whole cells where they were whole before.
+    DrawnCells& drawn = state.m_drawnCells;
+    const int heldFrom = drawn.heldFrom;
+    drawn = cellsNow(state, source, horizontal);
+    if (oneWidth) {
+        drawn.width = state.m_nPos;
+    } else if (pageShown) {
+        drawn.width = DrawnCells::kWhole;
+        if (source != &state.m_dcPage || state.m_dcFrame.clip())
+            drawn.frameKey = 0;
+    } else if (known >= kCell) {
+        drawn.width = heldAlready ? known : kCell;
+        drawn.heldFrom = heldAlready ? heldFrom : entry;
+    } else {
+        drawn.frameKey = 0;
+    }
     return EffectNext::GoOn;
 }
 

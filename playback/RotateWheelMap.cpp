@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -27,16 +28,47 @@ QRectF RotateWheelMap::boxOf(QSize canvas)
     return QRectF((width - d) / 2, (height - d) / 2, d, d);
 }
 
-void RotateWheelMap::paintSector(QPainter& painter, const QRectF& box, int bandWidth, bool clockwise,
-                                 int sector)
+namespace {
+
+// Where sector j begins, in degrees clockwise from the positive x axis on the y-down canvas.
+int sectorStart(int bandWidth, bool clockwise, int sector)
 {
     const int b = bandWidth;
     const int j = sector;
-    const std::uint32_t start = clockwise ? std::uint32_t((270 + j * b) % 360)
-                                          : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u;
-    // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
-    painter.drawPie(box, -int(start) * 16, -std::min(b, 360) * 16); // no more than a whole turn
+    return int(clockwise ? std::uint32_t((270 + j * b) % 360)
+                         : (630u - std::uint32_t(j + 1) * std::uint32_t(b)) % 360u);
 }
+
+} // namespace
+
+void RotateWheelMap::paintSector(QPainter& painter, const QRectF& box, int bandWidth, bool clockwise,
+                                 int sector)
+{
+    const int start = sectorStart(bandWidth, clockwise, sector);
+    // Angles here run clockwise on the y-down canvas; the painter's run anticlockwise.
+    painter.drawPie(box, -start * 16, -std::min(bandWidth, 360) * 16); // no more than a whole turn
+}
+
+namespace {
+
+// The outline the painter's pie of sector `sector` fills, made as the painter makes it for
+// a pie (angles in sixteenths of a degree, brought within a turn), so that a map can paint
+// it on band after band without making it again.
+QPainterPath sectorOutline(const QRectF& box, int bandWidth, bool clockwise, int sector)
+{
+    constexpr int kTurn = 360 * 16;
+    int start = (-sectorStart(bandWidth, clockwise, sector) * 16) % kTurn;
+    if (start < 0)
+        start += kTurn;
+    const int sweep = -std::min(bandWidth, 360) * 16;
+    QPainterPath outline;
+    outline.moveTo(box.center());
+    outline.arcTo(box.x(), box.y(), box.width(), box.height(), start / 16.0, sweep / 16.0);
+    outline.closeSubpath();
+    return outline;
+}
+
+} // namespace
 
 int RotateWheelMap::topSector(int bandWidth)
 {
@@ -53,6 +85,44 @@ constexpr int kWheelBandRows = 64;
 // marks a pixel no pie covers. Which pixels a pie covers does not depend on the format.
 constexpr QImage::Format kWheelScratchFormat = QImage::Format_RGB16;
 constexpr std::uint16_t kWheelUncovered = 0xFFFFu;
+
+// The directions, in degrees clockwise from the positive x axis, in which the rows
+// [top, bottom) lie from the wheel's centre, widened by two pixels all round for the
+// rounding of the painter's edges: none (false) when the rows come that near the centre's
+// row, where they lie in every direction.
+bool bandDirections(QSize canvas, int top, int bottom, double& from, double& to)
+{
+    const double cx = canvas.width() / 2.0;
+    const double cy = canvas.height() / 2.0;
+    constexpr double kSlack = 2;
+    const double y0 = top - kSlack - cy;
+    const double y1 = bottom + kSlack - cy;
+    if (y0 <= 0 && y1 >= 0)
+        return false;
+    from = 360;
+    to = 0;
+    for (const double x : {-kSlack - cx, canvas.width() + kSlack - cx})
+        for (const double y : {y0, y1}) {
+            double degrees = std::atan2(y, x) * (180 / 3.14159265358979323846);
+            if (degrees < 0)
+                degrees += 360;
+            from = std::min(from, degrees);
+            to = std::max(to, degrees);
+        }
+    return true;
+}
+
+// Whether the pie of `sweep` degrees from `start` reaches a direction in [from, to], both
+// within one half turn.
+bool pieReaches(int start, int sweep, double from, double to)
+{
+    constexpr double kEpsilon = 0.01;
+    if (sweep >= 360)
+        return true;
+    const double end = start + sweep;
+    return (start - kEpsilon <= to && from <= end + kEpsilon) ||
+           (start - kEpsilon <= to + 360 && from + 360 <= end + kEpsilon);
+}
 
 QColor wheelSectorColour(int j)
 {
@@ -121,15 +191,27 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
     thread_local std::vector<Run> runs;
     runs.clear();
     const QRectF box = boxOf(key.size);
+    std::vector<QPainterPath> outlines;
+    for (int j = 0; j <= topSector(key.bandWidth); ++j)
+        outlines.push_back(sectorOutline(box, key.bandWidth, key.clockwise, j));
     for (int top = 0; top < height; top += bandRows) {
         scratch.fill(Qt::white);
+        // A band away from the centre's row lies in a few directions from it: the pies that
+        // reach none of them cover none of its pixels, and are not painted there.
+        double from = 0;
+        double to = 0;
+        const bool someDirections =
+            banded && bandDirections(key.size, top, std::min(top + bandRows, height), from, to);
         {
             QPainter painter(&scratch);
             painter.setPen(Qt::NoPen);
             painter.translate(0, -top);
             for (int j = topSector(key.bandWidth); j >= 0; --j) {
+                if (someDirections &&
+                    !pieReaches(sectorStart(key.bandWidth, key.clockwise, j), key.bandWidth, from, to))
+                    continue;
                 painter.setBrush(wheelSectorColour(j));
-                paintSector(painter, box, key.bandWidth, key.clockwise, j);
+                painter.drawPath(outlines[std::size_t(j)]);
             }
         }
         for (int y = top; y < std::min(top + bandRows, height); ++y)

@@ -70,13 +70,25 @@ void TextEffectState::placePicture(Surface& target, bool keyed)
                       keyed ? &m_effect.crBack : nullptr);
 }
 
+// A picture stretched over the whole page leaves nothing of the background to be seen:
+// on a large window the fill under it costs as much as the picture.
+bool TextEffectState::pictureCoversPage() const
+{
+    if (m_effect.nPictureFit != PictureFit::Stretch || m_dcPage.clip() ||
+        m_rcClient.size() != m_dcPage.rect().size())
+        return false;
+    const std::shared_ptr<Surface> picture = DrawingObjects::bitmap(m_effect.hPicture);
+    return picture && !picture->isNull();
+}
+
 void TextEffectState::DrawContent(int source)
 {
     const bool withPicture = m_effect.bBackPicture != 0;
     switch (source) {
     case PictureMode::Picture:
         if (withPicture) {
-            m_dcPage.fill(m_effect.crBack);
+            if (!pictureCoversPage())
+                m_dcPage.fill(m_effect.crBack);
             placePicture(m_dcPage, false);
         } else if (!m_effect.bTransparent) {
             m_dcPage.fill(m_effect.crBack);

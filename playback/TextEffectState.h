@@ -59,6 +59,23 @@ struct TextEffectState
     Surface m_dcPage;                 // the content at window size: the source in picture mode 1
     Surface m_dcStrip;                // the content at its own size: the source in picture mode 2
     ClockContentCache m_clockContent; // what the clock and date effects last laid out
+    // What a chessboard's cells last left in the frame. Keyed copies in place leave a pixel
+    // as one of them leaves it, however often and in whatever order they come, so a step
+    // whose cells cover no more than the frame holds changes nothing, and one that grows
+    // them need only copy what they add.
+    struct DrawnCells
+    {
+        static constexpr int kWhole = 1 << 30; // the frame holds the source over the area
+        qint64 frameKey = 0;                   // the frame's cache key after them; 0: none
+        qint64 sourceKey = 0;
+        const Surface* source = nullptr;
+        COLORREF key = 0;
+        QSize area;
+        bool horizontal = true;
+        int width = 0;    // every cell of the grid copied this wide (or kWhole)
+        int heldFrom = 0; // and the first cells of a held step that started at this progress
+    };
+    DrawnCells m_drawnCells;
 
     int clientWidth() const { return m_rcClient.width(); }
     int clientHeight() const { return m_rcClient.height(); }
@@ -111,6 +128,8 @@ struct TextEffectState
 
 private:
     void placePicture(Surface& target, bool keyed);
+    // Whether placePicture(m_dcPage, false) writes every pixel of the page.
+    bool pictureCoversPage() const;
     void drawText(Surface& target);
 
     Surface m_backRow; // one row of the background colour, the source of background fills

@@ -11,8 +11,9 @@
 // The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
 // tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3).
 // The first item of a new 4K window, as a play worker starts it on the output window, is
-// timed from the window's creation to its first tick presented ("firstItem"): in
-// milliseconds and as copies of a 4K surface timed alternately (bound: 100 ms, 30 copies).
+// timed from the window's creation to its first tick presented ("firstItem"): the median as
+// copies of a 4K surface timed alternately (bound: 30 copies), and every single start in
+// wall time (bound: 100 ms).
 #include "BenchTiming.h"
 #include "ControlObject.h"
 #include "CoordinatePicture.h"
@@ -32,6 +33,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -52,16 +55,31 @@ BenchTiming::Goal tickGoal(int width, int height)
     return {"copy", width * height >= 1920 * 1080 ? 3.0 : 5.0};
 }
 
+// A chessboard's step adds to the cells its frame holds, and draws only what it adds.
+bool growsOnItsFrame(int id)
+{
+    return id == 4045 || id == 4046;
+}
+
 // Where each tick starts: partway through the entry, so every tick draws a moving step.
 int positionFor(int id, int width, int height)
 {
     if (id >= 4039 && id <= 4041)
         return 1; // a mosaic draws the same at every position before its end
-    if (id == 4045 || id == 4046)
-        return 20; // a chessboard grows over 32 pixels
+    if (growsOnItsFrame(id))
+        return 16; // a chessboard grows over 32 pixels: 16 ticks on from here it still grows
     // A quarter of the shorter side is midway for the effects that run over half of it;
     // the fades run over 255.
     return std::min(std::min(width, height) / 4, 128);
+}
+
+// The source of a baseline copy: a picture drawn on, since a copy from a blank one is a
+// fill that reads nothing.
+Surface copySource(int width, int height)
+{
+    Surface source(width, height);
+    source.fill(0x808080);
+    return source;
 }
 
 using BenchTiming::median;
@@ -82,10 +100,12 @@ void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 // Then each iteration times a block of copies and a block of as many ticks, each tick a
 // step after the one before it (from `position` on, back and forth over two steps), so
 // every tick draws and presents a new frame. A block is one tick on a large window and 16
-// on a small one, where the clock's own cost would otherwise weigh. "x_copy": the median
-// tick block's thread time over the median copy block's.
+// on a small one, where the clock's own cost would otherwise weigh. A chessboard's block
+// starts instead, untimed, from the step before `position` drawn on a blank frame, and each
+// of its ticks grows the cells by a pixel. "x_copy": the median tick block's thread time
+// over the median copy block's.
 void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width,
-                  int height, int position)
+                  int height, int position, bool grows)
 {
     CShowTextDlg& window = driver.window();
     const Surface source(window.state().m_dcPage.image().copy());
@@ -116,9 +136,18 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     const double firstTickCpu = threadCpuSeconds() - firstTickCpuStart;
 
     int step = 0;
-    const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
-        state, tickGoal(width, height), [&] { tickAt(position + 1 - step++ % 2); }, copy,
-        BenchTiming::threadCpuTiming(width * height >= 512 * 512 ? 1 : 16));
+    BenchTiming::Timing timing = BenchTiming::threadCpuTiming(width * height >= 512 * 512 ? 1 : 16);
+    std::function<void()> operation = [&] { tickAt(position + 1 - step++ % 2); };
+    if (grows) {
+        timing.prepare = [&] {
+            window.state().fillFrameWithBackground();
+            tickAt(position - 1);
+            step = 0;
+        };
+        operation = [&] { tickAt(position + step++); };
+    }
+    const BenchTiming::Ratio timed =
+        BenchTiming::timeAgainst(state, tickGoal(width, height), operation, copy, timing);
     const double medianTick = timed.operationMs / 1e3;
     state.counters["first_tick_ms"] = firstTick * 1e3;
     state.counters["first_x_copy"] = firstCopy > 0 ? firstTick / firstCopy : 0;
@@ -148,7 +177,7 @@ void effectTick(benchmark::State& state)
     effect.nSpeed = 100;
     effect.nStay = 3;
     playItemBefore(driver, effect);
-    measureTicks(state, driver, effect, width, height, positionFor(id, width, height));
+    measureTicks(state, driver, effect, width, height, positionFor(id, width, height), growsOnItsFrame(id));
 }
 
 // An effect file of the designer's defaults (band width 10, five key colours) in one mode,
@@ -180,7 +209,7 @@ void effectFileTick(benchmark::State& state)
     effect.nSpeed = 60;
     driver.window().SetFileName(path);
     playItemBefore(driver, effect);
-    measureTicks(state, driver, effect, width, height, 50);
+    measureTicks(state, driver, effect, width, height, 50, false);
 }
 
 // The most a new wheel's map may cost on a 4K window, in surface copies of its size.
@@ -194,7 +223,7 @@ void wheelMap(benchmark::State& state)
 {
     const int width = int(state.range(0));
     const int height = int(state.range(1));
-    const Surface source(width, height);
+    const Surface source = copySource(width, height);
     Surface target(width, height);
     // The thread's first map, as a window's first wheel makes it, apart from the others.
     const double firstStart = threadCpuSeconds();
@@ -236,6 +265,9 @@ constexpr int kFirstItemIterations = 5;
 // processor time (page faults included). Where the bound was set such a copy took some
 // 3.3 ms of it.
 constexpr BenchTiming::Goal kFirstItemGoal{"copy", 30.0};
+// The most any single start may take in wall time, from the window's creation to its first
+// tick presented.
+constexpr double kFirstItemWallBoundMs = 100.0;
 
 WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFile)
 {
@@ -287,7 +319,8 @@ WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFil
 // its window with the item on a 4K host and playing it ("start_ms"), and the first tick of
 // the window's frame timer, presented into the host ("first_tick_ms"); the window is
 // destroyed untimed before the next. "x_copy": the median start and first tick over the
-// median copy, both in thread time; "worst_ms": the slowest start and first tick in wall time.
+// median copy, both in thread time; "worst_ms": the slowest start and first tick in wall
+// time, an error beyond kFirstItemWallBoundMs.
 void firstItem(benchmark::State& state)
 {
     const auto kind = FirstItem(state.range(0));
@@ -307,7 +340,7 @@ void firstItem(benchmark::State& state)
         }
     }
     const std::shared_ptr<WindowHost> host = WindowHost::create(QSize(kFirstItemWidth, kFirstItemHeight));
-    const Surface source(kFirstItemWidth, kFirstItemHeight);
+    const Surface source = copySource(kFirstItemWidth, kFirstItemHeight);
     Surface target(kFirstItemWidth, kFirstItemHeight);
     std::vector<double> starts;
     std::vector<double> ticks;
@@ -340,6 +373,12 @@ void firstItem(benchmark::State& state)
     state.counters["start_ms"] = median(starts);
     state.counters["first_tick_ms"] = median(ticks);
     state.counters["worst_ms"] = worst;
+    if (worst > kFirstItemWallBoundMs && !state.error_occurred()) {
+        char why[128];
+        std::snprintf(why, sizeof why, "a start of %.1f ms in wall time, beyond the bound of %.0f ms", worst,
+                      kFirstItemWallBoundMs);
+        state.SkipWithError(why);
+    }
 }
 
 void firstItemArguments(benchmark::internal::Benchmark* benchmark)

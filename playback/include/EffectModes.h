@@ -81,6 +81,13 @@ struct FrameChange
     QRect changed;
     bool onlyFills = false;
     std::vector<Fill> fills; // cleared by each frame, its memory kept for the next
+    // Where given, a mode that paints every row of the canvas anew copies each row's part
+    // within `mirrorArea` there too, while the row is at hand, and sets `mirrored`: `mirror`
+    // (another surface without a clip) then holds what a copy of `mirrorArea` of the canvas
+    // would leave. Kept from frame to frame.
+    Surface* mirror = nullptr;
+    QRect mirrorArea;
+    bool mirrored = false;
 };
 
 // Draws frame `frame` of values.mode on the canvas; false (nothing drawn) for a mode

@@ -238,3 +238,47 @@ TEST(Region, TriangleBeyondTheExactLimitIsThePolygon)
     EXPECT_EQ(wide, Region::polygon({{-70000, 0}, {70000, 3}, {0, 9}}, FillRule::Alternate));
     EXPECT_EQ(Region::triangle(a, b, c), Region::polygon({a, b, c}, FillRule::Alternate));
 }
+
+// A polygon holds the pixels whose centre the rule puts inside: an odd number of its edges
+// (alternate), or edges of a non-zero sum of directions (winding), cross the centre's row at
+// or left of the centre. Random polygons of three to eight corners, flat edges and corners
+// met twice among them, against that test pixel by pixel.
+TEST(Region, PolygonHoldsThePixelsItsRuleCountsInside)
+{
+    std::mt19937 random(31);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<QPoint> points(3 + random() % 6);
+        for (QPoint& p : points)
+            p = QPoint(int(random() % 61) - 20, int(random() % 41) - 10);
+        if (round % 5 == 0)
+            points[1].setY(points[0].y()); // a flat edge
+        if (round % 7 == 0)
+            points.back() = points.front();
+        for (const FillRule rule : {FillRule::Alternate, FillRule::Winding}) {
+            const Region region = Region::polygon(points, rule);
+            for (int y = -12; y < 32; ++y) {
+                const double yc = y + 0.5;
+                for (int x = -22; x < 42; ++x) {
+                    const double xc = x + 0.5;
+                    int crossed = 0;
+                    int winding = 0;
+                    for (std::size_t i = 0; i < points.size(); ++i) {
+                        const QPoint& p = points[i];
+                        const QPoint& q = points[(i + 1) % points.size()];
+                        if (p.y() == q.y() || yc < std::min(p.y(), q.y()) || yc >= std::max(p.y(), q.y()))
+                            continue;
+                        const double at =
+                            p.x() + (yc - p.y()) * (double(q.x()) - p.x()) / (double(q.y()) - p.y());
+                        if (at <= xc) {
+                            ++crossed;
+                            winding += p.y() < q.y() ? 1 : -1;
+                        }
+                    }
+                    const bool inside = rule == FillRule::Alternate ? crossed % 2 == 1 : winding != 0;
+                    ASSERT_EQ(region.contains(x, y), inside)
+                        << "round " << round << " rule " << int(rule) << " pixel " << x << "," << y;
+                }
+            }
+        }
+    }
+}

@@ -1,9 +1,13 @@
 #include "Surface.h"
+#include "PictureMemory.h"
+
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -463,35 +467,42 @@ TEST(SurfaceBlend, WideRunsGiveWhatSinglePixelsGive)
 TEST(SurfaceBlend, BlendOverFromIsACopyThenABlendInOnePass)
 {
     // Odd widths reach every vector path and the scalar tail; the area reaches past the
-    // target's edge, which clips it, and alpha 0 is the plain copy.
+    // target's edge, which clips it, and alpha 0 is the plain copy. The source is drawn on,
+    // blank (as made, or made again after drawing), or drawn on again after it was blank.
     constexpr int kWidth = 21;
     constexpr int kHeight = 5;
     std::uint32_t seed = 777;
     const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
-        Surface under(kWidth, kHeight, format);
-        Surface source(kWidth, kHeight, format);
-        Surface target(kWidth - 2, kHeight, format);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                under.setPixel(x, y, next());
-                source.setPixel(x, y, next());
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb})
+        for (const int kind : {0, 1, 2, 3}) {
+            Surface under(kWidth, kHeight, format);
+            Surface source(kWidth, kHeight, format);
+            Surface target(kWidth - 2, kHeight, format);
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    under.setPixel(x, y, next());
+                    if (kind != 1)
+                        source.setPixel(x, y, next());
+                }
+            if (kind >= 2)
+                source.reset(kWidth, kHeight, format);
+            if (kind == 3)
+                source.setPixel(4, 2, next());
+            const QRect area(1, 1, kWidth, kHeight - 2);
+            for (const std::uint8_t alpha : {0, 1, 128, 254, 255}) {
+                Surface plain = target;
+                const QRect copied = area.intersected(plain.rect());
+                plain.copyFrom(copied.x(), copied.y(), copied.width(), copied.height(), under, copied.x(),
+                               copied.y());
+                plain.blendFrom(area, source, area, BlendFunction{alpha, false});
+                Surface fused = target;
+                ASSERT_TRUE(fused.blendOverFrom(area, under, source, alpha));
+                for (int y = 0; y < plain.height(); ++y)
+                    for (int x = 0; x < plain.width(); ++x)
+                        ASSERT_EQ(fused.pixel(x, y), plain.pixel(x, y))
+                            << x << "," << y << " alpha " << int(alpha) << " source " << kind;
             }
-        const QRect area(1, 1, kWidth, kHeight - 2);
-        for (const std::uint8_t alpha : {0, 1, 128, 254, 255}) {
-            Surface plain = target;
-            const QRect copied = area.intersected(plain.rect());
-            plain.copyFrom(copied.x(), copied.y(), copied.width(), copied.height(), under, copied.x(),
-                           copied.y());
-            plain.blendFrom(area, source, area, BlendFunction{alpha, false});
-            Surface fused = target;
-            ASSERT_TRUE(fused.blendOverFrom(area, under, source, alpha));
-            for (int y = 0; y < plain.height(); ++y)
-                for (int x = 0; x < plain.width(); ++x)
-                    ASSERT_EQ(fused.pixel(x, y), plain.pixel(x, y))
-                        << x << "," << y << " alpha " << int(alpha);
         }
-    }
 }
 
 TEST(SurfaceBlend, BlendOverFromRefusesWhatItCannotDoInOnePass)
@@ -574,6 +585,33 @@ TEST(SurfaceLarge, IsBlankSharesAndResetsAsSmallOnesDo)
     }
 }
 
+// The memory of a large picture that is gone serves the next one of its size, which is blank
+// all the same, in either format, wherever the old picture had drawn.
+TEST(SurfaceLarge, MemoryOfAPictureGoneIsBlankAgainForTheNext)
+{
+    constexpr int kWidth = 1031;
+    constexpr int kHeight = 1027;
+    for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+        const std::uint32_t blank = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+        const uchar* memory = nullptr;
+        {
+            Surface old(kWidth, kHeight, format);
+            old.fill(makeColourRef(9, 8, 7));
+            old.setPixel(kWidth - 1, kHeight - 1, kSentinel);
+            memory = old.image().constBits();
+        }
+        EXPECT_GT(PictureMemory::keptBytes(), 0u);
+        const Surface next(kWidth, kHeight, format);
+        EXPECT_EQ(next.image().constBits(), memory) << "took the kept memory";
+        const QImage& image = next.image();
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            ASSERT_TRUE(std::all_of(row, row + kWidth, [blank](std::uint32_t p) { return p == blank; }))
+                << "row " << y;
+        }
+    }
+}
+
 // A reset surface is what a new one is; at the same size and format its memory is blanked in
 // place, and a picture someone else still holds keeps its pixels.
 TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
@@ -601,6 +639,77 @@ TEST(SurfaceReset, GivesANewBlankPictureKeepingUnsharedMemory)
                                                   : Surface::Format::Opaque);
         EXPECT_EQ(s.rect(), QRect(0, 0, 17, 9));
         EXPECT_NE(s.format(), format);
+    }
+}
+
+// A copy from a picture nothing drew on since it was blank leaves what a copy of the same
+// pixels from a picture of its own leaves: in and between both formats, through a clip, and
+// reaching past either picture's edge.
+TEST(SurfaceCopy, FromABlankPictureLeavesWhatACopyOfItsPixelsLeaves)
+{
+    for (const Surface::Format from : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb})
+        for (const Surface::Format to : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb})
+            for (const bool clipped : {false, true}) {
+                Surface blank(9, 7, from);
+                if (clipped) {
+                    blank.setPixel(1, 1, kSentinel); // drawn on, then made again: blank once more
+                    blank.reset(9, 7, from);
+                }
+                const Surface same(blank.image().copy()); // its pixels, not known to be blank
+                Surface fast = filled(12, 10, kSentinel, to);
+                Surface plain = filled(12, 10, kSentinel, to);
+                if (clipped) {
+                    fast.setClip(Region::rectangle(0, 0, 6, 12));
+                    plain.setClip(Region::rectangle(0, 0, 6, 12));
+                }
+                fast.copyFrom(-2, 3, 11, 9, blank, 1, 2);
+                plain.copyFrom(-2, 3, 11, 9, same, 1, 2);
+                for (int y = 0; y < 10; ++y)
+                    for (int x = 0; x < 12; ++x)
+                        ASSERT_EQ(fast.pixel(x, y), plain.pixel(x, y))
+                            << x << "," << y << " clip " << clipped;
+            }
+}
+
+// A reset blanks a picture again, and a fill fills it, after whatever drew on it since it
+// was last blank, a reset in a row included, in either format and at a size of either kind
+// of memory.
+TEST(SurfaceReset, BlanksAgainAfterEveryKindOfDrawing)
+{
+    const Surface source = filled(1100, 1000, kSentinel);
+    const std::vector<std::pair<const char*, std::function<void(Surface&)>>> drawings = {
+        {"nothing", [](Surface&) {}},
+        {"fill", [](Surface& s) { s.fillRect(QRect(3, 3, 2, 2), makeColourRef(1, 2, 3)); }},
+        {"pixel", [](Surface& s) { s.setPixel(3, 3, kSentinel); }},
+        {"copy", [&](Surface& s) { s.copyFrom(3, 3, 2, 2, source, 0, 0); }},
+        {"spans",
+         [&](Surface& s) {
+             const Region::Span span{3, 5};
+             s.copySpans(Surface::SpanCopy::Plain, 3, &span, &span + 1, source, 0, 0);
+         }},
+        {"painter", [](Surface& s) { QPainter(&s.image()).fillRect(QRect(3, 3, 2, 2), Qt::red); }},
+        {"memory",
+         [](Surface& s) { reinterpret_cast<std::uint32_t*>(s.image().scanLine(3))[3] = kSentinel; }},
+    };
+    for (const QSize size : {QSize(40, 30), QSize(1031, 1027)}) {
+        for (const Surface::Format format : {Surface::Format::Opaque, Surface::Format::PremultipliedArgb}) {
+            const std::uint32_t blank = format == Surface::Format::Opaque ? 0xFF000000u : 0u;
+            Surface s(size.width(), size.height(), format);
+            for (const auto& [name, draw] : drawings) {
+                for (int round = 0; round < 2; ++round) {
+                    draw(s);
+                    s.fill(0); // black over whatever was drawn, also where black is the blank
+                    for (const QPoint p : {QPoint(0, 0), QPoint(3, 3), QPoint(4, 4)})
+                        EXPECT_EQ(s.pixel(p.x(), p.y()), 0xFF000000u) << name << " filled, round " << round;
+                    draw(s);
+                    s.reset(size.width(), size.height(), format);
+                    s.reset(size.width(), size.height(), format);
+                    for (const QPoint p : {QPoint(0, 0), QPoint(3, 3), QPoint(4, 4)})
+                        EXPECT_EQ(s.pixel(p.x(), p.y()), blank)
+                            << name << " " << size.width() << " round " << round;
+                }
+            }
+        }
     }
 }
 

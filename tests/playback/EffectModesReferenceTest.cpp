@@ -5,6 +5,7 @@
 #include "EffectDriver.h"
 #include "EffectFile.h"
 #include "EffectFileFixture.h"
+#include "EffectFilePlayback.h"
 #include "EffectModes.h"
 #include "PixelRun.h"
 #include "Surface.h"
@@ -26,6 +27,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,9 @@ TEST(EffectModesReference, WheelDrawsWhatItsPiesDrawAtEveryFrame)
         {300, 200, 10, false, 0, opaque},
         {300, 200, 7, true, 1, opaque},
         {300, 200, 1, false, 0, opaque},
+        // Bands far from the centre's row, which only some of the pies reach.
+        {900, 700, 10, false, 0, opaque},
+        {500, 900, 7, true, 0, opaque},
     };
     for (const Case& c : cases) {
         Values v;
@@ -473,6 +478,51 @@ TEST(EffectModesReference, EveryTickShowsTheWholeCanvas)
         for (const int variant : {0, 1, 2, 3}) {
             file.subMode6 = variant;
             expectWholeCanvasShown(file, size);
+        }
+    }
+}
+
+// The stripes copy each row into the window's frame as they paint it: the frame then holds
+// what the canvas painted whole and copied afterwards leaves, at random angles, band widths
+// and frames, with an effect area smaller than the frame, a frame of the other format, one
+// with a clip (which takes the copy), and frames other drawing changed between two ticks.
+TEST(EffectModesReference, StripesCopiedRowByRowLeaveWhatAWholeCopyLeaves)
+{
+    std::mt19937 random(5000);
+    for (int round = 0; round < 60; ++round) {
+        EffectFileFixture::EffFixture file;
+        file.mode = 5000;
+        file.frameCount = 1000;
+        file.bandWidth = 1 + int(random() % 24);
+        file.angle = (int(random() % 720) - 360) * 3.141592653 / 180.0;
+        file.list1 = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
+        const QSize size(1 + int(random() % 90), 1 + int(random() % 90));
+        const QRect area(0, 0, int(random() % (size.width() + 1)), int(random() % (size.height() + 1)));
+        const Surface::Format format =
+            round % 4 == 1 ? Surface::Format::PremultipliedArgb : Surface::Format::Opaque;
+        SCOPED_TRACE("round " + std::to_string(round) + " band " + std::to_string(file.bandWidth));
+        EffectFilePlayback rows;
+        EffectFilePlayback whole;
+        ASSERT_TRUE(rows.loadBytes(file.bytes(), size));
+        ASSERT_TRUE(whole.loadBytes(file.bytes(), size));
+        Surface target(size.width(), size.height(), format);
+        Surface expected(size.width(), size.height(), format);
+        for (std::uint32_t frame = 0; frame < 12; ++frame) {
+            const std::uint32_t shown = frame * 7 + std::uint32_t(random() % 5);
+            if (round % 4 == 2 && frame % 3 == 1) {
+                target.fillRect(QRect(2, 2, 9, 9), 0x123456);
+                expected.fillRect(QRect(2, 2, 9, 9), 0x123456);
+            }
+            if (round % 4 == 3) {
+                target.setClip(Region::rectangle(1, 1, size.width() / 2 + 1, size.height()));
+                expected.setClip(Region::rectangle(1, 1, size.width() / 2 + 1, size.height()));
+            }
+            ASSERT_TRUE(rows.drawFrameInto(shown, target, area));
+            ASSERT_TRUE(whole.drawFrame(shown));
+            expected.copyFrom(area.x(), area.y(), area.width(), area.height(), whole.canvas(), area.x(),
+                              area.y());
+            ASSERT_TRUE(samePixels(rows.canvas(), whole.canvas())) << "canvas, frame " << shown;
+            ASSERT_TRUE(samePixels(target, expected)) << "frame " << shown;
         }
     }
 }

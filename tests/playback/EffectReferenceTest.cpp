@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -218,6 +219,62 @@ TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
         // the copy of their cells), through the hold.
         if (c.id == 4045)
             expectSameSteps(c, QSize(2048, 2048), 1, 1, 36);
+    }
+}
+
+// A chessboard's window ticks on by itself, its frame kept from tick to tick, so that a step
+// may leave out the cells the frame holds already, growing or held; the plain form draws
+// every cell on a copy of the window's state at every tick. Between ticks the window jumps
+// to random progress (back, ahead, into the hold), and something else draws now on its
+// frame, now on its page, which each step must notice.
+TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
+{
+    std::mt19937 random(20240611);
+    for (const Case& c : kChessboards) {
+        for (const QSize size : {QSize(256, 64), QSize(70, 45), QSize(20, 300), QSize(1100, 1093)}) {
+            for (const auto& [mode, stay] : {std::pair{1, 2}, std::pair{2, 2}, std::pair{1, 40}}) {
+                SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
+                EffectDriver driver(size);
+                driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
+                TextEffectState plain = driver.window().state();
+                plain.m_dcFrame.image().detach();
+                plain.m_dcPage.image().detach();
+                plain.m_dcStrip.image().detach();
+                const auto both = [&](const std::function<void(TextEffectState&)>& change) {
+                    change(driver.window().state());
+                    change(plain);
+                };
+                for (int tick = 1; tick <= 150; ++tick) {
+                    const int dice = int(random() % 16);
+                    if (dice == 0) {
+                        const int progress = int(random() % 40);
+                        both([progress](TextEffectState& s) { s.m_nPos = progress; });
+                    } else if (dice == 3 || dice == 4 || dice == 5) {
+                        const int ahead = 1 + int(random() % 3); // a step or a few beyond
+                        both([ahead](TextEffectState& s) { s.m_nPos += ahead; });
+                    } else if (dice == 1) {
+                        const QRect spot(int(random() % 300), int(random() % 300), 40, 20);
+                        both([spot](TextEffectState& s) {
+                            s.m_dcFrame.fillRect(spot, makeColourRef(9, 9, 9));
+                        });
+                    } else if (dice == 2) {
+                        const QRect spot(int(random() % 300), int(random() % 300), 25, 30);
+                        both([spot](TextEffectState& s) {
+                            s.m_dcPage.fillRect(spot, makeColourRef(1, 200, 3));
+                            s.m_dcStrip.fillRect(spot, makeColourRef(1, 200, 3));
+                        });
+                    }
+                    plain.m_nStep = EffectSpeed::stepFor(plain.m_effect.nSpeed);
+                    plain.m_nPos += plain.m_nStep;
+                    if (const std::optional<int> scale = EffectSpeed::holdScaleFor(plain.m_effect.nSpeed))
+                        plain.m_nHoldScale = *scale;
+                    c.plain(plain);
+                    ASSERT_TRUE(driver.tick());
+                    ASSERT_TRUE(sameState(driver.window().state(), plain))
+                        << "tick " << tick << " dice " << dice;
+                }
+            }
+        }
     }
 }
 
