@@ -255,7 +255,7 @@ Plan measure(QIODevice& device, const QString& name, const Bounds& bounds)
     return measureIn(reader, device, name, device.size(), bounds).plan;
 }
 
-Picture decode(QIODevice& device, const QString& name, const Bounds& bounds)
+Picture decode(QIODevice& device, const QString& name, const Bounds& bounds, const Admit& admit)
 {
     Picture picture;
     QImageReader reader(&device);
@@ -264,6 +264,11 @@ Picture decode(QIODevice& device, const QString& name, const Bounds& bounds)
     if (!picture.plan.decodes()) {
         picture.error = picture.plan.reason;
         return picture;
+    }
+    if (admit) {
+        picture.error = admit(picture.plan);
+        if (!picture.error.isEmpty())
+            return picture;
     }
     QImage image;
     QString why;

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
 // Pictures that the programs are given by path (an item's picture, a text's background, a
@@ -73,9 +75,16 @@ struct Picture
     QString error; // why there is no image, naming the file; empty when there is one
 };
 
+// Decides, from the plan of a picture that would be decoded, whether it is: empty to go on,
+// else why not (naming the picture), which becomes the picture's error. Runs on the decoding
+// thread, once a picture is measured and before anything of it is decoded.
+using Admit = std::function<QString(const Plan& plan)>;
+
 // Reads the picture at `path` as its plan says.
 Picture load(const QString& path, const Bounds& bounds = Bounds());
-// The same for a picture open in `device` (at its start), named `name` in the reasons.
-Picture decode(QIODevice& device, const QString& name, const Bounds& bounds = Bounds());
+// The same for a picture open in `device` (at its start), named `name` in the reasons; with
+// `admit`, only when it lets the picture be decoded.
+Picture decode(QIODevice& device, const QString& name, const Bounds& bounds = Bounds(),
+               const Admit& admit = Admit());
 
 } // namespace PictureFile

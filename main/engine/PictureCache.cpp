@@ -136,30 +136,28 @@ PictureCache::Counts PictureCache::counts() const
 PictureCache::Picture PictureCache::decodeWithin(const std::shared_ptr<State>& state, QFile& file,
                                                  const QString& path)
 {
-    const PictureFile::Plan plan = PictureFile::measure(file, path, state->bounds);
-    if (!plan.decodes())
-        return Picture{nullptr, plan.reason};
-    const qint64 bytes = qint64(plan.decoded.width()) * plan.decoded.height() * kPixelBytes;
-    {
+    qint64 reserved = 0;
+    const auto reserve = [&state, &path, &reserved](const PictureFile::Plan& plan) {
+        const qint64 bytes = qint64(plan.decoded.width()) * plan.decoded.height() * kPixelBytes;
         std::lock_guard<std::mutex> lock(state->mutex);
         const qint64 taken = state->counts.heldBytes + state->reservedBytes;
         if (taken + bytes > state->totalBytes) {
             ++state->counts.refused;
-            return Picture{nullptr,
-                           QStringLiteral("%1 is not decoded: the pictures shown now take %2 bytes, and "
-                                          "its %3 more would pass the %4 all pictures may take")
-                               .arg(path)
-                               .arg(taken)
-                               .arg(bytes)
-                               .arg(state->totalBytes)};
+            return QStringLiteral("%1 is not decoded: the pictures shown now take %2 bytes, and "
+                                  "its %3 more would pass the %4 all pictures may take")
+                .arg(path)
+                .arg(taken)
+                .arg(bytes)
+                .arg(state->totalBytes);
         }
         state->reservedBytes += bytes;
-    }
-    file.seek(0);
-    PictureFile::Picture decoded = PictureFile::decode(file, path, state->bounds);
+        reserved = bytes;
+        return QString();
+    };
+    PictureFile::Picture decoded = PictureFile::decode(file, path, state->bounds, reserve);
     const QImage prepared = decoded.image.isNull() ? QImage() : state->prepare(std::move(decoded.image));
     std::lock_guard<std::mutex> lock(state->mutex);
-    state->reservedBytes -= bytes;
+    state->reservedBytes -= reserved;
     if (prepared.isNull())
         return Picture{nullptr, decoded.error.isEmpty() ? QStringLiteral("%1 cannot be decoded").arg(path)
                                                         : decoded.error};

@@ -2,6 +2,7 @@
 // beyond what its reader takes, and never holds the program.
 #include "ConfigBackup.h"
 #include "FaultInjection.h"
+#include "FileModes.h"
 #include "ProgramFile.h"
 #include "StandInFiles.h"
 
@@ -28,14 +29,6 @@ QByteArray readBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-mode_t permissions(const QString& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 // The three backed-up files of one version, each saying which it is.
@@ -157,7 +150,7 @@ TEST_F(ConfigBackupFolder, TheNewBackupKeepsWhatTheOldOneHeldButItsRichTextFiles
     EXPECT_TRUE(QFileInfo(m_backup + QStringLiteral("notes.rtf.d")).isDir());
     EXPECT_EQ(QFileInfo(m_backup + QStringLiteral("link.cfg")).symLinkTarget(),
               m_backup + QStringLiteral("net.cfg"));
-    EXPECT_EQ(permissions(m_backup), mode_t(0750));
+    EXPECT_EQ(filePermissions(m_backup), mode_t(0750));
     EXPECT_EQ(besideTheBackup(m_program), QStringList());
     EXPECT_TRUE(ConfigBackup::restoreAvailable(m_program));
 }
@@ -166,17 +159,16 @@ TEST_F(ConfigBackupFolder, TheNewBackupKeepsWhatTheOldOneHeldButItsRichTextFiles
 // backed up for the operator alone, whatever its old copy allowed.
 TEST_F(ConfigBackupFolder, ACopyGrantsNoMoreThanItsFile)
 {
-    const mode_t mask = ::umask(022);
+    const UmaskScope mask(022);
     ASSERT_TRUE(QDir().mkpath(m_backup) && writeConfiguration(m_backup, "old"));
-    ASSERT_EQ(::chmod(QFile::encodeName(m_program + QStringLiteral("auto.pro")).constData(), 0600), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(m_program + QStringLiteral("chl.cfg")).constData(), 0640), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(m_backup + QStringLiteral("auto.pro")).constData(), 0644), 0);
+    ASSERT_TRUE(setFilePermissions(m_program + QStringLiteral("auto.pro"), 0600));
+    ASSERT_TRUE(setFilePermissions(m_program + QStringLiteral("chl.cfg"), 0640));
+    ASSERT_TRUE(setFilePermissions(m_backup + QStringLiteral("auto.pro"), 0644));
 
     EXPECT_TRUE(ConfigBackup::backup(m_program));
-    ::umask(mask);
-    EXPECT_EQ(permissions(m_backup + QStringLiteral("auto.pro")), mode_t(0600));
-    EXPECT_EQ(permissions(m_backup + QStringLiteral("chl.cfg")), mode_t(0640));
-    EXPECT_EQ(permissions(m_backup + QStringLiteral("area.cfg")), mode_t(0644));
+    EXPECT_EQ(filePermissions(m_backup + QStringLiteral("auto.pro")), mode_t(0600));
+    EXPECT_EQ(filePermissions(m_backup + QStringLiteral("chl.cfg")), mode_t(0640));
+    EXPECT_EQ(filePermissions(m_backup + QStringLiteral("area.cfg")), mode_t(0644));
 }
 
 // A backup killed with SIGKILL before each of its calls that change a file or a folder in

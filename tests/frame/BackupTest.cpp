@@ -1,12 +1,11 @@
 #include "CInputPasswordDlg.h"
 #include "ConfigBackup.h"
+#include "FileModes.h"
 #include "FrameTestSupport.h"
 #include "OptionStore.h"
 #include "RWRegistry.h"
 
 #include <QDir>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -176,24 +175,15 @@ TEST_F(Backup, BackupThenRestoreBringsTheFilesBackAtTheNextStart)
 // backup and the restore, though the files it replaces were open to all.
 TEST_F(Backup, TheBackupAndTheRestoreGrantNoMoreThanTheFilesTheyCopy)
 {
-    const auto permissions = [](const QString& path) {
-        struct stat info
-        {
-        };
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-    };
-    const auto setPermissions = [](const QString& path, mode_t mode) {
-        return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
-    };
-    ASSERT_TRUE(setPermissions(folder() + QStringLiteral("auto.pro"), 0600));
+    ASSERT_TRUE(setFilePermissions(folder() + QStringLiteral("auto.pro"), 0600));
     ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Backup")));
     writeFile(backup("auto.pro"), "an older program");
-    ASSERT_TRUE(setPermissions(backup("auto.pro"), 0644));
+    ASSERT_TRUE(setFilePermissions(backup("auto.pro"), 0644));
     m_prompter->answerText(QStringLiteral("639"));
     m_prompter->answerMessage(MessageAnswer::Ok);
     m_frame->OnOneKeyBackup();
     EXPECT_EQ(readFile(backup("auto.pro")), QByteArray("auto\0one", 8));
-    EXPECT_EQ(permissions(backup("auto.pro")), mode_t(0600));
+    EXPECT_EQ(filePermissions(backup("auto.pro")), mode_t(0600));
 
     writeFile(backup("net.cfg"), "net");
     m_prompter->answerText(QStringLiteral("639"));
@@ -202,10 +192,10 @@ TEST_F(Backup, TheBackupAndTheRestoreGrantNoMoreThanTheFilesTheyCopy)
     ASSERT_TRUE(m_frame->OnClose());
     stop();
     writeFile(folder() + QStringLiteral("auto.pro"), "auto two");
-    ASSERT_TRUE(setPermissions(folder() + QStringLiteral("auto.pro"), 0644));
+    ASSERT_TRUE(setFilePermissions(folder() + QStringLiteral("auto.pro"), 0644));
     start();
     EXPECT_EQ(readFile(folder() + QStringLiteral("auto.pro")), QByteArray("auto\0one", 8));
-    EXPECT_EQ(permissions(folder() + QStringLiteral("auto.pro")), mode_t(0600));
+    EXPECT_EQ(filePermissions(folder() + QStringLiteral("auto.pro")), mode_t(0600));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "ProgramFileCommands.h"
+#include "FileModes.h"
 #include "FrameTestSupport.h"
 #include "ProgramFile.h"
 #include "ProgramFileWriter.h"
@@ -444,18 +445,6 @@ TEST_F(FileCommands, OnlyRegularFilesOfABoundedSizeAreOpened)
     }
 }
 
-namespace {
-
-mode_t permissionsOf(const QString& path)
-{
-    struct stat info
-    {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-} // namespace
-
 // auto.pro is a link that another user put in the program folder, to a program of the
 // operator's alone: it is not followed, and said so; the close then writes a regular auto.pro
 // of the program as it is (none of the operator's other program), and the link is kept aside.
@@ -467,7 +456,7 @@ TEST_F(FileCommands, AnAutomaticProgramThatIsAnotherUsersLinkIsNotFollowed)
     const QString secret = m_dir->path() + QStringLiteral("/secret.pro");
     m_prompter->answerSaveFile(secret);
     ASSERT_TRUE(files().OnProgremSave());
-    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(setFilePermissions(secret, 0600));
     const QByteArray operators = readFile(secret);
     files().OnProgremNew(); // saved: nothing to ask
     ASSERT_EQ(pages(), 0);
@@ -497,32 +486,31 @@ TEST_F(FileCommands, AnAutomaticProgramThatIsAnotherUsersLinkIsNotFollowed)
 // auto.pro, open to all before, and a file saved anew. A new program is saved as before.
 TEST_F(FileCommands, AProgramFromAPrivateFileIsWrittenNoMoreOpenThanItsFile)
 {
-    const mode_t mask = ::umask(022);
+    const UmaskScope mask(022);
     const QString autoPro = folder() + QStringLiteral("auto.pro");
     ASSERT_TRUE(files().SaveAutoProgram());
-    ASSERT_EQ(permissionsOf(autoPro), mode_t(0644));
+    ASSERT_EQ(filePermissions(autoPro), mode_t(0644));
     fillProgram();
     const QString secret = m_dir->path() + QStringLiteral("/secret.pro");
     m_prompter->answerSaveFile(secret);
     ASSERT_TRUE(files().OnProgremSave());
-    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    ASSERT_TRUE(setFilePermissions(secret, 0600));
     files().OnProgremNew();
 
     ASSERT_TRUE(files().OpenProgramFile(secret));
     ASSERT_TRUE(files().SaveAutoProgram());
-    EXPECT_EQ(permissionsOf(autoPro), mode_t(0600));
+    EXPECT_EQ(filePermissions(autoPro), mode_t(0600));
     const QString copy = m_dir->path() + QStringLiteral("/copy.pro");
     m_prompter->answerSaveFile(copy);
     ASSERT_TRUE(files().OnProgremSave());
-    EXPECT_EQ(permissionsOf(copy), mode_t(0600));
+    EXPECT_EQ(filePermissions(copy), mode_t(0600));
 
     files().OnProgremNew(); // saved: nothing to ask
     m_view.AddPage(0);
     const QString other = m_dir->path() + QStringLiteral("/other.pro");
     m_prompter->answerSaveFile(other);
     ASSERT_TRUE(files().OnProgremSave());
-    EXPECT_EQ(permissionsOf(other), mode_t(0644));
-    ::umask(mask);
+    EXPECT_EQ(filePermissions(other), mode_t(0644));
 }
 
 TEST_F(FileCommands, ScheduledLoadReplacesOnlyTheProgram)

@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 #include "FaultInjection.h"
+#include "FileModes.h"
 #include "FullFileSystem.h"
 #include "OptionStore.h"
 #include "PlatformTestSupport.h"
@@ -161,7 +162,7 @@ TEST_F(AtomicFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhole)
 // the permissions are the file's own.
 TEST_F(AtomicFileTest, AFileFromAnotherGrantsNoMoreThanIt)
 {
-    const mode_t mask = ::umask(022);
+    const UmaskScope mask(022);
     const struct
     {
         mode_t replaced; // 0: a new file
@@ -183,7 +184,6 @@ TEST_F(AtomicFileTest, AFileFromAnotherGrantsNoMoreThanIt)
         EXPECT_EQ(permissions(path()), c.written);
         EXPECT_EQ(contents(path()), QByteArray("new"));
     }
-    ::umask(mask);
 }
 
 TEST_F(AtomicFileTest, ATemporaryFileOfAKilledSaveGoesAtTheNextSave)

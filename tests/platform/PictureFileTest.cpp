@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -228,6 +229,42 @@ TEST(PictureFile, DecodedPicturesKeepTheirPixels)
     ASSERT_EQ(half.image.size(), QSize(20, 10));
     EXPECT_EQ(half.image.pixel(10, 5), qRgb(10, 200, 30));
     EXPECT_TRUE(half.plan.reason.contains(QLatin1String("memory"))) << half.plan.reason.toStdString();
+}
+
+// The caller that admits a picture sees its plan before anything of it is decoded; one it does
+// not admit is not decoded, with the caller's reason, and a picture that is not decoded by its
+// plan is never put to the caller.
+TEST(PictureFile, APictureIsDecodedOnlyWhenItsPlanIsAdmitted)
+{
+    QByteArray bytes = pngBytes(QSize(40, 20));
+    std::vector<QSize> asked;
+    const auto admitNone = [&asked](const PictureFile::Plan& plan) {
+        asked.push_back(plan.decoded);
+        return QStringLiteral("not now");
+    };
+    QBuffer refused(&bytes);
+    ASSERT_TRUE(refused.open(QIODevice::ReadOnly));
+    const PictureFile::Picture none =
+        PictureFile::decode(refused, QStringLiteral("memory"), {799}, admitNone);
+    EXPECT_TRUE(none.image.isNull());
+    EXPECT_EQ(none.error, QStringLiteral("not now"));
+    EXPECT_EQ(none.plan.verdict, PictureFile::Verdict::Halved);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front(), QSize(20, 10));
+
+    QBuffer admitted(&bytes);
+    ASSERT_TRUE(admitted.open(QIODevice::ReadOnly));
+    const PictureFile::Picture whole = PictureFile::decode(
+        admitted, QStringLiteral("memory"), {800}, [](const PictureFile::Plan&) { return QString(); });
+    EXPECT_EQ(whole.image.size(), QSize(40, 20)) << whole.error.toStdString();
+
+    QBuffer tooLarge(&bytes);
+    ASSERT_TRUE(tooLarge.open(QIODevice::ReadOnly));
+    asked.clear();
+    const PictureFile::Picture refusedByPlan =
+        PictureFile::decode(tooLarge, QStringLiteral("memory"), {100}, admitNone);
+    EXPECT_EQ(refusedByPlan.plan.verdict, PictureFile::Verdict::Refused);
+    EXPECT_TRUE(asked.empty());
 }
 
 // A vector picture is drawn at the size its plan gives, in its own colours, from the text
