@@ -2,6 +2,7 @@
 
 #include "ArchiveReader.h"
 #include "ProgramFieldReader.h"
+#include "ProgramFieldRunReader.h"
 #include "ProgramFileFields.h"
 #include "WinTypes.h"
 
@@ -23,6 +24,28 @@ constexpr qint64 kMinWindow = 4 + ArchiveReader::kShortestString + 16 + 4 * 4 + 
 constexpr qint64 kMinFont = 28 + ArchiveReader::kShortestString;
 constexpr qint64 kMinItem = 51 * 4 + 5 * ArchiveReader::kShortestString + 16 + 3 * kMinFont;
 constexpr qint64 kMinTimer = 2 * 4 + 6 * ArchiveReader::kShortestString + ArchiveReader::kShortestString;
+
+// Makes an element with its members' defaults only (default-initialised, not zeroed first).
+template <typename T> class DefaultInitAllocator : public std::allocator<T>
+{
+public:
+    template <typename U> struct rebind
+    {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <typename U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+    template <typename U> void construct(U* at) { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+// A window's item records. Each is made right before it is read, while its bytes are in the
+// cache; its room is reserved at once, so none moves while later ones are made.
+using RecordBlock = std::vector<PLAYITEMINFO, DefaultInitAllocator<PLAYITEMINFO>>;
 
 // A value the reader refuses although the archive itself is well formed.
 class BadContent : public std::runtime_error
@@ -116,6 +139,7 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
                              .arg(ProgramFileLimits::MaxPages)
                              .toStdString());
     std::int32_t windows = 0;
+    ProgramFieldRunReader items;
     for (std::int32_t p = 0; p < pageCount; ++p) {
         PAGEINFO page;
         page.nReserved = in.readInt32();
@@ -132,14 +156,14 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
                                  .toStdString());
         page.vecWindows.reserve(std::size_t(std::max(windowCount, 0)));
         for (std::int32_t w = 0; w < windowCount; ++w)
-            page.vecWindows.push_back(readWindow(in));
+            page.vecWindows.push_back(readWindow(in, items));
 
         program.AddPage(0, page.rcPage, page.crBack);
         program.SetPage(std::move(page), program.GetPageCount() - 1);
     }
 }
 
-PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
+PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in, ProgramFieldRunReader& items) const
 {
     // A kind this program does not know (a newer program's, or a damaged field) is kept with
     // every value as stored, so the window is written back unchanged; nothing plays or edits it.
@@ -159,15 +183,20 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
         // as many separate allocations cost more than reading them does. A block goes when the
         // last item (or version) in it does.
         const std::size_t count = std::size_t(itemCount);
-        const auto records = std::make_shared<std::vector<PLAYITEMINFO>>(count);
-        const auto items = std::make_shared<std::vector<std::optional<SharedPlayItem>>>(count);
+        const auto records = std::make_shared<RecordBlock>();
+        records->reserve(count);
+        const auto shared = std::make_shared<std::vector<std::optional<SharedPlayItem>>>(count);
         window.vecItems.reserve(count);
-        ProgramFieldReader fields(in);
         for (std::size_t i = 0; i < count; ++i) {
-            PLAYITEMINFO& record = (*records)[i];
-            visitItemFields(fields, record);
-            SharedPlayItem& item = (*items)[i].emplace(std::shared_ptr<const PLAYITEMINFO>(records, &record));
-            window.vecItems.push_back(PlayItemRef(items, &item));
+            PLAYITEMINFO& record = records->emplace_back();
+            if (!items.read(in, record)) {
+                // Cut short or malformed: read field by field, which says where.
+                ProgramFieldReader fields(in);
+                visitItemFields(fields, record);
+            }
+            SharedPlayItem& item =
+                (*shared)[i].emplace(std::shared_ptr<const PLAYITEMINFO>(records, &record));
+            window.vecItems.emplace_back(shared, &item);
         }
     }
     // A new weather window starts with one item, which the first stored item replaces.

@@ -8,6 +8,7 @@
 #include <optional>
 
 class ArchiveReader;
+class ProgramFieldRunReader;
 
 // What decoding a program file gave. On failure `data` is empty and `error` says what could
 // not be read and where; nothing of the file is kept.
@@ -37,7 +38,7 @@ public:
 
 private:
     void readProgram(ArchiveReader& in, ProgramFileData& data) const;
-    PLAYWINDOWINFO readWindow(ArchiveReader& in) const;
+    PLAYWINDOWINFO readWindow(ArchiveReader& in, ProgramFieldRunReader& items) const;
     // `form` names the saved section's form on entry; the automatic section's marker sets it.
     std::unique_ptr<LedTimer> readTimer(ArchiveReader& in, TimerSection section, int& form) const;
     // Reads `count` saved entries starting at `offset`, each in whichever form lets the section

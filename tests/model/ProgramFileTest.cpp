@@ -1,5 +1,6 @@
 #include "GoldenBytes.h"
 
+#include "ArchiveReader.h"
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
@@ -16,6 +17,8 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -117,19 +120,31 @@ PLAYITEMINFO distinctItem(int kind)
     return it;
 }
 
-void expectFont(GoldenBytes& g, int base, const QString& face)
+// Writes a string field into golden bytes in its archive form; the UTF-16 form unless a test
+// says otherwise.
+using StringForm = std::function<void(GoldenBytes& g, const QString& text, const char* field)>;
+
+void utf16Form(GoldenBytes& g, const QString& text, const char* field)
+{
+    g.str(text, field);
+}
+
+void expectFont(GoldenBytes& g, int base, const QString& face, const StringForm& form = utf16Form)
 {
     g.u8(base + 9, "lfCharSet").u8(base + 11, "lfClipPrecision").i32(base + 3, "lfEscapement");
-    g.str(face, "lfFaceName").i32(base + 1, "lfHeight").u8(base + 6, "lfItalic");
+    form(g, face, "lfFaceName");
+    g.i32(base + 1, "lfHeight").u8(base + 6, "lfItalic");
     g.i32(base + 4, "lfOrientation").u8(base + 10, "lfOutPrecision").u8(base + 13, "lfPitchAndFamily");
     g.u8(base + 12, "lfQuality").u8(base + 8, "lfStrikeOut").u8(base + 7, "lfUnderline");
     g.i32(base + 5, "lfWeight").i32(base + 2, "lfWidth");
 }
 
 // The 60 item fields of distinctItem() in file order.
-void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"))
+void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"),
+                        const StringForm& form = utf16Form)
 {
-    g.i32(kind, "1 nKind").str(path, "2 strPath");
+    g.i32(kind, "1 nKind");
+    form(g, path, "2 strPath");
     g.i32(103, "3 bClockDate").i32(104, "4 bClockLunar").i32(105, "5 bClockWeek");
     g.i32(106, "6 bTextFromFile").i32(107, "7 nEffectParam").i32(108, "8 bTransparent");
     g.i32(0x109, "9 crBack").i32(0x110, "10 crDate").i32(0x111, "11 crHourHand");
@@ -138,8 +153,9 @@ void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringL
     g.i32(118, "18 nVideoDevice").i32(119, "19 nClockEffect").i32(120, "20 nFileType");
     g.i32(121, "21 nEffect").i32(122, "22 nExitEffect").i32(123, "23 nPictureMode");
     g.i32(124, "24 nSpeed").i32(125, "25 nStayTime").i32(126, "26 nAudioDevice");
-    g.str(QStringLiteral("back.jpg"), "27 strBackPicture").str(QStringLiteral("t.txt"), "28 strTextFile");
-    g.str(QStringLiteral(u"你好"), "29 strText");
+    form(g, QStringLiteral("back.jpg"), "27 strBackPicture");
+    form(g, QStringLiteral("t.txt"), "28 strTextFile");
+    form(g, QStringLiteral(u"你好"), "29 strText");
     g.i32(130, "30 nClockShape").i32(131, "31 nHourMarkShape").i32(132, "32 nHourMarkWidth");
     g.i32(133, "33 nHourMarkHeight").i32(134, "34 nMinuteMarkShape").i32(135, "35 nMinuteMarkWidth");
     g.i32(136, "36 nMinuteMarkHeight").i32(137, "37 bAnalogClock").i32(138, "38 nVolume");
@@ -148,13 +164,29 @@ void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringL
     g.i32(145, "45 bShowLunarMonth").i32(146, "46 bShowLunarYear").i32(147, "47 bShowMinute");
     g.i32(148, "48 bShowMonth").i32(149, "49 bMultiLine").i32(150, "50 bNoMinusSign");
     g.i32(151, "51 bShowSecond").i32(152, "52 bShowWeekday").i32(153, "53 bShowYear");
-    g.i32(154, "54 nYearStyle").i32(155, "55 nDayOffset").str(QStringLiteral("r"), "56 strReserved");
+    g.i32(154, "54 nYearStyle").i32(155, "55 nDayOffset");
+    form(g, QStringLiteral("r"), "56 strReserved");
     // 57 stTarget: wDay, wDayOfWeek, wHour, wMilliseconds, wMinute, wMonth, wSecond, wYear
     g.u16(12, "wDay").u16(6, "wDayOfWeek").u16(18, "wHour").u16(100, "wMilliseconds");
     g.u16(59, "wMinute").u16(12, "wMonth").u16(58, "wSecond").u16(2026, "wYear");
-    expectFont(g, 0, QStringLiteral(u"宋体")); // 58 lfFont
-    expectFont(g, 20, QStringLiteral("Date")); // 59 lfDateFont
-    expectFont(g, 40, QStringLiteral("Week")); // 60 lfWeekFont
+    expectFont(g, 0, QStringLiteral(u"宋体"), form); // 58 lfFont
+    expectFont(g, 20, QStringLiteral("Date"), form); // 59 lfDateFont
+    expectFont(g, 40, QStringLiteral("Week"), form); // 60 lfWeekFont
+}
+
+// The 8-bit archive string of `codePage` (the text's bytes in the system code page): the same
+// length forms as the UTF-16 form without its three tag bytes, counting bytes, then the bytes.
+QByteArray eightBitForm(const QByteArray& codePage)
+{
+    GoldenBytes g;
+    const auto n = static_cast<std::uint32_t>(codePage.size());
+    if (n < 0xFF)
+        g.u8(static_cast<std::uint8_t>(n));
+    else if (n < 0xFFFE)
+        g.u8(0xFF).u16(static_cast<std::uint16_t>(n));
+    else
+        g.u8(0xFF).u16(0xFFFF).i32(n);
+    return g.raw(codePage).bytes();
 }
 
 void expectHeader(GoldenBytes& g, int pages)
@@ -688,6 +720,187 @@ TEST(ProgramFileFormat, ProgramPartReaderIgnoresTheTimedPlaySection)
     ASSERT_TRUE(back.ok);
     EXPECT_EQ(back.data.program.GetItemCount(0, 0), 1);
     EXPECT_TRUE(back.data.timers.empty());
+}
+
+// An item's strings are read in every form the archive has: the 8-bit form (code-page text,
+// which other writers of the format may use), and the UTF-16 form with a 16-bit length; a face
+// name stored longer than a font holds keeps its first 31 units. The item after them, in the
+// usual forms, reads as usual, and its text equal to the first one's is read as that text.
+TEST(ProgramFileFormat, ItemStringsReadInEveryForm)
+{
+    const QString longPath = QString(300, QLatin1Char('p')); // UTF-16 form, 16-bit length
+    const QString longFace = QStringLiteral("Week") + QString(296, QLatin1Char('w'));
+    const StringForm otherForms = [&](GoldenBytes& g, const QString& text, const char* field) {
+        if (text == QStringLiteral(u"你好"))
+            g.raw(eightBitForm(QByteArray::fromHex("c4e3bac3")), field); // GBK
+        else if (text == QStringLiteral(u"宋体"))
+            g.raw(eightBitForm(QByteArray::fromHex("cbcecce5")), field); // GBK
+        else if (text == QStringLiteral("back.jpg") || text == QStringLiteral("r"))
+            g.raw(eightBitForm(text.toLatin1()), field);
+        else if (text == QStringLiteral("Week"))
+            g.str(longFace, field); // a face of 300 units, as another writer may store it
+        else
+            g.str(text, field);
+    };
+    GoldenBytes g;
+    expectOnePage(g, KindText, 2);
+    expectDistinctItem(g, KindText, longPath, otherForms);
+    expectDistinctItem(g, KindText);
+    const ProgramFileDecoded back = decode(g.bytes(), TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    ASSERT_EQ(back.data.program.GetItemCount(0, 0), 2);
+
+    PLAYITEMINFO first = distinctItem(KindText);
+    first.strPath = longPath;
+    first.lfWeekFont.setFace(longFace.left(31));
+    // Written back, both items are as stored, every string in the UTF-16 form.
+    EXPECT_EQ(encode(back.data, TimerSection::None),
+              encode(onePageOfKind(KindText, {first, distinctItem(KindText)}), TimerSection::None));
+    const PLAYITEMINFO read = itemOf(back.data.program, 0, 0, 0);
+    EXPECT_EQ(read.strText, QStringLiteral(u"你好"));
+    EXPECT_EQ(read.lfFont.face(), QStringLiteral(u"宋体"));
+    EXPECT_EQ(read.lfWeekFont.face(), longFace.left(31));
+    EXPECT_EQ(read.strReserved, QStringLiteral("r"));
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 1).strText, QStringLiteral(u"你好"));
+}
+
+// A file cut within an item, or with a malformed string in one, is refused at the field where
+// it fails, as a reader that reads the items field by field finds it. (A file cut too short
+// for the items its window announces is refused by that count first.)
+TEST(ProgramFileFormat, AnItemCutOrMalformedAnywhereIsRefusedAtItsField)
+{
+    std::vector<PLAYITEMINFO> items;
+    for (int i = 0; i < 8; ++i) {
+        PLAYITEMINFO item = distinctItem(KindText);
+        item.strText = QString(i, QLatin1Char('t'));
+        items.push_back(item);
+    }
+    const QByteArray good = encode(onePageOfKind(KindText, items), TimerSection::None);
+    const int itemsAt = encode(onePageOfKind(KindText, {}), TimerSection::None).size();
+    // Where the field by field reading of the items fails in `bytes`, and why.
+    const auto fieldByField = [&](const QByteArray& bytes) -> std::optional<ArchiveError> {
+        ArchiveReader in(bytes);
+        in.skip(itemsAt);
+        try {
+            for (std::size_t i = 0; i < items.size(); ++i)
+                ProgramFileReader::readItem(in);
+        } catch (const ArchiveError& error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+    std::vector<QByteArray> damaged;
+    for (int cut = itemsAt; cut < good.size(); ++cut)
+        damaged.push_back(good.left(cut));
+    // The first item's strText (after its path and 24 numbers, then two strings): a 64-bit
+    // length, then a repeated marker; and the same in the last item's face name.
+    const int textAt = itemsAt + 4 + (4 + 2 * 12) + 24 * 4 + (4 + 2 * 8) + (4 + 2 * 5);
+    ASSERT_EQ(good.mid(textAt, 4), QByteArray::fromHex("fffeff00"));
+    const int faceAt = good.size() - 22 - (4 + 2 * 4);               // lfHeight to lfWidth take 22 bytes
+    ASSERT_EQ(good.mid(faceAt, 4), QByteArray::fromHex("fffeff04")); // "Week"
+    for (const int at : {textAt, faceAt}) {
+        for (const char* hex : {"fffeffffffffffffffff", "fffeffffffff", "fffeff7f"})
+            damaged.push_back(good.left(at) + QByteArray::fromHex(hex) + good.mid(at + 4));
+    }
+    int comparedInItems = 0;
+    for (const QByteArray& bytes : damaged) {
+        const ProgramFileDecoded back = decode(bytes, TimerSection::None);
+        EXPECT_FALSE(back.ok) << bytes.size() << " bytes";
+        if (back.error.contains(QLatin1String("elements cannot fit")))
+            continue; // the window's item count
+        const std::optional<ArchiveError> expected = fieldByField(bytes);
+        ASSERT_TRUE(expected) << bytes.size() << " bytes";
+        EXPECT_EQ(back.error.toStdString(), QStringLiteral("the file is damaged at byte %1: %2")
+                                                .arg(expected->offset())
+                                                .arg(QString::fromUtf8(expected->what()))
+                                                .toStdString());
+        ++comparedInItems;
+    }
+    // Every byte of at least one whole item, and each malformed string.
+    EXPECT_GT(comparedInItems, (good.size() - itemsAt) / int(items.size()) + 6);
+}
+
+// Items read one after another share nothing but equal texts: texts of one length that differ
+// in any one unit, or only in their length, each read as stored, in items of one window and of
+// the windows and pages that follow.
+TEST(ProgramFileFormat, TextsDifferingInOneUnitAreReadEachAsStored)
+{
+    std::vector<PLAYITEMINFO> items;
+    for (int length = 1; length <= 20; ++length) {
+        QString base;
+        for (int i = 0; i < length; ++i)
+            base.append(QChar(u'a' + i % 26));
+        for (int at = 0; at < length; ++at) {
+            PLAYITEMINFO same = distinctItem(KindText);
+            same.strText = base;
+            same.strPath = base + QLatin1Char('.');
+            items.push_back(same);
+            PLAYITEMINFO other = same;
+            other.strText[at] = QChar(u'Z');
+            other.strPath = base.left(at); // shorter, and equal as far as it goes
+            items.push_back(other);
+            items.push_back(same);
+        }
+    }
+    ProgramFileData data = onePageOfKind(KindText, items);
+    // The same items again in a second window and on a second page.
+    PAGEINFO page;
+    data.program.GetPage(page, 0);
+    page.vecWindows.push_back(page.vecWindows.front());
+    data.program.AddPage(0, page.rcPage, page.crBack);
+    data.program.SetPage(page, 0);
+    data.program.SetPage(page, 1);
+    const QByteArray bytes = encode(data, TimerSection::None);
+    const ProgramFileDecoded back = decode(bytes, TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    for (int p = 0; p < 2; ++p) {
+        for (int w = 0; w < 2; ++w) {
+            ASSERT_EQ(back.data.program.GetItemCount(p, w), int(items.size()));
+            for (int i = 0; i < int(items.size()); ++i) {
+                const PLAYITEMINFO read = itemOf(back.data.program, p, w, i);
+                ASSERT_EQ(read.strText, items[i].strText) << p << " " << w << " " << i;
+                ASSERT_EQ(read.strPath, items[i].strPath) << p << " " << w << " " << i;
+            }
+        }
+    }
+    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+}
+
+// A program of many items whose texts, faces and numbers vary from item to item reads back
+// byte for byte.
+TEST(ProgramFileFormat, ManyVariedItemsReadBackByteForByte)
+{
+    ProgramFileData data = header();
+    for (int p = 0; p < 3; ++p) {
+        PAGEINFO page;
+        page.rcPage = RECT{0, 0, 100, 100};
+        for (int w = 0; w < 4; ++w) {
+            PLAYWINDOWINFO window;
+            window.nKind = KindFile + (p + w) % 11;
+            for (int i = 0; i < 25; ++i) {
+                const int n = (p * 4 + w) * 25 + i;
+                PLAYITEMINFO item = distinctItem(window.nKind);
+                item.nSpeed = n;
+                item.crWeek = COLORREF(n * 7919);
+                item.stTarget.wMilliseconds = std::uint16_t(n);
+                item.lfDateFont.lfItalic = std::uint8_t(n);
+                item.strPath = QStringLiteral("/media/%1.jpg").arg(QString(n % 300, QChar(u'路')));
+                item.strText = n % 3 == 0 ? QString() : QString(n % 7, QChar(u'a' + n % 5));
+                item.strTextFile = n % 5 == 0 ? QString(260 + n % 10, QLatin1Char('f')) : QString();
+                item.lfFont.setFace(QString(n % 40, QChar(u'A' + n % 26)));
+                item.lfWeekFont.setFace(QString(31 - n % 32, QLatin1Char('w')));
+                window.vecItems.push_back(std::make_shared<SharedPlayItem>(item));
+            }
+            page.vecWindows.push_back(window);
+        }
+        data.program.AddPage(0, page.rcPage, page.crBack);
+        data.program.SetPage(page, p);
+    }
+    const QByteArray bytes = encode(data, TimerSection::Automatic);
+    const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.data.program.GetItemCount(2, 3), 25);
+    EXPECT_EQ(encode(back.data, TimerSection::Automatic), bytes);
 }
 
 // File-level behaviour: the option store and a folder of the test's own.
