@@ -903,6 +903,33 @@ TEST(ProgramFileFormat, ManyVariedItemsReadBackByteForByte)
     EXPECT_EQ(encode(back.data, TimerSection::Automatic), bytes);
 }
 
+// Empty slots anywhere in a window, several in a row or all of them, are left out and the
+// items around them are written in their order.
+TEST(ProgramFileFormat, EmptyItemSlotsAnywhereAreLeftOut)
+{
+    const std::vector<std::vector<int>> layouts = {
+        {0, 1, 0, 0, 2, 3, 0}, {1, 2, 3, 4, 5, 6, 7}, {0, 0, 0}, {0, 0, 0, 0, 0, 0, 1}, {1, 0}, {}};
+    for (const std::vector<int>& layout : layouts) {
+        std::vector<PLAYITEMINFO> all;
+        std::vector<PLAYITEMINFO> stored;
+        for (const int n : layout) {
+            PLAYITEMINFO item = distinctItem(KindText);
+            item.nSpeed = n;
+            all.push_back(item);
+            if (n != 0)
+                stored.push_back(item);
+        }
+        ProgramFileData data = onePageOfKind(KindText, all);
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            if (layout[i] == 0)
+                data.program.SetItem(PlayItemRef(), 0, 0, int(i));
+        }
+        EXPECT_EQ(encode(data, TimerSection::None),
+                  encode(onePageOfKind(KindText, stored), TimerSection::None))
+            << layout.size() << " slots, " << stored.size() << " items";
+    }
+}
+
 // File-level behaviour: the option store and a folder of the test's own.
 class ProgramFileOnDisk : public ::testing::Test
 {
