@@ -81,6 +81,8 @@ public:
     // The bytes from the position on (remaining() of them), for a reader that checks a whole
     // record at once and then moves past it with skip().
     const char* current() const { return m_bytes + m_position; }
+    // All the bytes read from (sharing them, as a QByteArray copy does).
+    const QByteArray& bytes() const { return m_data; }
 
     // The usual string, as ArchiveWriter writes every one: the UTF-16 form with a one-byte
     // length. It is read inline, in one check; every other form (or one cut short) takes the

@@ -2,6 +2,7 @@
 
 #include "ArchiveReader.h"
 #include "LogFont.h"
+#include "ProgramFieldReader.h"
 #include "ProgramFileFields.h"
 
 #include <QByteArray>
@@ -36,6 +37,44 @@ const std::vector<qint64>& itemRecordRuns()
                    : std::vector<qint64>();
     }();
     return runs;
+}
+
+// The longer length forms of a UTF-16 string as the writer writes them, from `at` (past the
+// one-byte length 0xFF, `available` bytes from there on): 0xFF to 0xFFFD units in 16 bits,
+// more in 0xFFFF and 32 bits. The units and the bytes the length took; -1 units for a length
+// the writer writes in a shorter form, or one the reader refuses.
+struct WrittenLength
+{
+    qint64 units = -1;
+    qint64 bytes = 0;
+};
+
+Q_NEVER_INLINE WrittenLength writtenLongLength(const char* at, qint64 available)
+{
+    if (available < 2)
+        return {};
+    const std::uint16_t word = qFromLittleEndian<std::uint16_t>(at);
+    if (word < 0xFFFE)
+        return word < 0xFF ? WrittenLength() : WrittenLength{word, 2};
+    if (word == 0xFFFE || available < 6)
+        return {};
+    const std::uint32_t length = qFromLittleEndian<std::uint32_t>(at + 2);
+    if (length < 0xFFFE || length == 0xFFFFFFFFu)
+        return {};
+    return {qint64(length), 6};
+}
+
+// Whether a face name of `units` UTF-16LE units at `raw` is kept whole by a font (at most
+// LF_FACESIZE - 1 units) and written back whole (no unit zero: the writer stops there).
+bool faceKeptWhole(const char* raw, qint64 units)
+{
+    if (units >= LF_FACESIZE)
+        return false;
+    for (qint64 at = 0; at < 2 * units; at += 2) {
+        if (raw[at] == 0 && raw[at + 1] == 0)
+            return false;
+    }
+    return true;
 }
 
 // Raised within the reader when a record cannot be read in one piece; it never leaves read().
@@ -204,4 +243,67 @@ __attribute__((flatten)) bool ProgramFieldRunReader::read(ArchiveReader& in, PLA
     in.skip(cursor.at() - in.current());
     m_previous = 1 - m_previous;
     return true;
+}
+
+void ProgramFieldRunReader::readWhole(ArchiveReader& in, PLAYITEMINFO& item)
+{
+    if (!read(in, item)) {
+        ProgramFieldReader fields(in);
+        visitItemFields(fields, item);
+    }
+}
+
+// Walks one record's fields over the bytes from `at` without reading them: the visitor
+// ProgramFileFields.h calls. A fixed-size field only moves the position; a string checks that
+// the bytes up to its header are there, which covers the fields before it. Once a check fails
+// the position stays past the end, and every later check fails too.
+class ProgramFieldRunReader::StoredCursor
+{
+public:
+    StoredCursor(const char* at, qint64 available) : m_at(at), m_available(available) {}
+
+    // The record's length, or -1.
+    qint64 length() const { return m_position <= m_available ? m_position : -1; }
+
+    template <typename T> void field(const T&) { m_position += qint64(sizeof(T)); }
+    void field(const QString&) { string(false); }
+    void face(const LOGFONTW&) { string(true); }
+
+private:
+    void string(bool face)
+    {
+        if (m_available - m_position < ArchiveReader::kShortUtf16Header)
+            return refuse();
+        const std::uint32_t header = qFromLittleEndian<std::uint32_t>(m_at + m_position);
+        m_position += ArchiveReader::kShortUtf16Header;
+        qint64 units = header >> 24;
+        if ((header & 0xFFFFFF) != 0xFFFEFF)
+            return refuse();
+        if (units == 0xFF) {
+            const WrittenLength longer = writtenLongLength(m_at + m_position, m_available - m_position);
+            units = longer.units;
+            m_position += longer.bytes;
+            if (units < 0)
+                return refuse();
+        }
+        if (m_available - m_position < 2 * units || (face && !faceKeptWhole(m_at + m_position, units)))
+            return refuse();
+        m_position += 2 * units;
+    }
+
+    void refuse() { m_position = m_available + 1; }
+
+    const char* m_at;
+    qint64 m_available;
+    qint64 m_position = 0;
+};
+
+// Flattened, so that the walk is one run of code with the position in a register.
+__attribute__((flatten)) qint64 ProgramFieldRunReader::storedLength(const char* at, qint64 available)
+{
+    // The fields are only walked over: the record visited is never touched.
+    static const PLAYITEMINFO layout;
+    StoredCursor cursor(at, available);
+    visitItemFields(cursor, layout);
+    return cursor.length();
 }

@@ -23,6 +23,17 @@ public:
     // Reads `item` from `in`: true with `in` past the record; false with `in` unmoved and
     // `item` partly filled.
     bool read(ArchiveReader& in, PLAYITEMINFO& item);
+    // Reads `item` from `in` whatever its strings' forms; a record that is cut short or
+    // malformed is read field by field, which raises the archive's error at the field that fails.
+    void readWhole(ArchiveReader& in, PLAYITEMINFO& item);
+
+    // Checks a record without reading it, for a reader that keeps the record's bytes and builds
+    // it later (StoredItemRecord): the length of the record at `at` (`available` bytes from
+    // there on) when it is whole and every string of it is in the form the writer writes
+    // (UTF-16, its length in the shortest form; a face name of at most LF_FACESIZE - 1 units,
+    // none of them zero), so that writing the record read from these bytes writes them again.
+    // -1 for any other record, which may still be readable. Any thread.
+    static qint64 storedLength(const char* at, qint64 available);
 
     // The most strings a record may hold for its runs to be checked this way.
     static constexpr int MaxStrings = 16;
@@ -30,6 +41,7 @@ public:
 private:
     using Strings = std::array<const QString*, MaxStrings>;
     class Cursor;
+    class StoredCursor;
 
     // The fixed-size bytes before each string of a record and after its last; null when the
     // record holds more than MaxStrings strings (every record is then left to the caller).

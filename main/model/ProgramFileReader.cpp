@@ -4,6 +4,7 @@
 #include "ProgramFieldReader.h"
 #include "ProgramFieldRunReader.h"
 #include "ProgramFileFields.h"
+#include "StoredItemBlock.h"
 #include "WinTypes.h"
 
 #include <algorithm>
@@ -24,28 +25,6 @@ constexpr qint64 kMinWindow = 4 + ArchiveReader::kShortestString + 16 + 4 * 4 + 
 constexpr qint64 kMinFont = 28 + ArchiveReader::kShortestString;
 constexpr qint64 kMinItem = 51 * 4 + 5 * ArchiveReader::kShortestString + 16 + 3 * kMinFont;
 constexpr qint64 kMinTimer = 2 * 4 + 6 * ArchiveReader::kShortestString + ArchiveReader::kShortestString;
-
-// Makes an element with its members' defaults only (default-initialised, not zeroed first).
-template <typename T> class DefaultInitAllocator : public std::allocator<T>
-{
-public:
-    template <typename U> struct rebind
-    {
-        using other = DefaultInitAllocator<U>;
-    };
-    DefaultInitAllocator() = default;
-    template <typename U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
-
-    template <typename U> void construct(U* at) { ::new (static_cast<void*>(at)) U; }
-    template <typename U, typename... Args> void construct(U* at, Args&&... args)
-    {
-        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-};
-
-// A window's item records. Each is made right before it is read, while its bytes are in the
-// cache; its room is reserved at once, so none moves while later ones are made.
-using RecordBlock = std::vector<PLAYITEMINFO, DefaultInitAllocator<PLAYITEMINFO>>;
 
 // A value the reader refuses although the archive itself is well formed.
 class BadContent : public std::runtime_error
@@ -74,7 +53,9 @@ ProgramFileReader::ProgramFileReader(int savedForm, QString weatherItemPath)
 ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSection section) const
 {
     ProgramFileDecoded result;
-    ArchiveReader in(bytes);
+    // Items keep the bytes they are built from: bytes in another's memory (QByteArray::fromRawData,
+    // which has no room of its own) are copied first.
+    ArchiveReader in(bytes.capacity() < bytes.size() ? QByteArray(bytes.constData(), bytes.size()) : bytes);
     try {
         readProgram(in, result.data);
         // A screen, page or window larger than any output is refused before anything is shown
@@ -178,26 +159,11 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in, ProgramFieldRunR
 
     const std::int32_t itemCount = in.readIntCount(kMinItem);
     if (itemCount > 0) {
-        // A window's records are read into one block that every item's first version shares,
-        // and its items live in one block too: a program holds tens of thousands of them, and
-        // as many separate allocations cost more than reading them does. A block goes when the
-        // last item (or version) in it does.
         const std::size_t count = std::size_t(itemCount);
-        const auto records = std::make_shared<RecordBlock>();
-        records->reserve(count);
-        const auto shared = std::make_shared<std::vector<std::optional<SharedPlayItem>>>(count);
+        const auto block = std::make_shared<StoredItemBlock>(count);
         window.vecItems.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            PLAYITEMINFO& record = records->emplace_back();
-            if (!items.read(in, record)) {
-                // Cut short or malformed: read field by field, which says where.
-                ProgramFieldReader fields(in);
-                visitItemFields(fields, record);
-            }
-            SharedPlayItem& item =
-                (*shared)[i].emplace(std::shared_ptr<const PLAYITEMINFO>(records, &record));
-            window.vecItems.emplace_back(shared, &item);
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            window.vecItems.emplace_back(block, &readItemInto(in, items, *block));
     }
     // A new weather window starts with one item, which the first stored item replaces.
     if (window.nKind == KindWeather && window.vecItems.empty())
@@ -300,6 +266,29 @@ bool ProgramFileReader::readSavedEntries(const QByteArray& bytes, qint64 offset,
     timers = std::move(read);
     lastForm = forms[alternative[n - 1]];
     return true;
+}
+
+SharedPlayItem& ProgramFileReader::readItemInto(ArchiveReader& in, ProgramFieldRunReader& items,
+                                                StoredItemBlock& block)
+{
+    // A record in the forms the writer writes is only checked here, and built when the item is
+    // first used: most items of a large program are not looked at before it is saved again or
+    // closed, and its stored bytes are what a save writes for it. The record after it is
+    // fetched into the cache meanwhile: the check hops from string to string, each header's
+    // place known only once the one before is read.
+    for (qint64 ahead = 512; ahead < 1024 && ahead < in.remaining(); ahead += 64)
+        __builtin_prefetch(in.current() + ahead);
+    const qint64 stored = ProgramFieldRunReader::storedLength(in.current(), in.remaining());
+    if (stored >= 0) {
+        SharedPlayItem& item = block.addStored(in.bytes(), int(in.position()), int(stored));
+        in.skip(stored);
+        return item;
+    }
+    // Any other record is built now, as it is read: written back, its strings take the
+    // writer's forms. One cut short or malformed is refused at the field where it fails.
+    const auto record = std::make_shared<PLAYITEMINFO>();
+    items.readWhole(in, *record);
+    return block.addBuilt(record);
 }
 
 PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)

@@ -149,24 +149,28 @@ void ProgramFileWriter::writeItems(ArchiveWriter& out, const std::vector<PlayIte
 {
     // A large program's records lie apart in memory, and written one by one each would wait
     // for its own bytes: a record is taken and fetched into the cache two items before it is
-    // written, and the item that holds it six items before.
+    // written, and the item that holds it six items before. An item never built since it was
+    // read is written as its stored bytes, which are the bytes its record writes.
     constexpr std::size_t kRecordsAhead = 2;
     constexpr std::size_t kItemsAhead = 6;
-    std::array<std::shared_ptr<const PLAYITEMINFO>, kRecordsAhead + 1> taken;
+    std::array<SharedPlayItem::Snapshot, kRecordsAhead + 1> taken;
     const std::size_t count = items.size();
     for (std::size_t i = 0; i < count + kRecordsAhead; ++i) {
         if (i + kItemsAhead < count && items[i + kItemsAhead])
             prefetchBytes(items[i + kItemsAhead].get(), sizeof(SharedPlayItem));
         if (i < count && items[i]) {
-            std::shared_ptr<const PLAYITEMINFO>& record = taken[i % taken.size()];
-            record = items[i]->load();
-            prefetchBytes(record.get(), sizeof(PLAYITEMINFO));
+            SharedPlayItem::Snapshot& item = taken[i % taken.size()];
+            item = items[i]->snapshot();
+            if (item.record)
+                prefetchBytes(item.record.get(), sizeof(PLAYITEMINFO));
         }
         if (i >= kRecordsAhead) {
-            std::shared_ptr<const PLAYITEMINFO>& record = taken[(i - kRecordsAhead) % taken.size()];
-            if (record)
-                writeItem(out, *record);
-            record.reset();
+            SharedPlayItem::Snapshot& item = taken[(i - kRecordsAhead) % taken.size()];
+            if (item.stored)
+                out.writeBytes(item.stored.data(), item.stored.size());
+            else if (item.record)
+                writeItem(out, *item.record);
+            item = SharedPlayItem::Snapshot();
         }
     }
 }

@@ -4,9 +4,11 @@
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
+#include "ProgramFileFields.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
 #include "RWRegistry.h"
+#include "StoredItemBlock.h"
 #include "WinTypes.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +17,13 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -244,6 +250,40 @@ void expectOnePage(GoldenBytes& g, int kind, int items)
     g.i32(items, "item count");
 }
 
+// Three pages of four windows of 25 items whose texts (empty, short, of a length stored in 16
+// bits), faces (empty to 31 units, and longer than a font keeps) and numbers vary from item to
+// item.
+ProgramFileData variedProgram()
+{
+    ProgramFileData data = header();
+    for (int p = 0; p < 3; ++p) {
+        PAGEINFO page;
+        page.rcPage = RECT{0, 0, 100, 100};
+        for (int w = 0; w < 4; ++w) {
+            PLAYWINDOWINFO window;
+            window.nKind = KindFile + (p + w) % 11;
+            for (int i = 0; i < 25; ++i) {
+                const int n = (p * 4 + w) * 25 + i;
+                PLAYITEMINFO item = distinctItem(window.nKind);
+                item.nSpeed = n;
+                item.crWeek = COLORREF(n * 7919);
+                item.stTarget.wMilliseconds = std::uint16_t(n);
+                item.lfDateFont.lfItalic = std::uint8_t(n);
+                item.strPath = QStringLiteral("/media/%1.jpg").arg(QString(n % 300, QChar(u'路')));
+                item.strText = n % 3 == 0 ? QString() : QString(n % 7, QChar(u'a' + n % 5));
+                item.strTextFile = n % 5 == 0 ? QString(260 + n % 10, QLatin1Char('f')) : QString();
+                item.lfFont.setFace(QString(n % 40, QChar(u'A' + n % 26)));
+                item.lfWeekFont.setFace(QString(31 - n % 32, QLatin1Char('w')));
+                window.vecItems.push_back(std::make_shared<SharedPlayItem>(item));
+            }
+            page.vecWindows.push_back(window);
+        }
+        data.program.AddPage(0, page.rcPage, page.crBack);
+        data.program.SetPage(page, p);
+    }
+    return data;
+}
+
 QByteArray encode(const ProgramFileData& data, TimerSection section)
 {
     ProgramFileWriter writer(kStoredNoLimit);
@@ -294,6 +334,56 @@ void expectWeekdays(GoldenBytes& g)
 {
     for (int d = 0; d < 7; ++d)
         g.i32(d % 2, "bWeekday (Monday first)");
+}
+
+// Every stored field of a record in file order, each as text: numbers in decimal, strings as
+// their UTF-16 units in hex, a face name as its whole array (the zeros after the name too).
+class StoredFieldList
+{
+public:
+    std::vector<std::string> fields;
+
+    template <typename T> void field(const T& value) { fields.push_back(std::to_string(value)); }
+    void field(const QString& text) { units(text.utf16(), text.size()); }
+    void face(const LOGFONTW& font) { units(reinterpret_cast<const ushort*>(font.lfFaceName), LF_FACESIZE); }
+
+private:
+    void units(const ushort* at, int count)
+    {
+        fields.push_back(QByteArray(reinterpret_cast<const char*>(at), 2 * count).toHex().toStdString());
+    }
+};
+
+std::vector<std::string> storedFields(const PLAYITEMINFO& item)
+{
+    StoredFieldList list;
+    visitItemFields(list, item);
+    return list.fields;
+}
+
+// Calls `visit` with the place and the reference of every item of `program`.
+void forEachItem(const CProgramData& program,
+                 const std::function<void(int page, int window, int item, const PlayItemRef& ref)>& visit)
+{
+    for (int p = 0; p < program.GetPageCount(); ++p) {
+        for (int w = 0; w < program.GetWindowCount(p); ++w) {
+            for (int i = 0; i < program.GetItemCount(p, w); ++i) {
+                PlayItemRef ref;
+                program.GetItem(ref, p, w, i);
+                visit(p, w, i, ref);
+            }
+        }
+    }
+}
+
+// How many items of `program` hold their stored record still, not built.
+int unbuiltItems(const CProgramData& program)
+{
+    int unbuilt = 0;
+    forEachItem(program, [&unbuilt](int, int, int, const PlayItemRef& ref) {
+        unbuilt += ref && ref->snapshot().stored ? 1 : 0;
+    });
+    return unbuilt;
 }
 
 TEST(ProgramFileFormat, EmptyProgramIs32BytesInEitherSection)
@@ -870,33 +960,7 @@ TEST(ProgramFileFormat, TextsDifferingInOneUnitAreReadEachAsStored)
 // byte for byte.
 TEST(ProgramFileFormat, ManyVariedItemsReadBackByteForByte)
 {
-    ProgramFileData data = header();
-    for (int p = 0; p < 3; ++p) {
-        PAGEINFO page;
-        page.rcPage = RECT{0, 0, 100, 100};
-        for (int w = 0; w < 4; ++w) {
-            PLAYWINDOWINFO window;
-            window.nKind = KindFile + (p + w) % 11;
-            for (int i = 0; i < 25; ++i) {
-                const int n = (p * 4 + w) * 25 + i;
-                PLAYITEMINFO item = distinctItem(window.nKind);
-                item.nSpeed = n;
-                item.crWeek = COLORREF(n * 7919);
-                item.stTarget.wMilliseconds = std::uint16_t(n);
-                item.lfDateFont.lfItalic = std::uint8_t(n);
-                item.strPath = QStringLiteral("/media/%1.jpg").arg(QString(n % 300, QChar(u'路')));
-                item.strText = n % 3 == 0 ? QString() : QString(n % 7, QChar(u'a' + n % 5));
-                item.strTextFile = n % 5 == 0 ? QString(260 + n % 10, QLatin1Char('f')) : QString();
-                item.lfFont.setFace(QString(n % 40, QChar(u'A' + n % 26)));
-                item.lfWeekFont.setFace(QString(31 - n % 32, QLatin1Char('w')));
-                window.vecItems.push_back(std::make_shared<SharedPlayItem>(item));
-            }
-            page.vecWindows.push_back(window);
-        }
-        data.program.AddPage(0, page.rcPage, page.crBack);
-        data.program.SetPage(page, p);
-    }
-    const QByteArray bytes = encode(data, TimerSection::Automatic);
+    const QByteArray bytes = encode(variedProgram(), TimerSection::Automatic);
     const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
     ASSERT_TRUE(back.ok) << back.error.toStdString();
     EXPECT_EQ(back.data.program.GetItemCount(2, 3), 25);
@@ -928,6 +992,221 @@ TEST(ProgramFileFormat, EmptyItemSlotsAnywhereAreLeftOut)
                   encode(onePageOfKind(KindText, stored), TimerSection::None))
             << layout.size() << " slots, " << stored.size() << " items";
     }
+}
+
+// An item read from a file keeps its record's bytes until it is first used, and is built then
+// into the record that reading those bytes field by field gives (the fields, the strings and the
+// face names' whole arrays), once, and as it was written.
+TEST(ProgramFileItems, ItemsAreBuiltWhenFirstUsedAsReadingThemFieldByFieldBuildsThem)
+{
+    const ProgramFileData data = variedProgram();
+    const QByteArray bytes = encode(data, TimerSection::Automatic);
+    const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(unbuiltItems(back.data.program), 300);
+    int compared = 0;
+    forEachItem(back.data.program, [&](int p, int w, int i, const PlayItemRef& ref) {
+        const SharedPlayItem::Snapshot stored = ref->snapshot();
+        ASSERT_TRUE(stored.stored) << p << " " << w << " " << i;
+        EXPECT_FALSE(stored.record);
+        ArchiveReader in(bytes);
+        in.skip(stored.stored.offset());
+        const PLAYITEMINFO fieldByField = ProgramFileReader::readItem(in);
+        EXPECT_EQ(in.position(), stored.stored.offset() + stored.stored.size());
+
+        const std::shared_ptr<const PLAYITEMINFO> built = ref->load();
+        EXPECT_EQ(storedFields(*built), storedFields(fieldByField)) << p << " " << w << " " << i;
+        EXPECT_EQ(storedFields(*built), storedFields(itemOf(data.program, p, w, i)));
+        EXPECT_EQ(built->hBitmap, HBITMAP(0));
+        EXPECT_FALSE(ref->snapshot().stored) << "built once used";
+        EXPECT_EQ(ref->load(), built) << "built once";
+        ++compared;
+    });
+    EXPECT_EQ(compared, 300);
+}
+
+// The "changed?" check and a save encode an opened program without building its items: an item
+// never used is written as its stored bytes, an edited or replaced one as it is now.
+TEST(ProgramFileItems, EncodingAnOpenedProgramBuildsNoItemAndWritesEditsAsMade)
+{
+    const std::vector<PLAYITEMINFO> items(4, distinctItem(KindText));
+    const QByteArray bytes = encode(onePageOfKind(KindText, items), TimerSection::None);
+    ProgramFileDecoded back = decode(bytes, TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    EXPECT_EQ(unbuiltItems(back.data.program), 4);
+
+    PlayItemRef edited;
+    back.data.program.GetItem(edited, 0, 0, 1);
+    edited->edit([](PLAYITEMINFO& item) { item.nSpeed = 999; });
+    PlayItemRef replaced;
+    back.data.program.GetItem(replaced, 0, 0, 3);
+    PLAYITEMINFO replacement = distinctItem(KindText);
+    replacement.strText = QStringLiteral("replaced");
+    replaced->store(replacement); // never loaded: its stored record goes with it
+    EXPECT_EQ(unbuiltItems(back.data.program), 2);
+
+    std::vector<PLAYITEMINFO> expected = items;
+    expected[1].nSpeed = 999;
+    expected[3] = replacement;
+    EXPECT_TRUE(sameBytes(encode(back.data, TimerSection::None),
+                          encode(onePageOfKind(KindText, expected), TimerSection::None)));
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 3).strText, QStringLiteral("replaced"));
+    EXPECT_EQ(storedFields(itemOf(back.data.program, 0, 0, 0)), storedFields(items[0]));
+    EXPECT_EQ(unbuiltItems(back.data.program), 1) << "only what was read was built";
+}
+
+// The file's bytes are held while an item of them is not built, and let go once the last one
+// is built or replaced, or the program goes.
+TEST(ProgramFileItems, TheFilesBytesAreHeldWhileAnItemOfThemIsNotBuilt)
+{
+    const QByteArray bytes = encode(
+        onePageOfKind(KindText, std::vector<PLAYITEMINFO>(3, distinctItem(KindText))), TimerSection::None);
+    ASSERT_TRUE(bytes.isDetached());
+    {
+        ProgramFileDecoded back = decode(bytes, TimerSection::None);
+        ASSERT_TRUE(back.ok);
+        EXPECT_FALSE(bytes.isDetached()) << "the items hold the file's bytes";
+        itemOf(back.data.program, 0, 0, 0);
+        PlayItemRef replaced;
+        back.data.program.GetItem(replaced, 0, 0, 1);
+        replaced->store(distinctItem(KindText));
+        EXPECT_FALSE(bytes.isDetached()) << "one item is not built yet";
+        itemOf(back.data.program, 0, 0, 2);
+        EXPECT_TRUE(bytes.isDetached()) << "every item is built";
+        EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    }
+    {
+        ProgramFileDecoded back = decode(bytes, TimerSection::None);
+        ASSERT_TRUE(back.ok);
+        EXPECT_FALSE(bytes.isDetached());
+        back.data = ProgramFileData();
+        EXPECT_TRUE(bytes.isDetached()) << "the program went with its items unbuilt";
+    }
+    // Bytes over another's memory are copied: the items never refer to memory they do not hold.
+    std::vector<char> outside(bytes.begin(), bytes.end());
+    const ProgramFileDecoded back =
+        decode(QByteArray::fromRawData(outside.data(), int(outside.size())), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    std::fill(outside.begin(), outside.end(), '\0');
+    EXPECT_EQ(unbuiltItems(back.data.program), 3);
+    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 2).strText, distinctItem(KindText).strText);
+}
+
+// Play workers and the user-interface thread may load one item at once, the first time too:
+// it is built once, and every thread gets that one version.
+TEST(ProgramFileItems, ThreadsLoadingOneUnbuiltItemAtOnceShareOneVersion)
+{
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 20; ++round) {
+        const ProgramFileDecoded back =
+            decode(encode(onePageOfKind(KindText, {distinctItem(KindText)}), TimerSection::None),
+                   TimerSection::None);
+        ASSERT_TRUE(back.ok);
+        const CProgramData snapshot = back.data.program; // a worker's copy shares the item
+        PlayItemRef item;
+        snapshot.GetItem(item, 0, 0, 0);
+        ASSERT_TRUE(item->snapshot().stored);
+        std::atomic<int> ready{0};
+        std::vector<std::shared_ptr<const PLAYITEMINFO>> loaded(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                loaded[std::size_t(t)] = item->load();
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const auto& version : loaded)
+            EXPECT_EQ(version, loaded.front());
+        EXPECT_EQ(storedFields(*loaded.front()), storedFields(distinctItem(KindText)));
+        EXPECT_FALSE(item->snapshot().stored);
+    }
+}
+
+// Workers load the items of an opened program while the operator edits them and the program is
+// encoded (the "changed?" check): no reader sees a half-edited record, and every encoding reads
+// back with each item as stored or as one whole edit.
+TEST(ProgramFileItems, EditsLoadsAndEncodingsOnSeveralThreadsNeverTear)
+{
+    std::vector<PLAYITEMINFO> items;
+    for (int i = 0; i < 16; ++i) {
+        PLAYITEMINFO item = distinctItem(KindText);
+        item.nSpeed = item.nStayTime = -1;
+        item.strText = QString::number(-1);
+        items.push_back(item);
+    }
+    const ProgramFileDecoded back =
+        decode(encode(onePageOfKind(KindText, items), TimerSection::None), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    ProgramFileData snapshot;
+    snapshot.program = back.data.program; // the workers' copy shares the items
+    const auto whole = [](const PLAYITEMINFO& item) {
+        return item.nSpeed == item.nStayTime && item.strText == QString::number(item.nSpeed);
+    };
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> encodings{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&] {
+            while (!done.load()) {
+                forEachItem(snapshot.program, [&](int, int, int, const PlayItemRef& ref) {
+                    if (!whole(*ref->load()))
+                        ++torn;
+                });
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        while (!done.load()) {
+            const ProgramFileDecoded again = decode(encode(snapshot, TimerSection::None), TimerSection::None);
+            if (!again.ok)
+                ++torn;
+            forEachItem(again.data.program, [&](int, int, int, const PlayItemRef& ref) {
+                if (!whole(*ref->load()))
+                    ++torn;
+            });
+            ++encodings;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        forEachItem(back.data.program, [round](int, int, int i, const PlayItemRef& ref) {
+            if ((i + round) % 3 == 0)
+                ref->edit([round](PLAYITEMINFO& item) {
+                    item.nSpeed = item.nStayTime = round;
+                    item.strText = QString::number(round);
+                });
+        });
+    }
+    while (encodings.load() < 2)
+        std::this_thread::yield();
+    done = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(torn.load(), 0);
+}
+
+// The block that holds items read from a file keeps a record that does not build (the reader
+// lets none through) as it is stored: the item reads as an empty record, its bytes are written
+// unchanged, and an edit replaces it.
+TEST(ProgramFileItems, ARecordThatDoesNotBuildKeepsItsStoredBytes)
+{
+    const QByteArray file = QByteArray::fromHex("0100000002");
+    const auto block = std::make_shared<StoredItemBlock>(1);
+    SharedPlayItem& item = block->addStored(file, 1, 4);
+    EXPECT_EQ(item.load()->nKind, 0);
+    EXPECT_TRUE(item.load()->strPath.isEmpty());
+    const SharedPlayItem::Snapshot stored = item.snapshot();
+    ASSERT_TRUE(stored.stored);
+    EXPECT_EQ(QByteArray(stored.stored.data(), stored.stored.size()), QByteArray::fromHex("00000002"));
+    item.edit([](PLAYITEMINFO& record) { record.nKind = KindText; });
+    EXPECT_FALSE(item.snapshot().stored);
+    EXPECT_EQ(item.load()->nKind, KindText);
 }
 
 // File-level behaviour: the option store and a folder of the test's own.
@@ -1168,6 +1447,99 @@ TEST_F(ProgramFileOnDisk, AutomaticProgramRoundTripsAndOverwritesWhole)
     EXPECT_EQ(load.data.timers[1]->bWeekday[1], 1);
     EXPECT_EQ(markIndex, TimerFormWeekdays); // the form of the last entry read
     EXPECT_EQ(encode(load.data, TimerSection::None), encode(data, TimerSection::None));
+}
+
+// A program opened and saved without being touched is written byte for byte as saving it with
+// every item built writes it: a file in the writer's own forms comes back unchanged, and one
+// that stores items in other forms (the 8-bit form, longer length forms than needed, face
+// names longer than a font keeps or with a zero inside) as the writer writes those items.
+TEST_F(ProgramFileOnDisk, AnOpenedProgramSavedUntouchedIsWrittenAsWithEveryItemBuilt)
+{
+    const auto longer = [](bool thirtyTwoBits) -> StringForm {
+        return [thirtyTwoBits](GoldenBytes& g, const QString& text, const char* field) {
+            g.u8(0xFF, field).u16(0xFFFE).u8(0xFF); // UTF-16, then a longer length form
+            if (thirtyTwoBits)
+                g.u16(0xFFFF).i32(text.size());
+            else
+                g.u16(std::uint16_t(text.size()));
+            for (const QChar unit : text)
+                g.u16(unit.unicode());
+        };
+    };
+    // Each item stores one string in another form, its other strings as the writer does.
+    const auto storedAs = [](const QString& which, const StringForm& form) -> StringForm {
+        return [which, form](GoldenBytes& g, const QString& text, const char* field) {
+            if (text == which)
+                form(g, text, field);
+            else
+                g.str(text, field);
+        };
+    };
+    const StringForm gbk = [](GoldenBytes& g, const QString&, const char* field) {
+        g.raw(eightBitForm(QByteArray::fromHex("c4e3bac3")), field); // 你好 in GBK
+    };
+    const StringForm longFace = [](GoldenBytes& g, const QString& text, const char* field) {
+        g.str(text + QString(40, QLatin1Char('w')), field); // longer than a font keeps
+    };
+    const StringForm zeroInFace = [](GoldenBytes& g, const QString& text, const char* field) {
+        g.str(text.left(2) + QChar(0) + text.mid(2), field);
+    };
+    const QString media = QStringLiteral("/media/a.bmp");
+    GoldenBytes others;
+    expectOnePage(others, KindText, 6);
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral(u"你好"), gbk));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("back.jpg"), longer(false)));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("t.txt"), longer(true)));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("Week"), longFace));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("Date"), zeroInFace));
+    expectDistinctItem(others, KindText);
+    others.i32(0, "entry count");
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int unbuilt; // items that an untouched save writes as stored
+    };
+    const std::vector<Case> cases = {
+        {"the writer's forms", encode(variedProgram(), TimerSection::Automatic), 300},
+        {"other forms", others.bytes(), 1},
+    };
+    const auto contents = [this](const char* name) {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const Case& c : cases) {
+        QFile in(path("in.pro"));
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(in.write(c.bytes), c.bytes.size());
+        in.close();
+        int markIndex = 0;
+        const ProgramFile::Load untouched =
+            ProgramFile::Open(path("in.pro"), TimerSection::Automatic, markIndex);
+        ASSERT_EQ(untouched.status, ProgramFile::Status::Loaded) << c.name << untouched.error.toStdString();
+        EXPECT_EQ(unbuiltItems(untouched.data.program), c.unbuilt) << c.name;
+        ASSERT_TRUE(
+            ProgramFile::Save(path("untouched.pro"), untouched.data, TimerSection::Automatic, markIndex));
+        EXPECT_EQ(unbuiltItems(untouched.data.program), c.unbuilt) << c.name << ": the save built none";
+
+        const ProgramFile::Load built = ProgramFile::Open(path("in.pro"), TimerSection::Automatic, markIndex);
+        ASSERT_EQ(built.status, ProgramFile::Status::Loaded) << c.name;
+        forEachItem(built.data.program, [](int, int, int, const PlayItemRef& ref) { ref->load(); });
+        EXPECT_EQ(unbuiltItems(built.data.program), 0);
+        ASSERT_TRUE(ProgramFile::Save(path("built.pro"), built.data, TimerSection::Automatic, markIndex));
+
+        EXPECT_TRUE(sameBytes(contents("untouched.pro"), contents("built.pro"))) << c.name;
+        if (c.unbuilt == 300) {
+            EXPECT_TRUE(sameBytes(contents("untouched.pro"), c.bytes)) << c.name;
+        }
+    }
+    // The other forms are written in the writer's: a face cut to 31 units, a face up to its zero.
+    std::vector<PLAYITEMINFO> written(6, distinctItem(KindText));
+    written[3].lfWeekFont.setFace(QStringLiteral("Week") + QString(27, QLatin1Char('w')));
+    written[4].lfDateFont.setFace(QStringLiteral("Da"));
+    EXPECT_TRUE(sameBytes(contents("untouched.pro"),
+                          encode(onePageOfKind(KindText, written), TimerSection::Automatic)));
 }
 
 } // namespace
