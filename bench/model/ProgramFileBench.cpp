@@ -3,6 +3,11 @@
 // and open commands against the plain file operations. Every case is timed against its
 // baseline in the same run, with a bound at each size; "ns_item" is the operation's time an
 // item. One more case bounds how the encode's time an item grows from 1,000 to 50,000 items.
+//
+// The decode and the open check each item's record (every field inside it, every string's form
+// and length) and keep it as the file's bytes; none is built: an item is built when it is first
+// used (SharedPlayItem). The encode cases time programs made in memory, whose items are built,
+// as an edited program's are.
 #include "ProgramFile.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
@@ -115,18 +120,18 @@ std::function<QByteArray()> copyOf(const QByteArray& bytes)
 // caches, several times faster a byte than a large file's.
 struct Bounds
 {
-    double encode; // 11.4 - 12.7 / 4.5 - 5.9 / 3.4 - 4.3 copies
-    double decode; // 5.9 - 6.3 / 3.6 - 3.7 / 3.3 - 4.2 copies
-    double open;   // measured 5.4 - 7.9 / 4.2 - 4.5 / 4.2 - 4.6: beyond the goal at every size
+    double encode; // 10.6 - 13.5 / 4.7 - 6.1 / 3.6 - 3.9 copies
+    double decode; // 3.3 / 1.4 - 1.8 / 1.6 copies: the records are checked, not built
+    double open;   // measured 3.5 - 3.6 / 2.3 - 2.6 / 2.4 - 2.5
 };
 
 Bounds boundsFor(int items)
 {
     if (items <= 1000)
-        return {19, 9.5, 4};
+        return {19, 5, 4};
     if (items <= 10000)
-        return {9, 5.5, 4};
-    return {6.5, 6.3, 4};
+        return {9, 2.7, 4};
+    return {6.5, 2.5, 4};
 }
 
 constexpr int kCodecIterations = 30;
@@ -146,7 +151,7 @@ void BM_EncodeProgram(benchmark::State& state)
 // The encode grows with the program: fifty thousand items take at most one and a half times
 // the time an item of fifty encodes of a thousand items (each a program of its own), so an
 // encode that grows faster than the program fails here. A large program's items are read
-// from memory rather than from the caches: measured 1.31 - 1.54.
+// from memory rather than from the caches: measured 1.30 - 1.48.
 constexpr BenchTiming::Goal kLinearEncodeGoal{"encodes_of_1k_items", 1.5};
 
 void BM_EncodeGrowsWithTheProgram(benchmark::State& state)
@@ -246,7 +251,8 @@ void BM_SaveProgramFile(benchmark::State& state)
     countItems(state, s, timed);
 }
 
-// Reading it back into a fresh program, against reading the same bytes as a plain program would.
+// Reading it back into a fresh program (its items' records checked, not built), against reading
+// the same bytes as a plain program would.
 void BM_OpenProgramFile(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
