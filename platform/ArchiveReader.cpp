@@ -83,9 +83,7 @@ QString ArchiveReader::readAnyString()
         return QString(); // an empty text allocates nothing
     if (!header.utf16)
         return TextCodec::fromCodePage(raw, static_cast<int>(bytes));
-    QString text(static_cast<int>(header.length), Qt::Uninitialized);
-    copyUtf16(raw, reinterpret_cast<char16_t*>(text.data()), header.length);
-    return text;
+    return utf16Text(raw, header.length);
 }
 
 void ArchiveReader::readAnyString(char16_t* chars, std::size_t capacity)
@@ -104,9 +102,7 @@ void ArchiveReader::readAnyString(char16_t* chars, std::size_t capacity)
     }
     const char* raw = m_bytes + m_position;
     m_position += 2 * static_cast<qint64>(header.length);
-    const std::size_t kept = std::min<std::size_t>(header.length, capacity - 1);
-    copyUtf16(raw, chars, kept);
-    std::fill(chars + kept, chars + capacity, char16_t(0));
+    utf16IntoFixed(raw, header.length, chars, capacity);
 }
 
 std::uint32_t ArchiveReader::readCount(qint64 minBytesEach)

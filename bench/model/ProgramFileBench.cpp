@@ -2,7 +2,12 @@
 // check does) and decoding them, each against a copy of the file's bytes, and the whole save
 // and open commands against the plain file operations. Every case is timed against its
 // baseline in the same run, with a bound at each size; "ns_item" is the operation's time an
-// item, which stays nearly the same from size to size.
+// item. One more case bounds how the encode's time an item grows from 1,000 to 50,000 items.
+//
+// The decode and the open check each item's record (every field inside it, every string's form
+// and length) and keep it as the file's bytes; none is built: an item is built when it is first
+// used (SharedPlayItem). The encode cases time programs made in memory, whose items are built,
+// as an edited program's are.
 #include "ProgramFile.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
@@ -19,7 +24,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -78,22 +82,29 @@ void countItems(benchmark::State& state, const Sample& s, const BenchTiming::Rat
 }
 
 // Times `operation` against `baseline`, one call of each a block, in the thread's processor
-// time (neither waits: the file is cached). What each call makes is freed in the next block's
-// untimed preparation: an opened program lives on, and its discard is another command's work;
-// and each side then finds the allocator as its own last call left it, not as the other's
-// freeing did.
+// time (neither waits: the file is cached). Each call frees what it made before it returns, as
+// the programs do: a program read is freed when the next one replaces it (the open command
+// discards the previous program itself), and a plain reader drops its buffer. Freeing belongs
+// to the cost of what was made: a program of tens of thousands of allocations and shared texts
+// pays for them again when it goes, where a plain read frees one buffer, so leaving the
+// freeing out of both would leave out a share of the program's cost and next to none of the
+// plain read's.
 template <typename Result>
-BenchTiming::Ratio timeKept(benchmark::State& state, const BenchTiming::Goal& goal,
-                            const std::function<Result()>& operation,
-                            const std::function<QByteArray()>& baseline)
+BenchTiming::Ratio timeFreed(benchmark::State& state, const BenchTiming::Goal& goal,
+                             const std::function<Result()>& operation,
+                             const std::function<QByteArray()>& baseline)
 {
-    std::optional<Result> made;
-    std::optional<QByteArray> plain;
-    BenchTiming::Timing timing = BenchTiming::threadCpuTiming();
-    timing.prepare = [&made] { made.reset(); };
-    timing.prepareBaseline = [&plain] { plain.reset(); };
     return BenchTiming::timeAgainst(
-        state, goal, [&] { made.emplace(operation()); }, [&] { plain.emplace(baseline()); }, timing);
+        state, goal,
+        [&] {
+            const Result made = operation();
+            benchmark::DoNotOptimize(&made);
+        },
+        [&] {
+            const QByteArray plain = baseline();
+            benchmark::DoNotOptimize(plain.constData());
+        },
+        BenchTiming::threadCpuTiming());
 }
 
 // A copy of the file's bytes: the codecs' baseline, touching the same amount of memory.
@@ -102,25 +113,25 @@ std::function<QByteArray()> copyOf(const QByteArray& bytes)
     return [&bytes] { return QByteArray(bytes.constData(), bytes.size()); };
 }
 
-// Each size's bounds, ratios to the cases' baselines, about twice the highest figure measured
-// (pinned to one core, load 5 to 9; figures of 1k / 10k / 50k items below). A small program reads
-// higher although each of its items costs less: its bytes are copied or read from the caches,
-// several times faster a byte than a large file's. So the open takes 8 - 8.7 / 6.6 - 6.9 /
-// 4.6 - 5.5 plain reads, where 4 was its goal at 50k items.
+// Each size's bounds, ratios to the cases' baselines. The open's is its goal, four plain reads
+// at every size. The codecs' are about one and a half times the highest figure measured
+// (pinned to one core, load 1 to 3; figures of 1k / 10k / 50k items below): a small program
+// reads higher although each of its items costs less, since its bytes are copied from the
+// caches, several times faster a byte than a large file's.
 struct Bounds
 {
-    double encode; // 8.6 - 9.4 / 4.3 - 4.7 / 3.4 - 3.9 copies
-    double decode; // 14.9 - 15.9 / 6 - 6.5 / 4.5 - 5.1 copies
-    double open;   // plain reads, as above
+    double encode; // 10.6 - 13.5 / 4.7 - 6.1 / 3.6 - 3.9 copies
+    double decode; // 3.3 / 1.4 - 1.8 / 1.6 copies: the records are checked, not built
+    double open;   // measured 3.5 - 3.6 / 2.3 - 2.6 / 2.4 - 2.5
 };
 
 Bounds boundsFor(int items)
 {
     if (items <= 1000)
-        return {19, 32, 18};
+        return {19, 5, 4};
     if (items <= 10000)
-        return {10, 13, 14};
-    return {8, 10, 11};
+        return {9, 2.7, 4};
+    return {6.5, 2.5, 4};
 }
 
 constexpr int kCodecIterations = 30;
@@ -131,10 +142,34 @@ void BM_EncodeProgram(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
     const BenchTiming::Goal goal{"copy", boundsFor(int(state.range(0))).encode};
-    const BenchTiming::Ratio timed = timeKept<QByteArray>(
+    const BenchTiming::Ratio timed = timeFreed<QByteArray>(
         state, goal, [&] { return ProgramFileWriter(QString()).encode(s.data, TimerSection::Saved); },
         copyOf(s.bytes));
     countItems(state, s, timed);
+}
+
+// The encode grows with the program: fifty thousand items take at most one and a half times
+// the time an item of fifty encodes of a thousand items (each a program of its own), so an
+// encode that grows faster than the program fails here. A large program's items are read
+// from memory rather than from the caches: measured 1.30 - 1.48.
+constexpr BenchTiming::Goal kLinearEncodeGoal{"encodes_of_1k_items", 1.5};
+
+void BM_EncodeGrowsWithTheProgram(benchmark::State& state)
+{
+    const Sample& large = sample(50000);
+    const Sample& small = sample(1000);
+    const int smallEncodes = 50000 / 1000;
+    const BenchTiming::Ratio timed = timeFreed<QByteArray>(
+        state, kLinearEncodeGoal,
+        [&] { return ProgramFileWriter(QString()).encode(large.data, TimerSection::Saved); },
+        [&] {
+            QByteArray last;
+            for (int i = 0; i < smallEncodes; ++i)
+                last = ProgramFileWriter(QString()).encode(small.data, TimerSection::Saved);
+            return last;
+        });
+    state.counters["ns_item"] = timed.operationMs * 1e6 / 50000;
+    state.counters["ns_item_at_1k"] = timed.baselineMs * 1e6 / 50000;
 }
 
 void BM_DecodeProgram(benchmark::State& state)
@@ -142,7 +177,7 @@ void BM_DecodeProgram(benchmark::State& state)
     const Sample& s = sample(int(state.range(0)));
     const BenchTiming::Goal goal{"copy", boundsFor(int(state.range(0))).decode};
     const ProgramFileReader reader(TimerFormWeekText, QStringLiteral("weather"));
-    const BenchTiming::Ratio timed = timeKept<ProgramFileDecoded>(
+    const BenchTiming::Ratio timed = timeFreed<ProgramFileDecoded>(
         state, goal,
         [&] {
             ProgramFileDecoded decoded = reader.decode(s.bytes, TimerSection::Automatic);
@@ -216,7 +251,8 @@ void BM_SaveProgramFile(benchmark::State& state)
     countItems(state, s, timed);
 }
 
-// Reading it back into a fresh program, against reading the same bytes as a plain program would.
+// Reading it back into a fresh program (its items' records checked, not built), against reading
+// the same bytes as a plain program would.
 void BM_OpenProgramFile(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
@@ -225,7 +261,7 @@ void BM_OpenProgramFile(benchmark::State& state)
     const QString path = dir.path() + QStringLiteral("/big.pro");
     int markIndex = 0;
     ProgramFile::Save(path, s.data, TimerSection::Automatic, markIndex);
-    const BenchTiming::Ratio timed = timeKept<ProgramFile::Load>(
+    const BenchTiming::Ratio timed = timeFreed<ProgramFile::Load>(
         state, goal,
         [&] {
             ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, markIndex);
@@ -248,6 +284,10 @@ void sizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_EncodeProgram)
     ->Apply(sizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kCodecIterations);
+BENCHMARK(BM_EncodeGrowsWithTheProgram)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kCodecIterations);

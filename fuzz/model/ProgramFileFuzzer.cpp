@@ -1,5 +1,8 @@
+#include "ArchiveReader.h"
+#include "ArchiveWriter.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
+#include "StoredItemRecord.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,6 +26,38 @@ void checkStable(const ProgramFileData& data, TimerSection section)
         __builtin_trap();
 }
 
+// Every item the reader keeps unbuilt builds, when first used, into the record that reading its
+// bytes field by field gives, and writing that record writes those bytes again: a record that
+// passes the reader's check but does not build, or builds into something else, stops here.
+void checkItemsBuildAsStored(const CProgramData& program)
+{
+    for (int p = 0; p < program.GetPageCount(); ++p) {
+        for (int w = 0; w < program.GetWindowCount(p); ++w) {
+            for (int i = 0; i < program.GetItemCount(p, w); ++i) {
+                PlayItemRef item;
+                program.GetItem(item, p, w, i);
+                const StoredItemRecord stored = item->snapshot().stored;
+                if (!stored)
+                    continue;
+                const QByteArray bytes(stored.data(), stored.size());
+                ArchiveReader in(bytes);
+                PLAYITEMINFO fieldByField;
+                try {
+                    fieldByField = ProgramFileReader::readItem(in);
+                } catch (const ArchiveError&) {
+                    __builtin_trap();
+                }
+                ArchiveWriter built;
+                ProgramFileWriter::writeItem(built, *item->load());
+                ArchiveWriter read;
+                ProgramFileWriter::writeItem(read, fieldByField);
+                if (!in.atEnd() || item->snapshot().stored || built.data() != bytes || read.data() != bytes)
+                    __builtin_trap();
+            }
+        }
+    }
+}
+
 } // namespace
 
 // The first byte picks the section and the saved form; the rest is the file.
@@ -43,6 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             __builtin_trap();
         return 0;
     }
+    // Written before any item is built, the program is written as built: the same bytes.
+    const QByteArray unbuilt = ProgramFileWriter(kNoLimit).encode(decoded.data, section);
+    checkItemsBuildAsStored(decoded.data.program);
+    if (ProgramFileWriter(kNoLimit).encode(decoded.data, section) != unbuilt)
+        __builtin_trap();
     // The saved section's form lives outside the file, so only the other two re-read alone.
     if (section != TimerSection::Saved) {
         ProgramFileWriter writer(kNoLimit);

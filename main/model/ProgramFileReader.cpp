@@ -2,7 +2,9 @@
 
 #include "ArchiveReader.h"
 #include "ProgramFieldReader.h"
+#include "ProgramFieldRunReader.h"
 #include "ProgramFileFields.h"
+#include "StoredItemBlock.h"
 #include "WinTypes.h"
 
 #include <algorithm>
@@ -51,7 +53,9 @@ ProgramFileReader::ProgramFileReader(int savedForm, QString weatherItemPath)
 ProgramFileDecoded ProgramFileReader::decode(const QByteArray& bytes, TimerSection section) const
 {
     ProgramFileDecoded result;
-    ArchiveReader in(bytes);
+    // Items keep the bytes they are built from: bytes in another's memory (QByteArray::fromRawData,
+    // which has no room of its own) are copied first.
+    ArchiveReader in(bytes.capacity() < bytes.size() ? QByteArray(bytes.constData(), bytes.size()) : bytes);
     try {
         readProgram(in, result.data);
         // A screen, page or window larger than any output is refused before anything is shown
@@ -116,6 +120,7 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
                              .arg(ProgramFileLimits::MaxPages)
                              .toStdString());
     std::int32_t windows = 0;
+    ProgramFieldRunReader items;
     for (std::int32_t p = 0; p < pageCount; ++p) {
         PAGEINFO page;
         page.nReserved = in.readInt32();
@@ -132,14 +137,14 @@ void ProgramFileReader::readProgram(ArchiveReader& in, ProgramFileData& data) co
                                  .toStdString());
         page.vecWindows.reserve(std::size_t(std::max(windowCount, 0)));
         for (std::int32_t w = 0; w < windowCount; ++w)
-            page.vecWindows.push_back(readWindow(in));
+            page.vecWindows.push_back(readWindow(in, items));
 
         program.AddPage(0, page.rcPage, page.crBack);
         program.SetPage(std::move(page), program.GetPageCount() - 1);
     }
 }
 
-PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
+PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in, ProgramFieldRunReader& items) const
 {
     // A kind this program does not know (a newer program's, or a damaged field) is kept with
     // every value as stored, so the window is written back unchanged; nothing plays or edits it.
@@ -154,21 +159,11 @@ PLAYWINDOWINFO ProgramFileReader::readWindow(ArchiveReader& in) const
 
     const std::int32_t itemCount = in.readIntCount(kMinItem);
     if (itemCount > 0) {
-        // A window's records are read into one block that every item's first version shares,
-        // and its items live in one block too: a program holds tens of thousands of them, and
-        // as many separate allocations cost more than reading them does. A block goes when the
-        // last item (or version) in it does.
         const std::size_t count = std::size_t(itemCount);
-        const auto records = std::make_shared<std::vector<PLAYITEMINFO>>(count);
-        const auto items = std::make_shared<std::vector<std::optional<SharedPlayItem>>>(count);
+        const auto block = std::make_shared<StoredItemBlock>(count);
         window.vecItems.reserve(count);
-        ProgramFieldReader fields(in);
-        for (std::size_t i = 0; i < count; ++i) {
-            PLAYITEMINFO& record = (*records)[i];
-            visitItemFields(fields, record);
-            SharedPlayItem& item = (*items)[i].emplace(std::shared_ptr<const PLAYITEMINFO>(records, &record));
-            window.vecItems.push_back(PlayItemRef(items, &item));
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            window.vecItems.emplace_back(block, &readItemInto(in, items, *block));
     }
     // A new weather window starts with one item, which the first stored item replaces.
     if (window.nKind == KindWeather && window.vecItems.empty())
@@ -271,6 +266,29 @@ bool ProgramFileReader::readSavedEntries(const QByteArray& bytes, qint64 offset,
     timers = std::move(read);
     lastForm = forms[alternative[n - 1]];
     return true;
+}
+
+SharedPlayItem& ProgramFileReader::readItemInto(ArchiveReader& in, ProgramFieldRunReader& items,
+                                                StoredItemBlock& block)
+{
+    // A record in the forms the writer writes is only checked here, and built when the item is
+    // first used: most items of a large program are not looked at before it is saved again or
+    // closed, and its stored bytes are what a save writes for it. The record after it is
+    // fetched into the cache meanwhile: the check hops from string to string, each header's
+    // place known only once the one before is read.
+    for (qint64 ahead = 512; ahead < 1024 && ahead < in.remaining(); ahead += 64)
+        __builtin_prefetch(in.current() + ahead);
+    const qint64 stored = ProgramFieldRunReader::storedLength(in.current(), in.remaining());
+    if (stored >= 0) {
+        SharedPlayItem& item = block.addStored(in.bytes(), int(in.position()), int(stored));
+        in.skip(stored);
+        return item;
+    }
+    // Any other record is built now, as it is read: written back, its strings take the
+    // writer's forms. One cut short or malformed is refused at the field where it fails.
+    const auto record = std::make_shared<PLAYITEMINFO>();
+    items.readWhole(in, *record);
+    return block.addBuilt(record);
 }
 
 PLAYITEMINFO ProgramFileReader::readItem(ArchiveReader& in)

@@ -8,6 +8,8 @@
 #include <optional>
 
 class ArchiveReader;
+class ProgramFieldRunReader;
+class StoredItemBlock;
 
 // What decoding a program file gave. On failure `data` is empty and `error` says what could
 // not be read and where; nothing of the file is kept.
@@ -22,6 +24,8 @@ struct ProgramFileDecoded
 
 // Decodes a program file into a fresh program. Every count is checked against the bytes left
 // and every announced record must be readable: a reader never hands out a half-loaded program.
+// Items whose records are stored in the writer's own forms keep those records (and so the
+// file's bytes) until they are first used (StoredItemRecord).
 // Bytes after the last entry are ignored; a window of a kind outside 2..12 is kept as stored. Pure: no file,
 // option or language access. Any thread.
 class ProgramFileReader
@@ -33,11 +37,15 @@ public:
 
     ProgramFileDecoded decode(const QByteArray& bytes, TimerSection section) const;
 
+    // Reads one item record field by field.
     static PLAYITEMINFO readItem(ArchiveReader& in);
 
 private:
     void readProgram(ArchiveReader& in, ProgramFileData& data) const;
-    PLAYWINDOWINFO readWindow(ArchiveReader& in) const;
+    PLAYWINDOWINFO readWindow(ArchiveReader& in, ProgramFieldRunReader& items) const;
+    // Adds the item of the record at `in` to `block` and moves past the record.
+    static SharedPlayItem& readItemInto(ArchiveReader& in, ProgramFieldRunReader& items,
+                                        StoredItemBlock& block);
     // `form` names the saved section's form on entry; the automatic section's marker sets it.
     std::unique_ptr<LedTimer> readTimer(ArchiveReader& in, TimerSection section, int& form) const;
     // Reads `count` saved entries starting at `offset`, each in whichever form lets the section

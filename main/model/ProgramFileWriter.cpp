@@ -6,6 +6,7 @@
 #include "WinTypes.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -37,6 +38,14 @@ void writeWindow(ArchiveWriter& out, const PLAYWINDOWINFO& window)
     out.writeInt32(window.nReserved);
     out.writeUInt32(window.crBorder);
     out.writeInt32(window.nBorderStyle);
+}
+
+// Asks for `bytes` bytes from `at` to be brought into the cache, without waiting for them.
+void prefetchBytes(const void* at, std::size_t bytes)
+{
+    const char* from = static_cast<const char*>(at);
+    for (std::size_t offset = 0; offset < bytes; offset += 64)
+        __builtin_prefetch(from + offset);
 }
 
 // An empty slot has no record to store; it is left out so the count stays true.
@@ -85,10 +94,7 @@ void ProgramFileWriter::encodeInto(ArchiveWriter& out, const ProgramFileData& da
         for (const PLAYWINDOWINFO& window : page.vecWindows) {
             writeWindow(out, window);
             out.writeInt32(storedItemCount(window));
-            for (const PlayItemRef& item : window.vecItems) {
-                if (item)
-                    writeItem(out, *item->load());
-            }
+            writeItems(out, window.vecItems);
         }
     }
 
@@ -136,6 +142,36 @@ void ProgramFileWriter::writeTimer(ArchiveWriter& out, const LedTimer& timer, Ti
     } else {
         for (BOOL flag : timer.bWeekday)
             out.writeInt32(flag);
+    }
+}
+
+void ProgramFileWriter::writeItems(ArchiveWriter& out, const std::vector<PlayItemRef>& items)
+{
+    // A large program's records lie apart in memory, and written one by one each would wait
+    // for its own bytes: a record is taken and fetched into the cache two items before it is
+    // written, and the item that holds it six items before. An item never built since it was
+    // read is written as its stored bytes, which are the bytes its record writes.
+    constexpr std::size_t kRecordsAhead = 2;
+    constexpr std::size_t kItemsAhead = 6;
+    std::array<SharedPlayItem::Snapshot, kRecordsAhead + 1> taken;
+    const std::size_t count = items.size();
+    for (std::size_t i = 0; i < count + kRecordsAhead; ++i) {
+        if (i + kItemsAhead < count && items[i + kItemsAhead])
+            prefetchBytes(items[i + kItemsAhead].get(), sizeof(SharedPlayItem));
+        if (i < count && items[i]) {
+            SharedPlayItem::Snapshot& item = taken[i % taken.size()];
+            item = items[i]->snapshot();
+            if (item.record)
+                prefetchBytes(item.record.get(), sizeof(PLAYITEMINFO));
+        }
+        if (i >= kRecordsAhead) {
+            SharedPlayItem::Snapshot& item = taken[(i - kRecordsAhead) % taken.size()];
+            if (item.stored)
+                out.writeBytes(item.stored.data(), item.stored.size());
+            else if (item.record)
+                writeItem(out, *item.record);
+            item = SharedPlayItem::Snapshot();
+        }
     }
 }
 

@@ -36,6 +36,8 @@ public:
 private:
     void encodeInto(ArchiveWriter& out, const ProgramFileData& data, TimerSection section);
     void writeTimer(ArchiveWriter& out, const LedTimer& timer, TimerSection section);
+    // A window's items in order; empty slots are left out.
+    static void writeItems(ArchiveWriter& out, const std::vector<PlayItemRef>& items);
 
     QString m_noWeekLimitText;
     std::optional<int> m_lastForm;

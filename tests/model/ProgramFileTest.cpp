@@ -1,11 +1,14 @@
 #include "GoldenBytes.h"
 
+#include "ArchiveReader.h"
 #include "LanguageCatalog.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
+#include "ProgramFileFields.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
 #include "RWRegistry.h"
+#include "StoredItemBlock.h"
 #include "WinTypes.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +17,14 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -117,19 +126,31 @@ PLAYITEMINFO distinctItem(int kind)
     return it;
 }
 
-void expectFont(GoldenBytes& g, int base, const QString& face)
+// Writes a string field into golden bytes in its archive form; the UTF-16 form unless a test
+// says otherwise.
+using StringForm = std::function<void(GoldenBytes& g, const QString& text, const char* field)>;
+
+void utf16Form(GoldenBytes& g, const QString& text, const char* field)
+{
+    g.str(text, field);
+}
+
+void expectFont(GoldenBytes& g, int base, const QString& face, const StringForm& form = utf16Form)
 {
     g.u8(base + 9, "lfCharSet").u8(base + 11, "lfClipPrecision").i32(base + 3, "lfEscapement");
-    g.str(face, "lfFaceName").i32(base + 1, "lfHeight").u8(base + 6, "lfItalic");
+    form(g, face, "lfFaceName");
+    g.i32(base + 1, "lfHeight").u8(base + 6, "lfItalic");
     g.i32(base + 4, "lfOrientation").u8(base + 10, "lfOutPrecision").u8(base + 13, "lfPitchAndFamily");
     g.u8(base + 12, "lfQuality").u8(base + 8, "lfStrikeOut").u8(base + 7, "lfUnderline");
     g.i32(base + 5, "lfWeight").i32(base + 2, "lfWidth");
 }
 
 // The 60 item fields of distinctItem() in file order.
-void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"))
+void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringLiteral("/media/a.bmp"),
+                        const StringForm& form = utf16Form)
 {
-    g.i32(kind, "1 nKind").str(path, "2 strPath");
+    g.i32(kind, "1 nKind");
+    form(g, path, "2 strPath");
     g.i32(103, "3 bClockDate").i32(104, "4 bClockLunar").i32(105, "5 bClockWeek");
     g.i32(106, "6 bTextFromFile").i32(107, "7 nEffectParam").i32(108, "8 bTransparent");
     g.i32(0x109, "9 crBack").i32(0x110, "10 crDate").i32(0x111, "11 crHourHand");
@@ -138,8 +159,9 @@ void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringL
     g.i32(118, "18 nVideoDevice").i32(119, "19 nClockEffect").i32(120, "20 nFileType");
     g.i32(121, "21 nEffect").i32(122, "22 nExitEffect").i32(123, "23 nPictureMode");
     g.i32(124, "24 nSpeed").i32(125, "25 nStayTime").i32(126, "26 nAudioDevice");
-    g.str(QStringLiteral("back.jpg"), "27 strBackPicture").str(QStringLiteral("t.txt"), "28 strTextFile");
-    g.str(QStringLiteral(u"你好"), "29 strText");
+    form(g, QStringLiteral("back.jpg"), "27 strBackPicture");
+    form(g, QStringLiteral("t.txt"), "28 strTextFile");
+    form(g, QStringLiteral(u"你好"), "29 strText");
     g.i32(130, "30 nClockShape").i32(131, "31 nHourMarkShape").i32(132, "32 nHourMarkWidth");
     g.i32(133, "33 nHourMarkHeight").i32(134, "34 nMinuteMarkShape").i32(135, "35 nMinuteMarkWidth");
     g.i32(136, "36 nMinuteMarkHeight").i32(137, "37 bAnalogClock").i32(138, "38 nVolume");
@@ -148,13 +170,29 @@ void expectDistinctItem(GoldenBytes& g, int kind, const QString& path = QStringL
     g.i32(145, "45 bShowLunarMonth").i32(146, "46 bShowLunarYear").i32(147, "47 bShowMinute");
     g.i32(148, "48 bShowMonth").i32(149, "49 bMultiLine").i32(150, "50 bNoMinusSign");
     g.i32(151, "51 bShowSecond").i32(152, "52 bShowWeekday").i32(153, "53 bShowYear");
-    g.i32(154, "54 nYearStyle").i32(155, "55 nDayOffset").str(QStringLiteral("r"), "56 strReserved");
+    g.i32(154, "54 nYearStyle").i32(155, "55 nDayOffset");
+    form(g, QStringLiteral("r"), "56 strReserved");
     // 57 stTarget: wDay, wDayOfWeek, wHour, wMilliseconds, wMinute, wMonth, wSecond, wYear
     g.u16(12, "wDay").u16(6, "wDayOfWeek").u16(18, "wHour").u16(100, "wMilliseconds");
     g.u16(59, "wMinute").u16(12, "wMonth").u16(58, "wSecond").u16(2026, "wYear");
-    expectFont(g, 0, QStringLiteral(u"宋体")); // 58 lfFont
-    expectFont(g, 20, QStringLiteral("Date")); // 59 lfDateFont
-    expectFont(g, 40, QStringLiteral("Week")); // 60 lfWeekFont
+    expectFont(g, 0, QStringLiteral(u"宋体"), form); // 58 lfFont
+    expectFont(g, 20, QStringLiteral("Date"), form); // 59 lfDateFont
+    expectFont(g, 40, QStringLiteral("Week"), form); // 60 lfWeekFont
+}
+
+// The 8-bit archive string of `codePage` (the text's bytes in the system code page): the same
+// length forms as the UTF-16 form without its three tag bytes, counting bytes, then the bytes.
+QByteArray eightBitForm(const QByteArray& codePage)
+{
+    GoldenBytes g;
+    const auto n = static_cast<std::uint32_t>(codePage.size());
+    if (n < 0xFF)
+        g.u8(static_cast<std::uint8_t>(n));
+    else if (n < 0xFFFE)
+        g.u8(0xFF).u16(static_cast<std::uint16_t>(n));
+    else
+        g.u8(0xFF).u16(0xFFFF).i32(n);
+    return g.raw(codePage).bytes();
 }
 
 void expectHeader(GoldenBytes& g, int pages)
@@ -212,6 +250,40 @@ void expectOnePage(GoldenBytes& g, int kind, int items)
     g.i32(items, "item count");
 }
 
+// Three pages of four windows of 25 items whose texts (empty, short, of a length stored in 16
+// bits), faces (empty to 31 units, and longer than a font keeps) and numbers vary from item to
+// item.
+ProgramFileData variedProgram()
+{
+    ProgramFileData data = header();
+    for (int p = 0; p < 3; ++p) {
+        PAGEINFO page;
+        page.rcPage = RECT{0, 0, 100, 100};
+        for (int w = 0; w < 4; ++w) {
+            PLAYWINDOWINFO window;
+            window.nKind = KindFile + (p + w) % 11;
+            for (int i = 0; i < 25; ++i) {
+                const int n = (p * 4 + w) * 25 + i;
+                PLAYITEMINFO item = distinctItem(window.nKind);
+                item.nSpeed = n;
+                item.crWeek = COLORREF(n * 7919);
+                item.stTarget.wMilliseconds = std::uint16_t(n);
+                item.lfDateFont.lfItalic = std::uint8_t(n);
+                item.strPath = QStringLiteral("/media/%1.jpg").arg(QString(n % 300, QChar(u'路')));
+                item.strText = n % 3 == 0 ? QString() : QString(n % 7, QChar(u'a' + n % 5));
+                item.strTextFile = n % 5 == 0 ? QString(260 + n % 10, QLatin1Char('f')) : QString();
+                item.lfFont.setFace(QString(n % 40, QChar(u'A' + n % 26)));
+                item.lfWeekFont.setFace(QString(31 - n % 32, QLatin1Char('w')));
+                window.vecItems.push_back(std::make_shared<SharedPlayItem>(item));
+            }
+            page.vecWindows.push_back(window);
+        }
+        data.program.AddPage(0, page.rcPage, page.crBack);
+        data.program.SetPage(page, p);
+    }
+    return data;
+}
+
 QByteArray encode(const ProgramFileData& data, TimerSection section)
 {
     ProgramFileWriter writer(kStoredNoLimit);
@@ -262,6 +334,56 @@ void expectWeekdays(GoldenBytes& g)
 {
     for (int d = 0; d < 7; ++d)
         g.i32(d % 2, "bWeekday (Monday first)");
+}
+
+// Every stored field of a record in file order, each as text: numbers in decimal, strings as
+// their UTF-16 units in hex, a face name as its whole array (the zeros after the name too).
+class StoredFieldList
+{
+public:
+    std::vector<std::string> fields;
+
+    template <typename T> void field(const T& value) { fields.push_back(std::to_string(value)); }
+    void field(const QString& text) { units(text.utf16(), text.size()); }
+    void face(const LOGFONTW& font) { units(reinterpret_cast<const ushort*>(font.lfFaceName), LF_FACESIZE); }
+
+private:
+    void units(const ushort* at, int count)
+    {
+        fields.push_back(QByteArray(reinterpret_cast<const char*>(at), 2 * count).toHex().toStdString());
+    }
+};
+
+std::vector<std::string> storedFields(const PLAYITEMINFO& item)
+{
+    StoredFieldList list;
+    visitItemFields(list, item);
+    return list.fields;
+}
+
+// Calls `visit` with the place and the reference of every item of `program`.
+void forEachItem(const CProgramData& program,
+                 const std::function<void(int page, int window, int item, const PlayItemRef& ref)>& visit)
+{
+    for (int p = 0; p < program.GetPageCount(); ++p) {
+        for (int w = 0; w < program.GetWindowCount(p); ++w) {
+            for (int i = 0; i < program.GetItemCount(p, w); ++i) {
+                PlayItemRef ref;
+                program.GetItem(ref, p, w, i);
+                visit(p, w, i, ref);
+            }
+        }
+    }
+}
+
+// How many items of `program` hold their stored record still, not built.
+int unbuiltItems(const CProgramData& program)
+{
+    int unbuilt = 0;
+    forEachItem(program, [&unbuilt](int, int, int, const PlayItemRef& ref) {
+        unbuilt += ref && ref->snapshot().stored ? 1 : 0;
+    });
+    return unbuilt;
 }
 
 TEST(ProgramFileFormat, EmptyProgramIs32BytesInEitherSection)
@@ -690,6 +812,403 @@ TEST(ProgramFileFormat, ProgramPartReaderIgnoresTheTimedPlaySection)
     EXPECT_TRUE(back.data.timers.empty());
 }
 
+// An item's strings are read in every form the archive has: the 8-bit form (code-page text,
+// which other writers of the format may use), and the UTF-16 form with a 16-bit length; a face
+// name stored longer than a font holds keeps its first 31 units. The item after them, in the
+// usual forms, reads as usual, and its text equal to the first one's is read as that text.
+TEST(ProgramFileFormat, ItemStringsReadInEveryForm)
+{
+    const QString longPath = QString(300, QLatin1Char('p')); // UTF-16 form, 16-bit length
+    const QString longFace = QStringLiteral("Week") + QString(296, QLatin1Char('w'));
+    const StringForm otherForms = [&](GoldenBytes& g, const QString& text, const char* field) {
+        if (text == QStringLiteral(u"你好"))
+            g.raw(eightBitForm(QByteArray::fromHex("c4e3bac3")), field); // GBK
+        else if (text == QStringLiteral(u"宋体"))
+            g.raw(eightBitForm(QByteArray::fromHex("cbcecce5")), field); // GBK
+        else if (text == QStringLiteral("back.jpg") || text == QStringLiteral("r"))
+            g.raw(eightBitForm(text.toLatin1()), field);
+        else if (text == QStringLiteral("Week"))
+            g.str(longFace, field); // a face of 300 units, as another writer may store it
+        else
+            g.str(text, field);
+    };
+    GoldenBytes g;
+    expectOnePage(g, KindText, 2);
+    expectDistinctItem(g, KindText, longPath, otherForms);
+    expectDistinctItem(g, KindText);
+    const ProgramFileDecoded back = decode(g.bytes(), TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    ASSERT_EQ(back.data.program.GetItemCount(0, 0), 2);
+
+    PLAYITEMINFO first = distinctItem(KindText);
+    first.strPath = longPath;
+    first.lfWeekFont.setFace(longFace.left(31));
+    // Written back, both items are as stored, every string in the UTF-16 form.
+    EXPECT_EQ(encode(back.data, TimerSection::None),
+              encode(onePageOfKind(KindText, {first, distinctItem(KindText)}), TimerSection::None));
+    const PLAYITEMINFO read = itemOf(back.data.program, 0, 0, 0);
+    EXPECT_EQ(read.strText, QStringLiteral(u"你好"));
+    EXPECT_EQ(read.lfFont.face(), QStringLiteral(u"宋体"));
+    EXPECT_EQ(read.lfWeekFont.face(), longFace.left(31));
+    EXPECT_EQ(read.strReserved, QStringLiteral("r"));
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 1).strText, QStringLiteral(u"你好"));
+}
+
+// A file cut within an item, or with a malformed string in one, is refused at the field where
+// it fails, as a reader that reads the items field by field finds it. (A file cut too short
+// for the items its window announces is refused by that count first.)
+TEST(ProgramFileFormat, AnItemCutOrMalformedAnywhereIsRefusedAtItsField)
+{
+    std::vector<PLAYITEMINFO> items;
+    for (int i = 0; i < 8; ++i) {
+        PLAYITEMINFO item = distinctItem(KindText);
+        item.strText = QString(i, QLatin1Char('t'));
+        items.push_back(item);
+    }
+    const QByteArray good = encode(onePageOfKind(KindText, items), TimerSection::None);
+    const int itemsAt = encode(onePageOfKind(KindText, {}), TimerSection::None).size();
+    // Where the field by field reading of the items fails in `bytes`, and why.
+    const auto fieldByField = [&](const QByteArray& bytes) -> std::optional<ArchiveError> {
+        ArchiveReader in(bytes);
+        in.skip(itemsAt);
+        try {
+            for (std::size_t i = 0; i < items.size(); ++i)
+                ProgramFileReader::readItem(in);
+        } catch (const ArchiveError& error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+    std::vector<QByteArray> damaged;
+    for (int cut = itemsAt; cut < good.size(); ++cut)
+        damaged.push_back(good.left(cut));
+    // The first item's strText (after its path and 24 numbers, then two strings): a 64-bit
+    // length, then a repeated marker; and the same in the last item's face name.
+    const int textAt = itemsAt + 4 + (4 + 2 * 12) + 24 * 4 + (4 + 2 * 8) + (4 + 2 * 5);
+    ASSERT_EQ(good.mid(textAt, 4), QByteArray::fromHex("fffeff00"));
+    const int faceAt = good.size() - 22 - (4 + 2 * 4);               // lfHeight to lfWidth take 22 bytes
+    ASSERT_EQ(good.mid(faceAt, 4), QByteArray::fromHex("fffeff04")); // "Week"
+    for (const int at : {textAt, faceAt}) {
+        for (const char* hex : {"fffeffffffffffffffff", "fffeffffffff", "fffeff7f"})
+            damaged.push_back(good.left(at) + QByteArray::fromHex(hex) + good.mid(at + 4));
+    }
+    int comparedInItems = 0;
+    for (const QByteArray& bytes : damaged) {
+        const ProgramFileDecoded back = decode(bytes, TimerSection::None);
+        EXPECT_FALSE(back.ok) << bytes.size() << " bytes";
+        if (back.error.contains(QLatin1String("elements cannot fit")))
+            continue; // the window's item count
+        const std::optional<ArchiveError> expected = fieldByField(bytes);
+        ASSERT_TRUE(expected) << bytes.size() << " bytes";
+        EXPECT_EQ(back.error.toStdString(), QStringLiteral("the file is damaged at byte %1: %2")
+                                                .arg(expected->offset())
+                                                .arg(QString::fromUtf8(expected->what()))
+                                                .toStdString());
+        ++comparedInItems;
+    }
+    // Every byte of at least one whole item, and each malformed string.
+    EXPECT_GT(comparedInItems, (good.size() - itemsAt) / int(items.size()) + 6);
+}
+
+// Items read one after another share nothing but equal texts: texts of one length that differ
+// in any one unit, or only in their length, each read as stored, in items of one window and of
+// the windows and pages that follow.
+TEST(ProgramFileFormat, TextsDifferingInOneUnitAreReadEachAsStored)
+{
+    std::vector<PLAYITEMINFO> items;
+    for (int length = 1; length <= 20; ++length) {
+        QString base;
+        for (int i = 0; i < length; ++i)
+            base.append(QChar(u'a' + i % 26));
+        for (int at = 0; at < length; ++at) {
+            PLAYITEMINFO same = distinctItem(KindText);
+            same.strText = base;
+            same.strPath = base + QLatin1Char('.');
+            items.push_back(same);
+            PLAYITEMINFO other = same;
+            other.strText[at] = QChar(u'Z');
+            other.strPath = base.left(at); // shorter, and equal as far as it goes
+            items.push_back(other);
+            items.push_back(same);
+        }
+    }
+    ProgramFileData data = onePageOfKind(KindText, items);
+    // The same items again in a second window and on a second page.
+    PAGEINFO page;
+    data.program.GetPage(page, 0);
+    page.vecWindows.push_back(page.vecWindows.front());
+    data.program.AddPage(0, page.rcPage, page.crBack);
+    data.program.SetPage(page, 0);
+    data.program.SetPage(page, 1);
+    const QByteArray bytes = encode(data, TimerSection::None);
+    const ProgramFileDecoded back = decode(bytes, TimerSection::None);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    for (int p = 0; p < 2; ++p) {
+        for (int w = 0; w < 2; ++w) {
+            ASSERT_EQ(back.data.program.GetItemCount(p, w), int(items.size()));
+            for (int i = 0; i < int(items.size()); ++i) {
+                const PLAYITEMINFO read = itemOf(back.data.program, p, w, i);
+                ASSERT_EQ(read.strText, items[i].strText) << p << " " << w << " " << i;
+                ASSERT_EQ(read.strPath, items[i].strPath) << p << " " << w << " " << i;
+            }
+        }
+    }
+    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+}
+
+// A program of many items whose texts, faces and numbers vary from item to item reads back
+// byte for byte.
+TEST(ProgramFileFormat, ManyVariedItemsReadBackByteForByte)
+{
+    const QByteArray bytes = encode(variedProgram(), TimerSection::Automatic);
+    const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(back.data.program.GetItemCount(2, 3), 25);
+    EXPECT_EQ(encode(back.data, TimerSection::Automatic), bytes);
+}
+
+// Empty slots anywhere in a window, several in a row or all of them, are left out and the
+// items around them are written in their order.
+TEST(ProgramFileFormat, EmptyItemSlotsAnywhereAreLeftOut)
+{
+    const std::vector<std::vector<int>> layouts = {
+        {0, 1, 0, 0, 2, 3, 0}, {1, 2, 3, 4, 5, 6, 7}, {0, 0, 0}, {0, 0, 0, 0, 0, 0, 1}, {1, 0}, {}};
+    for (const std::vector<int>& layout : layouts) {
+        std::vector<PLAYITEMINFO> all;
+        std::vector<PLAYITEMINFO> stored;
+        for (const int n : layout) {
+            PLAYITEMINFO item = distinctItem(KindText);
+            item.nSpeed = n;
+            all.push_back(item);
+            if (n != 0)
+                stored.push_back(item);
+        }
+        ProgramFileData data = onePageOfKind(KindText, all);
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            if (layout[i] == 0)
+                data.program.SetItem(PlayItemRef(), 0, 0, int(i));
+        }
+        EXPECT_EQ(encode(data, TimerSection::None),
+                  encode(onePageOfKind(KindText, stored), TimerSection::None))
+            << layout.size() << " slots, " << stored.size() << " items";
+    }
+}
+
+// An item read from a file keeps its record's bytes until it is first used, and is built then
+// into the record that reading those bytes field by field gives (the fields, the strings and the
+// face names' whole arrays), once, and as it was written.
+TEST(ProgramFileItems, ItemsAreBuiltWhenFirstUsedAsReadingThemFieldByFieldBuildsThem)
+{
+    const ProgramFileData data = variedProgram();
+    const QByteArray bytes = encode(data, TimerSection::Automatic);
+    const ProgramFileDecoded back = decode(bytes, TimerSection::Automatic);
+    ASSERT_TRUE(back.ok) << back.error.toStdString();
+    EXPECT_EQ(unbuiltItems(back.data.program), 300);
+    int compared = 0;
+    forEachItem(back.data.program, [&](int p, int w, int i, const PlayItemRef& ref) {
+        const SharedPlayItem::Snapshot stored = ref->snapshot();
+        ASSERT_TRUE(stored.stored) << p << " " << w << " " << i;
+        EXPECT_FALSE(stored.record);
+        ArchiveReader in(bytes);
+        in.skip(stored.stored.offset());
+        const PLAYITEMINFO fieldByField = ProgramFileReader::readItem(in);
+        EXPECT_EQ(in.position(), stored.stored.offset() + stored.stored.size());
+
+        const std::shared_ptr<const PLAYITEMINFO> built = ref->load();
+        EXPECT_EQ(storedFields(*built), storedFields(fieldByField)) << p << " " << w << " " << i;
+        EXPECT_EQ(storedFields(*built), storedFields(itemOf(data.program, p, w, i)));
+        EXPECT_EQ(built->hBitmap, HBITMAP(0));
+        EXPECT_FALSE(ref->snapshot().stored) << "built once used";
+        EXPECT_EQ(ref->load(), built) << "built once";
+        ++compared;
+    });
+    EXPECT_EQ(compared, 300);
+}
+
+// The "changed?" check and a save encode an opened program without building its items: an item
+// never used is written as its stored bytes, an edited or replaced one as it is now.
+TEST(ProgramFileItems, EncodingAnOpenedProgramBuildsNoItemAndWritesEditsAsMade)
+{
+    const std::vector<PLAYITEMINFO> items(4, distinctItem(KindText));
+    const QByteArray bytes = encode(onePageOfKind(KindText, items), TimerSection::None);
+    ProgramFileDecoded back = decode(bytes, TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    EXPECT_EQ(unbuiltItems(back.data.program), 4);
+
+    PlayItemRef edited;
+    back.data.program.GetItem(edited, 0, 0, 1);
+    edited->edit([](PLAYITEMINFO& item) { item.nSpeed = 999; });
+    PlayItemRef replaced;
+    back.data.program.GetItem(replaced, 0, 0, 3);
+    PLAYITEMINFO replacement = distinctItem(KindText);
+    replacement.strText = QStringLiteral("replaced");
+    replaced->store(replacement); // never loaded: its stored record goes with it
+    EXPECT_EQ(unbuiltItems(back.data.program), 2);
+
+    std::vector<PLAYITEMINFO> expected = items;
+    expected[1].nSpeed = 999;
+    expected[3] = replacement;
+    EXPECT_TRUE(sameBytes(encode(back.data, TimerSection::None),
+                          encode(onePageOfKind(KindText, expected), TimerSection::None)));
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 3).strText, QStringLiteral("replaced"));
+    EXPECT_EQ(storedFields(itemOf(back.data.program, 0, 0, 0)), storedFields(items[0]));
+    EXPECT_EQ(unbuiltItems(back.data.program), 1) << "only what was read was built";
+}
+
+// The file's bytes are held while an item of them is not built, and let go once the last one
+// is built or replaced, or the program goes.
+TEST(ProgramFileItems, TheFilesBytesAreHeldWhileAnItemOfThemIsNotBuilt)
+{
+    const QByteArray bytes = encode(
+        onePageOfKind(KindText, std::vector<PLAYITEMINFO>(3, distinctItem(KindText))), TimerSection::None);
+    ASSERT_TRUE(bytes.isDetached());
+    {
+        ProgramFileDecoded back = decode(bytes, TimerSection::None);
+        ASSERT_TRUE(back.ok);
+        EXPECT_FALSE(bytes.isDetached()) << "the items hold the file's bytes";
+        itemOf(back.data.program, 0, 0, 0);
+        PlayItemRef replaced;
+        back.data.program.GetItem(replaced, 0, 0, 1);
+        replaced->store(distinctItem(KindText));
+        EXPECT_FALSE(bytes.isDetached()) << "one item is not built yet";
+        itemOf(back.data.program, 0, 0, 2);
+        EXPECT_TRUE(bytes.isDetached()) << "every item is built";
+        EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    }
+    {
+        ProgramFileDecoded back = decode(bytes, TimerSection::None);
+        ASSERT_TRUE(back.ok);
+        EXPECT_FALSE(bytes.isDetached());
+        back.data = ProgramFileData();
+        EXPECT_TRUE(bytes.isDetached()) << "the program went with its items unbuilt";
+    }
+    // Bytes over another's memory are copied: the items never refer to memory they do not hold.
+    std::vector<char> outside(bytes.begin(), bytes.end());
+    const ProgramFileDecoded back =
+        decode(QByteArray::fromRawData(outside.data(), int(outside.size())), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    std::fill(outside.begin(), outside.end(), '\0');
+    EXPECT_EQ(unbuiltItems(back.data.program), 3);
+    EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
+    EXPECT_EQ(itemOf(back.data.program, 0, 0, 2).strText, distinctItem(KindText).strText);
+}
+
+// Play workers and the user-interface thread may load one item at once, the first time too:
+// it is built once, and every thread gets that one version.
+TEST(ProgramFileItems, ThreadsLoadingOneUnbuiltItemAtOnceShareOneVersion)
+{
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 20; ++round) {
+        const ProgramFileDecoded back =
+            decode(encode(onePageOfKind(KindText, {distinctItem(KindText)}), TimerSection::None),
+                   TimerSection::None);
+        ASSERT_TRUE(back.ok);
+        const CProgramData snapshot = back.data.program; // a worker's copy shares the item
+        PlayItemRef item;
+        snapshot.GetItem(item, 0, 0, 0);
+        ASSERT_TRUE(item->snapshot().stored);
+        std::atomic<int> ready{0};
+        std::vector<std::shared_ptr<const PLAYITEMINFO>> loaded(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready.load() < kThreads)
+                    std::this_thread::yield();
+                loaded[std::size_t(t)] = item->load();
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const auto& version : loaded)
+            EXPECT_EQ(version, loaded.front());
+        EXPECT_EQ(storedFields(*loaded.front()), storedFields(distinctItem(KindText)));
+        EXPECT_FALSE(item->snapshot().stored);
+    }
+}
+
+// Workers load the items of an opened program while the operator edits them and the program is
+// encoded (the "changed?" check): no reader sees a half-edited record, and every encoding reads
+// back with each item as stored or as one whole edit.
+TEST(ProgramFileItems, EditsLoadsAndEncodingsOnSeveralThreadsNeverTear)
+{
+    std::vector<PLAYITEMINFO> items;
+    for (int i = 0; i < 16; ++i) {
+        PLAYITEMINFO item = distinctItem(KindText);
+        item.nSpeed = item.nStayTime = -1;
+        item.strText = QString::number(-1);
+        items.push_back(item);
+    }
+    const ProgramFileDecoded back =
+        decode(encode(onePageOfKind(KindText, items), TimerSection::None), TimerSection::None);
+    ASSERT_TRUE(back.ok);
+    ProgramFileData snapshot;
+    snapshot.program = back.data.program; // the workers' copy shares the items
+    const auto whole = [](const PLAYITEMINFO& item) {
+        return item.nSpeed == item.nStayTime && item.strText == QString::number(item.nSpeed);
+    };
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::atomic<int> encodings{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([&] {
+            while (!done.load()) {
+                forEachItem(snapshot.program, [&](int, int, int, const PlayItemRef& ref) {
+                    if (!whole(*ref->load()))
+                        ++torn;
+                });
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        while (!done.load()) {
+            const ProgramFileDecoded again = decode(encode(snapshot, TimerSection::None), TimerSection::None);
+            if (!again.ok)
+                ++torn;
+            forEachItem(again.data.program, [&](int, int, int, const PlayItemRef& ref) {
+                if (!whole(*ref->load()))
+                    ++torn;
+            });
+            ++encodings;
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        forEachItem(back.data.program, [round](int, int, int i, const PlayItemRef& ref) {
+            if ((i + round) % 3 == 0)
+                ref->edit([round](PLAYITEMINFO& item) {
+                    item.nSpeed = item.nStayTime = round;
+                    item.strText = QString::number(round);
+                });
+        });
+    }
+    while (encodings.load() < 2)
+        std::this_thread::yield();
+    done = true;
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(torn.load(), 0);
+}
+
+// The block that holds items read from a file keeps a record that does not build (the reader
+// lets none through) as it is stored: the item reads as an empty record, its bytes are written
+// unchanged, and an edit replaces it.
+TEST(ProgramFileItems, ARecordThatDoesNotBuildKeepsItsStoredBytes)
+{
+    const QByteArray file = QByteArray::fromHex("0100000002");
+    const auto block = std::make_shared<StoredItemBlock>(1);
+    SharedPlayItem& item = block->addStored(file, 1, 4);
+    EXPECT_EQ(item.load()->nKind, 0);
+    EXPECT_TRUE(item.load()->strPath.isEmpty());
+    const SharedPlayItem::Snapshot stored = item.snapshot();
+    ASSERT_TRUE(stored.stored);
+    EXPECT_EQ(QByteArray(stored.stored.data(), stored.stored.size()), QByteArray::fromHex("00000002"));
+    item.edit([](PLAYITEMINFO& record) { record.nKind = KindText; });
+    EXPECT_FALSE(item.snapshot().stored);
+    EXPECT_EQ(item.load()->nKind, KindText);
+}
+
 // File-level behaviour: the option store and a folder of the test's own.
 class ProgramFileOnDisk : public ::testing::Test
 {
@@ -928,6 +1447,99 @@ TEST_F(ProgramFileOnDisk, AutomaticProgramRoundTripsAndOverwritesWhole)
     EXPECT_EQ(load.data.timers[1]->bWeekday[1], 1);
     EXPECT_EQ(markIndex, TimerFormWeekdays); // the form of the last entry read
     EXPECT_EQ(encode(load.data, TimerSection::None), encode(data, TimerSection::None));
+}
+
+// A program opened and saved without being touched is written byte for byte as saving it with
+// every item built writes it: a file in the writer's own forms comes back unchanged, and one
+// that stores items in other forms (the 8-bit form, longer length forms than needed, face
+// names longer than a font keeps or with a zero inside) as the writer writes those items.
+TEST_F(ProgramFileOnDisk, AnOpenedProgramSavedUntouchedIsWrittenAsWithEveryItemBuilt)
+{
+    const auto longer = [](bool thirtyTwoBits) -> StringForm {
+        return [thirtyTwoBits](GoldenBytes& g, const QString& text, const char* field) {
+            g.u8(0xFF, field).u16(0xFFFE).u8(0xFF); // UTF-16, then a longer length form
+            if (thirtyTwoBits)
+                g.u16(0xFFFF).i32(text.size());
+            else
+                g.u16(std::uint16_t(text.size()));
+            for (const QChar unit : text)
+                g.u16(unit.unicode());
+        };
+    };
+    // Each item stores one string in another form, its other strings as the writer does.
+    const auto storedAs = [](const QString& which, const StringForm& form) -> StringForm {
+        return [which, form](GoldenBytes& g, const QString& text, const char* field) {
+            if (text == which)
+                form(g, text, field);
+            else
+                g.str(text, field);
+        };
+    };
+    const StringForm gbk = [](GoldenBytes& g, const QString&, const char* field) {
+        g.raw(eightBitForm(QByteArray::fromHex("c4e3bac3")), field); // 你好 in GBK
+    };
+    const StringForm longFace = [](GoldenBytes& g, const QString& text, const char* field) {
+        g.str(text + QString(40, QLatin1Char('w')), field); // longer than a font keeps
+    };
+    const StringForm zeroInFace = [](GoldenBytes& g, const QString& text, const char* field) {
+        g.str(text.left(2) + QChar(0) + text.mid(2), field);
+    };
+    const QString media = QStringLiteral("/media/a.bmp");
+    GoldenBytes others;
+    expectOnePage(others, KindText, 6);
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral(u"你好"), gbk));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("back.jpg"), longer(false)));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("t.txt"), longer(true)));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("Week"), longFace));
+    expectDistinctItem(others, KindText, media, storedAs(QStringLiteral("Date"), zeroInFace));
+    expectDistinctItem(others, KindText);
+    others.i32(0, "entry count");
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        int unbuilt; // items that an untouched save writes as stored
+    };
+    const std::vector<Case> cases = {
+        {"the writer's forms", encode(variedProgram(), TimerSection::Automatic), 300},
+        {"other forms", others.bytes(), 1},
+    };
+    const auto contents = [this](const char* name) {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const Case& c : cases) {
+        QFile in(path("in.pro"));
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(in.write(c.bytes), c.bytes.size());
+        in.close();
+        int markIndex = 0;
+        const ProgramFile::Load untouched =
+            ProgramFile::Open(path("in.pro"), TimerSection::Automatic, markIndex);
+        ASSERT_EQ(untouched.status, ProgramFile::Status::Loaded) << c.name << untouched.error.toStdString();
+        EXPECT_EQ(unbuiltItems(untouched.data.program), c.unbuilt) << c.name;
+        ASSERT_TRUE(
+            ProgramFile::Save(path("untouched.pro"), untouched.data, TimerSection::Automatic, markIndex));
+        EXPECT_EQ(unbuiltItems(untouched.data.program), c.unbuilt) << c.name << ": the save built none";
+
+        const ProgramFile::Load built = ProgramFile::Open(path("in.pro"), TimerSection::Automatic, markIndex);
+        ASSERT_EQ(built.status, ProgramFile::Status::Loaded) << c.name;
+        forEachItem(built.data.program, [](int, int, int, const PlayItemRef& ref) { ref->load(); });
+        EXPECT_EQ(unbuiltItems(built.data.program), 0);
+        ASSERT_TRUE(ProgramFile::Save(path("built.pro"), built.data, TimerSection::Automatic, markIndex));
+
+        EXPECT_TRUE(sameBytes(contents("untouched.pro"), contents("built.pro"))) << c.name;
+        if (c.unbuilt == 300) {
+            EXPECT_TRUE(sameBytes(contents("untouched.pro"), c.bytes)) << c.name;
+        }
+    }
+    // The other forms are written in the writer's: a face cut to 31 units, a face up to its zero.
+    std::vector<PLAYITEMINFO> written(6, distinctItem(KindText));
+    written[3].lfWeekFont.setFace(QStringLiteral("Week") + QString(27, QLatin1Char('w')));
+    written[4].lfDateFont.setFace(QStringLiteral("Da"));
+    EXPECT_TRUE(sameBytes(contents("untouched.pro"),
+                          encode(onePageOfKind(KindText, written), TimerSection::Automatic)));
 }
 
 } // namespace

@@ -266,3 +266,35 @@ TEST(ArchiveReader, StringsReadIntoFixedArraysAreCutAndZeroFilled)
     ArchiveReader shortInput(longer.data());
     EXPECT_THROW(shortInput.readString(chars, 6), ArchiveError);
 }
+
+// Texts of every length up to 300 units, and one of 70000, read back unit for unit, whole and
+// into a fixed array of 32 units (at most 31 of them and zeros after). The units differ from
+// one another, so a unit copied from the wrong place shows.
+TEST(ArchiveReader, StringsOfEveryLengthReadBackUnitForUnit)
+{
+    std::vector<QString> texts;
+    for (int length = 0; length <= 300; ++length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text.append(QChar(char16_t(0x4E00 + i)));
+        texts.push_back(text);
+    }
+    texts.push_back(QString(70000, QChar(u'y')));
+    ArchiveWriter w;
+    for (const QString& text : texts) {
+        w.writeString(text);
+        w.writeString(text);
+    }
+    ArchiveReader r(w.data());
+    for (const QString& text : texts) {
+        ASSERT_EQ(r.readString(), text) << text.size();
+        char16_t chars[32];
+        std::fill(std::begin(chars), std::end(chars), u'x');
+        r.readString(chars, 32);
+        const int kept = std::min(text.size(), 31);
+        EXPECT_EQ(QString::fromUtf16(chars, kept), text.left(kept)) << text.size();
+        EXPECT_TRUE(std::all_of(chars + kept, std::end(chars), [](char16_t unit) { return unit == u'\0'; }))
+            << text.size();
+    }
+    EXPECT_TRUE(r.atEnd());
+}
