@@ -148,11 +148,12 @@ void BM_EncodeProgram(benchmark::State& state)
     countItems(state, s, timed);
 }
 
-// The encode grows with the program: fifty thousand items take at most one and a half times
-// the time an item of fifty encodes of a thousand items (each a program of its own), so an
-// encode that grows faster than the program fails here. A large program's items are read
-// from memory rather than from the caches: measured 1.30 - 1.48.
-constexpr BenchTiming::Goal kLinearEncodeGoal{"encodes_of_1k_items", 1.5};
+// The encode grows with the program: fifty thousand items take at most two and a half times
+// fifty encodes of a thousand items (each a program of its own), so an encode that grows
+// faster than the program fails here (an encode that copied what it had written at each
+// growth measured about 6). The large program's 20 MB are read and written from memory, the
+// small ones' from the caches: measured 1.3 - 1.71.
+constexpr BenchTiming::Goal kLinearEncodeGoal{"encodes_of_1k_items", 2.5};
 
 void BM_EncodeGrowsWithTheProgram(benchmark::State& state)
 {
