@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 bool RotateWheelMap::Key::operator==(const Key& other) const
@@ -80,11 +81,31 @@ namespace {
 
 // Rows of the canvas the pies are painted on at a time.
 constexpr int kWheelBandRows = 64;
-// The pies are painted on 16-bit pixels, half the bytes to fill and read: sector j (at most
-// a few hundred) as the pixel j, its bits where green and blue keep them whole; white
-// marks a pixel no pie covers. Which pixels a pie covers does not depend on the format.
-constexpr QImage::Format kWheelScratchFormat = QImage::Format_RGB16;
-constexpr std::uint16_t kWheelUncovered = 0xFFFFu;
+
+// The pies are painted on grey pixels: sector j as the grey j, the lightest grey where no
+// pie covers a pixel; 8 bits where the sectors leave room, 16 where they do not (a band
+// width of 1). The painter fills a span of grey pixels for a small part of what a span of
+// 16- or 32-bit colour pixels costs it, and which pixels an aliased fill covers does not
+// depend on the format.
+QImage::Format wheelScratchFormat(int bandWidth)
+{
+    return RotateWheelMap::topSector(bandWidth) < 0xFF ? QImage::Format_Grayscale8
+                                                       : QImage::Format_Grayscale16;
+}
+
+template <typename Pixel> constexpr Pixel kWheelUncovered = std::numeric_limits<Pixel>::max();
+
+uint wheelUncovered(QImage::Format format)
+{
+    return format == QImage::Format_Grayscale8 ? kWheelUncovered<std::uint8_t>
+                                               : kWheelUncovered<std::uint16_t>;
+}
+
+QColor wheelSectorColour(int j, QImage::Format format)
+{
+    return format == QImage::Format_Grayscale8 ? QColor(j, j, j)
+                                               : QColor::fromRgba64(quint16(j), quint16(j), quint16(j));
+}
 
 // The directions, in degrees clockwise from the positive x axis, in which the rows
 // [top, bottom) lie from the wheel's centre, widened by two pixels all round for the
@@ -124,45 +145,36 @@ bool pieReaches(int start, int sweep, double from, double to)
            (start - kEpsilon <= to + 360 && from + 360 <= end + kEpsilon);
 }
 
-QColor wheelSectorColour(int j)
-{
-    return QColor(0, ((j >> 5) & 0x3F) << 2, (j & 0x1F) << 3);
-}
-
 // This thread's band to paint on, made anew only for another width: a canvas-size
 // scratch would be a fresh mapping of the whole canvas, filled page by page, at every map.
-QImage& wheelBandScratch(int width)
+QImage& wheelBandScratch(int width, QImage::Format format)
 {
     thread_local QImage band;
-    if (band.width() != width)
-        band = QImage(width, kWheelBandRows, kWheelScratchFormat);
+    if (band.width() != width || band.format() != format)
+        band = QImage(width, kWheelBandRows, format);
     return band;
 }
 
-// The end of the pixels from `from` on that are `pixel`, found `Block` (8 or 32) pixels at a
-// time: at most Block - 1 pixels of the run are left to look at.
-template <int Block> int sameRunEnd(const std::uint16_t* row, int from, int width, std::uint16_t pixel)
+// The end of the pixels from `from` on that are `pixel`. Runs are mostly long: 32 bytes are
+// compared at a step.
+template <typename Pixel> int sameRunEnd(const Pixel* row, int from, int width, Pixel pixel)
 {
 #if defined(__SSE2__)
-    const __m128i want = _mm_set1_epi16(short(pixel));
-    for (; from + Block <= width; from += Block) {
-        __m128i same = _mm_set1_epi16(-1);
-        for (int k = 0; k < Block; k += 8) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + from + k));
-            same = _mm_and_si128(same, _mm_cmpeq_epi16(eight, want));
-        }
-        if (_mm_movemask_epi8(same) != 0xFFFF)
-            break;
-    }
-#else
-    for (; from + Block <= width; from += Block) {
-        unsigned differ = 0;
-        for (int k = 0; k < Block; ++k)
-            differ |= unsigned(row[from + k] ^ pixel);
+    constexpr int kLanes = 16 / int(sizeof(Pixel));
+    const __m128i want = sizeof(Pixel) == 1 ? _mm_set1_epi8(char(pixel)) : _mm_set1_epi16(short(pixel));
+    const auto same = [&want](const Pixel* pixels) {
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+        return unsigned(_mm_movemask_epi8(sizeof(Pixel) == 1 ? _mm_cmpeq_epi8(lanes, want)
+                                                             : _mm_cmpeq_epi16(lanes, want)));
+    };
+    for (; from + 2 * kLanes <= width; from += 2 * kLanes) {
+        const unsigned differ = ~(same(row + from) | same(row + from + kLanes) << 16);
         if (differ != 0)
-            break;
+            return from + __builtin_ctz(differ) / int(sizeof(Pixel));
     }
 #endif
+    while (from < width && row[from] == pixel)
+        ++from;
     return from;
 }
 
@@ -180,9 +192,10 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
     // pixel ratio a row is no whole step of the painter's units, so the canvas is one band.
     const bool banded = key.pixelRatio == 1;
     QImage whole;
-    QImage& scratch = banded ? wheelBandScratch(width) : whole;
+    const QImage::Format format = wheelScratchFormat(key.bandWidth);
+    QImage& scratch = banded ? wheelBandScratch(width, format) : whole;
     if (!banded) {
-        whole = QImage(key.size, kWheelScratchFormat);
+        whole = QImage(key.size, format);
         whole.setDevicePixelRatio(key.pixelRatio);
     }
     const int bandRows = banded ? kWheelBandRows : height;
@@ -195,7 +208,7 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
     for (int j = 0; j <= topSector(key.bandWidth); ++j)
         outlines.push_back(sectorOutline(box, key.bandWidth, key.clockwise, j));
     for (int top = 0; top < height; top += bandRows) {
-        scratch.fill(Qt::white);
+        scratch.fill(wheelUncovered(format));
         // A band away from the centre's row lies in a few directions from it: the pies that
         // reach none of them cover none of its pixels, and are not painted there.
         double from = 0;
@@ -210,28 +223,28 @@ RotateWheelMap::RotateWheelMap(const Key& key) : m_key(key)
                 if (someDirections &&
                     !pieReaches(sectorStart(key.bandWidth, key.clockwise, j), key.bandWidth, from, to))
                     continue;
-                painter.setBrush(wheelSectorColour(j));
+                painter.setBrush(wheelSectorColour(j, format));
                 painter.drawPath(outlines[std::size_t(j)]);
             }
         }
-        for (int y = top; y < std::min(top + bandRows, height); ++y)
-            addRunsOf(reinterpret_cast<const std::uint16_t*>(scratch.constScanLine(y - top)), y, runs);
+        for (int y = top; y < std::min(top + bandRows, height); ++y) {
+            const uchar* row = scratch.constScanLine(y - top);
+            if (format == QImage::Format_Grayscale8)
+                addRunsOf(row, y, runs);
+            else
+                addRunsOf(reinterpret_cast<const std::uint16_t*>(row), y, runs);
+        }
     }
     m_runs.assign(runs.begin(), runs.end());
 }
 
-void RotateWheelMap::addRunsOf(const std::uint16_t* row, int y, std::vector<Run>& runs)
+template <typename Pixel> void RotateWheelMap::addRunsOf(const Pixel* row, int y, std::vector<Run>& runs)
 {
     const int width = m_key.size.width();
     for (int x = 0; x < width;) {
-        const std::uint16_t pixel = row[x];
-        int end = x + 1;
-        // Runs are mostly long: pixels are compared 32, then 8 at a time.
-        end = sameRunEnd<32>(row, end, width, pixel);
-        end = sameRunEnd<8>(row, end, width, pixel);
-        while (end < width && row[end] == pixel)
-            ++end;
-        if (pixel != kWheelUncovered)
+        const Pixel pixel = row[x];
+        const int end = sameRunEnd(row, x + 1, width, pixel);
+        if (pixel != kWheelUncovered<Pixel>)
             runs.push_back({x, end, std::int32_t(pixel)});
         x = end;
     }

@@ -60,8 +60,8 @@ private:
         std::int32_t sector;
     };
 
-    // Appends to `runs` the runs of row y, its pixels painted with the sectors' colours.
-    void addRunsOf(const std::uint16_t* row, int y, std::vector<Run>& runs);
+    // Appends to `runs` the runs of row y, its pixels painted with the sectors' greys.
+    template <typename Pixel> void addRunsOf(const Pixel* row, int y, std::vector<Run>& runs);
 
     Key m_key;
     std::vector<Run> m_runs;

@@ -8,6 +8,7 @@
 #include "EffectFilePlayback.h"
 #include "EffectModes.h"
 #include "PixelRun.h"
+#include "RotateWheelMap.h"
 #include "Surface.h"
 
 #include <QDir>
@@ -405,6 +406,61 @@ TEST(EffectModesReference, PlayedWheelShowsWhatItsPiesDraw)
                 ASSERT_TRUE(samePixels(Surface(driver.frame()), canvas)) << "frame " << frame;
             }
         }
+    }
+}
+
+// The painter's pies of sectors `last` down to 0 on `canvas`, each over the ones before.
+void paintPies(QImage& canvas, const RotateWheelMap::Key& key, const std::vector<std::uint32_t>& colours,
+               int last)
+{
+    QPainter painter(&canvas);
+    painter.setPen(Qt::NoPen);
+    const QRectF box = RotateWheelMap::boxOf(key.size);
+    for (int j = last; j >= 0; --j) {
+        painter.setBrush(QColor::fromRgba(colours[std::size_t(j)]));
+        RotateWheelMap::paintSector(painter, box, key.bandWidth, key.clockwise, j);
+    }
+}
+
+QImage patternedImage(const RotateWheelMap::Key& key)
+{
+    QImage image = patterned(key.size.width(), key.size.height()).image().convertToFormat(key.format);
+    image.setDevicePixelRatio(key.pixelRatio);
+    return image;
+}
+
+// The maps of random keys paint what the painter's pies paint, pixel for pixel, the pixels of
+// sectors not shown and of no sector left as they were: band widths whose sectors are too
+// many for 8 bits and those that are not, canvases of one band and of many, and pixel ratios
+// other than 1 (painted whole).
+TEST(EffectModesReference, WheelMapsOfRandomKeysPaintWhatThePiesPaint)
+{
+    std::mt19937 random(5005);
+    const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+    const int firstBandWidths[] = {1, 2, 3, 10, 359, 360};
+    const qreal ratios[] = {1, 1, 1, 1.5, 2, 0.75};
+    for (int round = 0; round < 120; ++round) {
+        RotateWheelMap::Key key;
+        key.size = QSize(1 + below(round % 10 == 3 ? 1000 : 300), 1 + below(round % 10 == 7 ? 1000 : 300));
+        key.format = round % 3 == 1 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+        key.pixelRatio = ratios[below(6)];
+        key.bandWidth = round < 6 ? firstBandWidths[round] : 1 + below(360);
+        key.clockwise = below(2) == 1;
+        const int top = RotateWheelMap::topSector(key.bandWidth);
+        const int last = round % 2 == 0 ? top : below(top + 1);
+        std::vector<std::uint32_t> colours;
+        for (int j = 0; j <= top; ++j)
+            colours.push_back(0xFF000000u | (std::uint32_t(j + 1) * 2654435761u >> 8));
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + std::to_string(key.size.width()) + "x" +
+                     std::to_string(key.size.height()) + ", ratio " + std::to_string(key.pixelRatio) +
+                     ", b " + std::to_string(key.bandWidth) + (key.clockwise ? ", clockwise" : "") +
+                     ", sectors to " + std::to_string(last));
+
+        QImage mapped = patternedImage(key);
+        QImage painted = patternedImage(key);
+        RotateWheelMap(key).paint(mapped, colours.data(), last);
+        paintPies(painted, key, colours, last);
+        ASSERT_TRUE(samePixels(Surface(mapped), Surface(painted)));
     }
 }
 
