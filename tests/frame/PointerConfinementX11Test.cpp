@@ -10,6 +10,7 @@
 
 #include <QWindow>
 
+#include <chrono>
 #include <functional>
 
 #include <X11/Xlib.h>
@@ -79,12 +80,16 @@ protected:
         FrameController& frame = m_main->controller();
         return runUntil([&] { return frame.isCursorConfined() == confined; });
     }
-    QPoint pointer() const
+    // Where the pointer is, and the top-level window under it (a window manager's frame
+    // around one).
+    QPoint pointer(Window* under = nullptr) const
     {
         Window root = 0, child = 0;
         int x = 0, y = 0, windowX = 0, windowY = 0;
         unsigned buttons = 0;
         XQueryPointer(m_x, DefaultRootWindow(m_x), &root, &child, &x, &y, &windowX, &windowY, &buttons);
+        if (under)
+            *under = child;
         return QPoint(x, y);
     }
     // Moves the pointer by (dx, dy), as a mouse does; where it is then.
@@ -120,10 +125,31 @@ TEST_P(PointerOnX, AltF7KeepsThePointerInsideTheOutputWindowAndAgainFreesIt)
     EXPECT_FALSE(m_main->output().followMouse());
     EXPECT_TRUE(heldInside(output));
     // The window still hears the pointer: the status bar shows where it is over the window.
+    // Under a window manager still busy with the windows a single motion can go unheard: the
+    // pointer is taken off the pixel and back every so often until the window shows it.
     push(50, 40);
     const QString position = QStringLiteral("(50,40)");
-    EXPECT_TRUE(runUntil([&] { return m_main->controller().positionText().endsWith(position); }))
-        << m_main->controller().positionText().toStdString();
+    auto nudged = std::chrono::steady_clock::now();
+    EXPECT_TRUE(runUntil([&] {
+        if (m_main->controller().positionText().endsWith(position))
+            return true;
+        if (std::chrono::steady_clock::now() - nudged > std::chrono::milliseconds(250)) {
+            push(1, 0);
+            push(-1, 0);
+            nudged = std::chrono::steady_clock::now();
+        }
+        return false;
+    })) << m_main->controller().positionText().toStdString()
+        << [&] {
+               Window under = 0;
+               const QPoint at = pointer(&under);
+               return QStringLiteral(" with the pointer at %1,%2 over the window %3 (the output window %4)")
+                   .arg(at.x())
+                   .arg(at.y())
+                   .arg(under, 0, 16)
+                   .arg(m_main->output().winId(), 0, 16)
+                   .toStdString();
+           }();
 
     ASSERT_TRUE(confinedAfter(XK_F7, false));
     EXPECT_FALSE(output.contains(push(-80, -80)));
