@@ -12,7 +12,7 @@
 
 // The items of one window read from a program file, in one allocation (a program holds tens of
 // thousands of items, and as many allocations cost more than reading them), and the file's
-// bytes that the items not built yet are built from (SharedPlayItem). The block goes when the
+// bytes that the items still unread are built from (SharedPlayItem). The block goes when the
 // last reference to any of its items does; the file's bytes go as soon as the last of its
 // items is built. Filled by one reader before any item is handed out; then each item may be
 // used on any thread.
@@ -38,7 +38,7 @@ private:
     QByteArray release();
 
     QByteArray m_file;
-    // The items not built yet. Each takes one off once only, after its last use of m_file; the
+    // The items still unread. Each takes one off once only, after its last use of m_file; the
     // last one takes m_file away.
     std::atomic<int> m_unbuilt{0};
     std::vector<std::optional<SharedPlayItem>> m_items;

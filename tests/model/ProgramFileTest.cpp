@@ -1071,7 +1071,7 @@ TEST(ProgramFileItems, TheFilesBytesAreHeldWhileAnItemOfThemIsNotBuilt)
         PlayItemRef replaced;
         back.data.program.GetItem(replaced, 0, 0, 1);
         replaced->store(distinctItem(KindText));
-        EXPECT_FALSE(bytes.isDetached()) << "one item is not built yet";
+        EXPECT_FALSE(bytes.isDetached()) << "one item is still unread";
         itemOf(back.data.program, 0, 0, 2);
         EXPECT_TRUE(bytes.isDetached()) << "every item is built";
         EXPECT_EQ(encode(back.data, TimerSection::None), bytes);
