@@ -102,6 +102,25 @@ TEST_F(VirtualDisplay, HotKeysArriveFromTheWholeDesktop)
     EXPECT_FALSE(other.registerHotKey(1, X11Desktop::NoModifier, X11Desktop::KeyF11));
 }
 
+// A key that comes while the desktop waits for a reply is read with the reply, into Xlib's
+// queue; nothing more comes on the socket after it, and it is still heard.
+TEST_F(VirtualDisplay, AHotKeyReadWithAReplyIsHeard)
+{
+    X11Desktop desktop(m_name, nullptr);
+    ASSERT_TRUE(desktop.isAvailable());
+    std::vector<int> received;
+    QObject::connect(&desktop, &X11Desktop::hotKey, [&](int id) { received.push_back(id); });
+    ASSERT_TRUE(desktop.registerHotKey(8888, X11Desktop::Alt, X11Desktop::KeyF8));
+    QCoreApplication::processEvents();
+
+    press(XK_F8, true);
+    XSync(m_sender, False); // the key event is queued for the desktop before its next reply
+    // Freeing a pointer that is not held asks the server about its input extension.
+    EXPECT_TRUE(desktop.confinePointer(nullptr));
+    waitForHotKeys(received, 1);
+    EXPECT_EQ(received, std::vector<int>{8888});
+}
+
 TEST(X11DesktopOffscreen, ReportsItselfUnavailable)
 {
     X11Desktop desktop;

@@ -88,6 +88,7 @@ bool X11Desktop::registerHotKey(int id, Modifier modifier, Key key)
         for (unsigned ignored : kIgnoredModifiers)
             XGrabKey(d, code, modifiers | ignored, DefaultRootWindow(d), True, GrabModeAsync, GrabModeAsync);
     });
+    readQueuedEventsLater();
     if (failed)
         return false;
     m_keys[{code, modifiers}] = id;
@@ -102,11 +103,14 @@ template <typename Requests> bool X11Desktop::runChecked(const Requests& request
     requests();
     XSync(d, False);
     XSetErrorHandler(previous);
-    // Events read while syncing wait in Xlib's queue, where the socket notifier cannot see them.
-    if (XQLength(d) > 0)
+    return g_firstError != 0;
+}
+
+void X11Desktop::readQueuedEventsLater()
+{
+    if (XQLength(display(m_display)) > 0)
         QMetaObject::invokeMethod(
             this, [this] { readEvents(); }, Qt::QueuedConnection);
-    return g_firstError != 0;
 }
 
 void X11Desktop::readEvents()
@@ -127,8 +131,10 @@ void X11Desktop::readEvents()
             emit hotKey(it->second);
     }
     // One look at where the pointer is for everything read: a mouse moves in many small steps.
-    if (pointerMoved && isPointerConfined())
+    if (pointerMoved && isPointerConfined()) {
         keepPointerInside();
+        readQueuedEventsLater();
+    }
 }
 
 bool X11Desktop::click(int x, int y)
@@ -137,7 +143,9 @@ bool X11Desktop::click(int x, int y)
         return false;
     Display* d = display(m_display);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor))
+    const bool hasTest = XTestQueryExtension(d, &eventBase, &errorBase, &major, &minor);
+    readQueuedEventsLater();
+    if (!hasTest)
         return false;
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
@@ -229,6 +237,13 @@ bool X11Desktop::confinePointer(const RECT* rect)
 {
     if (!m_display)
         return false;
+    const bool done = setBarriers(rect);
+    readQueuedEventsLater();
+    return done;
+}
+
+bool X11Desktop::setBarriers(const RECT* rect)
+{
     Display* d = display(m_display);
     if (!rect) {
         removeBarriers();

@@ -60,6 +60,11 @@ private:
     void readEvents();
     // Makes the requests and waits for the server's answer: true when one of them failed.
     template <typename Requests> bool runChecked(const Requests& requests);
+    // Every wait for a reply (XSync, XQueryPointer, an extension's query) reads the events
+    // before the reply into Xlib's queue, where the socket notifier cannot see them and nothing
+    // more may come to wake it: each call that waited hands them on before it returns.
+    void readQueuedEventsLater();
+    bool setBarriers(const RECT* rect);
     bool hasPointerBarriers();
     void removeBarriers();
     // Hears of what may show the pointer outside the confinement: every motion of a pointing
