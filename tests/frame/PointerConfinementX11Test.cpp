@@ -43,6 +43,10 @@ protected:
         CChildWnd& output = m_main->output();
         ASSERT_TRUE(
             runUntil([&output] { return output.windowHandle() && output.windowHandle()->isExposed(); }));
+        // A window manager may first map the window elsewhere and move it after: the tests start
+        // once the window is on the screen where the program has it.
+        ASSERT_TRUE(runUntil([&] { return placeOnX(output) == output.geometry(); }))
+            << "on the screen at " << placeOnX(output).x() << "," << placeOnX(output).y();
     }
     void TearDown() override
     {
@@ -79,6 +83,18 @@ protected:
         altKey(key);
         FrameController& frame = m_main->controller();
         return runUntil([&] { return frame.isCursorConfined() == confined; });
+    }
+    // Where the X server has `widget`'s window on the screen.
+    QRect placeOnX(const QWidget& widget) const
+    {
+        const Window window = widget.winId();
+        XWindowAttributes attributes{};
+        Window child = 0;
+        int x = 0, y = 0;
+        if (!XGetWindowAttributes(m_x, window, &attributes) ||
+            !XTranslateCoordinates(m_x, window, DefaultRootWindow(m_x), 0, 0, &x, &y, &child))
+            return QRect();
+        return QRect(x, y, attributes.width, attributes.height);
     }
     // Where the pointer is, and the top-level window under it (a window manager's frame
     // around one).
