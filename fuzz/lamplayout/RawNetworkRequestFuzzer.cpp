@@ -20,6 +20,15 @@ const AdapterAddresses kOwn{{{0x02, 0, 0, 0, 0, 0x01}}, {{192, 168, 4, 2}}, true
 const UdpFrameEncoder::Mac kGateway{{0x02, 0x11, 0x22, 0x33, 0x44, 0x55}};
 const UdpFrameEncoder::Mac kBroadcast{{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}};
 
+// From the adapter's own addresses to the controller, at broadcast or the gateway ARP gave.
+void checkAddresses(const UdpFrameEncoder::Addresses& addresses)
+{
+    if (addresses.sourceMac != kOwn.mac || addresses.sourceIp != kOwn.ipv4 ||
+        addresses.destinationIp != UdpFrameEncoder::Addresses{}.destinationIp ||
+        (addresses.destinationMac != kBroadcast && addresses.destinationMac != kGateway))
+        __builtin_trap();
+}
+
 // An adapter that checks what it is asked to send, and answers ARP for the gateway.
 class CheckingHandle final : public CaptureHandle
 {
@@ -28,18 +37,18 @@ public:
     std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
                              const PayloadEntries& payloads) override
     {
-        if (addresses.sourceMac != kOwn.mac || addresses.sourceIp != kOwn.ipv4 ||
-            addresses.destinationIp != UdpFrameEncoder::Addresses{}.destinationIp ||
-            (addresses.destinationMac != kBroadcast && addresses.destinationMac != kGateway))
-            __builtin_trap();
+        checkAddresses(addresses);
         payloads.forEach([](const std::uint8_t* payload, std::size_t length) {
             if (!RawNetworkProtocol::isProgramPayload(payload, length))
                 __builtin_trap();
         });
         return payloads.count();
     }
-    int waitReply(std::uint8_t* out, int) override
+    int probe(const UdpFrameEncoder::Addresses& addresses, std::uint8_t* out, int timeoutMs) override
     {
+        checkAddresses(addresses);
+        if (timeoutMs < 1 || timeoutMs > RawNetworkProtocol::kMaxReplyWaitMs)
+            __builtin_trap();
         std::fill(out, out + RawNetworkProtocol::kReplyBytes, 0xaa);
         return 0;
     }

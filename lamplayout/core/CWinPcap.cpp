@@ -143,10 +143,10 @@ std::size_t CWinPcap::sendPayloads(const PayloadBatch& batch)
     return sent;
 }
 
-int CWinPcap::waitReply(std::uint8_t* out, int timeoutMs)
+int CWinPcap::probe(std::uint8_t* out, int timeoutMs)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_handle ? m_handle->waitReply(out, timeoutMs) : 1;
+    return m_handle ? m_handle->probe(m_addresses, out, timeoutMs) : 1;
 }
 
 bool CWinPcap::askArp(const ArpQuery& query, QByteArray& mac)

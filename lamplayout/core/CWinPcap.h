@@ -16,7 +16,7 @@
 
 // The raw frame output: the list of usable adapters, one open adapter, and the
 // Ethernet/IPv4/UDP wrapper every controller command travels in.
-// listDevices() and open() belong to the GUI thread; sendFrame(), sendPayloads(), waitReply(),
+// listDevices() and open() belong to the GUI thread; sendFrame(), sendPayloads(), probe(),
 // askArp() and the address accessors may be called from any thread and are serialised by one
 // lock.
 class CWinPcap
@@ -51,8 +51,9 @@ public:
     // Wraps and sends every payload of `batch`, in order, handed to the adapter at once;
     // returns how many went out.
     std::size_t sendPayloads(const PayloadBatch& batch);
-    // 0 when a controller reply arrived within `timeoutMs` (its first 20 bytes in `out`), else 1.
-    int waitReply(std::uint8_t* out, int timeoutMs);
+    // Sends the device probe and waits up to `timeoutMs` for a controller's reply: 0 when one
+    // came (its first 20 bytes in `out`), else 1.
+    int probe(std::uint8_t* out, int timeoutMs);
 
     // Asks ARP on the open adapter, which must be the query's (any other is not asked).
     bool askArp(const ArpQuery& query, QByteArray& mac);

@@ -49,17 +49,19 @@ public:
     // the source.
     virtual std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
                                      const PayloadEntries& payloads) = 0;
-    // 0 when a controller's reply arrived within `timeoutMs` (its first 20 bytes copied to
-    // `out`), else 1.
-    virtual int waitReply(std::uint8_t* out, int timeoutMs) = 0;
+    // Sends the device probe (OnlineFrames::probe) wrapped for `addresses` as sendPayloads()
+    // does, and waits up to `timeoutMs` for a controller's reply: 0 when one came (its first 20
+    // bytes copied to `out`), else 1. A reply is let in from before the probe goes; the wait ends
+    // at its time whatever comes or does not come, and leaves the adapter as it was.
+    virtual int probe(const UdpFrameEncoder::Addresses& addresses, std::uint8_t* out, int timeoutMs) = 0;
     // Asks ARP who has `target`, from the adapter's own addresses. Waits up to `waitMs` for the
     // answer; with 0 it does not wait, but answers from what came in since it last asked. True
     // with the answer in `mac`.
     virtual bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) = 0;
 };
 
-// How an adapter is opened: never promiscuous (a controller's reply is let in while it is
-// waited for, see LibpcapBackend).
+// How an adapter is opened: never promiscuous (a controller's reply is let in while a probe
+// waits for it, see LibpcapBackend).
 struct CaptureOpenOptions
 {
     int snapLength = 1000;

@@ -77,11 +77,13 @@ public:
         return sent;
     }
 
-    int waitReply(std::uint8_t* out, int timeoutMs) override
+    // The probe and its wait are one request: the helper lets a reply in before the probe goes.
+    int probe(const UdpFrameEncoder::Addresses& addresses, std::uint8_t* out, int timeoutMs) override
     {
         Request request;
-        request.kind = Kind::WaitReply;
+        request.kind = Kind::Probe;
         request.handle = m_handle;
+        request.destinationMac = addresses.destinationMac;
         request.waitMs = std::clamp(timeoutMs, 1, RawNetworkProtocol::kMaxReplyWaitMs);
         Reply reply;
         if (!ask(*m_helper, request, request.waitMs + kAnswerMs, reply, nullptr) ||

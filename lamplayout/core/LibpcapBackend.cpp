@@ -10,6 +10,7 @@
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <pcap/pcap.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -47,6 +48,31 @@ private:
     bool m_on = false;
 };
 
+// Reads return at once while it lives. The descriptor is non-blocking meanwhile, so it is kept
+// to the reads: a send pass waits for room in the socket's buffer rather than failing.
+class NonBlockingWhile
+{
+public:
+    explicit NonBlockingWhile(pcap_t* handle) : m_handle(handle)
+    {
+        char error[PCAP_ERRBUF_SIZE] = {};
+        m_on = pcap_setnonblock(m_handle, 1, error) == 0;
+    }
+    ~NonBlockingWhile()
+    {
+        char error[PCAP_ERRBUF_SIZE] = {};
+        if (m_on)
+            pcap_setnonblock(m_handle, 0, error);
+    }
+    NonBlockingWhile(const NonBlockingWhile&) = delete;
+    NonBlockingWhile& operator=(const NonBlockingWhile&) = delete;
+    explicit operator bool() const { return m_on; }
+
+private:
+    pcap_t* m_handle;
+    bool m_on = false;
+};
+
 class LibpcapHandle final : public FrameCaptureHandle
 {
 public:
@@ -65,12 +91,23 @@ public:
         return pcap_sendpacket(m_handle, frame, static_cast<int>(size)) == 0;
     }
 
-    ReadResult nextPacket(const std::uint8_t** data, std::size_t* capturedLength,
+    // Reads without blocking and waits for more on the capture's descriptor: a blocking read
+    // of this libpcap waits for as long as nothing passes the filter, whatever its time-out.
+    ReadResult nextPacket(int waitMs, const std::uint8_t** data, std::size_t* capturedLength,
                           std::size_t* wireLength) override
     {
+        const NonBlockingWhile readsReturn(m_handle);
+        if (!readsReturn)
+            return ReadResult::Error;
         pcap_pkthdr* header = nullptr;
         const u_char* bytes = nullptr;
-        const int rc = pcap_next_ex(m_handle, &header, &bytes);
+        int rc = pcap_next_ex(m_handle, &header, &bytes);
+        if (rc == 0 && waitMs > 0) {
+            pollfd ready{pcap_get_selectable_fd(m_handle), POLLIN, 0};
+            if (::poll(&ready, 1, waitMs) < 0 && errno != EINTR)
+                return ReadResult::Error;
+            rc = pcap_next_ex(m_handle, &header, &bytes);
+        }
         if (rc < 0)
             return ReadResult::Error;
         if (rc == 0)
@@ -112,10 +149,11 @@ public:
         return sent;
     }
 
-    int waitReply(std::uint8_t* out, int timeoutMs) override
+    int probe(const UdpFrameEncoder::Addresses& addresses, std::uint8_t* out, int timeoutMs) override
     {
+        // Let in before the probe goes: a controller may answer at once.
         const PromiscuousWhile replyLetIn(pcap_fileno(m_handle), m_ifindex);
-        return FrameCaptureHandle::waitReply(out, timeoutMs);
+        return FrameCaptureHandle::probe(addresses, out, timeoutMs);
     }
 
     bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override

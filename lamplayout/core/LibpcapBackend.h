@@ -10,7 +10,7 @@
 // the loopback. It is opened as `options` say (the program never asks for promiscuous mode),
 // its capture filter lets in nothing but controller replies, and it reads only what arrives.
 // A controller's reply carries no address of ours where the Ethernet header would hold it, so
-// an adapter is promiscuous only while a reply is waited for.
+// an adapter is promiscuous only while a probe waits for it, from before the probe goes.
 class LibpcapBackend final : public CaptureBackend
 {
 public:

@@ -66,10 +66,8 @@ bool sendStartCommand(CWinPcap& pcap, CAdapterInfo& adapterInfo, int deviceIndex
 
 bool probeDevice(CWinPcap& pcap, int timeoutMs)
 {
-    const auto probe = OnlineFrames::probe();
-    pcap.sendFrame(probe.data(), probe.size());
     std::uint8_t reply[20];
-    return pcap.waitReply(reply, timeoutMs) == 0;
+    return pcap.probe(reply, timeoutMs) == 0;
 }
 
 } // namespace LiveSender

@@ -140,8 +140,8 @@ bool decodeBody(Reader& in, Request& request)
         const std::uint8_t* entries = in.rest(size);
         return PayloadEntries::read(entries, size, request.payloads) && !request.payloads.isEmpty();
     }
-    case Kind::WaitReply:
-        if (!in.u32(request.handle) || !in.u16(wait))
+    case Kind::Probe:
+        if (!in.u32(request.handle) || !in.array(request.destinationMac) || !in.u16(wait))
             return false;
         request.waitMs = int(wait);
         return wait >= 1 && int(wait) <= kMaxReplyWaitMs;
@@ -166,7 +166,7 @@ bool statusFits(Kind kind, Status status)
     case Status::NoPermission:
         return kind == Kind::Open;
     case Status::Timeout:
-        return kind == Kind::WaitReply;
+        return kind == Kind::Probe;
     }
     return false;
 }
@@ -242,8 +242,9 @@ QByteArray encode(const Request& request)
     case Kind::Open:
         putName(out, request.name);
         break;
-    case Kind::WaitReply:
+    case Kind::Probe:
         putU32(out, request.handle);
+        putBytes(out, request.destinationMac);
         putU16(out, std::uint32_t(request.waitMs));
         break;
     case Kind::Close:
@@ -309,7 +310,7 @@ QByteArray encode(Kind kind, const Reply& reply)
         putBytes(out, reply.addresses.ipv4);
         putU8(out, reply.addresses.hasIpv4 ? 1 : 0);
         break;
-    case Kind::WaitReply:
+    case Kind::Probe:
         out.append(reply.bytes.left(int(kReplyBytes)).leftJustified(int(kReplyBytes), '\0'));
         break;
     case Kind::Arp:
@@ -341,7 +342,7 @@ bool decode(Kind kind, const QByteArray& message, Reply& reply, QString* why)
         fits = in.u32(reply.handle) && in.array(reply.addresses.mac) && in.array(reply.addresses.ipv4) &&
                in.u8(hasIpv4) && hasIpv4 <= 1;
         reply.addresses.hasIpv4 = hasIpv4 == 1;
-    } else if (kind == Kind::WaitReply || kind == Kind::Arp) {
+    } else if (kind == Kind::Probe || kind == Kind::Arp) {
         reply.bytes = in.restBytes();
         fits = std::size_t(reply.bytes.size()) == (kind == Kind::Arp ? 6 : kReplyBytes);
     }

@@ -34,11 +34,11 @@ constexpr int kMaxArpWaitMs = 5000;
 
 enum class Kind : std::uint8_t
 {
-    Open = 1,      // open an adapter, letting go of the one open before: handle, own addresses
-    Send = 2,      // send payloads on the handle to a destination MAC: the count sent
-    WaitReply = 3, // wait for a controller's reply on the handle
-    Close = 4,     // close the handle
-    Arp = 5,       // ask ARP on the handle's adapter, from its own address
+    Open = 1,  // open an adapter, letting go of the one open before: handle, own addresses
+    Send = 2,  // send payloads on the handle to a destination MAC: the count sent
+    Probe = 3, // send the device probe on the handle to a destination MAC and wait for a reply
+    Close = 4, // close the handle
+    Arp = 5,   // ask ARP on the handle's adapter, from its own address
 };
 
 struct Request
@@ -46,18 +46,18 @@ struct Request
     Kind kind = Kind::Open;
     std::uint32_t handle = 0;              // every kind but Open
     QByteArray name;                       // Open
-    UdpFrameEncoder::Mac destinationMac{}; // Send
+    UdpFrameEncoder::Mac destinationMac{}; // Send, Probe
     PayloadEntries payloads;               // Send: at least one; decoded, in the message read
     UdpFrameEncoder::Ipv4 target{};        // Arp
-    int waitMs = 0;                        // WaitReply (1 to kMaxReplyWaitMs), Arp (0 to kMaxArpWaitMs)
+    int waitMs = 0;                        // Probe (1 to kMaxReplyWaitMs), Arp (0 to kMaxArpWaitMs)
 };
 
 enum class Status : std::uint8_t
 {
-    Ok = 0,           // done; WaitReply: a reply came
+    Ok = 0,           // done; Probe: a reply came
     NoPermission = 1, // Open: no raw network access
     Failed = 2,       // not done (Send: not every frame went out)
-    Timeout = 3,      // WaitReply: no controller reply in time
+    Timeout = 3,      // Probe: no controller reply in time
     Refused = 4,      // the request was malformed or not the program's
 };
 
@@ -67,7 +67,7 @@ struct Reply
     std::uint32_t handle = 0;   // Open
     AdapterAddresses addresses; // Open
     std::uint32_t count = 0;    // Send (Ok or Failed): the frames that went out
-    QByteArray bytes;           // WaitReply: the reply's first bytes; Arp: the address; else a reason
+    QByteArray bytes;           // Probe: the reply's first bytes; Arp: the address; else a reason
 };
 
 QByteArray encode(const Request& request);

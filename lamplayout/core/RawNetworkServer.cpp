@@ -145,6 +145,23 @@ bool RawNetworkServer::destinationAllowed(const UdpFrameEncoder::Mac& destinatio
     return true;
 }
 
+Reply RawNetworkServer::refuseDestination(const UdpFrameEncoder::Mac& destination)
+{
+    return refuse(
+        "a destination that is neither broadcast nor the controller network's gateway",
+        QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(destination.data()), 6).toHex(':')));
+}
+
+UdpFrameEncoder::Addresses RawNetworkServer::addressesFor(const CaptureHandle& handle,
+                                                          const UdpFrameEncoder::Mac& destination)
+{
+    UdpFrameEncoder::Addresses addresses;
+    addresses.destinationMac = destination;
+    addresses.sourceMac = handle.ownAddresses().mac;
+    addresses.sourceIp = handle.ownAddresses().ipv4;
+    return addresses;
+}
+
 Reply RawNetworkServer::send(const Request& request)
 {
     CaptureHandle* handle = find(request.handle);
@@ -160,27 +177,23 @@ Reply RawNetworkServer::send(const Request& request)
         return refuse("a payload that is not the program's",
                       QStringLiteral("%1 of %2 in a send").arg(foreign).arg(request.payloads.count()));
     if (!destinationAllowed(request.destinationMac))
-        return refuse(
-            "a destination that is neither broadcast nor the controller network's gateway",
-            QString::fromLatin1(
-                QByteArray(reinterpret_cast<const char*>(request.destinationMac.data()), 6).toHex(':')));
-    UdpFrameEncoder::Addresses addresses;
-    addresses.destinationMac = request.destinationMac;
-    addresses.sourceMac = handle->ownAddresses().mac;
-    addresses.sourceIp = handle->ownAddresses().ipv4;
+        return refuseDestination(request.destinationMac);
     Reply reply;
-    reply.count = std::uint32_t(handle->sendPayloads(addresses, request.payloads));
+    reply.count =
+        std::uint32_t(handle->sendPayloads(addressesFor(*handle, request.destinationMac), request.payloads));
     reply.status = reply.count == request.payloads.count() ? Status::Ok : Status::Failed;
     return reply;
 }
 
-Reply RawNetworkServer::waitReply(const Request& request)
+Reply RawNetworkServer::probe(const Request& request)
 {
     CaptureHandle* handle = find(request.handle);
     if (!handle)
-        return refuse("a request on no open adapter", QStringLiteral("reply wait"));
+        return refuse("a request on no open adapter", QStringLiteral("probe"));
+    if (!destinationAllowed(request.destinationMac))
+        return refuseDestination(request.destinationMac);
     std::uint8_t out[RawNetworkProtocol::kReplyBytes] = {};
-    if (handle->waitReply(out, request.waitMs) != 0)
+    if (handle->probe(addressesFor(*handle, request.destinationMac), out, request.waitMs) != 0)
         return withStatus(Status::Timeout);
     Reply reply = withStatus(Status::Ok);
     reply.bytes = QByteArray(reinterpret_cast<const char*>(out), int(sizeof out));
@@ -233,8 +246,8 @@ QByteArray RawNetworkServer::answer(const char* message, std::size_t size)
     case Kind::Send:
         reply = send(request);
         break;
-    case Kind::WaitReply:
-        reply = waitReply(request);
+    case Kind::Probe:
+        reply = probe(request);
         break;
     case Kind::Close:
         reply = close(request);

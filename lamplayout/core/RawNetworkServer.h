@@ -20,7 +20,8 @@
 //   address 192.168.4.1 and port 1936, of the program's own payloads only, to the broadcast
 //   address or the hardware address that ARP or the kernel gave for the adapter's a.b.c.1;
 // - ARP asks only who has a.b.c.1, from the adapter's own addresses;
-// - a controller's reply is all that comes back.
+// - a controller's reply, to the program's own probe, is all that comes back; its wait ends at
+//   its time and leaves the adapter as it was, so the helper goes on serving.
 // Whatever else is asked is refused; the first refusal of each kind is logged, the rest counted
 // and logged as a sum when the server goes. One thread.
 class RawNetworkServer
@@ -58,7 +59,7 @@ private:
 
     Reply open(const Request& request);
     Reply send(const Request& request);
-    Reply waitReply(const Request& request);
+    Reply probe(const Request& request);
     Reply askArp(const Request& request);
     Reply close(const Request& request);
     // Null unless `handle` names the open adapter.
@@ -68,6 +69,10 @@ private:
     UdpFrameEncoder::Ipv4 gatewayIp() const;
     bool destinationAllowed(const UdpFrameEncoder::Mac& destination);
     bool isKnownGateway(const UdpFrameEncoder::Mac& mac) const;
+    Reply refuseDestination(const UdpFrameEncoder::Mac& destination);
+    // From the adapter's own addresses, whatever the window gives as the source.
+    static UdpFrameEncoder::Addresses addressesFor(const CaptureHandle& handle,
+                                                   const UdpFrameEncoder::Mac& destination);
     // A refusal of `kind` (a short fixed text), with what was refused.
     Reply refuse(const char* kind, const QString& detail);
 

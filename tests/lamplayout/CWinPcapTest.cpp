@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "FakeCapture.h"
 #include "FrameMatch.h"
+#include "OnlineFrames.h"
 
 #include <gtest/gtest.h>
 
@@ -131,13 +132,22 @@ TEST(CWinPcap, SendsWrappedFramesWithTheCurrentAddresses)
     EXPECT_EQ(pcap.failedFrames(), 2u);
 }
 
-TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
+namespace {
+
+FakeWire::Read controllerReply(std::size_t wireLength, std::uint8_t fifth, int arrivesAfterMs = 1)
 {
-    auto reply = [](std::size_t wireLength, std::uint8_t fifth) {
-        Bytes data(wireLength, 0x33);
-        const std::uint8_t head[5] = {0xaa, 0xbb, 0x0f, 0x0e, fifth};
-        std::copy(head, head + 5, data.begin());
-        return FakeWire::Read{FrameCaptureHandle::ReadResult::Packet, data, wireLength};
+    Bytes data(wireLength, 0x33);
+    const std::uint8_t head[5] = {0xaa, 0xbb, 0x0f, 0x0e, fifth};
+    std::copy(head, head + 5, data.begin());
+    return FakeWire::Read{FrameCaptureHandle::ReadResult::Packet, data, wireLength, arrivesAfterMs};
+}
+
+} // namespace
+
+TEST(CWinPcap, AProbeTakesOnlyAControllersReplyToIt)
+{
+    const auto reply = [](std::size_t wireLength, std::uint8_t fifth) {
+        return controllerReply(wireLength, fifth);
     };
     struct Case
     {
@@ -152,6 +162,7 @@ TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
          0},
         {"only wrong lengths and markers", {reply(74, 0xe2), reply(91, 0xe2), reply(80, 0xe3)}, 1},
         {"read error", {{FrameCaptureHandle::ReadResult::Error, {}, 0}, reply(75, 0xe2)}, 1},
+        {"a reply that came before the probe", {controllerReply(80, 0xe2, 0)}, 1},
     };
     for (const Case& c : cases) {
         SimulatedClock clock;
@@ -162,7 +173,10 @@ TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
         CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
         ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
         std::uint8_t out[20] = {};
-        EXPECT_EQ(pcap.waitReply(out, 50), c.expected) << c.name;
+        EXPECT_EQ(pcap.probe(out, 50), c.expected) << c.name;
+        ASSERT_EQ(wire.sent.size(), 1u) << c.name;
+        const auto probe = OnlineFrames::probe();
+        EXPECT_EQ(payloadOf(wire.sent[0]), Bytes(probe.begin(), probe.end())) << c.name;
         if (c.expected == 0) {
             EXPECT_EQ(out[4], 0xe2) << c.name;
             EXPECT_EQ(out[19], 0x33) << c.name;
@@ -171,30 +185,40 @@ TEST(CWinPcap, WaitReplyAcceptsOnlyControllerReplies)
     }
 }
 
-TEST(CWinPcap, WaitReplyExaminesOneReadPastTheTimeOut)
+// The wait ends at its deadline whatever the adapter does: a reply read at the deadline still
+// counts, one a millisecond later does not, and with nothing arriving no more time passes.
+TEST(CWinPcap, AProbeWaitsItsTimeAndNoLonger)
 {
-    SimulatedClock clock;
-    Clock::install(&clock);
-    FakeWire wire;
-    wire.clock = &clock;
-    CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
-    ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
-    // Reads 1..10 are timeouts within 10 ms; read 11 is the first late read and is a reply.
-    for (int i = 0; i < 10; ++i)
-        wire.reads.push_back({FrameCaptureHandle::ReadResult::Timeout, {}, 0});
-    Bytes data(80, 0);
-    data[0] = 0xaa;
-    data[1] = 0xbb;
-    data[2] = 0x0f;
-    data[3] = 0x0e;
-    data[4] = 0xe2;
-    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, data, 80});
-    std::uint8_t out[20] = {};
-    EXPECT_EQ(pcap.waitReply(out, 10), 0);
-
-    // With nothing arriving the wait ends on the second late read.
-    EXPECT_EQ(pcap.waitReply(out, 10), 1);
-    Clock::install(nullptr);
+    struct Case
+    {
+        const char* name;
+        std::vector<FakeWire::Read> reads;
+        int expected;
+        int elapsedMs;
+    };
+    const Case cases[] = {
+        {"a reply at the deadline", {controllerReply(80, 0xe2, 10)}, 0, 10},
+        {"a reply after it", {controllerReply(80, 0xe2, 11)}, 1, 10},
+        {"nothing", {}, 1, 10},
+        {"other traffic, then the reply late",
+         {controllerReply(80, 0xe3, 4), controllerReply(80, 0xe2, 7)},
+         1,
+         10},
+    };
+    for (const Case& c : cases) {
+        SimulatedClock clock;
+        Clock::install(&clock);
+        FakeWire wire;
+        wire.clock = &clock;
+        wire.reads.assign(c.reads.begin(), c.reads.end());
+        CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
+        ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
+        const Clock::SteadyTime start = clock.steadyNow();
+        std::uint8_t out[20] = {};
+        EXPECT_EQ(pcap.probe(out, 10), c.expected) << c.name;
+        EXPECT_EQ(clock.steadyNow() - start, std::chrono::milliseconds(c.elapsedMs)) << c.name;
+        Clock::install(nullptr);
+    }
 }
 
 TEST(AddressResolution, FollowsTheAdapterAddressText)

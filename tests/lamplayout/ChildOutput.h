@@ -35,6 +35,20 @@ inline bool waitForOutput(QProcess& program, QByteArray& output, const QByteArra
     return output.contains(what);
 }
 
+// Waits up to `ms` for `program` to end, reading meanwhile what `talker` prints into `talked`:
+// a talker that prints more than a pipe holds is never held up by a full pipe. True when
+// `program` ended.
+inline bool waitForFinishedReading(QProcess& program, QProcess& talker, QByteArray& talked, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (program.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+        talker.waitForReadyRead(10);
+        talked += talker.readAllStandardOutput();
+        program.waitForFinished(10);
+    }
+    return program.state() == QProcess::NotRunning;
+}
+
 // Stops a program still running when the test ends early, through its own handle.
 struct ProcessGuard
 {

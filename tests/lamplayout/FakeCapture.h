@@ -30,9 +30,10 @@ struct FakeWire
         FrameCaptureHandle::ReadResult result;
         Bytes data;
         std::size_t wireLength;
+        int arrivesAfterMs = 1; // after the read before it; 0: already waiting when asked
     };
     std::deque<Read> reads;
-    SimulatedClock* clock = nullptr; // each read takes one simulated millisecond
+    SimulatedClock* clock = nullptr; // a read waits in simulated time
     std::function<void()> onSend;    // runs in the sending thread before each frame is recorded
     int opened = 0;                  // adapters opened
     // Adapters open now; shared with them, since a send task may let the last one go after
@@ -93,12 +94,17 @@ public:
         m_wire.recorded.notify_all();
         return m_wire.sendSucceeds;
     }
-    ReadResult nextPacket(const std::uint8_t** data, std::size_t* captured, std::size_t* wire) override
+    // Waits as a real adapter would: until the next read arrives, or `waitMs` has passed.
+    ReadResult nextPacket(int waitMs, const std::uint8_t** data, std::size_t* captured,
+                          std::size_t* wire) override
     {
-        if (m_wire.clock)
-            m_wire.clock->advance(std::chrono::milliseconds(1));
-        if (m_wire.reads.empty())
+        if (m_wire.reads.empty() || m_wire.reads.front().arrivesAfterMs > waitMs) {
+            if (!m_wire.reads.empty())
+                m_wire.reads.front().arrivesAfterMs -= waitMs;
+            advance(waitMs);
             return ReadResult::Timeout;
+        }
+        advance(m_wire.reads.front().arrivesAfterMs);
         m_current = m_wire.reads.front();
         m_wire.reads.pop_front();
         *data = m_current.data.data();
@@ -108,6 +114,12 @@ public:
     }
 
 private:
+    void advance(int ms)
+    {
+        if (m_wire.clock)
+            m_wire.clock->advance(std::chrono::milliseconds(ms));
+    }
+
     FakeWire& m_wire;
     std::shared_ptr<std::atomic<int>> m_openNow;
     FakeWire::Read m_current;

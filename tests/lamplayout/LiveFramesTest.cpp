@@ -582,12 +582,15 @@ TEST_F(LiveSenderTest, ProbeFindsAReply)
     Bytes reply(80, 0);
     const Bytes head = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
     std::copy(head.begin(), head.end(), reply.begin());
-    wire.reads.push_back({FrameCaptureHandle::ReadResult::Timeout, {}, 0});
-    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, reply, 80});
+    wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, reply, 80, 150});
     EXPECT_TRUE(LiveSender::probeDevice(pcap));
     ASSERT_EQ(wire.sent.size(), 1u);
     const auto probe = OnlineFrames::probe();
     EXPECT_EQ(payloads()[0], Bytes(probe.begin(), probe.end()));
-    EXPECT_FALSE(LiveSender::probeDevice(pcap)); // nothing answers: gives up after 200 ms
+    // Nothing answers: the check gives up after 200 ms.
+    const Clock::SteadyTime start = clock.steadyNow();
+    EXPECT_FALSE(LiveSender::probeDevice(pcap));
+    EXPECT_EQ(clock.steadyNow() - start, std::chrono::milliseconds(200));
+    EXPECT_EQ(wire.sent.size(), 2u);
     Clock::install(nullptr);
 }

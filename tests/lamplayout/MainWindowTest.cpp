@@ -476,7 +476,7 @@ TEST_F(MainWindowTest, NetworkSettingsApplyRateAdapterAndDeviceType)
 TEST_F(MainWindowTest, DeviceCheckProbesTheSubController)
 {
     FakeWire wire;
-    SimulatedClock clock; // the reply wait counts simulated milliseconds, one per read
+    SimulatedClock clock; // the reply wait counts simulated milliseconds
     Clock::install(&clock);
     wire.clock = &clock;
     Bytes reply(80, 0);

@@ -1,7 +1,8 @@
 // Runs inside the far network namespace: captures UDP frames to port 1936 on the adapter and
 // receives the same datagrams on a plain UDP socket, until it has `count` of each or its
 // deadline passes. With "reply" it also plays the sub-controller: each device probe is answered
-// with the controller's raw reply frame. With "all" it captures every frame that arrives from
+// with the controller's raw reply frame, <delay> milliseconds after it (at once when no delay is
+// given). With "all" it captures every frame that arrives from
 // the other side, whatever it is. Prints "READY" once both listen, then one line per item:
 //   FRAME <hex>     a captured UDP frame to port 1936, whole
 //   WIRE <hex>      with "all": any frame that arrived, whole (a FRAME too when it is one)
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,14 +51,18 @@ bool isUdpTo1936(const unsigned char* f, std::size_t size)
 
 int main(int argc, char** argv)
 {
-    const std::string mode = argc == 4 ? argv[3] : "";
-    if (argc != 3 && !(argc == 4 && (mode == "reply" || mode == "all"))) {
-        std::fprintf(stderr, "usage: %s <adapter> <count> [reply|all]\n", argv[0]);
+    const std::string mode = argc >= 4 ? argv[3] : "";
+    if (argc != 3 && !(argc == 4 && (mode == "reply" || mode == "all")) && !(argc == 5 && mode == "reply")) {
+        std::fprintf(stderr, "usage: %s <adapter> <count> [reply [<delay>]|all]\n", argv[0]);
         return 2;
     }
     const int count = std::atoi(argv[2]);
     const bool reply = mode == "reply";
     const bool all = mode == "all";
+    const std::chrono::milliseconds replyDelay(argc == 5 ? std::atoi(argv[4]) : 0);
+    // When the probe seen last is to be answered; never while none waits.
+    constexpr auto kNoReplyDue = std::chrono::steady_clock::time_point::max();
+    auto replyDue = kNoReplyDue;
     // The controller's reply: 80 bytes on the wire, beginning aa bb 0f 0e e2.
     unsigned char replyFrame[80] = {0xaa, 0xbb, 0x0f, 0x0e, 0xe2};
     int replies = 0;
@@ -100,7 +106,20 @@ int main(int argc, char** argv)
     while ((frames < count || payloads < count || (reply && replies == 0)) &&
            std::chrono::steady_clock::now() < deadline) {
         pollfd fds[2] = {{pcap_get_selectable_fd(capture), POLLIN, 0}, {udp.get(), POLLIN, 0}};
-        ::poll(fds, 2, 100);
+        int wait = 100;
+        if (replyDue != kNoReplyDue) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(replyDue - std::chrono::steady_clock::now());
+            wait = int(std::clamp<long long>(left.count(), 0, 100));
+        }
+        ::poll(fds, 2, wait);
+        if (std::chrono::steady_clock::now() >= replyDue) {
+            replyDue = kNoReplyDue;
+            if (pcap_inject(capture, replyFrame, sizeof replyFrame) == static_cast<int>(sizeof replyFrame)) {
+                std::printf("REPLIED\n");
+                ++replies;
+            }
+        }
         pcap_pkthdr* header = nullptr;
         const u_char* data = nullptr;
         while (pcap_next_ex(capture, &header, &data) == 1) {
@@ -112,13 +131,8 @@ int main(int argc, char** argv)
             std::printf("FRAME %s\n", hex(data, header->caplen).c_str());
             ++frames;
             // Byte 4 of the UDP payload (after the 42-byte wrapper) is the command; 0xd1 probes.
-            if (reply && header->caplen > 46 && data[46] == 0xd1) {
-                if (pcap_inject(capture, replyFrame, sizeof replyFrame) ==
-                    static_cast<int>(sizeof replyFrame)) {
-                    std::printf("REPLIED\n");
-                    ++replies;
-                }
-            }
+            if (reply && header->caplen > 46 && data[46] == 0xd1)
+                replyDue = std::chrono::steady_clock::now() + replyDelay;
         }
         unsigned char buffer[4096];
         ssize_t got = 0;

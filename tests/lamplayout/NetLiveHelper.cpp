@@ -2,8 +2,13 @@
 //   live <adapter> <passes>  two ports, three lamps on the first; the online sub-controller at
 //                            20 frames per second; the send timer runs until <passes> send passes
 //                            are out, then the window closes. Prints "SENT <frames>".
-//   probe <adapter>          the device check of the network settings, up to five tries.
-//                            Prints "FOUND 1" when the sub-controller answered, else "FOUND 0".
+//   probe <adapter> <passes> the device check of the network settings, once, through the
+//                            program's network helper as the program runs it, while the layout of
+//                            "live" goes out: <passes> send passes before the check and as many
+//                            after it. Prints "FOUND 1" when the sub-controller answered, else
+//                            "FOUND 0"; "WAITED <ms>" from the check's start to its answer;
+//                            "PROMISC 0|1" for the adapter after it; "AFTER <sent> <failed>" for
+//                            the frames of the passes after it.
 //   drawn <adapter> <frames> two controls of four ports and the Wi-Fi debug box at 20 frames per
 //                            second; the layout is drawn through the tree and the editing view:
 //                            three lamps on control 2 port 2, then two on control 1 port 3. The
@@ -29,7 +34,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -85,6 +92,56 @@ void drawOnPort(MainWindow& window, int control, int port)
     window.onMenuDrawManual();
 }
 
+// Runs the event loop until `frames` more frames went out or failed.
+void runUntilMore(MainWindow& window, std::uint64_t frames)
+{
+    const CWinPcap& pcap = window.liveOutput().pcap();
+    const std::uint64_t until = pcap.sentFrames() + pcap.failedFrames() + frames;
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pcap.sentFrames() + pcap.failedFrames() >= until)
+            loop.quit();
+    });
+    watch.start(5);
+    loop.exec();
+}
+
+// Whether the adapter takes in every frame now, as the kernel says.
+bool promiscuous(const QString& adapter)
+{
+    QFile flags(QStringLiteral("/sys/class/net/%1/flags").arg(adapter));
+    if (!flags.open(QIODevice::ReadOnly))
+        return true;
+    constexpr unsigned kPromiscuous = 0x100;
+    return (flags.readAll().trimmed().toUInt(nullptr, 16) & kPromiscuous) != 0;
+}
+
+int checkWhileLive(QApplication& app, MainWindow& window, int index, const QString& adapter, int passes)
+{
+    runUntilMore(window, static_cast<std::uint64_t>(passes * kFramesPerPass));
+    bool found = false;
+    QElapsedTimer waited;
+    waited.start();
+    QEventLoop loop;
+    window.liveOutput().checkDevice(1, index, [&](bool answered) {
+        found = answered;
+        loop.quit();
+    });
+    loop.exec();
+    std::printf("FOUND %d\nWAITED %lld\n", found ? 1 : 0, static_cast<long long>(waited.elapsed()));
+    std::printf("PROMISC %d\n", promiscuous(adapter) ? 1 : 0);
+    const CWinPcap& pcap = window.liveOutput().pcap();
+    const std::uint64_t sentBefore = pcap.sentFrames();
+    const std::uint64_t failedBefore = pcap.failedFrames();
+    runUntilMore(window, static_cast<std::uint64_t>(passes * kFramesPerPass));
+    std::printf("AFTER %llu %llu\n", static_cast<unsigned long long>(pcap.sentFrames() - sentBefore),
+                static_cast<unsigned long long>(pcap.failedFrames() - failedBefore));
+    window.close();
+    app.processEvents();
+    return 0;
+}
+
 int drawAndRun(QApplication& app, MainWindow& window, int index, int frames)
 {
     window.setControlLayout(2, 4);
@@ -127,19 +184,19 @@ int main(int argc, char** argv)
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
     // Forked first, as the program forks it.
     QString noHelper;
-    std::shared_ptr<RawNetworkHelper> helper =
-        mode == QLatin1String("box") ? RawNetworkHelper::start(&noHelper) : nullptr;
+    std::shared_ptr<RawNetworkHelper> helper = mode == QLatin1String("box") || mode == QLatin1String("probe")
+                                                   ? RawNetworkHelper::start(&noHelper)
+                                                   : nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (mode != QLatin1String("live") && mode != QLatin1String("probe") && mode != QLatin1String("drawn") &&
         mode != QLatin1String("box")) {
-        std::fprintf(stderr,
-                     "usage: %s live <adapter> <passes> | probe <adapter> | drawn|box <adapter> <frames>\n",
+        std::fprintf(stderr, "usage: %s live|probe <adapter> <passes> | drawn|box <adapter> <frames>\n",
                      argv[0]);
         return 2;
     }
-    if (mode == QLatin1String("box") && !helper) {
+    if ((mode == QLatin1String("box") || mode == QLatin1String("probe")) && !helper) {
         std::fprintf(stderr, "no network helper: %s\n", qPrintable(noHelper));
         return 6;
     }
@@ -156,20 +213,6 @@ int main(int argc, char** argv)
     }
     if (index < 0)
         return 3;
-
-    if (mode == QLatin1String("probe")) {
-        bool found = false;
-        for (int attempt = 0; attempt < 5 && !found; ++attempt) {
-            QEventLoop loop;
-            window.liveOutput().checkDevice(1, index, [&](bool answered) {
-                found = answered;
-                loop.quit();
-            });
-            loop.exec();
-        }
-        std::printf("FOUND %d\n", found ? 1 : 0);
-        return 0;
-    }
 
     if (mode == QLatin1String("drawn"))
         return drawAndRun(app, window, index, argc >= 4 ? std::atoi(argv[3]) : 7);
@@ -193,6 +236,8 @@ int main(int argc, char** argv)
     resolveAddresses(window.liveOutput().pcap(), adapterInfo, index);
     window.liveOutput().applyNetworkSettings(20, index, 1);
 
+    if (mode == QLatin1String("probe"))
+        return checkWhileLive(app, window, index, adapter, passes);
     runUntilSent(app, window, static_cast<std::uint64_t>(passes * kFramesPerPass));
     std::printf("SENT %llu\n", static_cast<unsigned long long>(window.liveOutput().pcap().sentFrames()));
     return window.liveOutput().pcap().failedFrames() == 0 ? 0 : 4;

@@ -193,43 +193,69 @@ TEST(NetworkOutput, LiveLayoutArrivesAsSendPasses)
     }
 }
 
-// A fake sub-controller in the far namespace answers the device probe; the device check finds it.
-TEST(NetworkOutput, DeviceCheckFindsAnAnsweringSubController)
+// The device check as the program runs it, through its network helper, while a layout goes out
+// live: whether the sub-controller answers at once, late or never, the check says so within its
+// time, the adapter takes in only what is addressed to it afterwards, and the send passes after it
+// reach the far side.
+TEST(NetworkOutput, TheDeviceCheckEndsInTimeAndTheOutputGoesOn)
 {
-    NetnsPair net;
-    if (!net.ready())
-        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+    constexpr int kPasses = 3;
+    constexpr int kFramesPerPass = 9;
+    const struct
+    {
+        const char* what;
+        QStringList farSide; // what the capture helper plays
+        int found;
+    } cases[] = {
+        {"nothing answers", {}, 0},
+        {"the sub-controller answers at once", {QStringLiteral("reply")}, 1},
+        {"the sub-controller answers late", {QStringLiteral("reply"), QStringLiteral("150")}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetnsPair net;
+        if (!net.ready())
+            GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
 
-    QProcess device;
-    ProcessGuard deviceGuard{device};
-    QByteArray heard;
-    ASSERT_TRUE(startCapture(device, net, {QStringLiteral("2"), QStringLiteral("reply")}, heard))
-        << device.readAllStandardError().toStdString();
+        // Passes before the check, the start command and the probe, passes after it.
+        const int frames = 2 * kPasses * kFramesPerPass + 2;
+        QProcess device;
+        ProcessGuard deviceGuard{device};
+        QByteArray heard;
+        ASSERT_TRUE(startCapture(device, net, QStringList{QString::number(frames)} + c.farSide, heard))
+            << device.readAllStandardError().toStdString();
 
-    QProcess check;
-    ProcessGuard checkGuard{check};
-    check.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
-                                                        {QStringLiteral("probe"), net.nearIf()}));
-    ASSERT_TRUE(check.waitForFinished(60000));
-    const QByteArray said = check.readAllStandardOutput();
-    ASSERT_EQ(check.exitCode(), 0) << said.toStdString() << check.readAllStandardError().toStdString();
-    EXPECT_EQ(tagged(said, "FOUND"), QStringList{QStringLiteral("1")});
+        QProcess check;
+        ProcessGuard checkGuard{check};
+        check.start(QStringLiteral("ip"),
+                    NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
+                                      {QStringLiteral("probe"), net.nearIf(), QString::number(kPasses)}));
+        ASSERT_TRUE(waitForFinishedReading(check, device, heard, 60000));
+        const QByteArray said = check.readAllStandardOutput();
+        ASSERT_EQ(check.exitCode(), 0) << said.toStdString() << check.readAllStandardError().toStdString();
+        EXPECT_EQ(tagged(said, "FOUND"), QStringList{QString::number(c.found)});
+        // The probe waits 200 ms after a pause of 100; the window's own limit for an answer of its
+        // helper is seconds beyond that.
+        EXPECT_LT(tagged(said, "WAITED").value(0).toInt(), 1500) << said.toStdString();
+        EXPECT_EQ(tagged(said, "PROMISC"), QStringList{QStringLiteral("0")});
+        const QStringList after = tagged(said, "AFTER").value(0).split(QLatin1Char(' '));
+        ASSERT_EQ(after.size(), 2) << said.toStdString();
+        EXPECT_GE(after.at(0).toInt(), kPasses * kFramesPerPass);
+        EXPECT_EQ(after.at(1).toInt(), 0) << "frames failed after the check";
 
-    ASSERT_TRUE(device.waitForFinished(60000));
-    heard += device.readAllStandardOutput();
-    // The sub-controller's commands, in order; the send timer's debug box frames go on meanwhile.
-    QList<QByteArray> commands;
-    for (const QString& payload : tagged(heard, "PAYLOAD")) {
-        const QByteArray p = fromHex(payload);
-        if (p.startsWith(QByteArray::fromHex("aabb0605")))
-            commands.append(p);
+        // It may have heard all it waits for while the check ran.
+        ASSERT_TRUE(device.state() == QProcess::NotRunning || device.waitForFinished(60000));
+        heard += device.readAllStandardOutput();
+        EXPECT_EQ(device.exitCode(), 0) << device.readAllStandardError().toStdString();
+        EXPECT_EQ(heard.contains("REPLIED\n"), c.found == 1);
+        // The probe went once, and whole send passes followed it.
+        QList<std::uint8_t> commands;
+        for (const QString& payload : tagged(heard, "PAYLOAD"))
+            commands.append(static_cast<std::uint8_t>(fromHex(payload).at(4)));
+        EXPECT_EQ(commands.count(0xd1), 1);
+        EXPECT_GE(commands.size() - commands.indexOf(0xd1) - 1, kFramesPerPass)
+            << "no whole pass after the check";
     }
-    ASSERT_GE(commands.size(), 2);
-    EXPECT_EQ(commands.at(0).size(), 500); // the start command
-    EXPECT_EQ(commands.at(0).at(4), static_cast<char>(0xe5));
-    EXPECT_EQ(commands.at(1).size(), 77); // the probe
-    EXPECT_EQ(commands.at(1).at(4), static_cast<char>(0xd1));
-    EXPECT_TRUE(heard.contains("REPLIED\n"));
 }
 
 namespace {

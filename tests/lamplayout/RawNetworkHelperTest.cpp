@@ -204,8 +204,9 @@ TEST(RawNetworkProtocol, MalformedRequestsAreRefused)
         {"send, empty payload", sendHead + bytes({0, 0})},
         {"send, payload of 1959 bytes", sendHead + bytes({0xa7, 0x07}) + QByteArray(1959, 'x')},
         {"send, destination cut short", bytes({2, 1, 0, 0, 0, 0xff, 0xff})},
-        {"reply wait of 0 ms", bytes({3, 1, 0, 0, 0, 0, 0})},
-        {"reply wait of 1001 ms", bytes({3, 1, 0, 0, 0, 0xe9, 0x03})},
+        {"probe waiting 0 ms", bytes({3, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0, 0})},
+        {"probe waiting 1001 ms", bytes({3, 1, 0, 0, 0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xe9, 0x03})},
+        {"probe without its destination", bytes({3, 1, 0, 0, 0, 0xc8, 0})},
         {"close, a byte too many", bytes({4, 1, 0, 0, 0, 0})},
         {"arp, wait of 5001 ms", bytes({5, 1, 0, 0, 0, 192, 168, 4, 1, 0x89, 0x13})},
         {"arp with the sender it took once",
@@ -222,15 +223,16 @@ TEST(RawNetworkProtocol, MalformedRequestsAreRefused)
 
 TEST(RawNetworkProtocol, RequestsOfEveryKindReadBackAsWritten)
 {
-    Request wait;
-    wait.kind = Kind::WaitReply;
-    wait.handle = 9;
-    wait.waitMs = 200;
+    Request probeRequest;
+    probeRequest.kind = Kind::Probe;
+    probeRequest.handle = 9;
+    probeRequest.destinationMac = kGateway;
+    probeRequest.waitMs = 200;
     Request close;
     close.kind = Kind::Close;
     close.handle = 7;
     for (const Request& written :
-         {openRequest("enp3s0"), wait, close, arpRequest(3, {{192, 168, 4, 1}}, 0)}) {
+         {openRequest("enp3s0"), probeRequest, close, arpRequest(3, {{192, 168, 4, 1}}, 0)}) {
         Request read;
         QString why;
         ASSERT_TRUE(RawNetworkProtocol::decode(RawNetworkProtocol::encode(written), read, &why))
@@ -239,8 +241,12 @@ TEST(RawNetworkProtocol, RequestsOfEveryKindReadBackAsWritten)
         EXPECT_EQ(read.handle, written.handle);
         EXPECT_EQ(read.name, written.name);
         EXPECT_EQ(read.target, written.target);
+        EXPECT_EQ(read.destinationMac, written.destinationMac);
         EXPECT_EQ(read.waitMs, written.waitMs);
     }
+    // Kind, handle, destination, then the wait in milliseconds.
+    EXPECT_EQ(RawNetworkProtocol::encode(probeRequest),
+              bytes({3, 9, 0, 0, 0, 0x02, 0x11, 0x22, 0x33, 0x44, 0x55, 0xc8, 0}));
     // Kind, handle, destination, then the entries as the batch holds them, read where they are.
     const Bytes probe = probePayload();
     const QByteArray send = sendMessage(0x01020304, {probe, probe}, kGateway);
@@ -274,8 +280,8 @@ TEST(RawNetworkProtocol, AnswersThatDoNotFitTheirRequestAreRefused)
         {"an open whose IPv4 flag is 2", Kind::Open,
          bytes({0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 10, 0, 0, 2, 2})},
         {"a send without its count", Kind::Send, bytes({0, 1, 0})},
-        {"a reply of 19 bytes", Kind::WaitReply, bytes({0}) + QByteArray(19, 'x')},
-        {"a time-out with a text", Kind::WaitReply, bytes({3, 'x'})},
+        {"a reply of 19 bytes", Kind::Probe, bytes({0}) + QByteArray(19, 'x')},
+        {"a time-out with a text", Kind::Probe, bytes({3, 'x'})},
         {"an address of five bytes", Kind::Arp, bytes({0, 1, 2, 3, 4, 5})},
         {"a close with bytes", Kind::Close, bytes({0, 0})},
         {"a reason of 1001 bytes", Kind::Open, bytes({2}) + QByteArray(1001, 'x')},
@@ -448,10 +454,14 @@ TEST(RawNetworkServer, RefusesEveryRequestThatIsNotTheProgramsOwn)
     const std::vector<Bytes> pass = passPayloads(ports(2, 3));
     std::vector<Bytes> passWithOneForged = pass;
     passWithOneForged.insert(passWithOneForged.begin() + 1, forgedFrame);
-    Request wait;
-    wait.kind = Kind::WaitReply;
-    wait.handle = handle + 1;
-    wait.waitMs = 200;
+    Request probeElsewhere;
+    probeElsewhere.kind = Kind::Probe;
+    probeElsewhere.handle = handle + 1;
+    probeElsewhere.destinationMac = kBroadcast;
+    probeElsewhere.waitMs = 200;
+    Request probeNeighbour = probeElsewhere;
+    probeNeighbour.handle = handle;
+    probeNeighbour.destinationMac = {{0x02, 0x99, 0, 0, 0, 7}};
     Request staleClose;
     staleClose.kind = Kind::Close;
     staleClose.handle = handle + 7;
@@ -476,7 +486,9 @@ TEST(RawNetworkServer, RefusesEveryRequestThatIsNotTheProgramsOwn)
          RawNetworkProtocol::encode(arpRequest(handle, {{10, 55, 2, 1}})), "ARP for another address"},
         {"ARP as it was asked once, with a sender",
          bytes({5, 10, 55, 2, 254, 10, 55, 2, 2, 0xe8, 0x03, 4, 'e', 't', 'h', '1'}), "a malformed request"},
-        {"a reply wait on another handle", RawNetworkProtocol::encode(wait), "a request on no open adapter"},
+        {"a probe on another handle", RawNetworkProtocol::encode(probeElsewhere),
+         "a request on no open adapter"},
+        {"a probe to a neighbour's address", RawNetworkProtocol::encode(probeNeighbour), "a destination"},
         {"a close of another handle", RawNetworkProtocol::encode(staleClose), "a request on no open adapter"},
         // Last: a refused open lets go of the adapter open before too.
         {"the loopback", RawNetworkProtocol::encode(openRequest("lo")),
@@ -592,7 +604,8 @@ private:
 } // namespace
 
 // The window's sender over the helper: frames go out from the adapter's own addresses, the
-// reply wait and the ARP of the gateway work through it, and adapters close with their handles.
+// probe with its reply and the ARP of the gateway work through it, and adapters close with their
+// handles.
 TEST(HelperCaptureBackend, TheSenderWorksThroughTheHelper)
 {
     FakeWire wire;
@@ -615,13 +628,16 @@ TEST(HelperCaptureBackend, TheSenderWorksThroughTheHelper)
     EXPECT_EQ(pcap.sendFrame(notTheProgramsOwn, sizeof notTheProgramsOwn), 0);
     EXPECT_EQ(pcap.failedFrames(), 1u);
 
+    // The probe goes out from the adapter's own addresses, and the reply after it comes back.
     Bytes reply(80, 0x11);
     reply[0] = 0xaa, reply[1] = 0xbb, reply[2] = 0x0f, reply[3] = 0x0e, reply[4] = 0xe2;
     wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, Bytes(300, 0x45), 300});
     wire.reads.push_back({FrameCaptureHandle::ReadResult::Packet, reply, 80});
     std::uint8_t out[20] = {};
-    EXPECT_EQ(pcap.waitReply(out, 200), 0);
+    EXPECT_EQ(pcap.probe(out, 200), 0);
     EXPECT_TRUE(std::equal(std::begin(out), std::end(out), reply.begin()));
+    ASSERT_EQ(wire.sent.size(), 2u);
+    EXPECT_TRUE(framesEqual(wire.sent[0], wire.sent[1]));
 
     ArpQuery query;
     query.deviceName = QStringLiteral("eth1");
