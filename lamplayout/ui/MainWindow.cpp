@@ -87,7 +87,9 @@ MainWindow::MainWindow(QWidget* parent, std::unique_ptr<PelmarkPrompter> prompte
     repaintView();
 
     connectCommands();
-    m_writeProject = [this](const QString& path) { return saveProjectFile(path, false); };
+    m_writeProject = [this](const QString& path, QString& error) {
+        return saveProjectFile(path, false, &error);
+    };
     // The new-project dialog opens once the window is shown and the event loop runs.
     m_delayTimer->start(10);
     m_live->restartSendTimer();
@@ -322,38 +324,55 @@ void MainWindow::on_actionshow_only_select_triggered(bool checked)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    if (m_bClosingBySignal)
+    // A signal that comes while this close asks is carried out here once the dismissed
+    // dialogs returned; closeBySignal starts no close of its own meanwhile.
+    m_closeUnderWay = true;
+    bool closing = m_bClosingBySignal || !m_model->hasLamps() || askToSaveOnClose();
+    if (!closing && !m_bClosingBySignal)
+        writeConfig();
+    if (m_bClosingBySignal) {
+        // Whatever the operator was asked went unanswered: the layout is kept as at any signal.
         keepLayoutWithoutAsking();
-    else if (m_model->hasLamps())
-        askToSaveOnClose(event);
+        closing = true;
+    }
+    if (!closing) {
+        m_closeUnderWay = false;
+        // The window stays as it was, live output sending on.
+        event->ignore();
+        return;
+    }
+    event->accept();
     m_delayTimer->stop();
     m_live->stop();
     writeConfig();
     // The task reads nothing of the window, but it should not be cut off mid-pass.
     m_live->waitForSendTask(LiveOutput::kSendTaskWaitMs);
+    m_closeUnderWay = false;
     qCDebug(lcPelmarkWindow) << "stop timer";
 }
 
-void MainWindow::askToSaveOnClose(QCloseEvent* event)
+bool MainWindow::askToSaveOnClose()
 {
     const QMessageBox::StandardButton answer =
         m_prompter->question(this, QStringLiteral("保存"), QStringLiteral("是否保存当前工程?"),
                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-    if (answer == QMessageBox::Yes) {
-        const QString chosen = chooseSaveFile(QStringLiteral("dotj(*.dotj)"));
-        if (!chosen.isEmpty()) {
-            // A layout that could not be written is not thrown away: the window stays.
-            const QString path = projectSavePath(chosen);
-            if (!m_writeProject || !m_writeProject(path)) {
-                m_prompter->information(this, QStringLiteral("保存"), QStringLiteral("工程保存失败!"),
-                                        tr("%1 could not be written; the layout is still open.").arg(path));
-                event->ignore();
-            }
-        }
-    } else if (answer != QMessageBox::No) {
-        event->ignore();
-    }
+    if (answer == QMessageBox::No)
+        return true;
+    // Cancel, or a box dismissed unanswered.
+    if (answer != QMessageBox::Yes)
+        return false;
+    // Without a name nothing was saved: the layout exists only in the window, which stays.
+    const QString chosen = chooseSaveFile(QStringLiteral("dotj(*.dotj)"));
+    if (chosen.isEmpty())
+        return false;
+    const QString path = projectSavePath(chosen);
+    QString error = tr("nothing can write the project");
+    if (m_writeProject && m_writeProject(path, error))
+        return true;
+    // A layout that could not be written is not thrown away: the window stays.
+    m_prompter->information(this, QStringLiteral("保存"), QStringLiteral("工程保存失败!"),
+                            tr("%1 could not be written: %2. The layout is still open.").arg(path, error));
+    return false;
 }
 
 void MainWindow::keepLayoutWithoutAsking()
@@ -367,15 +386,24 @@ void MainWindow::keepLayoutWithoutAsking()
         return;
     }
     // Nobody is there to answer: the layout goes where projects are saved, under a name
-    // that says it was not saved by the operator.
-    const QString folder =
-        !m_defaultPath.isEmpty() && QDir(m_defaultPath).exists() ? m_defaultPath : QDir::currentPath();
-    const QString path = unsavedProjectPath(folder, QDateTime::currentDateTime());
-    if (m_writeProject(path))
-        qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout was written to" << path;
-    else
+    // that says it was not saved by the operator; where that folder takes no file (a save
+    // there may just have failed), into the working folder.
+    QStringList folders;
+    if (!m_defaultPath.isEmpty() && QDir(m_defaultPath).exists())
+        folders.append(m_defaultPath);
+    if (!folders.contains(QDir::currentPath()))
+        folders.append(QDir::currentPath());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const QString& folder : folders) {
+        const QString path = unsavedProjectPath(folder, now);
+        QString error;
+        if (m_writeProject(path, error)) {
+            qCWarning(lcPelmarkWindow).noquote() << "closed by signal; the layout was written to" << path;
+            return;
+        }
         qCWarning(lcPelmarkWindow).noquote()
-            << "closed by signal; the layout could not be written to" << path;
+            << "closed by signal; the layout could not be written to" << path << ":" << error;
+    }
 }
 
 void MainWindow::dismissModalDialogs()
@@ -392,9 +420,12 @@ void MainWindow::dismissModalDialogs()
 void MainWindow::closeBySignal()
 {
     m_bClosingBySignal = true;
-    // The window closes once the loops of what was dismissed returned.
     dismissModalDialogs();
-    // The program ends when its window has closed (the last window).
+    // A close under way sees the flag once what it asked returned, and closes.
+    if (m_closeUnderWay)
+        return;
+    // The window closes once the loops of what was dismissed returned. The program ends when
+    // its window has closed (the last window).
     QTimer::singleShot(0, this, &QWidget::close);
 }
 

@@ -35,8 +35,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // Writes the project to a file; false when nothing was written.
-    using ProjectWriter = std::function<bool(const QString& path)>;
+    // Writes the project to a file; false (and why in `error`) when nothing was written.
+    using ProjectWriter = std::function<bool(const QString& path, QString& error)>;
 
     // Uses the real dialogs unless a prompter is given, and libpcap unless a backend is given.
     explicit MainWindow(QWidget* parent = nullptr, std::unique_ptr<PelmarkPrompter> prompter = nullptr,
@@ -91,8 +91,9 @@ public:
     // The layout as the files see it: every port's lamps in wiring order.
     LayoutPorts takeLayout() const;
     // Writes the project to `path` (temporary file and rename); with `showMessage` the
-    // completion or the failure is shown. False when nothing was written.
-    bool saveProjectFile(const QString& path, bool showMessage);
+    // completion or the failure is shown. False when nothing was written, and why in `error`
+    // when one is given.
+    bool saveProjectFile(const QString& path, bool showMessage, QString* error = nullptr);
     // Whether the layout has lamps and differs from the project last opened or saved.
     bool hasUnsavedChanges() const;
     // Replaces the layout by the file's; a file that cannot be used changes nothing and is
@@ -158,7 +159,8 @@ public slots:
     void on_actionExportDXF_triggered();
     // A close asked for by the system (SIGTERM, SIGINT): open dialogs are dismissed, nothing is
     // asked, a layout with lamps is written beside the projects (when a project writer is
-    // installed), and the window closes.
+    // installed), and the window closes. A close that is asking the operator when the signal
+    // comes closes so itself, whatever it had asked.
     void closeBySignal();
 
 private slots:
@@ -197,7 +199,9 @@ private:
     // Shows in the status bar, while no adapter is chosen, that nothing is sent and where an
     // adapter is chosen; hides it once one is.
     void updateAdapterNotice();
-    void askToSaveOnClose(QCloseEvent* event);
+    // Asks whether to save a layout with lamps and saves it where the operator says; false when
+    // the close is to be cancelled (Cancel, a cancelled file dialog, a save that failed).
+    bool askToSaveOnClose();
     void keepUnreadableConfigAside(const QString& file, const QString& why);
     void keepLayoutWithoutAsking();
     // What a save writes of the layout: canvas, ports per control and lamps.
@@ -244,5 +248,6 @@ private:
     // projectDigest() of the project last opened or saved; empty before either.
     QByteArray m_savedProjectDigest;
     bool m_bClosingBySignal = false;
+    bool m_closeUnderWay = false;  // while closeEvent runs, with its questions and boxes
     bool m_bConfigWritable = true; // false while an unreadable config.ini could not be moved aside
 };

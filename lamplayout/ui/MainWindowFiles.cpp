@@ -60,11 +60,13 @@ bool MainWindow::hasUnsavedChanges() const
     return m_model->hasLamps() && projectDigest(currentProject()) != m_savedProjectDigest;
 }
 
-bool MainWindow::saveProjectFile(const QString& path, bool showMessage)
+bool MainWindow::saveProjectFile(const QString& path, bool showMessage, QString* errorOut)
 {
     const ProjectFile::Project project = currentProject();
     QString error;
     const bool written = writeFileAtomically(path, ProjectFile::write(project), &error);
+    if (errorOut)
+        *errorOut = error;
     if (written)
         m_savedProjectDigest = projectDigest(project);
     else
@@ -179,7 +181,8 @@ void MainWindow::on_actionactionSaveProject_triggered()
 
 void MainWindow::on_actionExit_triggered()
 {
-    // Closing asks to save a layout with lamps; the program ends with its last window.
+    // Closing asks to save a layout with lamps, and stays when that was cancelled or failed;
+    // the program ends with its last window.
     close();
 }
 

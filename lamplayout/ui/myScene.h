@@ -135,6 +135,9 @@ private:
     void addRun(int direction, int count);
     void removeLastLamps(int n);
     void addLampAtClick(const QPointF& cellPos);
+    // The moved lamps of the group land at `pos`; a port whose first lamp moved gets its
+    // label beside it again.
+    void moveGroupWithLabels(const QPointF& pos);
     void endPlacement();
     void keepMovedLabels();
 

@@ -94,7 +94,7 @@ void myScene::sceneMousePress(const QPointF& pos)
     case LayoutModel::MoveMirrorVertical:
     case LayoutModel::MoveMirrorHorizontal:
         m_model->setDrawMode(LayoutModel::Idle);
-        m_model->moveGroupSources(pos);
+        moveGroupWithLabels(pos);
         endPlacement();
         break;
     case LayoutModel::PasteToControl:
@@ -106,6 +106,22 @@ void myScene::sceneMousePress(const QPointF& pos)
         break;
     }
     m_lastPos = pos;
+}
+
+void myScene::moveGroupWithLabels(const QPointF& pos)
+{
+    QVector<QPointF> firstLamps;
+    firstLamps.reserve(m_model->portCount());
+    for (int p = 0; p < m_model->portCount(); ++p)
+        firstLamps.append(m_model->port(p).lamps.isEmpty() ? QPointF() : m_model->port(p).lamps.first().pos);
+    m_model->moveGroupSources(pos);
+    // Labels do not travel with the group: a port whose first lamp moved gets its label
+    // beside that lamp again, where opening the project would put it, with its short stub.
+    for (int p = 0; p < m_model->portCount(); ++p) {
+        const QVector<LayoutLamp>& lamps = m_model->port(p).lamps;
+        if (!lamps.isEmpty() && lamps.first().pos != firstLamps.at(p))
+            m_model->moveLabel(p, CanvasGeometry::labelPosFor(lamps.first().pos));
+    }
 }
 
 void myScene::endPlacement()

@@ -4,6 +4,7 @@
 #include "Lamp.h"
 #include "LampGroup.h"
 #include "LayoutModel.h"
+#include "Link.h"
 #include "LiveOutput.h"
 #include "PictureFile.h"
 #include "PngHeader.h"
@@ -379,6 +380,32 @@ TEST_F(MainWindowEditingTest, CopyRotateAndMirrorCommands)
     EXPECT_EQ(window->drawMode(), 0);
     EXPECT_TRUE(window->scene()->lampItem(0, 2)->isVisible());
     EXPECT_EQ(positions(*window, 0), (Points{{100, 100}, {100, 110}, {100, 120}}));
+}
+
+// A port turned and placed has its label beside its first lamp, where opening the saved
+// project puts it, and not at the lamp's old place with a leader across the canvas.
+TEST_F(MainWindowEditingTest, ARotatedPortsLabelStandsBesideItsFirstLamp)
+{
+    auto window = shownWindow(1, 8);
+    place(*window, 2, {{0, 0}, {10, 0}, {20, 0}});
+    menuOn(*window, portRow(*window, 1, 3), QStringLiteral("选中端口"));
+    window->findChild<QAction*>(QStringLiteral("actionactionactionRotate90"))->trigger();
+    ASSERT_EQ(window->drawMode(), 3);
+    ViewInput::key(*window->mainView(), Qt::Key_Space);
+    ViewInput::click(*window->mainView(), QPointF(55, 105));
+    ASSERT_EQ(positions(*window, 2), (Points{{50, 100}, {50, 110}, {50, 120}}));
+
+    const QString project = m_dir.filePath(QStringLiteral("turned.dotj"));
+    ASSERT_TRUE(window->saveProjectFile(project, false));
+    auto opened = makeWindow();
+    ASSERT_TRUE(opened->loadProjectFile(project));
+    const myScene& placed = *window->scene();
+    const myScene& fresh = *opened->scene();
+    EXPECT_EQ(placed.portText(2)->pos(), fresh.portText(2)->pos());
+    EXPECT_EQ(placed.portText(2)->pos(), QPointF(40, 90));
+    EXPECT_TRUE(placed.portText(2)->isVisible());
+    EXPECT_EQ(placed.linkItem(2, 0)->linkLine(), fresh.linkItem(2, 0)->linkLine());
+    EXPECT_EQ(placed.linkItem(2, 0)->linkLine(), QLineF(45, 95, 55, 105));
 }
 
 TEST_F(MainWindowEditingTest, ViewCommandsZoomLocateAndNumber)

@@ -223,15 +223,18 @@ TEST_F(MainWindowFilesTest, ExitAsksOnlyWithLamps)
     EXPECT_FALSE(empty->isVisible());
     EXPECT_TRUE(script.asked.isEmpty());
 
-    // Yes, then a cancelled file dialog: the program ends without saving.
+    // Yes, then a cancelled file dialog: nothing was saved, so the program stays; No ends it.
     auto window = makeWindow();
     window->show();
     drawLayout(*window);
-    script.answers = {QMessageBox::Yes};
+    script.answers = {QMessageBox::Yes, QMessageBox::No};
     trigger(*window, "actionExit");
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(script.asked,
               (QStringList{QStringLiteral("保存|是否保存当前工程?"), QStringLiteral("保存|dotj(*.dotj)")}));
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({"*.dot*"}).isEmpty());
+    trigger(*window, "actionExit");
+    EXPECT_FALSE(window->isVisible());
 
     // Cancel keeps it open; Yes with a name writes the project (no .dot file).
     auto third = makeWindow();

@@ -6,6 +6,7 @@
 #include "LayoutModel.h"
 #include "LiveOutput.h"
 #include "PelmarkPrompter.h"
+#include "ProjectFile.h"
 #include "RavendoPlugin.h"
 #include "WindowScript.h"
 #include "myScene.h"
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
@@ -220,6 +222,9 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")}).size(), 1);
 }
 
+// Only a close that can lose nothing goes: No, or Yes with the layout written. Cancel, a
+// cancelled file dialog and a failed save keep the window as it was, live output sending on;
+// config.ini is written whatever the answer.
 TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
 {
     struct Case
@@ -234,13 +239,14 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
     const QString folder = m_dir.path();
     const Case cases[] = {
         {"yes, name with two dots", QMessageBox::Yes, folder + "/a.b.dotj", true, true, folder + "/a.dotj"},
-        {"yes, dialog cancelled", QMessageBox::Yes, QString(), true, true, QString()},
+        {"yes, dialog cancelled", QMessageBox::Yes, QString(), true, false, QString()},
         {"no", QMessageBox::No, QString(), true, true, QString()},
         {"cancel", QMessageBox::Cancel, QString(), true, false, QString()},
         {"yes, but the file cannot be written", QMessageBox::Yes, folder + "/c.dotj", false, false,
          folder + "/c.dotj"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         QFile::remove(configFile());
         script = Script();
         script.answers.push_back(c.answer);
@@ -248,27 +254,35 @@ TEST_F(MainWindowTest, ClosingWithLampsAsksToSave)
             script.fileNames.push_back(c.fileName);
         auto window = makeWindow();
         QStringList written;
-        window->setProjectWriter([&](const QString& path) {
+        window->setProjectWriter([&](const QString& path, QString& error) {
             written.append(path);
+            error = QStringLiteral("No space left on device");
             return c.writeSucceeds;
         });
         window->scene()->model()->addLamp(0, QPointF(0, 0));
+        ASSERT_TRUE(window->liveOutput().sendTimerActive());
 
-        EXPECT_EQ(window->close(), c.closes) << c.name;
-        ASSERT_FALSE(script.asked.isEmpty()) << c.name;
-        EXPECT_EQ(script.asked.first(), QStringLiteral("保存|是否保存当前工程?")) << c.name;
+        EXPECT_EQ(window->close(), c.closes);
+        ASSERT_FALSE(script.asked.isEmpty());
+        EXPECT_EQ(script.asked.first(), QStringLiteral("保存|是否保存当前工程?"));
         if (c.answer == QMessageBox::Yes) {
-            EXPECT_EQ(script.asked.value(1), QStringLiteral("保存|dotj(*.dotj)")) << c.name;
+            EXPECT_EQ(script.asked.value(1), QStringLiteral("保存|dotj(*.dotj)"));
         }
-        EXPECT_EQ(written, c.expectedWrite.isEmpty() ? QStringList() : QStringList{c.expectedWrite})
-            << c.name;
-        // Whatever the answer: the send timer stops and config.ini is written.
-        EXPECT_FALSE(window->liveOutput().sendTimerActive()) << c.name;
-        EXPECT_TRUE(QFile::exists(configFile())) << c.name;
+        EXPECT_EQ(written, c.expectedWrite.isEmpty() ? QStringList() : QStringList{c.expectedWrite});
+        EXPECT_EQ(window->liveOutput().sendTimerActive(), !c.closes);
+        EXPECT_EQ(window->scene()->model()->port(0).lamps.size(), 1);
+        EXPECT_TRUE(QFile::exists(configFile()));
         if (!c.fileName.isEmpty()) {
             EXPECT_EQ(QSettings(configFile(), QSettings::IniFormat).value("main/defaultPath").toString(),
-                      folder)
-                << c.name;
+                      folder);
+        }
+        if (!c.writeSucceeds) {
+            // The failure is told with its reason.
+            ASSERT_EQ(script.information, QStringList{QStringLiteral("工程保存失败!")});
+            EXPECT_TRUE(script.details.first().contains(c.expectedWrite));
+            EXPECT_TRUE(script.details.first().contains(QStringLiteral("No space left on device")));
+        } else {
+            EXPECT_TRUE(script.information.isEmpty());
         }
     }
 }
@@ -287,6 +301,55 @@ TEST_F(MainWindowTest, ClosingKeepsTheLayoutWhenItsFileCannotBeWritten)
     EXPECT_TRUE(window->close());
     EXPECT_TRUE(QFile::exists(m_dir.filePath(QStringLiteral("plan.dotj"))));
     EXPECT_EQ(script.asked.size(), 4);
+}
+
+// A close that stays does not stop live output: frames go on at the frame rate after each
+// way of staying, and only a close that goes stops the send timer.
+TEST_F(MainWindowTest, ACancelledCloseLeavesLiveOutputSending)
+{
+    FakeWire wire;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
+    window->setProjectWriter([](const QString&, QString& error) {
+        error = QStringLiteral("Read-only file system");
+        return false;
+    });
+    window->scene()->model()->addLamp(0, QPointF(0, 0));
+    const auto sent = [&wire] {
+        std::lock_guard<std::mutex> lock(wire.mutex);
+        return wire.sent.size();
+    };
+    // The send timer, not the test, ticks: three more frames come.
+    const auto keepsSending = [&] {
+        const std::size_t before = sent();
+        return waitUntil([&] { return sent() >= before + 3; });
+    };
+    ASSERT_TRUE(keepsSending());
+
+    const struct
+    {
+        const char* what;
+        std::deque<QMessageBox::StandardButton> answers;
+        std::deque<QString> fileNames;
+    } stays[] = {
+        {"cancel", {QMessageBox::Cancel}, {}},
+        {"yes, file dialog cancelled", {QMessageBox::Yes}, {}},
+        {"yes, the save failed", {QMessageBox::Yes}, {m_dir.filePath(QStringLiteral("plan.dotj"))}},
+    };
+    for (const auto& c : stays) {
+        SCOPED_TRACE(c.what);
+        script = Script();
+        script.answers = c.answers;
+        script.fileNames = c.fileNames;
+        EXPECT_FALSE(window->close());
+        EXPECT_TRUE(window->liveOutput().sendTimerActive());
+        EXPECT_TRUE(keepsSending());
+    }
+
+    script = Script();
+    script.answers = {QMessageBox::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->liveOutput().sendTimerActive());
+    EXPECT_TRUE(window->liveOutput().waitForSendTask(20000));
 }
 
 TEST_F(MainWindowTest, TreeRowGivesControlAndPort)
@@ -677,7 +740,7 @@ TEST_F(MainWindowTest, ACloseBySignalAsksNothingAndKeepsTheLayout)
     FakeWire wire;
     auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
     QStringList written;
-    window->setProjectWriter([&](const QString& path) {
+    window->setProjectWriter([&](const QString& path, QString&) {
         written.append(path);
         return true;
     });
@@ -752,7 +815,7 @@ TEST_F(MainWindowTest, ACloseBySignalKeepsOnlyALayoutWithUnsavedChanges)
         auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()));
         c.before(*window);
         QStringList written;
-        window->setProjectWriter([&](const QString& path) {
+        window->setProjectWriter([&](const QString& path, QString&) {
             written.append(path);
             return true;
         });
@@ -764,6 +827,88 @@ TEST_F(MainWindowTest, ACloseBySignalKeepsOnlyALayoutWithUnsavedChanges)
         ASSERT_FALSE(window->liveOutput().sendTimerActive()) << "not closed";
         EXPECT_EQ(written.size(), c.written ? 1 : 0);
         EXPECT_TRUE(script.asked.isEmpty());
+    }
+}
+
+// The system asks the program to end while the close asks the operator, in the real boxes
+// and file dialog: whatever step is open is dismissed, and the layout is written beside the
+// projects as at any close by signal, once. Where the folder of the projects takes no file (a
+// save there has just failed), the layout goes into the working folder.
+TEST_F(MainWindowTest, ACloseBySignalWhileTheCloseAsksKeepsTheLayout)
+{
+    const QString refusing = m_dir.filePath(QStringLiteral("refusing"));
+    ASSERT_TRUE(QDir().mkpath(refusing));
+    const auto clickYes = [](QDialog& d) {
+        auto* box = qobject_cast<QMessageBox*>(&d);
+        ASSERT_NE(box, nullptr);
+        box->button(QMessageBox::Yes)->click();
+    };
+    const auto chooseFile = [refusing](QDialog& d) {
+        auto* files = qobject_cast<QFileDialog*>(&d);
+        ASSERT_NE(files, nullptr);
+        files->selectFile(refusing + QStringLiteral("/plan.dotj"));
+        d.accept(); // the file dialog's own accept, which takes the chosen name
+    };
+    using Step = std::function<void(QDialog&)>;
+    const struct
+    {
+        const char* step;
+        std::vector<Step> before; // how the operator got to the step that is open
+        QStringList tried;        // tried before the signal's own copy, in order (beginnings)
+    } cases[] = {
+        {"the question", {}, {}},
+        {"the file dialog", {clickYes}, {}},
+        {"the failure box",
+         {clickYes, chooseFile},
+         {refusing + QStringLiteral("/plan.dotj"), refusing + QStringLiteral("/unsaved-")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        QSettings(configFile(), QSettings::IniFormat).setValue(QStringLiteral("main/adapterName"), "eth0");
+        FakeWire wire;
+        MainWindow window(nullptr, std::make_unique<DialogPrompter>(),
+                          std::make_unique<FakeBackend>(wire, twoAdapters()));
+        window.findChild<QTimer*>(QStringLiteral("delayTimer"))->stop();
+        QStringList written;
+        // The project file as the program writes it, but nowhere in the refusing folder.
+        window.setProjectWriter([&](const QString& path, QString& error) {
+            written.append(path);
+            error = QStringLiteral("Permission denied");
+            return !path.startsWith(refusing) && window.saveProjectFile(path, false, &error);
+        });
+        window.scene()->model()->addLamp(0, QPointF(0, 0));
+
+        // Each dialog of the way is answered once it shows; in the one left open, the signal.
+        std::function<void(std::size_t)> answer = [&](std::size_t next) {
+            whenDialogOpens([&, next](QDialog& d) {
+                if (next < c.before.size()) {
+                    answer(next + 1);
+                    c.before[next](d);
+                    return;
+                }
+                window.closeBySignal();
+                EXPECT_FALSE(d.isVisible());
+            });
+        };
+        answer(0);
+        EXPECT_TRUE(window.close());
+        QCoreApplication::processEvents();
+
+        EXPECT_FALSE(window.liveOutput().sendTimerActive());
+        ASSERT_EQ(written.size(), c.tried.size() + 1) << written.join(QLatin1Char(',')).toStdString();
+        for (int i = 0; i < c.tried.size(); ++i)
+            EXPECT_TRUE(written.at(i).startsWith(c.tried.at(i))) << written.at(i).toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1/unsaved-\\d{8}-\\d{6}\\.dotj$")
+                                           .arg(QRegularExpression::escape(m_dir.path())))
+                        .match(written.last())
+                        .hasMatch())
+            << written.last().toStdString();
+        QFile kept(written.last());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        const ProjectFile::ReadResult read = ProjectFile::read(kept.readAll());
+        ASSERT_TRUE(read.ok);
+        EXPECT_EQ(read.loaded.project.ports.at(0).size(), 1u);
+        kept.remove();
     }
 }
 

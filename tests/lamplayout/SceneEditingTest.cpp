@@ -277,7 +277,9 @@ TEST_F(SceneEditingTest, MovingThroughTheGroupRotatesMirrorsOrPutsBack)
     EXPECT_EQ(positions(0), (Points{{100, 100}, {100, 110}, {100, 120}}));
     EXPECT_EQ(numbers(0), (QList<int>{1, 2, 3}));
     EXPECT_TRUE(scene.lampItem(0, 1)->isVisible());
-    EXPECT_EQ(links(0), (QVector<QLineF>{{-5, -5, 105, 105}, {105, 105, 105, 115}, {105, 115, 105, 125}}));
+    // The label followed the first lamp: a short stub, no leader across the canvas.
+    EXPECT_EQ(links(0), (QVector<QLineF>{{95, 95, 105, 105}, {105, 105, 105, 115}, {105, 115, 105, 125}}));
+    EXPECT_EQ(scene.portText(0)->pos(), QPointF(90, 90));
     EXPECT_EQ(scene.model()->drawMode(), LayoutModel::Idle);
     EXPECT_EQ(finished, 1);
 
@@ -303,6 +305,8 @@ TEST_F(SceneEditingTest, MovingThroughTheGroupRotatesMirrorsOrPutsBack)
     ViewInput::key(view, Qt::Key_Space);
     click(view, QPointF(200, 300));
     EXPECT_EQ(positions(1), (Points{{220, 300}, {210, 300}, {200, 310}}));
+    EXPECT_EQ(scene.portText(1)->pos(), QPointF(210, 290));
+    EXPECT_EQ(links(1).first(), QLineF(215, 295, 225, 305));
 
     // Upside down.
     selectAll(1);
@@ -311,6 +315,18 @@ TEST_F(SceneEditingTest, MovingThroughTheGroupRotatesMirrorsOrPutsBack)
     ViewInput::key(view, Qt::Key_Space);
     click(view, QPointF(200, 300));
     EXPECT_EQ(positions(1), (Points{{220, 310}, {210, 310}, {200, 300}}));
+    EXPECT_EQ(scene.portText(1)->pos(), QPointF(210, 300));
+
+    // A label the operator put aside stays there while the first lamp stays.
+    scene.model()->moveLabel(1, QPointF(150, 250));
+    for (int i = 0; i < scene.model()->port(1).lamps.size(); ++i)
+        scene.lampItem(1, i)->setSelected(i > 0);
+    ASSERT_FALSE(scene.collectSelectionForMove());
+    scene.model()->setDrawMode(LayoutModel::MoveRotate);
+    click(view, QPointF(0, 400));
+    EXPECT_EQ(positions(1), (Points{{220, 310}, {10, 410}, {0, 400}}));
+    EXPECT_EQ(scene.portText(1)->pos(), QPointF(150, 250));
+    EXPECT_EQ(links(1).first(), QLineF(155, 255, 225, 315));
 }
 
 // Control 1's first port is empty: each lamp still lands on its own port number.
