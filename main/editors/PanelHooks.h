@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 
@@ -17,6 +18,7 @@ struct PanelHooks
     std::function<bool(const QString&)> loadBackImage; // page picture as the background
     std::function<void(bool, int)> setPictureMode;     // background-picture flag and mode
     std::function<QSize()> screenSize;                 // the output window's rectangle
+    std::function<QPoint()> screenOrigin;              // its top-left corner on the screen
     std::function<void()> saveAreaConfig;              // rewrite area.cfg
     std::function<void()> updateAreaRect;              // the sending library reads it again
     std::function<void()> programChanged;              // the program counts as not saved

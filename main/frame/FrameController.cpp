@@ -179,6 +179,11 @@ void FrameController::setSendState(const QString& text)
     m_window.setPaneText(2, m_strSendState);
 }
 
+void FrameController::setStatusText(const QString& text)
+{
+    m_window.setPaneText(0, text);
+}
+
 void FrameController::setAutoHidePlayWindow(BOOL on)
 {
     m_bAutoHidePlayWindow = on;

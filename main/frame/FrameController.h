@@ -142,6 +142,8 @@ public:
 
     // Status pane 2 and the tray tip.
     void setSendState(const QString& text);
+    // Status pane 0, the frame's message pane, until the next message or pointer position.
+    void setStatusText(const QString& text);
 
     // Output recording runs (the recording dialog sets it while a recording started play).
     bool isRecording() const { return m_bRecording != 0; }

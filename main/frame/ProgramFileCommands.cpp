@@ -2,6 +2,7 @@
 
 #include "AreaConfig.h"
 #include "AtomicFile.h"
+#include "Clock.h"
 #include "FrameController.h"
 #include "FrameLog.h"
 #include "FrameOutput.h"
@@ -173,10 +174,8 @@ bool ProgramFileCommands::OnProgremSave()
         return false;
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".pro"); // the dialog's default extension
-    keepSavedPages();
     QString error;
-    if (!ProgramFile::Save(*path, currentData(), TimerSection::Saved, m_nMarkIndex, &error,
-                           m_programPermissions)) {
+    if (!writeProgram(*path, &error)) {
         reportFailure(error);
         return false;
     }
@@ -184,6 +183,13 @@ bool ProgramFileCommands::OnProgremSave()
     m_frame.setProgramSaved(true);
     markProgramUnchanged();
     return true;
+}
+
+bool ProgramFileCommands::writeProgram(const QString& path, QString* error)
+{
+    keepSavedPages();
+    return ProgramFile::Save(path, currentData(), TimerSection::Saved, m_nMarkIndex, error,
+                             m_programPermissions);
 }
 
 void ProgramFileCommands::keepSavedPages()
@@ -300,12 +306,47 @@ bool ProgramFileCommands::LoadProgramFile(const QString& path)
         qCWarning(lcFrame) << "scheduled program not read:" << load.error;
     if (load.status != ProgramFile::Status::Loaded)
         return false;
+    if (isProgramChanged() && !keepUnsavedProgram(path))
+        return false;
     m_view.discardProgram();
     m_document.m_VPlayListData.clear();
     const bool noPage = load.data.program.GetPageCount() == 0;
     completeLoad(std::move(load.data), load.permissions, false, noPage);
     // The program now open is that file's: a save proposes its name, a restart names it.
     m_programPath = path;
+    return true;
+}
+
+QString ProgramFileCommands::unsavedProgramPath() const
+{
+    const QString stem =
+        QStringLiteral("unsaved-") + Clock::instance().now().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString path = m_app.programFolder() + stem + QStringLiteral(".pro");
+    // A program kept before under the same name (a clock set back) stays as it is.
+    for (int n = 2; QFileInfo::exists(path); ++n)
+        path = m_app.programFolder() + stem + QStringLiteral("-%1.pro").arg(n);
+    return path;
+}
+
+bool ProgramFileCommands::keepUnsavedProgram(const QString& replacement)
+{
+    // Timed play runs unattended: nobody is there to answer a question or close a box.
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    const QString path = unsavedProgramPath();
+    QString error;
+    const bool kept = writeProgram(path, &error);
+    m_quiet = quiet;
+    if (!kept) {
+        qCWarning(lcFrame).noquote() << "timed play did not open" << replacement
+                                     << "since the changed program could not be kept:" << error;
+        m_frame.setStatusText(
+            GetLanguageString(QStringLiteral("IS_TIMER_UNSAVED_NOT_KEPT")).arg(error, replacement));
+        return false;
+    }
+    qCWarning(lcFrame).noquote() << "the changed program was written to" << path << "before timed play opened"
+                                 << replacement;
+    m_frame.setStatusText(GetLanguageString(QStringLiteral("IS_TIMER_UNSAVED_KEPT")).arg(path, replacement));
     return true;
 }
 

@@ -60,8 +60,11 @@ public:
     // file it came from or went to; empty for a new program) and, when `unsaved`, holding
     // changes that file does not.
     void ResumeProgram(const QString& path, bool unsaved);
-    // The schedule's load: the program part only; the timed-play list stays. False, with the
-    // program left as it was, when the file cannot be read.
+    // The schedule's load: the program part only; the timed-play list stays. A changed program
+    // is first written, as a Save does, to "unsaved-<yyyyMMdd-HHmmss>.pro" in the program folder
+    // (nobody is asked: timed play runs unattended), and the log and the status bar say where.
+    // False, with the program left as it was, when the file cannot be read or the changed
+    // program cannot be kept.
     bool LoadProgramFile(const QString& path);
     // The file the open program was last opened from or saved to; empty for a new program.
     const QString& programPath() const { return m_programPath; }
@@ -108,6 +111,15 @@ private:
     // The open program is about to be written to a file: the open editors write theirs first,
     // and the page and table files it names are kept, and never written in place, from now on.
     void keepSavedPages();
+    // Writes the program to `path` as Save does: its text pages and tables stay those of the
+    // file written, and every later edit of one goes to a file of its own.
+    bool writeProgram(const QString& path, QString* error);
+    // Before timed play replaces the changed program with `replacement`: writes it to an unsaved
+    // program file and says so; false, said too, when it could not be written.
+    bool keepUnsavedProgram(const QString& replacement);
+    // "unsaved-<yyyyMMdd-HHmmss>.pro" in the program folder, by the platform's clock; a name
+    // that is taken gets a number.
+    QString unsavedProgramPath() const;
     // Moves an auto.pro that could not be read aside and tells the operator where it went.
     void keepUnreadableAutoProgram(const QString& path, const QString& readError);
 

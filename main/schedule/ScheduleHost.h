@@ -9,8 +9,9 @@ public:
     virtual ~ScheduleHost() = default;
 
     virtual bool isPlaying() const = 0;
-    // Reads the program part of a program file in place of the edited program; false, with
-    // the program left as it was, when the file cannot be read.
+    // Reads the program part of a program file in place of the edited program, whose changes
+    // are kept in a file first; false, with the program left as it was, when the file cannot
+    // be read or the changes cannot be kept.
     virtual bool loadProgramFile(const QString& path) = 0;
     virtual void play() = 0;
     virtual void stop() = 0;

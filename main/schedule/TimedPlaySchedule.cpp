@@ -304,9 +304,9 @@ void TimedPlaySchedule::Pass(std::int64_t now)
     if (m_unreadablePrograms > 0)
         warnOfEntries(
             m_unreadablePrograms,
-            QStringLiteral("timed-play program file cannot be read, the program stays as it is: %1")
+            QStringLiteral("timed-play program file not opened, the program stays as it is: %1")
                 .arg(m_firstUnreadableProgram),
-            QStringLiteral("the program files of %1 timed-play entries cannot be read, the program stays as "
+            QStringLiteral("the program files of %1 timed-play entries were not opened, the program stays as "
                            "it is; the first is %2")
                 .arg(m_unreadablePrograms)
                 .arg(m_firstUnreadableProgram));

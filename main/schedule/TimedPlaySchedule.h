@@ -50,7 +50,7 @@ public:
     bool timedPlay() const { return m_bTimedPlay; }
     bool schedulePlay() const { return m_bSchedulePlay; }
     bool holidayHold() const { return m_bHolidayHold; }
-    // The entry at `index` started but its program file could not be read.
+    // The entry at `index` started but its program file could not be opened.
     bool startFailed(std::size_t index) const;
     // Whether timed play may still start an entry at `now` (seconds since 1970 UTC) or later,
     // or one has started and not ended. False once every window is over: one-off windows and
@@ -97,7 +97,7 @@ private:
     // program is the one that plays.
     const LedTimer* m_programOwner = nullptr;
 
-    // The entries of this pass whose program file could not be read, said once at its end.
+    // The entries of this pass whose program file could not be opened, said once at its end.
     std::size_t m_unreadablePrograms = 0;
     QString m_firstUnreadableProgram;
 

@@ -30,7 +30,7 @@ public:
     // What the schedule asks of the main frame.
     struct Hooks
     {
-        // The scheduled load of a program file; false when it could not be read.
+        // The scheduled load of a program file (ScheduleHost::loadProgramFile).
         std::function<bool(const QString&)> loadProgramFile;
         // Full form (true) or compact form of the main frame.
         std::function<void(bool)> showFullFrame;

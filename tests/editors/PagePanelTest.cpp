@@ -1,6 +1,9 @@
 #include "PanelFixture.h"
 
 #include "CProgramPageDlg.h"
+#include "ProgramFileLimits.h"
+
+#include <QTest>
 
 namespace {
 
@@ -72,6 +75,66 @@ TEST_F(PagePanel, NameColourAndPicture)
     view.program().GetPage(page, 0);
     EXPECT_EQ(page.strPicture, QStringLiteral("/pictures/lobby.bmp"));
     EXPECT_EQ(page.nPictureMode, 3);
+}
+
+// X and Y take only a position at which a program file holds the page (each edge within 16384
+// of 0) and the output window, which grows to one pixel past the page, at its place on the
+// screen: typed as the operator types, through the edit, a keystroke that would put either
+// beyond is refused, so the program can always be saved.
+TEST_F(PagePanel, XAndYTakeOnlyPositionsAProgramFileHolds)
+{
+    view.AddPage(0); // 0,0 - 150,150
+    view.SelectTreeItem(0, -1);
+    CProgramPageDlg& panel = *panels->pagePanel();
+    const QPoint corner(0, 0);
+    const QPoint aside(100, 40);
+    const struct
+    {
+        QPoint origin;
+        int field;
+        const char* typed;
+        int shown;
+    } cases[] = {
+        {corner, CProgramPageDlg::IDC_X, "20000", 2000},  // its last digit is refused
+        {corner, CProgramPageDlg::IDC_X, "16233", 16233}, // the output window 16384 wide
+        {corner, CProgramPageDlg::IDC_X, "16234", 1623},
+        {corner, CProgramPageDlg::IDC_Y, "99999", 9999},
+        {corner, CProgramPageDlg::IDC_Y, "16233", 16233},
+        // The output window 100 pixels right of and 40 below the corner: its right edge at 16384.
+        {aside, CProgramPageDlg::IDC_X, "16133", 16133},
+        {aside, CProgramPageDlg::IDC_X, "16134", 1613},
+        {aside, CProgramPageDlg::IDC_Y, "16193", 16193},
+        {aside, CProgramPageDlg::IDC_Y, "16194", 1619},
+    };
+    const auto typeInto = [&panel](int field, const char* text) {
+        QLineEdit* edit = panel.control<QLineEdit>(field);
+        edit->selectAll();
+        QTest::keyClicks(edit, QLatin1String(text));
+        return edit;
+    };
+    for (const auto& c : cases) {
+        if (screenOrigin != c.origin) {
+            // The output window moved: the page starts again from the corner.
+            typeInto(CProgramPageDlg::IDC_X, "0");
+            typeInto(CProgramPageDlg::IDC_Y, "0");
+            screenOrigin = c.origin;
+        }
+        QLineEdit* edit = typeInto(c.field, c.typed);
+        EXPECT_EQ(edit->text(), QString::number(c.shown)) << c.typed;
+        const RECT page = pageRect(view, 0);
+        EXPECT_EQ(c.field == CProgramPageDlg::IDC_X ? page.left : page.top, c.shown) << c.typed;
+        EXPECT_EQ(page.right - page.left, 150);
+        EXPECT_EQ(page.bottom - page.top, 150);
+        // The output window as the view grows it for the page, at its place on the screen.
+        const RECT screen{c.origin.x(), c.origin.y(), c.origin.x() + std::max(page.right + 1, 400),
+                          c.origin.y() + std::max(page.bottom + 1, 300)};
+        EXPECT_EQ(ProgramFileLimits::beyondOutput(screen, view.program()), QString()) << c.typed;
+    }
+    // The size takes no more than the position leaves (shown only: it changes with a load).
+    const auto* height =
+        qobject_cast<const QIntValidator*>(panel.control<QLineEdit>(CProgramPageDlg::IDC_H)->validator());
+    ASSERT_NE(height, nullptr);
+    EXPECT_EQ(height->top(), 16384 - 1 - 40 - 1619);
 }
 
 } // namespace

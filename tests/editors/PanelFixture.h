@@ -138,6 +138,7 @@ protected:
             pictureMode = mode;
         };
         hooks.screenSize = [] { return QSize(400, 300); };
+        hooks.screenOrigin = [this] { return screenOrigin; };
         hooks.saveAreaConfig = [this] { calls.push_back("saveAreaConfig"); };
         hooks.updateAreaRect = [this] { calls.push_back("updateAreaRect"); };
         hooks.programChanged = [this] { calls.push_back("programChanged"); };
@@ -249,4 +250,5 @@ protected:
     bool pictureFlag = false;
     int pictureMode = -1;
     std::vector<std::string> calls;
+    QPoint screenOrigin{0, 0}; // the output window's top-left corner on the screen
 };

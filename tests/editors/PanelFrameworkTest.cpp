@@ -5,6 +5,7 @@
 #include "CProgramSingleTextDlg.h"
 #include "CProgramTimeDlg.h"
 #include "PanelLists.h"
+#include "ProgramFileLimits.h"
 #include "ProgramFileWriter.h"
 
 #include <QAbstractSlider>
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTextStream>
 #include <QWheelEvent>
 
@@ -329,6 +331,36 @@ TEST_F(PanelHosting, WindowPartEditsReachTheWindowAndTheOutput)
     EXPECT_EQ(windowRecord().bLocked, 0);
     type(panel.control<QLineEdit>(ids.y), QStringLiteral("3"));
     EXPECT_EQ(windowRecord().bLocked, 1);
+}
+
+// A window's X, Y, W and H take what a program file holds, as the page's do: a keystroke that
+// would put an edge beyond 16384 of 0 is refused as it is typed.
+TEST_F(PanelHosting, WindowPartTakesOnlyARectangleAProgramFileHolds)
+{
+    PropertyPanel& panel = addWindow(KindSingleText);
+    const auto& ids = CProgramSingleTextDlg::kWindowIds;
+    const int width = windowRecord().rcWindow.right - windowRecord().rcWindow.left;
+    const struct
+    {
+        int field;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {ids.x, QStringLiteral("20000"), QStringLiteral("2000")},
+        {ids.y, QStringLiteral("-20000"), QStringLiteral("-2000")},
+        {ids.x, QString::number(16384 - width), QString::number(16384 - width)},
+        {ids.x, QString::number(16385 - width), QString::number(16385 - width).chopped(1)},
+    };
+    for (const auto& c : cases) {
+        QLineEdit* edit = panel.control<QLineEdit>(c.field);
+        edit->selectAll();
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.shown) << c.typed.toStdString();
+        EXPECT_EQ(ProgramFileLimits::beyondOutput(RECT{}, view.program()), QString())
+            << c.typed.toStdString();
+    }
+    EXPECT_EQ(windowRecord().rcWindow.left, (16385 - width) / 10);
+    EXPECT_EQ(windowRecord().rcWindow.top, -2000);
 }
 
 TEST_F(PanelHosting, AWindowWithoutItemsStoresOnlyItsWindowPart)

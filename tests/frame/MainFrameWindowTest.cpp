@@ -1,8 +1,10 @@
 #include "AppPaths.h"
 #include "CMainFrame.h"
 #include "CMainFrameFactory.h"
+#include "CProgramPageDlg.h"
 #include "CSetSingleColorDlg.h"
 #include "CTestChlAutoDlg.h"
+#include "ChildWnd.h"
 #include "FrameOutput.h"
 #include "FrameTestSupport.h"
 #include "LanguageCatalog.h"
@@ -13,10 +15,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 #include <map>
 
@@ -250,6 +254,39 @@ TEST_F(MainFrameWindow, PlayTellsTheNamesOfMissingTextPageFiles)
     m_app->m_bSelfClose = 1;
     m_app->bDaliyMode = 1;
     frame.close();
+}
+
+// The page panel takes only a position at which the program, the output window grown around
+// the page included, can still be saved: a page typed far off is refused as it is typed, and
+// the program is saved at the farthest position the panel takes.
+TEST_F(MainFrameWindow, ThePagePanelTakesOnlyPositionsAtWhichTheProgramCanBeSaved)
+{
+    CMainFrame& frame = createFrame();
+    frame.show();
+    frame.view().AddPage(0);
+    frame.view().SelectTreeItem(0, -1);
+    auto* panel = frame.findChild<CProgramPageDlg*>();
+    ASSERT_NE(panel, nullptr);
+    QLineEdit* x = panel->control<QLineEdit>(CProgramPageDlg::IDC_X);
+    const auto typeX = [x](const QString& text) {
+        x->selectAll();
+        QTest::keyClicks(x, text);
+        QCoreApplication::processEvents();
+        return x->text();
+    };
+    EXPECT_EQ(typeX(QStringLiteral("20000")), QStringLiteral("2000"));
+    PAGEINFO page;
+    frame.view().program().GetPage(page, 0);
+    const int width = page.rcPage.right - page.rcPage.left;
+    // The output window grows to one pixel past the page; its right edge then lies at 16384.
+    const int farthest = 16384 - 1 - std::max(frame.output().geometry().x(), 0) - width;
+    const QString beyond = QString::number(farthest + 1);
+    EXPECT_EQ(typeX(beyond), beyond.chopped(1)) << "its last digit is refused";
+    EXPECT_EQ(typeX(QString::number(farthest)), QString::number(farthest));
+    m_prompter->answerSaveFile(m_dir->path() + QStringLiteral("/far.pro"));
+    EXPECT_TRUE(frame.controller().files().OnProgremSave());
+    EXPECT_EQ(m_prompter->unansweredCount(), 0u);
+    m_app->bDaliyMode = 1; // the close leaves auto.pro alone
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kNameLabel = 3001;
@@ -80,6 +82,7 @@ void CProgramPageDlg::SyncPageData(int page, bool save)
     setNumber(control<QLineEdit>(IDC_Y), record.rcPage.top);
     setNumber(control<QLineEdit>(IDC_W), record.rcPage.right - record.rcPage.left);
     setNumber(control<QLineEdit>(IDC_H), record.rcPage.bottom - record.rcPage.top);
+    boundPosition();
     setList(pictureMode, record.nPictureMode);
     setColor(IDC_BACKCOLOR, record.crBack);
     m_loading = false;
@@ -96,9 +99,22 @@ void CProgramPageDlg::SyncPageData(int page, bool save)
     }
 }
 
+void CProgramPageDlg::boundPosition()
+{
+    // The output window grows to one pixel past the page's right and bottom edges, and a
+    // program file holds that window too: at its place on the screen, within the same bound.
+    QPoint lastEdge = kLastEdge;
+    if (m_context.hooks.screenOrigin) {
+        const QPoint origin = m_context.hooks.screenOrigin();
+        lastEdge -= QPoint(1 + std::max(origin.x(), 0), 1 + std::max(origin.y(), 0));
+    }
+    boundRectFields(IDC_X, IDC_Y, IDC_W, IDC_H, lastEdge);
+}
+
 void CProgramPageDlg::onPositionChanged()
 {
     const int page = selectedPage();
+    boundPosition();
     savePage();
     m_context.view.MovePagesAside(page);
     // area.cfg is replaced whole before the library reads it, so no pause is needed between.

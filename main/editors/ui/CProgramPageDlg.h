@@ -4,6 +4,8 @@
 
 // The page panel (dialog 254): a page's name, background colour and position. Its size is
 // shown but not edited; its picture path and mode are carried from a load to the next save.
+// X and Y take only a position at which a program file can hold the page and the output window
+// around it.
 // Moving a page rewrites area.cfg and tells the sending library. GUI thread only.
 class CProgramPageDlg : public PropertyPanel
 {
@@ -36,6 +38,9 @@ protected:
     bool previews() const override { return false; }
 
 private:
+    // X and Y take a position at which a program file holds the page and the output window
+    // grown to hold it.
+    void boundPosition();
     void onPositionChanged();
     void savePage() { SyncPageData(selectedPage(), true); }
 };

@@ -10,6 +10,7 @@
 #include "PanelPreview.h"
 #include "PanelView.h"
 #include "Prompter.h"
+#include "StrictIntValidator.h"
 #include "TextFit.h"
 
 #include <QListWidget>
@@ -19,7 +20,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,7 +87,7 @@ QLineEdit* PropertyPanel::addEdit(int id, int row, int column, int span)
 QLineEdit* PropertyPanel::addNumber(int id, int row, int column, int span)
 {
     QLineEdit* edit = addEdit(id, row, column, span);
-    edit->setValidator(new QIntValidator(-99999999, 99999999, edit));
+    edit->setValidator(new StrictIntValidator(-99999999, 99999999, edit));
     edit->setText(QStringLiteral("0"));
     return edit;
 }
@@ -294,6 +294,30 @@ void PropertyPanel::setNumber(QLineEdit* edit, int value)
         edit->setText(QString::number(value));
 }
 
+void PropertyPanel::setNumberRange(QLineEdit* edit, int bottom, int top)
+{
+    if (auto* validator = edit ? edit->findChild<StrictIntValidator*>() : nullptr)
+        validator->setRange(bottom, top);
+}
+
+void PropertyPanel::boundRectFields(int x, int y, int w, int h, const QPoint& lastEdge)
+{
+    // As a program file bounds a rectangle: each edge, and the width and height, within the
+    // largest output's side of 0 (a screen left of or above the first one lies below 0).
+    const auto bound = [this](int originId, int lengthId, int last) {
+        const int side = ProgramFileLimits::MaxOutputSide;
+        last = std::clamp(last, 0, side);
+        QLineEdit* origin = control<QLineEdit>(originId);
+        QLineEdit* length = control<QLineEdit>(lengthId);
+        const int at = std::clamp(number(origin), -side, side);
+        // Both ranges hold 0, as the edits' validators need.
+        setNumberRange(origin, -side, std::max(0, last - std::clamp(number(length), 0, side)));
+        setNumberRange(length, 0, std::clamp(last - at, 0, side));
+    };
+    bound(x, w, lastEdge.x());
+    bound(y, h, lastEdge.y());
+}
+
 void PropertyPanel::setList(QComboBox* list, int position)
 {
     if (list)
@@ -330,6 +354,7 @@ void PropertyPanel::SyncWindowData(int page, int window, int item, bool save)
             setNumber(control<QLineEdit>(m_ids.y), record.rcWindow.top);
             setNumber(control<QLineEdit>(m_ids.w), record.rcWindow.right - record.rcWindow.left);
             setNumber(control<QLineEdit>(m_ids.h), record.rcWindow.bottom - record.rcWindow.top);
+            boundRectFields(m_ids.x, m_ids.y, m_ids.w, m_ids.h);
             setColor(m_ids.borderColor, record.crBorder);
             setList(control<QComboBox>(m_ids.border), record.nBorderStyle);
             ApplyBorderColor();
@@ -382,6 +407,7 @@ void PropertyPanel::RefreshPosition(int page, int window)
     setNumber(control<QLineEdit>(m_ids.y), record.rcWindow.top);
     setNumber(control<QLineEdit>(m_ids.w), record.rcWindow.right - record.rcWindow.left);
     setNumber(control<QLineEdit>(m_ids.h), record.rcWindow.bottom - record.rcWindow.top);
+    boundRectFields(m_ids.x, m_ids.y, m_ids.w, m_ids.h);
     m_loading = false;
 }
 
@@ -425,6 +451,7 @@ void PropertyPanel::cutToScreen()
 void PropertyPanel::onPositionChanged()
 {
     cutToScreen();
+    boundRectFields(m_ids.x, m_ids.y, m_ids.w, m_ids.h);
     save();
     m_context.view.SyncTrackerRect();
     m_context.view.refreshOutput();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PanelHooks.h"
+#include "ProgramFileLimits.h"
 #include "ProgramRecords.h"
 
 #include <QWidget>
@@ -135,6 +136,14 @@ protected:
     void moveListEntry(QListWidget* list, int from, int to);
     static int number(const QLineEdit* edit);
     static void setNumber(QLineEdit* edit, int value);
+    // The values that can be typed into a number edit (its range holds 0).
+    static void setNumberRange(QLineEdit* edit, int bottom, int top);
+    // The number edits of a rectangle's X, Y, W and H take only what a program file holds
+    // (ProgramFileLimits::fitsOutput), the right and bottom edges no more than `lastEdge`
+    // either (itself at most that bound): each edit's range follows the others' values, so it
+    // is set again whenever one of them changed.
+    void boundRectFields(int x, int y, int w, int h, const QPoint& lastEdge = kLastEdge);
+    static constexpr QPoint kLastEdge{ProgramFileLimits::MaxOutputSide, ProgramFileLimits::MaxOutputSide};
 
     PanelContext& m_context;
     LOGFONTW m_font;

@@ -111,6 +111,7 @@ void CMainFrame::createPropertyPanels(ProgramTreeWidget& form)
     hooks.loadBackImage = [this](const QString& path) { return m_output->LoadBackImage(path); };
     hooks.setPictureMode = [this](bool flag, int mode) { m_output->SetPictureMode(flag, mode); };
     hooks.screenSize = [this] { return m_output->size(); };
+    hooks.screenOrigin = [this] { return m_output->geometry().topLeft(); };
     hooks.saveAreaConfig = [this] { m_controller->files().SaveAreaConfig(); };
     hooks.updateAreaRect = [this] { m_controller->sending().UpdateAreaRect(); };
     hooks.programChanged = [this] { m_controller->files().markProgramChanged(); };
