@@ -13,6 +13,7 @@
 #include "ProfileFile.h"
 #include "ProgramFile.h"
 #include "ProgramFileCommands.h"
+#include "ProgramFileLimits.h"
 #include "RWRegistry.h"
 #include "TaviscoDoc.h"
 #include "TaviscoView.h"
@@ -896,6 +897,25 @@ TEST_F(SoftwareSettingsTest, PositionEditsMoveTheOutputWindowOnlyWhileStopped)
     m_main->output().move(150, 160);
     QCoreApplication::processEvents();
     EXPECT_EQ(edit(CSoftwareSetDlg::IDC_POS_Y)->text(), QStringLiteral("160"));
+}
+
+// The output window's place is stored in every program file: a place no file holds would have
+// every later save refused, so it cannot be typed, and a size that takes it beyond is not applied.
+TEST_F(SoftwareSettingsTest, TheOutputWindowTakesOnlyAPlaceAProgramFileHolds)
+{
+    open();
+    type(CSoftwareSetDlg::IDC_POS_X, QStringLiteral("20000"));
+    EXPECT_EQ(edit(CSoftwareSetDlg::IDC_POS_X)->text(), QStringLiteral("2000"))
+        << "the last digit is refused";
+    EXPECT_EQ(m_main->output().geometry().x(), 2000);
+    const QRect placed = m_main->output().geometry();
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("16000"));
+    EXPECT_EQ(m_main->output().geometry(), placed);
+    EXPECT_EQ(edit(CSoftwareSetDlg::IDC_WIDTH)->text(), QString::number(placed.width()))
+        << "its size shown again";
+    type(CSoftwareSetDlg::IDC_WIDTH, QStringLiteral("14000"));
+    EXPECT_EQ(m_main->output().geometry().width(), 14000);
+    EXPECT_TRUE(ProgramFileLimits::fitsOutput(m_main->output().screenRect()));
 }
 
 TEST_F(SoftwareSettingsTest, TypingASizeKeepsTheSelectedWindowWhole)

@@ -3,11 +3,14 @@
 #include "CInputPasswordDlg.h"
 #include "Clock.h"
 #include "FrameController.h"
+#include "FrameLog.h"
 #include "FrameOutput.h"
 #include "Localize.h"
 #include "OptionStore.h"
 #include "ProgramFileCommands.h"
+#include "ProgramFileLimits.h"
 #include "RWRegistry.h"
+#include "StrictIntValidator.h"
 #include "TaviscoApp.h"
 #include "TimeField.h"
 
@@ -55,13 +58,15 @@ CSoftwareSetDlg::CSoftwareSetDlg(FrameController& frame, CTaviscoApp& app, Frame
 
     // The output window.
     grid->addWidget(label(IDC_LABEL_X, "X"), 0, 0);
-    grid->addWidget(addNumber(IDC_POS_X), 0, 1);
+    grid->addWidget(addNumber(IDC_POS_X, -ProgramFileLimits::MaxOutputSide, ProgramFileLimits::MaxOutputSide),
+                    0, 1);
     grid->addWidget(label(IDC_LABEL_Y, "Y"), 0, 2);
-    grid->addWidget(addNumber(IDC_POS_Y), 0, 3);
+    grid->addWidget(addNumber(IDC_POS_Y, -ProgramFileLimits::MaxOutputSide, ProgramFileLimits::MaxOutputSide),
+                    0, 3);
     grid->addWidget(label(IDC_LABEL_WIDTH, "Width"), 1, 0);
-    grid->addWidget(addNumber(IDC_WIDTH), 1, 1);
+    grid->addWidget(addNumber(IDC_WIDTH, 0, ProgramFileLimits::MaxOutputSide), 1, 1);
     grid->addWidget(label(IDC_LABEL_HEIGHT, "Height"), 1, 2);
-    grid->addWidget(addNumber(IDC_HEIGHT), 1, 3);
+    grid->addWidget(addNumber(IDC_HEIGHT, 0, ProgramFileLimits::MaxOutputSide), 1, 3);
     grid->addWidget(addBox(IDC_CHILD_TOP, "Output window always on top"), 2, 0, 1, 4);
     grid->addWidget(addBox(IDC_CHILD_MOUSEMOVE, "Move and size the output window with the mouse"), 3, 0, 1,
                     4);
@@ -149,6 +154,14 @@ QLineEdit* CSoftwareSetDlg::addNumber(int id)
     return edit;
 }
 
+QLineEdit* CSoftwareSetDlg::addNumber(int id, int bottom, int top)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setValidator(new StrictIntValidator(bottom, top, edit));
+    setControlId(edit, id);
+    return edit;
+}
+
 QWidget* CSoftwareSetDlg::control(int id) const
 {
     return findControl(this, id);
@@ -218,7 +231,21 @@ void CSoftwareSetDlg::onPositionEdited()
     const auto number = [this](int id) { return static_cast<QLineEdit*>(control(id))->text().toInt(); };
     const int x = number(IDC_POS_X);
     const int y = number(IDC_POS_Y);
-    m_output.placeWindow(RECT{x, y, x + number(IDC_WIDTH), y + number(IDC_HEIGHT)});
+    const RECT rect{x, y, x + number(IDC_WIDTH), y + number(IDC_HEIGHT)};
+    // A place no program file holds would have every later save refused: the window stays.
+    if (!ProgramFileLimits::fitsOutput(rect)) {
+        qCWarning(lcFrame).noquote() << QStringLiteral(
+                                            "the output window stays where it is: %1,%2 - %3,%4 lies beyond "
+                                            "the %5 x %5 pixels a program file holds")
+                                            .arg(rect.left)
+                                            .arg(rect.top)
+                                            .arg(rect.right)
+                                            .arg(rect.bottom)
+                                            .arg(ProgramFileLimits::MaxOutputSide);
+        SetPlayWindowRect(m_output.screenRect());
+        return;
+    }
+    m_output.placeWindow(rect);
     // The library reads the page rectangles again once the file was replaced whole.
     if (m_frame.files().SaveAreaConfig())
         m_frame.sending().UpdateAreaRect();

@@ -77,6 +77,8 @@ private:
     QCheckBox* addBox(int id, const char* text);
     TimeField* addTime(int id);
     QLineEdit* addNumber(int id);
+    // A number typed only within `bottom` to `top`.
+    QLineEdit* addNumber(int id, int bottom, int top);
     void check(int id, BOOL on);
     void showValues();
     void showSavedValues();
