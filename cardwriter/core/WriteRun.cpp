@@ -265,7 +265,9 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
     // aside and split. Only the rest of the last sector is cleared.
     RgbFrameReader frames(file.handle(), layout);
     const std::uint64_t outputPerFrame = RgbProgram::outputBytesPerFrame(layout);
-    std::vector<std::uint8_t> cut(static_cast<std::size_t>(outputPerFrame));
+    // One frame's output, for a frame that a chunk's edge cuts: made at the first such frame,
+    // once its source is read. The header alone may claim over a gigabyte of output a frame.
+    std::vector<std::uint8_t> cut;
     const auto convert = [&](char* out, std::uint64_t first, std::uint64_t count) {
         std::uint64_t position = first * CardLayout::SectorSize;
         const std::uint64_t end = std::min(position + count * CardLayout::SectorSize, length);
@@ -285,6 +287,7 @@ bool WriteRun::writeData(CardWriter& writer, const Planned& planned)
                 const std::uint8_t* source = frames.read(frame, 1);
                 if (!source)
                     return false;
+                cut.resize(static_cast<std::size_t>(outputPerFrame));
                 RgbProgram::convertFrame(layout, source, cut.data());
                 const std::uint64_t take = std::min(outputPerFrame - within, end - position);
                 std::memcpy(to, cut.data() + within, take);

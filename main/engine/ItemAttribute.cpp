@@ -8,7 +8,6 @@
 #include "RegularFile.h"
 #include "RepeatFilter.h"
 #include "TextCodec.h"
-#include "UnaidedObject.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -142,13 +141,23 @@ ItemPlan fillFile(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const P
     return plan;
 }
 
+// The window's own handle to an item's rendered picture. A window only reads its picture and
+// an item's picture is never drawn on once stored (a new rendering replaces it), so the window
+// shares it: the windows that play one table hold one copy of its picture between them.
+HBITMAP sharedPicture(HBITMAP itemPicture)
+{
+    if (itemPicture == kNoHandle)
+        return kNoHandle;
+    return DrawingObjects::adoptBitmap(DrawingObjects::bitmap(itemPicture));
+}
+
 ItemPlan fillRenderedPage(WINDOWATTRIBUTE& record, const PLAYWINDOWINFO& window, const PLAYITEMINFO& item)
 {
     WINDOWEFFECTBLOCK& effect = record.effectBlock;
     ItemPlan plan = textPlan(item.nKind == KindText ? kTextDelayMs : 0);
     record.nKind = PlayerKind::Text;
     setGeometry(record, window);
-    effect.hPicture = item.hBitmap ? CopyBitmap(item.hBitmap) : 0;
+    effect.hPicture = sharedPicture(item.hBitmap);
     if (effect.hPicture)
         plan.madeObjects.push_back(effect.hPicture);
     effect.nPictureFit = PictureFit::TextPage;

@@ -83,9 +83,14 @@ PictureCache::Picture pictureOverBlack(const QString& path)
 
 std::uint32_t loadPictureOverBlack(const QString& path, QString* note)
 {
-    PictureCache::Picture picture = pictureOverBlack(path);
+    const PictureCache::Picture picture = pictureOverBlack(path);
     if (note)
         *note = picture.note;
+    return bitmapSharing(picture);
+}
+
+std::uint32_t bitmapSharing(const PictureCache::Picture& picture)
+{
     if (!picture.held)
         return kNoHandle;
     auto shared =

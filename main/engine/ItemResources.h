@@ -20,7 +20,10 @@ PictureCache::Picture pictureOverBlack(const QString& path);
 // `note`, when given, says why there is no picture, or that the picture was decoded at a
 // smaller size; it is left empty otherwise.
 std::uint32_t loadPictureOverBlack(const QString& path, QString* note = nullptr);
-// The pictures the windows play, decoded over black.
+// A bitmap for a playback window or an item that shares `picture`'s memory and keeps it held
+// while the bitmap lives; 0 without a picture.
+std::uint32_t bitmapSharing(const PictureCache::Picture& picture);
+// The pictures the windows play, decoded over black, and the tables' pictures.
 PictureCache& playedPictures();
 // Deletes a font or bitmap made here that no receiver took.
 void release(std::uint32_t object);

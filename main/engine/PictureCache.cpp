@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <variant>
 
 #include <sys/stat.h>
 
@@ -50,11 +51,14 @@ bool keyOf(const QString& path, const QFile& file, FileKey* key)
     return true;
 }
 
+// A picture file, or the key of a drawn picture.
+using PictureKey = std::variant<FileKey, QByteArray>;
+
 } // namespace
 
 struct PictureCache::State
 {
-    // One file's decoded picture, or its decoding under way.
+    // One picture, or its decoding or drawing under way.
     struct Slot
     {
         std::weak_ptr<const Held> held;
@@ -81,12 +85,65 @@ struct PictureCache::State
         }
     }
 
+    // The picture of `key` shared with its holders, else the one `make` makes; loads that ask
+    // for it while `make` runs wait for that one.
+    Picture share(const PictureKey& key, const std::function<Picture()>& make)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        prune();
+        Slot& slot = entries[key];
+        if (slot.decoding) {
+            // Another window decodes this picture now: its picture is this one's too.
+            const std::uint64_t round = slot.round;
+            ++slot.waiters;
+            decoded.wait(lock, [&slot, round] { return slot.round != round; });
+            --slot.waiters;
+            if (std::shared_ptr<const Held> held = slot.held.lock()) {
+                ++counts.shared;
+                return Picture{std::move(held), slot.note};
+            }
+            return Picture{nullptr, slot.note};
+        }
+        if (std::shared_ptr<const Held> held = slot.held.lock()) {
+            ++counts.shared;
+            return Picture{std::move(held), slot.note};
+        }
+        slot.decoding = true;
+        lock.unlock();
+        Picture made = make();
+        lock.lock();
+        // A map's entries stay where they are while others come and go.
+        slot.held = made.held;
+        slot.note = made.note;
+        slot.decoding = false;
+        ++slot.round;
+        decoded.notify_all();
+        return made;
+    }
+
+    // Reserves `bytes` for the picture `name` unless all held and reserved would pass the
+    // bound with them: then the note that says so.
+    QString reserve(qint64 bytes, const QString& name, const char* done)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const qint64 taken = counts.heldBytes + reservedBytes;
+        if (taken + bytes > totalBytes) {
+            ++counts.refused;
+            return QStringLiteral("%1 is not %2: the pictures shown now take %3 bytes, and "
+                                  "its %4 more would pass the %5 all pictures may take")
+                .arg(name, QLatin1String(done), QString::number(taken), QString::number(bytes),
+                     QString::number(totalBytes));
+        }
+        reservedBytes += bytes;
+        return QString();
+    }
+
     const Prepare prepare;
     const qint64 totalBytes;
     const PictureFile::Bounds bounds;
     std::mutex mutex;
     std::condition_variable decoded;
-    std::map<FileKey, Slot> entries;
+    std::map<PictureKey, Slot> entries;
     Counts counts;
     qint64 reservedBytes = 0; // of the decodings under way
 };
@@ -107,6 +164,18 @@ public:
     Held& operator=(const Held&) = delete;
 
     const QImage& image() const { return m_image; }
+
+    // The picture `image` held from now on in place of the `reserved` bytes; the caller holds
+    // the state's lock.
+    static std::shared_ptr<const Held> takeReserved(const std::shared_ptr<State>& state, const QImage& image,
+                                                    qint64 reserved)
+    {
+        state->reservedBytes -= reserved;
+        if (image.isNull())
+            return nullptr;
+        state->counts.heldBytes += image.sizeInBytes();
+        return std::make_shared<const Held>(image, image.sizeInBytes(), state);
+    }
 
 private:
     const QImage m_image;
@@ -139,32 +208,41 @@ PictureCache::Picture PictureCache::decodeWithin(const std::shared_ptr<State>& s
     qint64 reserved = 0;
     const auto reserve = [&state, &path, &reserved](const PictureFile::Plan& plan) {
         const qint64 bytes = qint64(plan.decoded.width()) * plan.decoded.height() * kPixelBytes;
-        std::lock_guard<std::mutex> lock(state->mutex);
-        const qint64 taken = state->counts.heldBytes + state->reservedBytes;
-        if (taken + bytes > state->totalBytes) {
-            ++state->counts.refused;
-            return QStringLiteral("%1 is not decoded: the pictures shown now take %2 bytes, and "
-                                  "its %3 more would pass the %4 all pictures may take")
-                .arg(path)
-                .arg(taken)
-                .arg(bytes)
-                .arg(state->totalBytes);
-        }
-        state->reservedBytes += bytes;
-        reserved = bytes;
-        return QString();
+        QString refused = state->reserve(bytes, path, "decoded");
+        if (refused.isEmpty())
+            reserved = bytes;
+        return refused;
     };
     PictureFile::Picture decoded = PictureFile::decode(file, path, state->bounds, reserve);
     const QImage prepared = decoded.image.isNull() ? QImage() : state->prepare(std::move(decoded.image));
     std::lock_guard<std::mutex> lock(state->mutex);
-    state->reservedBytes -= reserved;
-    if (prepared.isNull())
+    std::shared_ptr<const Held> held = Held::takeReserved(state, prepared, reserved);
+    if (!held)
         return Picture{nullptr, decoded.error.isEmpty() ? QStringLiteral("%1 cannot be decoded").arg(path)
                                                         : decoded.error};
     ++state->counts.decodes;
-    state->counts.heldBytes += prepared.sizeInBytes();
-    return Picture{std::make_shared<const Held>(prepared, prepared.sizeInBytes(), state),
-                   decoded.plan.reason};
+    return Picture{std::move(held), decoded.plan.reason};
+}
+
+// A picture that all held together would pass the bound with is not drawn at all.
+PictureCache::Picture PictureCache::drawWithin(const std::shared_ptr<State>& state, const QString& name,
+                                               const QSize& size, const Draw& draw)
+{
+    if (size.isEmpty())
+        return Picture{nullptr, QStringLiteral("%1 has no picture to draw").arg(name)};
+    const qint64 bytes = qint64(size.width()) * size.height() * kPixelBytes;
+    QString refused = state->reserve(bytes, name, "drawn");
+    if (!refused.isEmpty())
+        return Picture{nullptr, std::move(refused)};
+    QImage drawn = draw();
+    if (drawn.size() != size || drawn.sizeInBytes() > bytes)
+        drawn = QImage(); // not what was reserved for
+    std::lock_guard<std::mutex> lock(state->mutex);
+    std::shared_ptr<const Held> held = Held::takeReserved(state, drawn, bytes);
+    if (!held)
+        return Picture{nullptr, QStringLiteral("%1 cannot be drawn").arg(name)};
+    ++state->counts.drawn;
+    return Picture{std::move(held), QString()};
 }
 
 PictureCache::Picture PictureCache::load(const QString& path)
@@ -176,36 +254,11 @@ PictureCache::Picture PictureCache::load(const QString& path)
     FileKey key;
     if (!keyOf(path, file, &key))
         return decodeWithin(m_state, file, path);
+    return m_state->share(key, [this, &file, &path] { return decodeWithin(m_state, file, path); });
+}
 
-    State& state = *m_state;
-    std::unique_lock<std::mutex> lock(state.mutex);
-    state.prune();
-    State::Slot& slot = state.entries[key];
-    if (slot.decoding) {
-        // Another window decodes this file now: its picture is this one's too.
-        const std::uint64_t round = slot.round;
-        ++slot.waiters;
-        state.decoded.wait(lock, [&slot, round] { return slot.round != round; });
-        --slot.waiters;
-        if (std::shared_ptr<const Held> held = slot.held.lock()) {
-            ++state.counts.shared;
-            return Picture{std::move(held), slot.note};
-        }
-        return Picture{nullptr, slot.note};
-    }
-    if (std::shared_ptr<const Held> held = slot.held.lock()) {
-        ++state.counts.shared;
-        return Picture{std::move(held), slot.note};
-    }
-    slot.decoding = true;
-    lock.unlock();
-    Picture made = decodeWithin(m_state, file, path);
-    lock.lock();
-    // A map's entries stay where they are while others come and go.
-    slot.held = made.held;
-    slot.note = made.note;
-    slot.decoding = false;
-    ++slot.round;
-    state.decoded.notify_all();
-    return made;
+PictureCache::Picture PictureCache::draw(const QByteArray& key, const QString& name, const QSize& size,
+                                         const Draw& draw)
+{
+    return m_state->share(key, [this, &name, &size, &draw] { return drawWithin(m_state, name, size, draw); });
 }

@@ -73,6 +73,12 @@ DWORD dw(std::int32_t value)
 
 const char* const kOption = CRWRegistry::OptionKey;
 
+// The output window's stored size: the largest the save stores, and what it stores instead.
+constexpr int kMaxStoredWidth = 1500;
+constexpr int kMaxStoredHeight = 1300;
+constexpr int kFallbackWidth = 300;
+constexpr int kFallbackHeight = 200;
+
 } // namespace
 
 BOOL CRWRegistry::GetAutoHidePlayWindow(BOOL& hide)
@@ -371,6 +377,12 @@ RECT CRWRegistry::LoadOutputRect()
         posX = 100;
         posY = 100;
     }
+    // A size the save never stores (an edited option) is read as the save would have stored
+    // it: the window is never made of any size the option names, nor its edge past 32 bits.
+    if (width < 0 || width > kMaxStoredWidth || height < 0 || height > kMaxStoredHeight) {
+        width = kFallbackWidth;
+        height = kFallbackHeight;
+    }
     rect.left = posX;
     rect.top = posY;
     rect.right = posX + width;
@@ -387,11 +399,11 @@ BOOL CRWRegistry::SaveOutputRect(const RECT& screen)
     if (width <= 0 || height <= 0) {
         posX = 0;
         posY = 0;
-        width = 300;
-        height = 200;
-    } else if (width > 1500 || height > 1300) {
-        width = 300;
-        height = 200;
+        width = kFallbackWidth;
+        height = kFallbackHeight;
+    } else if (width > kMaxStoredWidth || height > kMaxStoredHeight) {
+        width = kFallbackWidth;
+        height = kFallbackHeight;
     }
     return SetWndRect(posX, posY, width, height);
 }

@@ -4,6 +4,7 @@
 #include "RegularFile.h"
 #include "RichTextPageFiles.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -282,8 +283,10 @@ ReadResult load(const QString& path, TableContent& content)
     if (!file.ok())
         return {Status::Refused, file.error};
     ReadResult read = decode(file.bytes, content);
-    if (read.status == Status::Read)
+    if (read.status == Status::Read) {
         read.permissions = file.permissions;
+        read.digest = QCryptographicHash::hash(file.bytes, QCryptographicHash::Sha256);
+    }
     return read;
 }
 

@@ -85,6 +85,8 @@ struct ReadResult
     QString reason; // why a file was refused or could not be read
     // The permission bits of the file read (Read); AnySource otherwise.
     mode_t permissions = AnySource;
+    // The SHA-256 of the file's bytes (Read by load()): files of one digest hold one table.
+    QByteArray digest;
 };
 
 QByteArray encode(const TableContent& content);

@@ -3,12 +3,14 @@
 #include "CGridCellBase.h"
 #include "DrawingObjects.h"
 #include "GridCore.h"
+#include "ItemResources.h"
 #include "ProgramData.h"
-#include "Surface.h"
 #include "TablesLog.h"
 #include "TextPagePictures.h"
 
 #include <QPainter>
+
+#include <unordered_map>
 
 namespace {
 
@@ -19,6 +21,45 @@ bool differsFromEmpty(const GridCore& grid, int row, int col, const CGridCellBas
     return !cell.GetText().isEmpty() || cell.GetFormat() != grid.DefaultCellFor(row, col)->GetFormat() ||
            cell.GetTextColour() != kDefaultColour || cell.GetBackColour() != kDefaultColour ||
            !cell.UsesDefaultFont();
+}
+
+// The grid's shape, sizes and default colours.
+void applyShape(const TableContent& content, GridCore& grid)
+{
+    grid.SetRowCount(content.rows);
+    grid.SetColumnCount(content.columns);
+    grid.SetFixedRowCount(content.fixedRows);
+    grid.SetFixedColumnCount(content.fixedColumns);
+    for (int row = 0; row < content.rows && row < int(content.rowHeights.size()); ++row)
+        grid.SetRowHeight(row, content.rowHeights[std::size_t(row)]);
+    for (int col = 0; col < content.columns && col < int(content.columnWidths.size()); ++col)
+        grid.SetColumnWidth(col, content.columnWidths[std::size_t(col)]);
+    CGridDefaultCell* cells = grid.GetDefaultCell(0, 0);
+    cells->SetTextColour(content.cellTextColour);
+    cells->SetBackColour(content.cellBackColour);
+}
+
+qint64 cellKey(int row, int column)
+{
+    return (qint64(row) << 32) | std::uint32_t(column);
+}
+
+// What a virtual grid asks of a cell, from the file's cell at its place; a cell the file
+// leaves out keeps its default cell's values, as an empty cell of a grid does.
+void fillFromFile(const std::unordered_map<qint64, const TableContent::Cell*>& cells, GRIDCELLNOTIFY& record)
+{
+    const auto found = cells.find(cellKey(record.iRow, record.iColumn));
+    if (found == cells.end())
+        return;
+    const TableContent::Cell& cell = *found->second;
+    record.strText = cell.text;
+    record.nFormat = cell.format;
+    if (cell.textColour != kDefaultColour)
+        record.crFgClr = cell.textColour;
+    if (cell.backColour != kDefaultColour)
+        record.crBkClr = cell.backColour;
+    if (cell.hasFont)
+        record.lfFont = cell.font;
 }
 
 } // namespace
@@ -65,17 +106,7 @@ TableContent capture(const GridCore& grid, COLORREF textColour, COLORREF backCol
 void apply(const TableContent& content, GridCore& grid)
 {
     grid.DeleteAllItems();
-    grid.SetRowCount(content.rows);
-    grid.SetColumnCount(content.columns);
-    grid.SetFixedRowCount(content.fixedRows);
-    grid.SetFixedColumnCount(content.fixedColumns);
-    for (int row = 0; row < content.rows && row < int(content.rowHeights.size()); ++row)
-        grid.SetRowHeight(row, content.rowHeights[std::size_t(row)]);
-    for (int col = 0; col < content.columns && col < int(content.columnWidths.size()); ++col)
-        grid.SetColumnWidth(col, content.columnWidths[std::size_t(col)]);
-    CGridDefaultCell* cells = grid.GetDefaultCell(0, 0);
-    cells->SetTextColour(content.cellTextColour);
-    cells->SetBackColour(content.cellBackColour);
+    applyShape(content, grid);
     for (const TableContent::Cell& cell : content.cells) {
         CGridCellBase* target = grid.GetCell(cell.row, cell.column);
         if (!target)
@@ -92,8 +123,20 @@ QImage render(const TableContent& content)
 {
     if (content.picture.isEmpty())
         return QImage();
+    // The grid draws from the file's cells as it needs them: a table of many empty cells makes
+    // no cell of its own, and only the cells the picture shows are asked for.
+    std::unordered_map<qint64, const TableContent::Cell*> cells;
+    cells.reserve(content.cells.size());
+    for (const TableContent::Cell& cell : content.cells)
+        cells[cellKey(cell.row, cell.column)] = &cell;
     GridCore grid;
-    apply(content, grid);
+    grid.SetVirtualMode(1);
+    grid.SetNotifyHandler([&cells](GRIDCELLNOTIFY& record) -> LResult {
+        if (record.hdr.code == GVN_GETDISPINFO)
+            fillFromFile(cells, record);
+        return 0;
+    });
+    applyShape(content, grid);
     grid.Viewport().SetClientSize(content.picture);
     QImage picture(content.picture, QImage::Format_RGB32);
     if (picture.isNull())
@@ -125,10 +168,16 @@ int renderMissing(CProgramData& program, int page, int window, const QString& fo
                                 << "cannot be read, the table plays empty:" << read.reason;
         if (read.status != TableItemFile::Status::Read)
             continue;
-        const QImage picture = render(content);
-        if (picture.isNull())
+        // Every window that plays this table shares one picture of it, within the bound of
+        // all pictures held.
+        const PictureCache::Picture picture =
+            ItemResources::playedPictures().draw(QByteArrayLiteral("table ") + read.digest, path,
+                                                 content.picture, [&content] { return render(content); });
+        if (!picture.held) {
+            qCWarning(lcTables).noquote() << "the table plays without its picture:" << picture.note;
             continue;
-        const HBITMAP bitmap = DrawingObjects::adoptBitmap(std::make_shared<Surface>(picture));
+        }
+        const HBITMAP bitmap = ItemResources::bitmapSharing(picture);
         if (TextPagePictures::storeUnlessShown(
                 *ref, bitmap, [&](PLAYITEMINFO& edited) { edited.crBack = content.backColour; }))
             ++made;

@@ -143,3 +143,48 @@ TEST_F(PictureCacheTest, NotesNameThePicture)
     EXPECT_TRUE(none.image().isNull());
     EXPECT_TRUE(none.note.contains(missing)) << none.note.toStdString();
 }
+
+// Pictures that no file holds are drawn once a key and shared like decoded ones, within the
+// same bound: one that would pass it is not drawn at all, and a drawing that comes out of
+// another size than was reserved for is not kept.
+TEST_F(PictureCacheTest, DrawnPicturesAreSharedByKeyWithinTheSameBound)
+{
+    const QString path = picture("red.png", qRgb(255, 0, 0));
+    PictureCache cache(asRgb32, 2 * kBytes + kBytes / 2);
+    int drawings = 0;
+    const auto blue = [&drawings](const QSize& size) {
+        return [&drawings, size] {
+            ++drawings;
+            QImage drawn(size, QImage::Format_RGB32);
+            drawn.fill(qRgb(0, 0, 255));
+            return drawn;
+        };
+    };
+    const PictureCache::Picture first =
+        cache.draw("table a", QStringLiteral("a.json"), QSize(40, 20), blue({40, 20}));
+    const PictureCache::Picture again =
+        cache.draw("table a", QStringLiteral("a.json"), QSize(40, 20), blue({40, 20}));
+    ASSERT_TRUE(first.held && again.held) << first.note.toStdString();
+    EXPECT_EQ(first.image().constBits(), again.image().constBits());
+    EXPECT_EQ(first.image().pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(drawings, 1);
+    const PictureCache::Picture file = cache.load(path);
+    ASSERT_TRUE(file.held) << "a file's picture beside it, in the same account";
+
+    const PictureCache::Picture tooMany =
+        cache.draw("table b", QStringLiteral("b.json"), QSize(40, 20), blue({40, 20}));
+    EXPECT_FALSE(tooMany.held);
+    EXPECT_EQ(drawings, 1) << "not drawn at all";
+    EXPECT_TRUE(tooMany.note.contains(QLatin1String("b.json"))) << tooMany.note.toStdString();
+
+    const PictureCache::Picture wrong =
+        cache.draw("table c", QStringLiteral("c.json"), QSize(10, 10), blue({20, 20}));
+    EXPECT_FALSE(wrong.held);
+    EXPECT_TRUE(wrong.note.contains(QLatin1String("c.json"))) << wrong.note.toStdString();
+    const PictureCache::Counts counts = cache.counts();
+    EXPECT_EQ(counts.drawn, 1);
+    EXPECT_EQ(counts.decodes, 1);
+    EXPECT_EQ(counts.shared, 1);
+    EXPECT_EQ(counts.refused, 1);
+    EXPECT_EQ(counts.heldBytes, 2 * kBytes) << "nothing stays reserved";
+}

@@ -1,55 +1,15 @@
 // What reading a project file takes in memory beyond the file's bytes, counted through the
 // allocation functions of this executable (its own, so nothing else is counted this way).
+#include "CountedAllocations.h"
 #include "ProjectFile.h"
 
 #include <QByteArray>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstddef>
-#include <cstdlib>
-#include <functional>
-#include <new>
 
 namespace {
-
-std::atomic<long long> g_inUse{0};
-std::atomic<long long> g_peak{0};
-// Each block keeps its size in front of it, aligned as malloc aligns.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-
-void* counted(std::size_t size)
-{
-    void* block = std::malloc(size + kHeader);
-    if (!block)
-        throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    const long long now = g_inUse += static_cast<long long>(size);
-    long long peak = g_peak.load();
-    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-    }
-    return static_cast<char*>(block) + kHeader;
-}
-
-void released(void* p) noexcept
-{
-    if (!p)
-        return;
-    void* block = static_cast<char*>(p) - kHeader;
-    g_inUse -= static_cast<long long>(*static_cast<std::size_t*>(block));
-    std::free(block);
-}
-
-// The most bytes allocated through operator new at once while `work` ran, beyond what was
-// allocated before.
-long long peakOf(const std::function<void()>& work)
-{
-    const long long before = g_inUse.load();
-    g_peak = before;
-    work();
-    return g_peak.load() - before;
-}
 
 ProjectFile::Project manyLamps(int count)
 {
@@ -65,36 +25,6 @@ ProjectFile::Project manyLamps(int count)
 }
 
 } // namespace
-
-void* operator new(std::size_t size)
-{
-    return counted(size);
-}
-
-void* operator new[](std::size_t size)
-{
-    return counted(size);
-}
-
-void operator delete(void* p) noexcept
-{
-    released(p);
-}
-
-void operator delete[](void* p) noexcept
-{
-    released(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept
-{
-    released(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept
-{
-    released(p);
-}
 
 // A file within the bound takes a small multiple of its size at the most while it is read,
 // whatever it holds: this program's lamps, or a great many small values it has no use for.
@@ -120,7 +50,7 @@ TEST(ProjectFileMemory, ReadingTakesASmallMultipleOfTheFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::size_t lamps = 0;
-        const long long peak = peakOf([&] {
+        const long long peak = CountedAllocations::peakOf([&] {
             const ProjectFile::ReadResult r = ProjectFile::read(c.bytes);
             ASSERT_TRUE(r.ok) << r.error.toStdString();
             for (const auto& port : r.loaded.project.ports)

@@ -289,6 +289,25 @@ TEST_F(Options, OutputRectangleDefaultsAndClamps)
         ASSERT_TRUE(CRWRegistry::SaveOutputRect(c.saved));
         EXPECT_EQ(CRWRegistry::LoadOutputRect(), c.loaded) << c.saved.left << "," << c.saved.top;
     }
+
+    // Sizes no save stores, written into the options by hand: read as the save stores them.
+    const struct
+    {
+        int x, y, width, height;
+        RECT loaded;
+    } edited[] = {
+        {10, 20, 1500, 1300, {10, 20, 1510, 1320}},
+        {10, 20, 0, 0, {10, 20, 10, 20}},
+        {10, 20, 1501, 100, {10, 20, 310, 220}},
+        {10, 20, 100, 1301, {10, 20, 310, 220}},
+        {10, 20, -5, 100, {10, 20, 310, 220}},
+        {1000, 20, 2147483647, 2147483647, {1000, 20, 1300, 220}}, // its edge beyond 32 bits
+        {-2147483647 - 1, 20, 100, -2147483647 - 1, {-2147483647 - 1, 20, -2147483647 - 1 + 300, 220}},
+    };
+    for (auto c : edited) {
+        ASSERT_TRUE(CRWRegistry::SetWndRect(c.x, c.y, c.width, c.height));
+        EXPECT_EQ(CRWRegistry::LoadOutputRect(), c.loaded) << c.width << " x " << c.height;
+    }
 }
 
 TEST_F(Options, MainWindowPositionDefaultsAndClamps)
