@@ -6,3 +6,5 @@ Q_LOGGING_CATEGORY(lcModules, "platform.modules")
 Q_LOGGING_CATEGORY(lcPrompts, "platform.prompts")
 Q_LOGGING_CATEGORY(lcOptions, "platform.options")
 Q_LOGGING_CATEGORY(lcSignals, "platform.signals")
+// The catalogue taken is a debug line: every start takes one.
+Q_LOGGING_CATEGORY(lcTranslations, "platform.translations", QtInfoMsg)

@@ -6,6 +6,7 @@
 #include "OptionStore.h"
 #include "Prompter.h"
 #include "QtPrompter.h"
+#include "QtTranslations.h"
 #include "QuickListDialog.h"
 #include "RasterPainting.h"
 #include "SchedulePassword.h"
@@ -21,6 +22,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RasterPainting::settle();
     QApplication::setApplicationName(QStringLiteral("Sorbeck"));
+    // The tool's texts are Chinese: so are Qt's own (its boxes' buttons, its dialogs).
+    const QtTranslations qtTexts(QString::fromLatin1(QtTranslations::SimplifiedChinese));
     CloseOnSignal close;
     CloseSignal closeSignal;
     QObject::connect(&closeSignal, &CloseSignal::requested, &close, &CloseOnSignal::request);

@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "NetworkCapabilities.h"
 #include "PelmarkLog.h"
+#include "QtTranslations.h"
 #include "RasterPainting.h"
 #include "RawNetworkHelper.h"
 #include "SecureStart.h"
@@ -36,6 +37,8 @@ int main(int argc, char* argv[])
     if (!helper)
         qCWarning(lcPelmarkOutput).noquote() << "no raw network access:" << noHelper;
     app.setWindowIcon(QIcon(QStringLiteral(":/Image/icon/app.png")));
+    // The program's texts are Chinese: so are Qt's own (its boxes' buttons, its dialogs).
+    const QtTranslations qtTexts(QString::fromLatin1(QtTranslations::SimplifiedChinese));
     // Read from before the window exists: boxes its constructor shows must not make the
     // program deaf to a close request.
     CloseSignal closeSignal;

@@ -71,15 +71,7 @@ protected:
 
     QString program(const char* name, int frames) const
     {
-        TestProgram p;
-        p.dots = 4;
-        p.portDots = {4};
-        p.portTypes = {0};
-        TestLamp lamp;
-        lamp.pins = {1, 2, 3};
-        p.lamps = {lamp};
-        p.frames = QByteArray(12 * frames, '\x21');
-        return p.save(m_dir.filePath(QLatin1String(name)));
+        return TestProgram::oneLamp(frames).save(m_dir.filePath(QLatin1String(name)));
     }
 
     QString cardImage() const

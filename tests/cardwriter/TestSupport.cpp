@@ -67,6 +67,19 @@ QByteArray TestProgram::bytes() const
     return out;
 }
 
+TestProgram TestProgram::oneLamp(int frames)
+{
+    TestProgram p;
+    p.dots = 4;
+    p.portDots = {4};
+    p.portTypes = {0};
+    TestLamp lamp;
+    lamp.pins = {1, 2, 3};
+    p.lamps = {lamp};
+    p.frames = QByteArray(12 * frames, '\x21');
+    return p;
+}
+
 QString TestProgram::save(const QString& path) const
 {
     QFile file(path);

@@ -41,6 +41,9 @@ struct TestProgram
     std::vector<TestLamp> lamps;
     QByteArray frames;
 
+    // A program of one port of four dots and one lamp, with `frames` frames of 12 bytes.
+    static TestProgram oneLamp(int frames);
+
     QByteArray bytes() const;
     // Writes the program to `path`; returns the path.
     QString save(const QString& path) const;

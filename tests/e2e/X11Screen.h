@@ -4,14 +4,16 @@
 // Include after the Qt and GoogleTest headers: Xlib defines macros (None, Bool, Status) that
 // theirs use as names.
 
+#include <QByteArray>
 #include <QRect>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct DisplayCloser
@@ -56,7 +58,33 @@ inline Window windowAt(Display* display, const QRect& rect)
         display, [&rect](const XWindowAttributes& a) { return QRect(a.x, a.y, a.width, a.height) == rect; });
 }
 
-// The first viewable window titled `name` (WM_NAME) anywhere on the screen, below a window
+// A window's title: its _NET_WM_NAME (UTF-8), else its WM_NAME when that is plain text; empty
+// when it has neither.
+inline QByteArray windowTitle(Display* display, Window window)
+{
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    for (const auto& [property, type] :
+         {std::pair<Atom, Atom>{XInternAtom(display, "_NET_WM_NAME", False), utf8},
+          std::pair<Atom, Atom>{XA_WM_NAME, XA_STRING}}) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        QByteArray title;
+        if (XGetWindowProperty(display, window, property, 0, 1024, False, type, &actual, &format, &count,
+                               &after, &data) == Success &&
+            actual == type && format == 8 && data)
+            title = QByteArray(reinterpret_cast<const char*>(data), int(count));
+        if (data)
+            XFree(data);
+        if (!title.isEmpty())
+            return title;
+    }
+    return {};
+}
+
+// The first viewable window titled `name` (UTF-8) anywhere on the screen, below a window
 // manager's frames too, or 0; with `transientToo` false, none that is transient for another
 // (a box or dialog).
 inline Window windowNamed(Display* display, const char* name, bool transientToo = true)
@@ -66,13 +94,9 @@ inline Window windowNamed(Display* display, const char* name, bool transientToo 
         const Window window = pending.back();
         pending.pop_back();
         XWindowAttributes attributes;
-        char* title = nullptr;
         const bool viewable =
             XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-        bool named =
-            viewable && XFetchName(display, window, &title) && title && std::strcmp(title, name) == 0;
-        if (title)
-            XFree(title);
+        bool named = viewable && windowTitle(display, window) == name;
         Window owner = 0;
         if (named && !transientToo && XGetTransientForHint(display, window, &owner))
             named = false;

@@ -4,6 +4,7 @@
 #include "PrivateXServer.h"
 #include "ProcessStatus.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+// Last: Xlib defines macros (None, Bool, Status) that the headers above use as names.
+#include "X11Screen.h"
 
 using ProcessStatus::capabilities;
 using ProcessStatus::kNetAdmin;
@@ -107,6 +111,29 @@ QString gtkPlatformTheme()
     return QLibraryInfo::location(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqgtk3.so");
 }
 
+// Why the README's way to run the program on a GNOME desktop cannot be tried here; empty when it
+// can.
+QString readmeRunMissing()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("giving a file capabilities and starting it as another user needs root");
+    if (!QFileInfo::exists(gtkPlatformTheme()))
+        return QStringLiteral(
+            "Qt's GTK platform theme (qt5-gtk-platformtheme, scripts/setup) is not installed");
+    return QString();
+}
+
+// The environment of a GNOME desktop on X display `display`, where Qt takes its GTK theme.
+QProcessEnvironment gnomeDesktop(const QByteArray& display)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORMTHEME");
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromLatin1(display));
+    env.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    return env;
+}
+
 // A copy of the program with the README's capabilities on its file, the injected module
 // beside it, and a working folder that any user may write, holding config.ini.
 struct CapableCopy
@@ -137,6 +164,24 @@ struct CapableCopy
                               {QStringLiteral("cap_net_raw,cap_net_admin=eip"), program}) != 0)
             return QStringLiteral("setcap is not installed or the file system keeps no capabilities");
         return QString();
+    }
+
+    // What setpriv is given to start the copy as user and group 65534 without groups; it
+    // replaces itself, so the process started is the window's.
+    QStringList asAnotherUser() const
+    {
+        return {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                QStringLiteral("--clear-groups"), program};
+    }
+
+    // Starts `command` in the working folder, in `env`, its outputs merged.
+    void start(QProcess& process, const QProcessEnvironment& env, const QString& command,
+               const QStringList& arguments) const
+    {
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(work);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(command, arguments);
     }
 };
 
@@ -214,10 +259,8 @@ bool promiscuous(const QString& ns, const QString& interface)
 // end's own addresses, to the broadcast address until ARP answers and then to the far end.
 TEST(PelmarkCapabilities, AModuleTheStarterNamesGetsNothingOfTheNetworkHelperThatTheProgramDoesNotDo)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file capabilities and starting it as another user needs root";
-    if (!QFileInfo::exists(gtkPlatformTheme()))
-        GTEST_SKIP() << "Qt's GTK platform theme (qt5-gtk-platformtheme, scripts/setup) is not installed";
+    if (const QString missing = readmeRunMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
     NetnsPair net;
     if (!net.ready())
         GTEST_SKIP() << "network namespaces: " << net.whyNot().toStdString();
@@ -248,25 +291,16 @@ TEST(PelmarkCapabilities, AModuleTheStarterNamesGetsNothingOfTheNetworkHelperTha
         << capture.readAllStandardError().toStdString();
 
     const QString report = QDir(copy.work).filePath(QStringLiteral("report"));
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORMTHEME");
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString::fromLatin1(display.name()));
-    env.insert("XDG_CURRENT_DESKTOP", "GNOME");
+    QProcessEnvironment env = gnomeDesktop(display.name());
     env.insert("GTK_MODULES", copy.module);
     env.insert("INJECTED_MODULE_REPORT", report);
     env.insert("INJECTED_MODULE_ADAPTER", net.nearIf());
     env.insert("INJECTED_MODULE_OTHER", other);
     QProcess pelmark;
     const ProcessGuard pelmarkGuard{pelmark};
-    pelmark.setProcessEnvironment(env);
-    pelmark.setWorkingDirectory(copy.work);
-    pelmark.setProcessChannelMode(QProcess::MergedChannels);
-    // "ip netns exec" and setpriv each replace themselves: the process started is the window's.
-    pelmark.start(QStringLiteral("ip"),
-                  NetnsPair::execIn(net.nearNs(), QStringLiteral("setpriv"),
-                                    {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
-                                     QStringLiteral("--clear-groups"), copy.program}));
+    // "ip netns exec" replaces itself, as setpriv does: the process started is the window's.
+    copy.start(pelmark, env, QStringLiteral("ip"),
+               NetnsPair::execIn(net.nearNs(), QStringLiteral("setpriv"), copy.asAnotherUser()));
     ASSERT_TRUE(pelmark.waitForStarted(60000));
 
     // The far side hears the frames; the module has reported by then.
@@ -311,4 +345,63 @@ TEST(PelmarkCapabilities, AModuleTheStarterNamesGetsNothingOfTheNetworkHelperTha
     EXPECT_EQ(destinations.last(), farMac) << "not addressed by ARP in the end";
     EXPECT_TRUE(inNamespace(net.farNs(), QStringLiteral("ip"), {"neigh", "show", "192.168.4.254"}).isEmpty());
     EXPECT_TRUE(ProcessStatus::endsWithin(helper, 20000));
+}
+
+namespace {
+
+// The share of black pixels in `picture`; all of it when it is empty.
+double blackShare(const QImage& picture)
+{
+    if (picture.isNull())
+        return 1.0;
+    qint64 black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            black += (picture.pixel(x, y) & 0xFFFFFFu) == 0;
+    return double(black) / (double(picture.width()) * picture.height());
+}
+
+} // namespace
+
+// The README's way to run the program (an ordinary user starts the copy with file capabilities,
+// Qt's GTK theme) on a desktop with a window manager (Openbox): the start-up dialog ("新建工程")
+// shows what it draws, not a black box, while the program waits for the operator.
+TEST(PelmarkCapabilities, OnAWindowManagersDesktopTheStartUpDialogIsDrawn)
+{
+    if (const QString missing = readmeRunMissing(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString();
+    PrivateXServer display;
+    QString why;
+    if (!display.start(QSize(1024, 768), &why))
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_TRUE(display.startWindowManager(&why)) << why.toStdString();
+    CapableCopy copy;
+    why = copy.make(QByteArray());
+    if (!why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+
+    QProcessEnvironment env = gnomeDesktop(display.name());
+    env.insert("QT_LOGGING_RULES", "pelmark.window.debug=true");
+    QProcess pelmark;
+    const ProcessGuard guard{pelmark};
+    copy.start(pelmark, env, QStringLiteral("setpriv"), copy.asAnotherUser());
+    QByteArray output;
+    ASSERT_TRUE(waitForOutput(pelmark, output, "new project dialog", 120000)) << output.toStdString();
+
+    DisplayConnection x(XOpenDisplay(display.name().constData()));
+    ASSERT_TRUE(x);
+    XSetErrorHandler(ignoreVanishedWindows);
+    // The program does nothing else meanwhile: a dialog that is not drawn by the deadline never is.
+    QRect place;
+    double black = 1.0;
+    const QDeadlineTimer deadline(60000);
+    while (black > 0.1 && !deadline.hasExpired() && !pelmark.waitForFinished(50)) {
+        place = screenPlace(x.get(), windowNamed(x.get(), "新建工程"));
+        black = place.isEmpty() ? 1.0 : blackShare(display.grab(place));
+    }
+    EXPECT_LT(black, 0.1) << "the dialog at " << place.x() << "," << place.y() << " " << place.width() << "x"
+                          << place.height() << " shows black\n"
+                          << output.toStdString() << pelmark.readAll().toStdString();
+    pelmark.terminate();
+    EXPECT_TRUE(pelmark.waitForFinished(60000));
 }

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "OptionStore.h"
 #include "ProgramRestart.h"
+#include "QtOwnTexts.h"
 #include "RWRegistry.h"
 #include "ReadOnlyFolder.h"
 #include "ScriptedPrompter.h"
@@ -309,6 +310,45 @@ TEST_F(Startup, ASuccessfulStartInOrder)
     ASSERT_NE(app.companion(), nullptr);
     ASSERT_TRUE(app.companion()->waitForExit(std::chrono::seconds(30)));
     EXPECT_EQ(readFile(folder() + QStringLiteral("companion-ran")), QByteArray("args:0\n"));
+}
+
+// Qt's own texts (the buttons of its boxes, as the language restart's question has them) are
+// in the language the start chose, as Qt's catalogue of that language has them, English as Qt
+// is built; they leave with the application object.
+TEST_F(Startup, QtsOwnTextsAreInTheChosenLanguage)
+{
+    const struct
+    {
+        const char* language;
+        unsigned localeId; // the desktop's, which chooses the language on a first start
+        const char* catalogue;
+    } cases[] = {
+        {"Chinese", 0x0804, QtTranslations::SimplifiedChinese},
+        {"Traditional", 0x0404, QtTranslations::TraditionalChinese},
+        {"English", 0x0409, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString expected = c.catalogue ? QtOwnTexts::yesInCatalogue(QString::fromLatin1(c.catalogue))
+                                             : QStringLiteral("&Yes");
+        if (expected.isEmpty())
+            GTEST_SKIP() << "Qt's translations (qttranslations5-l10n, scripts/setup) are not installed";
+        fresh();
+        installRealLibrary();
+        ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Language")));
+        for (const char* name : {"Chinese.ini", "English.ini", "Traditional.ini"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(LED_PROGRAM_DIR "/Language/") + QLatin1String(name),
+                                    folder() + QStringLiteral("Language/") + QLatin1String(name)));
+        CTaviscoApp::Settings chosen = settings();
+        chosen.localeId = c.localeId;
+        {
+            CTaviscoApp app(m_frames, chosen);
+            ASSERT_TRUE(app.InitInstance());
+            ASSERT_EQ(app.languageFile(), folder() + QStringLiteral("Language/%1.ini").arg(c.language));
+            EXPECT_EQ(QtOwnTexts::yesButton().toStdString(), expected.toStdString());
+        }
+        EXPECT_EQ(QtOwnTexts::yesButton().toStdString(), "&Yes");
+    }
 }
 
 // Messages that start-up prints (with the default logging rules) while the handler is installed.
