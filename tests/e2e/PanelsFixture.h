@@ -16,7 +16,7 @@
 
 // The view and its property panels in English over a copy of the program folder, every dialog
 // scripted, for tests that compose a program as the operator does and hand it to the main
-// program (m_run: a test run of six pictures from the program folder, traced).
+// program (m_run: a test run of twelve pictures from the program folder, traced).
 class PanelsFixture : public ::testing::Test
 {
 protected:
@@ -48,8 +48,13 @@ protected:
         emit edit->textEdited(text);
     }
 
-    ChildRun m_run{
-        ChildRun::Setup().workingIn(QStringLiteral("bin")).tracing().playing(6).logging(kCorvaneInfo)};
+    // Three seconds of play, one picture every 250 ms.
+    static constexpr int kPictures = 12;
+    ChildRun m_run{ChildRun::Setup()
+                       .workingIn(QStringLiteral("bin"))
+                       .tracing()
+                       .playing(kPictures)
+                       .logging(kCorvaneInfo)};
     LanguageCatalog m_catalog;
     ScriptedPrompter m_prompter;
     FakeOutput m_output;

@@ -112,9 +112,20 @@ TEST_F(PanelsRun, AProgramComposedInThePanelsIsSavedOpenedAndPlayed)
     ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), {file}));
     ASSERT_TRUE(m_run.finish());
     ASSERT_TRUE(m_run.output().contains("corvane.playtest: playing: true")) << m_run.output().toStdString();
-    const QImage last(path("captures") + QStringLiteral("/capture_05.png"));
-    ASSERT_FALSE(last.isNull());
-    EXPECT_EQ(last.pixel(125, 75), qRgb(255, 0, 0)) << "the picture window plays its picture";
+    // The picture window shows once its worker has set up, which a loaded machine can delay by a
+    // few pictures; from then on it stays.
+    int shownFrom = -1;
+    for (int i = 0; i < kPictures; ++i) {
+        const QImage picture(path("captures") +
+                             QStringLiteral("/capture_%1.png").arg(i, 2, 10, QLatin1Char('0')));
+        ASSERT_FALSE(picture.isNull()) << i;
+        if (shownFrom < 0 && picture.pixel(125, 75) == qRgb(255, 0, 0))
+            shownFrom = i;
+        if (shownFrom >= 0) {
+            EXPECT_EQ(picture.pixel(125, 75), qRgb(255, 0, 0)) << i;
+        }
+    }
+    EXPECT_GE(shownFrom, 0) << "the picture window never played its picture";
     QFile trace(path("trace"));
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
     EXPECT_TRUE(trace.readAll().contains("SetProgramStart\t1"));
