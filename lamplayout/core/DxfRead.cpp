@@ -2,15 +2,18 @@
 
 #include "RegularFile.h"
 
+#include <dxflib/dl_codes.h>
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <istream>
 #include <limits>
-#include <sstream>
+#include <streambuf>
 #include <unordered_map>
 
 namespace {
@@ -65,14 +68,111 @@ ParsedLabel parseLabel(const QString& text)
     return l;
 }
 
-// A whole text DXF file: group code and value lines in pairs, every code a number, ending in
-// the EOF group. dxflib reads on past damage; this tells damage apart first.
-bool wholeDxfText(const QByteArray& bytes, QString* error)
+// The longest line dxflib reads: a longer one leaves its stream failed but not at its end,
+// and its reading loop goes round for ever.
+constexpr long long kMaxLineBytes = DL_DXF_MAXLINE - 1;
+
+// Counts that dxflib makes room for as soon as it reads them, before any of the elements
+// they count: each entity may claim no more than it holds.
+struct CountedElements
 {
-    const char* p = bytes.constData();
+    const char* entity;
+    int countCode;
+    int elementCode;
+    const char* elements;
+};
+constexpr CountedElements kCountedElements[] = {
+    {"LWPOLYLINE", 90, 10, "vertices"}, {"SPLINE", 72, 40, "knots"},    {"SPLINE", 73, 10, "control points"},
+    {"SPLINE", 74, 11, "fit points"},   {"LEADER", 76, 10, "vertices"},
+};
+constexpr std::size_t kCountedKinds = sizeof kCountedElements / sizeof kCountedElements[0];
+
+// A value line as dxflib takes it: up to its first NUL byte.
+QByteArray dxflibText(const char* from, const char* to)
+{
+    const void* nul = std::memchr(from, '\0', static_cast<std::size_t>(to - from));
+    return QByteArray(from, static_cast<int>((nul ? static_cast<const char*>(nul) : to) - from));
+}
+
+// What one entity claims and holds of the counted elements. Its name is compared as dxflib
+// compares it: exactly, but for a line end's carriage return; its counts are read as dxflib
+// reads them (strtol, then cut to an int).
+class EntityCounts
+{
+public:
+    void start(const char* from, const char* to, long long line)
+    {
+        QByteArray name = dxflibText(from, to);
+        while (name.endsWith('\r'))
+            name.chop(1);
+        m_line = line;
+        for (std::size_t k = 0; k < kCountedKinds; ++k) {
+            m_counts[k] = Count();
+            m_counts[k].counted = name == kCountedElements[k].entity;
+        }
+    }
+    void group(int code, const char* from, const char* to)
+    {
+        for (std::size_t k = 0; k < kCountedKinds; ++k) {
+            Count& c = m_counts[k];
+            if (!c.counted)
+                continue;
+            if (code == kCountedElements[k].elementCode)
+                ++c.held;
+            if (code == kCountedElements[k].countCode)
+                c.claimed = std::max(c.claimed, static_cast<long long>(static_cast<int>(std::strtol(
+                                                    dxflibText(from, to).constData(), nullptr, 10))));
+        }
+    }
+    // False, and why in `error`, when the entity claims more of an element than it holds.
+    bool check(QString* error) const
+    {
+        for (std::size_t k = 0; k < kCountedKinds; ++k) {
+            const Count& c = m_counts[k];
+            if (c.counted && c.claimed > c.held) {
+                if (error)
+                    *error = QStringLiteral("the %1 at line %2 claims %3 %4 (group %5) but holds %6")
+                                 .arg(QLatin1String(kCountedElements[k].entity))
+                                 .arg(m_line)
+                                 .arg(c.claimed)
+                                 .arg(QLatin1String(kCountedElements[k].elements))
+                                 .arg(kCountedElements[k].countCode)
+                                 .arg(c.held);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Count
+    {
+        bool counted = false;
+        long long claimed = 0;
+        long long held = 0;
+    };
+    Count m_counts[kCountedKinds];
+    long long m_line = 0;
+};
+
+// The part of a text DXF file that dxflib is handed: group code and value lines in pairs up
+// to the EOF group, every code a number, every line within dxflib's line buffer, and no
+// entity claiming more elements than it holds. dxflib reads on past damage, and past the EOF
+// group; this tells damage apart first. The length of that part, through the EOF group, or
+// -1 and why in `error`.
+qsizetype drawingText(const QByteArray& bytes, QString* error)
+{
+    const char* const begin = bytes.constData();
+    const char* p = begin;
     const char* const end = p + bytes.size();
     long long lineNo = 0;
-    const auto nextLine = [&](const char*& from, const char*& to) {
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    // The next line, whole in [from, to) and without white space around it in [a, b).
+    const auto nextLine = [&](const char*& from, const char*& to, const char*& a, const char*& b) {
         if (p >= end)
             return false;
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -80,36 +180,54 @@ bool wholeDxfText(const QByteArray& bytes, QString* error)
         to = nl ? nl : end;
         p = nl ? nl + 1 : end;
         ++lineNo;
-        while (from < to && std::isspace(static_cast<unsigned char>(*from)))
-            ++from;
-        while (to > from && std::isspace(static_cast<unsigned char>(to[-1])))
-            --to;
+        a = from;
+        b = to;
+        while (a < b && std::isspace(static_cast<unsigned char>(*a)))
+            ++a;
+        while (b > a && std::isspace(static_cast<unsigned char>(b[-1])))
+            --b;
         return true;
     };
-    const char* a = nullptr;
-    const char* b = nullptr;
-    while (nextLine(a, b)) {
+    const auto tooLong = [&](const char* from, const char* to) { return to - from > kMaxLineBytes; };
+    EntityCounts entity;
+    const char *from = nullptr, *to = nullptr, *a = nullptr, *b = nullptr;
+    while (nextLine(from, to, a, b)) {
+        if (tooLong(from, to))
+            return fail(QStringLiteral("line %1 is longer than %2 bytes").arg(lineNo).arg(kMaxLineBytes));
         bool ok = false;
         const int code = QByteArray::fromRawData(a, static_cast<int>(b - a)).toInt(&ok);
-        if (!ok || code < 0 || code > 1071) {
-            if (error)
-                *error = QStringLiteral("line %1 is not a group code").arg(lineNo);
-            return false;
+        if (!ok || code < 0 || code > 1071)
+            return fail(QStringLiteral("line %1 is not a group code").arg(lineNo));
+        const long long codeLine = lineNo;
+        const char *vFrom = nullptr, *vTo = nullptr, *v = nullptr, *w = nullptr;
+        if (!nextLine(vFrom, vTo, v, w))
+            return fail(QStringLiteral("the file ends inside a group"));
+        if (tooLong(vFrom, vTo))
+            return fail(QStringLiteral("line %1 is longer than %2 bytes").arg(lineNo).arg(kMaxLineBytes));
+        // Code 9 (a header variable) ends an entity in dxflib as code 0 does.
+        if (code == 0 || code == 9) {
+            if (!entity.check(error))
+                return -1;
+            if (code == 0 && w - v == 3 && std::memcmp(v, "EOF", 3) == 0)
+                return p - begin;
+            entity.start(vFrom, vTo, codeLine);
+        } else {
+            entity.group(code, vFrom, vTo);
         }
-        const char* v = nullptr;
-        const char* w = nullptr;
-        if (!nextLine(v, w)) {
-            if (error)
-                *error = QStringLiteral("the file ends inside a group");
-            return false;
-        }
-        if (code == 0 && w - v == 3 && std::memcmp(v, "EOF", 3) == 0)
-            return true;
     }
-    if (error)
-        *error = QStringLiteral("the file ends before its EOF group (cut short?)");
-    return false;
+    return fail(QStringLiteral("the file ends before its EOF group (cut short?)"));
 }
+
+// A drawing's text as a stream, read where it lies.
+class TextBuffer : public std::streambuf
+{
+public:
+    TextBuffer(const char* text, qsizetype length)
+    {
+        char* const first = const_cast<char*>(text); // only read
+        setg(first, first, first + length);
+    }
+};
 
 // Whether the point (tenths) lies inside or on the circle.
 bool inside(double px, double py, const DxfRead::Circle& c)
@@ -307,9 +425,11 @@ int DxfRead::tenths(double v)
 
 bool DxfRead::read(const QByteArray& bytes, QString* error)
 {
-    if (!wholeDxfText(bytes, error))
+    const qsizetype length = drawingText(bytes, error);
+    if (length < 0)
         return false;
-    std::istringstream stream(bytes.toStdString());
+    TextBuffer text(bytes.constData(), length);
+    std::istream stream(&text);
     DL_Dxf dxf;
     try {
         dxf.in(stream, this);

@@ -207,6 +207,80 @@ TEST(DxfReadTest, RefusesDamagedDrawingsAndForeignUnits)
     }
 }
 
+// dxflib makes room for the count an LWPOLYLINE, SPLINE or LEADER claims before any element
+// comes: an entity claiming more than it holds is refused, saying what it claims, before
+// dxflib sees it. Counts are read as dxflib reads them, and only where it reads them.
+TEST(DxfReadTest, ACountBeyondTheElementsAnEntityHoldsIsRefused)
+{
+    const QByteArray port =
+        "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n1\nP1\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n"
+        "0\nCIRCLE\n10\n1\n20\n0\n40\n0.5\n";
+    const QByteArray end = "0\nENDSEC\n0\nEOF\n";
+    const auto drawing = [&](const QByteArray& entity) { return port + entity + end; };
+    // 130 bytes claiming 100,000,000 vertices: 3.2 GB in dxflib.
+    const QByteArray vertices = drawing("0\nLWPOLYLINE\n90\n100000000\n");
+    ASSERT_LE(vertices.size(), 140);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } refused[] = {
+        {"vertices", vertices, "the LWPOLYLINE at line 31 claims 100000000 vertices (group 90) but holds 0"},
+        {"knots", drawing("0\nSPLINE\n72\n100000000\n40\n0\n"),
+         "the SPLINE at line 31 claims 100000000 knots (group 72) but holds 1"},
+        {"control points", drawing("0\nSPLINE\n73\n100000000\n10\n0\n20\n0\n"),
+         "the SPLINE at line 31 claims 100000000 control points (group 73) but holds 1"},
+        {"fit points", drawing("0\nSPLINE\n74\n3\n11\n0\n11\n1\n"),
+         "the SPLINE at line 31 claims 3 fit points (group 74) but holds 2"},
+        {"a leader's vertices", drawing("0\nLEADER\n76\n100000000\n"),
+         "the LEADER at line 31 claims 100000000 vertices (group 76) but holds 0"},
+        {"one entity's count beside another's elements",
+         drawing("0\nLWPOLYLINE\n90\n2\n10\n0\n0\nLWPOLYLINE\n90\n0\n10\n0\n10\n1\n"),
+         "the LWPOLYLINE at line 31 claims 2 vertices (group 90) but holds 1"},
+        {"a count beyond an int, cut to one", drawing("0\nLWPOLYLINE\n90\n4394967296\n"),
+         "claims 100000000 vertices (group 90) but holds 0"},
+        {"a count whose room overflows dxflib's arithmetic", drawing("0\nLWPOLYLINE\n90\n1073741825\n"),
+         "claims 1073741825 vertices (group 90) but holds 0"},
+        {"a count with text after it", drawing("0\nLWPOLYLINE\n90\n 100000000 vertices\r\n"),
+         "claims 100000000 vertices (group 90) but holds 0"},
+        {"an entity name ending in a carriage return", drawing("0\nLWPOLYLINE\r\n90\n100000000\n"),
+         "the LWPOLYLINE at line 31 claims 100000000 vertices"},
+        {"a header variable's code ending the entity", drawing("0\nLWPOLYLINE\n90\n1\n9\n$X\n10\n0\n"),
+         "claims 1 vertices (group 90) but holds 0"},
+        // Past its line buffer dxflib's stream fails without ending: it reads for ever.
+        {"a line longer than dxflib reads", drawing("0\nTEXT\n1\n" + QByteArray(1024, 'a') + "\n"),
+         "line 34 is longer than 1023 bytes"},
+    };
+    for (const auto& c : refused) {
+        DxfRead dxf;
+        QString error;
+        EXPECT_FALSE(dxf.read(c.bytes, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(dxf.texts().empty() && dxf.lines().empty() && dxf.circles().empty()) << c.name;
+    }
+
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } read[] = {
+        {"counts that the entities hold", drawing("0\nLWPOLYLINE\n90\n2\n10\n0\n20\n0\n10\n1\n20\n0\n0\nSPLIN"
+                                                  "E\n72\n1\n73\n1\n74\n0\n40\n0\n10\n0\n"
+                                                  "0\nLEADER\n76\n1\n10\n0\n")},
+        {"a count below the elements", drawing("0\nLWPOLYLINE\n90\n1\n10\n0\n10\n1\n")},
+        {"no count", drawing("0\nLWPOLYLINE\n10\n0\n")},
+        {"group 90 of an entity dxflib keeps no elements for", drawing("0\nVIEWPORT\n90\n32864\n")},
+        {"an entity name dxflib does not know", drawing("0\nLWPOLYLINE \n90\n100000000\n")},
+        {"a line of the longest length", drawing("0\nTEXT\n1\n" + QByteArray(1023, 'a') + "\n")},
+        {"a long line after the EOF group", drawing("") + "999\n" + QByteArray(5000, 'a') + "\n"},
+    };
+    for (const auto& c : read) {
+        const Imported r = import(c.bytes);
+        EXPECT_EQ(r.ports, (Ports{{{1, 0}}})) << c.name;
+    }
+}
+
 // A drawing is read only from a regular file within the bound, at once, and said by name.
 TEST(DxfReadTest, AFifoAnOversizedOrAMissingDrawingIsRefusedAtOnceByName)
 {
