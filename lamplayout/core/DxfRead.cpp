@@ -1,5 +1,6 @@
 #include "DxfRead.h"
 
+#include "DxfCircleIndex.h"
 #include "RegularFile.h"
 
 #include <dxflib/dl_codes.h>
@@ -268,98 +269,6 @@ bool segmentTakes(const DxfRead::Line& s, const DxfRead::Circle& c, bool endedIn
     return distance <= c.r && fromS > 0 && fromE > 0;
 }
 
-// The circles still untaken, found by the grid cells their bounding squares cover; very
-// large circles are kept apart and always looked at.
-class CircleIndex
-{
-public:
-    explicit CircleIndex(const std::vector<DxfRead::Circle>& circles)
-        : m_circles(circles), m_taken(circles.size())
-    {
-        std::vector<double> radii;
-        for (const DxfRead::Circle& c : circles)
-            radii.push_back(std::fabs(c.r));
-        if (!radii.empty()) {
-            std::nth_element(radii.begin(), radii.begin() + static_cast<long>(radii.size() / 2), radii.end());
-            m_cell = std::max(4.0 * radii[radii.size() / 2], 1.0);
-        }
-        m_stamp.assign(circles.size(), 0);
-        for (std::size_t i = 0; i < circles.size(); ++i) {
-            const DxfRead::Circle& c = circles[i];
-            const double r = std::fabs(c.r);
-            const long long x0 = cellOf(c.cx - r), x1 = cellOf(c.cx + r);
-            const long long y0 = cellOf(c.cy - r), y1 = cellOf(c.cy + r);
-            // Each side is checked first: the cells of a huge circle would overflow the product.
-            const long long across = x1 - x0 + 1, down = y1 - y0 + 1;
-            if (!std::isfinite(r) || across > 16 || down > 16 || across * down > 16) {
-                m_large.push_back(static_cast<int>(i));
-                continue;
-            }
-            for (long long x = x0; x <= x1; ++x)
-                for (long long y = y0; y <= y1; ++y)
-                    m_grid[key(static_cast<int>(x), static_cast<int>(y))].push_back(static_cast<int>(i));
-        }
-        m_left = circles.size();
-    }
-
-    bool taken(int i) const { return m_taken[static_cast<std::size_t>(i)]; }
-    void take(int i)
-    {
-        m_taken[static_cast<std::size_t>(i)] = true;
-        --m_left;
-    }
-
-    // Untaken circles whose bounding squares may overlap the box, each once.
-    std::vector<int> near(double xMin, double yMin, double xMax, double yMax)
-    {
-        ++m_round;
-        std::vector<int> found;
-        const auto add = [&](int i) {
-            if (!m_taken[static_cast<std::size_t>(i)] && m_stamp[static_cast<std::size_t>(i)] != m_round) {
-                m_stamp[static_cast<std::size_t>(i)] = m_round;
-                found.push_back(i);
-            }
-        };
-        const long long x0 = cellOf(xMin), x1 = cellOf(xMax), y0 = cellOf(yMin), y1 = cellOf(yMax);
-        if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) >
-            static_cast<double>(m_left)) {
-            for (std::size_t i = 0; i < m_circles.size(); ++i)
-                add(static_cast<int>(i));
-            return found;
-        }
-        for (long long x = x0; x <= x1; ++x) {
-            for (long long y = y0; y <= y1; ++y) {
-                const auto it = m_grid.find(key(static_cast<int>(x), static_cast<int>(y)));
-                if (it != m_grid.end()) {
-                    for (int i : it->second)
-                        add(i);
-                }
-            }
-        }
-        for (int i : m_large)
-            add(i);
-        return found;
-    }
-
-private:
-    long long cellOf(double v) const
-    {
-        const double c = std::floor(v / m_cell);
-        if (std::isnan(c))
-            return 0;
-        return static_cast<long long>(std::clamp(c, -2.0e9, 2.0e9));
-    }
-
-    const std::vector<DxfRead::Circle>& m_circles;
-    std::vector<bool> m_taken;
-    std::vector<unsigned> m_stamp;
-    unsigned m_round = 0;
-    double m_cell = 1.0;
-    std::unordered_map<unsigned long long, std::vector<int>> m_grid;
-    std::vector<int> m_large;
-    std::size_t m_left = 0;
-};
-
 // The lines still unused, found by their end points.
 class LineIndex
 {
@@ -581,27 +490,25 @@ void DxfRead::buildChains(const std::function<void(int)>& progress)
 void DxfRead::placeLamps()
 {
     m_portPoints.clear();
-    CircleIndex index(m_circles);
+    DxfCircleIndex index(m_circles, m_chains);
     std::vector<bool> endedIn(m_circles.size());
+    std::size_t segment = 0;
     for (const Chain& chain : m_chains) {
         for (const Line& s : chain) {
-            for (int i : index.near(s.x2, s.y2, s.x2, s.y2)) {
+            for (int i : index.nearRim(segment++)) {
                 if (segmentEndsIn(s, m_circles[static_cast<std::size_t>(i)]))
                     endedIn[static_cast<std::size_t>(i)] = true;
             }
         }
     }
+    segment = 0;
     for (const Chain& chain : m_chains) {
         std::vector<QPoint> points;
         bool firstPending = true;
         for (const Line& s : chain) {
+            const std::size_t id = segment++;
             if (firstPending) {
-                int found = -1;
-                for (int i : index.near(s.x2, s.y2, s.x2, s.y2)) {
-                    const Circle& c = m_circles[static_cast<std::size_t>(i)];
-                    if (s.x2 >= c.cx - c.r && s.x2 <= c.cx + c.r && s.y2 >= c.cy - c.r && s.y2 <= c.cy + c.r)
-                        found = std::max(found, i);
-                }
+                const int found = index.lastSquareHolding(id);
                 if (found >= 0) {
                     index.take(found);
                     points.push_back(QPoint(s.x2 / 10, s.y2 / 10));
@@ -610,8 +517,7 @@ void DxfRead::placeLamps()
                 continue;
             }
             std::vector<int> taken;
-            for (int i : index.near(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
-                                    std::max(s.y1, s.y2))) {
+            for (int i : index.nearRim(id)) {
                 if (segmentTakes(s, m_circles[static_cast<std::size_t>(i)],
                                  endedIn[static_cast<std::size_t>(i)]))
                     taken.push_back(i);
