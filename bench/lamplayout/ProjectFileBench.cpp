@@ -1,7 +1,8 @@
 // Saving and opening a project of 100,000 lamps (100 ports of 1000), against writing and
 // parsing the same JSON document with JsonCpp alone, both through the same file writer; and
-// importing a drawing of 100,000 lamp circles on their wiring lines, against dxflib reading
-// the same file into a bare DL_CreationAdapter that keeps nothing. Each pair is timed in one
+// importing a drawing of 100,000 lamp circles on their wiring lines, and one of 40,000 circles
+// far larger than the drawing, against dxflib reading the same file into a bare
+// DL_CreationAdapter that keeps nothing. Each pair is timed in one
 // run; the bounds stand next to the cases.
 #include "AtomicFile.h"
 #include "BenchTiming.h"
@@ -20,6 +21,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,9 +157,31 @@ QString drawingPath()
     return path;
 }
 
+// The import's steps on a drawing, as the main window takes them: its lamps by port.
+std::vector<std::vector<QPoint>> imported(const QString& path, benchmark::State& state)
+{
+    DxfRead dxf;
+    if (!dxf.readFile(path))
+        state.SkipWithError("read failed");
+    int maxPort = 0;
+    const DxfRead::Scheme scheme = dxf.classifyLabels(maxPort);
+    dxf.collectLabels(scheme, maxPort);
+    dxf.buildChains();
+    return dxf.portPoints();
+}
+
+// The baseline of the imports: dxflib reading the drawing into a handler that keeps nothing.
+void readByDxflibAlone(const std::string& nativePath, benchmark::State& state)
+{
+    DL_CreationAdapter nothing;
+    DL_Dxf dxf;
+    if (!dxf.in(nativePath, &nothing))
+        state.SkipWithError("dxflib could not read the drawing");
+}
+
 // Importing: reading the drawing, telling its labels apart and building the ports' chains,
 // against dxflib alone reading the same file (both only compute once the file is cached, so
-// both are timed in the thread's processor time). Measured 1.56 - 1.60; the
+// both are timed in the thread's processor time). Measured 1.27 - 1.43; the
 // bound is the import's goal.
 constexpr BenchTiming::Goal kImportGoal{"dxflib", 3.0};
 
@@ -168,27 +192,51 @@ void BM_ImportDxf(benchmark::State& state)
     BenchTiming::timeAgainst(
         state, kImportGoal,
         [&] {
-            DxfRead dxf;
-            if (!dxf.readFile(path))
-                state.SkipWithError("read failed");
-            int maxPort = 0;
-            const DxfRead::Scheme scheme = dxf.classifyLabels(maxPort);
-            dxf.collectLabels(scheme, maxPort);
-            dxf.buildChains();
-            if (dxf.portPoints().size() != kPorts || dxf.portPoints().back().size() != kLampsPerPort)
+            const std::vector<std::vector<QPoint>> lamps = imported(path, state);
+            if (lamps.size() != kPorts || lamps.back().size() != kLampsPerPort)
                 state.SkipWithError("lamps lost");
         },
+        [&] { readByDxflibAlone(nativePath, state); }, BenchTiming::threadCpuTiming());
+}
+
+// 40,000 circles far larger than the drawing over a chain of 40,000 lines: every segment lies
+// inside all of them, so the first line's end is the one lamp, and placing the lamps must not
+// look at every circle for every segment (that took 16 s). Against dxflib alone reading the same file, in the
+// thread's processor time as above. Measured 1.25 - 1.39; the bound is about twice that.
+constexpr BenchTiming::Goal kHugeCirclesGoal{"dxflib", 3.0};
+
+QString hugeCirclesPath()
+{
+    const QString path = folder().filePath(QStringLiteral("huge-circles.dxf"));
+    if (QFile::exists(path))
+        return path;
+    QByteArray text = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n40\n1\n1\nP1\n";
+    for (int k = 0; k < 40000; ++k) {
+        const auto n = [](double v) { return QByteArray::number(v, 'g', 12) + '\n'; };
+        text += "0\nLINE\n10\n" + n(k % 200) + "20\n" + n(k / 200) + "11\n" + n((k + 1) % 200) + "21\n" +
+                n((k + 1) / 200) + "0\nCIRCLE\n10\n" + n(k % 200) + "20\n" + n(k / 200 + 0.5) + "40\n1e12\n";
+    }
+    writeFileAtomically(path, text + "0\nENDSEC\n0\nEOF\n");
+    return path;
+}
+
+void BM_ImportHugeCircles(benchmark::State& state)
+{
+    const QString path = hugeCirclesPath();
+    const std::string nativePath = QFile::encodeName(path).toStdString();
+    BenchTiming::timeAgainst(
+        state, kHugeCirclesGoal,
         [&] {
-            DL_CreationAdapter nothing;
-            DL_Dxf dxf;
-            if (!dxf.in(nativePath, &nothing))
-                state.SkipWithError("dxflib could not read the drawing");
+            // The first line's end is the one lamp.
+            if (imported(path, state) != std::vector<std::vector<QPoint>>{{QPoint(1, 0)}})
+                state.SkipWithError("lamps differ");
         },
-        BenchTiming::threadCpuTiming());
+        [&] { readByDxflibAlone(nativePath, state); }, BenchTiming::threadCpuTiming());
 }
 
 BENCHMARK(BM_SaveProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(BM_OpenProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 BENCHMARK(BM_ImportDxf)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
+BENCHMARK(BM_ImportHugeCircles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kIterations);
 
 } // namespace

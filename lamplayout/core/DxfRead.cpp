@@ -1,16 +1,20 @@
 #include "DxfRead.h"
 
+#include "DxfCircleIndex.h"
 #include "RegularFile.h"
 
+#include <dxflib/dl_codes.h>
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <istream>
 #include <limits>
-#include <sstream>
+#include <streambuf>
 #include <unordered_map>
 
 namespace {
@@ -65,14 +69,111 @@ ParsedLabel parseLabel(const QString& text)
     return l;
 }
 
-// A whole text DXF file: group code and value lines in pairs, every code a number, ending in
-// the EOF group. dxflib reads on past damage; this tells damage apart first.
-bool wholeDxfText(const QByteArray& bytes, QString* error)
+// The longest line dxflib reads: a longer one leaves its stream failed but not at its end,
+// and its reading loop goes round for ever.
+constexpr long long kMaxLineBytes = DL_DXF_MAXLINE - 1;
+
+// Counts that dxflib makes room for as soon as it reads them, before any of the elements
+// they count: each entity may claim no more than it holds.
+struct CountedElements
 {
-    const char* p = bytes.constData();
+    const char* entity;
+    int countCode;
+    int elementCode;
+    const char* elements;
+};
+constexpr CountedElements kCountedElements[] = {
+    {"LWPOLYLINE", 90, 10, "vertices"}, {"SPLINE", 72, 40, "knots"},    {"SPLINE", 73, 10, "control points"},
+    {"SPLINE", 74, 11, "fit points"},   {"LEADER", 76, 10, "vertices"},
+};
+constexpr std::size_t kCountedKinds = sizeof kCountedElements / sizeof kCountedElements[0];
+
+// A value line as dxflib takes it: up to its first NUL byte.
+QByteArray dxflibText(const char* from, const char* to)
+{
+    const void* nul = std::memchr(from, '\0', static_cast<std::size_t>(to - from));
+    return QByteArray(from, static_cast<int>((nul ? static_cast<const char*>(nul) : to) - from));
+}
+
+// What one entity claims and holds of the counted elements. Its name is compared as dxflib
+// compares it: exactly, but for a line end's carriage return; its counts are read as dxflib
+// reads them (strtol, then cut to an int).
+class EntityCounts
+{
+public:
+    void start(const char* from, const char* to, long long line)
+    {
+        QByteArray name = dxflibText(from, to);
+        while (name.endsWith('\r'))
+            name.chop(1);
+        m_line = line;
+        for (std::size_t k = 0; k < kCountedKinds; ++k) {
+            m_counts[k] = Count();
+            m_counts[k].counted = name == kCountedElements[k].entity;
+        }
+    }
+    void group(int code, const char* from, const char* to)
+    {
+        for (std::size_t k = 0; k < kCountedKinds; ++k) {
+            Count& c = m_counts[k];
+            if (!c.counted)
+                continue;
+            if (code == kCountedElements[k].elementCode)
+                ++c.held;
+            if (code == kCountedElements[k].countCode)
+                c.claimed = std::max(c.claimed, static_cast<long long>(static_cast<int>(std::strtol(
+                                                    dxflibText(from, to).constData(), nullptr, 10))));
+        }
+    }
+    // False, and why in `error`, when the entity claims more of an element than it holds.
+    bool check(QString* error) const
+    {
+        for (std::size_t k = 0; k < kCountedKinds; ++k) {
+            const Count& c = m_counts[k];
+            if (c.counted && c.claimed > c.held) {
+                if (error)
+                    *error = QStringLiteral("the %1 at line %2 claims %3 %4 (group %5) but holds %6")
+                                 .arg(QLatin1String(kCountedElements[k].entity))
+                                 .arg(m_line)
+                                 .arg(c.claimed)
+                                 .arg(QLatin1String(kCountedElements[k].elements))
+                                 .arg(kCountedElements[k].countCode)
+                                 .arg(c.held);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Count
+    {
+        bool counted = false;
+        long long claimed = 0;
+        long long held = 0;
+    };
+    Count m_counts[kCountedKinds];
+    long long m_line = 0;
+};
+
+// The part of a text DXF file that dxflib is handed: group code and value lines in pairs up
+// to the EOF group, every code a number, every line within dxflib's line buffer, and no
+// entity claiming more elements than it holds. dxflib reads on past damage, and past the EOF
+// group; this tells damage apart first. The length of that part, through the EOF group, or
+// -1 and why in `error`.
+qsizetype drawingText(const QByteArray& bytes, QString* error)
+{
+    const char* const begin = bytes.constData();
+    const char* p = begin;
     const char* const end = p + bytes.size();
     long long lineNo = 0;
-    const auto nextLine = [&](const char*& from, const char*& to) {
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return -1;
+    };
+    // The next line, whole in [from, to) and without white space around it in [a, b).
+    const auto nextLine = [&](const char*& from, const char*& to, const char*& a, const char*& b) {
         if (p >= end)
             return false;
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -80,36 +181,54 @@ bool wholeDxfText(const QByteArray& bytes, QString* error)
         to = nl ? nl : end;
         p = nl ? nl + 1 : end;
         ++lineNo;
-        while (from < to && std::isspace(static_cast<unsigned char>(*from)))
-            ++from;
-        while (to > from && std::isspace(static_cast<unsigned char>(to[-1])))
-            --to;
+        a = from;
+        b = to;
+        while (a < b && std::isspace(static_cast<unsigned char>(*a)))
+            ++a;
+        while (b > a && std::isspace(static_cast<unsigned char>(b[-1])))
+            --b;
         return true;
     };
-    const char* a = nullptr;
-    const char* b = nullptr;
-    while (nextLine(a, b)) {
+    const auto tooLong = [&](const char* from, const char* to) { return to - from > kMaxLineBytes; };
+    EntityCounts entity;
+    const char *from = nullptr, *to = nullptr, *a = nullptr, *b = nullptr;
+    while (nextLine(from, to, a, b)) {
+        if (tooLong(from, to))
+            return fail(QStringLiteral("line %1 is longer than %2 bytes").arg(lineNo).arg(kMaxLineBytes));
         bool ok = false;
         const int code = QByteArray::fromRawData(a, static_cast<int>(b - a)).toInt(&ok);
-        if (!ok || code < 0 || code > 1071) {
-            if (error)
-                *error = QStringLiteral("line %1 is not a group code").arg(lineNo);
-            return false;
+        if (!ok || code < 0 || code > 1071)
+            return fail(QStringLiteral("line %1 is not a group code").arg(lineNo));
+        const long long codeLine = lineNo;
+        const char *vFrom = nullptr, *vTo = nullptr, *v = nullptr, *w = nullptr;
+        if (!nextLine(vFrom, vTo, v, w))
+            return fail(QStringLiteral("the file ends inside a group"));
+        if (tooLong(vFrom, vTo))
+            return fail(QStringLiteral("line %1 is longer than %2 bytes").arg(lineNo).arg(kMaxLineBytes));
+        // Code 9 (a header variable) ends an entity in dxflib as code 0 does.
+        if (code == 0 || code == 9) {
+            if (!entity.check(error))
+                return -1;
+            if (code == 0 && w - v == 3 && std::memcmp(v, "EOF", 3) == 0)
+                return p - begin;
+            entity.start(vFrom, vTo, codeLine);
+        } else {
+            entity.group(code, vFrom, vTo);
         }
-        const char* v = nullptr;
-        const char* w = nullptr;
-        if (!nextLine(v, w)) {
-            if (error)
-                *error = QStringLiteral("the file ends inside a group");
-            return false;
-        }
-        if (code == 0 && w - v == 3 && std::memcmp(v, "EOF", 3) == 0)
-            return true;
     }
-    if (error)
-        *error = QStringLiteral("the file ends before its EOF group (cut short?)");
-    return false;
+    return fail(QStringLiteral("the file ends before its EOF group (cut short?)"));
 }
+
+// A drawing's text as a stream, read where it lies.
+class TextBuffer : public std::streambuf
+{
+public:
+    TextBuffer(const char* text, qsizetype length)
+    {
+        char* const first = const_cast<char*>(text); // only read
+        setg(first, first, first + length);
+    }
+};
 
 // Whether the point (tenths) lies inside or on the circle.
 bool inside(double px, double py, const DxfRead::Circle& c)
@@ -149,98 +268,6 @@ bool segmentTakes(const DxfRead::Line& s, const DxfRead::Circle& c, bool endedIn
     const double fromE = (c.cx - s.x2) * -ex + (c.cy - s.y2) * -ey;
     return distance <= c.r && fromS > 0 && fromE > 0;
 }
-
-// The circles still untaken, found by the grid cells their bounding squares cover; very
-// large circles are kept apart and always looked at.
-class CircleIndex
-{
-public:
-    explicit CircleIndex(const std::vector<DxfRead::Circle>& circles)
-        : m_circles(circles), m_taken(circles.size())
-    {
-        std::vector<double> radii;
-        for (const DxfRead::Circle& c : circles)
-            radii.push_back(std::fabs(c.r));
-        if (!radii.empty()) {
-            std::nth_element(radii.begin(), radii.begin() + static_cast<long>(radii.size() / 2), radii.end());
-            m_cell = std::max(4.0 * radii[radii.size() / 2], 1.0);
-        }
-        m_stamp.assign(circles.size(), 0);
-        for (std::size_t i = 0; i < circles.size(); ++i) {
-            const DxfRead::Circle& c = circles[i];
-            const double r = std::fabs(c.r);
-            const long long x0 = cellOf(c.cx - r), x1 = cellOf(c.cx + r);
-            const long long y0 = cellOf(c.cy - r), y1 = cellOf(c.cy + r);
-            // Each side is checked first: the cells of a huge circle would overflow the product.
-            const long long across = x1 - x0 + 1, down = y1 - y0 + 1;
-            if (!std::isfinite(r) || across > 16 || down > 16 || across * down > 16) {
-                m_large.push_back(static_cast<int>(i));
-                continue;
-            }
-            for (long long x = x0; x <= x1; ++x)
-                for (long long y = y0; y <= y1; ++y)
-                    m_grid[key(static_cast<int>(x), static_cast<int>(y))].push_back(static_cast<int>(i));
-        }
-        m_left = circles.size();
-    }
-
-    bool taken(int i) const { return m_taken[static_cast<std::size_t>(i)]; }
-    void take(int i)
-    {
-        m_taken[static_cast<std::size_t>(i)] = true;
-        --m_left;
-    }
-
-    // Untaken circles whose bounding squares may overlap the box, each once.
-    std::vector<int> near(double xMin, double yMin, double xMax, double yMax)
-    {
-        ++m_round;
-        std::vector<int> found;
-        const auto add = [&](int i) {
-            if (!m_taken[static_cast<std::size_t>(i)] && m_stamp[static_cast<std::size_t>(i)] != m_round) {
-                m_stamp[static_cast<std::size_t>(i)] = m_round;
-                found.push_back(i);
-            }
-        };
-        const long long x0 = cellOf(xMin), x1 = cellOf(xMax), y0 = cellOf(yMin), y1 = cellOf(yMax);
-        if (static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) >
-            static_cast<double>(m_left)) {
-            for (std::size_t i = 0; i < m_circles.size(); ++i)
-                add(static_cast<int>(i));
-            return found;
-        }
-        for (long long x = x0; x <= x1; ++x) {
-            for (long long y = y0; y <= y1; ++y) {
-                const auto it = m_grid.find(key(static_cast<int>(x), static_cast<int>(y)));
-                if (it != m_grid.end()) {
-                    for (int i : it->second)
-                        add(i);
-                }
-            }
-        }
-        for (int i : m_large)
-            add(i);
-        return found;
-    }
-
-private:
-    long long cellOf(double v) const
-    {
-        const double c = std::floor(v / m_cell);
-        if (std::isnan(c))
-            return 0;
-        return static_cast<long long>(std::clamp(c, -2.0e9, 2.0e9));
-    }
-
-    const std::vector<DxfRead::Circle>& m_circles;
-    std::vector<bool> m_taken;
-    std::vector<unsigned> m_stamp;
-    unsigned m_round = 0;
-    double m_cell = 1.0;
-    std::unordered_map<unsigned long long, std::vector<int>> m_grid;
-    std::vector<int> m_large;
-    std::size_t m_left = 0;
-};
 
 // The lines still unused, found by their end points.
 class LineIndex
@@ -307,9 +334,11 @@ int DxfRead::tenths(double v)
 
 bool DxfRead::read(const QByteArray& bytes, QString* error)
 {
-    if (!wholeDxfText(bytes, error))
+    const qsizetype length = drawingText(bytes, error);
+    if (length < 0)
         return false;
-    std::istringstream stream(bytes.toStdString());
+    TextBuffer text(bytes.constData(), length);
+    std::istream stream(&text);
     DL_Dxf dxf;
     try {
         dxf.in(stream, this);
@@ -461,27 +490,25 @@ void DxfRead::buildChains(const std::function<void(int)>& progress)
 void DxfRead::placeLamps()
 {
     m_portPoints.clear();
-    CircleIndex index(m_circles);
+    DxfCircleIndex index(m_circles, m_chains);
     std::vector<bool> endedIn(m_circles.size());
+    std::size_t segment = 0;
     for (const Chain& chain : m_chains) {
         for (const Line& s : chain) {
-            for (int i : index.near(s.x2, s.y2, s.x2, s.y2)) {
+            for (int i : index.nearRim(segment++)) {
                 if (segmentEndsIn(s, m_circles[static_cast<std::size_t>(i)]))
                     endedIn[static_cast<std::size_t>(i)] = true;
             }
         }
     }
+    segment = 0;
     for (const Chain& chain : m_chains) {
         std::vector<QPoint> points;
         bool firstPending = true;
         for (const Line& s : chain) {
+            const std::size_t id = segment++;
             if (firstPending) {
-                int found = -1;
-                for (int i : index.near(s.x2, s.y2, s.x2, s.y2)) {
-                    const Circle& c = m_circles[static_cast<std::size_t>(i)];
-                    if (s.x2 >= c.cx - c.r && s.x2 <= c.cx + c.r && s.y2 >= c.cy - c.r && s.y2 <= c.cy + c.r)
-                        found = std::max(found, i);
-                }
+                const int found = index.lastSquareHolding(id);
                 if (found >= 0) {
                     index.take(found);
                     points.push_back(QPoint(s.x2 / 10, s.y2 / 10));
@@ -490,8 +517,7 @@ void DxfRead::placeLamps()
                 continue;
             }
             std::vector<int> taken;
-            for (int i : index.near(std::min(s.x1, s.x2), std::min(s.y1, s.y2), std::max(s.x1, s.x2),
-                                    std::max(s.y1, s.y2))) {
+            for (int i : index.nearRim(id)) {
                 if (segmentTakes(s, m_circles[static_cast<std::size_t>(i)],
                                  endedIn[static_cast<std::size_t>(i)]))
                     taken.push_back(i);

@@ -55,8 +55,10 @@ public:
 
     DxfRead() = default;
 
-    // Reads the drawing in `bytes`; false (and why in `error`) when it is not a whole text DXF
-    // file or a coordinate lies beyond what the canvas can hold.
+    // Reads the drawing in `bytes` (up to its EOF group); false (and why in `error`) when it is
+    // not a whole text DXF file, has a line longer than dxflib reads, claims more vertices,
+    // knots, control or fit points than an entity holds (dxflib makes room for a count before
+    // the elements come), or a coordinate lies beyond what the canvas can hold.
     bool read(const QByteArray& bytes, QString* error = nullptr);
     // The same from a file.
     bool readFile(const QString& path, QString* error = nullptr);

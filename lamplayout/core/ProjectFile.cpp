@@ -249,13 +249,32 @@ ReadResult read(const QByteArray& bytes)
     loaded.sceneHeight = 40.0 * project.canvasVDots * static_cast<double>(scale);
     loaded.statusKept = static_cast<double>(versionNumber) > 2.1;
 
-    // The file's counts are trusted (missing lamps are (0, 0), missing ports empty), so every
-    // count is checked before anything is made for it.
+    // Ports the file does not hold are empty; a port's lamps are the first "dotCount" of its
+    // "dots". A count beyond them would make lamps the file does not have, all at (0, 0) and as
+    // many as it says (a small file could ask for millions), so such a file is refused.
     std::vector<ProjectJsonReader::Port>& ports = document.ports;
     ports.resize(std::min(ports.size(), static_cast<std::size_t>(portCount)));
     long long lamps = 0;
-    for (const ProjectJsonReader::Port& port : ports)
-        lamps += std::max(port.dotCount, 0);
+    long long held = 0;
+    int firstShort = -1;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        const long long claimed = std::max(ports[i].dotCount, 0);
+        const long long has = static_cast<long long>(ports[i].dots.size());
+        lamps += claimed;
+        held += std::min(claimed, has);
+        if (claimed > has && firstShort < 0)
+            firstShort = static_cast<int>(i);
+    }
+    if (firstShort >= 0) {
+        const ProjectJsonReader::Port& port = ports[static_cast<std::size_t>(firstShort)];
+        return failure(QStringLiteral("the file claims %1 lamps (\"dotCount\") but holds %2 of them: port %3 "
+                                      "claims %4 and holds %5")
+                           .arg(lamps)
+                           .arg(held)
+                           .arg(firstShort + 1)
+                           .arg(port.dotCount)
+                           .arg(port.dots.size()));
+    }
     if (lamps > kMaxLamps)
         return failure(QStringLiteral("the file claims more than %1 lamps").arg(kMaxLamps));
 
@@ -265,7 +284,6 @@ ReadResult read(const QByteArray& bytes)
         if (n <= 0)
             continue;
         std::vector<ProjectJsonReader::Dot>& dots = ports[i].dots;
-        dots.resize(static_cast<std::size_t>(n));
         std::vector<LayoutDot>& out = project.ports[i];
         out.reserve(static_cast<std::size_t>(n));
         for (int j = 0; j < n; ++j) {

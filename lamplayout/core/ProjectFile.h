@@ -54,7 +54,8 @@ constexpr qint64 kMaxFileBytes = (kMaxLamps * kLampRecordBytes + kMaxPorts * kPo
 QByteArray write(const Project& project);
 
 // Reads a whole file's bytes. Any failure (not JSON, not an object, no port, a count or size
-// beyond the limits, coordinates that do not fit the scene) gives ok false and nothing else.
+// beyond the limits, a port claiming more lamps than its "dots" hold, coordinates that do not
+// fit the scene) gives ok false and nothing else.
 ReadResult read(const QByteArray& bytes);
 
 } // namespace ProjectFile

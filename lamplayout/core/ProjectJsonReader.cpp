@@ -1,6 +1,5 @@
 #include "ProjectJsonReader.h"
 
-#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -153,20 +152,16 @@ bool ProjectJsonReader::port(int depth, Port& out)
             dropDots(static_cast<long long>(out.dots.size()));
             out.dots.clear();
             out.dots.shrink_to_fit();
-            return at('[') ? dots(memberDepth, out.dotCount, out.dots) : skipValue(memberDepth);
+            return at('[') ? dots(memberDepth, out.dots) : skipValue(memberDepth);
         }
         return skipValue(memberDepth);
     });
 }
 
-bool ProjectJsonReader::dots(int depth, int expected, std::vector<Dot>& out)
+bool ProjectJsonReader::dots(int depth, std::vector<Dot>& out)
 {
-    // This program writes the count before the lamps: room for them is made at once, as far
-    // as the rest of the file can hold them (an element takes two bytes at the least).
-    if (expected > 0)
-        out.reserve(
-            static_cast<std::size_t>(std::min({static_cast<long long>(expected), m_maxDots - m_dotsKept + 1,
-                                               static_cast<long long>(m_end - m_p) / 2 + 1})));
+    // No room is made from the port's "dotCount": a count says nothing of what follows, and
+    // room for it in each of many ports would add up far beyond the file.
     return array(depth, [&](int elementDepth) {
         if (++m_dotsKept > m_maxDots) {
             m_error = QStringLiteral("the file holds more than %1 lamps").arg(m_maxDots);

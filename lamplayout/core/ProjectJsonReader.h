@@ -56,7 +56,7 @@ private:
     bool rootMember(const std::string& key, int depth, Document& out);
     bool ports(int depth, std::vector<Port>& out);
     bool port(int depth, Port& out);
-    bool dots(int depth, int expected, std::vector<Dot>& out);
+    bool dots(int depth, std::vector<Dot>& out);
     bool dot(int depth, Dot& out);
 
     // Any value, checked and passed over.

@@ -1,5 +1,6 @@
 // The DXF import's reading, labels, chains and lamps on drawings written here as text, and
 // the export read back by the import.
+#include "DxfCircleIndex.h"
 #include "DxfExport.h"
 #include "DxfRead.h"
 #include "StandInFiles.h"
@@ -11,7 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <ostream>
+#include <random>
+#include <string>
 #include <vector>
 
 // Points as gtest prints them in a failure.
@@ -205,6 +210,337 @@ TEST(DxfReadTest, RefusesDamagedDrawingsAndForeignUnits)
         EXPECT_FALSE(dxf.read(c.bytes, &error)) << c.name;
         EXPECT_FALSE(error.isEmpty()) << c.name;
     }
+}
+
+// dxflib makes room for the count an LWPOLYLINE, SPLINE or LEADER claims before any element
+// comes: an entity claiming more than it holds is refused, saying what it claims, before
+// dxflib sees it. Counts are read as dxflib reads them, and only where it reads them.
+TEST(DxfReadTest, ACountBeyondTheElementsAnEntityHoldsIsRefused)
+{
+    const QByteArray port =
+        "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n1\nP1\n0\nLINE\n10\n0\n20\n0\n11\n1\n21\n0\n"
+        "0\nCIRCLE\n10\n1\n20\n0\n40\n0.5\n";
+    const QByteArray end = "0\nENDSEC\n0\nEOF\n";
+    const auto drawing = [&](const QByteArray& entity) { return port + entity + end; };
+    // 130 bytes claiming 100,000,000 vertices: 3.2 GB in dxflib.
+    const QByteArray vertices = drawing("0\nLWPOLYLINE\n90\n100000000\n");
+    ASSERT_LE(vertices.size(), 140);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } refused[] = {
+        {"vertices", vertices, "the LWPOLYLINE at line 31 claims 100000000 vertices (group 90) but holds 0"},
+        {"knots", drawing("0\nSPLINE\n72\n100000000\n40\n0\n"),
+         "the SPLINE at line 31 claims 100000000 knots (group 72) but holds 1"},
+        {"control points", drawing("0\nSPLINE\n73\n100000000\n10\n0\n20\n0\n"),
+         "the SPLINE at line 31 claims 100000000 control points (group 73) but holds 1"},
+        {"fit points", drawing("0\nSPLINE\n74\n3\n11\n0\n11\n1\n"),
+         "the SPLINE at line 31 claims 3 fit points (group 74) but holds 2"},
+        {"a leader's vertices", drawing("0\nLEADER\n76\n100000000\n"),
+         "the LEADER at line 31 claims 100000000 vertices (group 76) but holds 0"},
+        {"one entity's count beside another's elements",
+         drawing("0\nLWPOLYLINE\n90\n2\n10\n0\n0\nLWPOLYLINE\n90\n0\n10\n0\n10\n1\n"),
+         "the LWPOLYLINE at line 31 claims 2 vertices (group 90) but holds 1"},
+        {"a count beyond an int, cut to one", drawing("0\nLWPOLYLINE\n90\n4394967296\n"),
+         "claims 100000000 vertices (group 90) but holds 0"},
+        {"a count whose room overflows dxflib's arithmetic", drawing("0\nLWPOLYLINE\n90\n1073741825\n"),
+         "claims 1073741825 vertices (group 90) but holds 0"},
+        {"a count with text after it", drawing("0\nLWPOLYLINE\n90\n 100000000 vertices\r\n"),
+         "claims 100000000 vertices (group 90) but holds 0"},
+        {"an entity name ending in a carriage return", drawing("0\nLWPOLYLINE\r\n90\n100000000\n"),
+         "the LWPOLYLINE at line 31 claims 100000000 vertices"},
+        {"a header variable's code ending the entity", drawing("0\nLWPOLYLINE\n90\n1\n9\n$X\n10\n0\n"),
+         "claims 1 vertices (group 90) but holds 0"},
+        // Past its line buffer dxflib's stream fails without ending: it reads for ever.
+        {"a line longer than dxflib reads", drawing("0\nTEXT\n1\n" + QByteArray(1024, 'a') + "\n"),
+         "line 34 is longer than 1023 bytes"},
+    };
+    for (const auto& c : refused) {
+        DxfRead dxf;
+        QString error;
+        EXPECT_FALSE(dxf.read(c.bytes, &error)) << c.name;
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(dxf.texts().empty() && dxf.lines().empty() && dxf.circles().empty()) << c.name;
+    }
+
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } read[] = {
+        {"counts that the entities hold", drawing("0\nLWPOLYLINE\n90\n2\n10\n0\n20\n0\n10\n1\n20\n0\n0\nSPLIN"
+                                                  "E\n72\n1\n73\n1\n74\n0\n40\n0\n10\n0\n"
+                                                  "0\nLEADER\n76\n1\n10\n0\n")},
+        {"a count below the elements", drawing("0\nLWPOLYLINE\n90\n1\n10\n0\n10\n1\n")},
+        {"no count", drawing("0\nLWPOLYLINE\n10\n0\n")},
+        {"group 90 of an entity dxflib keeps no elements for", drawing("0\nVIEWPORT\n90\n32864\n")},
+        {"an entity name dxflib does not know", drawing("0\nLWPOLYLINE \n90\n100000000\n")},
+        {"a line of the longest length", drawing("0\nTEXT\n1\n" + QByteArray(1023, 'a') + "\n")},
+        {"a long line after the EOF group", drawing("") + "999\n" + QByteArray(5000, 'a') + "\n"},
+    };
+    for (const auto& c : read) {
+        const Imported r = import(c.bytes);
+        EXPECT_EQ(r.ports, (Ports{{{1, 0}}})) << c.name;
+    }
+}
+
+namespace {
+
+// Numbers drawn from a fixed seed: the same drawings in every run.
+class Dice
+{
+public:
+    explicit Dice(unsigned seed) : m_random(seed) {}
+    double real(double low, double high)
+    {
+        return std::uniform_real_distribution<double>(low, high)(m_random);
+    }
+    int whole(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_random); }
+
+private:
+    std::mt19937 m_random;
+};
+
+// The import's tests of a circle against a segment S->E, in tenths, as its rules state them.
+bool inside(double x, double y, const DxfRead::Circle& c)
+{
+    return (x - c.cx) * (x - c.cx) + (y - c.cy) * (y - c.cy) <= c.r * c.r;
+}
+
+// The first lamp: the square around the circle holds the segment's end.
+bool squareHoldsEnd(const DxfRead::Line& s, const DxfRead::Circle& c)
+{
+    return s.x2 >= c.cx - c.r && s.x2 <= c.cx + c.r && s.y2 >= c.cy - c.r && s.y2 <= c.cy + c.r;
+}
+
+bool endsIn(const DxfRead::Line& s, const DxfRead::Circle& c)
+{
+    return !inside(s.x1, s.y1, c) && inside(s.x2, s.y2, c);
+}
+
+// The segment leaves the circle, ends in it, or passes through it (unless some segment of the
+// wiring ends in it).
+bool takes(const DxfRead::Line& s, const DxfRead::Circle& c, bool endedIn)
+{
+    const bool sIn = inside(s.x1, s.y1, c);
+    const bool eIn = inside(s.x2, s.y2, c);
+    const double ex = s.x2 - s.x1;
+    const double ey = s.y2 - s.y1;
+    const double length = std::sqrt(ex * ex + ey * ey);
+    const bool passes = !sIn && !eIn && !endedIn && length > 0 &&
+                        std::fabs(ex * (c.cy - s.y1) - ey * (c.cx - s.x1)) / length <= c.r &&
+                        (c.cx - s.x1) * ex + (c.cy - s.y1) * ey > 0 &&
+                        (c.cx - s.x2) * -ex + (c.cy - s.y2) * -ey > 0;
+    return (sIn && !eIn) || (!sIn && eIn) || passes;
+}
+
+// The lamps as the import's rules place them, every segment looking at every circle: the
+// drawing's reading without an index.
+Ports placedLookingAtEveryCircle(const std::vector<DxfRead::Chain>& chains,
+                                 const std::vector<DxfRead::Circle>& circles)
+{
+    const int n = static_cast<int>(circles.size());
+    std::vector<bool> endedIn(circles.size());
+    std::vector<bool> taken(circles.size());
+    for (const DxfRead::Chain& chain : chains)
+        for (const DxfRead::Line& s : chain)
+            for (int i = 0; i < n; ++i)
+                if (endsIn(s, circles[i]))
+                    endedIn[i] = true;
+    Ports ports;
+    for (const DxfRead::Chain& chain : chains) {
+        std::vector<QPoint> points;
+        for (const DxfRead::Line& s : chain) {
+            if (points.empty()) {
+                for (int i = n - 1; i >= 0; --i) {
+                    if (!taken[i] && squareHoldsEnd(s, circles[i])) {
+                        taken[i] = true;
+                        points.push_back({s.x2 / 10, s.y2 / 10});
+                        break;
+                    }
+                }
+                continue;
+            }
+            std::vector<int> hits; // from the last circle to the first
+            for (int i = n - 1; i >= 0; --i) {
+                if (!taken[i] && takes(s, circles[i], endedIn[i]))
+                    hits.push_back(i);
+            }
+            std::stable_sort(hits.begin(), hits.end(), [&](int a, int b) {
+                const DxfRead::Circle& ca = circles[a];
+                const DxfRead::Circle& cb = circles[b];
+                if (ca.cy != cb.cy)
+                    return s.y1 > s.y2 ? ca.cy > cb.cy : ca.cy < cb.cy;
+                return ca.cx != cb.cx && (s.x1 > s.x2 ? ca.cx > cb.cx : ca.cx < cb.cx);
+            });
+            for (int i : hits) {
+                taken[i] = true;
+                points.push_back(
+                    {static_cast<int>(circles[i].cx / 10), static_cast<int>(circles[i].cy / 10)});
+            }
+        }
+        ports.push_back(points);
+    }
+    return ports;
+}
+
+} // namespace
+
+// Lamps are placed as if every segment looked at every circle, whatever the circles' sizes:
+// lamps of the common size on and beside the wiring, circles of every size from a tenth of
+// a unit to far beyond the drawing, negative and zero radii, the same drawings every run.
+TEST(DxfReadTest, LampsAreThoseOfLookingAtEveryCircle)
+{
+    Dice dice(20240611);
+    const auto uniform = [&](double low, double high) { return dice.real(low, high); };
+    const auto whole = [&](int low, int high) { return dice.whole(low, high); };
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        Drawing d;
+        const int ports = whole(1, 3);
+        std::vector<QPointF> ends;
+        for (int p = 0; p < ports; ++p) {
+            QPointF at(whole(-50, 50), whole(-50, 50));
+            d.text(("P" + std::to_string(p + 1)).c_str(), at.x(), at.y());
+            for (int k = whole(1, 40); k > 0; --k) {
+                // Mostly steps from lamp to lamp, now and then a long run back.
+                const double reach = whole(0, 9) ? 2 : 40;
+                const QPointF next(at.x() + whole(-1, 1) * whole(0, 2) * reach / 2 + whole(0, 1) * 0.5,
+                                   at.y() + whole(-1, 1) * whole(0, 2) * reach / 2);
+                d.line(at.x(), at.y(), next.x(), next.y());
+                ends.push_back(next);
+                at = next;
+            }
+        }
+        for (int k = whole(0, 120); k > 0; --k) {
+            const QPointF end = ends[static_cast<std::size_t>(whole(0, static_cast<int>(ends.size()) - 1))];
+            switch (whole(0, 9)) {
+            case 0:
+                d.circle(uniform(-60, 60), uniform(-60, 60), uniform(1, 30));
+                break;
+            case 1:
+                d.circle(uniform(-60, 60), uniform(-60, 60), std::pow(10.0, uniform(2, 12)));
+                break;
+            case 2:
+                d.circle(end.x() + uniform(-3, 3), end.y() + uniform(-3, 3), -uniform(0, 40));
+                break;
+            case 3:
+                d.circle(end.x(), end.y(), whole(0, 1) ? 0 : 0.1);
+                break;
+            default:
+                d.circle(end.x() + whole(-1, 1) * 0.5, end.y() + whole(-1, 1) * 0.5, 0.5);
+                break;
+            }
+        }
+        DxfRead dxf;
+        ASSERT_TRUE(dxf.read(d.bytes()));
+        int maxPort = 0;
+        ASSERT_EQ(dxf.classifyLabels(maxPort), DxfRead::Port);
+        ASSERT_TRUE(dxf.collectLabels(DxfRead::Port, maxPort));
+        dxf.buildChains();
+        EXPECT_EQ(dxf.portPoints(), placedLookingAtEveryCircle(dxf.chains(), dxf.circles()));
+    }
+}
+
+// The index's look-ups against looking at every circle, also with room for as little as one
+// box a circle, which keeps large circles high in the tree: a segment's look-up holds every
+// untaken circle it ends in, leaves or passes through, and the square look-up finds the same
+// circle as looking at every one, while circles are taken.
+TEST(DxfCircleIndexTest, LooksUpWhatLookingAtEveryCircleFinds)
+{
+    Dice dice(7);
+    const auto uniform = [&](double low, double high) { return dice.real(low, high); };
+    const auto whole = [&](int low, int high) { return dice.whole(low, high); };
+    for (std::size_t boxes : {1, 2, 5, 64}) {
+        for (int round = 0; round < 30; ++round) {
+            SCOPED_TRACE(testing::Message() << boxes << " boxes, round " << round);
+            std::vector<DxfRead::Chain> chains(static_cast<std::size_t>(whole(1, 3)));
+            std::vector<QPoint> ends;
+            for (DxfRead::Chain& chain : chains) {
+                QPoint at(whole(-300, 300), whole(-300, 300));
+                for (int k = whole(1, 150); k > 0; --k) {
+                    const int reach = whole(0, 9) ? 20 : 400;
+                    const QPoint next(at.x() + whole(-reach, reach),
+                                      at.y() + whole(-reach, reach) * whole(0, 1));
+                    chain.push_back(DxfRead::Line{at.x(), at.y(), next.x(), next.y()});
+                    ends.push_back(next);
+                    at = next;
+                }
+            }
+            std::vector<DxfRead::Circle> circles;
+            for (int k = whole(0, 150); k > 0; --k) {
+                const QPoint end =
+                    ends[static_cast<std::size_t>(whole(0, static_cast<int>(ends.size()) - 1))];
+                const double x = uniform(-700, 700);
+                const double y = uniform(-700, 700);
+                switch (whole(0, 7)) {
+                case 0:
+                    circles.push_back({x, y, 0, uniform(10, 300)});
+                    break;
+                case 1:
+                    circles.push_back({x, y, 0, std::pow(10.0, uniform(3, 13))});
+                    break;
+                case 2:
+                    circles.push_back(
+                        {end.x() + uniform(-20, 20), end.y() + uniform(-20, 20), 0, -uniform(0, 200)});
+                    break;
+                case 3:
+                    circles.push_back({x, y, 0,
+                                       whole(0, 1) ? std::numeric_limits<double>::infinity()
+                                                   : std::numeric_limits<double>::quiet_NaN()});
+                    break;
+                default:
+                    circles.push_back(
+                        {end.x() + uniform(-5, 5), end.y() + uniform(-5, 5), 0, whole(0, 3) ? 5.0 : 0.0});
+                    break;
+                }
+            }
+            DxfCircleIndex index(circles, chains, boxes);
+            std::size_t id = 0;
+            for (const DxfRead::Chain& chain : chains) {
+                for (const DxfRead::Line& s : chain) {
+                    const std::vector<int> near = index.nearRim(id);
+                    int square = -1;
+                    for (int i = 0; i < static_cast<int>(circles.size()); ++i) {
+                        const DxfRead::Circle& c = circles[static_cast<std::size_t>(i)];
+                        if (index.taken(i))
+                            continue;
+                        if (endsIn(s, c) || takes(s, c, false)) {
+                            EXPECT_NE(std::find(near.begin(), near.end(), i), near.end()) << "circle " << i;
+                        }
+                        if (squareHoldsEnd(s, c))
+                            square = i;
+                    }
+                    EXPECT_EQ(index.lastSquareHolding(id), square) << "segment " << id;
+                    if (square >= 0 && whole(0, 2) == 0)
+                        index.take(square);
+                    for (int i : near) {
+                        if (!index.taken(i) && whole(0, 3) == 0)
+                            index.take(i);
+                    }
+                    ++id;
+                }
+            }
+        }
+    }
+}
+
+// 40,000 circles far larger than the drawing over a chain of 40,000 lines: every segment lies
+// inside every circle, so only the first line's end is a lamp (its square holds it). No
+// segment looks at the circles that hold it whole (looking at every circle for every segment
+// took 16 s).
+TEST(DxfReadTest, CirclesHoldingTheWholeChainGiveItsFirstLampOnly)
+{
+    constexpr int kCount = 40000;
+    Drawing d;
+    d.text("P1", 0, 0);
+    for (int k = 0; k < kCount; ++k) {
+        d.line(k % 200, k / 200, (k + 1) % 200, (k + 1) / 200);
+        d.circle(k % 200, k / 200 + 0.5, 1e12);
+    }
+    EXPECT_EQ(import(d.bytes()).ports, (Ports{{{1, 0}}}));
 }
 
 // A drawing is read only from a regular file within the bound, at once, and said by name.

@@ -60,3 +60,18 @@ TEST(ProjectFileMemory, ReadingTakesASmallMultipleOfTheFile)
         EXPECT_LE(peak, 2LL * c.bytes.size()) << "file of " << c.bytes.size() << " bytes";
     }
 }
+
+// A small file claiming many lamps it does not hold is refused within a few times its own
+// size, not with room made for what it claims.
+TEST(ProjectFileMemory, ClaimedLampsTakeNoMemory)
+{
+    // 30 ports of 65,000 lamps each, 1.95 million in all, none of them in the file.
+    QByteArray bytes = "{\"controlType\": 8, \"lampRad\": 5, \"portCount\": 30, \"ports\": [";
+    for (int p = 0; p < 30; ++p)
+        bytes += QByteArray(p ? ", " : "") + "{\"dotCount\": 65000, \"dots\": []}";
+    bytes += "], \"version\": \"2.30\"}";
+    bool ok = true;
+    const long long peak = peakOf([&] { ok = ProjectFile::read(bytes).ok; });
+    EXPECT_FALSE(ok);
+    EXPECT_LE(peak, 8LL * bytes.size()) << "file of " << bytes.size() << " bytes";
+}

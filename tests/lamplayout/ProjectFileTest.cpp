@@ -98,8 +98,8 @@ TEST(ProjectFileTest, ReadsBackWhatItWrote)
 }
 
 // How values of older or foreign files are taken: the version decides whether statuses are
-// kept, lampRad scales, values that are not whole numbers read as 0, and counts beyond the
-// arrays give (0, 0) lamps and empty ports.
+// kept, lampRad scales, values that are missing or not whole numbers read as 0, and ports
+// beyond the array are empty.
 TEST(ProjectFileTest, ReadsValuesAsTheFormatSays)
 {
     const auto doc = [](const char* version, const char* lampRad, const char* dots) {
@@ -118,28 +118,32 @@ TEST(ProjectFileTest, ReadsValuesAsTheFormatSays)
     };
     const Case cases[] = {
         {"current version",
-         doc("\"2.30\"", "5", "[{\"x\":10,\"y\":20,\"status\":1},{\"x\":30,\"y\":40,\"status\":2}]"),
+         doc("\"2.30\"", "5", "[{\"x\":10,\"y\":20,\"status\":1},{\"x\":30,\"y\":40,\"status\":2},{}]"),
          true,
          -1000,
          {dot(10, 20, 1), dot(30, 40, 2), dot(0, 0)}},
         {"version 2.1 drops the status",
-         doc("\"2.1\"", "5", "[{\"x\":10,\"y\":20,\"status\":1}]"),
+         doc("\"2.1\"", "5", "[{\"x\":10,\"y\":20,\"status\":1},{},{}]"),
          false,
          -1000,
          {dot(10, 20, 1), dot(0, 0), dot(0, 0)}},
-        {"no version", doc("null", "5", "[]"), false, -1000, {dot(0, 0), dot(0, 0), dot(0, 0)}},
+        {"no version",
+         doc("null", "5", "[{},{\"x\":null},{}]"),
+         false,
+         -1000,
+         {dot(0, 0), dot(0, 0), dot(0, 0)}},
         {"lampRad 10 halves",
-         doc("\"2.30\"", "10", "[{\"x\":20,\"y\":-40}]"),
+         doc("\"2.30\"", "10", "[{\"x\":20,\"y\":-40},{},{}]"),
          true,
          -500,
          {dot(10, -20), dot(0, 0), dot(0, 0)}},
         {"lampRad 0 acts as 10",
-         doc("\"2.30\"", "0", "[{\"x\":20,\"y\":40}]"),
+         doc("\"2.30\"", "0", "[{\"x\":20,\"y\":40},{},{}]"),
          true,
          -500,
          {dot(10, 20), dot(0, 0), dot(0, 0)}},
         {"fractions and texts read as 0",
-         doc("\"2.30\"", "5", "[{\"x\":10.5,\"y\":\"7\",\"status\":true}]"),
+         doc("\"2.30\"", "5", "[{\"x\":10.5,\"y\":\"7\",\"status\":true},[1],7]"),
          true,
          -1000,
          {dot(0, 0), dot(0, 0), dot(0, 0)}},
@@ -161,6 +165,57 @@ TEST(ProjectFileTest, ReadsValuesAsTheFormatSays)
         }
         EXPECT_TRUE(r.loaded.project.ports[1].empty() && r.loaded.project.ports[2].empty()) << c.name;
     }
+}
+
+// A port's lamps are what its "dots" hold: a "dotCount" beyond them is refused, saying what
+// the file claims, and one below them takes only that many.
+TEST(ProjectFileTest, APortMakesNoMoreLampsThanItsDotsHold)
+{
+    const auto file = [](const QByteArray& ports, int portCount) {
+        return "{\"canvasHDots\": 100, \"canvasStartX\": -500, \"canvasStartY\": -500, \"canvasVDots\": 100, "
+               "\"controlType\": 8, \"lampRad\": 5, \"portCount\": " +
+               QByteArray::number(portCount) + ", \"ports\": [" + ports + "], \"version\": \"2.30\"}";
+    };
+    // 30 ports claiming 65,000 lamps each, 1.95 million in all (within the lamp limit), in
+    // 1.6 KB: none of them is in the file.
+    QByteArray claims;
+    for (int p = 0; p < 30; ++p)
+        claims += QByteArray(p ? ", " : "") +
+                  "{\"dotCount\": 65000, \"dots\": [], \"portNum\": " + QByteArray::number(p) + "}";
+    const QByteArray empty = file(claims, 30);
+    ASSERT_LT(empty.size(), 1700);
+    const QByteArray twoDots = "[{\"x\": 10, \"y\": 0}, {\"x\": 20, \"y\": 0}]";
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } refused[] = {
+        {"1.95 million lamps claimed, none held", empty,
+         "claims 1950000 lamps (\"dotCount\") but holds 0 of them: port 1 claims 65000 and holds 0"},
+        {"one lamp more than held",
+         file("{\"dotCount\": 2, \"dots\": " + twoDots + "}, {\"dotCount\": 3, \"dots\": " + twoDots + "}",
+              2),
+         "claims 5 lamps (\"dotCount\") but holds 4 of them: port 2 claims 3 and holds 2"},
+        {"dots that are no array", file("{\"dotCount\": 1, \"dots\": 5}", 1),
+         "claims 1 lamps (\"dotCount\") but holds 0 of them: port 1 claims 1 and holds 0"},
+        {"no dots", file("{\"dotCount\": 1}", 1), "port 1 claims 1 and holds 0"},
+    };
+    for (const auto& c : refused) {
+        const ProjectFile::ReadResult r = ProjectFile::read(c.bytes);
+        EXPECT_FALSE(r.ok) << c.name;
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.reason))) << c.name << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.loaded.project.ports.empty()) << c.name;
+    }
+
+    // A count below the dots takes the first ones; a port without a count takes none.
+    const ProjectFile::ReadResult r = ProjectFile::read(
+        file("{\"dotCount\": 1, \"dots\": " + twoDots + "}, {\"dots\": " + twoDots + "}", 2));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.loaded.project.ports.size(), 2u);
+    ASSERT_EQ(r.loaded.project.ports[0].size(), 1u);
+    EXPECT_EQ(r.loaded.project.ports[0][0].x, 10);
+    EXPECT_TRUE(r.loaded.project.ports[1].empty());
 }
 
 // What JSON allows beyond this program's own layout is read: a leading byte-order mark, text
