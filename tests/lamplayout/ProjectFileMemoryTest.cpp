@@ -71,7 +71,7 @@ TEST(ProjectFileMemory, ClaimedLampsTakeNoMemory)
         bytes += QByteArray(p ? ", " : "") + "{\"dotCount\": 65000, \"dots\": []}";
     bytes += "], \"version\": \"2.30\"}";
     bool ok = true;
-    const long long peak = peakOf([&] { ok = ProjectFile::read(bytes).ok; });
+    const long long peak = CountedAllocations::peakOf([&] { ok = ProjectFile::read(bytes).ok; });
     EXPECT_FALSE(ok);
     EXPECT_LE(peak, 8LL * bytes.size()) << "file of " << bytes.size() << " bytes";
 }
