@@ -1,9 +1,7 @@
 #include "ConfigBackup.h"
 
-#include "AreaConfig.h"
 #include "AtomicFile.h"
-#include "ChannelConfig.h"
-#include "ProgramFile.h"
+#include "ConfigFileBound.h"
 #include "StagedFolder.h"
 
 #include <QFileInfo>
@@ -22,7 +20,8 @@ bool ConfigBackup::backup(const QString& programFolder, QString* error)
     if (!folder.begin(&ConfigBackup::keptFromOldBackup, error))
         return false;
     for (const char* name : Files) {
-        if (!copyFile(QLatin1String(name), programFolder, folder.path(), maxBytes(name), error))
+        if (!copyFile(QLatin1String(name), programFolder, folder.path(),
+                      ConfigFileBound::maxBytes(QLatin1String(name)), error))
             return false;
     }
     return folder.commit(error);
@@ -35,16 +34,6 @@ bool ConfigBackup::keptFromOldBackup(const QFileInfo& entry)
                     [&](const char* file) { return name == QLatin1String(file); }))
         return false;
     return !entry.isFile() || entry.suffix().compare(QLatin1String("rtf"), Qt::CaseInsensitive) != 0;
-}
-
-qint64 ConfigBackup::maxBytes(const char* name)
-{
-    const QLatin1String file(name);
-    if (file == QLatin1String(AreaConfig::FileName))
-        return AreaConfig::MaxFileBytes;
-    if (file == QLatin1String(ChannelConfig::FileName))
-        return ChannelConfig::MaxFileBytes;
-    return ProgramFile::MaxFileBytes;
 }
 
 bool ConfigBackup::copyFile(const QString& name, const QString& fromFolder, const QString& toFolder,

@@ -30,8 +30,6 @@ public:
     static bool restoreAvailable(const QString& programFolder);
 
 private:
-    // The largest copy of `name` that its reader takes.
-    static qint64 maxBytes(const char* name);
     // Copies the regular file `name` of at most `maxBytes` bytes from one folder into the other.
     static bool copyFile(const QString& name, const QString& fromFolder, const QString& toFolder,
                          qint64 maxBytes, QString* error);

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "Clock.h"
 #include "OptionStore.h"
+#include "ProgramFile.h"
 #include "ProgramRestart.h"
 #include "QtOwnTexts.h"
 #include "RWRegistry.h"
@@ -217,6 +218,22 @@ TEST_F(Startup, RestoreCopiesTheBackupFilesThatExist)
     BOOL restore = 9;
     EXPECT_TRUE(CRWRegistry::GetRestore(restore));
     EXPECT_EQ(restore, 0);
+}
+
+// Each file is restored within the bound of its own reader: a channel configuration larger
+// than any program file still comes back.
+TEST_F(Startup, RestoreTakesEachFileWithinItsOwnReadersBound)
+{
+    installRealLibrary();
+    const QByteArray channels(int(ProgramFile::MaxFileBytes) + 1, 'c');
+    writeFile(folder() + QStringLiteral("chl.cfg"), "old channels");
+    writeFile(folder() + QStringLiteral("Backup/chl.cfg"), channels);
+    CRWRegistry::SetRestore(1);
+
+    CTaviscoApp app(m_frames, settings());
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(readFile(folder() + QStringLiteral("chl.cfg")), channels);
+    EXPECT_TRUE(shownTexts().isEmpty());
 }
 
 TEST_F(Startup, ARestoreThatCannotWriteIsToldAndKeepsTheFiles)
