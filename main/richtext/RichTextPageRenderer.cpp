@@ -124,11 +124,17 @@ std::unique_ptr<QTextDocument> reachablePage(const QTextDocument& document, QSiz
 
 } // namespace
 
+QSize RichTextPageRenderer::pictureSize(QSize size)
+{
+    return QSize(std::clamp(size.width(), 1, kMaxSide), std::clamp(size.height(), 1, kMaxSide));
+}
+
 std::shared_ptr<Surface> RichTextPageRenderer::render(const QTextDocument& document, QSize size,
                                                       COLORREF background, const QColor& defaultText)
 {
-    const int width = std::clamp(size.width(), 1, kMaxSide);
-    const int height = std::clamp(size.height(), 1, kMaxSide);
+    const QSize picture = pictureSize(size);
+    const int width = picture.width();
+    const int height = picture.height();
     auto surface = std::make_shared<Surface>(width, height);
     if (surface->isNull())
         return surface;

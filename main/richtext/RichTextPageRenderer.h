@@ -20,4 +20,6 @@ class RichTextPageRenderer
 public:
     static std::shared_ptr<Surface> render(const QTextDocument& document, QSize size, COLORREF background,
                                            const QColor& defaultText = Qt::white);
+    // The size of the picture render() draws for a window of `size`.
+    static QSize pictureSize(QSize size);
 };

@@ -1,15 +1,31 @@
 #include "TextPagePictures.h"
 
 #include "DrawingObjects.h"
+#include "ItemResources.h"
 #include "ProgramData.h"
 #include "RichTextPageFiles.h"
 #include "RichTextPageRenderer.h"
 #include "RtfReader.h"
 #include "SharedPlayItem.h"
+#include "Surface.h"
 
+#include <QCryptographicHash>
 #include <QTextDocument>
 
 namespace TextPagePictures {
+
+namespace {
+
+// What a page's picture is drawn from: its file's bytes, the picture's size and the background.
+QByteArray pictureKey(const QByteArray& rtf, QSize size, COLORREF background)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(rtf);
+    return QByteArrayLiteral("page ") + hash.result().toHex() + ' ' + QByteArray::number(size.width()) + 'x' +
+           QByteArray::number(size.height()) + ' ' + QByteArray::number(quint32(background));
+}
+
+} // namespace
 
 int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files,
                   QStringList* unusable)
@@ -48,9 +64,19 @@ int renderMissing(CProgramData& program, int page, int window, const RichTextPag
                 unusable->append(QStringLiteral("%1 is not a text page: %2").arg(path, read.detail));
             continue;
         }
-        const HBITMAP bitmap =
-            DrawingObjects::adoptBitmap(RichTextPageRenderer::render(document, size, item->crBack));
-        if (storeUnlessShown(*ref, bitmap))
+        // The windows that play one page at one size share one picture of it, within the bound
+        // of all pictures held.
+        const QSize pictureSize = RichTextPageRenderer::pictureSize(size);
+        const PictureCache::Picture picture = ItemResources::playedPictures().draw(
+            pictureKey(rtf, pictureSize, item->crBack), path, pictureSize, [&document, size, item] {
+                return RichTextPageRenderer::render(document, size, item->crBack)->image();
+            });
+        if (!picture.held) {
+            if (unusable)
+                unusable->append(picture.note);
+            continue;
+        }
+        if (storeUnlessShown(*ref, ItemResources::bitmapSharing(picture)))
             ++made;
     }
     return made;

@@ -13,13 +13,16 @@ class SharedPlayItem;
 // The pictures of rich-text pages that have none. A page's picture lives in memory only, so
 // a program just read from its file holds its pages' text in the page files alone; without
 // this its text windows would play empty. Each such page is drawn from its page file at its
-// window's size over its background colour. GUI thread (a QGuiApplication must exist).
+// window's size over its background colour; the windows that play one page at one size share
+// one picture of it, held within the bound of all played pictures (ItemResources). GUI thread
+// (a QGuiApplication must exist).
 namespace TextPagePictures {
 
 // Returns the number of pictures made. A page whose file is missing or unreadable stays
 // without one (it shows nothing; no file is written for it), and why, naming the file, is
-// added to `unusable` when given: missing, not a regular file, too large, unreadable or not
-// RTF. A new page (its editor not closed yet) has no file to miss.
+// added to `unusable` when given: missing, not a regular file, too large, unreadable, not RTF,
+// or a picture that would take the pictures held beyond their bound. A new page (its editor not
+// closed yet) has no file to miss.
 int renderMissing(CProgramData& program, const RichTextPageFiles& files, QStringList* unusable = nullptr);
 int renderMissing(CProgramData& program, int page, int window, const RichTextPageFiles& files,
                   QStringList* unusable = nullptr);

@@ -1,5 +1,6 @@
 #include "RichTextPageFiles.h"
 #include "DrawingObjects.h"
+#include "ItemResources.h"
 #include "ProgramData.h"
 #include "RichTextPageRenderer.h"
 #include "StandInFiles.h"
@@ -268,6 +269,73 @@ TEST(TextPagePictures, PagesWhoseFilesCannotBeUsedAreNamedWithTheReasonAndGetNon
         program.GetItem(first, 0, 0, 0);
         DrawingObjects::deleteObject(first->load()->hBitmap);
     }
+}
+
+// The windows that play one page at one size share one picture of it, counted with every
+// picture held; a page whose picture would take them beyond their bound is not drawn and is
+// named with the reason, and its window shows nothing.
+TEST(TextPagePictures, WindowsPlayingOnePageShareOnePictureWithinTheBoundOfAllPictures)
+{
+    QTemporaryDir folder;
+    const RichTextPageFiles files(folder.path());
+    const QString key = QStringLiteral("00112233445566778899aabbccddeeff");
+    ASSERT_TRUE(files.save(key, "{\\rtf1\\ansi shared}"));
+    const QSize large(4096, 4096);
+    const qint64 largeBytes = qint64(large.width()) * large.height() * 4;
+    const auto pages = [&key](int windows) {
+        CProgramData program;
+        program.AddPage(0, RECT{0, 0, 4096, 4096}, 0);
+        for (int w = 0; w < windows; ++w) {
+            program.AddWindow(0, KindText, RECT{0, 0, 4096, 4096});
+            program.AddItem(0, w, KindText, QStringLiteral("page"));
+            PlayItemRef item;
+            program.GetItem(item, 0, w, 0);
+            item->edit([&key](PLAYITEMINFO& page) { page.strReserved = key; });
+        }
+        return program;
+    };
+    const auto pictureOf = [](const CProgramData& program, int window) {
+        PlayItemRef item;
+        program.GetItem(item, 0, window, 0);
+        return item->load()->hBitmap;
+    };
+    PictureCache& pictures = ItemResources::playedPictures();
+    const PictureCache::Counts before = pictures.counts();
+    {
+        CProgramData program = pages(3);
+        EXPECT_EQ(TextPagePictures::renderMissing(program, files), 3);
+        EXPECT_EQ(pictures.counts().drawn - before.drawn, 1);
+        EXPECT_EQ(pictures.counts().heldBytes - before.heldBytes, largeBytes);
+        const std::shared_ptr<Surface> first = DrawingObjects::bitmap(pictureOf(program, 0));
+        ASSERT_TRUE(first);
+        for (int w = 1; w < 3; ++w)
+            EXPECT_EQ(DrawingObjects::bitmap(pictureOf(program, w))->image().constBits(),
+                      first->image().constBits());
+        for (int w = 0; w < 3; ++w)
+            DrawingObjects::deleteObject(pictureOf(program, w));
+    }
+    EXPECT_EQ(pictures.counts().heldBytes, before.heldBytes) << "the picture goes with its last holder";
+
+    // Pictures that leave less room than the page's takes (memory never written).
+    std::vector<PictureCache::Picture> others;
+    for (qint64 left = PictureCache::DefaultTotalBytes - before.heldBytes - largeBytes + 1; left > 0;) {
+        const int rows = int((std::min<qint64>(left, largeBytes) + 4095) / 4096);
+        const QSize size(1024, rows);
+        others.push_back(pictures.draw(QByteArray("filler ") + QByteArray::number(qint64(others.size())),
+                                       QStringLiteral("filler"), size,
+                                       [size] { return QImage(size, QImage::Format_RGB32); }));
+        ASSERT_TRUE(others.back().held);
+        left -= qint64(rows) * 4096;
+    }
+    CProgramData program = pages(1);
+    QStringList unusable;
+    EXPECT_EQ(TextPagePictures::renderMissing(program, files, &unusable), 0);
+    EXPECT_EQ(pictureOf(program, 0), kNoHandle);
+    ASSERT_EQ(unusable.size(), 1);
+    EXPECT_TRUE(unusable[0].contains(files.pathFor(key))) << unusable[0].toStdString();
+    others.clear();
+    EXPECT_EQ(TextPagePictures::renderMissing(program, files), 1) << "room again: the page is drawn";
+    DrawingObjects::deleteObject(pictureOf(program, 0));
 }
 
 TEST(RichTextPageRenderer, DrawsThePageWrappedAtTheWindowWidthOverItsBackground)
