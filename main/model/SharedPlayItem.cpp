@@ -1,5 +1,6 @@
 #include "SharedPlayItem.h"
 
+#include "DrawingObjects.h"
 #include "StoredItemBlock.h"
 
 #include <utility>
@@ -17,6 +18,14 @@ SharedPlayItem::SharedPlayItem(std::shared_ptr<const PLAYITEMINFO> info)
 SharedPlayItem::SharedPlayItem(StoredItemBlock& block, int offset, int length)
     : m_block(&block), m_offset(offset), m_length(length)
 {
+}
+
+SharedPlayItem::~SharedPlayItem()
+{
+    // A picture held for an item no program names any more would stay counted against the
+    // bound of all pictures until the program ends.
+    if (m_current && m_current->hBitmap != kNoHandle)
+        DrawingObjects::deleteObject(m_current->hBitmap);
 }
 
 StoredItemRecord SharedPlayItem::stored() const

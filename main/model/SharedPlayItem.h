@@ -26,6 +26,11 @@ public:
     // An item of `block`, which holds it, whose first version is built from the `length` bytes
     // of the block's file from `offset` on when it is first used (StoredItemBlock makes these).
     SharedPlayItem(StoredItemBlock& block, int offset, int length);
+    // Deletes the item's rendered picture (hBitmap): the handle is the item's own, every player
+    // and preview reads the picture through a handle of its own.
+    ~SharedPlayItem();
+    SharedPlayItem(const SharedPlayItem&) = delete;
+    SharedPlayItem& operator=(const SharedPlayItem&) = delete;
 
     // The current version of the record.
     std::shared_ptr<const PLAYITEMINFO> load() const;

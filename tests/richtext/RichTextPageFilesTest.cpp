@@ -311,10 +311,9 @@ TEST(TextPagePictures, WindowsPlayingOnePageShareOnePictureWithinTheBoundOfAllPi
         for (int w = 1; w < 3; ++w)
             EXPECT_EQ(DrawingObjects::bitmap(pictureOf(program, w))->image().constBits(),
                       first->image().constBits());
-        for (int w = 0; w < 3; ++w)
-            DrawingObjects::deleteObject(pictureOf(program, w));
     }
-    EXPECT_EQ(pictures.counts().heldBytes, before.heldBytes) << "the picture goes with its last holder";
+    EXPECT_EQ(pictures.counts().heldBytes, before.heldBytes)
+        << "the picture goes with the program that held it";
 
     // Pictures that leave less room than the page's takes (memory never written).
     std::vector<PictureCache::Picture> others;
@@ -335,7 +334,6 @@ TEST(TextPagePictures, WindowsPlayingOnePageShareOnePictureWithinTheBoundOfAllPi
     EXPECT_TRUE(unusable[0].contains(files.pathFor(key))) << unusable[0].toStdString();
     others.clear();
     EXPECT_EQ(TextPagePictures::renderMissing(program, files), 1) << "room again: the page is drawn";
-    DrawingObjects::deleteObject(pictureOf(program, 0));
 }
 
 TEST(RichTextPageRenderer, DrawsThePageWrappedAtTheWindowWidthOverItsBackground)
