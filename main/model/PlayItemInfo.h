@@ -48,7 +48,7 @@ struct PLAYITEMINFO
     BOOL bShowLunarDay = 0;
     std::int32_t nDayOffset = 0;
     std::int32_t nFileType = 0; // 1 picture, 2 effect file, 0 other
-    HBITMAP hBitmap = 0;        // run-time picture of kinds 3 and 6; owned by the panels, never stored
+    HBITMAP hBitmap = 0;        // run-time picture of kinds 3 and 6; its SharedPlayItem owns it; never stored
     std::int32_t nVideoDevice = 0;
     std::int32_t nAudioDevice = 0;
     COLORREF crHourMark = 0;
