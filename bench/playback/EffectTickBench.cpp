@@ -11,7 +11,7 @@
 // Bounds: every steady tick within 2.5 plain ticks on the full-HD and 4K windows and within 5
 // on the small one (where the tick's fixed costs weigh more), and the first tick on the 4K
 // window within 3 steady ticks; a tick beyond its bound is reported as an error, and the
-// run exits with 1.
+// run exits with 1. So is a tick that presented no frame: it timed nothing.
 // The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
 // tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3).
 // The first item of a new 4K window, as a play worker starts it on the output window, is
@@ -125,12 +125,14 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     QImage frame(width, height, QImage::Format_RGB32);
     Surface presented(width, height);
 
+    int ticks = 0;
     const auto tickAt = [&](int step) {
         TextEffectState& effect = window.state();
         effect.m_nPos = step - 1;
         effect.m_bExitPhase = 0;
         effect.m_nHoldCount = 0;
         window.onTimer(CShowTextDlg::kFrameTimer);
+        ++ticks;
         benchmark::ClobberMemory();
     };
     // The plainest tick: the window's picture drawn over the whole frame with QPainter, and the
@@ -148,6 +150,7 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
         return wallSeconds() - start;
     };
 
+    const int presentedBefore = driver.shell().presentedFrames();
     // The item is played again a few times, as in a list that holds it more than once, and
     // its first tick timed each time: a single tick's time is one sample of a loaded machine.
     std::vector<double> starts;
@@ -175,6 +178,11 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     }
     const BenchTiming::Ratio timed =
         BenchTiming::timeAgainst(state, tickGoal(width, height), operation, plainTick, timing);
+    // A tick that presented no frame (a window that stopped) timed nothing.
+    if (driver.shell().presentedFrames() - presentedBefore < ticks && !state.error_occurred()) {
+        state.SkipWithError("a tick presented no frame");
+        return;
+    }
     const double medianTick = timed.operationMs / 1e3;
     state.counters["first_tick_ms"] = median(firstTicks) * 1e3;
     state.counters["first_x_plain_tick"] = timed.baselineMs > 0 ? firstTickCpu * 1e3 / timed.baselineMs : 0;
