@@ -128,7 +128,7 @@ BenchTiming::Timing blocksOf(int calls)
 // A pass through the helper at most half as dear again as the raw socket's: the window builds
 // the payloads and hands them over in one request, and the helper checks them, wraps them,
 // sends them in one sendmmsg call and answers; the raw socket only builds, wraps and sends.
-// Measured pinned to two processors, alone and with a second copy beside it: 1.10 - 1.17.
+// Measured pinned to two processors, alone and with a second copy beside it: 1.10 - 1.18.
 constexpr BenchTiming::Goal kPassGoal{"raw_socket", 1.5};
 
 void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
@@ -150,7 +150,7 @@ void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
 }
 
 // The debug box gets one frame a tick, a round trip each: some microseconds, at most 50 times a
-// second, which is nothing to bound; only reported. Measured 7.4 - 7.9.
+// second, which is nothing to bound; only reported. Measured 6.4 - 7.9.
 constexpr BenchTiming::Goal kBoxFrameGoal{"raw_socket", 0};
 
 void BM_BoxFrameThroughHelperVersusRawSocket(benchmark::State& state)

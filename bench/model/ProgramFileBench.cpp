@@ -291,7 +291,7 @@ BenchTiming::Ratio timeFreed(benchmark::State& state, const BenchTiming::Goal& g
 struct Bounds
 {
     double encode; // 0.81 - 1.15 / 0.85 - 1.05 / 0.76 - 0.83 plain loops
-    double decode; // 0.48 - 0.75 / 0.56 - 0.77 / 0.70 - 0.96 bounded parses
+    double decode; // 0.48 - 0.75 / 0.56 - 0.78 / 0.70 - 0.98 bounded parses
     double open;   // 0.56 - 0.76 / 0.72 - 0.85 / 0.91 - 1.04 plain reads and parses
 };
 
@@ -351,8 +351,8 @@ void BM_DecodeProgram(benchmark::State& state)
 // over their ratio at a thousand, at most twice the highest figure measured, so one that grows
 // faster than the program fails here (an encode that copied what it had written at each growth
 // took about six times as long at fifty thousand items as the program's size explains). The
-// small program's calls come in blocks of fifty, a large one's worth. Measured 0.75 - 0.87
-// (encode) and 1.55 - 1.86 (decode: it makes the large program's fifty thousand items in
+// small program's calls come in blocks of fifty, a large one's worth. Measured 0.75 - 1.00
+// (encode) and 1.42 - 1.86 (decode: it makes the large program's fifty thousand items in
 // memory the parse does not touch).
 constexpr BenchTiming::Goal kEncodeGrowthGoal{"ratio_at_1k", 1.75};
 constexpr BenchTiming::Goal kDecodeGrowthGoal{"ratio_at_1k", 3.5};
@@ -429,7 +429,7 @@ constexpr benchmark::IterationCount kCommandIterations = 20;
 // Encoding and replacing the file on disk, against the encode's baseline (the same records
 // serialised by the plain loop) written the same safe way: to a new file, synced and renamed
 // (wall time: both wait for the disk). Against the write alone the figure was the encode's
-// share of a sync, which a faster disk makes larger. Measured 0.83 - 1.06 (against the write
+// share of a sync, which a faster disk makes larger. Measured 0.78 - 1.43 (against the write
 // alone 0.75 - 1.68); the bound is the save's goal.
 constexpr BenchTiming::Goal kSaveGoal{"plain_save", 2.0};
 

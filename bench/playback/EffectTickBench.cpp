@@ -52,14 +52,14 @@ constexpr int kIterations = 200;
 
 // The most an item's first tick may cost on a 4K window, in steady ticks of the same item:
 // what the first tick makes once (pictures, caches) is paid for where a frame is due.
-// Measured 0.61 - 1.76.
+// Measured 0.61 - 1.88.
 constexpr BenchTiming::Goal kFirstTickGoal{"steady_tick", 3.0};
 constexpr int kFirstTickBoundArea = 3840 * 2160;
 // How often the item's first tick is timed (the figure is the median).
 constexpr int kFirstTicks = 5;
 
 // The most a steady tick may cost, in plain ticks of the window's size. Measured pinned to two
-// processors, alone and with a second copy beside it: 0.34 - 1.49 on the full-HD and 4K
+// processors, alone and with a second copy beside it: 0.34 - 1.55 on the full-HD and 4K
 // windows, 0.37 - 3.17 on the small one (2.27 but for one run of two effects); the bounds
 // leave room above the highest and fail a three times dearer tick of the effects that draw
 // most (from 0.84 and 1.67 on).
@@ -251,7 +251,7 @@ void effectFileTick(benchmark::State& state)
 }
 
 // The most a new wheel's map may cost on a 4K window, in surface copies of its size.
-// Measured 0.38 - 0.77.
+// Measured 0.35 - 0.79.
 constexpr BenchTiming::Goal kWheelMapGoal{"copy", 3.0};
 constexpr int kWheelMapIterations = 60;
 
@@ -309,7 +309,7 @@ constexpr int kFirstItemIterations = 5;
 // loads the fonts at its first start: 27 copies) and by a machine that is short of memory for
 // a moment (36 copies, once in some 600 cases); it is reported ("worst_x_copy"). (The wall
 // time, "worst_ms", is reported too: on a machine that other programs share it is mostly
-// their time.) Measured 4.7 - 18.7 (the median) and 5.1 - 21.0 (the slowest but one).
+// their time.) Measured 4.7 - 18.7 (the median) and 5.6 - 15.3 (the slowest but one).
 constexpr BenchTiming::Goal kFirstItemGoal{"copy", 30.0};
 
 WINDOWATTRIBUTE firstItemRecord(FirstItem kind, int id, const QString& effectFile)
