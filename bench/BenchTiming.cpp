@@ -56,22 +56,38 @@ bool checkGoal(benchmark::State& state, const Goal& goal, double ratio, const st
     return false;
 }
 
+namespace {
+
+// Seconds of `block` calls of `call` on `seconds`.
+double timedBlock(const std::function<double()>& seconds, int block, const std::function<void()>& call)
+{
+    const double start = seconds();
+    for (int i = 0; i < block; ++i)
+        call();
+    benchmark::ClobberMemory();
+    return seconds() - start;
+}
+
+std::function<double()> clockOf(Clock clock)
+{
+    return [clock] { return secondsOn(clock); };
+}
+
+} // namespace
+
 Ratio timeAgainst(benchmark::State& state, const Goal& goal, const std::function<void()>& operation,
                   const std::function<void()>& baseline, const Timing& timing)
 {
-    const auto timedBlock = [&timing](const std::function<void()>& call) {
-        const double start = secondsOn(timing.clock);
-        for (int i = 0; i < timing.block; ++i)
-            call();
-        benchmark::ClobberMemory();
-        return secondsOn(timing.clock) - start;
+    const std::function<double()> seconds = timing.seconds ? timing.seconds : clockOf(timing.clock);
+    const auto timeBlock = [&timing, &seconds](const std::function<void()>& call) {
+        return timedBlock(seconds, timing.block, call);
     };
     std::vector<double> operationSeconds;
     std::vector<double> baselineSeconds;
     const auto timedBaseline = [&] {
         if (timing.prepareBaseline)
             timing.prepareBaseline();
-        return timedBlock(baseline);
+        return timeBlock(baseline);
     };
     bool baselineFirst = true;
     for (auto _ : state) {
@@ -80,7 +96,7 @@ Ratio timeAgainst(benchmark::State& state, const Goal& goal, const std::function
             baselineBlock = timedBaseline();
         if (timing.prepare)
             timing.prepare();
-        const double operationBlock = timedBlock(operation);
+        const double operationBlock = timeBlock(operation);
         if (!baselineFirst)
             baselineBlock = timedBaseline();
         baselineFirst = !baselineFirst;
@@ -103,6 +119,49 @@ Ratio timeAgainst(benchmark::State& state, const Goal& goal, const std::function
         checkGoal(state, goal, timed.ratio, detail);
     }
     return timed;
+}
+
+Ratio timeGrowth(benchmark::State& state, const Goal& goal, const char* baselineName, const Sized& small,
+                 const Sized& large, Clock clock)
+{
+    // seconds[0], [1]: the small size's operation and baseline blocks; [2], [3]: the large size's.
+    const Sized* sizes[2] = {&small, &large};
+    std::vector<double> seconds[4];
+    const std::function<double()> clockSeconds = clockOf(clock);
+    int turn = 0;
+    for (auto _ : state) {
+        double largeOperation = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int which = (k + turn) % 4; // 0, 1: small operation, baseline; 2, 3: large
+            const Sized& size = *sizes[which / 2];
+            const double block =
+                timedBlock(clockSeconds, size.block, which % 2 ? size.baseline : size.operation);
+            seconds[which].push_back(block);
+            if (which == 2)
+                largeOperation = block;
+        }
+        turn = (turn + 1) % 4;
+        state.SetIterationTime(largeOperation);
+    }
+    const auto ratioOf = [&seconds](int operation) {
+        const double baseline = median(seconds[operation + 1]);
+        return baseline > 0 ? median(seconds[operation]) / baseline : 0;
+    };
+    const double smallRatio = ratioOf(0);
+    const double largeRatio = ratioOf(2);
+    Ratio grown;
+    grown.ratio = smallRatio > 0 ? largeRatio / smallRatio : 0;
+    grown.operationMs = median(seconds[2]) * 1e3 / large.block;
+    grown.baselineMs = median(seconds[3]) * 1e3 / large.block;
+    state.counters[std::string("x_") + baselineName + "_small"] = smallRatio;
+    state.counters[std::string("x_") + baselineName + "_large"] = largeRatio;
+    if (!state.error_occurred()) {
+        char detail[96];
+        std::snprintf(detail, sizeof detail, "(%.2fx %s at the large size, %.2fx at the small)", largeRatio,
+                      baselineName, smallRatio);
+        checkGoal(state, goal, grown.ratio, detail);
+    }
+    return grown;
 }
 
 } // namespace BenchTiming

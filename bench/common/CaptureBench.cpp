@@ -11,6 +11,8 @@
 #include "UnityBmp.h"
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QPoint>
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,24 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+
+// The picture the server shows, pixel by pixel.
+QRgb screenPixel(int x, int y)
+{
+    return qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF);
+}
+
+// Whether `target` holds the screen's pixels at a few places spread over it.
+bool holdsTheScreen(const CUnityBmp& target)
+{
+    const QPoint probes[] = {{0, 0}, {kWidth - 1, 0}, {777, 333}, {1500, 900}, {kWidth - 1, kHeight - 1}};
+    for (const QPoint& at : probes) {
+        if ((target.surface()->pixel(at.x(), at.y()) & 0xFFFFFFu) !=
+            (screenPixel(at.x(), at.y()) & 0xFFFFFFu))
+            return false;
+    }
+    return true;
+}
 
 // The server of this run, started by main(); null when it could not start (g_why says why).
 PrivateXServer* g_server = nullptr;
@@ -55,6 +75,8 @@ void captureRegion(benchmark::State& state, CapDesktopFrame::Transport transport
         state, goal, [&] { capture.CaptureRegion(target, 0, 0); },
         [&] { std::memcpy(to.data(), from.data(), bytes); });
     state.SetLabel(capture.usesSharedMemory() ? "shared memory" : "plain requests");
+    if (!state.error_occurred() && !holdsTheScreen(target))
+        state.SkipWithError("the captured picture does not hold the screen's pixels");
 }
 
 void sharedMemory(benchmark::State& state)
@@ -80,7 +102,7 @@ int main(int argc, char** argv)
         QImage picture(kWidth, kHeight, QImage::Format_RGB32);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+                picture.setPixel(x, y, screenPixel(x, y));
         server.showPicture(QRect(0, 0, kWidth, kHeight), picture);
         g_server = &server;
     }

@@ -2,20 +2,29 @@
 // 200 plain threads that wait on a condition variable (set a flag, wake them all, wait until
 // each has left its wait): the same shape of work, a signal to every thread and a wait for
 // every thread. Neither side's time holds the joins, which the engine leaves to the reaper.
-// Counter "x_plain_threads", bounded below; "stop_ms" and "stop_vs_part_bound" (the stop
-// as a share of the 150 ms that a stop of the whole engine must keep) for reference.
+// The plain threads run at the workers' priority. Counter "x_plain_threads", bounded below;
+// "stop_ms", the median stop in wall time, and "worst_stop_ms", the slowest: every stop must
+// keep the 150 ms that a stop of the whole engine must keep ("stop_vs_part_bound", the
+// median's share of them). A run fails when its work did not happen: when the workers did not
+// all start playing before a stop, or when a stop left a worker running (one set aside, or
+// whose body the reaper still waits for: "left_running").
 #include "BenchTiming.h"
 #include "Engine.h"
 #include "Reaper.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +54,11 @@ CProgramData programOfWorkers()
     return program;
 }
 
+// How much nicer than the process the engine runs its workers (below normal priority); the
+// baseline's threads run so too, so that other programs on the same processors take as much
+// from both.
+constexpr int kWorkerNiceness = 5;
+
 // The baseline's threads: each waits until the flag is set, then says it has left.
 class WaitingThreads
 {
@@ -55,7 +69,8 @@ public:
         join();
         m_stop = false;
         for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this] {
+            m_threads.emplace_back([this, niceness = ::getpriority(PRIO_PROCESS, 0) + kWorkerNiceness] {
+                ::setpriority(PRIO_PROCESS, id_t(::gettid()), niceness);
                 std::unique_lock<std::mutex> lock(m_mutex);
                 ++m_waiting;
                 m_changed.notify_all();
@@ -89,37 +104,89 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-// Measured 2.3 - 3.2 (the stop 19 - 23 ms); bound at about twice that.
-constexpr BenchTiming::Goal kStopGoal{"plain_threads", 6.0};
+// Measured 3.4 - 5.3 (the median stop 11 - 17 ms, the slowest 17 - 58 ms); bound at about
+// twice the highest, which still fails a stop three times as slow as the usual. The median of
+// thirty stops: a stop of 200 threads on two processors that other programs share is timed
+// by what they run meanwhile.
+constexpr BenchTiming::Goal kStopGoal{"plain_threads", 10.0};
+// The longest the workers may take to start playing before a stop is timed.
+constexpr std::chrono::seconds kStartDeadline{60};
+
+// Notes which workers have reported an item (a worker whose items end at once reports again
+// and again), for a wait that sleeps until all have: a wait that spun would take a processor
+// from the other programs on the machine, and from a second copy of this benchmark beside it.
+class StartedWorkers
+{
+public:
+    void reset()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_started.assign(std::size_t(kPages * kWindowsPerPage), false);
+        m_count = 0;
+    }
+    void add(const CEngineItem::PlayedItem& played)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const std::size_t worker = std::size_t(played.page * kWindowsPerPage + played.window);
+            if (worker >= m_started.size() || m_started[worker])
+                return;
+            m_started[worker] = true;
+            ++m_count;
+        }
+        m_changed.notify_all();
+    }
+    // False when not every worker has started by the deadline.
+    bool waitForAll()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, kStartDeadline, [this] { return m_count == int(m_started.size()); });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<bool> m_started; // by page * kWindowsPerPage + window
+    int m_count = 0;
+};
 
 void BM_EngineStop200Workers(benchmark::State& state)
 {
     const CProgramData program = programOfWorkers();
     std::unique_ptr<CEngine> engine;
-    std::atomic<int> started{0};
+    StartedWorkers started;
     double leftRunning = 0;
+    double worstStopMs = 0;
     WaitingThreads plain;
     BenchTiming::Timing timing;
     timing.prepare = [&] {
         // The engine before is gone outside the timing: it waits for the reaper's joins of
         // the ended threads.
         engine.reset();
-        started = 0;
+        started.reset();
         engine = std::make_unique<CEngine>();
-        engine->SetItemObserver([&started](const CEngineItem::PlayedItem&) { ++started; });
+        engine->SetItemObserver([&started](const CEngineItem::PlayedItem& played) { started.add(played); });
         engine->SetProgram(program, kNoHandle);
         engine->Start();
         // Every worker is playing its first item before the stop is timed.
-        while (started.load() < kPages * kWindowsPerPage)
-            std::this_thread::yield();
+        if (!started.waitForAll())
+            state.SkipWithError("the workers did not all start playing before a stop");
     };
     timing.prepareBaseline = [&] { plain.start(kPages * kWindowsPerPage); };
     const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
         state, kStopGoal,
         [&] {
+            const double start = BenchTiming::wallSeconds();
             engine->Stop();
+            worstStopMs = std::max(worstStopMs, (BenchTiming::wallSeconds() - start) * 1e3);
             // Ended workers wait for the reaper's join; only a body still running counts.
-            leftRunning += engine->LastStopSetAside() + double(Reaper::instance().running());
+            const double left = engine->LastStopSetAside() + double(Reaper::instance().running());
+            leftRunning += left;
+            if (left > 0) {
+                char why[64];
+                std::snprintf(why, sizeof why, "a stop left %.0f worker(s) running", left);
+                state.SkipWithError(why);
+            }
         },
         [&] { plain.stop(); }, timing);
     engine.reset();
@@ -127,8 +194,15 @@ void BM_EngineStop200Workers(benchmark::State& state)
     state.counters["workers"] = kPages * kWindowsPerPage;
     state.counters["stop_ms"] = timed.operationMs;
     state.counters["stop_vs_part_bound"] = timed.operationMs / kPartBoundMs;
+    state.counters["worst_stop_ms"] = worstStopMs;
     state.counters["left_running"] = leftRunning;
+    if (worstStopMs > kPartBoundMs && !state.error_occurred()) {
+        char why[96];
+        std::snprintf(why, sizeof why, "a stop of %.1f ms, beyond the bound of %.0f ms", worstStopMs,
+                      kPartBoundMs);
+        state.SkipWithError(why);
+    }
 }
-BENCHMARK(BM_EngineStop200Workers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EngineStop200Workers)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace

@@ -1,8 +1,12 @@
 // Sends through the program's network helper, as the window does (HelperCaptureBackend), on the
-// near end of a veth pair, timed in one run against sending the same finished frames through a
-// plain AF_PACKET socket: "x_raw_socket", the helper's time as a ratio to the raw loop's. The
-// cases: a whole send pass to the online sub-controller (16 ports of 1024 lamps), and one debug
-// box frame. The bounds stand next to the cases.
+// near end of a veth pair, timed in one run against the best the window's own process could do
+// with a raw socket of its own: "x_raw_socket", the helper's cost as a ratio to the raw socket's.
+// The cases: a whole send pass to the online sub-controller (16 ports of 1024 lamps), built and
+// handed to the kernel in one sendmmsg call, and one debug box frame, sent with one send call.
+// Both sides are timed in processor time, this thread's and the helper process's together (the
+// kernel's sending is in them): the work done for a pass, which a loaded machine's scheduling
+// does not change, where the wall time of a round trip to another process is mostly the time
+// the machine takes to run it. The bounds stand next to the cases.
 //
 // It needs root for its network namespaces and fails without them, unless the environment says
 // LED_BENCH_WITHOUT_PRIVILEGES=1: then it says it skipped and exits 0.
@@ -32,41 +36,99 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
 
+// What the window's own process could do at best with a raw socket: build the pass, wrap each
+// payload as the helper wraps it, and hand all the frames to the kernel in one sendmmsg call.
+class RawSocketPass
+{
+public:
+    bool open(const QString& interfaceName)
+    {
+        m_socket.reset(::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
+        sockaddr_ll address{};
+        address.sll_family = AF_PACKET;
+        address.sll_ifindex = static_cast<int>(if_nametoindex(interfaceName.toLocal8Bit().constData()));
+        return m_socket.valid() &&
+               ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+
+    // The frames the kernel took.
+    std::size_t send(const LiveSnapshot& layout, const UdpFrameEncoder::Addresses& addresses)
+    {
+        m_sizes.clear();
+        std::size_t at = 0;
+        OnlineFrames::sendPass(layout, 1, true, [&](const std::uint8_t* payload, std::size_t length) {
+            if (m_frames.size() < at + UdpFrameEncoder::kHeaderSize + length)
+                m_frames.resize(2 * (at + UdpFrameEncoder::kHeaderSize + length));
+            const std::size_t size =
+                UdpFrameEncoder::encode(addresses, payload, length, m_frames.data() + at);
+            m_sizes.push_back(size);
+            at += size;
+        });
+        m_messages.assign(m_sizes.size(), mmsghdr{});
+        m_pieces.resize(m_sizes.size());
+        at = 0;
+        for (std::size_t i = 0; i < m_sizes.size(); ++i) {
+            m_pieces[i] = iovec{m_frames.data() + at, m_sizes[i]};
+            m_messages[i].msg_hdr.msg_iov = &m_pieces[i];
+            m_messages[i].msg_hdr.msg_iovlen = 1;
+            at += m_sizes[i];
+        }
+        const int sent = ::sendmmsg(m_socket.get(), m_messages.data(), unsigned(m_messages.size()), 0);
+        return sent > 0 ? std::size_t(sent) : 0;
+    }
+
+    bool sendFrame(const std::vector<std::uint8_t>& frame)
+    {
+        return ::send(m_socket.get(), frame.data(), frame.size(), 0) == ssize_t(frame.size());
+    }
+
+private:
+    UniqueFd m_socket;
+    std::vector<std::uint8_t> m_frames;
+    std::vector<std::size_t> m_sizes;
+    std::vector<mmsghdr> m_messages;
+    std::vector<iovec> m_pieces;
+};
+
 struct Setup
 {
     CWinPcap* pcap = nullptr;
-    UniqueFd rawSocket;
+    clockid_t helperClock{}; // the helper process's processor time
+    RawSocketPass raw;
+    UdpFrameEncoder::Addresses addresses; // what the helper puts on the wire
     LiveSnapshot layout;
-    std::vector<std::vector<std::uint8_t>> passFrames; // one send pass, wrapped as the helper wraps it
+    std::size_t passFrames = 0;
     BoxFrames::Frame box{};
     std::size_t boxLength = 0;
-    std::vector<std::uint8_t> boxFrame;
+    std::vector<std::uint8_t> boxFrame; // wrapped as the helper wraps it
 };
 Setup g_setup;
 
-void rawSend(benchmark::State& state, const std::vector<std::uint8_t>& frame)
+// Processor seconds of this thread and of the helper process together.
+double processorSeconds()
 {
-    if (::send(g_setup.rawSocket.get(), frame.data(), frame.size(), 0) < 0)
-        state.SkipWithError("raw send failed");
+    timespec helper{};
+    clock_gettime(g_setup.helperClock, &helper);
+    return BenchTiming::threadCpuSeconds() + double(helper.tv_sec) + double(helper.tv_nsec) / 1e9;
 }
 
 BenchTiming::Timing blocksOf(int calls)
 {
     BenchTiming::Timing timing;
     timing.block = calls;
+    timing.seconds = processorSeconds;
     return timing;
 }
 
-// A pass through the helper at most half as dear again as the raw socket's sends of its frames:
-// the window builds the payloads, hands them over in one request and waits for the one answer,
-// while the helper checks them, wraps them and sends them. The window's thread and the helper
-// share the one processor the raw loop runs on (main() pins them), so that the pass is timed by
-// the work of both, not by how fast a host wakes an idle processor for the other, and so that a
-// loaded machine slows both sides alike. Measured 1.22 - 1.37.
+// A pass through the helper at most half as dear again as the raw socket's: the window builds
+// the payloads and hands them over in one request, and the helper checks them, wraps them,
+// sends them in one sendmmsg call and answers; the raw socket only builds, wraps and sends.
+// Measured pinned to two processors, alone and with a second copy beside it: 1.10 - 1.18.
 constexpr BenchTiming::Goal kPassGoal{"raw_socket", 1.5};
 
 void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
@@ -76,19 +138,19 @@ void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
         [&] {
             const std::uint64_t sent = g_setup.pcap->sentFrames();
             LiveSender::sendFrameOnline(*g_setup.pcap, g_setup.layout, 1, true);
-            if (g_setup.pcap->sentFrames() - sent != g_setup.passFrames.size())
+            if (g_setup.pcap->sentFrames() - sent != g_setup.passFrames)
                 state.SkipWithError("the helper did not send the whole pass");
         },
         [&] {
-            for (const auto& f : g_setup.passFrames)
-                rawSend(state, f);
+            if (g_setup.raw.send(g_setup.layout, g_setup.addresses) != g_setup.passFrames)
+                state.SkipWithError("the raw socket did not send the whole pass");
         },
         blocksOf(10));
-    state.counters["frames"] = double(g_setup.passFrames.size());
+    state.counters["frames"] = double(g_setup.passFrames);
 }
 
 // The debug box gets one frame a tick, a round trip each: some microseconds, at most 50 times a
-// second, which is nothing to bound; only reported. Measured 6.3 - 8.0.
+// second, which is nothing to bound; only reported. Measured 6.4 - 7.9.
 constexpr BenchTiming::Goal kBoxFrameGoal{"raw_socket", 0};
 
 void BM_BoxFrameThroughHelperVersusRawSocket(benchmark::State& state)
@@ -99,7 +161,11 @@ void BM_BoxFrameThroughHelperVersusRawSocket(benchmark::State& state)
             if (!g_setup.pcap->sendFrame(g_setup.box.data(), g_setup.boxLength))
                 state.SkipWithError("the helper did not send the frame");
         },
-        [&] { rawSend(state, g_setup.boxFrame); }, blocksOf(100));
+        [&] {
+            if (!g_setup.raw.sendFrame(g_setup.boxFrame))
+                state.SkipWithError("raw send failed");
+        },
+        blocksOf(100));
 }
 
 BENCHMARK(BM_SendPassThroughHelperVersusRawSocket)->UseManualTime()->Iterations(200);
@@ -123,14 +189,6 @@ int cannotRun(const QString& why)
     return 1;
 }
 
-std::vector<std::uint8_t> wrap(const UdpFrameEncoder::Addresses& addresses, const std::uint8_t* payload,
-                               std::size_t length)
-{
-    std::vector<std::uint8_t> frame(UdpFrameEncoder::kFrameBufferSize);
-    frame.resize(UdpFrameEncoder::encode(addresses, payload, length, frame.data()));
-    return frame;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -148,7 +206,9 @@ int main(int argc, char** argv)
     if (!helper)
         return cannotRun(why);
 
-    // The helper and this thread on this thread's processor.
+    // The helper and this thread on this thread's processor: a pass's bytes go from one to the
+    // other through that processor's caches, so their processor times do not depend on where
+    // the system happens to place the two.
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(sched_getcpu(), &one);
@@ -162,8 +222,11 @@ int main(int argc, char** argv)
     }
     g_setup.pcap = &pcap;
 
+    if (clock_getcpuclockid(helper->processId(), &g_setup.helperClock) != 0)
+        return cannotRun(QStringLiteral("the helper's processor time cannot be read"));
+
     // What the helper puts on the wire: from the adapter's own addresses, to broadcast.
-    UdpFrameEncoder::Addresses addresses;
+    UdpFrameEncoder::Addresses& addresses = g_setup.addresses;
     QByteArray mac;
     CAdapterInfo adapters;
     if (!adapters.findMac(net.nearIf(), mac))
@@ -172,23 +235,17 @@ int main(int argc, char** argv)
     addresses.sourceIp = {{192, 168, 4, 2}};
     g_setup.layout.portLampCounts.assign(16, 1024);
     g_setup.layout.currentPort = 5;
-    OnlineFrames::sendPass(g_setup.layout, 1, true, [&addresses](const std::uint8_t* p, std::size_t n) {
-        g_setup.passFrames.push_back(wrap(addresses, p, n));
-    });
+    g_setup.passFrames =
+        std::size_t(OnlineFrames::sendPass(g_setup.layout, 1, true, [](const std::uint8_t*, std::size_t) {}));
     g_setup.boxLength = BoxFrames::currentPortFrame(g_setup.layout, 1, g_setup.box);
-    g_setup.boxFrame = wrap(addresses, g_setup.box.data(), g_setup.boxLength);
+    g_setup.boxFrame.resize(UdpFrameEncoder::kFrameBufferSize);
+    g_setup.boxFrame.resize(
+        UdpFrameEncoder::encode(addresses, g_setup.box.data(), g_setup.boxLength, g_setup.boxFrame.data()));
 
-    g_setup.rawSocket.reset(::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
-    sockaddr_ll addr{};
-    addr.sll_family = AF_PACKET;
-    addr.sll_ifindex = static_cast<int>(if_nametoindex(net.nearIf().toLocal8Bit().constData()));
-    if (!g_setup.rawSocket.valid() ||
-        ::bind(g_setup.rawSocket.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (!g_setup.raw.open(net.nearIf())) {
         std::perror("raw socket");
         return 1;
     }
 
-    const int status = runBenchmarks(argc, argv);
-    g_setup.rawSocket.reset();
-    return status;
+    return runBenchmarks(argc, argv);
 }

@@ -1,14 +1,22 @@
 // Programs of 1,000, 10,000 and 50,000 items: encoding them in memory (what the "changed?"
-// check does) and decoding them, each against a copy of the file's bytes, and the whole save
-// and open commands against the plain file operations. Every case is timed against its
-// baseline in the same run, with a bound at each size; "ns_item" is the operation's time an
-// item. One more case bounds how the encode's time an item grows from 1,000 to 50,000 items.
+// check does) and decoding them, and the whole save and open commands, each timed in one run
+// against a baseline that does the plain form of the same work: the encode against a plain
+// loop serialising the same records field by field, the decode against a bounded parse of the
+// same bytes (every field checked against the bytes left, every string skipped by its length),
+// the save against that serialisation written to disk the same safe way, the open against
+// reading the file and that parse. Each baseline meets the caches and memory as its operation
+// does, so a large program read from memory slows both alike, on any machine, where a copy of
+// the file's bytes ran from the caches at a small size and from memory at a large one. A
+// bound stands at each size; "ns_item" is the operation's time an item. Two more cases bound
+// how the encode's and the decode's ratios grow from 1,000 to 50,000 items.
 //
 // The decode and the open check each item's record (every field inside it, every string's form
 // and length) and keep it as the file's bytes; none is built: an item is built when it is first
 // used (SharedPlayItem). The encode cases time programs made in memory, whose items are built,
 // as an edited program's are.
+#include "ArchiveReader.h"
 #include "ProgramFile.h"
+#include "ProgramFileFields.h"
 #include "ProgramFileReader.h"
 #include "ProgramFileWriter.h"
 
@@ -18,9 +26,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,118 +92,302 @@ void countItems(benchmark::State& state, const Sample& s, const BenchTiming::Rat
     state.counters["ns_item"] = timed.operationMs * 1e6 / double(state.range(0));
 }
 
+// The encode's baseline: the same records, field by field in the file's order, copied by a
+// plain loop into a byte array made at the size the encode's result has (numbers
+// little-endian, a text as its length and its UTF-16 units). It is told the size, so it spends
+// nothing on growing, which a large array taken afresh from the system would make a matter of
+// the allocator, not of the work.
+class PlainFields
+{
+public:
+    explicit PlainFields(int size) : m_bytes(size, Qt::Uninitialized), m_at(m_bytes.data()) {}
+
+    template <typename Number> void field(Number value)
+    {
+        value = qToLittleEndian(value);
+        put(&value, sizeof value);
+    }
+    void field(const QString& value) { units(value.utf16(), value.size()); }
+    void face(const LOGFONTW& font)
+    {
+        const char16_t* end = std::find(font.lfFaceName, font.lfFaceName + LF_FACESIZE - 1, u'\0');
+        units(font.lfFaceName, int(end - font.lfFaceName));
+    }
+    void rect(const RECT& rect)
+    {
+        field(rect.left);
+        field(rect.top);
+        field(rect.right);
+        field(rect.bottom);
+    }
+    QByteArray bytes()
+    {
+        m_bytes.resize(m_used);
+        return m_bytes;
+    }
+
+private:
+    template <typename Unit> void units(const Unit* text, int length)
+    {
+        field(std::int32_t(length));
+        put(text, std::size_t(2 * length));
+    }
+    void put(const void* from, std::size_t length)
+    {
+        if (std::size_t(m_bytes.size() - m_used) < length) {
+            m_bytes.resize(2 * (m_used + int(length)));
+            m_at = m_bytes.data();
+        }
+        std::memcpy(m_at + m_used, from, length);
+        m_used += int(length);
+    }
+
+    QByteArray m_bytes;
+    char* m_at;
+    int m_used = 0;
+};
+
+QByteArray plainSerialisationOf(const ProgramFileData& data, int size)
+{
+    PlainFields out(size);
+    out.rect(data.rcScreen);
+    out.field(data.crScreenBack);
+    out.field(data.crTrackerFrame);
+    out.field(std::int32_t(data.program.GetPageCount()));
+    for (int p = 0; p < data.program.GetPageCount(); ++p) {
+        const PAGEINFO& page = *data.program.pageRecord(p);
+        out.field(page.nReserved);
+        out.field(page.strName);
+        out.rect(page.rcPage);
+        out.field(page.crBack);
+        out.field(page.strPicture);
+        out.field(page.nPictureMode);
+        out.field(std::int32_t(page.vecWindows.size()));
+        for (const PLAYWINDOWINFO& window : page.vecWindows) {
+            out.field(window.nKind);
+            out.field(window.strName);
+            out.rect(window.rcWindow);
+            out.field(window.bLocked);
+            out.field(window.nReserved);
+            out.field(window.crBorder);
+            out.field(window.nBorderStyle);
+            out.field(std::int32_t(window.vecItems.size()));
+            for (const PlayItemRef& item : window.vecItems)
+                visitItemFields(out, *item->load());
+        }
+    }
+    out.field(std::int32_t(data.timers.size()));
+    return out.bytes();
+}
+
+// The decode's baseline: a bounded parse of the file's bytes, every field read through the
+// archive's checks and every string skipped by its length, building nothing. False when the
+// bytes do not parse to their end.
+class SkippedFields
+{
+public:
+    explicit SkippedFields(ArchiveReader& in) : m_in(in) {}
+
+    void field(std::int32_t&) { m_in.readInt32(); }
+    void field(std::uint32_t&) { m_in.readUInt32(); }
+    void field(std::uint16_t&) { m_in.readUInt16(); }
+    void field(std::uint8_t&) { m_in.readUInt8(); }
+    void field(QString&) { skipString(); }
+    void face(LOGFONTW&) { skipString(); }
+    void skipString()
+    {
+        const qint64 units = ArchiveReader::shortUtf16Length(m_in.current(), m_in.remaining());
+        if (units >= 0)
+            m_in.skip(ArchiveReader::kShortUtf16Header + 2 * units);
+        else
+            m_in.readString(); // any other form, through the archive's own checks
+    }
+    void skip(int fixedBytes) { m_in.skip(fixedBytes); }
+
+private:
+    ArchiveReader& m_in;
+};
+
+bool parsed(const QByteArray& bytes)
+{
+    ArchiveReader in(bytes);
+    SkippedFields fields(in);
+    PLAYITEMINFO item; // only the fields' types are used
+    try {
+        fields.skip(16 + 4 + 4);
+        const std::int32_t pages = in.readIntCount(1);
+        for (std::int32_t p = 0; p < pages; ++p) {
+            fields.skip(4);
+            fields.skipString();
+            fields.skip(16 + 4);
+            fields.skipString();
+            fields.skip(4);
+            const std::int32_t windows = in.readIntCount(1);
+            for (std::int32_t w = 0; w < windows; ++w) {
+                fields.skip(4);
+                fields.skipString();
+                fields.skip(16 + 4 * 4);
+                const std::int32_t items = in.readIntCount(1);
+                for (std::int32_t i = 0; i < items; ++i)
+                    visitItemFields(fields, item);
+            }
+        }
+        const std::int32_t timers = in.readIntCount(1);
+        for (std::int32_t t = 0; t < timers; ++t) {
+            fields.skip(2 * 4);
+            for (int text = 0; text < 6; ++text)
+                fields.skipString();
+            fields.skip(4);
+            if (in.readInt32() == 0)
+                fields.skipString();
+            else
+                fields.skip(7 * 4);
+        }
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    return in.atEnd();
+}
+
+// `operation` and `baseline` as the two sides of a timing, each freeing what it made before it
+// returns, as the programs do: a program read is freed when the next one replaces it (the open
+// command discards the previous program itself), and a plain baseline drops its buffer.
+// Freeing belongs to the cost of what was made: a program of tens of thousands of allocations
+// and shared texts pays for them again when it goes, where a baseline frees one buffer or
+// none, so leaving the freeing out of both would leave out a share of the program's cost and
+// next to none of the baseline's.
+template <typename Result, typename BaselineResult>
+BenchTiming::Sized sized(const std::function<Result()>& operation,
+                         const std::function<BaselineResult()>& baseline, int block = 1)
+{
+    return {[operation] {
+                const Result made = operation();
+                benchmark::DoNotOptimize(&made);
+            },
+            [baseline] {
+                const BaselineResult plain = baseline();
+                benchmark::DoNotOptimize(&plain);
+            },
+            block};
+}
+
 // Times `operation` against `baseline`, one call of each a block, in the thread's processor
-// time (neither waits: the file is cached). Each call frees what it made before it returns, as
-// the programs do: a program read is freed when the next one replaces it (the open command
-// discards the previous program itself), and a plain reader drops its buffer. Freeing belongs
-// to the cost of what was made: a program of tens of thousands of allocations and shared texts
-// pays for them again when it goes, where a plain read frees one buffer, so leaving the
-// freeing out of both would leave out a share of the program's cost and next to none of the
-// plain read's.
-template <typename Result>
+// time (neither waits: the file is cached).
+template <typename Result, typename BaselineResult>
 BenchTiming::Ratio timeFreed(benchmark::State& state, const BenchTiming::Goal& goal,
                              const std::function<Result()>& operation,
-                             const std::function<QByteArray()>& baseline)
+                             const std::function<BaselineResult()>& baseline)
 {
-    return BenchTiming::timeAgainst(
-        state, goal,
-        [&] {
-            const Result made = operation();
-            benchmark::DoNotOptimize(&made);
-        },
-        [&] {
-            const QByteArray plain = baseline();
-            benchmark::DoNotOptimize(plain.constData());
-        },
-        BenchTiming::threadCpuTiming());
+    const BenchTiming::Sized sides = sized(operation, baseline);
+    return BenchTiming::timeAgainst(state, goal, sides.operation, sides.baseline,
+                                    BenchTiming::threadCpuTiming());
 }
 
-// A copy of the file's bytes: the codecs' baseline, touching the same amount of memory.
-std::function<QByteArray()> copyOf(const QByteArray& bytes)
-{
-    return [&bytes] { return QByteArray(bytes.constData(), bytes.size()); };
-}
-
-// Each size's bounds, ratios to the cases' baselines. The open's is its goal, four plain reads
-// at every size. The codecs' are about one and a half times the highest figure measured
-// (pinned to one core, load 1 to 3; figures of 1k / 10k / 50k items below): a small program
-// reads higher although each of its items costs less, since its bytes are copied from the
-// caches, several times faster a byte than a large file's.
+// Each size's bounds, ratios to the cases' baselines, set from the figures measured pinned to
+// two processors of the machine of 8 cores shared with other builds, alone and with a second
+// copy of the benchmark beside it on the same two (figures of 1k / 10k / 50k items below). Each
+// bound is about twice the highest figure: room for another machine, and below what a three
+// times slower operation would measure.
 struct Bounds
 {
-    double encode; // 10.6 - 13.5 / 4.7 - 6.1 / 3.6 - 3.9 copies
-    double decode; // 3.3 / 1.4 - 1.8 / 1.6 copies: the records are checked, not built
-    double open;   // measured 3.5 - 3.6 / 2.3 - 2.6 / 2.4 - 2.5
+    double encode; // 0.81 - 1.15 / 0.85 - 1.05 / 0.76 - 0.83 plain loops
+    double decode; // 0.48 - 0.75 / 0.56 - 0.78 / 0.70 - 0.98 bounded parses
+    double open;   // 0.56 - 0.76 / 0.72 - 0.85 / 0.91 - 1.04 plain reads and parses
 };
 
 Bounds boundsFor(int items)
 {
     if (items <= 1000)
-        return {19, 5, 4};
+        return {2.3, 1.5, 1.5};
     if (items <= 10000)
-        return {9, 2.7, 4};
-    return {6.5, 2.5, 4};
+        return {2.1, 1.5, 1.7};
+    return {1.7, 1.9, 2.0};
 }
 
 constexpr int kCodecIterations = 30;
 
-// The in-memory encode, as the "changed?" check runs it; both codecs against a copy of the
-// file's bytes, touching the same amount of memory.
+std::function<ProgramFileDecoded()> decodeOf(benchmark::State& state, const QByteArray& bytes)
+{
+    return [&state, &bytes] {
+        static const ProgramFileReader reader(TimerFormWeekText, QStringLiteral("weather"));
+        ProgramFileDecoded decoded = reader.decode(bytes, TimerSection::Automatic);
+        if (!decoded.ok)
+            state.SkipWithError("the program does not read back");
+        return decoded;
+    };
+}
+
+std::function<bool()> parseOf(benchmark::State& state, const QByteArray& bytes)
+{
+    return [&state, &bytes] {
+        const bool whole = parsed(bytes);
+        if (!whole)
+            state.SkipWithError("the baseline's parse did not reach the file's end");
+        return whole;
+    };
+}
+
+// The in-memory encode, as the "changed?" check runs it.
 void BM_EncodeProgram(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
-    const BenchTiming::Goal goal{"copy", boundsFor(int(state.range(0))).encode};
-    const BenchTiming::Ratio timed = timeFreed<QByteArray>(
+    const BenchTiming::Goal goal{"plain_loop", boundsFor(int(state.range(0))).encode};
+    const BenchTiming::Ratio timed = timeFreed<QByteArray, QByteArray>(
         state, goal, [&] { return ProgramFileWriter(QString()).encode(s.data, TimerSection::Saved); },
-        copyOf(s.bytes));
+        [&] { return plainSerialisationOf(s.data, s.bytes.size()); });
     countItems(state, s, timed);
-}
-
-// The encode grows with the program: fifty thousand items take at most two and a half times
-// fifty encodes of a thousand items (each a program of its own), so an encode that grows
-// faster than the program fails here (an encode that copied what it had written at each
-// growth measured about 6). The large program's 20 MB are read and written from memory, the
-// small ones' from the caches: measured 1.3 - 1.71.
-constexpr BenchTiming::Goal kLinearEncodeGoal{"encodes_of_1k_items", 2.5};
-
-void BM_EncodeGrowsWithTheProgram(benchmark::State& state)
-{
-    const Sample& large = sample(50000);
-    const Sample& small = sample(1000);
-    const int smallEncodes = 50000 / 1000;
-    const BenchTiming::Ratio timed = timeFreed<QByteArray>(
-        state, kLinearEncodeGoal,
-        [&] { return ProgramFileWriter(QString()).encode(large.data, TimerSection::Saved); },
-        [&] {
-            QByteArray last;
-            for (int i = 0; i < smallEncodes; ++i)
-                last = ProgramFileWriter(QString()).encode(small.data, TimerSection::Saved);
-            return last;
-        });
-    state.counters["ns_item"] = timed.operationMs * 1e6 / 50000;
-    state.counters["ns_item_at_1k"] = timed.baselineMs * 1e6 / 50000;
 }
 
 void BM_DecodeProgram(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
-    const BenchTiming::Goal goal{"copy", boundsFor(int(state.range(0))).decode};
-    const ProgramFileReader reader(TimerFormWeekText, QStringLiteral("weather"));
-    const BenchTiming::Ratio timed = timeFreed<ProgramFileDecoded>(
-        state, goal,
-        [&] {
-            ProgramFileDecoded decoded = reader.decode(s.bytes, TimerSection::Automatic);
-            if (!decoded.ok)
-                state.SkipWithError("the program does not read back");
-            return decoded;
-        },
-        copyOf(s.bytes));
+    const BenchTiming::Goal goal{"bounded_parse", boundsFor(int(state.range(0))).decode};
+    const BenchTiming::Ratio timed =
+        timeFreed<ProgramFileDecoded, bool>(state, goal, decodeOf(state, s.bytes), parseOf(state, s.bytes));
     countItems(state, s, timed);
 }
 
-// The baselines of the whole commands: the file's bytes written to a new file beside the
-// target, synced, renamed over the target and the folder synced (the same work a save
-// does to replace a file safely), and read back, as a plain program would.
+// The codecs grow with the program: their ratio to their baselines at fifty thousand items,
+// over their ratio at a thousand, at most twice the highest figure measured, so one that grows
+// faster than the program fails here (an encode that copied what it had written at each growth
+// took about six times as long at fifty thousand items as the program's size explains). The
+// small program's calls come in blocks of fifty, a large one's worth. Measured 0.75 - 1.00
+// (encode) and 1.42 - 1.86 (decode: it makes the large program's fifty thousand items in
+// memory the parse does not touch).
+constexpr BenchTiming::Goal kEncodeGrowthGoal{"ratio_at_1k", 1.75};
+constexpr BenchTiming::Goal kDecodeGrowthGoal{"ratio_at_1k", 3.5};
+constexpr int kSmallProgramsPerLarge = 50000 / 1000;
+
+BenchTiming::Sized encodeAgainstPlainLoop(const Sample& s, int block)
+{
+    return sized<QByteArray, QByteArray>(
+        [&s] { return ProgramFileWriter(QString()).encode(s.data, TimerSection::Saved); },
+        [&s] { return plainSerialisationOf(s.data, s.bytes.size()); }, block);
+}
+
+void BM_EncodeGrowsWithTheProgram(benchmark::State& state)
+{
+    const BenchTiming::Ratio grown = BenchTiming::timeGrowth(
+        state, kEncodeGrowthGoal, "plain_loop", encodeAgainstPlainLoop(sample(1000), kSmallProgramsPerLarge),
+        encodeAgainstPlainLoop(sample(50000), 1));
+    state.counters["ns_item"] = grown.operationMs * 1e6 / 50000;
+}
+
+void BM_DecodeGrowsWithTheProgram(benchmark::State& state)
+{
+    const QByteArray& small = sample(1000).bytes;
+    const QByteArray& large = sample(50000).bytes;
+    const BenchTiming::Ratio grown = BenchTiming::timeGrowth(
+        state, kDecodeGrowthGoal, "bounded_parse",
+        sized<ProgramFileDecoded, bool>(decodeOf(state, small), parseOf(state, small),
+                                        kSmallProgramsPerLarge),
+        sized<ProgramFileDecoded, bool>(decodeOf(state, large), parseOf(state, large), 1));
+    state.counters["ns_item"] = grown.operationMs * 1e6 / 50000;
+}
+
+// What the baselines of the whole commands do with the file: bytes written to a new file beside
+// the target, synced, renamed over the target and the folder synced (the same work a save does
+// to replace a file safely), and read back, as a plain program would.
 void writeBytesSynced(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
@@ -227,13 +422,16 @@ QByteArray readBytes(const QString& path)
     return file.readAll();
 }
 
-// Whole commands, each timed in one run against its baseline.
-constexpr benchmark::IterationCount kCommandIterations = 10;
+// Whole commands, each timed in one run against its baseline. A save waits for the disk, whose
+// time varies from sync to sync: the median of twenty.
+constexpr benchmark::IterationCount kCommandIterations = 20;
 
-// Encoding and replacing the file on disk, against writing the same bytes to a new file,
-// synced and renamed (wall time: both wait for the disk). Measured 1.0 - 1.45 at every size;
-// the bound is the save's goal.
-constexpr BenchTiming::Goal kSaveGoal{"plain_write", 2.0};
+// Encoding and replacing the file on disk, against the encode's baseline (the same records
+// serialised by the plain loop) written the same safe way: to a new file, synced and renamed
+// (wall time: both wait for the disk). Against the write alone the figure was the encode's
+// share of a sync, which a faster disk makes larger. Measured 0.78 - 1.43 (against the write
+// alone 0.75 - 1.68); the bound is the save's goal.
+constexpr BenchTiming::Goal kSaveGoal{"plain_save", 2.0};
 
 void BM_SaveProgramFile(benchmark::State& state)
 {
@@ -248,21 +446,21 @@ void BM_SaveProgramFile(benchmark::State& state)
             if (!ProgramFile::Save(path, s.data, TimerSection::Automatic, markIndex))
                 state.SkipWithError("save failed");
         },
-        [&] { writeBytesSynced(plain, s.bytes); });
+        [&] { writeBytesSynced(plain, plainSerialisationOf(s.data, s.bytes.size())); });
     countItems(state, s, timed);
 }
 
 // Reading it back into a fresh program (its items' records checked, not built), against reading
-// the same bytes as a plain program would.
+// the same bytes as a plain program would and parsing them as the decode's baseline does.
 void BM_OpenProgramFile(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
-    const BenchTiming::Goal goal{"plain_read", boundsFor(int(state.range(0))).open};
+    const BenchTiming::Goal goal{"plain_read_and_parse", boundsFor(int(state.range(0))).open};
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/big.pro");
     int markIndex = 0;
     ProgramFile::Save(path, s.data, TimerSection::Automatic, markIndex);
-    const BenchTiming::Ratio timed = timeFreed<ProgramFile::Load>(
+    const BenchTiming::Ratio timed = timeFreed<ProgramFile::Load, bool>(
         state, goal,
         [&] {
             ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, markIndex);
@@ -270,7 +468,10 @@ void BM_OpenProgramFile(benchmark::State& state)
                 state.SkipWithError("open failed");
             return load;
         },
-        [&] { return readBytes(path); });
+        [&] {
+            const QByteArray bytes = readBytes(path);
+            return parseOf(state, bytes)();
+        });
     countItems(state, s, timed);
 }
 
@@ -289,6 +490,10 @@ BENCHMARK(BM_EncodeProgram)
     ->UseManualTime()
     ->Iterations(kCodecIterations);
 BENCHMARK(BM_EncodeGrowsWithTheProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kCodecIterations);
+BENCHMARK(BM_DecodeGrowsWithTheProgram)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kCodecIterations);

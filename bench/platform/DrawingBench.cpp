@@ -124,11 +124,13 @@ void perPixelAlphaBlend(benchmark::State& state)
     });
 }
 
-// The compositions are timed in wall time, as their bounds were set. Those are set in
-// milliseconds and checked as the ratio they are to the memcpy of one full-HD frame: on
-// the machine the bounds were set on (8 cores, a shared build running) that memcpy took
-// about 0.45 ms between the changes of one window, and about 0.8 ms after 16 new full
-// frames had passed through the caches: 0.3 ms is then 0.65 memcpy, and 8 ms is 10.
+// The compositions' bounds are set in milliseconds and checked as the ratio they are to the
+// memcpy of one full-HD frame: on the machine the bounds were set on (8 cores, a shared build
+// running) that memcpy took about 0.45 ms between the changes of one window, and about 0.8 ms
+// after 16 new full frames had passed through the caches: 0.3 ms is then 0.65 memcpy, and
+// 8 ms is 10. A composition only computes on the calling thread, so both sides are timed in
+// its processor time, as the copies are: in wall time a machine whose two processors other
+// programs share counted their time as the composition's (10.3 memcpy where it took 4.8).
 constexpr Goal kFullFramesGoal{"memcpy", 10.0}; // 8 ms: 16 full-size windows
 constexpr Goal kOneChangeGoal{"memcpy", 0.65};  // 0.3 ms: one window's changed line or row
 
@@ -152,7 +154,7 @@ void composition(benchmark::State& state, PresentMode mode, bool tiled)
     }
     Surface target(kWidth, kHeight);
     againstMemcpy(
-        state, kFullFramesGoal, [&] { host->compose(target); }, Clock::Wall);
+        state, kFullFramesGoal, [&] { host->compose(target); }, Clock::ThreadCpu);
     windows.clear();
     host->close();
 }
@@ -195,7 +197,7 @@ void composeKeyedChange(benchmark::State& state, int rows)
     host->takeDamage();
     int tick = 0;
     againstMemcpy(
-        state, kOneChangeGoal, [&] { host->compose(target, host->takeDamage(), &scene); }, Clock::Wall,
+        state, kOneChangeGoal, [&] { host->compose(target, host->takeDamage(), &scene); }, Clock::ThreadCpu,
         [&] {
             HostedWindow& changing = *windows[std::size_t(tick % 16)];
             changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, rows),
@@ -242,7 +244,7 @@ void composeKeyedFullFrames(benchmark::State& state)
     // 64 windows may take four times what 16 take.
     const Goal goal{"memcpy", kFullFramesGoal.bound * count / 16};
     againstMemcpy(
-        state, goal, [&] { host->compose(target, QRegion(target.rect()), &scene); }, Clock::Wall,
+        state, goal, [&] { host->compose(target, QRegion(target.rect()), &scene); }, Clock::ThreadCpu,
         [&] {
             const COLORREF colour = tick++ % 2 ? 0xFF00FF : 0x00FFFF;
             for (int i = 0; i < count; ++i) {

@@ -11,6 +11,10 @@
 //                          windows), measured while they play; full_repaints_per_core
 //   gui_ms_per_paint       all CPU time of the GUI thread (events, queues, paints) per paint
 //   process_cores          CPU time of the whole process (workers drawing too) per wall second
+//   pixels_per_paint       pixels a paint painted (the area of its region)
+//   painted_windows        moving windows that the paints measured painted
+// A run fails when its paints did not happen: no paint, no pixel painted, or a moving window
+// that no paint measured reached.
 // BM_OutputWindowPaints: all 16 windows move. Goal: at 4K at least 60 paints a second of one
 // core, checked against a plain QPainter drawing of one whole frame of the window's size in
 // the same run (x_plain_drawing, "bound").
@@ -32,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -72,15 +77,22 @@ double processCpuMs()
     return 1000.0 * double(now.tv_sec) + double(now.tv_nsec) / 1e6;
 }
 
-// The output window with its paints counted, the GUI thread's time in them summed, and
-// whether one of them changed part of the `watched` rectangle.
+// The output window with its paints counted, the GUI thread's time in them summed, the pixels
+// they painted, which of the `cells` they painted, and whether one of them changed part of the
+// `watched` rectangle.
 class CountingOutputWindow : public CChildWnd
 {
 public:
     int paints = 0;
     double paintMs = 0;
+    double paintedPixels = 0;
+    std::vector<QRect> cells;
+    std::vector<bool> cellPainted;
     QRect watched;
     bool watchedChangedInPart = false;
+
+    void forgetPaintedCells() { cellPainted.assign(cells.size(), false); }
+    int paintedCells() const { return int(std::count(cellPainted.begin(), cellPainted.end(), true)); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -89,6 +101,12 @@ protected:
         CChildWnd::paintEvent(event);
         paintMs += threadCpuMs() - start;
         ++paints;
+        const QRegion painted = event->region().intersected(rect());
+        for (const QRect& part : painted)
+            paintedPixels += double(part.width()) * part.height();
+        cellPainted.resize(cells.size(), false);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            cellPainted[i] = cellPainted[i] || painted.intersects(cells[i]);
         // (QRegion::contains(QRect) answers whether they overlap.)
         if (event->region().intersects(watched) && !(QRegion(watched) - event->region()).isEmpty())
             watchedChangedInPart = true;
@@ -153,6 +171,8 @@ struct PaintRun
     bool started = false; // every window showed its first frame, and the run was measured
     int paints = 0;
     double paintMs = 0;
+    double paintedPixels = 0; // pixels the measured paints painted
+    int paintedCells = 0;     // cells of the 16 windows that the measured paints painted
     double wallMs = 0;
     double guiMs = 0;
     double processMs = 0;
@@ -204,6 +224,8 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
     if (run.started) {
         const int paintsBefore = window.paints;
         const double paintBefore = window.paintMs;
+        const double pixelsBefore = window.paintedPixels;
+        window.forgetPaintedCells();
         const double guiBefore = threadCpuMs();
         const double processBefore = processCpuMs();
         QElapsedTimer clock;
@@ -214,6 +236,8 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
         run.processMs = processCpuMs() - processBefore;
         run.paints = window.paints - paintsBefore;
         run.paintMs = window.paintMs - paintBefore;
+        run.paintedPixels = window.paintedPixels - pixelsBefore;
+        run.paintedCells = window.paintedCells();
         run.fullRepaintMs = medianMs([&window] {
             const double before = window.paintMs;
             window.repaint();
@@ -235,11 +259,14 @@ void reportPaints(benchmark::State& state, const PaintRun& run)
     state.counters["process_cores"] = run.wallMs > 0 ? run.processMs / run.wallMs : 0;
     state.counters["full_repaint_ms"] = run.fullRepaintMs;
     state.counters["full_repaints_per_core"] = run.fullRepaintMs > 0 ? 1000.0 / run.fullRepaintMs : 0;
+    state.counters["pixels_per_paint"] = run.paints > 0 ? run.paintedPixels / run.paints : 0;
+    state.counters["painted_windows"] = run.paintedCells;
 }
 
 // Shows the output window of `state`'s size and plays 16 windows of which `moving` move,
-// the first of them in the top-left cell; false, with an error, when they never all showed
-// or the first moving one never changed.
+// the first of them in the top-left cell; false, with an error, when they never all showed,
+// the first moving one never changed, or the paints measured did not paint every moving
+// window (a run that painted nothing measures nothing).
 bool measure(benchmark::State& state, int moving, PaintRun& run)
 {
     QueueDrainer drainer; // the workers' messages to the GUI thread
@@ -247,6 +274,8 @@ bool measure(benchmark::State& state, int moving, PaintRun& run)
     const int height = int(state.range(1));
     QuietFrame frame;
     CountingOutputWindow window;
+    for (int i = 0; i < moving; ++i)
+        window.cells.push_back(cell(width, height, i));
     window.resize(width, height);
     CTaviscoView view(window, frame);
     window.setView(&view);
@@ -258,6 +287,14 @@ bool measure(benchmark::State& state, int moving, PaintRun& run)
         return false;
     }
     reportPaints(state, run);
+    if (run.paints == 0 || run.paintedPixels <= 0 || run.paintedCells < moving) {
+        char why[128];
+        std::snprintf(why, sizeof why,
+                      "the paints measured painted %.0f pixels in %d of the %d moving windows (%d paints)",
+                      run.paintedPixels, run.paintedCells, moving, run.paints);
+        state.SkipWithError(why);
+        return false;
+    }
     return true;
 }
 
@@ -291,10 +328,6 @@ void BM_OutputWindowOneChange(benchmark::State& state)
     PaintRun run;
     if (!measure(state, 1, run))
         return;
-    if (run.paints == 0) {
-        state.SkipWithError("the moving window was not painted while it was measured");
-        return;
-    }
     char detail[96];
     std::snprintf(detail, sizeof detail, "(a paint %.3f ms, a full repaint %.3f ms)", run.msPerPaint(),
                   run.fullRepaintMs);
