@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <chrono>
 #include <deque>
 
 namespace {
@@ -142,6 +144,36 @@ FakeWire::Read controllerReply(std::size_t wireLength, std::uint8_t fifth, int a
     return FakeWire::Read{FrameCaptureHandle::ReadResult::Packet, data, wireLength, arrivesAfterMs};
 }
 
+// One probe on an adapter whose reads come from `reads`, on a simulated clock.
+struct ProbeRun
+{
+    int result = 1;
+    std::array<std::uint8_t, 20> out{};
+    std::chrono::milliseconds elapsed{0};
+    std::vector<Bytes> sent;
+};
+
+ProbeRun probeOn(const std::vector<FakeWire::Read>& reads, int timeoutMs)
+{
+    SimulatedClock clock;
+    Clock::install(&clock);
+    FakeWire wire;
+    wire.clock = &clock;
+    wire.reads.assign(reads.begin(), reads.end());
+    ProbeRun run;
+    {
+        CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
+        if (pcap.open(QStringLiteral("eth0")) == 1) {
+            const Clock::SteadyTime start = clock.steadyNow();
+            run.result = pcap.probe(run.out.data(), timeoutMs);
+            run.elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock.steadyNow() - start);
+        }
+    }
+    run.sent = wire.sent;
+    Clock::install(nullptr);
+    return run;
+}
+
 } // namespace
 
 TEST(CWinPcap, AProbeTakesOnlyAControllersReplyToIt)
@@ -164,24 +196,16 @@ TEST(CWinPcap, AProbeTakesOnlyAControllersReplyToIt)
         {"read error", {{FrameCaptureHandle::ReadResult::Error, {}, 0}, reply(75, 0xe2)}, 1},
         {"a reply that came before the probe", {controllerReply(80, 0xe2, 0)}, 1},
     };
+    const auto probe = OnlineFrames::probe();
     for (const Case& c : cases) {
-        SimulatedClock clock;
-        Clock::install(&clock);
-        FakeWire wire;
-        wire.clock = &clock;
-        wire.reads.assign(c.reads.begin(), c.reads.end());
-        CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
-        ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
-        std::uint8_t out[20] = {};
-        EXPECT_EQ(pcap.probe(out, 50), c.expected) << c.name;
-        ASSERT_EQ(wire.sent.size(), 1u) << c.name;
-        const auto probe = OnlineFrames::probe();
-        EXPECT_EQ(payloadOf(wire.sent[0]), Bytes(probe.begin(), probe.end())) << c.name;
+        const ProbeRun run = probeOn(c.reads, 50);
+        EXPECT_EQ(run.result, c.expected) << c.name;
+        ASSERT_EQ(run.sent.size(), 1u) << c.name;
+        EXPECT_EQ(payloadOf(run.sent[0]), Bytes(probe.begin(), probe.end())) << c.name;
         if (c.expected == 0) {
-            EXPECT_EQ(out[4], 0xe2) << c.name;
-            EXPECT_EQ(out[19], 0x33) << c.name;
+            EXPECT_EQ(run.out[4], 0xe2) << c.name;
+            EXPECT_EQ(run.out[19], 0x33) << c.name;
         }
-        Clock::install(nullptr);
     }
 }
 
@@ -206,18 +230,9 @@ TEST(CWinPcap, AProbeWaitsItsTimeAndNoLonger)
          10},
     };
     for (const Case& c : cases) {
-        SimulatedClock clock;
-        Clock::install(&clock);
-        FakeWire wire;
-        wire.clock = &clock;
-        wire.reads.assign(c.reads.begin(), c.reads.end());
-        CWinPcap pcap(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>{}));
-        ASSERT_EQ(pcap.open(QStringLiteral("eth0")), 1);
-        const Clock::SteadyTime start = clock.steadyNow();
-        std::uint8_t out[20] = {};
-        EXPECT_EQ(pcap.probe(out, 10), c.expected) << c.name;
-        EXPECT_EQ(clock.steadyNow() - start, std::chrono::milliseconds(c.elapsedMs)) << c.name;
-        Clock::install(nullptr);
+        const ProbeRun run = probeOn(c.reads, 10);
+        EXPECT_EQ(run.result, c.expected) << c.name;
+        EXPECT_EQ(run.elapsed, std::chrono::milliseconds(c.elapsedMs)) << c.name;
     }
 }
 
