@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -374,17 +375,19 @@ TEST_F(ViewTest, InsertPlayWhileIdleStartsPlayThenSwitchesEveryWindow)
     view.AddPage(0);
     view.AddWindow(KindSingleText);
     view.AddWindow(KindFile);          // no items of its own
-    std::atomic<unsigned> inserted{0}; // bit per window that played the insert file
-    view.engine().SetItemObserver([&inserted](const CEngineItem::PlayedItem& item) {
+    // A bit per window that played the insert file. The workers outlive this test's body (the
+    // fixture stops them), so they share the bits rather than point into this frame.
+    const auto inserted = std::make_shared<std::atomic<unsigned>>(0u);
+    view.engine().SetItemObserver([inserted](const CEngineItem::PlayedItem& item) {
         if (item.insert)
-            inserted |= 1u << item.window;
+            *inserted |= 1u << item.window;
     });
     view.InsertPlay(QStringLiteral("/none/insert.eff"));
     EXPECT_TRUE(view.isPlaying());
     QDeadlineTimer deadline(20000);
-    while (inserted.load() != 3u && !deadline.hasExpired())
+    while (inserted->load() != 3u && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    EXPECT_EQ(inserted.load(), 3u) << "both windows play the insert file";
+    EXPECT_EQ(inserted->load(), 3u) << "both windows play the insert file";
 }
 
 TEST_F(ViewTest, DoubleScreenModeStaysOnlyWithTwoPages)
