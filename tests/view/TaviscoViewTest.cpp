@@ -374,7 +374,7 @@ TEST_F(ViewTest, InsertPlayWhileIdleStartsPlayThenSwitchesEveryWindow)
 {
     view.AddPage(0);
     view.AddWindow(KindSingleText);
-    view.AddWindow(KindFile);          // no items of its own
+    view.AddWindow(KindFile); // no items of its own
     // A bit per window that played the insert file. The workers outlive this test's body (the
     // fixture stops them), so they share the bits rather than point into this frame.
     const auto inserted = std::make_shared<std::atomic<unsigned>>(0u);
