@@ -1,8 +1,8 @@
 // The walk over a path's parts that decides which links are followed: with links of the user's
 // own alone it ends where the kernel's lookup ends, and what cannot be reached is left for the
 // open to fail on.
-#include "RegularFile.h"
 #include "TrustedLinks.h"
+#include "RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 
 namespace {
 
-bool put(const QString& path, const QByteArray& bytes)
+bool writeWalked(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
@@ -27,8 +27,8 @@ TEST(TrustedLinks, OwnLinksAreFollowedAnywhereOnThePathAsTheKernelFollowsThem)
     ASSERT_TRUE(dir.isValid());
     const QString base = QFileInfo(dir.path()).canonicalFilePath();
     ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("real/inner")));
-    ASSERT_TRUE(put(base + QStringLiteral("/real/inner/file"), "inner"));
-    ASSERT_TRUE(put(base + QStringLiteral("/top"), "top"));
+    ASSERT_TRUE(writeWalked(base + QStringLiteral("/real/inner/file"), "inner"));
+    ASSERT_TRUE(writeWalked(base + QStringLiteral("/top"), "top"));
     ASSERT_TRUE(QFile::link(QStringLiteral("real/inner"), base + QStringLiteral("/relative")));
     ASSERT_TRUE(QFile::link(base + QStringLiteral("/real"), base + QStringLiteral("/absolute")));
     ASSERT_TRUE(QFile::link(QStringLiteral("../relative/file"), base + QStringLiteral("/real/up")));
