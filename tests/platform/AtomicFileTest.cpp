@@ -365,6 +365,18 @@ HelperRun runAsAnotherUser(const QStringList& arguments)
     return run;
 }
 
+// Why the helper cannot be run as another user here (not root, no setpriv, a build folder that
+// user may not reach); empty when it can.
+QString cannotRunAsAnotherUser()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("running as another user needs root");
+    if (runAsAnotherUser({QStringLiteral("exit"), QStringLiteral("7")}).exitCode != 7)
+        return QStringLiteral(
+            "the helper cannot be run as user 65534 (setpriv, or a build folder he cannot reach)");
+    return QString();
+}
+
 } // namespace
 
 // A save over what another user put at its name: the saved file is the writer's, whatever
@@ -429,8 +441,8 @@ TEST_F(AtomicFileTest, ASaveOverWhatAnotherUserPutAtItsNameIsTheWritersAndGrants
 // cannot give it, is granted nothing in his.
 TEST_F(AtomicFileTest, ASaveByAnotherUserOverRootsFileIsHis)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "running as another user needs root";
+    if (const QString why = cannotRunAsAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const UmaskScope mask(022);
     const QString shared = path("shared");
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
@@ -507,6 +519,8 @@ TEST_F(AtomicFileTest, ALinkAnotherUserMadeForAFolderIsFollowedNeitherToReadNorT
     EXPECT_TRUE(QFileInfo(shared + QStringLiteral("/ours")).isSymLink());
 
     // A user who is not root follows his own links and root's, but not a third user's.
+    if (const QString why = cannotRunAsAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
     const QString his = path("his");
     ASSERT_TRUE(makeFolder(his, 0755) &&
