@@ -45,6 +45,8 @@ void WrittenSectors::record(std::uint64_t offset, const char* data, std::size_t 
 WrittenSectors::Outcome WrittenSectors::check(BlockDevice& device, std::uint64_t from, std::uint64_t length,
                                               const std::atomic<bool>* cancel) const
 {
+    if (length == 0)
+        return {};
     const std::uint64_t to = from + length;
     std::unique_ptr<char[]> buffer;
     for (auto it = firstEndingAfter(m_stretches, from); it != m_stretches.end() && it->first < to; ++it) {

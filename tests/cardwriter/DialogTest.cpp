@@ -584,7 +584,7 @@ TEST_F(DialogTest, ACloseBySignalCancelsTheWriteInProgressAndClosesTheTool)
                      [&](const WriteRunResult& r) { ended.push_back(r); });
     QSignalSpy closed(&dialog, &QDialog::finished);
     dialog.write();
-    // The close comes once the card was changed: its header is written before the data.
+    // The close comes once the card was changed: its task table is cleared before the data.
     QDeadlineTimer deadline(120000);
     while (dialog.isWriting() && uchar(sector(image, CardLayout::HeaderSector)[15]) != 0xFF &&
            !deadline.hasExpired())
@@ -600,9 +600,12 @@ TEST_F(DialogTest, ACloseBySignalCancelsTheWriteInProgressAndClosesTheTool)
     EXPECT_EQ(CloseOnSignal::exitStatus(close.outcome()), 2);
     EXPECT_TRUE(messages().isEmpty()) << "no box while closing";
     ASSERT_FALSE(ended[0].messages.empty());
-    EXPECT_EQ(ended[0].messages.back().text, QStringLiteral("写卡已取消，存储卡上的节目不完整"));
+    EXPECT_EQ(ended[0].messages.back().text, QStringLiteral("写卡已取消，存储卡上的任务表已清除"));
     const QByteArray zeros(CardLayout::SectorSize, '\0');
     EXPECT_EQ(sector(image, CardLayout::ZeroSector), zeros);
+    for (qint64 s = CardLayout::HeaderSector; s < CardLayout::FirstDataSector; ++s)
+        EXPECT_EQ(sector(image, s), QByteArray(CardLayout::SectorSize, '\xFF'))
+            << "no task table: sector " << s;
     EXPECT_EQ(sector(image, CardLayout::FirstDataSector + dataSectors - 1), zeros)
         << "the last chunk was written after the cancel";
 }
