@@ -53,9 +53,11 @@ WrittenSectors::Outcome WrittenSectors::check(BlockDevice& device, std::uint64_t
         const std::uint64_t offset = it->first;
         const Stretch& stretch = it->second;
         if (!buffer) {
-            buffer.reset(new (std::nothrow) char[ReadPiece]);
-            if (!buffer)
+            try {
+                buffer.reset(new char[ReadPiece]);
+            } catch (const std::bad_alloc&) {
                 return {Check::Unreadable, offset, stretch.length};
+            }
         }
         device.dropCached(offset, stretch.length);
         std::uint32_t crc = 0;
