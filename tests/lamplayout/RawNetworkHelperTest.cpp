@@ -695,6 +695,9 @@ TEST(RawNetworkServer, AnEmptyRequestIsRefusedAndTheServerEndsOnlyWithTheWindow)
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
         UniqueFd window(pair[0]);
         const UniqueFd helperSide(pair[1]);
+        // An answer that does not come fails the test rather than holding it up.
+        const timeval patience{20, 0};
+        ASSERT_EQ(::setsockopt(window.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience), 0);
         std::future<void> serving =
             std::async(std::launch::async, [&] { fakes.server.serve(helperSide.get()); });
         const auto answer = [&](const QByteArray& request) {
