@@ -6,6 +6,8 @@
 #include "UniqueFd.h"
 
 #include <linux/if_packet.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
@@ -75,8 +77,7 @@ private:
 };
 
 // Reads an adapter's own hardware address and first IPv4 address through two ioctls on a socket
-// of its own: cheap enough to read again before every request the helper answers, so that the
-// frames follow a new lease or an administrator's change.
+// of its own.
 class AddressReader
 {
 public:
@@ -117,6 +118,43 @@ private:
     ifreq m_request{};
 };
 
+// Tells whether any adapter's link or IPv4 addresses may have changed since it was last asked,
+// from the kernel's notifications: asking costs one read that finds nothing, where reading the
+// addresses again costs two ioctls, and the helper asks before every request. It says so on its
+// first asking, when it missed notifications, and when the notifications cannot be had.
+class AddressChanges
+{
+public:
+    AddressChanges() : m_socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE))
+    {
+        sockaddr_nl groups{};
+        groups.nl_family = AF_NETLINK;
+        groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR;
+        if (m_socket.valid() &&
+            ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&groups), sizeof groups) != 0)
+            m_socket.reset();
+    }
+
+    bool pending()
+    {
+        bool changed = m_first || !m_socket.valid();
+        m_first = false;
+        std::uint8_t notification[8192];
+        for (;;) {
+            const ssize_t got = ::recv(m_socket.get(), notification, sizeof notification, MSG_DONTWAIT);
+            if (got >= 0 || errno == ENOBUFS || errno == EINTR) {
+                changed = true;
+                continue;
+            }
+            return changed || errno != EAGAIN;
+        }
+    }
+
+private:
+    UniqueFd m_socket;
+    bool m_first = true;
+};
+
 class LibpcapHandle final : public FrameCaptureHandle
 {
 public:
@@ -128,11 +166,13 @@ public:
     LibpcapHandle(const LibpcapHandle&) = delete;
     LibpcapHandle& operator=(const LibpcapHandle&) = delete;
 
-    // As they are now; the last read stands while the adapter cannot be read (it is going).
+    // As they are now: read again when the kernel told of a change. The last read stands while
+    // the adapter cannot be read (it is going).
     AdapterAddresses ownAddresses() override
     {
         QString error;
-        m_reader.read(m_own, error);
+        if (m_changes.pending())
+            m_reader.read(m_own, error);
         return m_own;
     }
 
@@ -215,6 +255,7 @@ private:
     pcap_t* m_handle;
     int m_ifindex;
     AddressReader m_reader;
+    AddressChanges m_changes;
     AdapterAddresses m_own; // as last read
     RawArp m_arp;
     // The frames of the batch being sent, one after another, and what hands them to sendmmsg.
