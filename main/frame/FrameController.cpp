@@ -402,8 +402,11 @@ std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint3
     }
     switch (message) {
     case RelayGuard::WM_PAGE_RESIZE:
-        m_view.ResizePage(static_cast<int>(wParam), static_cast<int>(lParam >> 16),
-                          static_cast<int>(lParam & 0xFFFF));
+        // Refused, with the program as it was, where a program file could not hold the pages
+        // it would move (the view says which page); the sender learns it from the result.
+        if (!m_view.ResizePage(static_cast<int>(wParam), static_cast<int>(lParam >> 16),
+                               static_cast<int>(lParam & 0xFFFF)))
+            return -1;
         LoadChannelConfig();
         if (m_output)
             m_output->refresh();
