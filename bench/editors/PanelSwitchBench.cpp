@@ -49,6 +49,7 @@ public:
     bool followMouse() const override { return false; }
     void setFollowMouse(bool) override {}
     QSize clientSize() const override { return QSize(400, 300); }
+    QPoint screenOrigin() const override { return QPoint(); }
     void setClientSize(const QSize&) override {}
     void playStopped() override {}
 
