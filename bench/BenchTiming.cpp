@@ -68,7 +68,7 @@ bool checkCount(benchmark::State& state, const char* what, double counted, doubl
     if (counted == expected)
         return true;
     char why[256];
-    std::snprintf(why, sizeof why, "%s: %.0f of %.0f", what, counted, expected);
+    std::snprintf(why, sizeof why, "%s: %.0f, not %.0f", what, counted, expected);
     state.SkipWithError(why);
     return false;
 }

@@ -109,7 +109,7 @@ bool checkGoal(benchmark::State& state, const Goal& goal, double ratio, const st
 // (Timing::prepare) or after the timing.
 // `done`, else the error "<what>".
 bool checkWork(benchmark::State& state, bool done, const char* what);
-// `counted` equal to `expected`, else the error "<what>: <counted> of <expected>".
+// `counted` equal to `expected`, else the error "<what>: <counted>, not <expected>".
 bool checkCount(benchmark::State& state, const char* what, double counted, double expected);
 
 // Clocks for cases that time their own steps, in seconds.
