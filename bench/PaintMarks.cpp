@@ -31,7 +31,8 @@ void PaintMarks::settle(const QImage& image)
         return;
     m_pending = false;
     for (const QPoint& at : m_points)
-        if (!image.rect().contains(at) || reinterpret_cast<const QRgb*>(image.constScanLine(at.y()))[at.x()] == kMark)
+        if (!image.rect().contains(at) ||
+            reinterpret_cast<const QRgb*>(image.constScanLine(at.y()))[at.x()] == kMark)
             return;
     ++m_paintedOver;
 }
