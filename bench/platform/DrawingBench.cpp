@@ -124,8 +124,8 @@ void keyedCopy(benchmark::State& state)
                             double(differing(target, source)), 0);
 }
 
-// Blends: the bound is their goal. Measured 1.78 - 1.84 (constant alpha) and 2.21 -
-// 2.43 (per pixel).
+// Blends: the bound is their goal. Measured 1.26 - 1.76 (constant alpha) and 1.44 - 2.01 (per
+// pixel), pinned to two processors, alone and with a second copy beside it.
 constexpr Goal kBlendGoal{"memcpy", 4.0};
 
 // Half of the source over the target again and again: each blend halves the difference,
