@@ -124,7 +124,7 @@ void keyedCopy(benchmark::State& state)
                             double(differing(target, source)), 0);
 }
 
-// Blends: the bound is their goal. Measured 1.26 - 1.76 (constant alpha) and 1.44 - 2.01 (per
+// Blends: the bound is their goal. Measured 1.18 - 1.76 (constant alpha) and 1.44 - 2.01 (per
 // pixel), pinned to two processors, alone and with a second copy beside it.
 constexpr Goal kBlendGoal{"memcpy", 4.0};
 
