@@ -31,8 +31,8 @@ namespace {
 constexpr int kLamps = 100000;
 constexpr int kPorts = 100;
 constexpr int kColumns = 320;
-// 3200 scene units on 2592 pixels: the least zoom at which a lamp is a square (below 0.8 lamps
-// are not drawn, and a zoom of 0.8 itself comes out a rounding below it).
+// 3200 scene units on 2592 pixels, a lamp a square of about eight: the view draws no lamp below
+// a level of detail of 0.8, and at a zoom of 0.8 itself it drew none.
 constexpr double kZoom = 0.81;
 constexpr int kViewSize = 2600;
 
