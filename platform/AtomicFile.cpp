@@ -4,13 +4,16 @@
 #include "UniqueFd.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <vector>
+
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,26 +35,35 @@ QString describe(const char* step, const QString& path, int code)
         .arg(QLatin1String(step), path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
-void removeLeftovers(const QString& folder, const QString& prefix)
+// Removes the temporary files of `prefix` in `folder` that no running save holds.
+void removeLeftovers(int folder, const QByteArray& prefix)
 {
-    const QStringList names =
-        QDir(folder).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const QByteArray native = QFile::encodeName(folder + QLatin1Char('/') + name);
-        const UniqueFd fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* const opened = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
+    if (!opened)
+        return;
+    listing.release(); // the listing closes it from now on
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(opened, ::closedir);
+    std::vector<QByteArray> names;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (std::strncmp(entry->d_name, prefix.constData(), std::size_t(prefix.size())) == 0)
+            names.emplace_back(entry->d_name);
+    }
+    for (const QByteArray& name : names) {
+        const UniqueFd fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
         // Unlinked while locked, so a save that creates it anew sees it gone (see create()).
         if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
-            ::unlink(native.constData());
+            ::unlinkat(folder, name.constData(), 0);
     }
 }
 
-// Creates and locks a new temporary file; none, with errno set, when that fails.
-UniqueFd createTemporary(const QString& folder, const QString& prefix, mode_t mode, QByteArray* native)
+// Creates and locks a new temporary file in `folder`; none, with errno set, when that fails.
+UniqueFd createTemporary(int folder, const QByteArray& prefix, mode_t mode, QByteArray* name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *native = QFile::encodeName(folder + QLatin1Char('/') + prefix +
-                                    QString::number(QRandomGenerator::global()->generate64(), 36));
-        UniqueFd fd(::open(native->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        *name = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        UniqueFd fd(
+            ::openat(folder, name->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
         if (!fd.valid() && errno == EEXIST)
             continue;
         if (!fd.valid())
@@ -65,6 +77,34 @@ UniqueFd createTemporary(const QString& folder, const QString& prefix, mode_t mo
     }
     errno = EEXIST;
     return UniqueFd();
+}
+
+// Gives the new file `fd` what the regular file it replaces, `old`, may lend it without
+// widening who may read the content: the writer's own file keeps the permissions its owner
+// chose; another user's file lends no more than a new file would have had, and never its owner,
+// so that a file planted at the name (another user's 0666 file, say) neither opens the content
+// to others nor takes it from the writer, root included. The group's permissions go only to
+// the old file's group. `narrowing` clears what the content's source denied its group and others.
+void takeOver(int fd, const struct stat& old, mode_t narrowing)
+{
+    struct stat created
+    {
+    };
+    if (::fstat(fd, &created) != 0)
+        return; // the file keeps what its creation gave it
+    const bool own = old.st_uid == ::geteuid();
+    mode_t mode = (own ? old.st_mode & 07777 : old.st_mode & created.st_mode & 0777) & narrowing;
+    if (old.st_gid != created.st_gid && ::fchown(fd, uid_t(-1), old.st_gid) != 0)
+        mode &= ~mode_t(070);
+    ::fchmod(fd, mode);
+}
+
+int syncFolder(int folder)
+{
+    // Some file systems cannot sync a folder; they keep their entries anyway.
+    if (::fsync(folder) != 0 && errno != EINVAL && errno != EROFS)
+        return errno;
+    return 0;
 }
 
 int writeAll(int fd, const char* data, qint64 length)
@@ -105,37 +145,42 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
             *error = reason;
         return false;
     };
-    // A link that another user made is replaced by the file, never written through.
-    const QString target = TrustedLinks::resolve(path).path;
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    const QString prefix = temporaryPrefix(info.fileName());
-    removeLeftovers(folder, prefix);
+    // A link that another user made is replaced by the file, never written through; one that
+    // stands for a folder on the way leaves nothing the file could replace.
+    const TrustedLinks::Target resolved = TrustedLinks::resolve(path);
+    if (resolved.foreignLink && resolved.folderLink)
+        return fail(QStringLiteral("%1 was not written: %2").arg(path, TrustedLinks::describe(resolved)));
+    const QString target = resolved.path;
+    const QString folderPath = resolved.folder();
+    const QByteArray name = QFile::encodeName(resolved.name());
+    // Every name is made, replaced and removed in the folder opened here, whatever is put on
+    // the way to it meanwhile.
+    const UniqueFd folderPlace = TrustedLinks::openFolder(folderPath);
+    const UniqueFd folder(
+        folderPlace.valid() ? ::openat(folderPlace.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    if (!folder.valid())
+        return fail(describe("cannot create a temporary file in", folderPath, errno));
+    const QByteArray prefix = QFile::encodeName(temporaryPrefix(resolved.name()));
+    removeLeftovers(folder.get(), prefix);
 
+    // What its group and others may not do with the file the content came from, they may not here.
+    const mode_t narrowing = sourcePermissions | ~mode_t(077);
+    QByteArray temporary;
+    UniqueFd fd = createTemporary(folder.get(), prefix,
+                                  (access == FileAccess::Private ? 0600 : 0666) & narrowing, &temporary);
+    if (!fd.valid())
+        return fail(describe("cannot create a temporary file in", folderPath, errno));
+    const auto discard = [&](const QString& reason) {
+        ::unlinkat(folder.get(), temporary.constData(), 0);
+        return fail(reason);
+    };
+    // Only a regular file lends anything; a FIFO, a device or a link at the name lends nothing.
     struct stat existing
     {
     };
-    // What the new file replaces lends it its permissions and owner, unless it is a link; what
-    // its group and others may not do with the file its content came from, they may not here.
-    const bool exists =
-        ::lstat(QFile::encodeName(target).constData(), &existing) == 0 && !S_ISLNK(existing.st_mode);
-    const mode_t ownMode = exists ? (existing.st_mode & 07777) : access == FileAccess::Private ? 0600 : 0666;
-    const mode_t mode = ownMode & (sourcePermissions | ~mode_t(077));
-    QByteArray temporary;
-    UniqueFd fd = createTemporary(folder, prefix, mode, &temporary);
-    if (!fd.valid())
-        return fail(describe("cannot create a temporary file in", folder, errno));
-    const auto discard = [&](const QString& reason) {
-        ::unlink(temporary.constData());
-        return fail(reason);
-    };
-    if (exists) {
-        // The umask narrowed the creation mode; the operator's own permissions (and owner,
-        // where the system lets us) carry over to the new file, the source's narrowing them.
-        ::fchmod(fd.get(), mode);
-        if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())
-            (void)::fchown(fd.get(), existing.st_uid, existing.st_gid);
-    }
+    if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode))
+        takeOver(fd.get(), existing, narrowing);
     int writeError = 0;
     const ChunkSink sink = [&](const char* bytes, qint64 length) {
         if (writeError == 0)
@@ -155,9 +200,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
         return discard(describe("cannot keep the lock on", target, errno));
     if (const int code = fd.close())
         return discard(describe("cannot close", target, code));
-    if (::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0)
+    if (::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) != 0)
         return discard(describe("cannot replace", target, errno));
-    if (const int code = syncFolder(folder))
+    if (const int code = syncFolder(folder.get()))
         return fail(describe("cannot sync the folder of", target, code));
     return true;
 }
@@ -215,9 +260,8 @@ int syncFolder(const QString& folder)
     UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.valid())
         return errno;
-    // Some file systems cannot sync a folder; they keep their entries anyway.
-    if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS)
-        return errno;
+    if (const int code = syncFolder(fd.get()))
+        return code;
     return fd.close();
 }
 

@@ -9,9 +9,10 @@
 
 #include <sys/types.h>
 
-// Who may read a file that does not exist yet: everyone the user's umask allows, or
-// the user alone (files holding secrets, such as password digests). A file that
-// exists keeps the permissions it has.
+// Who may read a saved file: everyone the user's umask allows, or the user alone (files
+// holding secrets, such as password digests). A regular file of the writer's own that the save
+// replaces keeps the permissions it has; one of another user's lends no more than these, and
+// the saved file is always the writer's (writeFileAtomically).
 enum class FileAccess
 {
     Shared,
@@ -30,7 +31,9 @@ constexpr mode_t AnySource = 07777;
 // file gone. A temporary file that a killed save of `path` left behind is removed by
 // the next save of `path`. A link at `path` that the user the program runs as (or root)
 // made is followed and its target replaced; a link that another user made is replaced by the
-// file itself and its target left alone (TrustedLinks).
+// file itself and its target left alone, and one that he made for a folder on the way fails the
+// save (TrustedLinks). The saved file belongs to the writer; only a regular file at the name
+// lends it anything (its group and, narrowed as `access` says, its permissions: FileAccess).
 // May be called from any thread; two writers of one path must not overlap.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          FileAccess access = FileAccess::Shared, mode_t sourcePermissions = AnySource);

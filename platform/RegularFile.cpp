@@ -45,18 +45,20 @@ QString kind(mode_t mode)
 }
 
 // Opens without blocking (a FIFO's open waits for a writer) and checks what was opened.
-// Links are followed only while the user the program runs as, or root, made them: a link
-// that another user put in a folder he may write would make the program take a file of the
-// link's choosing (one of the operator's that the other user may not read, say) for its own,
-// and save it again where he can read it. The file the links lead to is opened without
-// following a link put there since.
+// Links are followed only while the user the program runs as, or root, made them, wherever
+// they stand on the path: a link that another user put in a folder he may write would make the
+// program take a file of the link's choosing (one of the operator's that the other user may not
+// read, say) for its own, and save it again where he can read it. The file the links lead to
+// is opened through its folder, which is opened without following a link put there since.
 Result openChecked(const QString& path, qint64 maxBytes, UniqueFd& fd, qint64* sizeOut)
 {
     const TrustedLinks::Target target = TrustedLinks::resolve(path);
     if (target.foreignLink)
         return failure(Status::Failed, TrustedLinks::describe(target));
-    fd.reset(::open(QFile::encodeName(target.path).constData(),
-                    O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+    const UniqueFd folder = TrustedLinks::openFolder(target.folder());
+    if (folder.valid())
+        fd.reset(::openat(folder.get(), QFile::encodeName(target.name()).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
     if (!fd.valid()) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR)

@@ -10,9 +10,10 @@ class QFile;
 // Reading a file the programs are given by path (start-up files, settings, data files,
 // libraries): only a regular file is opened, and only up to a bound that fits its format.
 // The open never blocks: a FIFO, a device or a socket in a file's place is refused with
-// a reason instead of holding the program in open() or read(). A link is followed only
-// while the user the program runs as, or root, made it (TrustedLinks), as the atomic
-// writer does; another user's link is refused (Failed) with its name. Any thread.
+// a reason instead of holding the program in open() or read(). A link, at the file's name or
+// as one of its folders, is followed only while the user the program runs as, or root, made
+// it (TrustedLinks), as the atomic writer does; another user's link is refused (Failed) with
+// its name. Any thread.
 namespace RegularFile {
 
 enum class Status

@@ -1,30 +1,56 @@
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <QString>
 
+#include <functional>
+
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-// Which symbolic links the programs follow when they save a file or read their settings: only
-// those that the user they run as, or root, made. Anyone may plant a link where he may write;
-// followed by a program run as root (or as another user), it would make that program rewrite
-// or read a file of the link's choosing. The kernel's protected_symlinks rule guards sticky
-// folders alone; this one holds in every folder. Any thread.
+// Which symbolic links the programs follow when they save a file or read one: only those that
+// the user they run as, or root, made (OwnerRule), wherever they stand on the path: at its last
+// part or as one of its folders. Anyone may plant a link where he may write; followed by a
+// program run as root (or as another user), it would make that program rewrite or read a file
+// of the link's choosing. The kernel's protected_symlinks rule guards sticky folders alone, and
+// only a path's last part; this one holds in every folder and for every part. Any thread.
 namespace TrustedLinks {
 
 struct Target
 {
-    // The file to read or to replace: `path` itself, or where its trusted links lead.
+    // The file to read or to replace: where `path` leads, its trusted links followed, as an
+    // absolute path that holds no link (but a foreign link at its end); when a part of it
+    // cannot be looked at (missing, not a folder, not searchable), the rest follows unchanged,
+    // for the caller's own open to fail on.
     QString path;
-    // True when `path` (as given, or a link reached through trusted ones) is a link that another
-    // user made: it is not followed, `path` names that link itself.
+    // True when a link that another user made stands on the way: it is not followed, `path`
+    // names that link itself.
     bool foreignLink = false;
+    // True when that link stands for a folder on the way to the file rather than for the file
+    // itself: the file is not reached at all (a save cannot replace the link by the file).
+    bool folderLink = false;
     uid_t linkOwner = 0; // the foreign link's owner
+
+    // `path` split at its last '/', as the kernel splits it (no cleaning: "a/." is "." in "a").
+    QString folder() const;
+    QString name() const;
 };
 
-// Follows the links at the last component of `path`, one at a time (at most 40), while each
-// is owned by `user` or by root.
-Target resolve(const QString& path, uid_t user = ::geteuid());
+// Called with every entry the walk looks at (lstat): the root, each folder down to the file,
+// each link, and the file. Returning false stops the walk there.
+using Visitor = std::function<bool(const QString& path, const struct stat& info)>;
+
+// Walks `path` part by part from the root (a relative one from the working folder) and follows
+// each link on the way, at most 40, while it is owned by `user` or by root.
+Target resolve(const QString& path, uid_t user = ::geteuid(), const Visitor& visit = {});
+
+// Opens the folder `folder`, a link-free path that resolve() gave, as an O_PATH descriptor for
+// the *at calls, following no link: a part of it that became a link since it was resolved
+// fails the open (errno ENOTDIR or ELOOP), so no one can swap a folder for a link between the
+// check and the use. Invalid, with errno set, when it cannot be opened.
+UniqueFd openFolder(const QString& folder);
 
 // "<link> is a link that user <uid> made; it is not followed".
 QString describe(const Target& target);

@@ -1,6 +1,7 @@
 #include "ExternalProgram.h"
 
 #include "ChildProcess.h"
+#include "OwnerRule.h"
 #include "PlaybackLog.h"
 #include "TextWindowShell.h"
 #include "WindowHost.h"
@@ -51,6 +52,11 @@ QString ExternalProgram::refusal(const QString& path)
         return QStringLiteral("it is not a regular file");
     if (!file.isExecutable())
         return QStringLiteral("it is not executable");
+    // It runs as the user the window runs as (root included): whoever else could change it, or
+    // a folder or link on the way to it, would choose what that user does.
+    const QString changeable = OwnerRule::othersMayChangeAlongPath(path);
+    if (!changeable.isEmpty())
+        return QStringLiteral("another user may change it: %1").arg(changeable);
     return QString();
 }
 

@@ -2,7 +2,8 @@
 // plain write of the same bytes from warm memory to the same place of the same file and a
 // data sync (wall time: both wait for the disk; each opens and closes the file). "write"
 // times the sector writer alone with the converted bytes in memory; "run" the whole write
-// run, which checks the card, reads the program and converts it while it writes. Bounds
+// run, which checks the card, reads the program and converts it while it writes, then reads
+// the data back from the disk to check it: its plain write reads the bytes back too. Bounds
 // stand next to the cases. A run fails when its writes did not happen: before each write of
 // ours a few sectors spread over the data area are overwritten with a mark, and after it (before
 // the plain write runs again) they must read back as the program's converted bytes.
@@ -21,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -61,10 +64,12 @@ struct Fixture
     }
 
     // The baseline: the converted bytes, already in memory, written at the data area with
-    // as few calls as the system takes, then a data sync.
-    bool plainWrite() const
+    // as few calls as the system takes, then a data sync; with `readBack`, then read back
+    // from the disk (the cached copy dropped) a few megabytes at a time into one buffer, and
+    // compared.
+    bool plainWrite(bool readBack = false) const
     {
-        const UniqueFd file(::open(QFile::encodeName(image).constData(), O_WRONLY | O_CLOEXEC));
+        const UniqueFd file(::open(QFile::encodeName(image).constData(), O_RDWR | O_CLOEXEC));
         if (!file.valid())
             return false;
         const int fd = file.get();
@@ -78,8 +83,22 @@ struct Fixture
             done += std::uint64_t(written);
         }
         const bool synced = ::fdatasync(fd) == 0;
-        return synced && done == std::uint64_t(converted.size());
+        if (!synced || done != std::uint64_t(converted.size()))
+            return false;
+        if (!readBack)
+            return true;
+        ::posix_fadvise(fd, off_t(base), off_t(done), POSIX_FADV_DONTNEED);
+        for (std::uint64_t read = 0; read < done;) {
+            const std::size_t piece = std::size_t(std::min<std::uint64_t>(back.size(), done - read));
+            if (::pread(fd, back.data(), piece, off_t(base + read)) != ssize_t(piece) ||
+                std::memcmp(back.data(), converted.constData() + read, piece) != 0)
+                return false;
+            read += piece;
+        }
+        return true;
     }
+
+    mutable std::vector<char> back = std::vector<char>(4 * 1024 * 1024);
 };
 
 Fixture& fixture()
@@ -146,9 +165,10 @@ private:
     int m_written = 0;
 };
 
-// `ours` on the card image opened anew, against the plain write.
+// `ours` on the card image opened anew, against the plain write (read back with `readBack`).
 template <typename Write>
-void againstPlainWrite(benchmark::State& state, const BenchTiming::Goal& goal, Write ours)
+void againstPlainWrite(benchmark::State& state, const BenchTiming::Goal& goal, Write ours,
+                       bool readBack = false)
 {
     Fixture& f = fixture();
     MarkedSectors marks(f);
@@ -163,7 +183,7 @@ void againstPlainWrite(benchmark::State& state, const BenchTiming::Goal& goal, W
                 state.SkipWithError("write failed");
         },
         [&] {
-            if (!f.plainWrite())
+            if (!f.plainWrite(readBack))
                 state.SkipWithError("plain write failed");
         },
         timing);
@@ -187,19 +207,22 @@ void BM_WriteVersusPlainWrite(benchmark::State& state)
     });
 }
 
-// The whole run converts while it writes: its rate at least 0.6 of the plain write's, at
-// most 1.67 plain writes. Measured 0.94 - 1.44.
-constexpr BenchTiming::Goal kRunGoal{"plain_write", 1.67};
+// The whole run converts while it writes, then reads the data back: its rate at least 0.6 of
+// the plain write's that reads back too, at most 1.67 of them. Measured 1.30 - 1.47.
+constexpr BenchTiming::Goal kRunGoal{"plain_write_read_back", 1.67};
 
 void BM_RunVersusPlainWrite(benchmark::State& state)
 {
-    againstPlainWrite(state, kRunGoal, [](BlockDevice& device) {
-        TaskRecord task;
-        task.path = fixture().program;
-        task.start = QDateTime::currentDateTime();
-        task.end = task.start.addSecs(1);
-        return WriteRun(device, {task}, {}).run().completed;
-    });
+    againstPlainWrite(
+        state, kRunGoal,
+        [](BlockDevice& device) {
+            TaskRecord task;
+            task.path = fixture().program;
+            task.start = QDateTime::currentDateTime();
+            task.end = task.start.addSecs(1);
+            return WriteRun(device, {task}, {}).run().completed;
+        },
+        true);
 }
 
 } // namespace

@@ -24,6 +24,9 @@ public:
     // Starts pushing the written bytes at [offset, offset + length) to the medium without
     // waiting for them; flush() still decides whether they arrived. Does nothing by default.
     virtual void startFlush(std::uint64_t /*offset*/, std::size_t /*length*/) {}
+    // Drops the system's cached copy of the flushed bytes at [offset, offset + length), so that
+    // the next read of them comes from the medium. Does nothing by default.
+    virtual void dropCached(std::uint64_t /*offset*/, std::size_t /*length*/) {}
     // Text of the last error, for logs.
     virtual QString errorString() const = 0;
 };

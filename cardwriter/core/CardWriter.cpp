@@ -6,9 +6,16 @@
 #include <algorithm>
 #include <array>
 
-CardWriter::CardWriter(BlockDevice& device, const CardVolume& volume)
-    : m_device(device), m_volume(volume), m_pipeline(ProducedChunkSectors, CardLayout::SectorSize)
+CardWriter::CardWriter(BlockDevice& device, const CardVolume& volume, Keep keep)
+    : m_device(device), m_volume(volume), m_pipeline(ProducedChunkSectors, CardLayout::SectorSize),
+      m_keep(keep)
 {
+}
+
+void CardWriter::remember(std::uint64_t offset, const char* data, std::uint64_t length)
+{
+    if (m_keep == Keep::Checksums)
+        m_written.record(offset, data, length);
 }
 
 bool CardWriter::inVolume(std::uint64_t volumeSector, std::uint64_t count) const
@@ -35,8 +42,11 @@ bool CardWriter::writeSectors(std::uint64_t volumeSector, std::uint64_t count, c
     bool ok = true;
     for (std::uint64_t done = 0; ok && done < count;) {
         const std::uint64_t chunk = std::min(ChunkSectors, count - done);
-        ok = m_device.write(byteOffset(volumeSector + done), data + done * CardLayout::SectorSize,
-                            chunk * CardLayout::SectorSize);
+        const std::uint64_t offset = byteOffset(volumeSector + done);
+        const char* from = data + done * CardLayout::SectorSize;
+        ok = m_device.write(offset, from, chunk * CardLayout::SectorSize);
+        if (ok)
+            remember(offset, from, chunk * CardLayout::SectorSize);
         done += chunk;
     }
     const bool finished = finish(sync);
@@ -55,6 +65,7 @@ CardWriter::Result CardWriter::writeProduced(std::uint64_t volumeSector, std::ui
             return false;
         // The medium takes this chunk while the next is made and written.
         m_device.startFlush(offset, sectors * CardLayout::SectorSize);
+        remember(offset, data, sectors * CardLayout::SectorSize);
         return true;
     };
     const ChunkPipeline::Outcome outcome = m_pipeline.run(count, produce, write, cancel);
@@ -78,4 +89,16 @@ bool CardWriter::finish(Sync sync)
 bool CardWriter::flush()
 {
     return m_device.flush();
+}
+
+CardWriter::Check CardWriter::verify(std::uint64_t volumeSector, std::uint64_t count,
+                                     const std::atomic<bool>* cancel)
+{
+    if (!inVolume(volumeSector, count))
+        return {WrittenSectors::Check::Unreadable, volumeSector, count};
+    const WrittenSectors::Outcome outcome =
+        m_written.check(m_device, byteOffset(volumeSector), count * CardLayout::SectorSize, cancel);
+    const std::uint64_t first = outcome.offset / CardLayout::SectorSize;
+    return {outcome.check, first >= m_volume.offset ? first - m_volume.offset : 0,
+            outcome.length / CardLayout::SectorSize};
 }

@@ -2,6 +2,7 @@
 
 #include "CardVolume.h"
 #include "ChunkPipeline.h"
+#include "WrittenSectors.h"
 
 #include <atomic>
 #include <cstdint>
@@ -11,7 +12,8 @@ class BlockDevice;
 
 // Writes sectors of a card's volume, addressed by volume sector number (physical
 // sector - VolumeOffset). Every call stays inside the volume or fails without writing.
-// Does not own the device. Used from the write run's thread only; during writeProduced
+// When asked to, remembers what it wrote (but the zero sector) as checksums, so that it can be
+// read back and checked. Does not own the device. Used from the write run's thread only; during writeProduced
 // a writer thread of its own uses the device, and is done with it when the call returns.
 class CardWriter
 {
@@ -37,7 +39,23 @@ public:
         Cancelled
     };
 
-    CardWriter(BlockDevice& device, const CardVolume& volume);
+    // What a read-back found; a failed one names the written stretch, in volume sectors.
+    struct Check
+    {
+        WrittenSectors::Check check = WrittenSectors::Check::Same;
+        std::uint64_t volumeSector = 0;
+        std::uint64_t count = 0;
+    };
+
+    // Whether the writer keeps a checksum of every write for verify(); that costs a pass over
+    // the data written.
+    enum class Keep
+    {
+        Nothing,
+        Checksums
+    };
+
+    CardWriter(BlockDevice& device, const CardVolume& volume, Keep keep = Keep::Nothing);
 
     bool readSectors(std::uint64_t volumeSector, std::uint64_t count, char* data);
     // Writes `count` sectors in chunks of ChunkSectors, stopping at the first failed chunk,
@@ -57,6 +75,11 @@ public:
                          Sync sync = Sync::Now, const std::atomic<bool>* cancel = nullptr);
     // Makes every write so far durable on the card.
     bool flush();
+    // Reads back, from the medium, what this writer wrote over `count` sectors from
+    // `volumeSector` and compares it with what was written; call after flush(). Needs
+    // Keep::Checksums (else nothing is compared). `cancel`, when given and seen set, ends the
+    // reading.
+    Check verify(std::uint64_t volumeSector, std::uint64_t count, const std::atomic<bool>* cancel = nullptr);
 
     // Volume sector of a physical sector of the card.
     std::uint64_t toVolumeSector(std::uint64_t physicalSector) const
@@ -66,6 +89,8 @@ public:
     const CardVolume& volume() const { return m_volume; }
 
 private:
+    // Keeps the checksum of a write at `offset` when asked to.
+    void remember(std::uint64_t offset, const char* data, std::uint64_t length);
     // Clears the zero sector and flushes (Sync::Now); true when both succeeded.
     bool finish(Sync sync);
     bool inVolume(std::uint64_t volumeSector, std::uint64_t count) const;
@@ -74,4 +99,6 @@ private:
     BlockDevice& m_device;
     CardVolume m_volume;
     ChunkPipeline m_pipeline;
+    Keep m_keep;
+    WrittenSectors m_written;
 };

@@ -147,3 +147,9 @@ void FileBlockDevice::startFlush(std::uint64_t offset, std::size_t length)
     ::sync_file_range(m_fd.get(), static_cast<off_t>(offset), static_cast<off_t>(length),
                       SYNC_FILE_RANGE_WRITE);
 }
+
+void FileBlockDevice::dropCached(std::uint64_t offset, std::size_t length)
+{
+    // A hint as well: pages still cached are read back from the cache, which at worst checks less.
+    ::posix_fadvise(m_fd.get(), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
+}

@@ -35,6 +35,7 @@ public:
     bool write(std::uint64_t offset, const char* data, std::size_t length) override;
     bool flush() override;
     void startFlush(std::uint64_t offset, std::size_t length) override;
+    void dropCached(std::uint64_t offset, std::size_t length) override;
     QString errorString() const override { return m_error; }
 
     bool isBlockDevice() const { return m_blockDevice; }

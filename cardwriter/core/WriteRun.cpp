@@ -89,7 +89,7 @@ bool WriteRun::cancelledBefore(bool written)
     if (!m_options.cancel || !m_options.cancel->load())
         return false;
     m_result.cancelled = true;
-    inform(written ? QStringLiteral("写卡已取消，存储卡上的节目不完整")
+    inform(written ? QStringLiteral("写卡已取消，存储卡上的任务表已清除")
                    : QStringLiteral("写卡已取消，存储卡未改动"));
     return true;
 }
@@ -114,16 +114,10 @@ WriteRunResult WriteRun::run()
     if (!planEntries(plan, volume.offset, volume.sectorCount))
         return m_result;
 
-    CardWriter writer(m_device, volume);
-    // The writes leave their data in the device's cache and one flush makes them all
-    // durable, also after a failed write (whose zero sector was still cleared); the run is
-    // reported done only when that flush succeeded.
-    const bool written = writeCard(writer, plan);
-    const bool flushed = writer.flush();
-    if (!written)
-        return m_result;
-    if (!flushed) {
-        writeFailed(QStringLiteral("写回缓存的数据"), 0, 0);
+    CardWriter writer(m_device, volume, CardWriter::Keep::Checksums);
+    if (!writeCard(writer, plan)) {
+        // The zero sector, cleared after the last write, reaches the card as well.
+        writer.flush();
         return m_result;
     }
     inform(m_options.source == Source::Schedule ? QStringLiteral("完成!") : QStringLiteral("完成"));
@@ -135,7 +129,30 @@ bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
 {
     if (cancelledBefore(false))
         return false;
+    // The old task table is cleared, and that is on the card before the first data byte;
+    // the new table is written last, once every byte it names is on the card and read back
+    // as written. A run that stops anywhere leaves a card that names no program, never one
+    // that names data it does not hold. Nothing outside the tool's sectors is written.
     const QByteArray cleared(int(CardLayout::ClearedSectors) * CardLayout::SectorSize, '\xFF');
+    if (!write(writer, QStringLiteral("任务表"), writer.toVolumeSector(CardLayout::HeaderSector),
+               CardLayout::ClearedSectors, cleared.constData()) ||
+        !flushed(writer))
+        return false;
+    for (const Planned& planned : plan) {
+        if (cancelledBefore(true) || !writeData(writer, planned))
+            return false;
+    }
+    if (!flushed(writer))
+        return false;
+    for (const Planned& planned : plan) {
+        if (!verifyData(writer, planned))
+            return false;
+    }
+    return writeTable(writer, plan);
+}
+
+bool WriteRun::writeTable(CardWriter& writer, const std::vector<Planned>& plan)
+{
     std::vector<CardTaskEntry> entries;
     for (const Planned& planned : plan)
         entries.push_back(planned.entry);
@@ -144,24 +161,65 @@ bool WriteRun::writeCard(CardWriter& writer, const std::vector<Planned>& plan)
     values.dmxFirstAddress = m_options.dmx.firstAddress;
     values.dmxStep = m_options.dmx.step;
     const QByteArray header = CardLayout::encodeHeader(values, entries);
-    const std::uint64_t headerSector = writer.toVolumeSector(CardLayout::HeaderSector);
-    if (!writer.writeSectors(headerSector, CardLayout::ClearedSectors, cleared.constData(),
-                             CardWriter::Sync::Later)) {
-        writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::ClearedSectors);
-        return false;
-    }
-    if (!writer.writeSectors(headerSector, CardLayout::HeaderSectors, header.constData(),
-                             CardWriter::Sync::Later)) {
-        writeFailed(QStringLiteral("任务表"), headerSector, CardLayout::HeaderSectors);
-        return false;
-    }
     if (!writeProgramHeadAndGamma(writer, plan))
         return false;
-    for (const Planned& planned : plan) {
-        if (cancelledBefore(true) || !writeData(writer, planned))
-            return false;
+    // The header's first sector, with the marker and the first entries, goes last and alone:
+    // a controller sees the table whole, once all else is on the card, or not at all. These
+    // few sectors are not cancelled: the data they name is on the card.
+    const QString part = QStringLiteral("任务表");
+    const std::uint64_t headerSector = writer.toVolumeSector(CardLayout::HeaderSector);
+    if (!write(writer, part, headerSector + 1, CardLayout::HeaderSectors - 1,
+               header.constData() + CardLayout::SectorSize) ||
+        !flushed(writer) ||
+        !verified(writer, QStringLiteral("Gamma 表"), writer.toVolumeSector(CardLayout::GammaSector), 1) ||
+        !verified(writer, QStringLiteral("节目头"), writer.toVolumeSector(CardLayout::ProgramHeadSector),
+                  CardLayout::ProgramHeadSectors) ||
+        !verified(writer, part, headerSector + 1, CardLayout::HeaderSectors - 1))
+        return false;
+    return write(writer, part, headerSector, 1, header.constData()) && flushed(writer) &&
+           verified(writer, part, headerSector, 1);
+}
+
+bool WriteRun::write(CardWriter& writer, const QString& part, std::uint64_t volumeSector, std::uint64_t count,
+                     const char* data)
+{
+    if (writer.writeSectors(volumeSector, count, data, CardWriter::Sync::Later))
+        return true;
+    writeFailed(part, volumeSector, count);
+    return false;
+}
+
+bool WriteRun::flushed(CardWriter& writer)
+{
+    if (writer.flush())
+        return true;
+    writeFailed(QStringLiteral("写回缓存的数据"), 0, 0);
+    return false;
+}
+
+bool WriteRun::verified(CardWriter& writer, const QString& part, std::uint64_t volumeSector,
+                        std::uint64_t count, const std::atomic<bool>* cancel)
+{
+    const CardWriter::Check check = writer.verify(volumeSector, count, cancel);
+    const QString where =
+        QStringLiteral("%1（卷内第 %2 扇区起 %3 个扇区）").arg(part).arg(check.volumeSector).arg(check.count);
+    switch (check.check) {
+    case WrittenSectors::Check::Same:
+        return true;
+    case WrittenSectors::Check::Cancelled:
+        cancelledBefore(true);
+        return false;
+    case WrittenSectors::Check::Differs:
+        error(QStringLiteral("存储卡校验失败：%1读回的数据与写入的不同").arg(where));
+        return false;
+    case WrittenSectors::Check::Unreadable:
+        break;
     }
-    return true;
+    QString text = QStringLiteral("存储卡校验失败：%1无法读回").arg(where);
+    if (!m_device.errorString().isEmpty())
+        text += QStringLiteral("：") + m_device.errorString();
+    error(text);
+    return false;
 }
 
 bool WriteRun::planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset,
@@ -218,20 +276,22 @@ bool WriteRun::writeProgramHeadAndGamma(CardWriter& writer, const std::vector<Pl
         return true;
     const RgbProgramLayout& layout = plan.front().layout;
     const QByteArray gamma = RgbProgram::buildGammaTable(layout);
-    const std::uint64_t gammaSector = writer.toVolumeSector(CardLayout::GammaSector);
-    if (!gamma.isEmpty() &&
-        !writer.writeSectors(gammaSector, 1, gamma.constData(), CardWriter::Sync::Later)) {
-        writeFailed(QStringLiteral("Gamma 表"), gammaSector, 1);
+    if (!gamma.isEmpty() && !write(writer, QStringLiteral("Gamma 表"),
+                                   writer.toVolumeSector(CardLayout::GammaSector), 1, gamma.constData()))
         return false;
-    }
     const QByteArray head = RgbProgram::buildProgramHead(layout, true);
-    const std::uint64_t headSector = writer.toVolumeSector(CardLayout::ProgramHeadSector);
-    if (!writer.writeSectors(headSector, CardLayout::ProgramHeadSectors, head.constData(),
-                             CardWriter::Sync::Later)) {
-        writeFailed(QStringLiteral("节目头"), headSector, CardLayout::ProgramHeadSectors);
-        return false;
-    }
-    return true;
+    return write(writer, QStringLiteral("节目头"), writer.toVolumeSector(CardLayout::ProgramHeadSector),
+                 CardLayout::ProgramHeadSectors, head.constData());
+}
+
+bool WriteRun::verifyData(CardWriter& writer, const Planned& planned)
+{
+    if (!planned.entry.hasData)
+        return true;
+    const QString path = m_tasks[static_cast<std::size_t>(planned.entry.number - 1)].path;
+    return verified(writer, QStringLiteral("节目数据 %1").arg(QFileInfo(path).fileName()),
+                    writer.toVolumeSector(planned.entry.startAddress / CardLayout::SectorSize),
+                    CardLayout::sectorsFor(planned.entry.length), m_options.cancel);
 }
 
 bool WriteRun::writeData(CardWriter& writer, const Planned& planned)

@@ -31,11 +31,12 @@ struct WriteRunResult
 };
 
 // The whole write job onto one card: checks the card's layout and every program
-// before the first byte is written, then writes the header, gamma sector, program
-// head and each task's data, and reports what happened. The device is taken once for
-// the whole run. Runs synchronously on the caller's thread (the dialogs start it on a
-// worker), which converts each program while a writer thread of the run writes it; the
-// device and tasks must stay untouched until it returns.
+// before the first byte is written, clears the card's task table, writes each task's
+// data and reads it back, then writes the gamma sector, program head and the new task
+// table, and reports what happened. A run that does not finish leaves no task table.
+// The device is taken once for the whole run. Runs synchronously on the caller's thread
+// (the dialogs start it on a worker), which converts each program while a writer thread
+// of the run writes it; the device and tasks must stay untouched until it returns.
 class WriteRun
 {
 public:
@@ -51,8 +52,9 @@ public:
         DmxSettings dmx;
         int startChannel = -1; // mains synchronisation start channel, -1 when off
         // When given, set from any thread to end the run: before the first write the card
-        // stays untouched; later the chunk being written is finished, the zero sector
-        // cleared and the card flushed. Not owned; outlives the run.
+        // stays untouched; later the chunk of data being written or read back is finished, the
+        // zero sector cleared and the card flushed, and the card holds no task table. Once all
+        // data is read back, the table is written whatever the flag. Not owned; outlives the run.
         const std::atomic<bool>* cancel = nullptr;
     };
 
@@ -67,10 +69,22 @@ private:
     struct Planned;
 
     bool planEntries(std::vector<Planned>& plan, std::uint32_t volumeOffset, std::uint64_t volumeSectors);
-    // Every write of the run, in order; the device is flushed once, after the last.
+    // Every write of the run, in order: the old task table cleared, the programs' data, and
+    // once that is read back as written, the new table.
     bool writeCard(class CardWriter& writer, const std::vector<Planned>& plan);
+    bool writeTable(class CardWriter& writer, const std::vector<Planned>& plan);
     bool writeProgramHeadAndGamma(class CardWriter& writer, const std::vector<Planned>& plan);
     bool writeData(class CardWriter& writer, const Planned& planned);
+    bool verifyData(class CardWriter& writer, const Planned& planned);
+    // One write of `part`, said when it fails.
+    bool write(class CardWriter& writer, const QString& part, std::uint64_t volumeSector, std::uint64_t count,
+               const char* data);
+    // Makes the writes so far durable, said when that fails.
+    bool flushed(class CardWriter& writer);
+    // Reads back what was written of `part` and compares it, said when it differs, cannot be
+    // read, or the run was cancelled (through `cancel`) meanwhile.
+    bool verified(class CardWriter& writer, const QString& part, std::uint64_t volumeSector,
+                  std::uint64_t count, const std::atomic<bool>* cancel = nullptr);
     QString invalidProgramText() const;
     // The system's text for a program the run cannot use, then `why` (naming the file) or,
     // without a reason, the file's path.

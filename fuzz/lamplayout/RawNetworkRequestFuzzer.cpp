@@ -2,9 +2,11 @@
 // could send them, after an open of the adapter as the window makes it. The input is a run of
 // requests, each a 16-bit little-endian length and its bytes. Every answer must fit its
 // request, and nothing may reach the adapter but the program's own payloads, from the adapter's
-// own addresses to the controller, to broadcast or to the gateway ARP gave.
+// own addresses to the controller, to broadcast or to the gateway ARP gave, and no probe may
+// wait longer than the program's own.
 #include "CWinPcap.h"
 #include "CaptureBackend.h"
+#include "Clock.h"
 #include "RawNetworkProtocol.h"
 #include "RawNetworkServer.h"
 
@@ -33,7 +35,7 @@ void checkAddresses(const UdpFrameEncoder::Addresses& addresses)
 class CheckingHandle final : public CaptureHandle
 {
 public:
-    const AdapterAddresses& ownAddresses() const override { return kOwn; }
+    AdapterAddresses ownAddresses() override { return kOwn; }
     std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
                              const PayloadEntries& payloads) override
     {
@@ -85,9 +87,12 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Refusals are the point here; telling each would only slow the runs.
+    // Refusals are the point here; telling each would only slow the runs. The server spaces
+    // probes in time: a clock that stands still gives every run the same answers.
+    static SimulatedClock clock;
     static const bool quiet = [] {
         QLoggingCategory::setFilterRules(QStringLiteral("pelmark.output.warning=false"));
+        Clock::install(&clock);
         return true;
     }();
     (void)quiet;

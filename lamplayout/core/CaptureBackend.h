@@ -25,8 +25,8 @@ struct CaptureDeviceInfo
     QList<Address> addresses;
 };
 
-// The addresses an adapter has of its own, read when it is opened: the source of every frame
-// the network helper sends on it.
+// The addresses an adapter has of its own: the source of every frame the network helper sends
+// on it.
 struct AdapterAddresses
 {
     UdpFrameEncoder::Mac mac{};
@@ -42,7 +42,9 @@ class CaptureHandle
 public:
     virtual ~CaptureHandle() = default;
 
-    virtual const AdapterAddresses& ownAddresses() const = 0;
+    // The adapter's own addresses as they are now: they may change while it is open (DHCP, an
+    // administrator), and frames and ARP follow them.
+    virtual AdapterAddresses ownAddresses() = 0;
     // Wraps each of `payloads` for `addresses` (UdpFrameEncoder) and sends it, in order; a
     // frame that fails does not stop the rest. Returns how many went out. An adapter that the
     // network helper holds is sent from with its own addresses, whatever `addresses` gives as
@@ -54,9 +56,9 @@ public:
     // bytes copied to `out`), else 1. A reply is let in from before the probe goes; the wait ends
     // at its time whatever comes or does not come, and leaves the adapter as it was.
     virtual int probe(const UdpFrameEncoder::Addresses& addresses, std::uint8_t* out, int timeoutMs) = 0;
-    // Asks ARP who has `target`, from the adapter's own addresses. Waits up to `waitMs` for the
-    // answer; with 0 it does not wait, but answers from what came in since it last asked. True
-    // with the answer in `mac`.
+    // Asks ARP who has `target`, from the adapter's own addresses as they are now. Waits up to `waitMs` for
+    // the answer; with 0 it does not wait, but answers from what came in since it last asked. True with the
+    // answer in `mac`.
     virtual bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) = 0;
 };
 

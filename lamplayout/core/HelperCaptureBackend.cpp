@@ -46,7 +46,9 @@ public:
     HelperHandle(const HelperHandle&) = delete;
     HelperHandle& operator=(const HelperHandle&) = delete;
 
-    const AdapterAddresses& ownAddresses() const override { return m_own; }
+    // As the helper read them at the open; the helper itself sends from the addresses the adapter
+    // has at each request.
+    AdapterAddresses ownAddresses() override { return m_own; }
 
     std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
                              const PayloadEntries& payloads) override

@@ -3,14 +3,17 @@
 #include "FrameCaptureHandle.h"
 #include "RawArp.h"
 #include "RawNetworkAccess.h"
+#include "UniqueFd.h"
 
-#include <ifaddrs.h>
 #include <linux/if_packet.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 #include <netinet/in.h>
 #include <pcap/pcap.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -73,18 +76,105 @@ private:
     bool m_on = false;
 };
 
+// Reads an adapter's own hardware address and first IPv4 address through two ioctls on a socket
+// of its own.
+class AddressReader
+{
+public:
+    explicit AddressReader(const QByteArray& device)
+        : m_socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
+    {
+        std::strncpy(m_request.ifr_name, device.constData(), IFNAMSIZ - 1);
+    }
+
+    // False, with the reason, for an adapter that is not an Ethernet adapter with a hardware
+    // address of its own (the loopback is not); `own` is then left as it was. Without an IPv4
+    // address the sender's first source address stands in.
+    bool read(AdapterAddresses& own, QString& error)
+    {
+        if (!ask(SIOCGIFHWADDR) || m_request.ifr_hwaddr.sa_family != ARPHRD_ETHER) {
+            error = QStringLiteral("%1 is not an Ethernet adapter")
+                        .arg(QString::fromLocal8Bit(m_request.ifr_name));
+            return false;
+        }
+        AdapterAddresses now;
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(m_request.ifr_hwaddr.sa_data), 6, now.mac.begin());
+        if (ask(SIOCGIFADDR) && m_request.ifr_addr.sa_family == AF_INET) {
+            const auto* in = reinterpret_cast<const sockaddr_in*>(&m_request.ifr_addr);
+            std::memcpy(now.ipv4.data(), &in->sin_addr, 4);
+            now.hasIpv4 = true;
+        }
+        own = now;
+        return true;
+    }
+
+private:
+    bool ask(unsigned long request)
+    {
+        return m_socket.valid() && ::ioctl(m_socket.get(), request, &m_request) == 0;
+    }
+
+    UniqueFd m_socket;
+    ifreq m_request{};
+};
+
+// Tells whether any adapter's link or IPv4 addresses may have changed since it was last asked,
+// from the kernel's notifications: asking costs one read that finds nothing, where reading the
+// addresses again costs two ioctls, and the helper asks before every request. It says so on its
+// first asking, when it missed notifications, and when the notifications cannot be had.
+class AddressChanges
+{
+public:
+    AddressChanges() : m_socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE))
+    {
+        sockaddr_nl groups{};
+        groups.nl_family = AF_NETLINK;
+        groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR;
+        if (m_socket.valid() &&
+            ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&groups), sizeof groups) != 0)
+            m_socket.reset();
+    }
+
+    bool pending()
+    {
+        bool changed = m_first || !m_socket.valid();
+        m_first = false;
+        std::uint8_t notification[8192];
+        for (;;) {
+            const ssize_t got = ::recv(m_socket.get(), notification, sizeof notification, MSG_DONTWAIT);
+            if (got >= 0 || errno == ENOBUFS || errno == EINTR) {
+                changed = true;
+                continue;
+            }
+            return changed || errno != EAGAIN;
+        }
+    }
+
+private:
+    UniqueFd m_socket;
+    bool m_first = true;
+};
+
 class LibpcapHandle final : public FrameCaptureHandle
 {
 public:
     LibpcapHandle(pcap_t* handle, const QString& device, int ifindex, const AdapterAddresses& own)
-        : m_handle(handle), m_ifindex(ifindex), m_own(own), m_arp(device, own)
+        : m_handle(handle), m_ifindex(ifindex), m_reader(device.toLocal8Bit()), m_own(own), m_arp(device)
     {
     }
     ~LibpcapHandle() override { pcap_close(m_handle); }
     LibpcapHandle(const LibpcapHandle&) = delete;
     LibpcapHandle& operator=(const LibpcapHandle&) = delete;
 
-    const AdapterAddresses& ownAddresses() const override { return m_own; }
+    // As they are now: read again when the kernel told of a change. The last read stands while
+    // the adapter cannot be read (it is going).
+    AdapterAddresses ownAddresses() override
+    {
+        QString error;
+        if (m_changes.pending())
+            m_reader.read(m_own, error);
+        return m_own;
+    }
 
     bool sendFrame(const std::uint8_t* frame, std::size_t size) override
     {
@@ -158,53 +248,21 @@ public:
 
     bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
     {
-        return m_arp.ask(target, waitMs, mac);
+        return m_arp.ask(ownAddresses(), target, waitMs, mac);
     }
 
 private:
     pcap_t* m_handle;
     int m_ifindex;
-    AdapterAddresses m_own;
+    AddressReader m_reader;
+    AddressChanges m_changes;
+    AdapterAddresses m_own; // as last read
     RawArp m_arp;
     // The frames of the batch being sent, one after another, and what hands them to sendmmsg.
     std::vector<std::uint8_t> m_frames;
     std::vector<mmsghdr> m_messages;
     std::vector<iovec> m_pieces;
 };
-
-// The adapter's own hardware address and first IPv4 address; false, with the reason, for an
-// adapter that is not an Ethernet adapter with an address of its own.
-bool readOwnAddresses(const QByteArray& device, AdapterAddresses& own, QString& error)
-{
-    ifaddrs* all = nullptr;
-    if (getifaddrs(&all) != 0) {
-        error = QStringLiteral("the adapters' addresses cannot be read");
-        return false;
-    }
-    bool ethernet = false;
-    bool loopback = false;
-    for (ifaddrs* a = all; a; a = a->ifa_next) {
-        if (!a->ifa_addr || std::strcmp(a->ifa_name, device.constData()) != 0)
-            continue;
-        loopback = loopback || (a->ifa_flags & IFF_LOOPBACK) != 0;
-        if (a->ifa_addr->sa_family == AF_PACKET) {
-            const auto* ll = reinterpret_cast<const sockaddr_ll*>(a->ifa_addr);
-            ethernet = ll->sll_hatype == ARPHRD_ETHER && ll->sll_halen == 6;
-            if (ethernet)
-                std::copy_n(ll->sll_addr, 6, own.mac.begin());
-        } else if (a->ifa_addr->sa_family == AF_INET && !own.hasIpv4) {
-            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-            std::memcpy(own.ipv4.data(), &in->sin_addr, 4);
-            own.hasIpv4 = true;
-        }
-    }
-    freeifaddrs(all);
-    if (loopback || !ethernet) {
-        error = QStringLiteral("%1 is not an Ethernet adapter").arg(QString::fromLocal8Bit(device));
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -256,7 +314,7 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
         return nullptr;
     }
     AdapterAddresses own;
-    if (!readOwnAddresses(device, own, error))
+    if (!AddressReader(device).read(own, error))
         return nullptr;
     char errbuf[PCAP_ERRBUF_SIZE] = {};
     // Closed here unless it is handed to the handle.

@@ -8,6 +8,7 @@
 #include "LiveTick.h"
 #include "OnlineFrames.h"
 #include "PelmarkLog.h"
+#include "RawNetworkProtocol.h"
 #include "ThreadHandOff.h"
 
 #include <QThread>
@@ -20,7 +21,9 @@ namespace {
 // Between the two blanking frames of a port change, so the box takes the second one apart.
 constexpr std::chrono::milliseconds kBlankRepeat(50);
 // Between the start command and the probe of the device check.
-constexpr int kProbePauseMs = 100;
+constexpr std::chrono::milliseconds kProbePause(100);
+// Between the end of one probe and the next, as the network helper asks.
+constexpr std::chrono::milliseconds kProbeSpacing(RawNetworkProtocol::kProbeSpacingMs);
 
 } // namespace
 
@@ -234,11 +237,21 @@ void LiveOutput::checkDevice(int deviceType, int deviceIndex, std::function<void
             resolveAddresses(*m_pcap, *m_adapterInfo, m_ipIndex);
     }
     LiveSender::sendStartCommand(*m_pcap, *m_adapterInfo, m_ipIndex);
-    // The device needs a moment after the start command before it answers a probe. The probe
-    // runs on this thread; the device type the operator chose stays as it is until the dialog
-    // is accepted.
+    // The device needs a moment after the start command before it answers a probe, and the
+    // network helper runs a probe only a while after the one before ended: a check soon after
+    // another waits for that rather than be refused. The time is taken at once, so that a check
+    // asked meanwhile comes after this one. The probe runs on this thread; the device type the
+    // operator chose stays as it is until the dialog is accepted.
+    const Clock::SteadyTime now = Clock::instance().steadyNow();
+    const Clock::SteadyTime probeAt = std::max(now + kProbePause, m_probeAllowed.value_or(now));
+    m_probeAllowed = probeAt + kProbeSpacing + std::chrono::milliseconds(RawNetworkProtocol::kMaxReplyWaitMs);
+    const auto delay = std::chrono::ceil<std::chrono::milliseconds>(probeAt - now);
     const std::shared_ptr<CWinPcap> pcap = m_pcap;
-    QTimer::singleShot(kProbePauseMs, this, [pcap, done] { done(LiveSender::probeDevice(*pcap)); });
+    QTimer::singleShot(int(delay.count()), Qt::PreciseTimer, this, [this, pcap, done] {
+        const bool found = LiveSender::probeDevice(*pcap, RawNetworkProtocol::kMaxReplyWaitMs);
+        m_probeAllowed = std::max(*m_probeAllowed, Clock::instance().steadyNow() + kProbeSpacing);
+        done(found);
+    });
 }
 
 bool LiveOutput::blankPortBeforeChange(int newPort)

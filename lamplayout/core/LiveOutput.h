@@ -100,6 +100,8 @@ public:
     void applyNetworkSettings(int frameRate, int adapterIndex, int deviceType);
     // The device check: opens the adapter when needed, sends the start command and, a moment
     // later from the event loop, probes; `done` gets true when the online sub-controller answered.
+    // A probe starts at the earliest a second after the one before ended (the network helper
+    // runs none sooner), so a check soon after another waits that much longer.
     void checkDevice(int deviceType, int deviceIndex, std::function<void(bool found)> done);
     // Before `newPort` becomes current with the Wi-Fi debug box: stops the send timer, blanks
     // the current port now and once more 50 ms later, then restarts the send timer. False
@@ -144,5 +146,6 @@ private:
     LiveSnapshot m_blankSnapshot; // the layout as the port change found it
     BackgroundJob m_sendTask;
     int m_skippedTicks = 0;
+    std::optional<Clock::SteadyTime> m_probeAllowed; // the earliest the next probe may start
     bool m_taskOverstayed = false; // a task outlasted a wait: later waits do not block again
 };

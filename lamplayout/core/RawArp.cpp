@@ -84,9 +84,7 @@ bool fromNeighbourTable(const QString& device, const UdpFrameEncoder::Ipv4& targ
 
 } // namespace
 
-RawArp::RawArp(QString deviceName, const AdapterAddresses& own) : m_device(std::move(deviceName)), m_own(own)
-{
-}
+RawArp::RawArp(QString deviceName) : m_device(std::move(deviceName)) {}
 
 bool RawArp::openSocket()
 {
@@ -128,8 +126,10 @@ bool RawArp::takeAnswer(const UdpFrameEncoder::Ipv4& target, UdpFrameEncoder::Ma
     return fromNeighbourTable(m_device, target, mac);
 }
 
-bool RawArp::ask(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac)
+bool RawArp::ask(const AdapterAddresses& own, const UdpFrameEncoder::Ipv4& target, int waitMs,
+                 UdpFrameEncoder::Mac& mac)
 {
+    m_own = own;
     if (!m_own.hasIpv4 || !openSocket())
         return false;
     if (takeAnswer(target, mac))

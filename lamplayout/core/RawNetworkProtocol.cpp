@@ -144,7 +144,7 @@ bool decodeBody(Reader& in, Request& request)
         if (!in.u32(request.handle) || !in.array(request.destinationMac) || !in.u16(wait))
             return false;
         request.waitMs = int(wait);
-        return wait >= 1 && int(wait) <= kMaxReplyWaitMs;
+        return true;
     case Kind::Close:
         return in.u32(request.handle);
     case Kind::Arp:
@@ -274,6 +274,8 @@ bool decode(const char* message, std::size_t size, Request& request, QString* wh
 {
     if (size > kMaxMessage)
         return refuse(why, QStringLiteral("a request of %1 bytes is longer than any").arg(size));
+    if (size == 0)
+        return refuse(why, QStringLiteral("an empty request"));
     Reader in(message, size);
     std::uint32_t kind = 0;
     if (!in.u8(kind) || kind < std::uint32_t(Kind::Open) || kind > std::uint32_t(Kind::Arp))
@@ -282,6 +284,10 @@ bool decode(const char* message, std::size_t size, Request& request, QString* wh
     request.kind = Kind(kind);
     if (!decodeBody(in, request) || !in.atEnd())
         return refuse(why, QStringLiteral("a malformed request of kind %1").arg(kind));
+    if (request.kind == Kind::Probe && (request.waitMs < 1 || request.waitMs > kMaxReplyWaitMs))
+        return refuse(
+            why,
+            QStringLiteral("a probe waiting %1 ms, not 1 to %2").arg(request.waitMs).arg(kMaxReplyWaitMs));
     return true;
 }
 

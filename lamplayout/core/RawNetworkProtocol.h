@@ -28,8 +28,13 @@ constexpr std::size_t kMaxReply = 1 + 1000;
 constexpr int kMaxReason = 1000;
 // The bytes of a controller's reply that come back: those the program reads.
 constexpr std::size_t kReplyBytes = 20;
-// The longest a reply or an ARP answer may be waited for.
-constexpr int kMaxReplyWaitMs = 1000;
+// The longest a controller's reply may be waited for: the program's device check waits this
+// long, and the adapter takes in every frame while a probe waits.
+constexpr int kMaxReplyWaitMs = 200;
+// How long after a probe's wait has ended the next probe may start: with the wait's bound, the
+// adapter takes in every frame for at most 200 ms of any 1.2 s, however often probes are asked.
+constexpr int kProbeSpacingMs = 1000;
+// The longest an ARP answer may be waited for.
 constexpr int kMaxArpWaitMs = 5000;
 
 enum class Kind : std::uint8_t
@@ -58,7 +63,7 @@ enum class Status : std::uint8_t
     NoPermission = 1, // Open: no raw network access
     Failed = 2,       // not done (Send: not every frame went out)
     Timeout = 3,      // Probe: no controller reply in time
-    Refused = 4,      // the request was malformed or not the program's
+    Refused = 4,      // the request was malformed, not the program's, or a probe came too soon
 };
 
 struct Reply

@@ -4,10 +4,12 @@
 #include "CWinPcap.h"
 #include "PelmarkLog.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <utility>
 
 using RawNetworkProtocol::Kind;
@@ -30,6 +32,19 @@ Reply withStatus(Status status, const QString& reason = QString())
 QString ipText(const UdpFrameEncoder::Ipv4& ip)
 {
     return CWinPcap::formatIPv4(ip.data());
+}
+
+// A SOCK_SEQPACKET socket reads an empty message as 0 bytes, as it reads the end of the
+// connection: only the socket's state tells the two apart. A window that goes after an empty
+// message is found when the answer cannot reach it.
+bool windowGone(int socket)
+{
+    pollfd state{socket, POLLRDHUP, 0};
+    int ready = -1;
+    do
+        ready = ::poll(&state, 1, 0);
+    while (ready < 0 && errno == EINTR);
+    return ready < 0 || (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 } // namespace
@@ -117,31 +132,32 @@ Reply RawNetworkServer::open(const Request& request)
     return reply;
 }
 
-UdpFrameEncoder::Ipv4 RawNetworkServer::gatewayIp() const
+UdpFrameEncoder::Ipv4 RawNetworkServer::gatewayIp(const AdapterAddresses& own)
 {
-    const UdpFrameEncoder::Ipv4& own = m_handle->ownAddresses().ipv4;
-    return {{own[0], own[1], own[2], 1}};
+    return {{own.ipv4[0], own.ipv4[1], own.ipv4[2], 1}};
 }
 
 bool RawNetworkServer::isKnownGateway(const UdpFrameEncoder::Mac& mac) const
 {
+    // Whatever address the adapter has now: a new lease or an administrator's change must not
+    // cut the window off from the controller it reached before.
     const auto known = m_gateways.find(m_deviceName);
-    return m_handle->ownAddresses().hasIpv4 && known != m_gateways.end() && known->second.ip == gatewayIp() &&
-           known->second.mac == mac;
+    return known != m_gateways.end() && known->second.mac == mac;
 }
 
-bool RawNetworkServer::destinationAllowed(const UdpFrameEncoder::Mac& destination)
+bool RawNetworkServer::destinationAllowed(const AdapterAddresses& own,
+                                          const UdpFrameEncoder::Mac& destination)
 {
     if (destination == kBroadcast || isKnownGateway(destination))
         return true;
     // The window may have found a.b.c.1 in the kernel's neighbour table without asking here.
-    if (!m_handle->ownAddresses().hasIpv4)
+    if (!own.hasIpv4)
         return false;
-    const QByteArray known = m_neighbours(ipText(gatewayIp()), m_deviceName);
+    const QByteArray known = m_neighbours(ipText(gatewayIp(own)), m_deviceName);
     if (known.size() != 6 || !std::equal(destination.begin(), destination.end(), known.constData(),
                                          [](std::uint8_t a, char b) { return a == std::uint8_t(b); }))
         return false;
-    m_gateways[m_deviceName] = {gatewayIp(), destination};
+    m_gateways[m_deviceName] = {gatewayIp(own), destination};
     return true;
 }
 
@@ -152,13 +168,13 @@ Reply RawNetworkServer::refuseDestination(const UdpFrameEncoder::Mac& destinatio
         QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(destination.data()), 6).toHex(':')));
 }
 
-UdpFrameEncoder::Addresses RawNetworkServer::addressesFor(const CaptureHandle& handle,
+UdpFrameEncoder::Addresses RawNetworkServer::addressesFor(const AdapterAddresses& own,
                                                           const UdpFrameEncoder::Mac& destination)
 {
     UdpFrameEncoder::Addresses addresses;
     addresses.destinationMac = destination;
-    addresses.sourceMac = handle.ownAddresses().mac;
-    addresses.sourceIp = handle.ownAddresses().ipv4;
+    addresses.sourceMac = own.mac;
+    addresses.sourceIp = own.hasIpv4 ? own.ipv4 : AdapterAddresses{}.ipv4;
     return addresses;
 }
 
@@ -176,11 +192,12 @@ Reply RawNetworkServer::send(const Request& request)
     if (foreign > 0)
         return refuse("a payload that is not the program's",
                       QStringLiteral("%1 of %2 in a send").arg(foreign).arg(request.payloads.count()));
-    if (!destinationAllowed(request.destinationMac))
+    const AdapterAddresses own = handle->ownAddresses();
+    if (!destinationAllowed(own, request.destinationMac))
         return refuseDestination(request.destinationMac);
     Reply reply;
     reply.count =
-        std::uint32_t(handle->sendPayloads(addressesFor(*handle, request.destinationMac), request.payloads));
+        std::uint32_t(handle->sendPayloads(addressesFor(own, request.destinationMac), request.payloads));
     reply.status = reply.count == request.payloads.count() ? Status::Ok : Status::Failed;
     return reply;
 }
@@ -190,10 +207,22 @@ Reply RawNetworkServer::probe(const Request& request)
     CaptureHandle* handle = find(request.handle);
     if (!handle)
         return refuse("a request on no open adapter", QStringLiteral("probe"));
-    if (!destinationAllowed(request.destinationMac))
+    const AdapterAddresses own = handle->ownAddresses();
+    if (!destinationAllowed(own, request.destinationMac))
         return refuseDestination(request.destinationMac);
+    // The adapter takes in every frame while a probe waits: probes asked back to back must not
+    // keep it so.
+    const Clock::SteadyTime asked = Clock::instance().steadyNow();
+    const auto spacing = std::chrono::milliseconds(RawNetworkProtocol::kProbeSpacingMs);
+    if (m_probeEnded && asked - *m_probeEnded < spacing) {
+        const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(asked - *m_probeEnded);
+        return refuse("a probe sooner than a second after the one before",
+                      QStringLiteral("%1 ms after it").arg(since.count()));
+    }
     std::uint8_t out[RawNetworkProtocol::kReplyBytes] = {};
-    if (handle->probe(addressesFor(*handle, request.destinationMac), out, request.waitMs) != 0)
+    const int waited = handle->probe(addressesFor(own, request.destinationMac), out, request.waitMs);
+    m_probeEnded = Clock::instance().steadyNow();
+    if (waited != 0)
         return withStatus(Status::Timeout);
     Reply reply = withStatus(Status::Ok);
     reply.bytes = QByteArray(reinterpret_cast<const char*>(out), int(sizeof out));
@@ -205,9 +234,10 @@ Reply RawNetworkServer::askArp(const Request& request)
     CaptureHandle* handle = find(request.handle);
     if (!handle)
         return refuse("a request on no open adapter", QStringLiteral("ARP"));
-    if (!handle->ownAddresses().hasIpv4)
+    const AdapterAddresses own = handle->ownAddresses();
+    if (!own.hasIpv4)
         return refuse("ARP on an adapter without an IPv4 address", m_deviceName);
-    if (request.target != gatewayIp())
+    if (request.target != gatewayIp(own))
         return refuse("ARP for another address than the controller network's gateway",
                       ipText(request.target));
     UdpFrameEncoder::Mac mac{};
@@ -266,8 +296,8 @@ void RawNetworkServer::serve(int socket)
         const ssize_t got = ::recv(socket, message.data(), std::size_t(message.size()), MSG_TRUNC);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            return; // the window closed its end, or went
+        if (got < 0 || (got == 0 && windowGone(socket)))
+            return;
         // MSG_TRUNC gives a longer message's whole length: its cut first part is refused as too long.
         const QByteArray reply =
             answer(message.constData(), std::min(std::size_t(got), std::size_t(message.size())));

@@ -134,14 +134,19 @@ struct Names
     QString target;
     QString staging;
     QString aside;
+    // Why the folder is not reached (another user's link stands for a folder on the way); empty
+    // when it is.
+    QString refusal;
 };
 
 Names namesOf(const QString& folder)
 {
-    const QFileInfo target(TrustedLinks::resolve(folder).path);
+    const TrustedLinks::Target resolved = TrustedLinks::resolve(folder);
+    const QFileInfo target(resolved.path);
     const QString parent = target.absolutePath() + QStringLiteral("/.");
     return {target.absoluteFilePath(), parent + target.fileName() + QStringLiteral(".saving"),
-            parent + target.fileName() + QStringLiteral(".replaced")};
+            parent + target.fileName() + QStringLiteral(".replaced"),
+            resolved.folderLink ? TrustedLinks::describe(resolved) : QString()};
 }
 
 } // namespace
@@ -152,6 +157,7 @@ StagedFolder::StagedFolder(const QString& folder)
     m_target = names.target;
     m_staging = names.staging;
     m_aside = names.aside;
+    m_refusal = names.refusal;
 }
 
 StagedFolder::~StagedFolder()
@@ -166,7 +172,7 @@ void StagedFolder::recover(const QString& folder)
     struct stat info
     {
     };
-    if (lstatOf(names.target, info) || errno != ENOENT || !isFolder(names.aside))
+    if (!names.refusal.isEmpty() || lstatOf(names.target, info) || errno != ENOENT || !isFolder(names.aside))
         return;
     if (rename(names.aside, names.target))
         syncFolder(QFileInfo(names.target).absolutePath());
@@ -174,6 +180,8 @@ void StagedFolder::recover(const QString& folder)
 
 bool StagedFolder::begin(const std::function<bool(const QFileInfo&)>& keep, QString* error)
 {
+    if (!m_refusal.isEmpty())
+        return fail(error, m_refusal);
     recover(m_target);
     // What a replacement cut short left: a new folder not yet in place, an old one not yet gone.
     removeTree(m_staging);

@@ -11,8 +11,8 @@
 // process ends, the folder holds the old content or the new, whole: a process killed between
 // the two renames leaves the old folder aside, and recover() puts it back. Links at the
 // folder's name are followed only while the user the program runs as, or root, made them
-// (TrustedLinks); another user's link is replaced by the folder. One thread; two objects for
-// one folder must not overlap.
+// (TrustedLinks); another user's link is replaced by the folder, and one of his for a folder on
+// the way fails begin(). One thread; two objects for one folder must not overlap.
 class StagedFolder
 {
 public:
@@ -42,6 +42,7 @@ private:
     QString m_target;  // where the folder is (its trusted links followed)
     QString m_staging; // the new folder while it is built
     QString m_aside;   // the old folder while the new one goes in
+    QString m_refusal; // why the folder is not reached; empty when it is
     bool m_begun = false;
     bool m_committed = false;
 };

@@ -402,8 +402,11 @@ std::int32_t FrameController::OnRelayedMessage(std::uint32_t message, std::uint3
     }
     switch (message) {
     case RelayGuard::WM_PAGE_RESIZE:
-        m_view.ResizePage(static_cast<int>(wParam), static_cast<int>(lParam >> 16),
-                          static_cast<int>(lParam & 0xFFFF));
+        // Refused, with the program as it was, where a program file could not hold the pages
+        // it would move (the view says which page); the sender learns it from the result.
+        if (!m_view.ResizePage(static_cast<int>(wParam), static_cast<int>(lParam >> 16),
+                               static_cast<int>(lParam & 0xFFFF)))
+            return -1;
         LoadChannelConfig();
         if (m_output)
             m_output->refresh();
@@ -575,6 +578,20 @@ bool FrameController::OnClose(CloseCause cause)
             return refuse();
     }
 
+    // Outside daily mode every close keeps the program for the next run. A close that could
+    // keep it nowhere is refused where the operator can still save it (the box said why); a
+    // signal's close goes on, its log saying what was lost.
+    ProgramFileCommands::Kept kept = ProgramFileCommands::Kept::Unchanged;
+    QString asidePath;
+    if (!m_app.bDaliyMode) {
+        kept = m_files->KeepProgramAtClose(&asidePath);
+        if (kept == ProgramFileCommands::Kept::Nowhere && cause == CloseCause::Operator) {
+            m_app.m_bSelfClose = 0;
+            m_app.m_afterExit = CTaviscoApp::AfterExit::End;
+            return false;
+        }
+    }
+
     const RECT frame = m_window.frameRect();
     int x = frame.left < 0 || frame.left > 1500 ? 100 : frame.left;
     int y = frame.top < 0 || frame.top > 1500 ? 100 : frame.top;
@@ -597,12 +614,13 @@ bool FrameController::OnClose(CloseCause cause)
             m_app.m_resume = ProgramRestart::resumeFrom(m_app.commandLine());
         return true;
     }
-    // A close after which the program starts again comes back from auto.pro.
-    const bool programKept = m_files->SaveAutoProgram();
     m_sending.SaveData(1);
+    // A close after which the program starts again comes back from auto.pro, or from the file
+    // that kept the program in its place.
     if (startsAgain) {
-        m_app.m_resume.fromAutoProgram = programKept;
-        m_app.m_resume.programPath = m_files->programPath();
+        m_app.m_resume.fromAutoProgram = kept == ProgramFileCommands::Kept::AutoProgram;
+        m_app.m_resume.programPath =
+            kept == ProgramFileCommands::Kept::Aside ? asidePath : m_files->programPath();
         m_app.m_resume.unsaved = m_files->isProgramChanged();
     }
     return true;

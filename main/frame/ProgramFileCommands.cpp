@@ -11,6 +11,7 @@
 #include "OptionStore.h"
 #include "PageFileCleanup.h"
 #include "ProgramFile.h"
+#include "ProgramFileLimits.h"
 #include "ProgramFileWriter.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
@@ -167,6 +168,27 @@ ProgramFileData ProgramFileCommands::currentData() const
     return data;
 }
 
+ProgramFileData ProgramFileCommands::savedData() const
+{
+    ProgramFileData data = currentData();
+    const RECT screen = ProgramFileLimits::withinOutput(data.rcScreen);
+    if (!(screen == data.rcScreen))
+        qCInfo(lcFrame).noquote() << QStringLiteral(
+                                         "the output window lies at %1,%2 - %3,%4, beyond the %5 x %5 "
+                                         "pixels a program file holds: the file keeps it at %6,%7 - %8,%9")
+                                         .arg(data.rcScreen.left)
+                                         .arg(data.rcScreen.top)
+                                         .arg(data.rcScreen.right)
+                                         .arg(data.rcScreen.bottom)
+                                         .arg(ProgramFileLimits::MaxOutputSide)
+                                         .arg(screen.left)
+                                         .arg(screen.top)
+                                         .arg(screen.right)
+                                         .arg(screen.bottom);
+    data.rcScreen = screen;
+    return data;
+}
+
 bool ProgramFileCommands::OnProgremSave()
 {
     std::optional<QString> path = m_prompter.saveFile(programFileRequest(true));
@@ -188,7 +210,7 @@ bool ProgramFileCommands::OnProgremSave()
 bool ProgramFileCommands::writeProgram(const QString& path, QString* error)
 {
     keepSavedPages();
-    return ProgramFile::Save(path, currentData(), TimerSection::Saved, m_nMarkIndex, error,
+    return ProgramFile::Save(path, savedData(), TimerSection::Saved, m_nMarkIndex, error,
                              m_programPermissions);
 }
 
@@ -241,23 +263,62 @@ bool ProgramFileCommands::OpenProgramFile(const QString& path)
     return true;
 }
 
-bool ProgramFileCommands::SaveAutoProgram()
+bool ProgramFileCommands::writeAutoProgram(QString* error)
 {
     const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
     if (m_autoProgramLeftInPlace) {
-        qCWarning(lcFrame) << "auto.pro not written: the unreadable file there is kept";
+        *error = QStringLiteral("the unreadable %1 there is kept").arg(path);
         return false;
     }
     int unchanged = m_nMarkIndex; // the automatic section leaves the saved form alone
     keepSavedPages();
+    return ProgramFile::Save(path, savedData(), TimerSection::Automatic, unchanged, error,
+                             m_programPermissions);
+}
+
+bool ProgramFileCommands::SaveAutoProgram()
+{
     QString error;
-    if (!ProgramFile::Save(path, currentData(), TimerSection::Automatic, unchanged, &error,
-                           m_programPermissions)) {
-        // The old auto.pro is still in place; the operator learns that this program is not in it.
-        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
+    if (writeAutoProgram(&error))
+        return true;
+    if (m_autoProgramLeftInPlace) {
+        // The operator was told at start that the close leaves it alone.
+        qCWarning(lcFrame).noquote() << "auto.pro not written:" << error;
         return false;
     }
-    return true;
+    // The old auto.pro is still in place; the operator learns that this program is not in it.
+    reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(error));
+    return false;
+}
+
+ProgramFileCommands::Kept ProgramFileCommands::KeepProgramAtClose(QString* asidePath)
+{
+    QString autoError;
+    if (writeAutoProgram(&autoError))
+        return Kept::AutoProgram;
+    if (!isProgramChanged()) {
+        // As it was loaded or saved: its file, or auto.pro as the run found it, holds it.
+        if (m_autoProgramLeftInPlace)
+            qCWarning(lcFrame).noquote() << "auto.pro not written:" << autoError;
+        else
+            reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_SAVED")).arg(autoError));
+        return Kept::Unchanged;
+    }
+    // The operator's work goes where the next run can be pointed to it, as timed play keeps it.
+    const QString path = unsavedProgramPath();
+    QString asideError;
+    if (writeProgram(path, &asideError)) {
+        *asidePath = path;
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_SAVED_ASIDE")).arg(autoError, path));
+        return Kept::Aside;
+    }
+    if (m_quiet)
+        qCWarning(lcFrame).noquote() << "the program is kept nowhere: auto.pro:" << autoError << "-" << path
+                                     << ":" << asideError;
+    else
+        reportFailure(
+            GetLanguageString(QStringLiteral("IS_AUTOPRO_NOT_KEPT")).arg(autoError, path, asideError));
+    return Kept::Nowhere;
 }
 
 bool ProgramFileCommands::LoadAutoProgram()

@@ -53,6 +53,18 @@ public:
     bool OpenProgramFile(const QString& path);
     // Writes auto.pro; a failure is reported and the old file stays.
     bool SaveAutoProgram();
+    // Where a close outside daily mode left the open program for the next run.
+    enum class Kept
+    {
+        AutoProgram, // in auto.pro
+        Unchanged,   // auto.pro could not be written; the program is as it was last loaded or saved
+        Aside,       // auto.pro could not be written; the changed program went to an unsaved program file
+        Nowhere,     // neither could be written
+    };
+    // The close's write of the program: auto.pro, else, when the program changed, as Save writes
+    // it to "unsaved-<yyyyMMdd-HHmmss>.pro" in the program folder (`asidePath`). The operator is
+    // told where it went, or that nothing could keep it (the log only, when quiet).
+    Kept KeepProgramAtClose(QString* asidePath);
     // Reads auto.pro; true when it held a program. One that cannot be read is kept aside under
     // a name that says so, and the operator is told, before anything can be written in its place.
     bool LoadAutoProgram();
@@ -99,6 +111,12 @@ private:
     // The program as it is now counts as unchanged.
     void markProgramUnchanged();
     ProgramFileData currentData() const;
+    // What a save writes: currentData() with the output window's place brought within what a
+    // program file holds (the window may have been dragged part beyond it; its place is no edit
+    // of the program, and a save refused for it would keep the program out of every file).
+    ProgramFileData savedData() const;
+    // Writes auto.pro; false, with the reason, when it could not.
+    bool writeAutoProgram(QString* error);
     // `permissions`: those of the file the program came from, which its saves grant no more than.
     void completeLoad(ProgramFileData data, mode_t permissions, bool withTimers, bool noSelection);
     void reportFailure(const QString& error);

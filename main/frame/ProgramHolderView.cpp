@@ -1,5 +1,7 @@
 #include "ProgramHolderView.h"
 
+#include "ProgramFileLimits.h"
+
 void ProgramHolderView::discardProgram()
 {
     for (int page = m_program.GetPageCount() - 1; page >= 0; --page)
@@ -28,6 +30,9 @@ bool ProgramHolderView::ResizePage(int page, int width, int height)
     m_program.GetPage(record, page);
     record.rcPage.right = record.rcPage.left + width;
     record.rcPage.bottom = record.rcPage.top + height;
+    // Only a size a program file holds.
+    if (!ProgramFileLimits::fitsOutput(record.rcPage))
+        return false;
     m_program.SetPage(record, page);
     return true;
 }

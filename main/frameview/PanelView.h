@@ -25,8 +25,9 @@ public:
     // The selected tree item's label: the name a panel gave the window or the page.
     virtual void SetWindowItemText(const QString& text) = 0;
     virtual void SetPageItemText(const QString& text) = 0;
-    // Moves the pages that page `page` now overlaps out of its way.
-    virtual void MovePagesAside(int page) = 0;
+    // Moves the pages that page `page` now overlaps out of its way; false, with nothing moved
+    // and the operator told why, when a program file could not hold a page there.
+    virtual bool MovePagesAside(int page) = 0;
 
     // The selected window's rectangle becomes the output window's tracker.
     virtual void SyncTrackerRect() = 0;

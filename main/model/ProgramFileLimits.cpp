@@ -1,5 +1,6 @@
 #include "ProgramFileLimits.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ProgramFileLimits {
@@ -31,6 +32,19 @@ bool fitsOutput(const RECT& rect)
     return withinSide(rect.left) && withinSide(rect.top) && withinSide(rect.right) &&
            withinSide(rect.bottom) && withinSide(qint64(rect.right) - rect.left) &&
            withinSide(qint64(rect.bottom) - rect.top);
+}
+
+RECT withinOutput(const RECT& rect)
+{
+    if (fitsOutput(rect))
+        return rect;
+    const qint64 side = MaxOutputSide;
+    const qint64 width = std::clamp<qint64>(qint64(rect.right) - rect.left, 0, side);
+    const qint64 height = std::clamp<qint64>(qint64(rect.bottom) - rect.top, 0, side);
+    const qint64 left = std::clamp<qint64>(rect.left, -side, side - width);
+    const qint64 top = std::clamp<qint64>(rect.top, -side, side - height);
+    return RECT{std::int32_t(left), std::int32_t(top), std::int32_t(left + width),
+                std::int32_t(top + height)};
 }
 
 QString beyondOutput(const RECT& screen, const CProgramData& program)

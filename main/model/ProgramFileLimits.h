@@ -28,6 +28,10 @@ constexpr std::int32_t MaxOutputSide = 16384;
 // MaxOutputSide either way. An empty rectangle fits.
 bool fitsOutput(const RECT& rect);
 
+// `rect` where it fits that output: as it is when it fits, else cut to at most MaxOutputSide a
+// side and moved the least way that brings each edge within MaxOutputSide of the origin.
+RECT withinOutput(const RECT& rect);
+
 // Why the screen rectangle `screen` or a page or window of `program` does not fit the largest
 // output; empty when every one fits.
 QString beyondOutput(const RECT& screen, const CProgramData& program);

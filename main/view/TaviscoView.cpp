@@ -6,6 +6,7 @@
 #include "MessageIds.h"
 #include "MessageTarget.h"
 #include "PanelSet.h"
+#include "ProgramFileLimits.h"
 #include "Prompter.h"
 #include "RWRegistry.h"
 #include "RichTextPageFiles.h"
@@ -13,6 +14,7 @@
 #include "TextPagePictures.h"
 #include "ThreadMessages.h"
 #include "ViewFrame.h"
+#include "ViewLog.h"
 #include "ViewOutput.h"
 
 #include <algorithm>
@@ -207,20 +209,49 @@ void CTaviscoView::rebuildTree()
     }
 }
 
-void CTaviscoView::growOutput(const RECT& r)
+PagePlacement CTaviscoView::placement() const
 {
-    QSize size = m_output.clientSize();
-    bool grow = false;
-    if (r.right >= size.width()) {
-        size.setWidth(r.right + 1);
-        grow = true;
+    std::vector<RECT> pages;
+    for (int p = 0; p < m_program.GetPageCount(); ++p)
+        pages.push_back(m_program.pageRecord(p)->rcPage);
+    return PagePlacement(std::move(pages), m_output.clientSize(), m_output.screenOrigin());
+}
+
+bool CTaviscoView::applyPlacement(const PagePlacement& placement, bool operatorAsked)
+{
+    if (const std::optional<PagePlacement::Refusal> refusal = placement.refusal()) {
+        refusePlacement(*refusal, operatorAsked);
+        return false;
     }
-    if (r.bottom >= size.height()) {
-        size.setHeight(r.bottom + 1);
-        grow = true;
+    const std::vector<RECT>& pages = placement.pages();
+    for (int p = 0; p < m_program.GetPageCount() && p < int(pages.size()); ++p) {
+        PAGEINFO page;
+        m_program.GetPage(page, p);
+        if (page.rcPage == pages[std::size_t(p)])
+            continue;
+        page.rcPage = pages[std::size_t(p)];
+        m_program.SetPage(page, p);
     }
-    if (grow)
-        m_output.setClientSize(size);
+    if (placement.clientSize() != m_output.clientSize())
+        m_output.setClientSize(placement.clientSize());
+    return true;
+}
+
+void CTaviscoView::refusePlacement(const PagePlacement::Refusal& refusal, bool operatorAsked)
+{
+    const QString page =
+        refusal.page < m_program.GetPageCount() ? treeLabel(refusal.page, -1) : pageLabel(refusal.page + 1);
+    const RECT& r = refusal.rect;
+    const QString text =
+        GetLanguageString(refusal.outputWindow ? QStringLiteral("IS_PAGE_OUTPUT_BEYOND_FILE")
+                                               : QStringLiteral("IS_PAGE_BEYOND_FILE"))
+            .arg(page, QString::number(r.left), QString::number(r.top), QString::number(r.right),
+                 QString::number(r.bottom), QString::number(ProgramFileLimits::MaxOutputSide));
+    qCWarning(lcView).noquote() << text;
+    m_frame.pagePlacementRefused(text);
+    if (operatorAsked)
+        Prompter::instance().message(text, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
+                                     MessageButtons::Ok, MessageIcon::Warning);
 }
 
 void CTaviscoView::AddPage(int direction)
@@ -233,10 +264,24 @@ void CTaviscoView::AddPage(int direction)
         edge = std::max(edge, direction == 0 ? page.rcPage.right : page.rcPage.bottom);
     }
     const RECT rect = direction == 0 ? RECT{edge, 0, edge + 150, 150} : RECT{0, edge, 150, edge + 150};
-    m_program.AddPage(0, rect, (n % 2) ? 0xC0C0C0 : 0x808080);
-    MovePagesAside(n);
+    if (!addPlacedPage(rect, (n % 2) ? 0xC0C0C0 : 0x808080))
+        return;
     m_tree.appendRow(new QStandardItem(pageLabel(m_program.GetPageCount())));
     SelectTreeItem(m_tree.rowCount() - 1, -1);
+}
+
+bool CTaviscoView::addPlacedPage(const RECT& rect, COLORREF colour)
+{
+    PagePlacement moved = placement();
+    moved.add(rect);
+    if (const std::optional<PagePlacement::Refusal> refusal = moved.refusal()) {
+        refusePlacement(*refusal, true);
+        return false;
+    }
+    m_program.AddPage(0, rect, colour);
+    applyPlacement(moved, true);
+    pagesPlaced();
+    return true;
 }
 
 void CTaviscoView::AddWindow(int kind)
@@ -344,54 +389,23 @@ void CTaviscoView::MoveSelectedUp()
     }
 }
 
-void CTaviscoView::pushPass(int p, const RECT& r, Qt::Orientation along)
-{
-    // The edges along the push and across it: a page whose leading edge lies inside `r`
-    // and which overlaps it across moves to just past `r`'s trailing edge.
-    const bool horizontal = along == Qt::Horizontal;
-    std::int32_t RECT::*const lead = horizontal ? &RECT::left : &RECT::top;
-    std::int32_t RECT::*const trail = horizontal ? &RECT::right : &RECT::bottom;
-    std::int32_t RECT::*const crossLead = horizontal ? &RECT::top : &RECT::left;
-    std::int32_t RECT::*const crossTrail = horizontal ? &RECT::bottom : &RECT::right;
-    for (int q = 0; q < m_program.GetPageCount(); ++q) {
-        if (q == p)
-            continue;
-        PAGEINFO page;
-        m_program.GetPage(page, q);
-        RECT& qr = page.rcPage;
-        if (qr.*lead > r.*lead && qr.*lead < r.*trail && qr.*crossLead < r.*crossTrail &&
-            qr.*crossTrail > r.*crossLead) {
-            const int length = qr.*trail - qr.*lead;
-            qr.*lead = r.*trail + 1;
-            qr.*trail = qr.*lead + length;
-            RECT grown{};
-            grown.*trail = qr.*trail;
-            growOutput(grown);
-            m_program.SetPage(page, q);
-            MovePagesAside(q);
-        }
-    }
-}
-
-void CTaviscoView::MovePagesAside(int p)
+bool CTaviscoView::MovePagesAside(int p)
 {
     if (p < 0 || p >= m_program.GetPageCount())
-        return;
-    // Pages only ever move right or down, so the pushes end; the bound guards a program
-    // whose pages could still push each other round.
-    if (m_nMoveDepth > 4 * m_program.GetPageCount() + 8)
-        return;
-    ++m_nMoveDepth;
-    PAGEINFO page;
-    m_program.GetPage(page, p);
-    const RECT r = page.rcPage;
-    growOutput(r);
-    pushPass(p, r, Qt::Horizontal);
-    pushPass(p, r, Qt::Vertical);
-    --m_nMoveDepth;
+        return false;
+    PagePlacement moved = placement();
+    moved.place(p);
+    if (!applyPlacement(moved, true))
+        return false;
+    pagesPlaced();
+    return true;
+}
+
+void CTaviscoView::pagesPlaced()
+{
     refreshSelectionDisplay();
     // The selected page's panel shows where the pages now are.
-    if (m_panels && m_nMoveDepth == 0 && m_nPage >= 0 && m_nWindow < 0)
+    if (m_panels && m_nPage >= 0 && m_nWindow < 0)
         m_panels->syncPageData(m_nPage, false);
 }
 
@@ -415,17 +429,11 @@ bool CTaviscoView::ResizePage(int p, int width, int height)
 {
     if (p < 0 || p >= m_program.GetPageCount() || width < 0 || height < 0)
         return false;
-    PAGEINFO page;
-    m_program.GetPage(page, p);
-    const RECT old = page.rcPage;
-    page.rcPage.right = page.rcPage.left + width;
-    page.rcPage.bottom = page.rcPage.top + height;
-    m_program.SetPage(page, p);
-    m_output.setClientSize(QSize(page.rcPage.right + 1, page.rcPage.bottom + 1));
-    if (width > old.right - old.left)
-        pushPass(p, page.rcPage, Qt::Horizontal);
-    if (height > old.bottom - old.top)
-        pushPass(p, page.rcPage, Qt::Vertical);
+    PagePlacement resized = placement();
+    resized.resize(p, width, height);
+    // Asked by an outside sender: nobody may be there to answer a box.
+    if (!applyPlacement(resized, false))
+        return false;
     UpdatePropertyPanel();
     return true;
 }
@@ -461,10 +469,8 @@ bool CTaviscoView::AddSecondScreenPage()
     m_program.GetPage(first, 0);
     const RECT& f = first.rcPage;
     const RECT rect{f.right, 0, 2 * f.right - f.left, f.bottom - f.top};
-    if (isEmpty(rect))
+    if (isEmpty(rect) || !addPlacedPage(rect, 0xC0C0C0))
         return false;
-    m_program.AddPage(0, rect, 0xC0C0C0);
-    MovePagesAside(1);
     m_tree.appendRow(new QStandardItem(pageLabel(m_program.GetPageCount())));
     SelectTreeItem(m_tree.rowCount() - 1, -1);
     return true;

@@ -2,6 +2,7 @@
 
 #include "Engine.h"
 #include "FrameView.h"
+#include "PagePlacement.h"
 #include "PanelView.h"
 #include "ProgramData.h"
 #include "ViewPreviews.h"
@@ -62,13 +63,16 @@ public:
     COLORREF screenBack() const override { return m_crBack; }
     COLORREF trackerFrame() const override { return m_crFrame; }
 
-    // Tree editing.
+    // Tree editing. A page is added, moved aside or resized only where a program file holds
+    // it and every page it pushes, with the output window grown around them at its place on
+    // the screen; otherwise nothing changes and the operator is told which page and the bound
+    // (in a box too when the operator asked: not for a resize an outside sender relayed).
     void AddPage(int direction) override;
     void AddWindow(int kind);
     void DeleteSelected();
     void MoveSelectedUp();
     bool ResizePage(int page, int width, int height) override;
-    void MovePagesAside(int page) override;
+    bool MovePagesAside(int page) override;
     void ShrinkOutputWindow();
     bool AddSecondScreenPage();
     void DeletePageForDoubleScreen();
@@ -180,9 +184,16 @@ private:
     QString treeLabel(int page, int window) const;
     void onItemRenamed(QStandardItem* item);
     void rebuildTree();
-    void growOutput(const RECT& rect);
-    // Moves the pages that `r` (page `page`'s rectangle) overlaps out of its way, along one axis.
-    void pushPass(int page, const RECT& r, Qt::Orientation along);
+    // The pages and the output window as they are now, for a placement to work on.
+    PagePlacement placement() const;
+    // Takes the pages and the output window's size from `placement`; refuses it, changing
+    // nothing, when a program file could not hold what it placed.
+    bool applyPlacement(const PagePlacement& placement, bool operatorAsked);
+    void refusePlacement(const PagePlacement::Refusal& refusal, bool operatorAsked);
+    // Appends a page at `rect` and moves the others aside; false when that was refused.
+    bool addPlacedPage(const RECT& rect, COLORREF colour);
+    // After pages moved: the output window and the page panel show where they are now.
+    void pagesPlaced();
     void refreshSelectionDisplay();
     void restoreMouseDrag();
 
@@ -203,7 +214,6 @@ private:
     bool m_drawPages = true;
     BOOL m_bNoPanel = 1;
     int m_nShownPanel = 0;
-    int m_nMoveDepth = 0;
     PanelSet* m_panels = nullptr;
     RECT m_positionFields{};
 };

@@ -24,4 +24,7 @@ public:
     // Play found text pages whose files are missing or unreadable; those pages show nothing.
     // A frame that cannot tell the operator ignores it.
     virtual void pageFilesMissing(const QStringList& files) { static_cast<void>(files); }
+    // A page was not added, moved or resized since a program file could not hold it there:
+    // `why` names the page and the bound. A frame that cannot tell the operator ignores it.
+    virtual void pagePlacementRefused(const QString& why) { static_cast<void>(why); }
 };

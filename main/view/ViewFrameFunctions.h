@@ -15,6 +15,7 @@ public:
     std::function<void(int)> aside;
     std::function<int()> playLists;
     std::function<void(const QStringList&)> pagesMissing;
+    std::function<void(const QString&)> placementRefused;
 
     void setProgramStart(std::int32_t start) override
     {
@@ -41,5 +42,10 @@ public:
     {
         if (pagesMissing)
             pagesMissing(files);
+    }
+    void pagePlacementRefused(const QString& why) override
+    {
+        if (placementRefused)
+            placementRefused(why);
     }
 };

@@ -3,6 +3,7 @@
 #include "Handle.h"
 #include "WinTypes.h"
 
+#include <QPoint>
 #include <QSize>
 
 // What the program view asks of the LED output window: its tracker, colours, background,
@@ -29,6 +30,8 @@ public:
     virtual void setFollowMouse(bool on) = 0;
     // The client area; setting it keeps the window's place on the screen.
     virtual QSize clientSize() const = 0;
+    // The client area's top-left corner on the screen.
+    virtual QPoint screenOrigin() const = 0;
     virtual void setClientSize(const QSize& size) = 0;
     // Play stopped: a pending restart of the sending library is dropped.
     virtual void playStopped() = 0;

@@ -28,11 +28,11 @@
 
 namespace {
 
-// Whether the card's header was written (the write changes the card from then on).
+// Whether the card's task table was cleared (the write changes the card from then on).
 bool headerWritten(const QString& image)
 {
     QFile file(image);
-    constexpr int kMarker = 15; // the header's byte that a written header holds 0xFF in
+    constexpr int kMarker = 15; // the header's byte that a cleared header holds 0xFF in
     return file.open(QIODevice::ReadOnly) &&
            file.seek(qint64(CardLayout::HeaderSector) * CardLayout::SectorSize + kMarker) &&
            file.read(1) == QByteArray(1, '\xFF');

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -279,5 +280,74 @@ TEST(CardWriter, AFailedChunkOrACancelEndsTheWriting)
         EXPECT_EQ(device.writes.back().offset, 19989u * 512) << c.what << ": zero sector last";
         EXPECT_EQ(device.flushes, 1) << c.what;
         EXPECT_LE(made.load(), std::uint64_t(c.dataWrites) + 1) << c.what;
+    }
+}
+
+// What the writer wrote is read back from the medium (its cached copy dropped first) and
+// compared with what was written: a stretch the card did not keep, or does not give back, is
+// named by where it lies. A later write over part of a stretch takes its place.
+TEST(CardWriter, ReadsBackWhatItWroteFromTheMedium)
+{
+    const QByteArray cleared(17 * 512, '\xFF');
+    const QByteArray header(512, '\x42');
+    const std::uint64_t dataSectors = 2 * Chunk + 100;
+    const auto produce = [](char* out, std::uint64_t first, std::uint64_t count) {
+        fillSectors(out, first, count);
+        return true;
+    };
+    using Check = WrittenSectors::Check;
+    const struct
+    {
+        const char* what;
+        std::function<void(RecordingBlockDevice&, std::atomic<bool>&)> after;
+        Check header;
+        Check data;
+        std::uint64_t dataSector; // where the data's check failed
+        std::uint64_t dataCount;
+    } cases[] = {
+        {"kept as written", [](RecordingBlockDevice&, std::atomic<bool>&) {}, Check::Same, Check::Same, 0, 0},
+        {"the second chunk not kept",
+         [](RecordingBlockDevice& card, std::atomic<bool>&) {
+             card.put((20017 + Chunk + 7) * 512 + 3, QByteArray(1, '\x5A'));
+         },
+         Check::Same, Check::Differs, 11825 + Chunk, Chunk},
+        {"the last, short chunk not kept",
+         [](RecordingBlockDevice& card, std::atomic<bool>&) {
+             card.put((20017 + 2 * Chunk + 99) * 512, QByteArray(512, '\0'));
+         },
+         Check::Same, Check::Differs, 11825 + 2 * Chunk, 100},
+        {"nothing can be read", [](RecordingBlockDevice& card, std::atomic<bool>&) { card.failReads = true; },
+         Check::Unreadable, Check::Unreadable, 11825, Chunk},
+        {"cancelled", [](RecordingBlockDevice&, std::atomic<bool>& cancel) { cancel = true; },
+         Check::Cancelled, Check::Cancelled, 11825, Chunk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingBlockDevice card = cardWithVolumeAt(8192);
+        CardWriter writer(card, CardVolume::inspect(card), CardWriter::Keep::Checksums);
+        ASSERT_TRUE(writer.writeSectors(11808, 17, cleared.constData(), CardWriter::Sync::Later));
+        ASSERT_TRUE(writer.writeSectors(11816, 1, header.constData(), CardWriter::Sync::Later));
+        ASSERT_EQ(writer.writeProduced(11825, dataSectors, produce), CardWriter::Result::Written);
+        std::atomic<bool> cancel{false};
+        c.after(card, cancel);
+
+        EXPECT_EQ(writer.verify(11808, 17, &cancel).check, c.header)
+            << "the sector written over the cleared ones";
+        const CardWriter::Check data = writer.verify(11825, dataSectors, &cancel);
+        EXPECT_EQ(data.check, c.data);
+        if (c.data != Check::Same) {
+            EXPECT_EQ(data.volumeSector, c.dataSector);
+            EXPECT_EQ(data.count, c.dataCount);
+        }
+    }
+
+    RecordingBlockDevice card = cardWithVolumeAt(8192);
+    CardWriter writer(card, CardVolume::inspect(card), CardWriter::Keep::Checksums);
+    ASSERT_EQ(writer.writeProduced(11825, dataSectors, produce), CardWriter::Result::Written);
+    ASSERT_EQ(writer.verify(11825, dataSectors).check, Check::Same);
+    ASSERT_EQ(card.dropped.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(card.dropped[i].offset, card.writes[i].offset) << "each chunk is read from the medium";
+        EXPECT_EQ(card.dropped[i].length, card.writes[i].length);
     }
 }

@@ -262,6 +262,84 @@ TEST_F(DialogTest, TaskDialogFieldsTakeDigitsTypedOverTheirWholeText)
     EXPECT_EQ(shown(dialog.task().start), "2026-07-20T08:30:00");
 }
 
+// A date or time typed over a picker's whole text, as the picker shows it (with its separators),
+// with single-digit fields each closed by its separator, or as digits alone, is the value typed,
+// in every picker of the task dialog and whatever its display format. The edit leaves a field by
+// itself once no further digit fits (2027 for the year, 3 for a month, 7 for an hour); the
+// separator typed after it must not skip the next field.
+TEST_F(DialogTest, TaskDialogPickersTakeDatesAndTimesTypedWithTheirSeparators)
+{
+    TaskList list;
+    TaskDetails initial;
+    initial.path = program("a.rgb", 1);
+    initial.start = QDateTime(QDate(2026, 12, 20), QTime(18, 19, 20));
+    initial.end = QDateTime(QDate(2026, 12, 21), QTime(18, 19, 20));
+    TaskDialog dialog(list, initial, -1);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    const QDateTime typed(QDate(2027, 3, 9), QTime(7, 8, 9));
+    // Fields that the edit does not leave by itself: only the separator moves on.
+    const QDateTime open(QDate(2027, 1, 5), QTime(1, 2, 3));
+    // Each field as the shortest number that the format's own letters (one letter each) give.
+    const auto unpadded = [](QString format) {
+        for (const char* wide : {"MM", "dd", "HH", "hh", "mm", "ss"})
+            format.replace(QLatin1String(wide), QString(QLatin1Char(wide[0])));
+        return format;
+    };
+    const auto digitsOf = [](const QString& text) {
+        QString digits;
+        for (const QChar c : text) {
+            if (c.isDigit())
+                digits += c;
+        }
+        return digits;
+    };
+    const char* const pickers[] = {"startDate", "startTime",     "endDate",
+                                   "endTime",   "weekStartTime", "weekEndTime"};
+    for (const char* const format : {"", "dd/MM/yyyy", "hh.mm.ss"}) {
+        for (const char* const name : pickers) {
+            auto* edit = child<QDateTimeEdit>(&dialog, name);
+            ASSERT_NE(edit, nullptr);
+            const bool isDate = edit->displayedSections() & QDateTimeEdit::DateSections_Mask;
+            if (*format) {
+                // Another display format of the same kind of picker.
+                if (isDate != QString::fromLatin1(format).contains(QLatin1Char('y')))
+                    continue;
+                edit->setDisplayFormat(QLatin1String(format));
+            }
+            child<QRadioButton>(&dialog,
+                                QByteArray(name).startsWith("week") ? "byWeekdayRadio" : "byDateRadio")
+                ->setChecked(true);
+            ASSERT_TRUE(edit->isEnabled()) << name;
+            const QString shown = edit->displayFormat();
+            const struct
+            {
+                QString keys;
+                QDateTime value;
+            } cases[] = {
+                {typed.toString(shown), typed},
+                {typed.toString(unpadded(shown)), typed},
+                {digitsOf(typed.toString(shown)), typed},
+                {open.toString(unpadded(shown)), open},
+            };
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(name) + " " + shown.toStdString() + ": " + c.keys.toStdString());
+                edit->setDateTime(initial.start);
+                edit->setFocus();
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, c.keys);
+                // The operator goes on to another field: the edit takes what was typed.
+                child<QLineEdit>(&dialog, "pathEdit")->setFocus();
+                const auto iso = [](const auto& value) { return value.toString(Qt::ISODate).toStdString(); };
+                if (isDate)
+                    EXPECT_EQ(iso(edit->date()), iso(c.value.date())) << edit->text().toStdString();
+                else
+                    EXPECT_EQ(iso(edit->time()), iso(c.value.time())) << edit->text().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
 {
     const QString lampFile = m_dir.filePath("Light.dat");
@@ -506,7 +584,7 @@ TEST_F(DialogTest, ACloseBySignalCancelsTheWriteInProgressAndClosesTheTool)
                      [&](const WriteRunResult& r) { ended.push_back(r); });
     QSignalSpy closed(&dialog, &QDialog::finished);
     dialog.write();
-    // The close comes once the card was changed: its header is written before the data.
+    // The close comes once the card was changed: its task table is cleared before the data.
     QDeadlineTimer deadline(120000);
     while (dialog.isWriting() && uchar(sector(image, CardLayout::HeaderSector)[15]) != 0xFF &&
            !deadline.hasExpired())
@@ -522,9 +600,12 @@ TEST_F(DialogTest, ACloseBySignalCancelsTheWriteInProgressAndClosesTheTool)
     EXPECT_EQ(CloseOnSignal::exitStatus(close.outcome()), 2);
     EXPECT_TRUE(messages().isEmpty()) << "no box while closing";
     ASSERT_FALSE(ended[0].messages.empty());
-    EXPECT_EQ(ended[0].messages.back().text, QStringLiteral("写卡已取消，存储卡上的节目不完整"));
+    EXPECT_EQ(ended[0].messages.back().text, QStringLiteral("写卡已取消，存储卡上的任务表已清除"));
     const QByteArray zeros(CardLayout::SectorSize, '\0');
     EXPECT_EQ(sector(image, CardLayout::ZeroSector), zeros);
+    for (qint64 s = CardLayout::HeaderSector; s < CardLayout::FirstDataSector; ++s)
+        EXPECT_EQ(sector(image, s), QByteArray(CardLayout::SectorSize, '\xFF'))
+            << "no task table: sector " << s;
     EXPECT_EQ(sector(image, CardLayout::FirstDataSector + dataSectors - 1), zeros)
         << "the last chunk was written after the cancel";
 }

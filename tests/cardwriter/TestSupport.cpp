@@ -141,7 +141,7 @@ bool TestCardImage::create(const QString& path, std::uint64_t totalSectors) cons
 
 bool RecordingBlockDevice::read(std::uint64_t offset, char* data, std::size_t length)
 {
-    if (offset > m_size || length > m_size - offset)
+    if (failReads || offset > m_size || length > m_size - offset)
         return false;
     const QByteArray b = bytesAt(offset, length);
     std::copy(b.begin(), b.end(), data);
@@ -156,7 +156,7 @@ bool RecordingBlockDevice::write(std::uint64_t offset, const char* data, std::si
     writes.push_back({offset, length});
     if (failWrites.count(index) || offset > m_size || length > m_size - offset)
         return false;
-    if (storeData)
+    if (storeData && !loseWrites.count(index))
         put(offset, QByteArray::fromRawData(data, int(length)));
     return true;
 }

@@ -92,6 +92,10 @@ public:
     {
         startedFlushes.push_back({offset, length});
     }
+    void dropCached(std::uint64_t offset, std::size_t length) override
+    {
+        dropped.push_back({offset, length});
+    }
     QString errorString() const override { return {}; }
 
     // Places bytes without recording a write (the card's existing content).
@@ -101,10 +105,13 @@ public:
 
     std::vector<Write> writes;
     std::vector<Write> startedFlushes;
-    std::set<int> failWrites; // indexes of write calls that fail
+    std::vector<Write> dropped; // cached copies dropped, in order
+    std::set<int> failWrites;   // indexes of write calls that fail
+    std::set<int> loseWrites;   // indexes of write calls that report success and keep nothing
     // Called at the start of every write call, with its index, on the caller's thread.
     std::function<void(int index, std::uint64_t offset, std::size_t length)> onWrite;
     bool failFlush = false;
+    bool failReads = false;
     bool storeData = true; // false: record calls only (large writes)
     int flushes = 0;
     std::size_t writesAtLastFlush = 0; // how many write calls came before the last flush

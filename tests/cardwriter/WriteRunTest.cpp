@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -59,6 +60,22 @@ QByteArray hashOfTheRest(const QByteArray& image, const std::vector<Range>& touc
             hash.addData(image.constData() + s * 512, 512);
     }
     return hash.result();
+}
+
+// The first sector outside `touched` that differs between the two images, or -1.
+qint64 firstChangedOutside(const QByteArray& before, const QByteArray& after,
+                           const std::vector<Range>& touched)
+{
+    if (before.size() != after.size())
+        return 0;
+    for (std::uint64_t s = 0; s < std::uint64_t(before.size()) / 512; ++s) {
+        bool inside = false;
+        for (const Range& r : touched)
+            inside = inside || (s >= r.first && s < r.first + r.count);
+        if (!inside && std::memcmp(before.constData() + s * 512, after.constData() + s * 512, 512) != 0)
+            return qint64(s);
+    }
+    return -1;
 }
 
 TestLamp lamp(std::vector<std::uint8_t> pins)
@@ -114,15 +131,18 @@ protected:
     }
 
     // Random bytes over the sectors around the tool's, so a stray write shows.
-    void fillAroundTheToolsSectors()
+    void fillAroundTheToolsSectors() { fillWithNoise(m_image, 19900, ImageSectors); }
+
+    static void fillWithNoise(const QString& image, std::uint64_t from, std::uint64_t to)
     {
-        QFile file(m_image);
+        QFile file(image);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        QByteArray noise(int((ImageSectors - 19900) * 512), '\0');
-        for (char& c : noise)
-            c = char(QRandomGenerator::global()->bounded(256));
-        file.seek(19900 * 512);
-        file.write(noise);
+        std::vector<quint32> noise((to - from) * 512 / sizeof(quint32));
+        QRandomGenerator::global()->fillRange(noise.data(), noise.size());
+        ASSERT_TRUE(file.seek(qint64(from) * 512));
+        ASSERT_EQ(
+            file.write(reinterpret_cast<const char*>(noise.data()), qint64(noise.size() * sizeof(quint32))),
+            qint64((to - from) * 512));
     }
 
     static std::vector<TaskRecord> tasks(const std::vector<std::pair<QString, int>>& pathsAndWeekdays)
@@ -360,36 +380,67 @@ TEST_F(WriteRunTest, RefusedLayoutsLeaveTheImageUntouched)
 }
 
 // A failed write says that writing failed, what and where; never that the partition is
-// missing, never that the run is done.
+// missing, never that the run is done. So does a write that the card reports done but does not
+// keep, once it is read back. Either way the card is left with no task table: the old one was
+// cleared before any data, the new one is written only once all else reads back as written.
 TEST_F(WriteRunTest, FailedWriteIsNeverReportedAsDone)
 {
-    // Writes: cleared sectors and zero sector, header and zero sector, gamma and zero sector,
-    // program head and zero sector, then the programs' data.
+    // Writes, each followed by the zero sector: 0 the cleared header sectors; 2, 4, 6 the data
+    // of the plain program and of the longer one on Monday and Friday; 8 gamma; 10 program
+    // head; 12 the header but its first sector; 14 the header's first sector.
     const struct
     {
         int failing;
-        const char* part;
-    } cases[] = {{0, "任务表"}, {2, "任务表"}, {4, "Gamma 表"}, {6, "节目头"}, {8, "节目数据 "}};
+        int lost;
+        const char* said;
+    } cases[] = {
+        {0, -1, "写入存储卡失败：任务表"},
+        {2, -1, "写入存储卡失败：节目数据 alpha.rgb"},
+        {6, -1, "写入存储卡失败：节目数据 longname_program.rgb"},
+        {8, -1, "写入存储卡失败：Gamma 表"},
+        {10, -1, "写入存储卡失败：节目头"},
+        {12, -1, "写入存储卡失败：任务表"},
+        {14, -1, "写入存储卡失败：任务表"},
+        {-1, 2, "存储卡校验失败：节目数据 alpha.rgb"},
+        {-1, 4, "存储卡校验失败：节目数据 longname_program.rgb"},
+        {-1, 8, "存储卡校验失败：Gamma 表"},
+        {-1, 10, "存储卡校验失败：节目头"},
+        {-1, 14, "存储卡校验失败：任务表"},
+    };
+    // What an earlier run left: a task table, marker first.
+    const QByteArray oldTable = QByteArray("VORTAN LED SYST") + QByteArray(4096 - 15, '\x11');
     for (const auto& c : cases) {
-        const int failing = c.failing;
+        SCOPED_TRACE(c.said);
         RecordingBlockDevice device(ImageSectors * 512);
         TestCardImage card;
         device.put(0, card.masterBootRecord(ImageSectors));
         device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(ImageSectors));
-        device.failWrites = {failing};
+        device.put(20000u * 512, oldTable);
+        device.failWrites = {c.failing};
+        device.loseWrites = {c.lost};
         const WriteRunResult result = runOn(device, mixedSchedule());
-        EXPECT_FALSE(result.completed) << "write " << failing;
-        EXPECT_FALSE(hasMessage(result, QStringLiteral("所选磁盘分区不存在"))) << "write " << failing;
+        EXPECT_FALSE(result.completed);
+        EXPECT_FALSE(hasMessage(result, QStringLiteral("所选磁盘分区不存在")));
         ASSERT_FALSE(result.messages.empty());
         const QString said = result.messages.back().text;
-        EXPECT_TRUE(said.startsWith(QStringLiteral("写入存储卡失败：") + QString::fromUtf8(c.part)))
-            << failing << " " << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.said))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("扇区"))) << said.toStdString();
-        EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!"))) << "write " << failing;
+        EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!")));
+        if (c.failing == 0) {
+            EXPECT_TRUE(device.bytesAt(20000u * 512, 4096) == oldTable)
+                << "nothing written: the old table still names its data";
+        } else {
+            EXPECT_TRUE(sameBytes(device.bytesAt(20000u * 512, 512), QByteArray(512, '\xFF')))
+                << "no task table";
+        }
+        EXPECT_EQ(device.writes.back().offset, 19989u * 512) << "the zero sector last";
+        EXPECT_EQ(device.writesAtLastFlush, device.writes.size()) << "and flushed";
     }
 }
 
-TEST_F(WriteRunTest, OneFlushAfterTheLastWriteDecidesSuccess)
+// Each stage is flushed before the next relies on it; the last flush comes after the last
+// write, and a failed flush fails the run before anything depends on it.
+TEST_F(WriteRunTest, FlushesDecideSuccess)
 {
     for (const bool failFlush : {false, true}) {
         RecordingBlockDevice device(ImageSectors * 512);
@@ -398,10 +449,13 @@ TEST_F(WriteRunTest, OneFlushAfterTheLastWriteDecidesSuccess)
         device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(ImageSectors));
         device.failFlush = failFlush;
         const WriteRunResult result = runOn(device, mixedSchedule());
-        EXPECT_EQ(device.flushes, 1) << "failing flush " << failFlush;
         EXPECT_EQ(device.writesAtLastFlush, device.writes.size()) << "failing flush " << failFlush;
         EXPECT_EQ(result.completed, !failFlush);
         EXPECT_EQ(hasMessage(result, QStringLiteral("完成!")), !failFlush);
+        if (failFlush) {
+            EXPECT_EQ(device.writes.size(), 2u) << "no data before the old table's clearing is on the card";
+            EXPECT_EQ(result.messages.back().text, QStringLiteral("写入存储卡失败：写回缓存的数据"));
+        }
     }
 }
 
@@ -514,9 +568,17 @@ protected:
     static constexpr std::uint64_t DataSectors = 1100ull * Frames / 512; // 27500, no partial sector
     static constexpr std::uint64_t CardSectors = 60000;
 
-    // Writes before the program's data: cleared sectors, header, gamma, program head, each
-    // followed by the zero sector.
-    static constexpr int FirstDataWrite = 8;
+    // Writes before the program's data: the cleared header sectors and the zero sector.
+    static constexpr int FirstDataWrite = 2;
+    // Writes after all data: gamma, program head, the header but its first sector, and that
+    // sector, each followed by the zero sector.
+    static constexpr int TableWrites = 8;
+
+    // The card's tool sectors hold no task table, old or new.
+    void expectNoTable() const
+    {
+        EXPECT_TRUE(sameBytes(m_card.bytesAt(20000u * 512, 17 * 512), QByteArray(17 * 512, '\xFF')));
+    }
 
     static std::unique_ptr<QTemporaryDir> s_folder;
     static QString s_program;
@@ -536,12 +598,20 @@ TEST_F(ManyChunksTest, DataIsTheWholeProgramConvertedInOneBuffer)
     const WriteRunResult result = runOn(m_card, tasks({{m_program, 0}}));
     ASSERT_TRUE(result.completed);
     const std::uint64_t chunks = DataSectors / CardWriter::ProducedChunkSectors + 1;
-    EXPECT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + chunks + 1);
+    EXPECT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + chunks + 1 + TableWrites);
     EXPECT_TRUE(m_card.bytesAt(20017u * 512, std::size_t(m_converted.size())) == m_converted);
+    // The old table cleared first; the header's first sector, with its marker, written last
+    // and alone, before the zero sector.
+    ASSERT_GE(m_card.writes.size(), 2u);
+    EXPECT_EQ(m_card.writes.front().offset, 20000u * 512);
+    EXPECT_EQ(m_card.writes.front().length, 17u * 512);
+    EXPECT_EQ(m_card.writes[m_card.writes.size() - 2].offset, 20000u * 512);
+    EXPECT_EQ(m_card.writes[m_card.writes.size() - 2].length, 512u);
 }
 
 // A write that fails in the middle of a program's data is reported with where it was, no
-// later chunk and no later program is written, and the zero sector is cleared after it.
+// later chunk, no later program and no task table is written, and the zero sector is cleared
+// after it.
 TEST_F(ManyChunksTest, AWriteFailingInTheMiddleIsReportedAndStops)
 {
     m_card.failWrites = {FirstDataWrite + 1};
@@ -553,7 +623,8 @@ TEST_F(ManyChunksTest, AWriteFailingInTheMiddleIsReportedAndStops)
               QStringLiteral("写入存储卡失败：节目数据 many.rgb（卷内第 11825 扇区起 27500 个扇区）"));
     ASSERT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + 3);
     EXPECT_EQ(m_card.writes.back().offset, 19989u * 512) << "only the zero sector after the failed write";
-    EXPECT_EQ(m_card.flushes, 1);
+    EXPECT_EQ(m_card.writesAtLastFlush, m_card.writes.size());
+    expectNoTable();
 }
 
 TEST_F(ManyChunksTest, ACancelEndsTheRunAndSaysWhatTheCardHolds)
@@ -570,10 +641,11 @@ TEST_F(ManyChunksTest, ACancelEndsTheRunAndSaysWhatTheCardHolds)
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.completed);
     ASSERT_EQ(result.messages.size(), 1u);
-    EXPECT_EQ(result.messages.back().text, QStringLiteral("写卡已取消，存储卡上的节目不完整"));
+    EXPECT_EQ(result.messages.back().text, QStringLiteral("写卡已取消，存储卡上的任务表已清除"));
     ASSERT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + 3);
     EXPECT_EQ(m_card.writes.back().offset, 19989u * 512) << "the zero sector cleared after the last chunk";
-    EXPECT_EQ(m_card.flushes, 1);
+    EXPECT_EQ(m_card.writesAtLastFlush, m_card.writes.size());
+    expectNoTable();
 
     // Cancelled before the run: the card is not written at all.
     RecordingBlockDevice untouched(CardSectors * 512);
@@ -588,12 +660,22 @@ TEST_F(ManyChunksTest, ACancelEndsTheRunAndSaysWhatTheCardHolds)
 
 namespace {
 
-// A card image whose writes run `beforeWrite` first, with the write's index, on the writing
-// thread: a seam between the chunks of a run. Records where each write went.
+// What becomes of a write to a card image with a seam.
+enum class Seam
+{
+    Write,
+    Refuse, // fails, as on a full card
+    Lose,   // is reported done and not kept, as on a card that claims more than it holds
+};
+
+// A card image whose writes run `beforeWrite` first, with the write's index and byte offset,
+// on the writing thread: a seam between the chunks of a run, which also decides what becomes
+// of the write. Records where each write went.
 class ImageWithASeam final : public BlockDevice
 {
 public:
-    ImageWithASeam(std::unique_ptr<FileBlockDevice> image, std::function<void(int)> beforeWrite)
+    ImageWithASeam(std::unique_ptr<FileBlockDevice> image,
+                   std::function<Seam(int, std::uint64_t)> beforeWrite)
         : m_image(std::move(image)), m_beforeWrite(std::move(beforeWrite))
     {
     }
@@ -605,8 +687,17 @@ public:
     }
     bool write(std::uint64_t offset, const char* data, std::size_t length) override
     {
-        m_beforeWrite(int(writes.size()));
+        const Seam seam = m_beforeWrite(int(writes.size()), offset);
         writes.push_back(offset);
+        switch (seam) {
+        case Seam::Write:
+            break;
+        case Seam::Refuse:
+            m_refused = true;
+            return false;
+        case Seam::Lose:
+            return true;
+        }
         return m_image->write(offset, data, length);
     }
     bool flush() override { return m_image->flush(); }
@@ -614,13 +705,21 @@ public:
     {
         m_image->startFlush(offset, length);
     }
-    QString errorString() const override { return m_image->errorString(); }
+    void dropCached(std::uint64_t offset, std::size_t length) override
+    {
+        m_image->dropCached(offset, length);
+    }
+    QString errorString() const override
+    {
+        return m_refused ? QStringLiteral("No space left on device") : m_image->errorString();
+    }
 
     std::vector<std::uint64_t> writes; // byte offsets, in order
 
 private:
     std::unique_ptr<FileBlockDevice> m_image;
-    std::function<void(int)> m_beforeWrite;
+    std::function<Seam(int, std::uint64_t)> m_beforeWrite;
+    bool m_refused = false;
 };
 
 } // namespace
@@ -649,11 +748,13 @@ TEST_F(ManyChunksTest, AProgramCutShortWhileItIsWrittenFailsTheRunAndTheZeroSect
     // frames, all within that chunk.
     const qint64 kept = qint64(layout.frameOffset + 1000 * layout.frameBytes());
     QString error;
-    ImageWithASeam device(FileBlockDevice::open(image, FileBlockDevice::Kind::Image, &error), [&](int index) {
-        if (index == FirstDataWrite) {
-            ASSERT_TRUE(QFile::resize(program, kept));
-        }
-    });
+    ImageWithASeam device(FileBlockDevice::open(image, FileBlockDevice::Kind::Image, &error),
+                          [&](int index, std::uint64_t) {
+                              if (index == FirstDataWrite) {
+                                  EXPECT_TRUE(QFile::resize(program, kept));
+                              }
+                              return Seam::Write;
+                          });
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     const WriteRunResult result = runOn(device, tasks({{program, 0}, {m_alpha, 0}}));
 
@@ -678,6 +779,93 @@ TEST_F(ManyChunksTest, AProgramCutShortWhileItIsWrittenFailsTheRunAndTheZeroSect
     EXPECT_TRUE(sameBytes(sectors(after, 20017, CardWriter::ProducedChunkSectors),
                           m_converted.left(int(CardWriter::ProducedChunkSectors * 512))))
         << "the first chunk, made before the program shrank";
+}
+
+// A run onto a card that holds a whole task table from an earlier run, stopped in each way a
+// write can stop: cancelled (as a close by signal does), its program cut short while it is
+// written, a full card that refuses writes past its real end, and a card that claims more than
+// it keeps (writes past its real end are said to be done and are lost). The card then names no
+// program, neither the earlier ones (their data is partly overwritten) nor the new ones; its
+// zero sector is cleared, and no sector outside the tool's own (the FAT volume's) has changed.
+TEST_F(ManyChunksTest, ARunThatStopsLeavesNoTableAndTheVolumeAsItWas)
+{
+    enum class Stop
+    {
+        Cancel,
+        CancelBeforeReadBack,
+        CutShort,
+        Full,
+        KeepsLess,
+    };
+    const struct
+    {
+        const char* what;
+        Stop stop;
+        const char* said;
+    } cases[] = {
+        {"cancelled during its second chunk", Stop::Cancel, "写卡已取消，存储卡上的任务表已清除"},
+        {"cancelled during its last chunk, before it is read back", Stop::CancelBeforeReadBack,
+         "写卡已取消，存储卡上的任务表已清除"},
+        {"program cut short during its first chunk", Stop::CutShort, "不是有效档案 \n"},
+        {"card full after two chunks", Stop::Full, "写入存储卡失败：节目数据 stopped.rgb"},
+        {"card keeps two chunks", Stop::KeepsLess, "存储卡校验失败：节目数据 stopped.rgb"},
+    };
+    const QString image = m_dir.filePath("stops.img");
+    const QString program = m_dir.filePath("stopped.rgb");
+    RgbProgramLayout layout;
+    ASSERT_EQ(RgbProgram::readLayout(m_program, layout), ProgramError::None);
+    const std::uint64_t realEnd = (20017 + 2 * CardWriter::ProducedChunkSectors) * 512;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestCardImage card;
+        card.volumeStart = VolumeStart;
+        ASSERT_TRUE(card.create(image, CardSectors));
+        fillWithNoise(image, 19900, CardSectors);
+        QFile::remove(program);
+        ASSERT_TRUE(QFile::copy(m_program, program));
+        QString error;
+        {
+            const auto earlier = FileBlockDevice::open(image, FileBlockDevice::Kind::Image, &error);
+            ASSERT_TRUE(earlier) << error.toStdString();
+            ASSERT_TRUE(runOn(*earlier, tasks({{m_alpha, 0}})).completed);
+        }
+        const QByteArray before = readImage(image);
+        ASSERT_EQ(sectors(before, 20000, 1).left(15), QByteArray("VORTAN LED SYST")) << "the earlier table";
+
+        std::atomic<bool> cancel{false};
+        ImageWithASeam device(FileBlockDevice::open(image, FileBlockDevice::Kind::Image, &error),
+                              [&](int index, std::uint64_t offset) {
+                                  if ((c.stop == Stop::Cancel && index == FirstDataWrite + 1) ||
+                                      (c.stop == Stop::CancelBeforeReadBack && index == FirstDataWrite + 3))
+                                      cancel = true;
+                                  if (c.stop == Stop::CutShort && index == FirstDataWrite) {
+                                      EXPECT_TRUE(QFile::resize(
+                                          program, qint64(layout.frameOffset + 1000 * layout.frameBytes())));
+                                  }
+                                  if (offset < realEnd)
+                                      return Seam::Write;
+                                  return c.stop == Stop::Full        ? Seam::Refuse
+                                         : c.stop == Stop::KeepsLess ? Seam::Lose
+                                                                     : Seam::Write;
+                              });
+        WriteRun::Options options;
+        options.cancel = &cancel;
+        const WriteRunResult result = WriteRun(device, tasks({{program, 0}, {m_alpha, 0}}), options).run();
+
+        EXPECT_FALSE(result.completed);
+        ASSERT_FALSE(result.messages.empty());
+        EXPECT_TRUE(result.messages.back().text.startsWith(QString::fromUtf8(c.said)))
+            << result.messages.back().text.toStdString();
+        const QByteArray after = readImage(image);
+        EXPECT_TRUE(sameBytes(sectors(after, 20000, 17), QByteArray(17 * 512, '\xFF'))) << "no task table";
+        EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0'))) << "zero sector";
+        if (c.stop == Stop::CancelBeforeReadBack) {
+            EXPECT_TRUE(sameBytes(sectors(after, 20017 + DataSectors - 1, 1), m_converted.right(512)))
+                << "all data was written";
+        }
+        const std::vector<Range> tools{{19989, 1}, {20000, 17}, {20017, DataSectors + 1}};
+        EXPECT_EQ(firstChangedOutside(before, after, tools), -1) << "the first sector that changed";
+    }
 }
 
 TEST_F(WriteRunTest, TargetsOpenOnlyAsTheirKindAndSayWhyNot)

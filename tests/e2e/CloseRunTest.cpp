@@ -5,6 +5,7 @@
 #include "OptionStore.h"
 #include "ProgramFile.h"
 #include "RWRegistry.h"
+#include "RelayClient.h"
 
 #include <gtest/gtest.h>
 
@@ -316,6 +317,50 @@ TEST_F(CloseRun, AnAutomaticProgramThatIsAnotherUsersLinkIsNeitherReadNorCopied)
                 << file.fileName().toStdString();
         }
     }
+}
+
+RECT pageOf(const CProgramData& program, int page)
+{
+    PAGEINFO info;
+    program.GetPage(info, page);
+    return info.rcPage;
+}
+
+// An outside sender's page resize that would push a page beyond what a program file holds is
+// refused, with the program as it was, and the close by a signal that follows keeps the program
+// of the session, the resize before it included, in auto.pro.
+TEST_F(CloseRun, ARelayedResizeThatWouldPushAPageBeyondAProgramFileLeavesTheSessionInAutoPro)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(prepare(dir.path()));
+    ProgramFileData data;
+    data.rcScreen = RECT{0, 0, 16252, 151};
+    data.program.AddPage(0, RECT{0, 0, 150, 150}, 0);
+    data.program.AddPage(0, RECT{151, 0, 16251, 150}, 0);
+    const QString program = dir.path() + QStringLiteral("/wide.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
+
+    startProgram({program});
+    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
+    const QString socket = m_run.path(QStringLiteral("run/Corvane.socket"));
+    const auto resize = [&](std::uint32_t width, std::uint32_t height) {
+        const auto reply =
+            RelayClient::send(socket, {0x4D2, 0, width << 16 | height}, std::chrono::seconds(30));
+        return reply ? reply->result : 1;
+    };
+    EXPECT_EQ(resize(150, 140), 0) << "lower: nothing moves";
+    // Wider: page 1 would go to 301 - 16401.
+    EXPECT_EQ(resize(300, 150), -1);
+    EXPECT_TRUE(m_run.terminate());
+    EXPECT_TRUE(m_run.output().contains("301,0 - 16401,150")) << m_run.output().toStdString();
+
+    const ProgramFile::Load kept =
+        ProgramFile::Open(folder() + QStringLiteral("auto.pro"), TimerSection::Automatic, form);
+    ASSERT_EQ(kept.status, ProgramFile::Status::Loaded) << kept.error.toStdString();
+    ASSERT_EQ(kept.data.program.GetPageCount(), 2);
+    EXPECT_EQ(pageOf(kept.data.program, 0), (RECT{0, 0, 150, 140}));
+    EXPECT_EQ(pageOf(kept.data.program, 1), (RECT{151, 0, 16251, 150}));
 }
 
 } // namespace

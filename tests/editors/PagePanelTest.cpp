@@ -46,6 +46,37 @@ TEST_F(PagePanel, MovingAPageMovesOthersAsideAndTellsTheSendingLibrary)
     EXPECT_EQ(panel.control<QLineEdit>(CProgramPageDlg::IDC_X)->text(), QStringLiteral("251"));
 }
 
+// A position that would push another page beyond what a program file holds is refused as it
+// is typed: the box names the pushed page and the bound, the page goes back where the keystroke
+// before put it, nothing else moves and the sending library is not told again.
+TEST_F(PagePanel, APositionThatWouldPushAPageBeyondAProgramFileIsRefused)
+{
+    CProgramData program;
+    program.AddPage(0, RECT{0, 0, 300, 150}, 0);
+    program.AddPage(0, RECT{16133, 0, 16283, 150}, 0);
+    view.loadProgram(program, 0, 0xFF0000, false);
+    view.SelectTreeItem(0, -1);
+    const QSize size = output.size;
+    CProgramPageDlg& panel = *panels->pagePanel();
+    QLineEdit* x = panel.control<QLineEdit>(CProgramPageDlg::IDC_X);
+    calls.clear();
+    prompter.answerMessage(MessageAnswer::Ok);
+    x->selectAll();
+    // 16000 puts page 1 at 16301 - 16451.
+    QTest::keyClicks(x, QStringLiteral("16000"));
+    EXPECT_EQ(x->text(), QStringLiteral("1600"));
+    EXPECT_EQ(pageRect(view, 0), (RECT{1600, 0, 1900, 150}));
+    EXPECT_EQ(pageRect(view, 1), (RECT{16133, 0, 16283, 150}));
+    EXPECT_EQ(output.size, size);
+    EXPECT_EQ(calls.size(), 8u) << "area.cfg and the library for 1, 16, 160 and 1600 only";
+    ASSERT_EQ(frame.refusals.size(), 1);
+    EXPECT_EQ(
+        frame.refusals.front(),
+        QStringLiteral("Page2 would lie at 16301,0 - 16451,150, beyond the 16384 x 16384 pixels a program "
+                       "file holds: nothing was changed."));
+    EXPECT_EQ(prompter.shown().back().text, frame.refusals.front());
+}
+
 TEST_F(PagePanel, NameColourAndPicture)
 {
     view.AddPage(0);

@@ -7,7 +7,10 @@
 #include "ProgramFileCommands.h"
 #include "ProgramRestart.h"
 #include "RWRegistry.h"
+#include "ReadOnlyFolder.h"
 #include "RichTextPageFiles.h"
+
+#include <QDir>
 
 namespace {
 
@@ -144,6 +147,104 @@ TEST_F(Frame, ACloseOnASignalAsksNothingAndKeepsTheProgramInAutoPro)
     EXPECT_TRUE(m_frame->OnClose(FrameController::CloseCause::Signal));
     EXPECT_TRUE(m_prompter->shown().empty());
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
+}
+
+RECT firstPage(const CProgramData& program)
+{
+    PAGEINFO page;
+    program.GetPage(page, 0);
+    return page.rcPage;
+}
+
+// A changed program that auto.pro cannot take (a folder in its place) is written at the close,
+// as Save writes it, to an unsaved program file beside it: the operator is told where (the log
+// only on a signal), and a run started again opens that file.
+TEST_F(Frame, AChangedProgramThatAutoProCannotTakeIsKeptBesideIt)
+{
+    const struct
+    {
+        const char* name;
+        FrameController::CloseCause cause;
+        bool startsAgain;
+        bool box;
+    } cases[] = {
+        {"the operator's close", FrameController::CloseCause::Operator, false, true},
+        {"a close by a signal", FrameController::CloseCause::Signal, false, false},
+        {"the language restart", FrameController::CloseCause::Operator, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("auto.pro")));
+        m_view.AddPage(0);
+        const std::size_t shown = m_prompter->shown().size();
+        if (c.startsAgain)
+            m_frame->CloseAndStartAgain();
+        else if (c.cause == FrameController::CloseCause::Operator)
+            m_prompter->answerMessage(MessageAnswer::No); // the save question
+        if (c.box)
+            m_prompter->answerMessage(MessageAnswer::Ok);
+        EXPECT_TRUE(m_frame->OnClose(c.cause));
+        const QString kept = folder() + QStringLiteral("unsaved-20260302-115900.pro");
+        int form = 0;
+        const ProgramFile::Load load = ProgramFile::Open(kept, TimerSection::Saved, form);
+        ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+        EXPECT_EQ(firstPage(load.data.program), (RECT{0, 0, 128, 64}));
+        const auto boxes = m_prompter->shown();
+        ASSERT_EQ(boxes.size() - shown, c.box ? (c.startsAgain ? 1u : 2u) : 0u);
+        if (c.box) {
+            EXPECT_TRUE(boxes.back().text.contains(kept)) << boxes.back().text.toStdString();
+        }
+        if (c.startsAgain) {
+            EXPECT_FALSE(m_app->m_resume.fromAutoProgram);
+            EXPECT_EQ(m_app->m_resume.programPath, kept);
+        }
+        stop();
+        QDir(folder()).rmdir(QStringLiteral("auto.pro"));
+        QFile::remove(kept);
+    }
+}
+
+// A close that can keep a changed program nowhere (the program folder takes no file) is refused
+// where the operator can still save it elsewhere, with the reason; a signal's close goes on.
+TEST_F(Frame, ACloseThatCanKeepTheProgramNowhereIsRefusedUnlessASignalAskedForIt)
+{
+    start();
+    m_view.AddPage(0);
+    ReadOnlyFolder locked(folder());
+    if (!locked.active())
+        GTEST_SKIP() << locked.reason().toStdString();
+    m_prompter->answerMessage(MessageAnswer::No); // the save question
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    m_frame->CloseAndStartAgain();
+    m_app->m_bSelfClose = 0; // Exit, after the restart was asked for
+    EXPECT_FALSE(m_frame->OnClose());
+    const QString said = m_prompter->shown().back().text;
+    EXPECT_TRUE(said.contains(QStringLiteral("auto.pro")) && said.contains(QStringLiteral("unsaved-")))
+        << said.toStdString();
+    EXPECT_EQ(m_app->m_afterExit, CTaviscoApp::AfterExit::End) << "the restart is dropped with the close";
+    EXPECT_EQ(trace().filter(QStringLiteral("SaveData")).size(), 0);
+
+    const std::size_t shown = m_prompter->shown().size();
+    EXPECT_TRUE(m_frame->OnClose(FrameController::CloseCause::Signal));
+    EXPECT_EQ(m_prompter->shown().size(), shown);
+}
+
+// The output window dragged part beyond what a program file holds keeps no save from being
+// written: the file keeps it at the nearest place within the bound, the same size.
+TEST_F(Frame, AnOutputWindowBeyondAProgramFileIsKeptWithinIt)
+{
+    start();
+    m_view.AddPage(0);
+    m_frame->OnOutputMoved(RECT{200, -20, 16452, 130});
+    m_prompter->answerMessage(MessageAnswer::No); // the save question
+    ASSERT_TRUE(m_frame->OnClose());
+    int form = 0;
+    const ProgramFile::Load load =
+        ProgramFile::Open(folder() + QStringLiteral("auto.pro"), TimerSection::Automatic, form);
+    ASSERT_EQ(load.status, ProgramFile::Status::Loaded) << load.error.toStdString();
+    EXPECT_EQ(load.data.rcScreen, (RECT{132, -20, 16384, 130}));
+    EXPECT_EQ(firstPage(load.data.program), (RECT{0, 0, 128, 64}));
 }
 
 // A text window whose pages are named by `keys` (an empty key: a page without one), and a table

@@ -1,11 +1,17 @@
 #include "FrameTestSupport.h"
 
 #include "GoldenBytes.h"
+#include "InstanceServer.h"
 #include "OptionStore.h"
+#include "RelayClient.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -140,4 +146,16 @@ QByteArray FrameFixture::readFile(const QString& path) const
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+std::optional<RelayProtocol::Reply> FrameFixture::relay(std::uint32_t message, std::uint32_t wParam,
+                                                        std::uint32_t lParam)
+{
+    const QString path = m_app->instanceServer()->socketPath();
+    auto reply = std::async(std::launch::async, [path, message, wParam, lParam] {
+        return RelayClient::send(path, {message, wParam, lParam}, std::chrono::seconds(30));
+    });
+    while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return reply.get();
 }

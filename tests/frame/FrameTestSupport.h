@@ -6,6 +6,7 @@
 #include "FrameWindow.h"
 #include "PowerCommands.h"
 #include "ProgramHolderView.h"
+#include "RelayProtocol.h"
 #include "ScriptedPrompter.h"
 #include "TaviscoApp.h"
 
@@ -14,7 +15,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,10 @@ protected:
     // frame load it.
     void loadChannels(int channels, int points = 0);
     QByteArray readFile(const QString& path) const;
+    // Sends one request to the application's instance socket from another thread, as an outside
+    // sender does, while this thread serves the socket; nothing when no reply came.
+    std::optional<RelayProtocol::Reply> relay(std::uint32_t message, std::uint32_t wParam,
+                                              std::uint32_t lParam);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPrompter> m_prompter;

@@ -1,6 +1,7 @@
 #include "AppPaths.h"
 #include "CMainFrame.h"
 #include "CMainFrameFactory.h"
+#include "CMyStatusBar.h"
 #include "CProgramPageDlg.h"
 #include "CSetSingleColorDlg.h"
 #include "CTestChlAutoDlg.h"
@@ -287,6 +288,54 @@ TEST_F(MainFrameWindow, ThePagePanelTakesOnlyPositionsAtWhichTheProgramCanBeSave
     EXPECT_TRUE(frame.controller().files().OnProgremSave());
     EXPECT_EQ(m_prompter->unansweredCount(), 0u);
     m_app->bDaliyMode = 1; // the close leaves auto.pro alone
+}
+
+RECT pageAt(const CProgramData& program, int page)
+{
+    PAGEINFO info;
+    program.GetPage(info, page);
+    return info.rcPage;
+}
+
+// A page resize an outside sender relays that would push another page beyond what a program
+// file holds is refused: the sender gets -1, the program and the output window stay as they
+// were, the status bar names the page and the bound, and the close keeps the program.
+TEST_F(MainFrameWindow, ARelayedResizeThatWouldPushAPageBeyondAProgramFileIsRefused)
+{
+    CMainFrame& frame = createFrame(); // its language names the pages
+    frame.show();
+    ProgramFileData data;
+    data.rcScreen = RECT{0, 0, 16252, 151};
+    data.program.AddPage(0, RECT{0, 0, 150, 150}, 0);
+    data.program.AddPage(0, RECT{151, 0, 16251, 150}, 0);
+    const QString path = m_dir->path() + QStringLiteral("/wide.pro");
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(path, data, TimerSection::Saved, form));
+    ASSERT_TRUE(frame.controller().files().OpenProgramFile(path));
+
+    // Lower: nothing moves, and the output window takes the page's size.
+    EXPECT_EQ(relay(0x4D2, 0, 150 << 16 | 140)->result, 0);
+    EXPECT_EQ(pageAt(frame.view().program(), 0), (RECT{0, 0, 150, 140}));
+    const QRect output = frame.output().geometry();
+    // Wider: page 1 would go to 301 - 16401.
+    EXPECT_EQ(relay(0x4D2, 0, 300 << 16 | 150)->result, -1);
+    EXPECT_EQ(pageAt(frame.view().program(), 0), (RECT{0, 0, 150, 140}));
+    EXPECT_EQ(pageAt(frame.view().program(), 1), (RECT{151, 0, 16251, 150}));
+    EXPECT_EQ(frame.output().geometry(), output);
+    const QString said = static_cast<CMyStatusBar*>(frame.statusBar())->paneText(0);
+    EXPECT_TRUE(
+        said.startsWith(QStringLiteral("Page2 would lie at 301,0 - 16401,150, beyond the 16384 x 16384")))
+        << said.toStdString();
+    EXPECT_EQ(m_prompter->unansweredCount(), 0u) << "no box for an outside sender";
+
+    m_prompter->answerMessage(MessageAnswer::No); // the save question
+    EXPECT_TRUE(frame.close());
+    int mark = 0;
+    const ProgramFile::Load kept =
+        ProgramFile::Open(folder() + QStringLiteral("auto.pro"), TimerSection::Automatic, mark);
+    ASSERT_EQ(kept.status, ProgramFile::Status::Loaded) << kept.error.toStdString();
+    EXPECT_EQ(pageAt(kept.data.program, 0), (RECT{0, 0, 150, 140}));
+    EXPECT_EQ(pageAt(kept.data.program, 1), (RECT{151, 0, 16251, 150}));
 }
 
 } // namespace

@@ -69,20 +69,6 @@ TEST(RelayGuard, AcceptsOnlyTheRelayedMessagesWithArgumentsInRange)
 class Relay : public FrameFixture
 {
 protected:
-    // Sends one request from another thread, as an outside sender does, while this thread
-    // serves the socket.
-    std::optional<RelayProtocol::Reply> relay(std::uint32_t message, std::uint32_t wParam,
-                                              std::uint32_t lParam)
-    {
-        const QString path = m_app->instanceServer()->socketPath();
-        auto reply = std::async(std::launch::async, [path, message, wParam, lParam] {
-            return RelayClient::send(path, {message, wParam, lParam}, std::chrono::seconds(30));
-        });
-        while (reply.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return reply.get();
-    }
-
     void addPage() { m_view.AddPage(0); }
 };
 

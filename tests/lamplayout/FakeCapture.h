@@ -74,7 +74,7 @@ public:
     RecordingHandle(const RecordingHandle&) = delete;
     RecordingHandle& operator=(const RecordingHandle&) = delete;
 
-    const AdapterAddresses& ownAddresses() const override { return m_wire.own; }
+    AdapterAddresses ownAddresses() override { return m_wire.own; }
     bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
     {
         std::lock_guard<std::mutex> lock(m_wire.mutex);

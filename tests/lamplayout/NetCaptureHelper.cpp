@@ -2,10 +2,13 @@
 // receives the same datagrams on a plain UDP socket, until it has `count` of each or its
 // deadline passes. With "reply" it also plays the sub-controller: each device probe is answered
 // with the controller's raw reply frame, <delay> milliseconds after it (at once when no delay is
-// given). With "all" it captures every frame that arrives from
-// the other side, whatever it is. Prints "READY" once both listen, then one line per item:
+// given); with a count of replies after the delay, it goes on until it answered that many. With
+// "all" it captures every frame that arrives from the other side, whatever it is; "frames" does
+// the same but ends when it has `count` UDP frames, whatever the socket received. Prints "READY"
+// once both listen, then one line per item:
 //   FRAME <hex>     a captured UDP frame to port 1936, whole
-//   WIRE <hex>      with "all": any frame that arrived, whole (a FRAME too when it is one)
+//   WIRE <hex>      with "all" or "frames": any frame that arrived, whole (a FRAME too when it
+//                   is one)
 //   PAYLOAD <hex>   a payload the kernel delivered to the socket (so both checksums held)
 //   REPLIED         a probe was answered
 #include "UniqueFd.h"
@@ -52,14 +55,18 @@ bool isUdpTo1936(const unsigned char* f, std::size_t size)
 int main(int argc, char** argv)
 {
     const std::string mode = argc >= 4 ? argv[3] : "";
-    if (argc != 3 && !(argc == 4 && (mode == "reply" || mode == "all")) && !(argc == 5 && mode == "reply")) {
-        std::fprintf(stderr, "usage: %s <adapter> <count> [reply [<delay>]|all]\n", argv[0]);
+    if (argc != 3 && !(argc == 4 && (mode == "reply" || mode == "all" || mode == "frames")) &&
+        !((argc == 5 || argc == 6) && mode == "reply")) {
+        std::fprintf(stderr, "usage: %s <adapter> <count> [reply [<delay> [<replies>]]|all|frames]\n",
+                     argv[0]);
         return 2;
     }
     const int count = std::atoi(argv[2]);
     const bool reply = mode == "reply";
-    const bool all = mode == "all";
-    const std::chrono::milliseconds replyDelay(argc == 5 ? std::atoi(argv[4]) : 0);
+    const bool framesOnly = mode == "frames";
+    const bool all = mode == "all" || framesOnly;
+    const std::chrono::milliseconds replyDelay(argc >= 5 ? std::atoi(argv[4]) : 0);
+    const int wantedReplies = reply ? (argc == 6 ? std::atoi(argv[5]) : 1) : 0;
     // When the probe seen last is to be answered; never while none waits.
     constexpr auto kNoReplyDue = std::chrono::steady_clock::time_point::max();
     auto replyDue = kNoReplyDue;
@@ -103,7 +110,7 @@ int main(int argc, char** argv)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int frames = 0;
     int payloads = 0;
-    while ((frames < count || payloads < count || (reply && replies == 0)) &&
+    while ((frames < count || (!framesOnly && payloads < count) || replies < wantedReplies) &&
            std::chrono::steady_clock::now() < deadline) {
         pollfd fds[2] = {{pcap_get_selectable_fd(capture), POLLIN, 0}, {udp.get(), POLLIN, 0}};
         int wait = 100;
@@ -143,5 +150,5 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
     pcap_close(capture);
-    return frames >= count && payloads >= count && (!reply || replies > 0) ? 0 : 1;
+    return frames >= count && (framesOnly || payloads >= count) && replies >= wantedReplies ? 0 : 1;
 }

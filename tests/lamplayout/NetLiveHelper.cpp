@@ -9,6 +9,8 @@
 //                            "FOUND 0"; "WAITED <ms>" from the check's start to its answer;
 //                            "PROMISC 0|1" for the adapter after it; "AFTER <sent> <failed>" for
 //                            the frames of the passes after it.
+//   checks <adapter> <passes> as "probe", with two device checks, the second asked as soon as the
+//                            first has answered: "FOUND" and "WAITED" for each.
 //   drawn <adapter> <frames> two controls of four ports and the Wi-Fi debug box at 20 frames per
 //                            second; the layout is drawn through the tree and the editing view:
 //                            three lamps on control 2 port 2, then two on control 1 port 3. The
@@ -17,6 +19,7 @@
 //                            frames per second, through the program's network helper as the
 //                            program runs it. The window runs until <frames> frames are out.
 //                            Prints "SENT <frames>".
+#include "AdapterFlags.h"
 #include "AddressResolution.h"
 #include "CAdapterInfo.h"
 #include "CWinPcap.h"
@@ -36,7 +39,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,30 +109,23 @@ void runUntilMore(MainWindow& window, std::uint64_t frames)
     loop.exec();
 }
 
-// Whether the adapter takes in every frame now, as the kernel says.
-bool promiscuous(const QString& adapter)
-{
-    QFile flags(QStringLiteral("/sys/class/net/%1/flags").arg(adapter));
-    if (!flags.open(QIODevice::ReadOnly))
-        return true;
-    constexpr unsigned kPromiscuous = 0x100;
-    return (flags.readAll().trimmed().toUInt(nullptr, 16) & kPromiscuous) != 0;
-}
-
-int checkWhileLive(QApplication& app, MainWindow& window, int index, const QString& adapter, int passes)
+int checkWhileLive(QApplication& app, MainWindow& window, int index, const QString& adapter, int passes,
+                   int checks)
 {
     runUntilMore(window, static_cast<std::uint64_t>(passes * kFramesPerPass));
-    bool found = false;
-    QElapsedTimer waited;
-    waited.start();
-    QEventLoop loop;
-    window.liveOutput().checkDevice(1, index, [&](bool answered) {
-        found = answered;
-        loop.quit();
-    });
-    loop.exec();
-    std::printf("FOUND %d\nWAITED %lld\n", found ? 1 : 0, static_cast<long long>(waited.elapsed()));
-    std::printf("PROMISC %d\n", promiscuous(adapter) ? 1 : 0);
+    for (int i = 0; i < checks; ++i) {
+        bool found = false;
+        QElapsedTimer waited;
+        waited.start();
+        QEventLoop loop;
+        window.liveOutput().checkDevice(1, index, [&](bool answered) {
+            found = answered;
+            loop.quit();
+        });
+        loop.exec();
+        std::printf("FOUND %d\nWAITED %lld\n", found ? 1 : 0, static_cast<long long>(waited.elapsed()));
+    }
+    std::printf("PROMISC %d\n", adapterPromiscuous(adapter) ? 1 : 0);
     const CWinPcap& pcap = window.liveOutput().pcap();
     const std::uint64_t sentBefore = pcap.sentFrames();
     const std::uint64_t failedBefore = pcap.failedFrames();
@@ -184,19 +179,19 @@ int main(int argc, char** argv)
     const QString mode = argc >= 3 ? QString::fromLocal8Bit(argv[1]) : QString();
     // Forked first, as the program forks it.
     QString noHelper;
-    std::shared_ptr<RawNetworkHelper> helper = mode == QLatin1String("box") || mode == QLatin1String("probe")
-                                                   ? RawNetworkHelper::start(&noHelper)
-                                                   : nullptr;
+    const bool throughHelper =
+        mode == QLatin1String("box") || mode == QLatin1String("probe") || mode == QLatin1String("checks");
+    std::shared_ptr<RawNetworkHelper> helper = throughHelper ? RawNetworkHelper::start(&noHelper) : nullptr;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (mode != QLatin1String("live") && mode != QLatin1String("probe") && mode != QLatin1String("drawn") &&
-        mode != QLatin1String("box")) {
-        std::fprintf(stderr, "usage: %s live|probe <adapter> <passes> | drawn|box <adapter> <frames>\n",
+    if (mode != QLatin1String("live") && !throughHelper && mode != QLatin1String("drawn")) {
+        std::fprintf(stderr,
+                     "usage: %s live|probe|checks <adapter> <passes> | drawn|box <adapter> <frames>\n",
                      argv[0]);
         return 2;
     }
-    if ((mode == QLatin1String("box") || mode == QLatin1String("probe")) && !helper) {
+    if (throughHelper && !helper) {
         std::fprintf(stderr, "no network helper: %s\n", qPrintable(noHelper));
         return 6;
     }
@@ -236,8 +231,8 @@ int main(int argc, char** argv)
     resolveAddresses(window.liveOutput().pcap(), adapterInfo, index);
     window.liveOutput().applyNetworkSettings(20, index, 1);
 
-    if (mode == QLatin1String("probe"))
-        return checkWhileLive(app, window, index, adapter, passes);
+    if (mode == QLatin1String("probe") || mode == QLatin1String("checks"))
+        return checkWhileLive(app, window, index, adapter, passes, mode == QLatin1String("checks") ? 2 : 1);
     runUntilSent(app, window, static_cast<std::uint64_t>(passes * kFramesPerPass));
     std::printf("SENT %llu\n", static_cast<unsigned long long>(window.liveOutput().pcap().sentFrames()));
     return window.liveOutput().pcap().failedFrames() == 0 ? 0 : 4;

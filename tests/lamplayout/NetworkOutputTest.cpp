@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 // The sender lists the adapters, opens the near end of the veth pair, finds the far end's MAC
 // by ARP and sends; the far side must capture exactly the frames the sender built, and a
 // plain UDP socket there must receive every payload (the kernel checked both checksums).
@@ -344,6 +346,19 @@ QString interfaceMac(const QString& ns, const QString& interface)
     return QString::fromLatin1(cat.readAllStandardOutput()).trimmed().remove(QLatin1Char(':'));
 }
 
+// Whether the near end of the pair takes in every frame now, as its kernel says.
+bool promiscuousNow(const NetnsPair& net)
+{
+    QProcess cat;
+    cat.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral("cat"),
+                                                      {QStringLiteral("/sys/class/net/") + net.nearIf() +
+                                                       QStringLiteral("/flags")}));
+    cat.waitForFinished(20000);
+    constexpr unsigned kPromiscuous = 0x100;
+    return (QString::fromLatin1(cat.readAllStandardOutput()).trimmed().toUInt(nullptr, 16) & kPromiscuous) !=
+           0;
+}
+
 // Runs a test helper in the near namespace to its end; true when it ended well. `output` gets
 // what it printed, with its errors after a failure.
 bool runNear(const NetnsPair& net, const char* program, const QStringList& args, QByteArray& output)
@@ -394,9 +409,10 @@ void expectOnlyTheProgramsFrames(const QStringList& wire, const QStringList& pro
 } // namespace
 
 // A test client asks the real helper what a window taken over by foreign code asked it once:
-// each request is refused, and on the far side of the veth pair nothing arrives but the
-// program's own frames, byte for byte as the window expects them, from the near end's own
-// addresses; ARP asks only from there, and nobody's neighbour entry is forged.
+// each request is refused (an empty one too, which the helper's socket reads as it reads the
+// window's end), and on the far side of the veth pair nothing arrives but the program's own
+// frames, byte for byte as the window expects them, from the near end's own addresses; ARP asks
+// only from there, and nobody's neighbour entry is forged. The helper ends when the window goes.
 TEST(NetworkOutput, TheHelperRefusesForeignRequestsAndPutsOnlyTheProgramsFramesOnTheWire)
 {
     NetnsPair net;
@@ -417,7 +433,9 @@ TEST(NetworkOutput, TheHelperRefusesForeignRequestsAndPutsOnlyTheProgramsFramesO
     captured += capture.readAllStandardOutput();
     EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
 
-    EXPECT_EQ(tagged(said, "ASKED"), QStringList{"open-loopback refused"} + foreignRequestAnswers());
+    EXPECT_EQ(tagged(said, "ASKED"),
+              (QStringList{"empty refused", "open-loopback refused"} + foreignRequestAnswers()));
+    EXPECT_EQ(tagged(said, "HELPER-ENDED"), QStringList{"1"});
 
     const QString farMac = interfaceMac(net.farNs(), net.farIf());
     EXPECT_EQ(tagged(said, "DEST"), QStringList{farMac}) << "the window's own ARP went through the helper";
@@ -471,4 +489,174 @@ TEST(NetworkOutput, ADebugBoxThatDoesNotAnswerArpGetsItsFramesAtTheSetRate)
     EXPECT_GE(frames, kFrames);
     // Asked again every quarter of a second at most, while a frame goes every twentieth.
     EXPECT_LT(arpRequests, frames) << arpRequests << " ARP requests for " << frames << " frames";
+}
+
+// Foreign code in the window asks the helper for a probe of a second, then for probes of 200 ms
+// back to back for three and a half seconds: the long one is refused, a probe runs only a second
+// after the one before ended, and the adapter, as its flags say every millisecond, takes in every
+// frame for at most 200 ms of each 1.2 s.
+TEST(NetworkOutput, ProbesAskedBackToBackLeaveTheAdapterPromiscuousOnlyAPartOfTheTime)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+    QByteArray said;
+    ASSERT_TRUE(runNear(net, LED_NET_SEND_HELPER, {QStringLiteral("probes"), net.nearIf()}, said))
+        << said.toStdString();
+    EXPECT_EQ(tagged(said, "ASKED"), (QStringList{"open-adapter ok", "probe-1000-ms refused"}));
+    const QStringList probes = tagged(said, "PROBES").value(0).split(QLatin1Char(' '));
+    ASSERT_EQ(probes.size(), 2) << said.toStdString();
+    const int ran = probes.at(0).toInt();
+    const double elapsedMs = tagged(said, "ELAPSED").value(0).toDouble();
+    ASSERT_GT(elapsedMs, 3000.0) << said.toStdString();
+    // One at once, then one 1.2 s after each start at most.
+    EXPECT_GE(ran, 2) << said.toStdString();
+    EXPECT_LE(ran, int(std::ceil(elapsedMs / 1200.0))) << said.toStdString();
+    EXPECT_GT(probes.at(1).toInt(), 0) << "nothing was refused";
+    // 200 ms of each 1.2 s is a sixth; the run's edges and the probe's own sending add a little.
+    const int share = tagged(said, "SHARE").value(0).toInt();
+    EXPECT_GE(share, 50) << "the probes were never seen";
+    EXPECT_LE(share, 250) << "the adapter took in every frame for " << share << " per mille of the time";
+    EXPECT_FALSE(promiscuousNow(net)) << "the adapter was left promiscuous";
+}
+
+namespace {
+
+// The one's complement sum of RFC 791 and RFC 768, folded to 16 bits, of `data` from `sum`.
+std::uint32_t onesComplementSum(const QByteArray& data, std::uint32_t sum = 0)
+{
+    for (int i = 0; i < data.size(); i += 2) {
+        const std::uint32_t high = static_cast<std::uint8_t>(data.at(i));
+        const std::uint32_t low = i + 1 < data.size() ? static_cast<std::uint8_t>(data.at(i + 1)) : 0;
+        sum += high << 8 | low;
+    }
+    while (sum > 0xffff)
+        sum = (sum & 0xffff) + (sum >> 16);
+    return sum;
+}
+
+// True when the frame's IPv4 header checksum and UDP checksum hold for the addresses it carries.
+bool checksumsHold(const QByteArray& frame)
+{
+    const QByteArray udp = frame.mid(34);
+    QByteArray pseudo = frame.mid(26, 8);
+    pseudo.append('\0').append(char(17)).append(frame.mid(38, 2));
+    return onesComplementSum(frame.mid(14, 20)) == 0xffff &&
+           onesComplementSum(udp, onesComplementSum(pseudo)) == 0xffff;
+}
+
+} // namespace
+
+// The window sends send passes through the helper while the adapter's addresses change under it,
+// as an administrator or DHCP changes them: the far side receives the passes from the addresses
+// the adapter has at each moment, with checksums that hold for them, and from 192.168.31.2 once
+// the adapter has no IPv4 address; ARP asked after the change asks from the new addresses.
+TEST(NetworkOutput, FramesGoFromTheAddressesTheAdapterHasNow)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+    constexpr int kFramesAPhase = 2 * 9; // two passes of two ports
+    QProcess capture;
+    ProcessGuard captureGuard{capture};
+    QByteArray captured;
+    ASSERT_TRUE(
+        startCapture(capture, net, {QString::number(3 * kFramesAPhase), QStringLiteral("frames")}, captured))
+        << capture.readAllStandardError().toStdString();
+    const QString oldMac = interfaceMac(net.nearNs(), net.nearIf());
+    const QString farMac = interfaceMac(net.farNs(), net.farIf());
+
+    // The capture prints every frame twice: it is read while the sender runs, lest it wait on a
+    // full pipe and miss frames.
+    QProcess sender;
+    ProcessGuard senderGuard{sender};
+    sender.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_SEND_HELPER),
+                                                         {QStringLiteral("moved"), net.nearIf()}));
+    ASSERT_TRUE(waitForFinishedReading(sender, capture, captured, 60000));
+    const QByteArray said = sender.readAllStandardOutput();
+    ASSERT_EQ(sender.exitCode(), 0) << said.toStdString() << sender.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForFinishedReading(capture, capture, captured, 60000));
+    captured += capture.readAllStandardOutput();
+    EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+    EXPECT_EQ(tagged(said, "DEST"), (QStringList{farMac, farMac})) << "ARP answered before and after";
+
+    const QString newMac = QStringLiteral("02000000"
+                                          "4e02");
+    const struct
+    {
+        QString mac;
+        QByteArray ip;
+    } phases[] = {
+        {oldMac, QByteArray::fromHex("c0a80402")},
+        {newMac, QByteArray::fromHex("c0a80403")},
+        {newMac, QByteArray::fromHex("c0a81f02")}, // 192.168.31.2: no IPv4 address
+    };
+    const QStringList frames = tagged(captured, "FRAME");
+    ASSERT_EQ(frames.size(), 3 * kFramesAPhase);
+    for (int i = 0; i < frames.size(); ++i) {
+        const QByteArray f = fromHex(frames.at(i));
+        const auto& phase = phases[i / kFramesAPhase];
+        ASSERT_GE(f.size(), 42) << "frame " << i;
+        EXPECT_EQ(QString::fromLatin1(f.left(6).toHex()), farMac) << "frame " << i;
+        EXPECT_EQ(QString::fromLatin1(f.mid(6, 6).toHex()), phase.mac) << "frame " << i;
+        EXPECT_EQ(f.mid(26, 4).toHex(), phase.ip.toHex()) << "frame " << i;
+        EXPECT_TRUE(checksumsHold(f)) << "frame " << i;
+    }
+    // ARP from the near side: as the adapter was when asked, and asked again from the new addresses.
+    QStringList askedFrom;
+    for (const QString& hex : tagged(captured, "WIRE")) {
+        const QByteArray f = fromHex(hex);
+        if (f.size() >= 42 && be16(f, 12) == 0x0806 && be16(f, 20) == 1)
+            askedFrom.append(QString::fromLatin1(f.mid(22, 6).toHex() + ' ' + f.mid(28, 4).toHex()));
+    }
+    ASSERT_FALSE(askedFrom.isEmpty());
+    for (const QString& from : askedFrom) {
+        EXPECT_TRUE(from == oldMac + QStringLiteral(" c0a80402") ||
+                    from == newMac + QStringLiteral(" c0a80403"))
+            << from.toStdString();
+    }
+    EXPECT_EQ(askedFrom.last(), newMac + QStringLiteral(" c0a80403"));
+}
+
+// The operator checks the device twice in a row while the layout goes out live: the second check
+// waits for the helper's spacing of probes by itself, so both probes reach the sub-controller and
+// both checks find it.
+TEST(NetworkOutput, TwoDeviceChecksInARowBothFindTheSubController)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+    constexpr int kPasses = 3;
+    QProcess device;
+    ProcessGuard deviceGuard{device};
+    QByteArray heard;
+    // Answers both probes at once, and listens until it has.
+    ASSERT_TRUE(startCapture(
+        device, net, {QStringLiteral("1"), QStringLiteral("reply"), QStringLiteral("0"), QStringLiteral("2")},
+        heard))
+        << device.readAllStandardError().toStdString();
+
+    QProcess check;
+    ProcessGuard checkGuard{check};
+    check.start(QStringLiteral("ip"),
+                NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_LIVE_HELPER),
+                                  {QStringLiteral("checks"), net.nearIf(), QString::number(kPasses)}));
+    ASSERT_TRUE(waitForFinishedReading(check, device, heard, 60000));
+    const QByteArray said = check.readAllStandardOutput();
+    ASSERT_EQ(check.exitCode(), 0) << said.toStdString() << check.readAllStandardError().toStdString();
+    EXPECT_EQ(tagged(said, "FOUND"), (QStringList{"1", "1"})) << said.toStdString();
+    const QStringList waited = tagged(said, "WAITED");
+    ASSERT_EQ(waited.size(), 2);
+    // The second: the spacing after the first probe ended, then its own wait; well within the
+    // window's own limit for an answer of its helper.
+    EXPECT_GE(waited.at(1).toInt(), 900) << said.toStdString();
+    EXPECT_LT(waited.at(1).toInt(), 3000) << said.toStdString();
+
+    ASSERT_TRUE(device.state() == QProcess::NotRunning || device.waitForFinished(60000));
+    heard += device.readAllStandardOutput();
+    EXPECT_EQ(device.exitCode(), 0) << device.readAllStandardError().toStdString();
+    int probes = 0;
+    for (const QString& frame : tagged(heard, "FRAME"))
+        probes += static_cast<std::uint8_t>(fromHex(frame).at(42 + 4)) == 0xd1 ? 1 : 0;
+    EXPECT_EQ(probes, 2);
 }

@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <future>
 #include <thread>
 
 using RawNetworkProtocol::Kind;
@@ -107,6 +108,16 @@ QList<CaptureDeviceInfo> listed()
     return {device("eth1", ""), device("eth2", ""), device("lo", "", {}, true), device("usbmon1", ""),
             device("vmnet1", "VMware Virtual Ethernet Adapter")};
 }
+
+// A simulated clock, installed as the process's while it lives.
+struct InstalledClock
+{
+    SimulatedClock clock;
+    InstalledClock() { Clock::install(&clock); }
+    ~InstalledClock() { Clock::install(nullptr); }
+    InstalledClock(const InstalledClock&) = delete;
+    InstalledClock& operator=(const InstalledClock&) = delete;
+};
 
 // A server on the fake capture library, asked as the window asks.
 struct ServerOnFakes
@@ -562,6 +573,166 @@ TEST(RawNetworkServer, AsksArpOnlyForTheGatewayOfTheAdaptersNetwork)
     handle = fakes.open();
     EXPECT_EQ(fakes.ask(arpRequest(handle, {{10, 1, 2, 1}})).status, Status::Refused);
     EXPECT_EQ(fakes.wire.arpAsked.size(), 1u);
+}
+
+// A probe leaves the adapter taking in every frame while it waits: no probe waits longer than
+// the program's own 200 ms, and a probe comes only a second after the one before ended, on
+// whichever adapter, so that probes asked back to back cannot keep the adapter so.
+TEST(RawNetworkServer, ProbesWaitNoLongerThanTheProgramsAndComeOnlyASecondApart)
+{
+    InstalledClock installed;
+    SimulatedClock& clock = installed.clock;
+    ServerOnFakes fakes;
+    fakes.wire.clock = &clock; // a probe's wait passes in simulated time
+    std::uint32_t handle = fakes.open();
+    Request probe;
+    probe.kind = Kind::Probe;
+    probe.handle = handle;
+    probe.destinationMac = kBroadcast;
+    const auto ask = [&](int waitMs) {
+        probe.waitMs = waitMs;
+        return fakes.ask(probe);
+    };
+    for (const int tooLong : {201, 1000}) {
+        const Reply refused = ask(tooLong);
+        EXPECT_EQ(refused.status, Status::Refused) << tooLong;
+        EXPECT_TRUE(refused.bytes.contains("not 1 to 200")) << refused.bytes.toStdString();
+    }
+    EXPECT_TRUE(fakes.wire.sent.empty());
+
+    const struct
+    {
+        const char* what;
+        std::chrono::milliseconds after; // since the step before
+        bool otherAdapter;
+        Status expected;
+    } steps[] = {
+        {"the first probe", std::chrono::milliseconds(0), false, Status::Timeout},
+        {"at once after it", std::chrono::milliseconds(0), false, Status::Refused},
+        {"999 ms after it", std::chrono::milliseconds(999), false, Status::Refused},
+        {"a second after it", std::chrono::milliseconds(1), false, Status::Timeout},
+        {"on another adapter at once", std::chrono::milliseconds(0), true, Status::Refused},
+        {"on that adapter a second later", std::chrono::milliseconds(1000), false, Status::Timeout},
+    };
+    std::size_t probesSent = 0;
+    for (const auto& step : steps) {
+        clock.advance(step.after);
+        if (step.otherAdapter)
+            probe.handle = fakes.open("eth2");
+        const Reply reply = ask(200);
+        EXPECT_EQ(reply.status, step.expected) << step.what << ": " << reply.bytes.toStdString();
+        if (step.expected == Status::Refused)
+            EXPECT_TRUE(reply.bytes.contains("a probe sooner than a second")) << step.what;
+        else
+            ++probesSent;
+        EXPECT_EQ(fakes.wire.sent.size(), probesSent) << step.what;
+    }
+}
+
+// The frames go from the addresses the adapter has at each request: a new lease or an
+// administrator's change reaches the next send. The gateway ARP gave on the adapter is still
+// sent to after its address moved; without an IPv4 address the frames go from 192.168.31.2.
+TEST(RawNetworkServer, SendsFromTheAdaptersAddressesAsTheyAreAtEachRequest)
+{
+    ServerOnFakes fakes;
+    fakes.wire.arpAnswer = kGateway;
+    const std::uint32_t handle = fakes.open();
+    ASSERT_EQ(fakes.ask(arpRequest(handle, {{192, 168, 4, 1}})).status, Status::Ok);
+    const struct
+    {
+        const char* what;
+        AdapterAddresses own;
+        Bytes sourceMac;
+        Bytes sourceIp;
+    } steps[] = {
+        {"as opened", fakes.wire.own, {0x02, 0, 0, 0, 0, 0x01}, {192, 168, 4, 2}},
+        {"a new hardware address and lease",
+         {{{0x02, 0, 0, 0, 0, 0x2a}}, {{192, 168, 4, 3}}, true},
+         {0x02, 0, 0, 0, 0, 0x2a},
+         {192, 168, 4, 3}},
+        {"a lease on another network",
+         {{{0x02, 0, 0, 0, 0, 0x2a}}, {{10, 1, 2, 77}}, true},
+         {0x02, 0, 0, 0, 0, 0x2a},
+         {10, 1, 2, 77}},
+        {"no IPv4 address",
+         {{{0x02, 0, 0, 0, 0, 0x2a}}, {{10, 1, 2, 77}}, false},
+         {0x02, 0, 0, 0, 0, 0x2a},
+         {192, 168, 31, 2}},
+    };
+    for (const auto& step : steps) {
+        fakes.wire.own = step.own;
+        fakes.wire.sent.clear();
+        for (const UdpFrameEncoder::Mac& destination : {kBroadcast, kGateway}) {
+            const Reply sent = fakes.askSend(handle, {probePayload()}, destination);
+            EXPECT_EQ(sent.status, Status::Ok) << step.what << ": " << sent.bytes.toStdString();
+        }
+        ASSERT_EQ(fakes.wire.sent.size(), 2u) << step.what;
+        for (const Bytes& frame : fakes.wire.sent) {
+            EXPECT_EQ(Bytes(frame.begin() + 6, frame.begin() + 12), step.sourceMac) << step.what;
+            EXPECT_EQ(Bytes(frame.begin() + 26, frame.begin() + 30), step.sourceIp) << step.what;
+        }
+        EXPECT_EQ(Bytes(fakes.wire.sent[1].begin(), fakes.wire.sent[1].begin() + 6),
+                  Bytes(kGateway.begin(), kGateway.end()))
+            << step.what;
+    }
+    // ARP asks only for the a.b.c.1 of the address the adapter has now, and not without one.
+    EXPECT_EQ(fakes.ask(arpRequest(handle, {{10, 1, 2, 1}})).status, Status::Refused);
+    fakes.wire.own.hasIpv4 = true;
+    EXPECT_EQ(fakes.ask(arpRequest(handle, {{192, 168, 4, 1}})).status, Status::Refused);
+    EXPECT_EQ(fakes.ask(arpRequest(handle, {{10, 1, 2, 1}})).status, Status::Ok);
+}
+
+// A SOCK_SEQPACKET socket reads an empty message as it reads the end of the connection: the
+// helper refuses the message with a reason and goes on serving, and still ends when the window
+// goes, whether it goes with requests unanswered or after an empty one.
+TEST(RawNetworkServer, AnEmptyRequestIsRefusedAndTheServerEndsOnlyWithTheWindow)
+{
+    for (const bool goesAfterTheEmptyOne : {false, true}) {
+        SCOPED_TRACE(goesAfterTheEmptyOne ? "the window goes right after an empty request"
+                                          : "the window asks on");
+        ServerOnFakes fakes;
+        int pair[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair), 0);
+        UniqueFd window(pair[0]);
+        const UniqueFd helperSide(pair[1]);
+        // An answer that does not come fails the test rather than holding it up.
+        const timeval patience{20, 0};
+        ASSERT_EQ(::setsockopt(window.get(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience), 0);
+        std::future<void> serving =
+            std::async(std::launch::async, [&] { fakes.server.serve(helperSide.get()); });
+        const auto answer = [&](const QByteArray& request) {
+            EXPECT_EQ(::send(window.get(), request.constData(), std::size_t(request.size()), 0),
+                      request.size());
+            QByteArray reply(int(RawNetworkProtocol::kMaxReply), '\0');
+            const ssize_t got = ::recv(window.get(), reply.data(), std::size_t(reply.size()), 0);
+            reply.resize(int(std::max<ssize_t>(got, 0)));
+            return reply;
+        };
+        EXPECT_EQ(::send(window.get(), "", 0, 0), 0);
+        if (goesAfterTheEmptyOne) {
+            window.reset();
+        } else {
+            QByteArray reply(int(RawNetworkProtocol::kMaxReply), '\0');
+            const ssize_t got = ::recv(window.get(), reply.data(), std::size_t(reply.size()), 0);
+            ASSERT_GT(got, 0) << "the helper ended at the empty request";
+            reply.resize(int(got));
+            EXPECT_EQ(statusOf(reply), Status::Refused);
+            EXPECT_TRUE(reply.contains("an empty request")) << reply.toStdString();
+            for (int i = 0; i < 2; ++i) { // the next requests are answered as ever
+                Reply opened;
+                ASSERT_TRUE(RawNetworkProtocol::decode(
+                    Kind::Open, answer(RawNetworkProtocol::encode(openRequest("eth1"))), opened, nullptr));
+                EXPECT_EQ(opened.status, Status::Ok);
+                EXPECT_EQ(statusOf(answer(QByteArray())), Status::Refused);
+            }
+            window.reset();
+        }
+        ASSERT_EQ(serving.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "the helper outlived the window";
+        if (!goesAfterTheEmptyOne) {
+            EXPECT_EQ(fakes.server.answered(), 5u);
+        }
+    }
 }
 
 namespace {

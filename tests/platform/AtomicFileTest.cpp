@@ -5,15 +5,19 @@
 #include "OptionStore.h"
 #include "PlatformTestSupport.h"
 #include "ProfileFile.h"
+#include "RegularFile.h"
 #include "TrustedLinks.h"
 #include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -322,6 +326,217 @@ TEST_F(AtomicFileTest, ASaveFollowsNoLinkThatAnotherUserPlanted)
     EXPECT_EQ(contents(link), QByteArray("through mine"));
     EXPECT_FALSE(QFileInfo(link).isSymLink());
     EXPECT_EQ(contents(victim), QByteArray("root's own"));
+}
+
+namespace {
+
+constexpr uid_t kYetAnotherUser = 65533;
+
+bool plantFile(const QString& path, const QByteArray& bytes, mode_t mode, uid_t owner)
+{
+    return put(path, bytes) && ::chmod(QFile::encodeName(path).constData(), mode) == 0 &&
+           ::chown(QFile::encodeName(path).constData(), owner, owner) == 0;
+}
+
+bool makeFolder(const QString& path, mode_t mode)
+{
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+struct HelperRun
+{
+    int exitCode = -1;
+    QString errorOutput;
+};
+
+// Runs the core helper as user and group 65534, without groups (setpriv, which needs root).
+HelperRun runAsAnotherUser(const QStringList& arguments)
+{
+    QProcess helper;
+    helper.start(QStringLiteral("setpriv"),
+                 QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                             QStringLiteral("--clear-groups"), kHelper} +
+                     arguments);
+    HelperRun run;
+    if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = helper.exitCode();
+    run.errorOutput = QString::fromLocal8Bit(helper.readAllStandardError());
+    return run;
+}
+
+// Why the helper cannot be run as another user here (not root, no setpriv, a build folder that
+// user may not reach); empty when it can.
+QString cannotRunAsAnotherUser()
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("running as another user needs root");
+    if (runAsAnotherUser({QStringLiteral("exit"), QStringLiteral("7")}).exitCode != 7)
+        return QStringLiteral(
+            "the helper cannot be run as user 65534 (setpriv, or a build folder he cannot reach)");
+    return QString();
+}
+
+} // namespace
+
+// A save over what another user put at its name: the saved file is the writer's, whatever
+// stood there; a private one is for the writer alone, and a shared one grants no more than a
+// new file would, nor more than the file it replaces did (its group keeps what it had).
+TEST_F(AtomicFileTest, ASaveOverWhatAnotherUserPutAtItsNameIsTheWritersAndGrantsNoMore)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of another user can only be made by root";
+    const UmaskScope mask(022);
+    const QString theirs = path("theirs.json");
+    const QString name = path("options.json");
+    const auto file = [&](mode_t mode) { return plantFile(name, "planted", mode, kOtherUser); };
+    const auto fifo = [&](mode_t mode) {
+        const QByteArray native = QFile::encodeName(name);
+        return ::mkfifo(native.constData(), mode) == 0 && ::chmod(native.constData(), mode) == 0 &&
+               ::chown(native.constData(), kOtherUser, kOtherUser) == 0;
+    };
+    const auto link = [&](mode_t mode) {
+        return plantFile(theirs, "his own", mode, kOtherUser) && plantLink(theirs, name, kOtherUser);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool(mode_t)> plant;
+        mode_t planted;
+        FileAccess access;
+        mode_t saved;
+        gid_t group; // the saved file's
+    } cases[] = {
+        {"his file open to everyone", file, 0666, FileAccess::Private, 0600, kOtherUser},
+        {"his file his group may read", file, 0640, FileAccess::Private, 0600, kOtherUser},
+        {"his file he alone may read", file, 0400, FileAccess::Private, 0400, kOtherUser},
+        {"his FIFO open to everyone", fifo, 0666, FileAccess::Private, 0600, 0},
+        {"his link to his file open to everyone", link, 0666, FileAccess::Private, 0600, 0},
+        {"his file open to everyone, shared", file, 0666, FileAccess::Shared, 0644, kOtherUser},
+        {"his file his group may read, shared", file, 0640, FileAccess::Shared, 0640, kOtherUser},
+        {"his file others may read, shared", file, 0604, FileAccess::Shared, 0604, kOtherUser},
+        {"his FIFO open to everyone, shared", fifo, 0666, FileAccess::Shared, 0644, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(name);
+        QFile::remove(theirs);
+        ASSERT_TRUE(c.plant(c.planted));
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(name, "root's secret", &error, c.access)) << error.toStdString();
+        const struct stat saved = statOf(name);
+        EXPECT_TRUE(S_ISREG(saved.st_mode));
+        EXPECT_EQ(saved.st_mode & 07777, c.saved) << std::oct << (saved.st_mode & 07777);
+        EXPECT_EQ(saved.st_uid, 0u) << "root's content is root's";
+        EXPECT_EQ(saved.st_gid, c.group) << "only a file lends its group";
+        EXPECT_EQ(contents(name), QByteArray("root's secret"));
+        if (QFile::exists(theirs)) {
+            EXPECT_EQ(contents(theirs), QByteArray("his own"));
+        }
+    }
+}
+
+// The same, saved by a user who is not root over root's file open to everyone, in a folder
+// both may write: the file becomes his and no wider than a new one; root's group, which he
+// cannot give it, is granted nothing in his.
+TEST_F(AtomicFileTest, ASaveByAnotherUserOverRootsFileIsHis)
+{
+    if (const QString why = cannotRunAsAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const UmaskScope mask(022);
+    const QString shared = path("shared");
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    ASSERT_TRUE(makeFolder(shared, 0777));
+    const struct
+    {
+        const char* name;
+        const char* access;
+        mode_t saved;
+    } cases[] = {{"options.json", "private", 0600}, {"area.cfg", "shared", 0604}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = shared + QLatin1Char('/') + QLatin1String(c.name);
+        ASSERT_TRUE(plantFile(name, "root's", 0666, 0));
+        const HelperRun run =
+            runAsAnotherUser({QStringLiteral("save"), name, QStringLiteral("his"), QLatin1String(c.access)});
+        ASSERT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+        const struct stat saved = statOf(name);
+        EXPECT_EQ(saved.st_mode & 07777, c.saved) << std::oct << (saved.st_mode & 07777);
+        EXPECT_EQ(saved.st_uid, kOtherUser);
+        EXPECT_EQ(contents(name), QByteArray("his"));
+    }
+}
+
+// A link that another user made for a folder on the way to the file, not only at its name, is
+// followed neither to read nor to write: a read is refused and a save fails, each naming the
+// link, and nothing in the folder it leads to is read or changed. Links of the user's own and
+// of root's are followed wherever they stand.
+TEST_F(AtomicFileTest, ALinkAnotherUserMadeForAFolderIsFollowedNeitherToReadNorToWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links owned by another user can only be made by root";
+    const QString shared = path("shared");
+    const QString guarded = path("guarded");
+    ASSERT_TRUE(makeFolder(shared, 0777) && makeFolder(shared + QStringLiteral("/deep"), 0777));
+    ASSERT_TRUE(makeFolder(guarded, 0700));
+    const QString victim = guarded + QStringLiteral("/victim.conf");
+    ASSERT_TRUE(plantFile(victim, "root's own", 0600, 0));
+    ASSERT_TRUE(plantLink(guarded, shared + QStringLiteral("/proj"), kOtherUser));
+    ASSERT_TRUE(plantLink(guarded, shared + QStringLiteral("/deep/sub"), kOtherUser));
+    ASSERT_TRUE(plantLink(shared + QStringLiteral("/proj"), path("mine"), 0));
+    ASSERT_TRUE(plantLink(QStringLiteral("../guarded"), shared + QStringLiteral("/ours"), 0));
+    const struct
+    {
+        const char* path;
+        const char* link; // the link named as not followed
+    } refused[] = {
+        {"shared/proj/victim.conf", "shared/proj"},
+        {"shared/deep/sub/victim.conf", "shared/deep/sub"},
+        {"shared/deep/sub/../guarded/victim.conf", "shared/deep/sub"},
+        {"mine/victim.conf", "shared/proj"},
+        {"shared/proj/new.conf", "shared/proj"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        const QString file = path(QLatin1String(c.path));
+        const QString says = QStringLiteral("%1 is a link that user 65534 made; it is not followed")
+                                 .arg(path(QLatin1String(c.link)));
+        const RegularFile::Result read = RegularFile::read(file, 64);
+        EXPECT_EQ(read.status, RegularFile::Status::Failed);
+        EXPECT_EQ(read.error, says);
+        QString error;
+        EXPECT_FALSE(writeFileAtomically(file, "through his link", &error));
+        EXPECT_TRUE(error.contains(says)) << error.toStdString();
+        EXPECT_EQ(contents(victim), QByteArray("root's own"));
+        EXPECT_EQ(permissions(victim), mode_t(0600));
+        EXPECT_EQ(others(guarded, QStringLiteral("victim.conf")), QStringList());
+    }
+    // Root's own link for a folder is followed, to read and to write.
+    const QString ours = path("shared/ours/victim.conf");
+    EXPECT_EQ(RegularFile::read(ours, 64).bytes, QByteArray("root's own"));
+    EXPECT_TRUE(writeFileAtomically(ours, "through ours"));
+    EXPECT_EQ(contents(victim), QByteArray("through ours"));
+    EXPECT_TRUE(QFileInfo(shared + QStringLiteral("/ours")).isSymLink());
+
+    // A user who is not root follows his own links and root's, but not a third user's.
+    if (const QString why = cannotRunAsAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString his = path("his");
+    ASSERT_TRUE(makeFolder(his, 0755) &&
+                ::chown(QFile::encodeName(his).constData(), kOtherUser, kOtherUser) == 0);
+    ASSERT_TRUE(plantLink(his, shared + QStringLiteral("/his-own"), kOtherUser));
+    ASSERT_TRUE(plantLink(his, shared + QStringLiteral("/a-third-users"), kYetAnotherUser));
+    HelperRun run = runAsAnotherUser({QStringLiteral("save"), path("shared/his-own/his.ini"),
+                                      QStringLiteral("his"), QStringLiteral("shared")});
+    EXPECT_EQ(run.exitCode, 0) << run.errorOutput.toStdString();
+    EXPECT_EQ(contents(his + QStringLiteral("/his.ini")), QByteArray("his"));
+    run = runAsAnotherUser({QStringLiteral("save"), path("shared/a-third-users/planted.ini"),
+                            QStringLiteral("his"), QStringLiteral("shared")});
+    EXPECT_EQ(run.exitCode, 20);
+    EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("is a link that user 65533 made")))
+        << run.errorOutput.toStdString();
+    EXPECT_FALSE(QFile::exists(his + QStringLiteral("/planted.ini")));
 }
 
 // The platform's own writers on a disk with no room left: each reports the failure and

@@ -1,10 +1,10 @@
 /* Preloaded into a test's child process (LD_PRELOAD) to make file calls fail the way a
  * full or failing disk makes them fail, or to hold the process before one of them so that
  * a test can kill it there. Set by the environment:
- *   LED_FAULT        the call that fails: write, short-write, fsync, close, rename or
- *                    folder-fsync (fsync of a folder); or stop: the process holds before
- *                    a call that changes a file or a folder (write, fsync, rename, link,
- *                    symlink, mkdir, unlink, rmdir)
+ *   LED_FAULT        the call that fails: write, short-write, fsync, close, rename (renameat
+ *                    too) or folder-fsync (fsync of a folder); or stop: the process holds
+ *                    before a call that changes a file or a folder (write, fsync, rename,
+ *                    link, symlink, mkdir, unlink, rmdir)
  *   LED_FAULT_PATH   only calls on a file whose path contains this text fail, or count
  *   LED_FAULT_ERRNO  the error number (default ENOSPC)
  *   LED_FAULT_STOP_AT  stop: the process holds before the n-th such call (1 is the first),
@@ -127,6 +127,31 @@ int rename(const char* from, const char* to)
     if (wanted("rename") && pathMatches(to))
         return failWith();
     return real(from, to);
+}
+
+/* The path that `name` in the folder `folder` stands for, for matching. */
+static const char* pathIn(int folder, const char* name, char* path, size_t size)
+{
+    char link[64];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", folder);
+    const ssize_t length = name[0] == '/' ? -1 : readlink(link, path, size - 1);
+    if (length <= 0)
+        return name;
+    snprintf(path + length, size - (size_t)length, "/%s", name);
+    return path;
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    int (*real)(int, const char*, int, const char*) = REAL("renameat", int (*)(int, const char*, int, const char*));
+    char fromPath[4096];
+    char toPath[4096];
+    const char* fromFull = pathIn(fromFolder, from, fromPath, sizeof fromPath);
+    const char* toFull = pathIn(toFolder, to, toPath, sizeof toPath);
+    holdBefore("rename", pathMatches(fromFull) || pathMatches(toFull));
+    if (wanted("rename") && pathMatches(toFull))
+        return failWith();
+    return real(fromFolder, from, toFolder, to);
 }
 
 int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)

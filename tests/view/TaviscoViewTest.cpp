@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,161 @@ TEST_F(ViewTest, ATallerPagePushesThePagesBelowIt)
     EXPECT_EQ(pageRect(p, 1), (RECT{0, 161, 100, 211}));
     EXPECT_EQ(pageRect(p, 2), (RECT{120, 50, 170, 90}));
     EXPECT_GE(output.size.height(), 212);
+}
+
+// The view with the program's English texts, for what it tells the operator.
+class ViewInEnglish : public ViewTest
+{
+protected:
+    void SetUp() override
+    {
+        ViewTest::SetUp();
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("Language")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(LED_SOURCE_DIR "/resources/Language/English.ini"),
+                                m_dir.path() + QStringLiteral("/Language/English.ini")));
+        m_catalog.selectLanguage(m_dir.path() + QLatin1Char('/'), 0x0409);
+        ASSERT_TRUE(m_catalog.loadLanguage(QStringLiteral("English")));
+        LanguageCatalog::install(&m_catalog);
+    }
+    void TearDown() override
+    {
+        LanguageCatalog::install(nullptr);
+        ViewTest::TearDown();
+    }
+
+    QTemporaryDir m_dir;
+    LanguageCatalog m_catalog;
+};
+
+// A program file holds pages, and the output window grown around them at its place on the
+// screen, within 16384 pixels of the origin. Adding pages one after another stops at the last
+// page that keeps both within it: the next one is refused, named with the bound, and nothing
+// changes. The farther right the output window lies, the fewer pages fit.
+TEST_F(ViewInEnglish, AddedPagesStopWhereAProgramFileCouldNoLongerHoldThem)
+{
+    const struct
+    {
+        int originX;
+        int pages; // the output window's right edge, origin + 150 * (pages - 1) + 151, within 16384
+    } cases[] = {{0, 109}, {1000, 102}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.originX);
+        view.discardProgram();
+        output.size = QSize(400, 300);
+        output.origin = QPoint(c.originX, 40);
+        frame.refusals.clear();
+        prompter.answerMessage(MessageAnswer::Ok);
+        int count = 0;
+        for (int i = 0; i < 200 && view.program().GetPageCount() == count; ++i) {
+            ++count;
+            view.AddPage(0);
+        }
+        ASSERT_EQ(view.program().GetPageCount(), c.pages);
+        const int last = 150 * (c.pages - 1);
+        EXPECT_EQ(pageRect(view.program(), c.pages - 1), (RECT{last, 0, last + 150, 150}));
+        EXPECT_EQ(output.size, QSize(last + 151, 300)) << "the output window as the last page left it";
+        EXPECT_EQ(view.tree().rowCount(), c.pages);
+        EXPECT_EQ(view.selectedPage(), c.pages - 1);
+        ASSERT_EQ(frame.refusals.size(), 1);
+        const QString said = frame.refusals.front();
+        EXPECT_TRUE(
+            said.contains(GetLanguageString(QStringLiteral("IS_PAGE")) + QString::number(c.pages + 1)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("16384"))) << said.toStdString();
+        EXPECT_EQ(prompter.shown().back().text, said) << "the operator asked: a box says it too";
+    }
+    // The second screen's page, beside a page that reaches past the middle, goes beyond too.
+    output.origin = QPoint(0, 0);
+    loadPages({RECT{8000, 0, 16000, 100}});
+    prompter.answerMessage(MessageAnswer::Ok);
+    EXPECT_FALSE(view.AddSecondScreenPage());
+    EXPECT_EQ(view.program().GetPageCount(), 1);
+    EXPECT_TRUE(frame.refusals.back().contains(QStringLiteral("16000,0 - 24000,100")))
+        << frame.refusals.back().toStdString();
+}
+
+// A page placed or grown pushes the pages it overlaps, and they push theirs: where a pushed
+// page, or the output window grown for it, would go beyond what a program file holds, the
+// placement is refused whole, every page and the output window staying as they were. A resize
+// relayed by an outside sender is refused without a box (nobody may be there).
+TEST_F(ViewInEnglish, APushThatWouldCarryAPageBeyondAProgramFileIsRefusedWhole)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<RECT> pages;
+        QPoint origin;
+        bool resize; // else page 0 moves to `to` and is placed
+        RECT to;
+        const char* said;
+    } cases[] = {
+        // Page 0 moved to 16000 pushes page 1 to 16301 - 16451.
+        {"move pushes past the bound",
+         {RECT{0, 0, 300, 150}, RECT{16133, 0, 16283, 150}},
+         QPoint(0, 0),
+         false,
+         RECT{16000, 0, 16300, 150},
+         "16301,0 - 16451,150"},
+        // Page 0 grown to 300 pushes page 1, 16100 wide, to 301 - 16401.
+        {"resize pushes past the bound",
+         {RECT{0, 0, 150, 150}, RECT{151, 0, 16251, 150}},
+         QPoint(0, 0),
+         true,
+         RECT{0, 0, 300, 150},
+         "301,0 - 16401,150"},
+        // Page 1 pushed down to 16300 fits, but not the output window 100 pixels lower.
+        {"the output window grown for a pushed page",
+         {RECT{0, 0, 150, 150}, RECT{0, 151, 150, 16151}},
+         QPoint(0, 100),
+         true,
+         RECT{0, 0, 150, 300},
+         "0,100 - 151,16402"},
+        // The pushed page pushes the next one in turn, past the bound.
+        {"a chain of pushes",
+         {RECT{0, 0, 150, 150}, RECT{100, 0, 8100, 150}, RECT{8000, 0, 16200, 150}},
+         QPoint(0, 0),
+         true,
+         RECT{0, 0, 200, 150},
+         "8202,0 - 16402,150"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        output.origin = c.origin;
+        output.size = QSize(400, 300);
+        CProgramData program;
+        for (const RECT& r : c.pages)
+            program.AddPage(0, r, 0x123456);
+        view.loadProgram(program, 0, 0xFF0000, true);
+        const QSize size = output.size;
+        const std::size_t boxes = prompter.shown().size();
+        frame.refusals.clear();
+        if (c.resize) {
+            EXPECT_FALSE(view.ResizePage(0, c.to.right - c.to.left, c.to.bottom - c.to.top));
+        } else {
+            PAGEINFO page;
+            view.program().GetPage(page, 0);
+            page.rcPage = c.to;
+            view.editProgram().SetPage(page, 0);
+            prompter.answerMessage(MessageAnswer::Ok);
+            EXPECT_FALSE(view.MovePagesAside(0));
+        }
+        for (std::size_t p = 1; p < c.pages.size(); ++p)
+            EXPECT_EQ(pageRect(view.program(), int(p)), c.pages[p]) << p;
+        if (c.resize) {
+            EXPECT_EQ(pageRect(view.program(), 0), c.pages[0]);
+        }
+        EXPECT_EQ(output.size, size);
+        ASSERT_EQ(frame.refusals.size(), 1);
+        EXPECT_TRUE(frame.refusals.front().contains(QLatin1String(c.said)))
+            << frame.refusals.front().toStdString();
+        EXPECT_EQ(prompter.shown().size() - boxes, c.resize ? 0u : 1u);
+    }
+    // Within the bound the same pushes go on as before.
+    output.origin = QPoint(0, 0);
+    loadPages({RECT{0, 0, 150, 150}, RECT{151, 0, 16000, 150}});
+    ASSERT_TRUE(view.ResizePage(0, 300, 150));
+    EXPECT_EQ(pageRect(view.program(), 1), (RECT{301, 0, 16150, 150}));
+    EXPECT_EQ(output.size, QSize(16151, 151));
 }
 
 TEST_F(ViewTest, DeletingAsksFirst)

@@ -4,7 +4,9 @@
 #include "ViewOutput.h"
 #include "WindowHost.h"
 
+#include <QPoint>
 #include <QSize>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -28,6 +30,7 @@ public:
     bool followMouse() const override { return follow; }
     void setFollowMouse(bool on) override { follow = on; }
     QSize clientSize() const override { return size; }
+    QPoint screenOrigin() const override { return origin; }
     void setClientSize(const QSize& s) override { size = s; }
     void playStopped() override { ++stops; }
 
@@ -41,6 +44,7 @@ public:
     bool topMost = false;
     bool follow = true;
     QSize size{400, 300};
+    QPoint origin{0, 0}; // the client area's corner on the screen
     int stops = 0;
 };
 
@@ -59,7 +63,9 @@ public:
     void playingLayout(int layout) override { calls.push_back("layout(" + std::to_string(layout) + ")"); }
     void moveAside(int aside) override { calls.push_back("aside(" + std::to_string(aside) + ")"); }
     int playListCount() const override { return playLists; }
+    void pagePlacementRefused(const QString& why) override { refusals << why; }
 
     std::vector<std::string> calls;
+    QStringList refusals; // what the view said of the page placements it refused
     int playLists = 0;
 };

@@ -114,9 +114,20 @@ void CProgramPageDlg::boundPosition()
 void CProgramPageDlg::onPositionChanged()
 {
     const int page = selectedPage();
+    CProgramData& program = m_context.view.editProgram();
+    if (page < 0 || page >= program.GetPageCount())
+        return;
+    PAGEINFO before;
+    program.GetPage(before, page);
     boundPosition();
     savePage();
-    m_context.view.MovePagesAside(page);
+    if (!m_context.view.MovePagesAside(page)) {
+        // A page it would push could not be held by a program file there (the view said so):
+        // the page stays where it was, and the fields show it.
+        program.SetPage(before, page);
+        SyncPageData(page, false);
+        return;
+    }
     // area.cfg is replaced whole before the library reads it, so no pause is needed between.
     if (m_context.hooks.saveAreaConfig)
         m_context.hooks.saveAreaConfig();

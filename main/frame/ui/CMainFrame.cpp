@@ -82,6 +82,7 @@ CMainFrame::CMainFrame(CTaviscoApp& app, CTaviscoDoc& document, Prompter& prompt
     m_viewFrame.aside = [this](int) { MoveBesideOutputWindow(true); };
     m_viewFrame.playLists = [&document] { return int(document.m_VPlayListData.size()); };
     m_viewFrame.pagesMissing = [this](const QStringList& files) { m_controller->OnPageFilesMissing(files); };
+    m_viewFrame.placementRefused = [this](const QString& why) { m_controller->setStatusText(why); };
 
     ViewSchedule::Hooks schedule;
     schedule.loadProgramFile = [this](const QString& path) {

@@ -107,6 +107,7 @@ public:
     bool followMouse() const override { return m_bFollowMouse; }
     void setFollowMouse(bool on) override { m_bFollowMouse = on; }
     QSize clientSize() const override { return size(); }
+    QPoint screenOrigin() const override { return geometry().topLeft(); }
     void setClientSize(const QSize& size) override { resize(size); }
     void playStopped() override;
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+// Whose links the programs follow and whose programs they start: only what no user but the one
+// they run as, and root, can change. Anyone may plant a link or a script where he may write; a
+// program run as the operator (or as root) that followed or started it would do what its maker
+// chose. The one rule for links (TrustedLinks) and for programs started by path. Any thread.
+namespace OwnerRule {
+
+// True when what `owner` made is trusted by a program run as `user`: `user` himself, or root.
+bool trusted(uid_t owner, uid_t user);
+
+// Why a user other than `user` and root may change the entry at `path` that `info` (its lstat)
+// describes, naming it; empty when none may. An entry belongs to `user` or root and neither its
+// group nor every user may write it; a folder that they may write is safe when its sticky bit is
+// set (there only an entry's owner, the folder's and root may replace the entry). A link's own
+// permissions mean nothing: only its maker counts.
+QString othersMayChange(const QString& path, const struct stat& info, uid_t user);
+
+// Why a user other than `user` and root may change what `path` names, or where it leads: the
+// file, every folder from it up to the root and every link on the way, all followed as
+// TrustedLinks follows them (a link another user made anywhere on the way is named as not
+// followed). Empty when none may, or when `path` cannot be looked at (the caller's own checks
+// say why then).
+QString othersMayChangeAlongPath(const QString& path, uid_t user = ::geteuid());
+
+} // namespace OwnerRule
