@@ -56,6 +56,23 @@ bool checkGoal(benchmark::State& state, const Goal& goal, double ratio, const st
     return false;
 }
 
+bool checkWork(benchmark::State& state, bool done, const char* what)
+{
+    if (!done)
+        state.SkipWithError(what);
+    return done;
+}
+
+bool checkCount(benchmark::State& state, const char* what, double counted, double expected)
+{
+    if (counted == expected)
+        return true;
+    char why[256];
+    std::snprintf(why, sizeof why, "%s: %.0f, not %.0f", what, counted, expected);
+    state.SkipWithError(why);
+    return false;
+}
+
 namespace {
 
 // Seconds of `block` calls of `call` on `seconds`.

@@ -101,6 +101,17 @@ Ratio timeGrowth(benchmark::State& state, const Goal& goal, const char* baseline
 // an error, with `detail` (the figures behind it), beyond the bound. True within it.
 bool checkGoal(benchmark::State& state, const Goal& goal, double ratio, const std::string& detail = {});
 
+// The checks that the work a case timed happened, each on the figure that proves it (bytes
+// written and read back, lamps read, pixels painted, frames presented, calls made): a run
+// whose work did not happen timed nothing, so it fails whatever its ratio. Each reports an
+// error unless its work happened (the first error of a run is the one shown) and returns
+// whether it did. Cheap enough for a timed body; what costs more is checked between blocks
+// (Timing::prepare) or after the timing.
+// `done`, else the error "<what>".
+bool checkWork(benchmark::State& state, bool done, const char* what);
+// `counted` equal to `expected`, else the error "<what>: <counted>, not <expected>".
+bool checkCount(benchmark::State& state, const char* what, double counted, double expected);
+
 // Clocks for cases that time their own steps, in seconds.
 double wallSeconds();
 double threadCpuSeconds();

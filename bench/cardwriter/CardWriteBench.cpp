@@ -4,7 +4,9 @@
 // times the sector writer alone with the converted bytes in memory; "run" the whole write
 // run, which checks the card, reads the program and converts it while it writes, then reads
 // the data back from the disk to check it: its plain write reads the bytes back too. Bounds
-// stand next to the cases.
+// stand next to the cases. A run fails when its writes did not happen: before each write of
+// ours a few sectors spread over the data area are overwritten with a mark, and after it (before
+// the plain write runs again) they must read back as the program's converted bytes.
 #include "CardLayout.h"
 #include "CardVolume.h"
 #include "CardWriter.h"
@@ -105,12 +107,74 @@ Fixture& fixture()
     return f;
 }
 
+// The sectors of the data area that each write of ours is checked on: its first, one in the
+// middle and its last.
+class MarkedSectors
+{
+public:
+    explicit MarkedSectors(const Fixture& f) : m_fixture(f) {}
+
+    // Before a write of ours: looks at the sectors of the write before, then marks them.
+    void mark()
+    {
+        settle();
+        const UniqueFd file(::open(QFile::encodeName(m_fixture.image).constData(), O_WRONLY | O_CLOEXEC));
+        const QByteArray marking(CardLayout::SectorSize, '\x5a');
+        for (const std::uint64_t sector : sectors())
+            if (!file.valid() || ::pwrite(file.get(), marking.constData(), std::size_t(marking.size()),
+                                          offsetOf(sector)) != ssize_t(marking.size()))
+                return;
+        m_pending = true;
+        ++m_marked;
+    }
+    // After a write of ours (or before anything else writes there): the write counts when its
+    // sectors read back as the converted program.
+    void settle()
+    {
+        if (!m_pending)
+            return;
+        m_pending = false;
+        const UniqueFd file(::open(QFile::encodeName(m_fixture.image).constData(), O_RDONLY | O_CLOEXEC));
+        QByteArray read(CardLayout::SectorSize, '\0');
+        for (const std::uint64_t sector : sectors()) {
+            if (!file.valid() ||
+                ::pread(file.get(), read.data(), std::size_t(read.size()), offsetOf(sector)) !=
+                    ssize_t(read.size()) ||
+                read != m_fixture.converted.mid(int(sector * CardLayout::SectorSize), CardLayout::SectorSize))
+                return;
+        }
+        ++m_written;
+    }
+    int marked() const { return m_marked; }
+    int written() const { return m_written; }
+
+private:
+    static std::vector<std::uint64_t> sectors()
+    {
+        const std::uint64_t count = CardLayout::sectorsFor(DataBytes);
+        return {0, count / 2, count - 1};
+    }
+    static off_t offsetOf(std::uint64_t sector)
+    {
+        return off_t((std::uint64_t(CardLayout::FirstDataSector) + sector) * CardLayout::SectorSize);
+    }
+
+    const Fixture& m_fixture;
+    bool m_pending = false;
+    int m_marked = 0;
+    int m_written = 0;
+};
+
 // `ours` on the card image opened anew, against the plain write (read back with `readBack`).
 template <typename Write>
 void againstPlainWrite(benchmark::State& state, const BenchTiming::Goal& goal, Write ours,
                        bool readBack = false)
 {
     Fixture& f = fixture();
+    MarkedSectors marks(f);
+    BenchTiming::Timing timing;
+    timing.prepare = [&] { marks.mark(); };
+    timing.prepareBaseline = [&] { marks.settle(); };
     BenchTiming::timeAgainst(
         state, goal,
         [&] {
@@ -121,7 +185,11 @@ void againstPlainWrite(benchmark::State& state, const BenchTiming::Goal& goal, W
         [&] {
             if (!f.plainWrite(readBack))
                 state.SkipWithError("plain write failed");
-        });
+        },
+        timing);
+    marks.settle();
+    BenchTiming::checkCount(state, "writes whose marked sectors read back as the program", marks.written(),
+                            double(state.iterations()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(DataBytes));
 }
 

@@ -4,9 +4,13 @@
 //   (the cost must not grow with the grid);
 // - sorting 100,000 rows by a text column against the same sort of a plain table of the same
 //   rows.
-// The bounds stand next to the cases.
+// The bounds stand next to the cases. Each fails when its work did not happen: every paint must
+// paint over marks spread over the screen, and the last must show the large grid's own texts;
+// the sort must leave the column in the plain sort's order.
+#include "BenchPixels.h"
 #include "BenchTiming.h"
 #include "CGridCtrl.h"
+#include "PaintMarks.h"
 
 #include <QApplication>
 #include <QImage>
@@ -50,8 +54,12 @@ void BM_GridPaintScreen(benchmark::State& state)
 {
     const std::unique_ptr<CGridCtrl> small = filledGrid(100, 100);
     const std::unique_ptr<CGridCtrl> large = filledGrid(1000, 1000);
-    QImage image(small->viewport()->size(), QImage::Format_RGB32);
+    QImage image(large->viewport()->size(), QImage::Format_RGB32);
+    QImage smallImage(small->viewport()->size(), QImage::Format_RGB32);
     const CCellRange visible = large->Viewport().GetVisibleNonFixedCellRange();
+    PaintMarks marks(image.rect());
+    BenchTiming::Timing timing = BenchTiming::threadCpuTiming();
+    timing.prepare = [&] { marks.mark(image); };
     BenchTiming::timeAgainst(
         state, kPaintGoal,
         [&] {
@@ -59,11 +67,17 @@ void BM_GridPaintScreen(benchmark::State& state)
             benchmark::DoNotOptimize(image.constBits());
         },
         [&] {
-            small->viewport()->render(&image);
-            benchmark::DoNotOptimize(image.constBits());
+            small->viewport()->render(&smallImage);
+            benchmark::DoNotOptimize(smallImage.constBits());
         },
-        BenchTiming::threadCpuTiming());
+        timing);
     state.counters["visible_cells"] = double(visible.GetRowSpan()) * visible.GetColSpan();
+    marks.settle(image);
+    BenchTiming::checkCount(state, "paints over the whole screen", marks.paintedOver(),
+                            double(state.iterations()));
+    // The two screens differ only in their texts ("00:00" against "50:50" in the first cell).
+    BenchTiming::checkWork(state, BenchPixels::differingBetween(image, smallImage, image.rect()) > 0,
+                           "the large grid's screen does not show its own texts");
 }
 BENCHMARK(BM_GridPaintScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
@@ -133,9 +147,10 @@ void BM_GridSortTextColumn(benchmark::State& state)
             benchmark::DoNotOptimize(table.data());
         },
         timing);
-    if (grid.GetItemText(1, 1) != table.front().cells[1] ||
-        grid.GetItemText(kRows, 1) != table.back().cells[1])
-        state.SkipWithError("the grid's order differs from the plain sort");
+    int inOrder = 0;
+    for (int r = 0; r < kRows; ++r)
+        inOrder += grid.GetItemText(r + 1, 1) == table[std::size_t(r)].cells[1] ? 1 : 0;
+    BenchTiming::checkCount(state, "rows in the plain sort's order", inOrder, kRows);
 }
 BENCHMARK(BM_GridSortTextColumn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 

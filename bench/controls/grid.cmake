@@ -2,4 +2,4 @@
 # 100,000 rows by a text column against a plain stable sort of the same strings.
 led_add_benchmark(controls_grid_bench MAIN WIDGETS
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/GridBench.cpp
-  LIBS corvane_controls_ui)
+  LIBS corvane_controls_ui led_bench_pixels)

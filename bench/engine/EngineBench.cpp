@@ -6,8 +6,9 @@
 // "stop_ms", the median stop in wall time, and "worst_stop_ms", the slowest: every stop must
 // keep the 150 ms that a stop of the whole engine must keep ("stop_vs_part_bound", the
 // median's share of them). A run fails when its work did not happen: when the workers did not
-// all start playing before a stop, or when a stop left a worker running (one set aside, or
-// whose body the reaper still waits for: "left_running").
+// all start playing before a stop, when a stop left a worker running (one set aside, or
+// whose body the reaper still waits for: "left_running"), or when a stop did not end and let
+// go of every worker ("stopped_workers", counted by the workers the engine no longer holds).
 #include "BenchTiming.h"
 #include "Engine.h"
 #include "Reaper.h"
@@ -155,11 +156,21 @@ void BM_EngineStop200Workers(benchmark::State& state)
     const CProgramData program = programOfWorkers();
     std::unique_ptr<CEngine> engine;
     StartedWorkers started;
+    // The workers of the engine before its stop, held weakly: a worker that ended is let go by
+    // the engine, and one still running holds itself.
+    std::vector<std::weak_ptr<CEngineItem>> stopping;
+    int stoppedWorkers = 0;
+    const auto countStopped = [&] {
+        for (const std::weak_ptr<CEngineItem>& worker : stopping)
+            stoppedWorkers += worker.expired() ? 1 : 0;
+        stopping.clear();
+    };
     double leftRunning = 0;
     double worstStopMs = 0;
     WaitingThreads plain;
     BenchTiming::Timing timing;
     timing.prepare = [&] {
+        countStopped();
         // The engine before is gone outside the timing: it waits for the reaper's joins of
         // the ended threads.
         engine.reset();
@@ -171,6 +182,7 @@ void BM_EngineStop200Workers(benchmark::State& state)
         // Every worker is playing its first item before the stop is timed.
         if (!started.waitForAll())
             state.SkipWithError("the workers did not all start playing before a stop");
+        stopping.assign(engine->Workers().begin(), engine->Workers().end());
     };
     timing.prepareBaseline = [&] { plain.start(kPages * kWindowsPerPage); };
     const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
@@ -189,8 +201,12 @@ void BM_EngineStop200Workers(benchmark::State& state)
             }
         },
         [&] { plain.stop(); }, timing);
+    countStopped();
     engine.reset();
     plain.join();
+    state.counters["stopped_workers"] = stoppedWorkers;
+    BenchTiming::checkCount(state, "workers the stops ended and let go", stoppedWorkers,
+                            double(state.iterations()) * kPages * kWindowsPerPage);
     state.counters["workers"] = kPages * kWindowsPerPage;
     state.counters["stop_ms"] = timed.operationMs;
     state.counters["stop_vs_part_bound"] = timed.operationMs / kPartBoundMs;

@@ -3,7 +3,8 @@
 // a group turned by 90 degrees, and the renumbering and relinking after every tenth lamp was
 // deleted. Each timed in one run against the same arithmetic written by hand on a plain
 // array of points, in the thread's processor time (both only compute); the bounds stand
-// next to the cases.
+// next to the cases. Each case fails when its work did not happen: every call must give a
+// point (or link) for every lamp, and the last call's points must be the plain arithmetic's.
 #include "BenchTiming.h"
 #include "CanvasGeometry.h"
 #include "CellRules.h"
@@ -54,6 +55,18 @@ std::vector<Pt> plainLamps()
     return out;
 }
 
+// How many of `points` lie where the plain arithmetic put its points (within a millionth of a
+// unit: the turn computes with sines and cosines).
+int matching(const QVector<QPointF>& points, const std::vector<Pt>& plain)
+{
+    int same = 0;
+    for (std::size_t i = 0; i < plain.size() && i < std::size_t(points.size()); ++i) {
+        const QPointF& at = points.at(int(i));
+        same += std::fabs(at.x() - plain[i].x) < 1e-6 && std::fabs(at.y() - plain[i].y) < 1e-6 ? 1 : 0;
+    }
+    return same;
+}
+
 int cellOf(double v)
 {
     const int t = static_cast<int>(v);
@@ -70,6 +83,8 @@ void BM_MoveSelection(benchmark::State& state)
 {
     const QVector<QPointF> lamps = sceneLamps();
     const std::vector<Pt> plain = plainLamps();
+    QVector<QPointF> moved;
+    std::vector<Pt> plainMoved;
     BenchTiming::timeAgainst(
         state, kMoveGoal,
         [&] {
@@ -80,6 +95,8 @@ void BM_MoveSelection(benchmark::State& state)
                 placed.append(QPointF(CellRules::groupTarget(q.x(), kCursor.x()),
                                       CellRules::groupTarget(q.y(), kCursor.y())));
             benchmark::DoNotOptimize(placed.data());
+            BenchTiming::checkCount(state, "lamps moved", placed.size(), kLamps);
+            moved = std::move(placed);
         },
         [&] {
             int minX = INT_MAX;
@@ -98,8 +115,11 @@ void BM_MoveSelection(benchmark::State& state)
                 placed[i] = {double((static_cast<int>((group[i].x + 5) / 10) + cx) * 10),
                              double((static_cast<int>((group[i].y + 5) / 10) + cy) * 10)};
             benchmark::DoNotOptimize(placed.data());
+            plainMoved = std::move(placed);
         },
         BenchTiming::threadCpuTiming());
+    BenchTiming::checkCount(state, "lamps moved where the plain arithmetic moves them",
+                            matching(moved, plainMoved), kLamps);
 }
 
 // The plain form of a group's turn by 90 degrees about its centre.
@@ -147,17 +167,24 @@ void BM_RotateGroup(benchmark::State& state)
     std::vector<Pt> plain = plainLamps();
     for (Pt& p : plain)
         p = {p.x + 1580, p.y + 1580};
+    QVector<QPointF> turned;
+    std::vector<Pt> plainTurned;
     BenchTiming::timeAgainst(
         state, kRotateGoal,
         [&] {
-            const QVector<QPointF> turned = CanvasGeometry::rotatePoints(group, 90);
-            benchmark::DoNotOptimize(turned.data());
+            QVector<QPointF> points = CanvasGeometry::rotatePoints(group, 90);
+            benchmark::DoNotOptimize(points.data());
+            BenchTiming::checkCount(state, "lamps turned", points.size(), kLamps);
+            turned = std::move(points);
         },
         [&] {
-            const std::vector<Pt> turned = turnedPlain(plain);
-            benchmark::DoNotOptimize(turned.data());
+            std::vector<Pt> points = turnedPlain(plain);
+            benchmark::DoNotOptimize(points.data());
+            plainTurned = std::move(points);
         },
         BenchTiming::threadCpuTiming());
+    BenchTiming::checkCount(state, "lamps turned where the plain arithmetic turns them",
+                            matching(turned, plainTurned), kLamps);
 }
 
 // Every tenth lamp deleted: the rest keep their order, are numbered 1..n and linked again.
@@ -168,6 +195,9 @@ void BM_Renumber(benchmark::State& state)
 {
     const QVector<QPointF> lamps = sceneLamps();
     const std::vector<Pt> plain = plainLamps();
+    constexpr int kKept = kLamps - kLamps / 10;
+    QVector<QLineF> linked;
+    std::vector<Line> plainLinked;
     BenchTiming::timeAgainst(
         state, kRenumberGoal,
         [&] {
@@ -180,9 +210,12 @@ void BM_Renumber(benchmark::State& state)
             std::vector<int> numbers(static_cast<std::size_t>(kept.size()));
             for (std::size_t i = 0; i < numbers.size(); ++i)
                 numbers[i] = static_cast<int>(i) + 1;
-            const QVector<QLineF> links = CellRules::chainLinks(kept);
+            QVector<QLineF> links = CellRules::chainLinks(kept);
             benchmark::DoNotOptimize(links.data());
             benchmark::DoNotOptimize(numbers.data());
+            BenchTiming::checkCount(state, "lamps numbered", double(numbers.size()), kKept);
+            BenchTiming::checkCount(state, "lamps linked", links.size(), kKept);
+            linked = std::move(links);
         },
         [&] {
             std::vector<Pt> kept;
@@ -204,8 +237,16 @@ void BM_Renumber(benchmark::State& state)
             }
             benchmark::DoNotOptimize(links.data());
             benchmark::DoNotOptimize(numbers.data());
+            plainLinked = std::move(links);
         },
         BenchTiming::threadCpuTiming());
+    int same = 0;
+    for (std::size_t i = 0; i < plainLinked.size() && i < std::size_t(linked.size()); ++i) {
+        const Line& plainLink = plainLinked[i];
+        same +=
+            linked.at(int(i)) == QLineF(plainLink.a.x, plainLink.a.y, plainLink.b.x, plainLink.b.y) ? 1 : 0;
+    }
+    BenchTiming::checkCount(state, "lamps linked as the plain arithmetic links them", same, kKept);
 }
 
 BENCHMARK(BM_MoveSelection)->UseManualTime()->Iterations(kIterations)->Unit(benchmark::kMicrosecond);

@@ -6,7 +6,10 @@
 // Both sides are timed in processor time, this thread's and the helper process's together (the
 // kernel's sending is in them): the work done for a pass, which a loaded machine's scheduling
 // does not change, where the wall time of a round trip to another process is mostly the time
-// the machine takes to run it. The bounds stand next to the cases.
+// the machine takes to run it. The bounds stand next to the cases. A case fails when its
+// sending did not happen: the frames the kernel counts as sent on the adapter during the run
+// ("kernel_frames") must be at least those of every pass or frame handed to the helper and to
+// the raw socket, and each of the two must answer each call with all of them sent.
 //
 // It needs root for its network namespaces and fails without them, unless the environment says
 // LED_BENCH_WITHOUT_PRIVILEGES=1: then it says it skipped and exits 0.
@@ -24,6 +27,7 @@
 #include "UniqueFd.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +99,41 @@ private:
     std::vector<iovec> m_pieces;
 };
 
+// The near end of the pair, in this process's namespace.
+QString g_interfaceName;
+
+// The frames the kernel has sent on an adapter of this process's network namespace (its
+// transmit count in /proc/self/net/dev); 0 when it cannot be read.
+std::uint64_t kernelSentFrames(const QString& interfaceName)
+{
+    QFile table(QStringLiteral("/proc/self/net/dev"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray name = interfaceName.toLocal8Bit() + ':';
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QByteArray trimmed = line.trimmed();
+        if (!trimmed.startsWith(name))
+            continue;
+        // Received: bytes, packets and six more; then transmitted: bytes, packets, ...
+        const QList<QByteArray> fields = trimmed.mid(name.size()).simplified().split(' ');
+        return fields.size() > 9 ? fields.at(9).toULongLong() : 0;
+    }
+    return 0;
+}
+
+// Fails unless the kernel sent at least `expected` frames on the adapter since it had sent
+// `before` (other traffic of the adapter, such as its own address announcements, may add a few).
+void checkKernelFrames(benchmark::State& state, std::uint64_t before, double expected)
+{
+    const double sent = double(kernelSentFrames(g_interfaceName) - before);
+    state.counters["kernel_frames"] = sent;
+    char why[160];
+    std::snprintf(why, sizeof why,
+                  "the kernel sent %.0f frames, of %.0f handed to the helper and the raw socket", sent,
+                  expected);
+    BenchTiming::checkWork(state, sent >= expected, why);
+}
+
 struct Setup
 {
     CWinPcap* pcap = nullptr;
@@ -133,6 +172,8 @@ constexpr BenchTiming::Goal kPassGoal{"raw_socket", 1.5};
 
 void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
 {
+    constexpr int kBlock = 10;
+    const std::uint64_t sentBefore = kernelSentFrames(g_interfaceName);
     BenchTiming::timeAgainst(
         state, kPassGoal,
         [&] {
@@ -145,8 +186,11 @@ void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
             if (g_setup.raw.send(g_setup.layout, g_setup.addresses) != g_setup.passFrames)
                 state.SkipWithError("the raw socket did not send the whole pass");
         },
-        blocksOf(10));
+        blocksOf(kBlock));
     state.counters["frames"] = double(g_setup.passFrames);
+    // Each iteration hands a block of passes to the helper and one to the raw socket.
+    checkKernelFrames(state, sentBefore,
+                      2.0 * double(state.iterations()) * kBlock * double(g_setup.passFrames));
 }
 
 // The debug box gets one frame a tick, a round trip each: some microseconds, at most 50 times a
@@ -155,6 +199,8 @@ constexpr BenchTiming::Goal kBoxFrameGoal{"raw_socket", 0};
 
 void BM_BoxFrameThroughHelperVersusRawSocket(benchmark::State& state)
 {
+    constexpr int kBlock = 100;
+    const std::uint64_t sentBefore = kernelSentFrames(g_interfaceName);
     BenchTiming::timeAgainst(
         state, kBoxFrameGoal,
         [&] {
@@ -165,7 +211,8 @@ void BM_BoxFrameThroughHelperVersusRawSocket(benchmark::State& state)
             if (!g_setup.raw.sendFrame(g_setup.boxFrame))
                 state.SkipWithError("raw send failed");
         },
-        blocksOf(100));
+        blocksOf(kBlock));
+    checkKernelFrames(state, sentBefore, 2.0 * double(state.iterations()) * kBlock);
 }
 
 BENCHMARK(BM_SendPassThroughHelperVersusRawSocket)->UseManualTime()->Iterations(200);
@@ -221,6 +268,7 @@ int main(int argc, char** argv)
         return 1;
     }
     g_setup.pcap = &pcap;
+    g_interfaceName = net.nearIf();
 
     if (clock_getcpuclockid(helper->processId(), &g_setup.helperClock) != 0)
         return cannotRun(QStringLiteral("the helper's processor time cannot be read"));

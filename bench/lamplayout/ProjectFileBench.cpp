@@ -3,11 +3,14 @@
 // importing a drawing of 100,000 lamp circles on their wiring lines, and one of 40,000 circles
 // far larger than the drawing, against dxflib reading the same file into a bare
 // DL_CreationAdapter that keeps nothing. Each pair is timed in one
-// run; the bounds stand next to the cases.
+// run; the bounds stand next to the cases. Each case fails when its work did not happen: a
+// save that did not replace the file or whose bytes do not read back to every lamp, an open
+// or an import that did not give every lamp of the file.
 #include "AtomicFile.h"
 #include "BenchTiming.h"
 #include "DxfExport.h"
 #include "DxfRead.h"
+#include "FileReplacements.h"
 #include "ProjectFile.h"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +31,17 @@ namespace {
 constexpr int kPorts = 100;
 constexpr int kLampsPerPort = 1000;
 
+constexpr int kLamps = kPorts * kLampsPerPort;
+
 constexpr benchmark::IterationCount kIterations = 10;
+
+template <typename Ports> int lampsOf(const Ports& ports)
+{
+    int lamps = 0;
+    for (const auto& port : ports)
+        lamps += int(port.size());
+    return lamps;
+}
 
 // Where the files of the run go; removed at the program's end.
 QTemporaryDir& folder()
@@ -109,17 +122,24 @@ void BM_SaveProject(benchmark::State& state)
     const QString theirs = folder().filePath(QStringLiteral("jsoncpp.dotj"));
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "    ";
+    FileReplacements saves(ours);
     BenchTiming::timeAgainst(
         state, kSaveGoal,
         [&] {
             if (!writeFileAtomically(ours, ProjectFile::write(p)))
                 state.SkipWithError("write failed");
+            saves.look();
         },
         [&] {
             const std::string text = Json::writeString(builder, jsonOf(p));
             if (!writeFileAtomically(theirs, QByteArray::fromStdString(text)))
                 state.SkipWithError("write failed");
         });
+    BenchTiming::checkCount(state, "saves that replaced the file", saves.count(), double(state.iterations()));
+    const QByteArray written = readAll(ours);
+    BenchTiming::checkCount(state, "bytes read back", written.size(), ProjectFile::write(p).size());
+    BenchTiming::checkCount(state, "lamps read back",
+                            lampsOf(ProjectFile::read(written).loaded.project.ports), kLamps);
 }
 
 // Opening: ours and JsonCpp's parsing of the same file, each reading it first. Measured
@@ -129,7 +149,10 @@ constexpr BenchTiming::Goal kOpenGoal{"jsoncpp", 2.0};
 void BM_OpenProject(benchmark::State& state)
 {
     const QString path = folder().filePath(QStringLiteral("open.dotj"));
-    writeFileAtomically(path, ProjectFile::write(project()));
+    if (!writeFileAtomically(path, ProjectFile::write(project()))) {
+        state.SkipWithError("the file to open could not be written");
+        return;
+    }
     const std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
     BenchTiming::timeAgainst(
         state, kOpenGoal,
@@ -137,6 +160,7 @@ void BM_OpenProject(benchmark::State& state)
             const ProjectFile::ReadResult r = ProjectFile::read(readAll(path));
             if (!r.ok)
                 state.SkipWithError("read failed");
+            BenchTiming::checkCount(state, "lamps opened", lampsOf(r.loaded.project.ports), kLamps);
             benchmark::DoNotOptimize(r.loaded.project.ports.data());
         },
         [&] {
@@ -149,11 +173,12 @@ void BM_OpenProject(benchmark::State& state)
         });
 }
 
+// Empty when the drawing could not be written.
 QString drawingPath()
 {
     const QString path = folder().filePath(QStringLiteral("layout.dxf"));
-    if (!QFile::exists(path))
-        writeFileAtomically(path, DxfExport::write(project().ports));
+    if (!QFile::exists(path) && !writeFileAtomically(path, DxfExport::write(project().ports)))
+        return QString();
     return path;
 }
 
@@ -193,8 +218,8 @@ void BM_ImportDxf(benchmark::State& state)
         state, kImportGoal,
         [&] {
             const std::vector<std::vector<QPoint>> lamps = imported(path, state);
-            if (lamps.size() != kPorts || lamps.back().size() != kLampsPerPort)
-                state.SkipWithError("lamps lost");
+            if (BenchTiming::checkCount(state, "ports imported", double(lamps.size()), kPorts))
+                BenchTiming::checkCount(state, "lamps imported", lampsOf(lamps), kLamps);
         },
         [&] { readByDxflibAlone(nativePath, state); }, BenchTiming::threadCpuTiming());
 }

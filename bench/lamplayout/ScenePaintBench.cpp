@@ -1,14 +1,18 @@
 // Painting the main view of a 100,000-lamp layout at a zoom that shows all of it (lamps are
-// then small squares in their port's colour), timed in one run against painting the same
-// 100,000 squares with QPainter directly, in the thread's processor time (both only
-// compute): "x_qpainter", bounded below. Also the whole scene operations of moving every
-// lamp through the floating group and of deleting every tenth lamp, items included, for
-// reference.
+// then small squares in their port's colour, the links between them lines), timed in one run
+// against painting the same 100,000 squares and the same links with QPainter directly, in the
+// thread's processor time (both only compute): "x_qpainter", bounded below. Also the whole
+// scene operations of moving every lamp through the floating group and of deleting every
+// tenth lamp, items included, for reference. The paint fails when its work did not happen:
+// every paint must paint over marks spread over the whole view, and the last one must show
+// every lamp in its port's colour.
 #include "BenchTiming.h"
 #include "CanvasGeometry.h"
+#include "CellRules.h"
 #include "Lamp.h"
 #include "LampGroup.h"
 #include "LayoutModel.h"
+#include "PaintMarks.h"
 #include "PelmarkPrompter.h"
 #include "myGraphicsView.h"
 #include "myScene.h"
@@ -20,13 +24,16 @@
 #include <QPainter>
 
 #include <memory>
+#include <unordered_set>
 
 namespace {
 
 constexpr int kLamps = 100000;
 constexpr int kPorts = 100;
 constexpr int kColumns = 320;
-constexpr double kZoom = 0.8; // 3200 scene units on 2560 pixels
+// 3200 scene units on 2592 pixels, a lamp a square of about eight: the view draws no lamp below
+// a level of detail of 0.8, and at a zoom of 0.8 itself it drew none.
+constexpr double kZoom = 0.81;
 constexpr int kViewSize = 2600;
 
 QPointF lampAt(int i)
@@ -62,7 +69,36 @@ public:
     void toast(QWidget*, const QString&, const QString&, int) override {}
 };
 
-// Measured 1.47 - 1.82; the bound is the paint's goal.
+// Pixels of `image` in one of the ports' colours.
+qint64 pixelsInPortColours(const QImage& image)
+{
+    std::unordered_set<QRgb> colours;
+    for (const QColor& colour : CanvasGeometry::portColorTable())
+        colours.insert(colour.rgb() & RGB_MASK);
+    qint64 count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            count += colours.count(row[x] & RGB_MASK) ? 1 : 0;
+    }
+    return count;
+}
+
+// The links the scene draws between the lamps of each port, in scene units.
+QVector<QLineF> linksOfPorts()
+{
+    QVector<QLineF> links;
+    for (int port = 0; port < kPorts; ++port) {
+        QVector<QPointF> lamps;
+        for (int i = port * (kLamps / kPorts); i < (port + 1) * (kLamps / kPorts); ++i)
+            lamps.append(lampAt(i));
+        links += CellRules::chainLinks(lamps);
+    }
+    return links;
+}
+
+// Measured 1.26 - 1.46 pinned to two processors, alone and with a second copy beside it; the
+// bound is the paint's goal.
 constexpr BenchTiming::Goal kPaintGoal{"qpainter", 2.0};
 
 void BM_PaintMainView(benchmark::State& state)
@@ -74,13 +110,19 @@ void BM_PaintMainView(benchmark::State& state)
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setScene(&scene);
     view.resize(kViewSize, kViewSize);
+    view.show(); // lays the viewport out at the view's size
+    QCoreApplication::processEvents();
     view.setZoomFactor(kZoom);
     view.applyZoom();
     view.centerOn(0, 0);
     QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     view.viewport()->render(&image); // the scene builds its index once
     const QList<QColor>& colours = CanvasGeometry::portColorTable();
-    QImage squares(kViewSize, kViewSize, QImage::Format_ARGB32_Premultiplied);
+    const QVector<QLineF> links = linksOfPorts();
+    QImage squares(image.size(), QImage::Format_ARGB32_Premultiplied);
+    PaintMarks marks(image.rect());
+    BenchTiming::Timing timing = BenchTiming::threadCpuTiming();
+    timing.prepare = [&] { marks.mark(image); };
     BenchTiming::timeAgainst(
         state, kPaintGoal,
         [&] {
@@ -90,14 +132,25 @@ void BM_PaintMainView(benchmark::State& state)
         [&] {
             QPainter painter(&squares);
             painter.fillRect(squares.rect(), Qt::black);
-            painter.translate(kViewSize / 2.0, kViewSize / 2.0);
+            painter.translate(squares.width() / 2.0, squares.height() / 2.0);
             painter.scale(kZoom, kZoom);
             for (int i = 0; i < kLamps; ++i)
                 painter.fillRect(QRectF(lampAt(i), QSizeF(10, 10)), colours.at((i / (kLamps / kPorts)) % 10));
+            painter.setPen(QPen(Qt::red, 0));
+            painter.drawLines(links);
             painter.end();
             benchmark::DoNotOptimize(squares.bits());
         },
-        BenchTiming::threadCpuTiming());
+        timing);
+    marks.settle(image);
+    state.counters["view_pixels"] = double(image.width()) * image.height();
+    BenchTiming::checkCount(state, "paints over the whole view", marks.paintedOver(),
+                            double(state.iterations()));
+    // Each lamp is a square of several pixels at this zoom: at least one pixel a lamp.
+    const qint64 lampPixels = pixelsInPortColours(image);
+    state.counters["lamp_pixels"] = double(lampPixels);
+    BenchTiming::checkWork(state, lampPixels >= kLamps,
+                           "the paint did not show every lamp in its port's colour");
 }
 
 void BM_SceneMoveAll(benchmark::State& state)

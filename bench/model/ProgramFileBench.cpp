@@ -10,6 +10,10 @@
 // bound stands at each size; "ns_item" is the operation's time an item. Two more cases bound
 // how the encode's and the decode's ratios grow from 1,000 to 50,000 items.
 //
+// Each case fails when its work did not happen: every encode must give the file's bytes (their
+// count in every call, the bytes themselves after the timing), every decode and open the
+// program's items, and every save a new file whose bytes read back to the program.
+//
 // The decode and the open check each item's record (every field inside it, every string's form
 // and length) and keep it as the file's bytes; none is built: an item is built when it is first
 // used (SharedPlayItem). The encode cases time programs made in memory, whose items are built,
@@ -21,6 +25,7 @@
 #include "ProgramFileWriter.h"
 
 #include "BenchTiming.h"
+#include "FileReplacements.h"
 #include "UniqueFd.h"
 
 #include <QFile>
@@ -83,6 +88,16 @@ const Sample& sample(int items)
         slot->bytes = ProgramFileWriter(kNoLimit).encode(slot->data, TimerSection::Automatic);
     }
     return *slot;
+}
+
+// The items a program holds.
+int itemsOf(const ProgramFileData& data)
+{
+    int items = 0;
+    for (int p = 0; p < data.program.GetPageCount(); ++p)
+        for (int w = 0; w < data.program.GetWindowCount(p); ++w)
+            items += data.program.GetItemCount(p, w);
+    return items;
 }
 
 void countItems(benchmark::State& state, const Sample& s, const BenchTiming::Ratio& timed)
@@ -306,13 +321,13 @@ Bounds boundsFor(int items)
 
 constexpr int kCodecIterations = 30;
 
-std::function<ProgramFileDecoded()> decodeOf(benchmark::State& state, const QByteArray& bytes)
+std::function<ProgramFileDecoded()> decodeOf(benchmark::State& state, const QByteArray& bytes, int items)
 {
-    return [&state, &bytes] {
+    return [&state, &bytes, items] {
         static const ProgramFileReader reader(TimerFormWeekText, QStringLiteral("weather"));
         ProgramFileDecoded decoded = reader.decode(bytes, TimerSection::Automatic);
-        if (!decoded.ok)
-            state.SkipWithError("the program does not read back");
+        if (BenchTiming::checkWork(state, decoded.ok, "the program does not read back"))
+            BenchTiming::checkCount(state, "items decoded", itemsOf(decoded.data), items);
         return decoded;
     };
 }
@@ -327,14 +342,32 @@ std::function<bool()> parseOf(benchmark::State& state, const QByteArray& bytes)
     };
 }
 
-// The in-memory encode, as the "changed?" check runs it.
+// The in-memory encode, as the "changed?" check runs it, each call's bytes counted; the last
+// call's bytes are kept in `last`.
+std::function<QByteArray()> encodeOf(benchmark::State& state, const Sample& s, QByteArray& last)
+{
+    return [&state, &s, &last] {
+        last = ProgramFileWriter(QString()).encode(s.data, TimerSection::Saved);
+        BenchTiming::checkCount(state, "bytes encoded", last.size(), s.bytes.size());
+        return last;
+    };
+}
+
+// The last encode's bytes are those of the program's file.
+void checkEncoded(benchmark::State& state, const Sample& s, const QByteArray& encoded)
+{
+    BenchTiming::checkWork(state, encoded == s.bytes, "the encode's bytes are not the program file's");
+}
+
 void BM_EncodeProgram(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
     const BenchTiming::Goal goal{"plain_loop", boundsFor(int(state.range(0))).encode};
-    const BenchTiming::Ratio timed = timeFreed<QByteArray, QByteArray>(
-        state, goal, [&] { return ProgramFileWriter(QString()).encode(s.data, TimerSection::Saved); },
-        [&] { return plainSerialisationOf(s.data, s.bytes.size()); });
+    QByteArray encoded;
+    const BenchTiming::Ratio timed =
+        timeFreed<QByteArray, QByteArray>(state, goal, encodeOf(state, s, encoded),
+                                          [&] { return plainSerialisationOf(s.data, s.bytes.size()); });
+    checkEncoded(state, s, encoded);
     countItems(state, s, timed);
 }
 
@@ -342,8 +375,8 @@ void BM_DecodeProgram(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
     const BenchTiming::Goal goal{"bounded_parse", boundsFor(int(state.range(0))).decode};
-    const BenchTiming::Ratio timed =
-        timeFreed<ProgramFileDecoded, bool>(state, goal, decodeOf(state, s.bytes), parseOf(state, s.bytes));
+    const BenchTiming::Ratio timed = timeFreed<ProgramFileDecoded, bool>(
+        state, goal, decodeOf(state, s.bytes, int(state.range(0))), parseOf(state, s.bytes));
     countItems(state, s, timed);
 }
 
@@ -358,18 +391,23 @@ constexpr BenchTiming::Goal kEncodeGrowthGoal{"ratio_at_1k", 1.75};
 constexpr BenchTiming::Goal kDecodeGrowthGoal{"ratio_at_1k", 3.5};
 constexpr int kSmallProgramsPerLarge = 50000 / 1000;
 
-BenchTiming::Sized encodeAgainstPlainLoop(const Sample& s, int block)
+BenchTiming::Sized encodeAgainstPlainLoop(benchmark::State& state, const Sample& s, int block,
+                                          QByteArray& encoded)
 {
     return sized<QByteArray, QByteArray>(
-        [&s] { return ProgramFileWriter(QString()).encode(s.data, TimerSection::Saved); },
-        [&s] { return plainSerialisationOf(s.data, s.bytes.size()); }, block);
+        encodeOf(state, s, encoded), [&s] { return plainSerialisationOf(s.data, s.bytes.size()); }, block);
 }
 
 void BM_EncodeGrowsWithTheProgram(benchmark::State& state)
 {
-    const BenchTiming::Ratio grown = BenchTiming::timeGrowth(
-        state, kEncodeGrowthGoal, "plain_loop", encodeAgainstPlainLoop(sample(1000), kSmallProgramsPerLarge),
-        encodeAgainstPlainLoop(sample(50000), 1));
+    QByteArray small;
+    QByteArray large;
+    const BenchTiming::Ratio grown =
+        BenchTiming::timeGrowth(state, kEncodeGrowthGoal, "plain_loop",
+                                encodeAgainstPlainLoop(state, sample(1000), kSmallProgramsPerLarge, small),
+                                encodeAgainstPlainLoop(state, sample(50000), 1, large));
+    checkEncoded(state, sample(1000), small);
+    checkEncoded(state, sample(50000), large);
     state.counters["ns_item"] = grown.operationMs * 1e6 / 50000;
 }
 
@@ -379,39 +417,40 @@ void BM_DecodeGrowsWithTheProgram(benchmark::State& state)
     const QByteArray& large = sample(50000).bytes;
     const BenchTiming::Ratio grown = BenchTiming::timeGrowth(
         state, kDecodeGrowthGoal, "bounded_parse",
-        sized<ProgramFileDecoded, bool>(decodeOf(state, small), parseOf(state, small),
+        sized<ProgramFileDecoded, bool>(decodeOf(state, small, 1000), parseOf(state, small),
                                         kSmallProgramsPerLarge),
-        sized<ProgramFileDecoded, bool>(decodeOf(state, large), parseOf(state, large), 1));
+        sized<ProgramFileDecoded, bool>(decodeOf(state, large, 50000), parseOf(state, large), 1));
     state.counters["ns_item"] = grown.operationMs * 1e6 / 50000;
 }
 
 // What the baselines of the whole commands do with the file: bytes written to a new file beside
 // the target, synced, renamed over the target and the folder synced (the same work a save does
-// to replace a file safely), and read back, as a plain program would.
-void writeBytesSynced(const QString& path, const QByteArray& bytes)
+// to replace a file safely), and read back, as a plain program would. False when the bytes
+// did not all reach the file.
+bool writeBytesSynced(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = target + ".new";
     UniqueFd file(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     const int fd = file.get();
     if (fd < 0)
-        return;
-    for (qint64 done = 0; done < bytes.size();) {
+        return false;
+    qint64 done = 0;
+    while (done < bytes.size()) {
         const ssize_t written = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
         if (written <= 0)
             break;
         done += written;
     }
-    ::fsync(fd);
+    const bool synced = ::fsync(fd) == 0;
     file.reset();
-    if (::rename(temporary.constData(), target.constData()) != 0) {
+    if (done != bytes.size() || !synced || ::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
-        return;
+        return false;
     }
     const UniqueFd folder(::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid())
-        ::fsync(folder.get());
+    return folder.valid() && ::fsync(folder.get()) == 0;
 }
 
 QByteArray readBytes(const QString& path)
@@ -433,6 +472,8 @@ constexpr benchmark::IterationCount kCommandIterations = 20;
 // alone 0.75 - 1.68); the bound is the save's goal.
 constexpr BenchTiming::Goal kSaveGoal{"plain_save", 2.0};
 
+// Every save must replace the file (a new one at the path after each), and the last one's
+// bytes must read back to the program's items.
 void BM_SaveProgramFile(benchmark::State& state)
 {
     const Sample& s = sample(int(state.range(0)));
@@ -440,13 +481,24 @@ void BM_SaveProgramFile(benchmark::State& state)
     const QString path = dir.path() + QStringLiteral("/big.pro");
     const QString plain = dir.path() + QStringLiteral("/plain.bin");
     int markIndex = 0;
+    FileReplacements saves(path);
     const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
         state, kSaveGoal,
         [&] {
             if (!ProgramFile::Save(path, s.data, TimerSection::Automatic, markIndex))
                 state.SkipWithError("save failed");
+            saves.look();
         },
-        [&] { writeBytesSynced(plain, plainSerialisationOf(s.data, s.bytes.size())); });
+        [&] {
+            if (!writeBytesSynced(plain, plainSerialisationOf(s.data, s.bytes.size())))
+                state.SkipWithError("the plain save failed");
+        });
+    BenchTiming::checkCount(state, "saves that replaced the file", saves.count(), double(state.iterations()));
+    const ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, markIndex);
+    if (BenchTiming::checkWork(state, load.status == ProgramFile::Status::Loaded,
+                               "the saved file does not open"))
+        BenchTiming::checkCount(state, "items read back from the saved file", itemsOf(load.data),
+                                double(state.range(0)));
     countItems(state, s, timed);
 }
 
@@ -459,13 +511,16 @@ void BM_OpenProgramFile(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/big.pro");
     int markIndex = 0;
-    ProgramFile::Save(path, s.data, TimerSection::Automatic, markIndex);
+    if (!ProgramFile::Save(path, s.data, TimerSection::Automatic, markIndex)) {
+        state.SkipWithError("the file to open could not be saved");
+        return;
+    }
     const BenchTiming::Ratio timed = timeFreed<ProgramFile::Load, bool>(
         state, goal,
         [&] {
             ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, markIndex);
-            if (load.status != ProgramFile::Status::Loaded)
-                state.SkipWithError("open failed");
+            if (BenchTiming::checkWork(state, load.status == ProgramFile::Status::Loaded, "open failed"))
+                BenchTiming::checkCount(state, "items opened", itemsOf(load.data), double(state.range(0)));
             return load;
         },
         [&] {

@@ -1,7 +1,11 @@
 // Copies and blends of full-HD surfaces, and the composition of 16 hosted windows, each
 // timed against a memcpy of one full-HD frame (8 MB) in the same run (counter "x_memcpy").
 // Each case's bound stands next to it; a run beyond its bound is reported as an error and
-// the program exits with 1.
+// the program exits with 1. So is a run whose drawing did not happen: the copies and the
+// compositions of unchanging windows must leave the pixels they make, the blends must have
+// turned the target into what they make of it, and every frame a changing window presents must
+// show in the next composition.
+#include "BenchPixels.h"
 #include "BenchTiming.h"
 #include "HostedWindow.h"
 #include "Surface.h"
@@ -19,13 +23,22 @@ namespace {
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-Surface pattern(int width, int height, Surface::Format format = Surface::Format::Opaque)
+// `other` gives another picture of the same kind.
+Surface pattern(int width, int height, Surface::Format format = Surface::Format::Opaque, bool other = false)
 {
     Surface s(width, height, format);
+    const int xStep = other ? 5 : 7;
+    const int yStep = other ? 11 : 13;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            s.setPixel(x, y, 0xFF000000u | std::uint32_t((x * 7) ^ (y * 13)) * 0x010101u);
+            s.setPixel(x, y, 0xFF000000u | std::uint32_t((x * xStep) ^ (y * yStep)) * 0x010101u);
     return s;
+}
+
+// Pixels whose colour differs between the two (of one size).
+qint64 differing(const Surface& one, const Surface& other)
+{
+    return BenchPixels::differingBetween(one.image(), other.image(), one.rect());
 }
 
 constexpr std::size_t kFrameBytes = std::size_t(kWidth) * kHeight * 4;
@@ -71,6 +84,8 @@ void plainCopy(benchmark::State& state)
     const Surface source = pattern(kWidth, kHeight);
     Surface target(kWidth, kHeight);
     againstMemcpy(state, kPlainCopyGoal, [&] { target.copyFrom(0, 0, kWidth, kHeight, source, 0, 0); });
+    BenchTiming::checkCount(state, "pixels that differ from the source after the copy",
+                            double(differing(target, source)), 0);
 }
 
 // A quarter-size source stretched over the whole frame. Measured 1.26 - 1.30;
@@ -83,6 +98,16 @@ void stretchedCopy(benchmark::State& state)
     Surface target(kWidth, kHeight);
     againstMemcpy(state, kStretchedCopyGoal,
                   [&] { target.stretchFrom(QRect(0, 0, kWidth, kHeight), source, source.rect()); });
+    // Each pixel takes the source pixel under its centre.
+    qint64 stretched = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            stretched += target.pixel(x, y) == source.pixel((2 * x + 1) * source.width() / (2 * kWidth),
+                                                            (2 * y + 1) * source.height() / (2 * kHeight))
+                             ? 1
+                             : 0;
+    BenchTiming::checkCount(state, "pixels that took the source pixel under their centre", double(stretched),
+                            double(kWidth) * kHeight);
 }
 
 // Measured 1.02; bound at twice that.
@@ -94,19 +119,26 @@ void keyedCopy(benchmark::State& state)
     Surface target(kWidth, kHeight);
     againstMemcpy(state, kKeyedCopyGoal,
                   [&] { target.keyedCopyFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), 0); });
+    // Where the source holds the key (black) the blank target stays black: the same colour.
+    BenchTiming::checkCount(state, "pixels that differ from the source after the keyed copy",
+                            double(differing(target, source)), 0);
 }
 
-// Blends: the bound is their goal. Measured 1.78 - 1.84 (constant alpha) and 2.21 -
-// 2.43 (per pixel).
+// Blends: the bound is their goal. Measured 1.18 - 1.76 (constant alpha) and 1.44 - 2.01 (per
+// pixel), pinned to two processors, alone and with a second copy beside it.
 constexpr Goal kBlendGoal{"memcpy", 4.0};
 
+// Half of the source over the target again and again: each blend halves the difference,
+// rounded to nearest, so after a few of them the target is the source.
 void constantAlphaBlend(benchmark::State& state)
 {
-    const Surface source = pattern(kWidth, kHeight);
+    const Surface source = pattern(kWidth, kHeight, Surface::Format::Opaque, true);
     Surface target = pattern(kWidth, kHeight);
     againstMemcpy(state, kBlendGoal, [&] {
         target.blendFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), BlendFunction{128, false});
     });
+    BenchTiming::checkCount(state, "pixels that differ from the source after the blends",
+                            double(differing(target, source)), 0);
 }
 
 void perPixelAlphaBlend(benchmark::State& state)
@@ -122,6 +154,10 @@ void perPixelAlphaBlend(benchmark::State& state)
     againstMemcpy(state, kBlendGoal, [&] {
         target.blendFrom(QRect(0, 0, kWidth, kHeight), source, source.rect(), BlendFunction{255, true});
     });
+    // Every blend darkens the target towards the source's greys where the source is not clear.
+    const qint64 changed = differing(target, pattern(kWidth, kHeight));
+    state.counters["changed_pixels"] = double(changed);
+    BenchTiming::checkWork(state, changed > 0, "the blends left the target as it was");
 }
 
 // The compositions' bounds are set in milliseconds and checked as the ratio they are to the
@@ -157,6 +193,15 @@ void composition(benchmark::State& state, PresentMode mode, bool tiled)
         state, kFullFramesGoal, [&] { host->compose(target); }, Clock::ThreadCpu);
     windows.clear();
     host->close();
+    // Each window shows its content's top-left part, the top window over the others; the
+    // colour-keyed content's key pixels are black, as the background under them.
+    qint64 wrong = 0;
+    const int tileWidth = tiled ? kWidth / 4 : kWidth;
+    const int tileHeight = tiled ? kHeight / 4 : kHeight;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            wrong += target.colourAt(x, y) != content.colourAt(x % tileWidth, y % tileHeight) ? 1 : 0;
+    BenchTiming::checkCount(state, "pixels that do not show the windows' content", double(wrong), 0);
 }
 
 void composeFullSizeOpaque(benchmark::State& state)
@@ -196,17 +241,32 @@ void composeKeyedChange(benchmark::State& state, int rows)
     host->compose(target, QRegion(target.rect()), &scene);
     host->takeDamage();
     int tick = 0;
+    // The changes the compositions showed: the first pixel of the rows that changed, checked
+    // before the next change.
+    int shown = 0;
+    const auto changedAt = [](int change) {
+        return QPoint(100 + 20 * (change % 16), 20 + 64 * (change % 16));
+    };
+    const auto colourOf = [](int change) -> COLORREF { return (change / 16) % 2 ? 0x00FF00 : 0x0000FF; };
+    const auto lookAtLastChange = [&] {
+        if (tick > 0)
+            shown += target.colourAt(changedAt(tick - 1).x(), changedAt(tick - 1).y()) == colourOf(tick - 1)
+                         ? 1
+                         : 0;
+    };
     againstMemcpy(
         state, kOneChangeGoal, [&] { host->compose(target, host->takeDamage(), &scene); }, Clock::ThreadCpu,
         [&] {
+            lookAtLastChange();
             HostedWindow& changing = *windows[std::size_t(tick % 16)];
-            changing.surface().fillRect(QRect(100 + 20 * (tick % 16), 20 + 64 * (tick % 16), 1200, rows),
-                                        (tick / 16) % 2 ? 0x00FF00 : 0x0000FF);
+            changing.surface().fillRect(QRect(changedAt(tick), QSize(1200, rows)), colourOf(tick));
             changing.present(PresentMode::ColourKey, kKey);
             ++tick;
         });
+    lookAtLastChange();
     windows.clear();
     host->close();
+    BenchTiming::checkCount(state, "changes shown by the compositions", shown, tick);
 }
 
 // A line of text changes (48 rows). Bound: 0.3 ms.
@@ -243,10 +303,24 @@ void composeKeyedFullFrames(benchmark::State& state)
     int tick = 0;
     // 64 windows may take four times what 16 take.
     const Goal goal{"memcpy", kFullFramesGoal.bound * count / 16};
+    const auto colourOf = [](int frame) -> COLORREF { return frame % 2 ? 0xFF00FF : 0x00FFFF; };
+    // The frames the compositions showed whole: each window's band in its frame's colour, and
+    // the scene in the last column, checked before the next frames.
+    int shown = 0;
+    const auto lookAtLastFrames = [&] {
+        if (tick == 0)
+            return;
+        bool whole = target.colourAt(kWidth - 1, kHeight / 2) == scene.colourAt(kWidth - 1, kHeight / 2);
+        for (int i = 0; i < count && whole; ++i)
+            whole = target.colourAt(i * kWidth / count, kHeight / 2) ==
+                    (colourOf(tick - 1) ^ COLORREF(i * 0x010203));
+        shown += whole ? 1 : 0;
+    };
     againstMemcpy(
         state, goal, [&] { host->compose(target, QRegion(target.rect()), &scene); }, Clock::ThreadCpu,
         [&] {
-            const COLORREF colour = tick++ % 2 ? 0xFF00FF : 0x00FFFF;
+            lookAtLastFrames();
+            const COLORREF colour = colourOf(tick++);
             for (int i = 0; i < count; ++i) {
                 Surface& frame = windows[std::size_t(i)]->surface();
                 frame.fill(colour ^ COLORREF(i * 0x010203));
@@ -256,8 +330,10 @@ void composeKeyedFullFrames(benchmark::State& state)
             }
             host->takeDamage();
         });
+    lookAtLastFrames();
     windows.clear();
     host->close();
+    BenchTiming::checkCount(state, "frames shown whole by the compositions", shown, tick);
 }
 
 // A hosted window presenting a full-HD frame each tick in which a line of text (48 rows)

@@ -13,11 +13,16 @@
 // window within 3 steady ticks; a tick beyond its bound is reported as an error, and the
 // run exits with 1. So is a tick that presented no frame: it timed nothing.
 // The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
-// tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3).
+// tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3);
+// it fails when the maps were not made: the last map of each direction must set every pixel of
+// a canvas, and the two must differ.
 // The first item of a new 4K window, as a play worker starts it on the output window, is
 // timed from the window's creation to its first tick presented ("firstItem"), in the thread's
 // processor time as copies of a 4K surface timed alternately: the median and every start
-// but the slowest of each case (bound: 30 copies each, 100 ms where the bound was set).
+// but the slowest of each case (bound: 30 copies each, 100 ms where the bound was set). It
+// fails when a start did not present its first frame: after each, the host must show a frame
+// of the new window ("items_shown").
+#include "BenchPixels.h"
 #include "BenchTiming.h"
 #include "ControlObject.h"
 #include "CoordinatePicture.h"
@@ -272,16 +277,41 @@ void wheelMap(benchmark::State& state)
     }
     const double firstMap = threadCpuSeconds() - firstStart;
     bool clockwise = false;
+    // The last map made of each direction (each replaces, and so frees, the one before it).
+    std::unique_ptr<RotateWheelMap> made[2];
     const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
         state, kWheelMapGoal,
         [&] {
-            const RotateWheelMap map({QSize(width, height), QImage::Format_RGB32, 1, 10, clockwise});
-            benchmark::DoNotOptimize(&map);
+            made[clockwise] = std::make_unique<RotateWheelMap>(
+                RotateWheelMap::Key{QSize(width, height), QImage::Format_RGB32, 1, 10, clockwise});
+            benchmark::DoNotOptimize(made[clockwise].get());
             clockwise = !clockwise;
         },
         [&] { target.copyFrom(0, 0, width, height, source, 0, 0); }, BenchTiming::threadCpuTiming());
     state.counters["map_ms"] = timed.operationMs;
     state.counters["first_x_copy"] = timed.baselineMs > 0 ? firstMap * 1e3 / timed.baselineMs : 0;
+    // Each map paints every pixel with its sector's colour (none of them black, which the
+    // canvases start from).
+    const int last = RotateWheelMap::topSector(10);
+    std::vector<std::uint32_t> colours;
+    for (int sector = 0; sector <= last; ++sector)
+        colours.push_back(0xFF000000u | std::uint32_t(sector + 1) * 0x010203u);
+    QImage painted[2];
+    for (int direction = 0; direction < 2; ++direction) {
+        if (!BenchTiming::checkWork(state, made[direction] != nullptr, "no wheel map was made"))
+            return;
+        painted[direction] = QImage(width, height, QImage::Format_RGB32);
+        painted[direction].fill(Qt::black);
+        made[direction]->paint(painted[direction], colours.data(), last);
+        BenchTiming::checkCount(
+            state, "pixels a wheel map left unpainted",
+            double(BenchPixels::differingFrom(painted[direction], painted[direction].rect(), 0) -
+                   qint64(width) * height),
+            0);
+    }
+    BenchTiming::checkWork(state,
+                           BenchPixels::differingBetween(painted[0], painted[1], painted[0].rect()) > 0,
+                           "the wheel maps of the two directions are the same");
 }
 
 // The items whose first tick in a new window is timed: a picture (as the ticks above play
@@ -392,9 +422,16 @@ void firstItem(benchmark::State& state)
     std::vector<double> startsCpuMs; // each start and first tick in thread time
     std::unique_ptr<CControlObject> control;
     WINDOWATTRIBUTE record{};
+    // The starts whose window the host showed with its first frame, looked at untimed.
+    int shown = 0;
+    const auto lookAtLastStart = [&] {
+        if (control)
+            shown += host->windowsShowingFrames() == 1 ? 1 : 0;
+        control.reset();
+    };
     BenchTiming::Timing timing = BenchTiming::threadCpuTiming();
     timing.prepare = [&] {
-        control.reset();
+        lookAtLastStart();
         record = firstItemRecord(kind, id, effectFile);
     };
     const BenchTiming::Ratio timed = BenchTiming::timeAgainst(
@@ -415,8 +452,11 @@ void firstItem(benchmark::State& state)
             startsCpuMs.push_back((threadCpuSeconds() - cpuAt) * 1e3);
         },
         [&] { target.copyFrom(0, 0, kFirstItemWidth, kFirstItemHeight, source, 0, 0); }, timing);
-    control.reset();
+    lookAtLastStart();
     host->close();
+    state.counters["items_shown"] = shown;
+    BenchTiming::checkCount(state, "new windows shown with their first frame", shown,
+                            double(state.iterations()));
     state.counters["start_ms"] = median(starts);
     state.counters["first_tick_ms"] = median(ticks);
     state.counters["worst_ms"] = worst;

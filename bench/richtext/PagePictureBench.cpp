@@ -2,7 +2,11 @@
 // editor draws it, each timed in one run against a plain QPainter drawing of the same
 // content on a picture of the same size (the same texts in the same font, wrapped or in the
 // same cells, over the same background): counter "x_qpainter", bounded next to each case.
-// Both sides only compute, so both are timed in the thread's processor time.
+// Both sides only compute, so both are timed in the thread's processor time. A case fails when
+// its drawing did not happen: every page picture must show the page's text (pixels other than
+// the background: each is looked at before the next page is drawn), and the table's picture
+// its cells over most of the page.
+#include "BenchPixels.h"
 #include "BenchTiming.h"
 #include "GridCore.h"
 #include "RichTextPageRenderer.h"
@@ -45,13 +49,27 @@ void richTextPage(benchmark::State& state)
     document.setDefaultFont(QFont(QStringLiteral("Sans"), 14));
     document.setHtml(html);
     QImage baseline(kPage, QImage::Format_RGB32);
+    // The last picture drawn, looked at untimed: how many showed text.
+    std::shared_ptr<Surface> drawn;
+    int pages = 0;
+    int showingText = 0;
+    const auto lookAtLastPage = [&] {
+        if (!drawn)
+            return;
+        ++pages;
+        showingText += BenchPixels::differingFrom(drawn->image(), drawn->rect(), 0x000000) > 0 ? 1 : 0;
+        drawn.reset();
+    };
+    BenchTiming::Timing timing = BenchTiming::threadCpuTiming();
+    timing.prepare = lookAtLastPage;
     BenchTiming::timeAgainst(
         state, kPageGoal,
         [&] {
-            const auto picture = RichTextPageRenderer::render(document, kPage, 0x000000);
+            auto picture = RichTextPageRenderer::render(document, kPage, 0x000000);
             if (!picture)
                 state.SkipWithError("no page picture");
             benchmark::DoNotOptimize(picture.get());
+            drawn = std::move(picture);
         },
         [&] {
             baseline.fill(Qt::black);
@@ -61,7 +79,11 @@ void richTextPage(benchmark::State& state)
             painter.drawText(QRect(QPoint(0, 0), kPage), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
                              plain);
         },
-        BenchTiming::threadCpuTiming());
+        timing);
+    lookAtLastPage();
+    BenchTiming::checkCount(state, "pages drawn", pages, double(state.iterations()));
+    BenchTiming::checkCount(state, "pages drawn that show their text", showingText,
+                            double(state.iterations()));
 }
 
 constexpr int kRows = 20;
@@ -114,10 +136,12 @@ void tablePicture(benchmark::State& state)
                 }
         },
         BenchTiming::threadCpuTiming());
-    QImage black(kPage, QImage::Format_RGB32);
-    black.fill(Qt::black);
-    if (picture == black)
-        state.SkipWithError("the table drew nothing");
+    // The cells' backgrounds cover the page, drawn each time over the black the picture starts
+    // from: only their borders and texts may be black.
+    const qint64 cellPixels = BenchPixels::differingFrom(picture, picture.rect(), 0x000000);
+    state.counters["cell_pixels"] = double(cellPixels);
+    BenchTiming::checkWork(state, cellPixels >= qint64(kPage.width()) * kPage.height() / 2,
+                           "the table's picture does not show its cells");
 }
 
 } // namespace

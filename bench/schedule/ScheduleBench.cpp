@@ -1,7 +1,11 @@
 // One pass of the timed-play schedule over 1,000 entries, timed in one run against one pass
 // of a plain loop that compares the same instants (range start and end, today's start,
 // duration) with now, in the thread's processor time (both only compute): "x_plain_loop",
-// bounded below.
+// bounded below. Each pass is a second after the one before, from 03:00 on: the entries start
+// from 06:00 on, so the passes start and end entries on their host, which notes every call
+// with the second of the pass that made it. The run fails when its passes did not do their
+// work: the host's calls must be those of the same passes made untimed by a schedule of their
+// own, and there must be some ("host_calls").
 #include "BenchTiming.h"
 #include "ScheduleHost.h"
 #include "ScheduleTime.h"
@@ -11,25 +15,57 @@
 
 #include <QDateTime>
 
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int kEntries = 1000;
 
-class IdleHost final : public ScheduleHost
+// A host that does nothing and notes each call: which, and the second of the pass that made it.
+class CountingHost final : public ScheduleHost
 {
 public:
-    bool isPlaying() const override { return false; }
-    bool loadProgramFile(const QString&) override { return true; }
-    void play() override {}
-    void stop() override {}
-    void insertPlay(const QString&) override {}
-    void endInsertPlay() override {}
-    void stopScheduled() override {}
+    enum Call
+    {
+        IsPlaying,
+        LoadProgramFile,
+        Play,
+        Stop,
+        InsertPlay,
+        EndInsertPlay,
+        StopScheduled,
+    };
+    using Calls = std::vector<std::pair<std::int64_t, Call>>;
+
+    explicit CountingHost(const std::int64_t& now) : m_now(now) { m_calls.reserve(1 << 16); }
+
+    bool isPlaying() const override
+    {
+        m_calls.emplace_back(m_now, IsPlaying);
+        return false;
+    }
+    bool loadProgramFile(const QString&) override { return note(LoadProgramFile); }
+    void play() override { note(Play); }
+    void stop() override { note(Stop); }
+    void insertPlay(const QString&) override { note(InsertPlay); }
+    void endInsertPlay() override { note(EndInsertPlay); }
+    void stopScheduled() override { note(StopScheduled); }
+
+    const Calls& calls() const { return m_calls; }
+
+private:
+    bool note(Call call)
+    {
+        m_calls.emplace_back(m_now, call);
+        return true;
+    }
+
+    const std::int64_t& m_now; // the second of the pass running
+    mutable Calls m_calls;
 };
 
-// Singles, holidays and weekly entries spread over the day; none is due at 03:00.
+// Singles, holidays and weekly entries spread over the day from 06:00 on; none is due at 03:00.
 TimedPlaySchedule::Entries entries()
 {
     TimedPlaySchedule::Entries list;
@@ -68,11 +104,12 @@ void BM_SchedulePassVersusPlainLoop(benchmark::State& state)
 {
     const QTimeZone zone("Europe/Berlin");
     TimedPlaySchedule::Entries list = entries();
-    IdleHost host;
+    const std::int64_t first = QDateTime(QDate(2026, 3, 25), QTime(3, 0), zone).toSecsSinceEpoch();
+    std::int64_t now = first;
+    CountingHost host(now);
     TimedPlaySchedule schedule(list, host, zone);
     schedule.setLimitTexts(QStringLiteral("No weekday limit"), QStringLiteral("No date limit"));
     schedule.Arm();
-    std::int64_t now = QDateTime(QDate(2026, 3, 25), QTime(3, 0), zone).toSecsSinceEpoch();
     schedule.Pass(now); // reads the texts and the day once
 
     std::vector<Times> times;
@@ -98,6 +135,20 @@ void BM_SchedulePassVersusPlainLoop(benchmark::State& state)
             benchmark::DoNotOptimize(due);
         },
         BenchTiming::threadCpuTiming(10));
+
+    // The same passes, untimed, on a schedule of their own.
+    TimedPlaySchedule::Entries sameList = entries();
+    std::int64_t at = first;
+    CountingHost sameHost(at);
+    TimedPlaySchedule same(sameList, sameHost, zone);
+    same.setLimitTexts(QStringLiteral("No weekday limit"), QStringLiteral("No date limit"));
+    same.Arm();
+    for (; at <= now; ++at)
+        same.Pass(at);
+    state.counters["host_calls"] = double(host.calls().size());
+    if (BenchTiming::checkWork(state, !host.calls().empty(), "the passes made no call of their host"))
+        BenchTiming::checkWork(state, host.calls() == sameHost.calls(),
+                               "the host's calls are not those of the same passes made untimed");
 }
 BENCHMARK(BM_SchedulePassVersusPlainLoop)->UseManualTime()->Iterations(2000);
 

@@ -13,21 +13,29 @@
 //   process_cores          CPU time of the whole process (workers drawing too) per wall second
 //   pixels_per_paint       pixels a paint painted (the area of its region)
 //   painted_windows        moving windows that the paints measured painted
-// A run fails when its paints did not happen: no paint, no pixel painted, or a moving window
-// that no paint measured reached.
+//   painted_parts          parts of the paints' regions checked for pixels painted (each
+//                          paint's parts are marked in the window's backing store before it
+//                          paints, and must be painted over after it)
+// A run fails when its paints did not happen: no paint, a part of a paint's region left
+// unpainted, a moving window that no paint measured reached or whose pixels in the window's
+// backing store are all the page's background, a full repaint that did not paint, or a plain
+// drawing that did not draw the frame.
 // BM_OutputWindowPaints: all 16 windows move. Goal: at 4K at least 60 paints a second of one
 // core, checked against a plain QPainter drawing of one whole frame of the window's size in
 // the same run (x_plain_drawing, "bound").
 // BM_OutputWindowOneChange: one window moves while the others hold their text. Goal: one
 // paint of that change costs at most 1/8 of a full repaint measured in the same run
 // (x_full_repaint, "bound").
+#include "BenchPixels.h"
 #include "BenchTiming.h"
 #include "ChildWnd.h"
+#include "PaintMarks.h"
 #include "QueueDrainer.h"
 #include "TaviscoView.h"
 #include "ViewFrame.h"
 #include "WindowHost.h"
 
+#include <QBackingStore>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPaintEvent>
@@ -46,6 +54,7 @@ namespace {
 
 constexpr int kColumns = 4;
 constexpr int kRows = 4;
+constexpr QRgb kPageBackground = 0x202020;
 
 // 60 paints a second of one core: 16.7 ms a paint. On the machine the bound was set on (8
 // cores, other builds running) a plain drawing of one 4K frame took 2.6 - 4.6 ms, so the
@@ -90,17 +99,38 @@ public:
     std::vector<bool> cellPainted;
     QRect watched;
     bool watchedChangedInPart = false;
+    int markedParts = 0;      // parts of the paints' regions marked before the paint
+    int partsPaintedOver = 0; // of them, those the paint painted over
 
     void forgetPaintedCells() { cellPainted.assign(cells.size(), false); }
     int paintedCells() const { return int(std::count(cellPainted.begin(), cellPainted.end(), true)); }
+    // What the window's paints painted (offscreen: a picture), or null.
+    QImage* painted()
+    {
+        QPaintDevice* device = backingStore() ? backingStore()->paintDevice() : nullptr;
+        return device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
+        std::vector<PaintMarks> marks;
+        QImage* store = painted();
+        for (const QRect& part : event->region().intersected(rect())) {
+            marks.emplace_back(part, 1, 1);
+            if (store)
+                marks.back().mark(*store);
+        }
         const double start = threadCpuMs();
         CChildWnd::paintEvent(event);
         paintMs += threadCpuMs() - start;
         ++paints;
+        for (PaintMarks& part : marks) {
+            if (store)
+                part.settle(*store);
+            partsPaintedOver += part.paintedOver();
+        }
+        markedParts += int(marks.size());
         const QRegion painted = event->region().intersected(rect());
         for (const QRect& part : painted)
             paintedPixels += double(part.width()) * part.height();
@@ -173,6 +203,11 @@ struct PaintRun
     double paintMs = 0;
     double paintedPixels = 0; // pixels the measured paints painted
     int paintedCells = 0;     // cells of the 16 windows that the measured paints painted
+    int markedParts = 0;      // parts of the measured paints' regions checked
+    int partsPaintedOver = 0; // of them, those painted
+    int showingCells = 0;     // moving windows whose pixels in the painted picture are not all the page's
+    int fullRepaints = 0;     // full repaints timed that painted
+    bool plainDrawn = false;  // the plain drawing drew the whole frame
     double wallMs = 0;
     double guiMs = 0;
     double processMs = 0;
@@ -193,18 +228,23 @@ double medianMs(const std::function<double()>& timeOne)
     return BenchTiming::median(ms);
 }
 
-double plainDrawingMs(const QSize& size)
+// One plain drawing of a frame of `size`, in milliseconds; `drawn` tells whether the last one
+// drew the whole frame.
+double plainDrawingMs(const QSize& size, bool& drawn)
 {
     QImage frame(size, QImage::Format_RGB32);
     frame.fill(0x204060);
     QImage target(size, QImage::Format_RGB32);
-    return medianMs([&] {
+    target.fill(Qt::black);
+    const double ms = medianMs([&] {
         const double start = threadCpuMs();
         QPainter painter(&target);
         painter.drawImage(0, 0, frame);
         painter.end();
         return threadCpuMs() - start;
     });
+    drawn = BenchPixels::differingBetween(target, frame, target.rect()) == 0;
+    return ms;
 }
 
 // Plays `program` in the shown window until every window shows its first frame and then
@@ -225,6 +265,8 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
         const int paintsBefore = window.paints;
         const double paintBefore = window.paintMs;
         const double pixelsBefore = window.paintedPixels;
+        const int markedBefore = window.markedParts;
+        const int paintedOverBefore = window.partsPaintedOver;
         window.forgetPaintedCells();
         const double guiBefore = threadCpuMs();
         const double processBefore = processCpuMs();
@@ -238,12 +280,19 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
         run.paintMs = window.paintMs - paintBefore;
         run.paintedPixels = window.paintedPixels - pixelsBefore;
         run.paintedCells = window.paintedCells();
-        run.fullRepaintMs = medianMs([&window] {
+        run.markedParts = window.markedParts - markedBefore;
+        run.partsPaintedOver = window.partsPaintedOver - paintedOverBefore;
+        if (const QImage* picture = window.painted())
+            for (const QRect& moving : window.cells)
+                run.showingCells += BenchPixels::differingFrom(*picture, moving, kPageBackground) > 0 ? 1 : 0;
+        run.fullRepaintMs = medianMs([&window, &run] {
             const double before = window.paintMs;
+            const int paintsBefore = window.paints;
             window.repaint();
+            run.fullRepaints += window.paints - paintsBefore;
             return window.paintMs - before;
         });
-        run.plainDrawingMs = plainDrawingMs(size);
+        run.plainDrawingMs = plainDrawingMs(size, run.plainDrawn);
     }
     view.OnStop();
     return run;
@@ -261,6 +310,7 @@ void reportPaints(benchmark::State& state, const PaintRun& run)
     state.counters["full_repaints_per_core"] = run.fullRepaintMs > 0 ? 1000.0 / run.fullRepaintMs : 0;
     state.counters["pixels_per_paint"] = run.paints > 0 ? run.paintedPixels / run.paints : 0;
     state.counters["painted_windows"] = run.paintedCells;
+    state.counters["painted_parts"] = run.partsPaintedOver;
 }
 
 // Shows the output window of `state`'s size and plays 16 windows of which `moving` move,
@@ -295,7 +345,12 @@ bool measure(benchmark::State& state, int moving, PaintRun& run)
         state.SkipWithError(why);
         return false;
     }
-    return true;
+    return BenchTiming::checkCount(state, "parts of the paints' regions painted", run.partsPaintedOver,
+                                   run.markedParts) &&
+           BenchTiming::checkCount(state, "moving windows shown in the painted picture", run.showingCells,
+                                   moving) &&
+           BenchTiming::checkCount(state, "full repaints that painted", run.fullRepaints, kTimings) &&
+           BenchTiming::checkWork(state, run.plainDrawn, "the plain drawing did not draw the frame");
 }
 
 // Both cases at full HD and at 4K, one run each.
