@@ -29,9 +29,9 @@ class XvfbExternalProgram : public XvfbMenuFixture, public ::testing::WithParamI
 protected:
     XvfbExternalProgram()
         : XvfbMenuFixture(ChildRun::Setup()
-                             .mainProgramOnly()
-                             .withFolders({QStringLiteral("config/Tavisco")})
-                             .logging(kCorvaneInfo + QStringLiteral(";quillet.playback.info=true")))
+                              .mainProgramOnly()
+                              .withFolders({QStringLiteral("config/Tavisco")})
+                              .logging(kCorvaneInfo + QStringLiteral(";quillet.playback.info=true")))
     {
         m_withWindowManager = GetParam();
     }

@@ -42,7 +42,8 @@ TEST_F(NativeWindowSlotTest, UsersLeaveAWithdrawnWindowAndHearOfTheNextOneOnly)
     EXPECT_TRUE(m_slot.isChanging());
     m_slot.publish(0x20);
     EXPECT_FALSE(m_slot.isChanging());
-    EXPECT_EQ(m_heard, (std::vector<std::string>{"a leaves 16 at 0", "b leaves 16 at 0", "a sees 32", "b sees 32"}));
+    EXPECT_EQ(m_heard,
+              (std::vector<std::string>{"a leaves 16 at 0", "b leaves 16 at 0", "a sees 32", "b sees 32"}));
 
     // The same window published after a withdrawal brings the users back into it.
     m_heard.clear();
