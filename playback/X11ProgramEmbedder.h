@@ -14,8 +14,10 @@
 // the frame shows the part of it that the placement leaves inside. When the host's window is to
 // be made anew, the frame leaves it for the screen's root (unseen, and ignored by a window
 // manager) with the program's window, and enters the new one after. Holds a connection of its
-// own to the display. One thread at a time: embed(), enter(), place(), leave() and release()
-// run while the host's native window is held, so that the window they use cannot go meanwhile.
+// own to the display. embed(), enter(), place(), leave() and release() run one at a time, while
+// the host's native window is held, so that the window they use cannot go meanwhile; leave()
+// comes from the host's thread, the rest from the owner's, where findWindow(), withdraw() and
+// isWithdrawn() may run alongside leave() (xcb connections take requests from any thread).
 class X11ProgramEmbedder
 {
 public:

@@ -4,8 +4,10 @@
 // window is made anew, the program's window follows into the new one. The screen is read back.
 #include "ChildProcess.h"
 #include "ControlObject.h"
+#include "ExternalProgram.h"
 #include "PrivateXServer.h"
 #include "ProgramWindowPattern.h"
+#include "ShowTextDlg.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
 #include "X11ProgramEmbedder.h"
@@ -200,16 +202,26 @@ TEST_F(ExternalProgramWindow, TheProgramsWindowFollowsIntoTheOutputWindowMadeAne
     EXPECT_TRUE(gone(pid));
 }
 
-TEST_F(ExternalProgramWindow, PlayedWhileTheOutputWindowIsMadeAnewItShowsInTheNewOne)
+TEST_F(ExternalProgramWindow, AProgramFoundWhileTheOutputWindowIsMadeAnewShowsInTheNewOne)
 {
-    CControlObject control;
-    ASSERT_EQ(control.CreateOneControl(m_output->handle(), currentThreadId(), record(kProgramB)), 1);
+    const QRect rect(kItem.left, kItem.top, kItem.width(), kItem.height());
+    std::unique_ptr<CShowTextDlg> window = CShowTextDlg::create(m_output->handle(), rect);
+    ASSERT_TRUE(window);
+    window->SetExternalProgramMode(true);
+    window->SetProgram(kProgramB);
+    window->SetProgramMargins(kMargins);
     m_output->nativeWindow().withdraw();
-    control.Play(record(kProgramB));
+    window->SetEffect(rect, WINDOWEFFECTBLOCK{});
+    window->StartEffect();
+    const ExternalProgram& program = *window->program();
+    ASSERT_TRUE(runUntil([&] { return !program.isSearching(); })) << "the program's window was not found";
+    EXPECT_GT(program.processId(), 0);
+    EXPECT_FALSE(program.isShown()) << "shown while there is no output window to show it in";
+
     replaceOutputWindow();
     EXPECT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueB); }))
-        << "the program started meanwhile does not show in the new output window";
-    EXPECT_GT(shownProcess(), 0);
+        << "the program's window does not show in the new output window";
+    EXPECT_EQ(shownProcess(), program.processId());
 }
 
 // A window that went away without being withdrawn took the program's window with it: the
