@@ -3,6 +3,7 @@
 #include "Colour.h"
 #include "HostedWindowRecord.h"
 #include "MessageTarget.h"
+#include "NativeWindowSlot.h"
 #include "Surface.h"
 
 #include <QPoint>
@@ -43,11 +44,9 @@ public:
     QSize size() const;
     void resize(const QSize& size);
 
-    // The window system's own window that shows this host on the desktop (an X11 window
-    // id), 0 while there is none (offscreen, Wayland). Windows of other programs can be
-    // placed inside it. Set by whoever shows the host; read from any thread.
-    void setNativeWindow(std::uint64_t window) { m_nativeWindow = window; }
-    std::uint64_t nativeWindow() const { return m_nativeWindow; }
+    // The window system's own window that shows this host on the desktop, where windows of
+    // other programs can be placed: published by whoever shows the host.
+    NativeWindowSlot& nativeWindow() { return m_nativeWindow; }
     void setBackground(COLORREF colour);
 
     // Called on the changing thread after every presented frame and every move, show, hide
@@ -119,7 +118,7 @@ private:
     const Handler m_handler;
     Handle m_handle = kNoHandle;
     std::atomic<std::uint64_t> m_nextZ{0};
-    std::atomic<std::uint64_t> m_nativeWindow{0};
+    NativeWindowSlot m_nativeWindow;
 
     mutable std::mutex m_mutex;
     QSize m_size;

@@ -1,6 +1,8 @@
 #include "ExternalProgram.h"
 
 #include "ChildProcess.h"
+#include "MessageIds.h"
+#include "MessageTarget.h"
 #include "OwnerRule.h"
 #include "PlaybackLog.h"
 #include "TextWindowShell.h"
@@ -33,6 +35,8 @@ ExternalProgram::ExternalProgram(HWND parent, TextWindowShell& shell, int search
 ExternalProgram::~ExternalProgram()
 {
     end();
+    if (m_hostUser)
+        m_host->nativeWindow().removeUser(m_hostUser);
 }
 
 qint64 ExternalProgram::processId() const
@@ -62,18 +66,40 @@ QString ExternalProgram::refusal(const QString& path)
 
 bool ExternalProgram::canEmbed()
 {
-    const std::shared_ptr<WindowHost> host = WindowHost::find(m_parent);
-    const std::uint64_t native = host ? host->nativeWindow() : 0;
-    // The output window may have been given a new X11 window since the last program.
-    if (m_embedder && m_embedder->hostWindow() == native)
-        return true;
-    QString why;
-    m_embedder = X11ProgramEmbedder::connect(native, &why);
-    if (m_embedder)
-        return true;
+    if (!m_host)
+        m_host = WindowHost::find(m_parent);
+    QString why = QStringLiteral("the output window has no X11 window (offscreen or Wayland)");
+    if (m_host) {
+        NativeWindowSlot& slot = m_host->nativeWindow();
+        if (!m_embedder && (slot.window() != 0 || slot.isChanging()) &&
+            (m_embedder = X11ProgramEmbedder::connect(&why)))
+            watchHost();
+        const auto hold = slot.hold();
+        const std::uint64_t native = slot.window();
+        // While the output window's X11 window is made anew there is none to ask about; the
+        // toolkit makes the new one on its own display.
+        if (m_embedder && (native != 0 || slot.isChanging()) &&
+            (native == 0 || m_embedder->isOnDisplay(native, &why)))
+            return true;
+    }
     if (!g_unavailableTold.exchange(true))
         qCInfo(lcPlayback).noquote() << "external program windows stay empty and start nothing:" << why;
     return false;
+}
+
+void ExternalProgram::watchHost()
+{
+    X11ProgramEmbedder* embedder = m_embedder.get();
+    const HWND window = m_shell.handle();
+    const int timer = m_searchTimer;
+    NativeWindowSlot::User user;
+    user.leaving = [embedder](std::uint64_t old) {
+        if (embedder->hostWindow() == old)
+            embedder->leave();
+    };
+    // A tick of the search timer, at once and on this window's thread, to follow the new window.
+    user.changed = [window, timer] { postMessage(window, WM_TIMER, WParam(timer), 0); };
+    m_hostUser = m_host->nativeWindow().addUser(std::move(user));
 }
 
 QRect ExternalProgram::placement() const
@@ -88,7 +114,7 @@ void ExternalProgram::start(const QRect& rect)
     if (m_strProgram.isEmpty())
         return;
     if (m_process && m_process->isRunning() && m_strProgram == m_strRunningProgram &&
-        (m_bProgramShown || m_searching)) {
+        (m_programWindow || m_searching)) {
         place(rect);
         return;
     }
@@ -116,10 +142,13 @@ void ExternalProgram::start(const QRect& rect)
 
 void ExternalProgram::onSearchTimer()
 {
-    if (m_searching)
+    if (m_searching) {
         searchOnce();
-    else
-        m_shell.killTimer(m_searchTimer);
+        return;
+    }
+    m_shell.killTimer(m_searchTimer);
+    if (m_programWindow)
+        showInHost();
 }
 
 void ExternalProgram::searchOnce()
@@ -130,17 +159,24 @@ void ExternalProgram::searchOnce()
         stopSearch();
         return;
     }
-    if (const std::uint32_t window = m_embedder->findWindow(m_process->processId())) {
+    if (!m_programWindow) {
+        m_programWindow = m_embedder->findWindow(m_process->processId());
+        if (m_programWindow)
+            m_embedder->withdraw(m_programWindow);
+    }
+    // A window manager that manages the window lets go of it first; it would take it back.
+    if (m_programWindow && m_embedder->isWithdrawn(m_programWindow)) {
         stopSearch();
-        m_bProgramShown = m_embedder->embed(window, m_rect, placement());
-        if (!m_bProgramShown)
-            qCInfo(lcPlayback).noquote()
-                << "the window of" << m_strRunningProgram << "went away before it was placed";
+        showInHost();
         return;
     }
     if (std::chrono::steady_clock::now() >= m_searchDeadline) {
         qCInfo(lcPlayback).noquote() << "external program" << m_strRunningProgram
-                                     << "showed no window in time; it runs unshown until it is stopped";
+                                     << (m_programWindow
+                                             ? QStringLiteral("had its window kept by the window manager;")
+                                             : QStringLiteral("showed no window in time;"))
+                                     << "it runs unshown until it is stopped";
+        m_programWindow = 0;
         stopSearch();
     }
 }
@@ -151,11 +187,44 @@ void ExternalProgram::stopSearch()
     m_shell.killTimer(m_searchTimer);
 }
 
+void ExternalProgram::showInHost()
+{
+    NativeWindowSlot& slot = m_host->nativeWindow();
+    bool lost = false;
+    {
+        const auto hold = slot.hold();
+        const std::uint64_t native = slot.window();
+        // None while the output window's X11 window is made anew: the new one's note comes back.
+        if (native == 0 || native == m_embedder->hostWindow())
+            return;
+        if (!m_embedder->frameWindow()) {
+            m_bProgramShown = m_embedder->embed(std::uint32_t(native), m_programWindow, m_rect, placement());
+            if (!m_bProgramShown) {
+                qCInfo(lcPlayback).noquote()
+                    << "the window of" << m_strRunningProgram << "went away before it was placed";
+                m_programWindow = 0;
+            }
+            return;
+        }
+        lost = !m_embedder->enter(std::uint32_t(native), m_rect, placement());
+    }
+    if (lost) {
+        qCInfo(lcPlayback).noquote()
+            << "the window of" << m_strRunningProgram
+            << "went with the output window's old X11 window; the program starts again";
+        const QRect rect = m_rect;
+        end();
+        start(rect);
+    }
+}
+
 void ExternalProgram::place(const QRect& rect)
 {
     m_rect = rect;
-    if (m_bProgramShown)
-        m_embedder->place(m_rect, placement());
+    if (!m_embedder || !m_embedder->frameWindow())
+        return;
+    const auto hold = m_host->nativeWindow().hold();
+    m_embedder->place(m_rect, placement());
 }
 
 void ExternalProgram::end()
@@ -169,8 +238,11 @@ void ExternalProgram::end()
         }
         m_process.reset();
     }
-    if (m_embedder)
+    if (m_embedder) {
+        const auto hold = m_host->nativeWindow().hold();
         m_embedder->release();
+    }
     m_bProgramShown = false;
+    m_programWindow = 0;
     m_strRunningProgram.clear();
 }

@@ -11,6 +11,7 @@
 
 class ChildProcess;
 class TextWindowShell;
+class WindowHost;
 class X11ProgramEmbedder;
 
 // The external-program part of a text window: starts the program named for the item (a
@@ -18,9 +19,12 @@ class X11ProgramEmbedder;
 // window and shows it inside the text window's rectangle with the margins cut off. The
 // same program played again keeps running; another one replaces it; end() and destruction
 // end it through its process handle. Where the output window has no X11 window
-// (offscreen, Wayland) nothing is started and the window stays empty.
-// The search for the window runs on the text window's timer `searchTimer`; the owner
-// passes its ticks to onSearchTimer(). Owner thread of the text window only.
+// (offscreen, Wayland) nothing is started and the window stays empty. When the output
+// window's X11 window is made anew, the program's window follows into the new one; one lost
+// with the old window (it went without being withdrawn) is started again.
+// The search for the window runs on the text window's timer `searchTimer`, and a change of
+// the output window's X11 window is noted as a tick of it; the owner passes its ticks to
+// onSearchTimer(). Owner thread of the text window only.
 class ExternalProgram
 {
 public:
@@ -51,8 +55,11 @@ private:
     // Why `path` must not be started; empty when it may.
     static QString refusal(const QString& path);
     bool canEmbed();
+    void watchHost();
     void searchOnce();
     void stopSearch();
+    // Shows the found window in the output window's X11 window of now, wherever it is.
+    void showInHost();
     QRect placement() const;
 
     const HWND m_parent;
@@ -66,5 +73,8 @@ private:
     QRect m_rect;
     std::chrono::steady_clock::time_point m_searchDeadline;
     std::unique_ptr<ChildProcess> m_process;
+    std::uint32_t m_programWindow = 0; // found; shown once the output window has an X11 window
+    std::shared_ptr<WindowHost> m_host;
+    int m_hostUser = 0; // the embedder's registration with the host's X11 window
     std::unique_ptr<X11ProgramEmbedder> m_embedder;
 };

@@ -26,34 +26,40 @@ struct X11ProgramEmbedder::Connection
 {
     XcbConnection connection;
     xcb_window_t root = 0;
-    xcb_window_t host = 0;
     xcb_atom_t clientList = XCB_ATOM_NONE;
     xcb_atom_t windowPid = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
+
+    // The window's WM_STATE as a window manager keeps it: 0 withdrawn (or none), 1 normal, 3 iconic.
+    std::uint32_t managedState(xcb_window_t window)
+    {
+        xcb_connection_t* c = connection.get();
+        XcbReply<xcb_get_property_reply_t> property(
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
+        if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
+            return 0;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+    }
 };
 
-std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(std::uint64_t host, QString* why)
+std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(QString* why)
 {
-    const auto fail = [why](const QString& text) {
-        if (why)
-            *why = text;
-        return nullptr;
-    };
-    if (host == 0 || host > 0xFFFFFFFFu)
-        return fail(QStringLiteral("the output window has no X11 window (offscreen or Wayland)"));
     auto connection = std::make_unique<Connection>();
     connection->connection = XcbConnection::open(QByteArray(), why);
     if (!connection->connection)
         return nullptr;
     xcb_connection_t* c = connection->connection.get();
-    connection->host = xcb_window_t(host);
-    XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, connection->host), nullptr));
-    if (!geometry)
-        return fail(
-            QStringLiteral("the output window's X11 window 0x%1 is not on this display").arg(host, 0, 16));
-    connection->root = geometry->root;
+    const xcb_screen_t* screen = xcbScreen(c, connection->connection.screenNumber());
+    if (!screen) {
+        if (why)
+            *why =
+                QStringLiteral("the X11 display has no screen %1").arg(connection->connection.screenNumber());
+        return nullptr;
+    }
+    connection->root = screen->root;
     connection->clientList = xcbInternAtom(c, "_NET_CLIENT_LIST");
     connection->windowPid = xcbInternAtom(c, "_NET_WM_PID");
+    connection->wmState = xcbInternAtom(c, "WM_STATE");
     return std::unique_ptr<X11ProgramEmbedder>(new X11ProgramEmbedder(std::move(connection)));
 }
 
@@ -67,9 +73,18 @@ X11ProgramEmbedder::~X11ProgramEmbedder()
     release();
 }
 
-std::uint64_t X11ProgramEmbedder::hostWindow() const
+bool X11ProgramEmbedder::isOnDisplay(std::uint64_t host, QString* why)
 {
-    return m_connection->host;
+    xcb_connection_t* c = m_connection->connection.get();
+    if (host != 0 && host <= 0xFFFFFFFFu) {
+        XcbReply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(host)), nullptr));
+        if (geometry)
+            return true;
+    }
+    if (why)
+        *why = QStringLiteral("the output window's X11 window 0x%1 is not on this display").arg(host, 0, 16);
+    return false;
 }
 
 // Errors of requests nobody waits for arrive as events; they are of no use here and must
@@ -139,8 +154,6 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
             const xcb_window_t* first = xcb_query_tree_children(tree.get());
             children.insert(children.end(), first, first + xcb_query_tree_children_length(tree.get()));
         }
-        // Our own frames hold windows already placed; they are not searched again.
-        children.erase(std::remove(children.begin(), children.end(), m_connection->host), children.end());
         if (const xcb_window_t found = match(children))
             return found;
         level = std::move(children);
@@ -148,23 +161,53 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
     return 0;
 }
 
-bool X11ProgramEmbedder::embed(std::uint32_t window, const QRect& frame, const QRect& placement)
+void X11ProgramEmbedder::withdraw(std::uint32_t window)
+{
+    if (m_connection->managedState(window) == 0)
+        return;
+    xcb_connection_t* c = m_connection->connection.get();
+    xcb_unmap_window(c, window);
+    // The synthetic notice a client sends to withdraw its window from the window manager.
+    xcb_unmap_notify_event_t notice{};
+    notice.response_type = XCB_UNMAP_NOTIFY;
+    notice.event = m_connection->root;
+    notice.window = window;
+    notice.from_configure = 0;
+    xcb_send_event(c, 0, m_connection->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&notice));
+    xcb_flush(c);
+}
+
+bool X11ProgramEmbedder::isWithdrawn(std::uint32_t window)
+{
+    xcb_connection_t* c = m_connection->connection.get();
+    drainEvents();
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    return tree && tree->parent == m_connection->root && m_connection->managedState(window) == 0;
+}
+
+bool X11ProgramEmbedder::embed(std::uint32_t host, std::uint32_t window, const QRect& frame,
+                               const QRect& placement)
 {
     release();
     xcb_connection_t* c = m_connection->connection.get();
     const xcb_window_t id = xcb_generate_id(c);
-    const std::uint32_t black = 0;
-    xcb_generic_error_t* error = xcb_request_check(
-        c,
-        xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, id, m_connection->host, std::int16_t(frame.x()),
-                                  std::int16_t(frame.y()), std::uint16_t(clampSize(frame.width())),
-                                  std::uint16_t(clampSize(frame.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                                  XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &black));
+    // Override-redirect: while the frame waits at the root for the host's new window, a window
+    // manager leaves it alone.
+    const std::uint32_t values[] = {0 /* black */, 1};
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_create_window_checked(
+                                 c, XCB_COPY_FROM_PARENT, id, host, std::int16_t(frame.x()),
+                                 std::int16_t(frame.y()), std::uint16_t(clampSize(frame.width())),
+                                 std::uint16_t(clampSize(frame.height())), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                                 XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values));
     if (error) {
         std::free(error);
         return false;
     }
     m_frame = id;
+    m_host = host;
     // Should this process go away first, the server gives the window back to the desktop
     // instead of destroying it with the frame.
     xcb_change_save_set(c, XCB_SET_MODE_INSERT, window);
@@ -176,13 +219,40 @@ bool X11ProgramEmbedder::embed(std::uint32_t window, const QRect& frame, const Q
         return false;
     }
     m_window = window;
-    place(frame, placement);
     xcb_map_window(c, window);
-    xcb_map_window(c, id);
+    return showIn(host, frame, placement);
+}
+
+bool X11ProgramEmbedder::enter(std::uint32_t host, const QRect& frame, const QRect& placement)
+{
+    if (!m_frame || !m_window)
+        return false;
+    xcb_connection_t* c = m_connection->connection.get();
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_reparent_window_checked(c, m_frame, host, std::int16_t(frame.x()), std::int16_t(frame.y())));
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    m_host = host;
+    // The window went with its frame unless it was destroyed meanwhile.
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_window), nullptr));
+    if (!tree || tree->parent != m_frame)
+        return false;
+    return showIn(host, frame, placement);
+}
+
+bool X11ProgramEmbedder::showIn(std::uint32_t host, const QRect& frame, const QRect& placement)
+{
+    xcb_connection_t* c = m_connection->connection.get();
+    place(frame, placement);
+    xcb_map_window(c, m_frame);
     const std::uint32_t above = XCB_STACK_MODE_ABOVE;
-    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_flush(c);
-    return true;
+    xcb_configure_window(c, m_frame, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // Waits for the server: the host is known to hold the frame once this returns.
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, m_frame), nullptr));
+    drainEvents();
+    return tree && tree->parent == host;
 }
 
 void X11ProgramEmbedder::place(const QRect& frame, const QRect& placement)
@@ -204,6 +274,20 @@ void X11ProgramEmbedder::place(const QRect& frame, const QRect& placement)
     drainEvents();
 }
 
+void X11ProgramEmbedder::leave()
+{
+    if (!m_frame || !m_host)
+        return;
+    xcb_connection_t* c = m_connection->connection.get();
+    xcb_unmap_window(c, m_frame);
+    // Checked, so that the server has moved it before the host's window is destroyed.
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_reparent_window_checked(c, m_frame, m_connection->root, 0, 0));
+    std::free(error);
+    m_host = 0;
+    drainEvents();
+}
+
 void X11ProgramEmbedder::release()
 {
     if (!m_frame)
@@ -213,5 +297,6 @@ void X11ProgramEmbedder::release()
     xcb_flush(c);
     m_frame = 0;
     m_window = 0;
+    m_host = 0;
     drainEvents();
 }

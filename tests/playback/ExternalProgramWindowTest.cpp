@@ -1,10 +1,13 @@
 // External-program windows on a private X server: the program started for the item shows
 // its window inside the playback window with the margins cut off, played again it stays,
-// another program replaces it, and Stop and destruction end it. The screen is read back.
+// another program replaces it, and Stop and destruction end it; when the output window's X11
+// window is made anew, the program's window follows into the new one. The screen is read back.
 #include "ChildProcess.h"
 #include "ControlObject.h"
+#include "ExternalProgram.h"
 #include "PrivateXServer.h"
 #include "ProgramWindowPattern.h"
+#include "ShowTextDlg.h"
 #include "ThreadMessages.h"
 #include "WindowHost.h"
 #include "X11ProgramEmbedder.h"
@@ -39,7 +42,7 @@ protected:
         qputenv("DISPLAY", m_server.name()); // the programs and the playback library use it
         m_outputWindow = m_server.showColour(kOutput, kOutputColour);
         m_output = WindowHost::create(kOutput.size());
-        m_output->setNativeWindow(m_outputWindow);
+        m_output->nativeWindow().publish(m_outputWindow);
     }
 
     void TearDown() override
@@ -110,6 +113,14 @@ protected:
 
     qint64 shownProcess() { return m_server.processIdUnder(m_outputWindow); }
 
+    // The output window's X11 window destroyed and a new one published in its place.
+    void replaceOutputWindow()
+    {
+        m_server.destroyWindow(m_outputWindow);
+        m_outputWindow = m_server.showColour(kOutput, kOutputColour);
+        m_output->nativeWindow().publish(m_outputWindow);
+    }
+
     // Ended and reaped: no process of that number is left.
     static bool gone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
 
@@ -167,13 +178,77 @@ TEST_F(ExternalProgramWindow, DestroyingTheControlEndsTheProgram)
     EXPECT_TRUE(runUntil([&] { return showsOutputOnly(kItem); }));
 }
 
+// The output window's X11 window made anew, as Qt does when its stacking flags change: the
+// old one is withdrawn (and then destroyed), a new one published in its place.
+TEST_F(ExternalProgramWindow, TheProgramsWindowFollowsIntoTheOutputWindowMadeAnew)
+{
+    CControlObject control;
+    ASSERT_EQ(control.CreateOneControl(m_output->handle(), currentThreadId(), record(kProgramA)), 1);
+    control.Play(record(kProgramA));
+    ASSERT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueA); }));
+    const qint64 pid = shownProcess();
+    ASSERT_GT(pid, 0);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        m_output->nativeWindow().withdraw();
+        // Left before the old window goes, the program's window survives its destruction.
+        replaceOutputWindow();
+        EXPECT_TRUE(runUntil([&] { return shownProcess() == pid && showsProgram(kItem, kBlueA); }))
+            << "the program's window did not follow into the new output window";
+    }
+    EXPECT_FALSE(gone(pid)) << "the program was ended";
+    control.Stop();
+    EXPECT_TRUE(gone(pid));
+}
+
+TEST_F(ExternalProgramWindow, AProgramFoundWhileTheOutputWindowIsMadeAnewShowsInTheNewOne)
+{
+    const QRect rect(kItem.left, kItem.top, kItem.width(), kItem.height());
+    std::unique_ptr<CShowTextDlg> window = CShowTextDlg::create(m_output->handle(), rect);
+    ASSERT_TRUE(window);
+    window->SetExternalProgramMode(true);
+    window->SetProgram(kProgramB);
+    window->SetProgramMargins(kMargins);
+    m_output->nativeWindow().withdraw();
+    window->SetEffect(rect, WINDOWEFFECTBLOCK{});
+    window->StartEffect();
+    const ExternalProgram& program = *window->program();
+    ASSERT_TRUE(runUntil([&] { return !program.isSearching(); })) << "the program's window was not found";
+    EXPECT_GT(program.processId(), 0);
+    EXPECT_FALSE(program.isShown()) << "shown while there is no output window to show it in";
+
+    replaceOutputWindow();
+    EXPECT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueB); }))
+        << "the program's window does not show in the new output window";
+    EXPECT_EQ(shownProcess(), program.processId());
+}
+
+// A window that went away without being withdrawn took the program's window with it: the
+// program starts again into the new one.
+TEST_F(ExternalProgramWindow, AProgramWhoseWindowWentWithTheOldOutputWindowStartsAgain)
+{
+    CControlObject control;
+    ASSERT_EQ(control.CreateOneControl(m_output->handle(), currentThreadId(), record(kProgramA)), 1);
+    control.Play(record(kProgramA));
+    ASSERT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueA); }));
+    const qint64 first = shownProcess();
+    ASSERT_GT(first, 0);
+
+    replaceOutputWindow();
+    ASSERT_TRUE(runUntil([&] { return showsProgram(kItem, kBlueA); }))
+        << "the program did not show in the new output window";
+    EXPECT_NE(shownProcess(), first);
+    EXPECT_TRUE(gone(first));
+}
+
 TEST_F(ExternalProgramWindow, FindsTheWindowThroughTheClientListWhereAWindowManagerKeepsOne)
 {
     QString error;
     std::unique_ptr<ChildProcess> program = ChildProcess::start(kProgramA, {}, &error);
     ASSERT_TRUE(program) << error.toStdString();
     QString why;
-    std::unique_ptr<X11ProgramEmbedder> embedder = X11ProgramEmbedder::connect(m_outputWindow, &why);
+    std::unique_ptr<X11ProgramEmbedder> embedder = X11ProgramEmbedder::connect(&why);
     ASSERT_TRUE(embedder) << why.toStdString();
     // Without a client list the screen's windows are searched.
     std::uint32_t window = 0;

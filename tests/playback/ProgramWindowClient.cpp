@@ -1,18 +1,42 @@
 // A small program with one window, for the external-program window tests: the window
 // shows the pattern of ProgramWindowPattern.h with this build's blue (PROGRAM_BLUE), records
 // this process's id in _NET_WM_PID as toolkits do, and stays until the program is ended.
+// Where PROGRAM_WINDOW_MARKER names a file, it first appends its process id there as a line,
+// so that a test sees each start of it.
 #include "ProgramWindowPattern.h"
 
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
+
+namespace {
+
+void markStart()
+{
+    const char* marker = std::getenv("PROGRAM_WINDOW_MARKER");
+    if (!marker || !*marker)
+        return;
+    const int fd = ::open(marker, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const std::string line = std::to_string(getpid()) + '\n';
+    // One write of a short line on an appended file: starts never mix their lines.
+    if (::write(fd, line.data(), line.size()) != ssize_t(line.size()))
+        std::abort();
+    ::close(fd);
+}
+
+} // namespace
 
 int main()
 {
+    markStart();
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c))
         return 1;

@@ -52,6 +52,8 @@ CChildWnd::CChildWnd(QWidget* parent)
 
 CChildWnd::~CChildWnd()
 {
+    // Other programs' windows placed in this one leave it before Qt destroys it.
+    m_host->nativeWindow().withdraw();
     m_host->setRepaintListener({});
     m_host->close();
 }
@@ -79,7 +81,6 @@ void CChildWnd::create()
                 m_rcRestore.bottom - m_rcRestore.top);
     setTopMost(m_bChildTop != 0);
     show();
-    publishNativeWindow();
     m_bFollowMouse = m_bChildMouseMove != 0;
     m_windowTracker.ResetToClient();
     resetBackground();
@@ -87,13 +88,32 @@ void CChildWnd::create()
 
 void CChildWnd::publishNativeWindow()
 {
+    // The platform window's own id: the widget's winId() goes on naming a window that Qt made
+    // anew (below), and asking it for one mid-change makes one.
+    const QWindow* window = windowHandle();
     const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
-    m_host->setNativeWindow(x11 && testAttribute(Qt::WA_WState_Created) ? std::uint64_t(winId()) : 0);
+    m_host->nativeWindow().publish(x11 && window && window->handle() ? std::uint64_t(window->winId()) : 0);
+}
+
+void CChildWnd::setVisible(bool visible)
+{
+    if (!visible || isVisible()) {
+        QWidget::setVisible(visible);
+        return;
+    }
+    // Qt's X11 window is destroyed and made anew when it is shown after its stacking flags
+    // changed (setTopMost), and the window system destroys what other programs placed in it
+    // along with it: they leave it first, and follow once the new one is published.
+    m_host->nativeWindow().withdraw();
+    m_showing = true;
+    QWidget::setVisible(true);
+    m_showing = false;
+    publishNativeWindow();
 }
 
 bool CChildWnd::event(QEvent* event)
 {
-    if (event->type() == QEvent::WinIdChange && m_host)
+    if (event->type() == QEvent::WinIdChange && m_host && !m_showing)
         publishNativeWindow();
     return QWidget::event(event);
 }

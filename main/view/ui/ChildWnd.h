@@ -122,6 +122,7 @@ public:
     void killTimers() override;
     void resetAfterDiscard() override;
     CLedTestStc* testControl() override { return &m_testStc; }
+    void setVisible(bool visible) override;
 
 protected:
     bool event(QEvent* event) override;
@@ -182,6 +183,7 @@ private:
     // Shown and not yet exposed: a reparenting window manager may report the window's place
     // while its new frame is not yet where it puts it.
     bool m_placing = false;
+    bool m_showing = false; // within setVisible(true): the X11 window is not yet final
     BOOL m_bChildTop = 0;
     BOOL m_bChildMouseMove = 1;
     Surface m_composed;
