@@ -11,26 +11,26 @@
 
 namespace {
 
-enum CharTrait : unsigned
+enum IniCharTrait : unsigned
 {
-    Space = 1,
-    Special = 2, // ends or changes the meaning of a run of plain characters on a line
+    IniSpace = 1,
+    IniSpecial = 2, // ends or changes the meaning of a run of plain characters on a line
 };
 
-unsigned traitOf(char c)
+unsigned iniTraitOf(char c)
 {
     switch (c) {
     case '\t':
     case ' ':
-        return Space;
+        return IniSpace;
     case '\n':
     case '\r':
-        return Space | Special;
+        return IniSpace | IniSpecial;
     case '"':
     case ';':
     case '=':
     case '\\':
-        return Special;
+        return IniSpecial;
     default:
         return 0;
     }
@@ -38,25 +38,25 @@ unsigned traitOf(char c)
 
 // One logical line: quotes and backslashes carry it over line ends; a ";" outside quotes
 // ends it, and a line that starts with ";" is a comment.
-struct Line
+struct IniLine
 {
     int start = 0;
     int length = 0;
     int equals = -1; // the first "=" outside quotes, or -1
 };
 
-bool nextLine(const QByteArray& data, int& pos, Line& line)
+bool nextIniLine(const QByteArray& data, int& pos, IniLine& line)
 {
     const int size = data.size();
     bool inQuotes = false;
     line.equals = -1;
     int start = pos;
-    while (start < size && (traitOf(data.at(start)) & Space))
+    while (start < size && (iniTraitOf(data.at(start)) & IniSpace))
         ++start;
     int i = start;
     while (i < size) {
         const char c = data.at(i++);
-        if (!(traitOf(c) & Special))
+        if (!(iniTraitOf(c) & IniSpecial))
             continue;
         if (c == '=') {
             if (!inQuotes && line.equals == -1)
@@ -82,7 +82,7 @@ bool nextLine(const QByteArray& data, int& pos, Line& line)
         } else if (i == start + 1) { // ';' first on the line: a comment
             while (i < size && data.at(i) != '\n' && data.at(i) != '\r')
                 ++i;
-            while (i < size && (traitOf(data.at(i)) & Space))
+            while (i < size && (iniTraitOf(data.at(i)) & IniSpace))
                 ++i;
             start = i;
         } else if (!inQuotes) { // ';' after something: ends the line
@@ -97,7 +97,7 @@ bool nextLine(const QByteArray& data, int& pos, Line& line)
 }
 
 // A key or section name: "\" separates levels like "/", "%XX" and "%UXXXX" are characters.
-void appendKey(const QByteArray& key, int from, int to, QString& result)
+void appendIniKey(const QByteArray& key, int from, int to, QString& result)
 {
     int i = from;
     while (i < to) {
@@ -131,7 +131,7 @@ void appendKey(const QByteArray& key, int from, int to, QString& result)
     }
 }
 
-char simpleEscape(char c)
+char simpleIniEscape(char c)
 {
     switch (c) {
     case 'a':
@@ -159,7 +159,7 @@ char simpleEscape(char c)
 }
 
 // Either case of a letter counts.
-int hexDigit(char c)
+int iniHexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -167,7 +167,7 @@ int hexDigit(char c)
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
-void chopTrailingBlanks(QString& text, int limit)
+void chopIniBlanks(QString& text, int limit)
 {
     int n = text.size();
     while (n > limit && (text.at(n - 1) == QLatin1Char(' ') || text.at(n - 1) == QLatin1Char('\t')))
@@ -177,22 +177,22 @@ void chopTrailingBlanks(QString& text, int limit)
 
 // A value as written: blanks around it go, quotes keep them, escapes as in C ("\x" and
 // octal digits take every digit that follows), and commas outside quotes make a list.
-struct Unescaped
+struct IniValueText
 {
     QString text;
     QStringList list;
     bool isList = false;
 };
 
-class ValueReader
+class IniValueReader
 {
 public:
-    ValueReader(const QByteArray& data, int from, int to, QTextCodec* codec)
+    IniValueReader(const QByteArray& data, int from, int to, QTextCodec* codec)
         : m_data(data), m_i(from), m_to(to), m_codec(codec)
     {
     }
 
-    Unescaped read()
+    IniValueText read()
     {
         skipBlanks();
         if (readItems())
@@ -213,7 +213,7 @@ private:
     void chopItem()
     {
         if (!m_currentQuoted)
-            chopTrailingBlanks(m_result.text, m_chopLimit);
+            chopIniBlanks(m_result.text, m_chopLimit);
     }
 
     // False when the value ended inside an escape: its trailing blanks then stay.
@@ -254,13 +254,13 @@ private:
         if (m_i >= m_to)
             return false;
         const char c = m_data.at(m_i++);
-        if (const char plain = simpleEscape(c)) {
+        if (const char plain = simpleIniEscape(c)) {
             m_result.text += QLatin1Char(plain);
         } else if (c == 'x') {
             if (m_i >= m_to)
                 return false;
-            if (hexDigit(m_data.at(m_i)) >= 0)
-                return readCode(4, [](char d) { return hexDigit(d); });
+            if (iniHexValue(m_data.at(m_i)) >= 0)
+                return readCode(4, [](char d) { return iniHexValue(d); });
         } else if (c >= '0' && c <= '7') {
             --m_i;
             return readCode(3, [](char d) { return d >= '0' && d <= '7' ? d - '0' : -1; });
@@ -275,8 +275,7 @@ private:
     }
 
     // Every digit that follows counts; the character is the low 16 bits of the number.
-    template <typename Digit>
-    bool readCode(int bitsPerDigit, Digit digit)
+    template <typename Digit> bool readCode(int bitsPerDigit, Digit digit)
     {
         unsigned code = 0;
         for (int d; m_i < m_to && (d = digit(m_data.at(m_i))) >= 0; ++m_i)
@@ -304,13 +303,13 @@ private:
     int m_i;
     const int m_to;
     QTextCodec* const m_codec;
-    Unescaped m_result;
+    IniValueText m_result;
     bool m_inQuotes = false;
     bool m_currentQuoted = false;
     int m_chopLimit = 0;
 };
 
-bool isObjectForm(const QString& text)
+bool isIniObjectForm(const QString& text)
 {
     static const char* const forms[] = {"@Variant(", "@DateTime(", "@Rect(", "@Size(", "@Point("};
     for (const char* form : forms) {
@@ -321,7 +320,7 @@ bool isObjectForm(const QString& text)
 }
 
 // What QSettings makes of one text, except that an object form sets `dropped` instead.
-QVariant valueOf(const QString& text, bool& dropped)
+QVariant iniValueOf(const QString& text, bool& dropped)
 {
     if (!text.startsWith(QLatin1Char('@')))
         return text;
@@ -330,7 +329,7 @@ QVariant valueOf(const QString& text, bool& dropped)
             return text.midRef(11, text.size() - 12).toLatin1();
         if (text.startsWith(QLatin1String("@String(")))
             return text.mid(8, text.size() - 9);
-        if (isObjectForm(text)) {
+        if (isIniObjectForm(text)) {
             dropped = true;
             return QVariant();
         }
@@ -343,7 +342,7 @@ QVariant valueOf(const QString& text, bool& dropped)
 }
 
 // A list stays a list of texts unless an item is in an "@" form other than "@@".
-QVariant listOf(const QStringList& items, bool& dropped)
+QVariant iniListOf(const QStringList& items, bool& dropped)
 {
     QStringList texts = items;
     for (QString& item : texts) {
@@ -352,7 +351,7 @@ QVariant listOf(const QStringList& items, bool& dropped)
         if (item.size() < 2 || item.at(1) != QLatin1Char('@')) {
             QVariantList variants;
             for (const QString& each : items)
-                variants.append(valueOf(each, dropped));
+                variants.append(iniValueOf(each, dropped));
             return variants;
         }
         item.remove(0, 1);
@@ -360,10 +359,10 @@ QVariant listOf(const QStringList& items, bool& dropped)
     return texts;
 }
 
-class FileReader
+class IniFileReader
 {
 public:
-    explicit FileReader(const QByteArray& bytes) : m_bytes(bytes) {}
+    explicit IniFileReader(const QByteArray& bytes) : m_bytes(bytes) {}
 
     IniFileValues::Result read()
     {
@@ -390,8 +389,8 @@ private:
         }
         QString section;
         int sectionStart = 0;
-        Line line;
-        while (nextLine(m_bytes, pos, line)) {
+        IniLine line;
+        while (nextIniLine(m_bytes, pos, line)) {
             if (m_bytes.at(line.start) != '[')
                 continue;
             addSectionLines(section, sectionStart, line.start);
@@ -409,7 +408,7 @@ private:
         lines += m_bytes.mid(from, to - from);
     }
 
-    QString sectionName(const Line& line)
+    QString sectionName(const IniLine& line)
     {
         // Only the header's own line is searched for its "]" (a search through the rest of the
         // file would make a file of many open headers take time by the square of its size).
@@ -429,15 +428,15 @@ private:
         if (name.compare("%general", Qt::CaseInsensitive) == 0)
             section = QLatin1String(name.constData() + 1);
         else
-            appendKey(name, 0, name.size(), section);
+            appendIniKey(name, 0, name.size(), section);
         return section + QLatin1Char('/');
     }
 
     void readSection(const QString& section, const QByteArray& lines)
     {
         int pos = 0;
-        Line line;
-        while (nextLine(lines, pos, line)) {
+        IniLine line;
+        while (nextIniLine(lines, pos, line)) {
             if (line.equals == -1) {
                 m_result.wellFormed = false;
                 continue;
@@ -446,10 +445,12 @@ private:
             while (keyEnd > line.start && (lines.at(keyEnd - 1) == ' ' || lines.at(keyEnd - 1) == '\t'))
                 --keyEnd;
             QString key = section;
-            appendKey(lines, line.start, keyEnd, key);
-            const Unescaped value = ValueReader(lines, line.equals + 1, line.start + line.length, m_codec).read();
+            appendIniKey(lines, line.start, keyEnd, key);
+            const IniValueText value =
+                IniValueReader(lines, line.equals + 1, line.start + line.length, m_codec).read();
             bool dropped = false;
-            const QVariant variant = value.isList ? listOf(value.list, dropped) : valueOf(value.text, dropped);
+            const QVariant variant =
+                value.isList ? iniListOf(value.list, dropped) : iniValueOf(value.text, dropped);
             store(key, variant, dropped);
         }
     }
@@ -477,5 +478,5 @@ private:
 
 IniFileValues::Result IniFileValues::read(const QByteArray& bytes)
 {
-    return FileReader(bytes).read();
+    return IniFileReader(bytes).read();
 }

@@ -46,8 +46,9 @@ TEST(IniFileValues, ReadsWhatQSettingsReadsOfEveryValueItKeeps)
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        {"the program's own file", "[main]\nbShowCusorPosition=true\nnIPIndex=2\n"
-                                   "defaultPath=/home/op/\\x706f layouts\nexportCodeDigest=@ByteArray(a1b2)\n"},
+        {"the program's own file",
+         "[main]\nbShowCusorPosition=true\nnIPIndex=2\n"
+         "defaultPath=/home/op/\\x706f layouts\nexportCodeDigest=@ByteArray(a1b2)\n"},
         {"outside sections and [General]", "a=1\n[General]\nb=2\n[%General]\nc=3\n"},
         {"quotes, commas and blanks",
          "[s]\nq=\"a, b\" \nlist=a, b ,c\nblank=  x  \nquoted=\" x \"\nempty=\none=x,\n"},
@@ -56,7 +57,8 @@ TEST(IniFileValues, ReadsWhatQSettingsReadsOfEveryValueItKeeps)
         {"@ forms that hold no object", "[s]\nb=@ByteArray(ab\\xff)\ns=@String(a\\0b)\nat=@@home\n"
                                         "i=@Invalid()\nl=@ByteArray(x), @@y, z\natList=@@a, b\n"
                                         "open=@Rect(1 2\nother=@Thing(1)\n"},
-        {"comments and line ends", "; a note\n[s] ; about s\r\nk=v;comment\r\n  k2 = v2 \r\n\n\nk3=\"a;b\"\n"},
+        {"comments and line ends",
+         "; a note\n[s] ; about s\r\nk=v;comment\r\n  k2 = v2 \r\n\n\nk3=\"a;b\"\n"},
         {"escaped keys", "[%U6C49]\n%41b\\c=1\nd%2=2\n[a/b]\nc=1\n[a]\nb/c=2\n"},
         {"escapes of signed numbers", "[%-1]\nk%-d=1\n"},
         {"a section named General and more", QByteArray("[General\0x]\nk=2\n[%general\0]\nk=3\n", 32)},
@@ -112,7 +114,8 @@ TEST(IniFileValues, LeavesOutEveryValueQSettingsWouldMakeAnObjectOf)
             IniFileValues::read("[main]\nkeep=me\nk=" + c.value + "\n[other]\nlast=1\n");
         EXPECT_TRUE(read.wellFormed);
         EXPECT_EQ(read.dropped, QStringList{QStringLiteral("main/k")});
-        EXPECT_EQ(read.values.keys(), (QStringList{QStringLiteral("main/keep"), QStringLiteral("other/last")}));
+        EXPECT_EQ(read.values.keys(),
+                  (QStringList{QStringLiteral("main/keep"), QStringLiteral("other/last")}));
     }
     // As in QSettings, the last value of a key stands.
     IniFileValues::Result read = IniFileValues::read("[s]\nk=@Rect(1 2 3 4)\nk=plain\n");

@@ -136,9 +136,12 @@ TEST_F(PelmarkConfigTest, ValuesInQtsSerialisedFormsAreNeitherReadNorWrittenBack
 // ("@Invalid()") has its default.
 TEST_F(PelmarkConfigTest, TheWriteBackStaysWithinTheBound)
 {
-    // Control characters take four bytes each once QSettings has escaped them.
-    const QByteArray controls(int(PelmarkConfig::MaxFileBytes / 2), '\x01');
-    put("[main]\nexportCodeDigest=@Invalid()\n[other]\nkeep=me\nlarge=" + controls + "\n");
+    // Control characters take four bytes each once QSettings has escaped them ("\x1f"): 300
+    // keys of 1000 take some 300 KB here and 1.2 MB written back.
+    QByteArray file = "[main]\nexportCodeDigest=@Invalid()\n[other]\nkeep=me\n";
+    for (int key = 0; key < 300; ++key)
+        file += "large" + QByteArray::number(key) + "=" + QByteArray(1000, '\x1f') + "\n";
+    put(file);
     PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
     PelmarkConfig config = PelmarkConfig::read(path(), &source);
     ASSERT_EQ(source, PelmarkConfig::Source::File);
