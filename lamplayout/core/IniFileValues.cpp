@@ -455,7 +455,9 @@ private:
         }
     }
 
-    // The last value of a key stands, as in QSettings.
+    // The last value of a key stands, as in QSettings; a key is listed as left out when any
+    // of its values was, since QSettings decodes every value it reads, also one that a later
+    // line replaces.
     void store(const QString& key, const QVariant& value, bool dropped)
     {
         if (dropped) {
@@ -463,7 +465,6 @@ private:
             m_dropped.insert(key);
         } else {
             m_result.values.insert(key, value);
-            m_dropped.remove(key);
         }
     }
 

@@ -22,7 +22,8 @@ struct Result
 {
     // By key: "section/key", or "key" for a key outside a section (or in [General]).
     QMap<QString, QVariant> values;
-    // The keys whose values were left out, sorted.
+    // The keys of which a value was left out, sorted. Where a later line gives such a key a
+    // value that is kept, `values` holds that one.
     QStringList dropped;
     // False where QSettings reports a format error: a section header without "]", or a line
     // in a section that is neither a key nor a comment. The values read are kept all the same.

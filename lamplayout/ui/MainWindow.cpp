@@ -204,14 +204,13 @@ void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& w
     const QString aside = keepUnreadableFile(file);
     m_bConfigWritable = !aside.isEmpty();
     QString detail;
-    if (partly && m_bConfigWritable)
-        detail = tr("Those values were left out and their settings start from their defaults; the others are "
-                    "as the file gives them. The file was kept as %1.")
-                     .arg(aside);
-    else if (partly)
-        detail = tr("Those values were left out and their settings start from their defaults; the others are "
-                    "as the file gives them. The file could not be moved aside, so the settings are not "
-                    "saved until it is removed or repaired.");
+    if (partly)
+        detail =
+            tr("Those values were left out: the settings they would give start from their defaults (unless "
+               "the file gives them once more), the others are as the file gives them. %1")
+                .arg(m_bConfigWritable ? tr("The file was kept as %1.").arg(aside)
+                                       : tr("The file could not be moved aside, so the settings are not "
+                                            "saved until it is removed or repaired."));
     else if (m_bConfigWritable)
         detail = tr("%1 could not be read. It was kept as %2; the settings start from their defaults.")
                      .arg(file, aside);

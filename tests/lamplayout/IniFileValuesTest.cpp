@@ -117,9 +117,10 @@ TEST(IniFileValues, LeavesOutEveryValueQSettingsWouldMakeAnObjectOf)
         EXPECT_EQ(read.values.keys(),
                   (QStringList{QStringLiteral("main/keep"), QStringLiteral("other/last")}));
     }
-    // As in QSettings, the last value of a key stands.
+    // As in QSettings, the last value of a key stands; a value left out before it (which
+    // QSettings would have decoded all the same) is still listed.
     IniFileValues::Result read = IniFileValues::read("[s]\nk=@Rect(1 2 3 4)\nk=plain\n");
-    EXPECT_TRUE(read.dropped.isEmpty());
+    EXPECT_EQ(read.dropped, QStringList{QStringLiteral("s/k")});
     EXPECT_EQ(read.values.value(QStringLiteral("s/k")), QVariant(QStringLiteral("plain")));
     read = IniFileValues::read("[s]\nk=plain\n[s]\nk=@Size(1 2)\n");
     EXPECT_EQ(read.dropped, QStringList{QStringLiteral("s/k")});
