@@ -1,38 +1,90 @@
+#include "IniFileValues.h"
 #include "PelmarkConfig.h"
 
 #include <QByteArray>
 #include <QFile>
+#include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 
-// Any bytes as config.ini are read without a crash: either as a file, whose values written
-// back over it (its other keys kept where they read back) read again the same, or as
-// unreadable with a reason.
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A key as QSettings looks it up: not empty, no "/" at either end, none doubled.
+bool isPlainKey(const QString& key)
+{
+    return !key.isEmpty() && !key.startsWith(QLatin1Char('/')) && !key.endsWith(QLatin1Char('/')) &&
+           !key.contains(QLatin1String("//"));
+}
+
+// Where the reader leaves nothing out, QSettings (which then decodes nothing either) reads the
+// same keys and values, and calls the file well formed as the reader does.
+bool readsAsQSettings(const QTemporaryDir& folder, const QByteArray& bytes, const IniFileValues::Result& read)
+{
+    // A new name each time: QSettings keeps what it read of a path while its time and size look alike.
+    static int count = 0;
+    const QString path = folder.filePath(QStringLiteral("qsettings-%1.ini").arg(++count));
+    if (!writeFile(path, bytes))
+        __builtin_trap();
+    bool same = true;
+    {
+        const QSettings settings(path, QSettings::IniFormat);
+        const QStringList keys = settings.allKeys();
+        same = (settings.status() == QSettings::NoError) == read.wellFormed;
+        const QSet<QString> theirs(keys.cbegin(), keys.cend());
+        for (const QString& key : keys) {
+            if (isPlainKey(key) && settings.contains(key)) {
+                const QVariant value = settings.value(key);
+                const QVariant mine = read.values.value(key);
+                same = same && mine.userType() == value.userType() && mine == value;
+            }
+        }
+        for (auto it = read.values.cbegin(); it != read.values.cend(); ++it)
+            same = same && (!isPlainKey(it.key()) || theirs.contains(it.key()));
+    }
+    QFile::remove(path);
+    return same;
+}
+
+} // namespace
+
+// Any bytes as config.ini are read without a crash and without decoding a value: either as a
+// file (values in Qt's serialised forms left out and named), whose values written back over it
+// (its other keys kept where they read back) read again the same, or as unreadable with a
+// reason. What the reader keeps of a file it leaves nothing out of is what QSettings reads.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static QTemporaryDir folder;
     if (!folder.isValid())
         return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     const QString path = PelmarkConfig::filePath(folder.path());
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-            __builtin_trap();
-    }
+    if (!writeFile(path, bytes))
+        __builtin_trap();
 
     PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
     QString error;
     const PelmarkConfig config = PelmarkConfig::read(path, &source, &error);
     if (source == PelmarkConfig::Source::Missing)
         __builtin_trap();
+    const IniFileValues::Result read = IniFileValues::read(bytes);
+    if (read.dropped.isEmpty() && !readsAsQSettings(folder, bytes, read))
+        __builtin_trap();
     if (source == PelmarkConfig::Source::Unreadable) {
         if (error.isEmpty() || !config.sameValues(PelmarkConfig{}))
             __builtin_trap();
         return 0;
     }
+    if ((source == PelmarkConfig::Source::Incomplete) == error.isEmpty())
+        __builtin_trap();
 
     QString writeError;
     if (!config.write(path, &writeError))

@@ -1,6 +1,7 @@
 #include "PelmarkConfig.h"
 
 #include "AtomicFile.h"
+#include "IniFileValues.h"
 #include "RegularFile.h"
 
 #include <QCryptographicHash>
@@ -17,20 +18,14 @@
 
 namespace {
 
-// QSettings reads and writes only files it opens itself, which may block on a FIFO and
-// syncs nothing to the disk. It works here on a private copy: the file is read through the
-// regular-file reader and written through the atomic writer.
-class ScratchCopy
+// QSettings writes only files it opens itself, which may block on a FIFO and syncs nothing to
+// the disk. It writes here into a private folder, from which the bytes go through the atomic
+// writer. It never reads config.ini: IniFileValues does, without making objects of values.
+class ScratchFile
 {
 public:
     bool valid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
-
-    bool put(const QByteArray& bytes) const
-    {
-        QFile file(path());
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
 
     QByteArray take(QString* error) const
     {
@@ -52,7 +47,7 @@ RegularFile::Result readSettingsFile(const QString& file)
     return RegularFile::read(file, PelmarkConfig::MaxFileBytes);
 }
 
-// The other keys of a file, as QSettings reads them.
+// The other keys of a file, as IniFileValues reads them.
 using OtherKeys = QVector<QPair<QString, QVariant>>;
 
 // Stored keys, spelt as config.ini has them, in the order they are written.
@@ -64,17 +59,24 @@ const char* const kIpIndex = "main/nIPIndex";
 const char* const kAdapterName = "main/adapterName";
 const char* const kExportCodeDigest = "main/exportCodeDigest";
 
-PelmarkConfig settingsOf(const QSettings& settings)
+// A key that is missing or holds nothing ("@Invalid()") has its default.
+QVariant valueOf(const IniFileValues::Result& file, const char* key, const QVariant& defaultValue)
+{
+    const QVariant value = file.values.value(QLatin1String(key));
+    return value.isValid() ? value : defaultValue;
+}
+
+PelmarkConfig settingsOf(const IniFileValues::Result& file)
 {
     PelmarkConfig config;
-    config.showCursorPos = settings.value(QLatin1String(kShowCursorPos), false).toBool();
-    config.flashCurrentDot = settings.value(QLatin1String(kFlashCurrentDot), false).toBool();
-    config.defaultPath = settings.value(QLatin1String(kDefaultPath), QString()).toString();
-    config.sendOneControlData = settings.value(QLatin1String(kSendOneControlData), false).toBool();
-    config.ipIndex = settings.value(QLatin1String(kIpIndex), 0).toInt();
-    config.adapterName = settings.value(QLatin1String(kAdapterName), QString()).toString();
+    config.showCursorPos = valueOf(file, kShowCursorPos, false).toBool();
+    config.flashCurrentDot = valueOf(file, kFlashCurrentDot, false).toBool();
+    config.defaultPath = valueOf(file, kDefaultPath, QString()).toString();
+    config.sendOneControlData = valueOf(file, kSendOneControlData, false).toBool();
+    config.ipIndex = valueOf(file, kIpIndex, 0).toInt();
+    config.adapterName = valueOf(file, kAdapterName, QString()).toString();
     config.exportCodeDigest =
-        settings.value(QLatin1String(kExportCodeDigest), config.exportCodeDigest).toByteArray().toLower();
+        valueOf(file, kExportCodeDigest, config.exportCodeDigest).toByteArray().toLower();
     return config;
 }
 
@@ -89,26 +91,26 @@ void storeSettings(QSettings& settings, const PelmarkConfig& config)
     settings.setValue(QLatin1String(kExportCodeDigest), config.exportCodeDigest);
 }
 
-OtherKeys otherKeysOf(const QSettings& settings)
+OtherKeys otherKeysOf(const IniFileValues::Result& file)
 {
     const char* const own[] = {kShowCursorPos, kFlashCurrentDot, kDefaultPath,     kSendOneControlData,
                                kIpIndex,       kAdapterName,     kExportCodeDigest};
     OtherKeys others;
-    for (const QString& key : settings.allKeys()) {
+    for (auto it = file.values.cbegin(); it != file.values.cend(); ++it) {
         if (std::none_of(std::begin(own), std::end(own),
-                         [&](const char* k) { return key == QLatin1String(k); }))
-            others.append({key, settings.value(key)});
+                         [&](const char* k) { return it.key() == QLatin1String(k); }))
+            others.append({it.key(), it.value()});
     }
     return others;
 }
 
-// The file QSettings makes of `base` with `others` and the settings set on it, to be written
-// as `file`.
-bool compose(const QByteArray& base, const OtherKeys& others, const PelmarkConfig& config,
-             const QString& file, QByteArray& out, QString* error)
+// The file QSettings writes of `others` and the settings of `config`, to be written as `file`;
+// false when it is larger than a settings file may be.
+bool compose(const OtherKeys& others, const PelmarkConfig& config, const QString& file, QByteArray& out,
+             QString* error)
 {
-    const ScratchCopy scratch;
-    if (!scratch.valid() || !scratch.put(base)) {
+    const ScratchFile scratch;
+    if (!scratch.valid()) {
         if (error)
             *error = QStringLiteral("no temporary folder to prepare %1 in").arg(file);
         return false;
@@ -134,19 +136,15 @@ bool compose(const QByteArray& base, const OtherKeys& others, const PelmarkConfi
     return false;
 }
 
-// Whether `bytes` read back as an INI file with the settings of `config` and every key of
+// Whether `bytes` read back as config.ini with the settings of `config` and every key of
 // `others`; `survivors` gets those of `others` that read back alike.
 bool readsBack(const QByteArray& bytes, const PelmarkConfig& config, const OtherKeys& others,
                OtherKeys* survivors = nullptr)
 {
-    const ScratchCopy scratch;
-    if (!scratch.valid() || !scratch.put(bytes))
-        return false;
-    const QSettings settings(scratch.path(), QSettings::IniFormat);
-    settings.allKeys();
-    bool whole = settings.status() == QSettings::NoError && settingsOf(settings).sameValues(config);
+    const IniFileValues::Result file = IniFileValues::read(bytes);
+    bool whole = file.wellFormed && file.dropped.isEmpty() && settingsOf(file).sameValues(config);
     for (const auto& key : others) {
-        const bool kept = settings.contains(key.first) && settings.value(key.first) == key.second;
+        const bool kept = file.values.contains(key.first) && file.values.value(key.first) == key.second;
         if (kept && survivors)
             survivors->append(key);
         whole = whole && kept;
@@ -163,30 +161,31 @@ QString PelmarkConfig::filePath(const QString& folder)
 
 PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* error)
 {
-    PelmarkConfig config;
     const RegularFile::Result contents = readSettingsFile(file);
     const auto unreadable = [&](const QString& why) {
         if (source)
             *source = Source::Unreadable;
         if (error)
             *error = why;
-        return config;
+        return PelmarkConfig();
     };
     if (source)
         *source = contents.status == RegularFile::Status::Missing ? Source::Missing : Source::File;
     if (contents.status == RegularFile::Status::Missing)
-        return config;
+        return PelmarkConfig();
     if (!contents.ok())
         return unreadable(contents.error);
-    const ScratchCopy scratch;
-    if (!scratch.valid() || !scratch.put(contents.bytes))
-        return unreadable(QStringLiteral("%1 could not be copied for reading").arg(file));
-    QSettings settings(scratch.path(), QSettings::IniFormat);
-    // QSettings reads the file on the first access, and only then knows whether it could.
-    settings.allKeys();
-    if (settings.status() != QSettings::NoError)
+    const IniFileValues::Result values = IniFileValues::read(contents.bytes);
+    if (!values.wellFormed)
         return unreadable(QStringLiteral("%1 is not an INI file").arg(file));
-    return settingsOf(settings);
+    if (!values.dropped.isEmpty()) {
+        if (source)
+            *source = Source::Incomplete;
+        if (error)
+            *error = QStringLiteral("%1 holds values in Qt's serialised forms, which are not read: %2")
+                         .arg(file, values.dropped.join(QStringLiteral(", ")));
+    }
+    return settingsOf(values);
 }
 
 bool PelmarkConfig::sameValues(const PelmarkConfig& other) const
@@ -204,30 +203,31 @@ QByteArray PelmarkConfig::codeDigest(const QString& code)
 
 bool PelmarkConfig::write(const QString& file, QString* error) const
 {
-    // Keys the program does not know stay as they are, as far as QSettings writes them back
-    // so that they read again: a key it cannot write back is dropped, and when the file
-    // still does not read back, the settings alone are written.
+    // Keys the program does not know stay as QSettings writes them, as far as they read again
+    // alike within the bound: those that do not are dropped, and when the file still does not
+    // read back, the settings alone are written. Values in Qt's serialised forms are never read,
+    // so never carried over.
     const RegularFile::Result old = readSettingsFile(file);
-    const QByteArray base = old.ok() ? old.bytes : QByteArray();
     OtherKeys others;
-    {
-        const ScratchCopy scratch;
-        if (scratch.valid() && scratch.put(base))
-            others = otherKeysOf(QSettings(scratch.path(), QSettings::IniFormat));
-    }
-    QByteArray bytes;
-    if (!compose(base, {}, *this, file, bytes, error))
-        return false;
-    OtherKeys survivors;
-    if (!readsBack(bytes, *this, others, &survivors)) {
-        if (!compose(QByteArray(), survivors, *this, file, bytes, error))
-            return false;
-        if (!readsBack(bytes, *this, survivors) &&
-            (!compose(QByteArray(), {}, *this, file, bytes, error) || !readsBack(bytes, *this, {}))) {
-            if (error && error->isEmpty())
-                *error = QStringLiteral("the settings for %1 do not read back as written").arg(file);
+    if (old.ok()) {
+        const IniFileValues::Result values = IniFileValues::read(old.bytes);
+        if (!values.wellFormed) {
+            if (error)
+                *error = QStringLiteral("%1 is not an INI file; it was left as it is").arg(file);
             return false;
         }
+        others = otherKeysOf(values);
+    }
+    QByteArray bytes;
+    const auto writes = [&](const OtherKeys& keys, OtherKeys* survivors) {
+        return compose(keys, *this, file, bytes, error) && readsBack(bytes, *this, keys, survivors);
+    };
+    OtherKeys survivors;
+    if (!writes(others, &survivors) && (survivors.isEmpty() || !writes(survivors, nullptr)) &&
+        !writes({}, nullptr)) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("the settings for %1 do not read back as written").arg(file);
+        return false;
     }
     return writeFileAtomically(file, bytes, error);
 }

@@ -10,6 +10,7 @@ struct PelmarkConfig
     {
         Missing,
         File,
+        Incomplete, // read, but for values in Qt's serialised forms, which are left out
         Unreadable
     };
 
@@ -37,13 +38,18 @@ struct PelmarkConfig
     static constexpr qint64 MaxFileBytes = 1024 * 1024;
 
     // Missing file or keys give the defaults above; so does a file that cannot be read (also
-    // one that is not a regular file, is larger than MaxFileBytes or is a link that another
-    // user made, TrustedLinks), which `source` then reports as Unreadable and `error`
-    // explains, naming the file.
+    // one that is not a regular file, is larger than MaxFileBytes, is not an INI file or is a
+    // link that another user made, TrustedLinks), which `source` then reports as Unreadable and
+    // `error` explains, naming the file. The file is read by IniFileValues, never by QSettings:
+    // a value in one of Qt's serialised forms ("@Variant(...)" and the like, which QSettings
+    // would make an object of) is left out and its setting keeps its default; `source` is then
+    // Incomplete and `error` names the file and the keys left out.
     static PelmarkConfig read(const QString& file, Source* source = nullptr, QString* error = nullptr);
     // Writes the values through a temporary file that is synced and renamed over `file`;
-    // keys of the file that are not the program's stay. A link at `file` that another user made
-    // is replaced, its target left alone. False (and why in `error`) when any step failed; the
-    // old file is then as it was.
+    // keys of the file that are not the program's stay, but for values in Qt's serialised
+    // forms and what would not read back alike within MaxFileBytes. A file there that is not
+    // an INI file is not written over. A link at `file` that another user made is replaced,
+    // its target left alone. False (and why in `error`) when any step failed; the old file is
+    // then as it was.
     bool write(const QString& file, QString* error = nullptr) const;
 };

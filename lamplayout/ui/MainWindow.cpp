@@ -157,8 +157,8 @@ void MainWindow::readConfig()
     PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
     QString error;
     const PelmarkConfig config = PelmarkConfig::read(file, &source, &error);
-    if (source == PelmarkConfig::Source::Unreadable)
-        keepUnreadableConfigAside(file, error);
+    if (source == PelmarkConfig::Source::Unreadable || source == PelmarkConfig::Source::Incomplete)
+        keepUnreadableConfigAside(file, error, source == PelmarkConfig::Source::Incomplete);
     m_bShowCursorPos = config.showCursorPos;
     m_bFlashCurrentDot = config.flashCurrentDot;
     m_defaultPath = config.defaultPath;
@@ -197,22 +197,33 @@ void MainWindow::updateAdapterNotice()
     m_adapterNotice->setVisible(!chosen);
 }
 
-void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& why)
+void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& why, bool partly)
 {
     // What could not be read is the operator's; it is moved out of the way before the
     // settings are written again, or, when it cannot be moved, never written over.
     const QString aside = keepUnreadableFile(file);
     m_bConfigWritable = !aside.isEmpty();
-    const QString detail =
-        m_bConfigWritable
-            ? tr("%1 could not be read. It was kept as %2; the settings start from their defaults.")
-                  .arg(file, aside)
-            : tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not "
-                 "saved "
-                 "until the file is removed or repaired.")
-                  .arg(file);
+    QString detail;
+    if (partly)
+        detail =
+            tr("Those values were left out: the settings they would give start from their defaults (unless "
+               "the file gives them once more), the others are as the file gives them. %1")
+                .arg(m_bConfigWritable ? tr("The file was kept as %1.").arg(aside)
+                                       : tr("The file could not be moved aside, so the settings are not "
+                                            "saved until it is removed or repaired."));
+    else if (m_bConfigWritable)
+        detail = tr("%1 could not be read. It was kept as %2; the settings start from their defaults.")
+                     .arg(file, aside);
+    else
+        detail =
+            tr("%1 could not be read, nor moved aside. The settings start from their defaults and are not "
+               "saved "
+               "until the file is removed or repaired.")
+                .arg(file);
     qCWarning(lcPelmarkWindow).noquote() << why << "-" << detail;
-    m_prompter->information(this, tr("提示"), tr("配置文件config.ini无法读取!"),
+    m_prompter->information(this, tr("提示"),
+                            partly ? tr("配置文件config.ini中有无法读取的设置,已使用默认值!")
+                                   : tr("配置文件config.ini无法读取!"),
                             why + QLatin1Char('\n') + detail);
 }
 

@@ -202,7 +202,9 @@ private:
     // Asks whether to save a layout with lamps and saves it where the operator says; false when
     // the close is to be cancelled (Cancel, a cancelled file dialog, a save that failed).
     bool askToSaveOnClose();
-    void keepUnreadableConfigAside(const QString& file, const QString& why);
+    // Moves config.ini aside when it could not be read whole (`partly`: only values in Qt's
+    // serialised forms were left out) and tells the operator.
+    void keepUnreadableConfigAside(const QString& file, const QString& why, bool partly);
     void keepLayoutWithoutAsking();
     // What a save writes of the layout: canvas, ports per control and lamps.
     ProjectFile::Project currentProject() const;
@@ -249,5 +251,5 @@ private:
     QByteArray m_savedProjectDigest;
     bool m_bClosingBySignal = false;
     bool m_closeUnderWay = false;  // while closeEvent runs, with its questions and boxes
-    bool m_bConfigWritable = true; // false while an unreadable config.ini could not be moved aside
+    bool m_bConfigWritable = true; // false while a config.ini not read whole could not be moved aside
 };

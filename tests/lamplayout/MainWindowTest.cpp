@@ -5,9 +5,11 @@
 #include "Lamp.h"
 #include "LayoutModel.h"
 #include "LiveOutput.h"
+#include "PelmarkConfig.h"
 #include "PelmarkPrompter.h"
 #include "ProjectFile.h"
 #include "RavendoPlugin.h"
+#include "SerialisedSettings.h"
 #include "WindowScript.h"
 #include "myScene.h"
 
@@ -220,6 +222,53 @@ TEST_F(MainWindowTest, AnUnreadableConfigIsKeptAsideAndTold)
     auto again = makeWindow();
     EXPECT_TRUE(script.information.isEmpty());
     EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")}).size(), 1);
+}
+
+// config.ini holding values in Qt's serialised forms (lists that claim 2^31 - 1 elements, a
+// value of a registered type) neither stops the program at its start nor at its close: none is
+// decoded, the operator is told which were left out, their settings start from their defaults
+// and the others from the file, which is kept aside byte for byte. The close writes the
+// settings without them, also over such a file put there while the program ran.
+TEST_F(MainWindowTest, SerialisedValuesInTheConfigAreLeftOutAndTold)
+{
+    registerDecodeCounted();
+    const QByteArray config = "[main]\nbShowCusorPosition=true\ndefaultPath=/projects\nadapterName=" +
+                              claimedHugeList(QMetaType::QVariantList) +
+                              "\nbFlashCurrentDot=" + claimedHugeList(QMetaType::QStringList) +
+                              "\n[other]\ncounted=" + decodeCountedValue() + "\n";
+    const auto putConfig = [&] {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(config), config.size());
+    };
+    putConfig();
+    const int decodedBefore = decodedCount();
+
+    auto window = makeWindow(std::make_unique<ThreeAdapters>(), false, true);
+    ASSERT_EQ(script.information,
+              QStringList{QStringLiteral("配置文件config.ini中有无法读取的设置,已使用默认值!")});
+    for (const char* named : {"config.ini", "main/adapterName", "main/bFlashCurrentDot", "other/counted"})
+        EXPECT_TRUE(script.details.first().contains(QLatin1String(named)))
+            << script.details.first().toStdString();
+    EXPECT_TRUE(window->showCursorPos());
+    EXPECT_EQ(window->defaultPath(), QStringLiteral("/projects"));
+    EXPECT_FALSE(window->flashCurrentDot()) << "the default";
+    EXPECT_EQ(window->liveOutput().ipIndex(), -1) << "no adapter is chosen, the default";
+    const QStringList aside = QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(m_dir.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), config);
+
+    putConfig();
+    EXPECT_TRUE(window->close());
+    PelmarkConfig::Source source = PelmarkConfig::Source::Missing;
+    QString error;
+    const PelmarkConfig written = PelmarkConfig::read(configFile(), &source, &error);
+    EXPECT_EQ(source, PelmarkConfig::Source::File) << error.toStdString();
+    EXPECT_TRUE(written.showCursorPos);
+    EXPECT_EQ(written.defaultPath, QStringLiteral("/projects"));
+    EXPECT_EQ(decodedCount(), decodedBefore) << "a value was decoded";
 }
 
 // Only a close that can lose nothing goes: No, or Yes with the layout written. Cancel, a

@@ -1,5 +1,6 @@
 #include "LightDatCodec.h"
 #include "ProcessStatus.h"
+#include "SerialisedSettings.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,7 +10,9 @@
 
 #include <csignal>
 
+#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,32 @@ bool startPelmark(QProcess& pelmark, const QString& program, const QString& fold
     pelmark.setProcessChannelMode(QProcess::MergedChannels);
     pelmark.start(program, QStringList());
     return pelmark.waitForStarted(60000);
+}
+
+// Reads the program's output into `output` until it holds `text`, the program ends or two
+// minutes have passed; whether it holds `text`.
+bool readUntil(QProcess& pelmark, QByteArray& output, const QByteArray& text)
+{
+    const QDeadlineTimer deadline(120000);
+    while (!output.contains(text) && !deadline.hasExpired() && pelmark.state() == QProcess::Running) {
+        pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        output += pelmark.readAll();
+    }
+    return output.contains(text);
+}
+
+// Sends `signal` to the program and waits for it to end, adding what it still wrote to
+// `output`; whether it ended by itself (else it is ended through its own handle).
+bool endBySignal(QProcess& pelmark, int signal, QByteArray& output)
+{
+    ::kill(pid_t(pelmark.processId()), signal);
+    const bool ended = pelmark.waitForFinished(60000);
+    if (!ended) {
+        pelmark.kill(); // ends the program started here, through its own handle
+        pelmark.waitForFinished(60000);
+    }
+    output += pelmark.readAll();
+    return ended;
 }
 
 } // namespace
@@ -97,23 +126,10 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
     QProcess pelmark;
     ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.debug=true"));
     QByteArray output;
-    const QDeadlineTimer deadline(120000);
-    while (!output.contains("new project dialog") && !deadline.hasExpired() &&
-           pelmark.state() == QProcess::Running) {
-        pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
-        output += pelmark.readAll();
-    }
-    ASSERT_TRUE(output.contains("new project dialog")) << output.toStdString();
+    ASSERT_TRUE(readUntil(pelmark, output, "new project dialog")) << output.toStdString();
     ASSERT_TRUE(blocksSigterm(pelmark.processId()));
 
-    pelmark.terminate(); // SIGTERM
-    const bool ended = pelmark.waitForFinished(60000);
-    if (!ended) {
-        pelmark.kill();
-        pelmark.waitForFinished(60000);
-    }
-    output += pelmark.readAll();
-    ASSERT_TRUE(ended) << output.toStdString();
+    ASSERT_TRUE(endBySignal(pelmark, SIGTERM, output)) << output.toStdString();
     EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(pelmark.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
@@ -137,26 +153,97 @@ TEST(PelmarkStart, ASignalWhileTheConstructorShowsABoxEndsTheProgram)
         ASSERT_TRUE(
             startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.warning=true"));
         QByteArray output;
-        const QDeadlineTimer deadline(120000);
-        while (!output.contains("could not be read") && !deadline.hasExpired() &&
-               pelmark.state() == QProcess::Running) {
-            pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
-            output += pelmark.readAll();
-        }
-        ASSERT_TRUE(output.contains("could not be read")) << output.toStdString();
+        ASSERT_TRUE(readUntil(pelmark, output, "could not be read")) << output.toStdString();
 
-        ::kill(pid_t(pelmark.processId()), signal);
-        const bool ended = pelmark.waitForFinished(60000);
-        if (!ended) {
-            pelmark.kill(); // ends the program started here, through its own handle
-            pelmark.waitForFinished(60000);
-        }
-        output += pelmark.readAll();
-        ASSERT_TRUE(ended) << "deaf to the signal: " << output.toStdString();
+        ASSERT_TRUE(endBySignal(pelmark, signal, output)) << "deaf to the signal: " << output.toStdString();
         EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
         EXPECT_EQ(pelmark.exitCode(), 0);
         EXPECT_TRUE(QFile::exists(dir.filePath("config.ini"))) << "the settings were written";
     }
+}
+
+namespace {
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    const auto crc = quint32(::crc32(::crc32(0, nullptr, 0),
+                                     reinterpret_cast<const Bytef*>(typed.constData()), uInt(typed.size())));
+    return bigEndian32(quint32(data.size())) + typed + bigEndian32(crc);
+}
+
+// A black PNG picture of 8-bit RGB, deflated row by row: 16000 x 16000 pixels take some 750 KB
+// and 1 GiB once decoded.
+QByteArray blackPng(quint32 width, quint32 height)
+{
+    z_stream deflater{};
+    if (deflateInit(&deflater, 9) != Z_OK)
+        return QByteArray();
+    QByteArray row(int(1 + 3 * width), '\0'); // filter type 0, then the pixels
+    QByteArray pixels;
+    char out[65536];
+    for (quint32 y = 0; y <= height; ++y) {
+        const bool last = y == height;
+        deflater.next_in = reinterpret_cast<Bytef*>(last ? nullptr : row.data());
+        deflater.avail_in = last ? 0 : uInt(row.size());
+        do {
+            deflater.next_out = reinterpret_cast<Bytef*>(out);
+            deflater.avail_out = sizeof out;
+            deflate(&deflater, last ? Z_FINISH : Z_NO_FLUSH);
+            pixels.append(out, int(sizeof out - deflater.avail_out));
+        } while (deflater.avail_out == 0);
+    }
+    deflateEnd(&deflater);
+    // Width, height, 8 bits a sample, colour type 2 (RGB), deflate, filters of type 0, no interlace.
+    const QByteArray header = bigEndian32(width) + bigEndian32(height) + QByteArray("\x08\x02\0\0\0", 5);
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + pngChunk("IDAT", pixels) +
+           pngChunk("IEND", QByteArray());
+}
+
+// The most memory that one of this process's ended child processes took at once, in bytes.
+qint64 peakOfEndedChildren()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+// A config.ini within the size the program reads, holding values that QSettings would decode
+// into lists of 2^31 - 1 elements and a picture of 1 GiB: the program starts, tells what it left
+// out, and closes on SIGTERM, writing its settings, without taking even half of that memory.
+TEST(PelmarkStart, SerialisedValuesInTheConfigNeitherEndNorSwellTheProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray picture = variantValue(QMetaType::QImage, bigEndian32(1) + blackPng(16000, 16000));
+    const QByteArray config =
+        "[main]\ndefaultPath=/projects\nadapterName=" + claimedHugeList(QMetaType::QVariantList) +
+        "\nbFlashCurrentDot=" + claimedHugeList(QMetaType::QStringList) + "\n[other]\npicture=" + picture +
+        "\n";
+    ASSERT_LT(config.size(), 1024 * 1024) << "within the bound of the reader";
+    {
+        QFile file(dir.filePath("config.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(config), config.size());
+    }
+    QProcess pelmark;
+    ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(), "pelmark.window.warning=true"));
+    QByteArray output;
+    ASSERT_TRUE(readUntil(pelmark, output, "main/adapterName, main/bFlashCurrentDot, other/picture"))
+        << output.toStdString();
+
+    // The box is dismissed, the window closes and writes config.ini.
+    ASSERT_TRUE(endBySignal(pelmark, SIGTERM, output)) << output.toStdString();
+    EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(pelmark.exitCode(), 0);
+    QFile written(dir.filePath("config.ini"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray settings = written.readAll();
+    EXPECT_TRUE(settings.contains("defaultPath=/projects")) << settings.toStdString();
+    EXPECT_FALSE(settings.contains("@Variant")) << settings.toStdString();
+    EXPECT_LT(peakOfEndedChildren(), qint64(512) * 1024 * 1024) << "bytes at the most at once";
 }
 
 // The program given its capabilities on the file (as the README says) and started by an
@@ -202,12 +289,7 @@ TEST(PelmarkStart, WithFileCapabilitiesTheStartersPluginsAreIgnoredAndOnlyTheHel
                    QStringLiteral("mine")});
     ASSERT_TRUE(pelmark.waitForStarted(60000));
     QByteArray output;
-    const QDeadlineTimer deadline(120000);
-    while (!output.contains("new project dialog") && !deadline.hasExpired() &&
-           pelmark.state() == QProcess::Running) {
-        pelmark.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 1000)));
-        output += pelmark.readAll();
-    }
+    readUntil(pelmark, output, "new project dialog");
     const quint64 effective = ProcessStatus::capabilities(pelmark.processId(), "CapEff");
     const quint64 permitted = ProcessStatus::capabilities(pelmark.processId(), "CapPrm");
     const QList<qint64> helpers = ProcessStatus::children(pelmark.processId());
