@@ -38,7 +38,7 @@ QString describe(const char* step, const QString& path, int code)
 // Removes the temporary files of `prefix` in `folder` that no running save holds.
 void removeLeftovers(int folder, const QByteArray& prefix)
 {
-    UniqueFd listing(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd listing = TrustedLinks::openIn(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* const opened = listing.valid() ? ::fdopendir(listing.get()) : nullptr;
     if (!opened)
         return;
@@ -50,7 +50,8 @@ void removeLeftovers(int folder, const QByteArray& prefix)
             names.emplace_back(entry->d_name);
     }
     for (const QByteArray& name : names) {
-        const UniqueFd fd(::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        const UniqueFd fd =
+            TrustedLinks::openIn(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         // Unlinked while locked, so a save that creates it anew sees it gone (see create()).
         if (fd.valid() && ::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folder, name.constData(), 0);
@@ -62,8 +63,8 @@ UniqueFd createTemporary(int folder, const QByteArray& prefix, mode_t mode, QByt
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         *name = prefix + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        UniqueFd fd(
-            ::openat(folder, name->constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode));
+        UniqueFd fd =
+            TrustedLinks::openIn(folder, *name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (!fd.valid() && errno == EEXIST)
             continue;
         if (!fd.valid())
@@ -156,8 +157,9 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
     // Every name is made, replaced and removed in the folder opened here, whatever is put on
     // the way to it meanwhile.
     const UniqueFd folderPlace = TrustedLinks::openFolder(folderPath);
-    const UniqueFd folder(
-        folderPlace.valid() ? ::openat(folderPlace.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1);
+    const UniqueFd folder =
+        folderPlace.valid() ? TrustedLinks::openIn(folderPlace.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                            : UniqueFd();
     if (!folder.valid())
         return fail(describe("cannot create a temporary file in", folderPath, errno));
     const QByteArray prefix = QFile::encodeName(temporaryPrefix(resolved.name()));

@@ -57,8 +57,8 @@ Result openChecked(const QString& path, qint64 maxBytes, UniqueFd& fd, qint64* s
         return failure(Status::Failed, TrustedLinks::describe(target));
     const UniqueFd folder = TrustedLinks::openFolder(target.folder());
     if (folder.valid())
-        fd.reset(::openat(folder.get(), QFile::encodeName(target.name()).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW));
+        fd = TrustedLinks::openIn(folder.get(), QFile::encodeName(target.name()),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (!fd.valid()) {
         const int code = errno;
         if (code == ENOENT || code == ENOTDIR)

@@ -56,6 +56,13 @@ QString linkText(const QByteArray& link, const struct stat& info)
     return QFile::decodeName(destination);
 }
 
+// Whether the system shows the process its own descriptors in /proc, as folders to look up in.
+bool descriptorsInProc()
+{
+    static const bool shown = ::access("/proc/self/fd", X_OK) == 0;
+    return shown;
+}
+
 } // namespace
 
 QString Target::folder() const
@@ -143,10 +150,22 @@ UniqueFd openFolder(const QString& folder)
     for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (!fd.valid())
             break;
-        fd.reset(::openat(fd.get(), QFile::encodeName(part).constData(),
-                          O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        fd = openIn(fd.get(), QFile::encodeName(part), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     }
     return fd;
+}
+
+UniqueFd openIn(int folder, const QByteArray& name, int flags, mode_t mode)
+{
+    // open() on the folder descriptor's entry in /proc looks `name` up exactly as openat() does
+    // (the entry leads to the folder itself), and every descriptor the programs hold is then made
+    // by a call that tools following descriptors through their life see: the thread sanitizer
+    // follows open() but not openat(), and would take a descriptor number that another thread
+    // used before for the same descriptor, reporting its close as a race.
+    if (!descriptorsInProc())
+        return UniqueFd(::openat(folder, name.constData(), flags, mode));
+    const QByteArray entry = "/proc/self/fd/" + QByteArray::number(folder) + '/' + name;
+    return UniqueFd(::open(entry.constData(), flags, mode));
 }
 
 QString describe(const Target& target)

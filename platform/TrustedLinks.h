@@ -52,6 +52,11 @@ Target resolve(const QString& path, uid_t user = ::geteuid(), const Visitor& vis
 // check and the use. Invalid, with errno set, when it cannot be opened.
 UniqueFd openFolder(const QString& folder);
 
+// Opens `name`, one entry of the folder that `folder` (a descriptor openFolder() or openIn()
+// gave) refers to, as openat() opens it: looked up in that folder whatever its path has become,
+// `flags` and `mode` as open() takes them. Invalid, with errno set, when it cannot be opened.
+UniqueFd openIn(int folder, const QByteArray& name, int flags, mode_t mode = 0);
+
 // "<link> is a link that user <uid> made; it is not followed".
 QString describe(const Target& target);
 

@@ -4,8 +4,9 @@
 // with the controller's raw reply frame, <delay> milliseconds after it (at once when no delay is
 // given); with a count of replies after the delay, it goes on until it answered that many. With
 // "all" it captures every frame that arrives from the other side, whatever it is; "frames" does
-// the same but ends when it has `count` UDP frames, whatever the socket received. Prints "READY"
-// once both listen, then one line per item:
+// the same but ends when it has `count` UDP frames, whatever the socket received. A count written
+// "probe+<n>" counts only what comes after the first device probe (captured and received alike),
+// however much came before it. Prints "READY" once both listen, then one line per item:
 //   FRAME <hex>     a captured UDP frame to port 1936, whole
 //   WIRE <hex>      with "all" or "frames": any frame that arrived, whole (a FRAME too when it
 //                   is one)
@@ -57,11 +58,14 @@ int main(int argc, char** argv)
     const std::string mode = argc >= 4 ? argv[3] : "";
     if (argc != 3 && !(argc == 4 && (mode == "reply" || mode == "all" || mode == "frames")) &&
         !((argc == 5 || argc == 6) && mode == "reply")) {
-        std::fprintf(stderr, "usage: %s <adapter> <count> [reply [<delay> [<replies>]]|all|frames]\n",
+        std::fprintf(stderr,
+                     "usage: %s <adapter> <count>|probe+<count> [reply [<delay> [<replies>]]|all|frames]\n",
                      argv[0]);
         return 2;
     }
-    const int count = std::atoi(argv[2]);
+    const std::string counted = argv[2];
+    const bool afterProbe = counted.rfind("probe+", 0) == 0;
+    const int count = std::atoi(counted.c_str() + (afterProbe ? 6 : 0));
     const bool reply = mode == "reply";
     const bool framesOnly = mode == "frames";
     const bool all = mode == "all" || framesOnly;
@@ -110,6 +114,9 @@ int main(int argc, char** argv)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int frames = 0;
     int payloads = 0;
+    // Whether frames and payloads count yet: from the start, or after the first probe.
+    bool framesCount = !afterProbe;
+    bool payloadsCount = !afterProbe;
     while ((frames < count || (!framesOnly && payloads < count) || replies < wantedReplies) &&
            std::chrono::steady_clock::now() < deadline) {
         pollfd fds[2] = {{pcap_get_selectable_fd(capture), POLLIN, 0}, {udp.get(), POLLIN, 0}};
@@ -136,16 +143,19 @@ int main(int argc, char** argv)
                     continue;
             }
             std::printf("FRAME %s\n", hex(data, header->caplen).c_str());
-            ++frames;
+            frames += framesCount ? 1 : 0;
             // Byte 4 of the UDP payload (after the 42-byte wrapper) is the command; 0xd1 probes.
-            if (reply && header->caplen > 46 && data[46] == 0xd1)
+            const bool probe = header->caplen > 46 && data[46] == 0xd1;
+            framesCount = framesCount || probe;
+            if (reply && probe)
                 replyDue = std::chrono::steady_clock::now() + replyDelay;
         }
         unsigned char buffer[4096];
         ssize_t got = 0;
         while ((got = ::recv(udp.get(), buffer, sizeof buffer, MSG_DONTWAIT)) >= 0) {
             std::printf("PAYLOAD %s\n", hex(buffer, static_cast<std::size_t>(got)).c_str());
-            ++payloads;
+            payloads += payloadsCount ? 1 : 0;
+            payloadsCount = payloadsCount || (got > 4 && buffer[4] == 0xd1);
         }
     }
     std::fflush(stdout);

@@ -219,12 +219,13 @@ TEST(NetworkOutput, TheDeviceCheckEndsInTimeAndTheOutputGoesOn)
         if (!net.ready())
             GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
 
-        // Passes before the check, the start command and the probe, passes after it.
-        const int frames = 2 * kPasses * kFramesPerPass + 2;
+        // A whole pass after the probe, however many went before it (the window sends on while a
+        // loaded machine is slow to ask for the check).
+        const QString frames = QStringLiteral("probe+%1").arg(kFramesPerPass);
         QProcess device;
         ProcessGuard deviceGuard{device};
         QByteArray heard;
-        ASSERT_TRUE(startCapture(device, net, QStringList{QString::number(frames)} + c.farSide, heard))
+        ASSERT_TRUE(startCapture(device, net, QStringList{frames} + c.farSide, heard))
             << device.readAllStandardError().toStdString();
 
         QProcess check;
