@@ -31,8 +31,9 @@ void forEachMessage(const std::uint8_t* data, std::size_t size, const MessageVis
 }
 
 // Each whole attribute after a message's fixed part of `fixed` bytes.
-void forEachAttribute(const std::uint8_t* body, std::size_t size, std::size_t fixed,
-                      const std::function<void(unsigned type, const std::uint8_t* value, std::size_t length)>& visit)
+void forEachAttribute(
+    const std::uint8_t* body, std::size_t size, std::size_t fixed,
+    const std::function<void(unsigned type, const std::uint8_t* value, std::size_t length)>& visit)
 {
     for (std::size_t at = NLMSG_ALIGN(fixed); at + sizeof(rtattr) <= size;) {
         rtattr attribute;
@@ -45,8 +46,7 @@ void forEachAttribute(const std::uint8_t* body, std::size_t size, std::size_t fi
 }
 
 // The fixed part of a message, when the message holds it whole.
-template <typename Fixed>
-bool fixedPart(const std::uint8_t* body, std::size_t size, Fixed& fixed)
+template <typename Fixed> bool fixedPart(const std::uint8_t* body, std::size_t size, Fixed& fixed)
 {
     if (size < sizeof fixed)
         return false;
@@ -80,14 +80,15 @@ bool concerns(const nlmsghdr& header, const std::uint8_t* body, std::size_t size
 }
 
 // A question to the kernel: the header and the fixed part of what is asked for.
-template <typename Fixed>
-struct Question
+template <typename Fixed> struct Question
 {
     nlmsghdr header;
     Fixed fixed;
 };
-static_assert(sizeof(Question<ifinfomsg>) == NLMSG_HDRLEN + sizeof(ifinfomsg), "no padding goes to the kernel");
-static_assert(sizeof(Question<ifaddrmsg>) == NLMSG_HDRLEN + sizeof(ifaddrmsg), "no padding goes to the kernel");
+static_assert(sizeof(Question<ifinfomsg>) == NLMSG_HDRLEN + sizeof(ifinfomsg),
+              "no padding goes to the kernel");
+static_assert(sizeof(Question<ifaddrmsg>) == NLMSG_HDRLEN + sizeof(ifaddrmsg),
+              "no padding goes to the kernel");
 
 template <typename Fixed>
 Question<Fixed> question(std::uint16_t type, std::uint16_t flags, std::uint32_t sequence, const Fixed& fixed)
@@ -127,27 +128,27 @@ bool askKernel(int socket, const Question<Fixed>& asked, const MessageVisit& tak
             failure = got < 0 ? errno : EMSGSIZE;
             return false;
         }
-        forEachMessage(answer, std::size_t(got), [&](const nlmsghdr& header, const std::uint8_t* body,
-                                                     std::size_t size) {
-            // What is left of an earlier question that was given up is not this answer.
-            if (ended || header.nlmsg_seq != asked.header.nlmsg_seq)
-                return;
-            if (header.nlmsg_type == NLMSG_ERROR) {
-                nlmsgerr error;
-                failure = fixedPart(body, size, error) ? -error.error : EIO;
-                ended = true;
-                return;
-            }
-            if ((header.nlmsg_flags & NLM_F_DUMP_INTR) != 0 && failure == 0)
-                failure = EAGAIN;
-            if (header.nlmsg_type == NLMSG_DONE) {
-                ended = true;
-                return;
-            }
-            if (failure == 0)
-                take(header, body, size);
-            ended = (header.nlmsg_flags & NLM_F_MULTI) == 0;
-        });
+        forEachMessage(answer, std::size_t(got),
+                       [&](const nlmsghdr& header, const std::uint8_t* body, std::size_t size) {
+                           // What is left of an earlier question that was given up is not this answer.
+                           if (ended || header.nlmsg_seq != asked.header.nlmsg_seq)
+                               return;
+                           if (header.nlmsg_type == NLMSG_ERROR) {
+                               nlmsgerr error;
+                               failure = fixedPart(body, size, error) ? -error.error : EIO;
+                               ended = true;
+                               return;
+                           }
+                           if ((header.nlmsg_flags & NLM_F_DUMP_INTR) != 0 && failure == 0)
+                               failure = EAGAIN;
+                           if (header.nlmsg_type == NLMSG_DONE) {
+                               ended = true;
+                               return;
+                           }
+                           if (failure == 0)
+                               take(header, body, size);
+                           ended = (header.nlmsg_flags & NLM_F_MULTI) == 0;
+                       });
     }
     return failure == 0;
 }
