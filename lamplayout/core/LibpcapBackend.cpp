@@ -107,9 +107,11 @@ public:
 
     BoundAdapter boundAdapter() override { return {m_adapter.index(), m_adapter.name()}; }
 
+    // Tried once more, as a pass's frames are (sendPayloads).
     bool sendFrame(const std::uint8_t* frame, std::size_t size) override
     {
-        return pcap_sendpacket(m_handle, frame, static_cast<int>(size)) == 0;
+        return pcap_sendpacket(m_handle, frame, static_cast<int>(size)) == 0 ||
+               pcap_sendpacket(m_handle, frame, static_cast<int>(size)) == 0;
     }
 
     // Reads without blocking and waits for more on the capture's descriptor: a blocking read
