@@ -1,6 +1,8 @@
 // Builds the whole frame set of one send pass to the online sub-controller (16 ports of 1024
 // lamps), timed in one run against a plain loop writing the same frames' bytes, both in the
-// thread's processor time (both only compute): "x_plain_loop", bounded below.
+// thread's processor time (both only compute): "x_plain_loop", bounded below. The case fails,
+// naming what is missing, when a pass is not the 51 frames of 51,018 bytes the protocol makes of
+// this layout, before the plain loop takes anything from it.
 #include "BenchTiming.h"
 #include "OnlineFrames.h"
 
@@ -12,10 +14,21 @@
 
 namespace {
 
+constexpr int kPorts = 16;
+// A pass of kPorts ports of 1024 RGB lamps, as the protocol lays it out: the start command, one
+// port table, three pixel frames a port (1440, 1440 and 192 bytes of colour) and the gamma table.
+constexpr double kPassFrames = 1 + 1 + 3 * kPorts + 1;
+constexpr double kPassBytes = 500                     // the start command
+                              + 7 + 13 * kPorts + 4   // the port table: head, an entry a port, tail
+                              + kPorts * (3 * (9 + 4) // each pixel frame's head and tail
+                                          + 1024 * 3) // a port's colour bytes
+                              + 523;                  // the gamma table
+static_assert(kPassBytes == 51018, "the pass of this layout");
+
 LiveSnapshot bigLayout()
 {
     LiveSnapshot s;
-    s.portLampCounts.assign(16, 1024);
+    s.portLampCounts.assign(kPorts, 1024);
     s.currentPort = 5;
     s.lampTypeFound = true;
     s.icNum = 5;
@@ -101,8 +114,15 @@ void BM_BuildFrameSetVersusPlainLoop(benchmark::State& state)
 {
     const LiveSnapshot s = bigLayout();
     std::vector<std::vector<std::uint8_t>> frames;
-    OnlineFrames::sendPass(
-        s, 1, true, [&frames](const std::uint8_t* p, std::size_t n) { frames.emplace_back(p, p + n); });
+    std::size_t bytes = 0;
+    OnlineFrames::sendPass(s, 1, true, [&](const std::uint8_t* p, std::size_t n) {
+        frames.emplace_back(p, p + n);
+        bytes += n;
+    });
+    // The plain loop copies the frames without lamp data from this pass: only a whole one will do.
+    if (!BenchTiming::checkCount(state, "frames a pass built", double(frames.size()), kPassFrames) ||
+        !BenchTiming::checkCount(state, "bytes a pass built", double(bytes), kPassBytes))
+        return;
     const PlainPass plainPass(s, frames);
     Collector built;
     Collector written;
@@ -121,9 +141,12 @@ void BM_BuildFrameSetVersusPlainLoop(benchmark::State& state)
         },
         BenchTiming::threadCpuTiming(20));
     // The baseline is the same work only while it writes the same bytes.
-    if (written.used != built.used ||
-        !std::equal(built.bytes.begin(), built.bytes.begin() + built.used, written.bytes.begin()))
-        state.SkipWithError("the plain loop's pass differs from the built one");
+    if (BenchTiming::checkCount(state, "bytes the last timed pass built", double(built.used), kPassBytes))
+        BenchTiming::checkWork(
+            state,
+            written.used == built.used &&
+                std::equal(built.bytes.begin(), built.bytes.begin() + built.used, written.bytes.begin()),
+            "the plain loop's pass differs from the built one");
     state.counters["frames"] = double(frames.size());
     state.counters["bytes"] = static_cast<double>(built.used);
     state.counters["pass_us"] = timed.operationMs * 1e3;

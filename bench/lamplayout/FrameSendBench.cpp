@@ -164,11 +164,19 @@ BenchTiming::Timing blocksOf(int calls)
     return timing;
 }
 
-// A pass through the helper at most half as dear again as the raw socket's: the window builds
-// the payloads and hands them over in one request, and the helper checks them, wraps them,
-// sends them in one sendmmsg call and answers; the raw socket only builds, wraps and sends.
-// Measured pinned to two processors, alone and with a second copy beside it: 1.10 - 1.18.
-constexpr BenchTiming::Goal kPassGoal{"raw_socket", 1.5};
+// A pass through the helper at most twice as dear as the raw socket's: the window builds the
+// payloads and hands them over in one request, and the helper checks them, wraps them, sends
+// them in one sendmmsg call and answers; the raw socket only builds, wraps and sends. What the
+// helper adds is mostly the round trip between two processes on one processor, whose cost
+// depends on the machine far more than a send pass's does: measured pinned to two processors,
+// alone and with a second copy beside it, 1.10 - 1.18 on the machine the bound was first set on,
+// and 1.37 - 1.44 on a paravirtualised one where a system call costs 1.4 us and the round
+// trip alone (the debug box case below: its frame through the helper less the raw socket's send)
+// 24 - 35 us, against 65 - 105 us for the raw socket's pass (1.43 - 1.49 there while the window
+// polled before each request and before each answer). The bound was 1.5 from the first figures;
+// at 2.0 it stands on both machines, and a helper whose own work on a pass (its checks and its
+// wrapping, about as dear as the raw socket's) took twice as long still breaks it.
+constexpr BenchTiming::Goal kPassGoal{"raw_socket", 2.0};
 
 void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
 {
@@ -194,7 +202,7 @@ void BM_SendPassThroughHelperVersusRawSocket(benchmark::State& state)
 }
 
 // The debug box gets one frame a tick, a round trip each: some microseconds, at most 50 times a
-// second, which is nothing to bound; only reported. Measured 6.4 - 7.9.
+// second, which is nothing to bound; only reported. Measured 6.4 - 8.1.
 constexpr BenchTiming::Goal kBoxFrameGoal{"raw_socket", 0};
 
 void BM_BoxFrameThroughHelperVersusRawSocket(benchmark::State& state)

@@ -36,6 +36,7 @@ class CheckingHandle final : public CaptureHandle
 {
 public:
     AdapterAddresses ownAddresses() override { return kOwn; }
+    BoundAdapter boundAdapter() override { return {1, QStringLiteral("eth1")}; }
     std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
                              const PayloadEntries& payloads) override
     {

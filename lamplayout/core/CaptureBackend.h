@@ -35,6 +35,14 @@ struct AdapterAddresses
     bool hasIpv4 = false;
 };
 
+// The adapter an open handle is bound to, as it is now: its index stays while it is open, while its
+// name may change (an administrator renames it, and another adapter may then take the old name).
+struct BoundAdapter
+{
+    int index = 0; // 0 where this process does not hold the adapter itself
+    QString name;
+};
+
 // An open adapter: sends the program's frames, waits for a controller's reply and asks ARP.
 // Used by one thread at a time.
 class CaptureHandle
@@ -45,6 +53,8 @@ public:
     // The adapter's own addresses as they are now: they may change while it is open (DHCP, an
     // administrator), and frames and ARP follow them.
     virtual AdapterAddresses ownAddresses() = 0;
+    // The adapter the handle is bound to, as ownAddresses() last read it.
+    virtual BoundAdapter boundAdapter() = 0;
     // Wraps each of `payloads` for `addresses` (UdpFrameEncoder) and sends it, in order; a
     // frame that fails does not stop the rest. Returns how many went out. An adapter that the
     // network helper holds is sent from with its own addresses, whatever `addresses` gives as

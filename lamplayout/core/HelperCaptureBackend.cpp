@@ -31,8 +31,9 @@ bool ask(RawNetworkHelper& helper, const Request& request, int timeoutMs, Reply&
 class HelperHandle final : public CaptureHandle
 {
 public:
-    HelperHandle(std::shared_ptr<RawNetworkHelper> helper, std::uint32_t handle, const AdapterAddresses& own)
-        : m_helper(std::move(helper)), m_handle(handle), m_own(own)
+    HelperHandle(std::shared_ptr<RawNetworkHelper> helper, std::uint32_t handle, QString name,
+                 const AdapterAddresses& own)
+        : m_helper(std::move(helper)), m_handle(handle), m_name(std::move(name)), m_own(own)
     {
     }
     ~HelperHandle() override
@@ -49,6 +50,8 @@ public:
     // As the helper read them at the open; the helper itself sends from the addresses the adapter
     // has at each request.
     AdapterAddresses ownAddresses() override { return m_own; }
+    // The helper holds the adapter, by its index; here it is known by the name it was opened by.
+    BoundAdapter boundAdapter() override { return {0, m_name}; }
 
     std::size_t sendPayloads(const UdpFrameEncoder::Addresses& addresses,
                              const PayloadEntries& payloads) override
@@ -113,6 +116,7 @@ public:
 private:
     std::shared_ptr<RawNetworkHelper> m_helper;
     std::uint32_t m_handle;
+    QString m_name;
     AdapterAddresses m_own;
 };
 
@@ -151,5 +155,5 @@ std::unique_ptr<CaptureHandle> HelperCaptureBackend::open(const QString& name, c
         return nullptr;
     }
     failure = CaptureOpenError::None;
-    return std::make_unique<HelperHandle>(m_helper, reply.handle, reply.addresses);
+    return std::make_unique<HelperHandle>(m_helper, reply.handle, name, reply.addresses);
 }

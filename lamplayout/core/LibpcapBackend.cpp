@@ -1,19 +1,15 @@
 #include "LibpcapBackend.h"
 
+#include "AdapterByIndex.h"
 #include "FrameCaptureHandle.h"
 #include "RawArp.h"
 #include "RawNetworkAccess.h"
-#include "UniqueFd.h"
 
 #include <linux/if_packet.h>
-#include <linux/netlink.h>
-#include <linux/rtnetlink.h>
 #include <net/if.h>
-#include <net/if_arp.h>
 #include <netinet/in.h>
 #include <pcap/pcap.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 
@@ -21,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -76,109 +73,45 @@ private:
     bool m_on = false;
 };
 
-// Reads an adapter's own hardware address and first IPv4 address through two ioctls on a socket
-// of its own.
-class AddressReader
+// The index of the adapter a capture is bound to: the one its frames go out on and come in from.
+int boundIndex(pcap_t* handle)
 {
-public:
-    explicit AddressReader(const QByteArray& device)
-        : m_socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0))
-    {
-        std::strncpy(m_request.ifr_name, device.constData(), IFNAMSIZ - 1);
-    }
-
-    // False, with the reason, for an adapter that is not an Ethernet adapter with a hardware
-    // address of its own (the loopback is not); `own` is then left as it was. Without an IPv4
-    // address the sender's first source address stands in.
-    bool read(AdapterAddresses& own, QString& error)
-    {
-        if (!ask(SIOCGIFHWADDR) || m_request.ifr_hwaddr.sa_family != ARPHRD_ETHER) {
-            error = QStringLiteral("%1 is not an Ethernet adapter")
-                        .arg(QString::fromLocal8Bit(m_request.ifr_name));
-            return false;
-        }
-        AdapterAddresses now;
-        std::copy_n(reinterpret_cast<const std::uint8_t*>(m_request.ifr_hwaddr.sa_data), 6, now.mac.begin());
-        if (ask(SIOCGIFADDR) && m_request.ifr_addr.sa_family == AF_INET) {
-            const auto* in = reinterpret_cast<const sockaddr_in*>(&m_request.ifr_addr);
-            std::memcpy(now.ipv4.data(), &in->sin_addr, 4);
-            now.hasIpv4 = true;
-        }
-        own = now;
-        return true;
-    }
-
-private:
-    bool ask(unsigned long request)
-    {
-        return m_socket.valid() && ::ioctl(m_socket.get(), request, &m_request) == 0;
-    }
-
-    UniqueFd m_socket;
-    ifreq m_request{};
-};
-
-// Tells whether any adapter's link or IPv4 addresses may have changed since it was last asked,
-// from the kernel's notifications: asking costs one read that finds nothing, where reading the
-// addresses again costs two ioctls, and the helper asks before every request. It says so on its
-// first asking, when it missed notifications, and when the notifications cannot be had.
-class AddressChanges
-{
-public:
-    AddressChanges() : m_socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE))
-    {
-        sockaddr_nl groups{};
-        groups.nl_family = AF_NETLINK;
-        groups.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR;
-        if (m_socket.valid() &&
-            ::bind(m_socket.get(), reinterpret_cast<sockaddr*>(&groups), sizeof groups) != 0)
-            m_socket.reset();
-    }
-
-    bool pending()
-    {
-        bool changed = m_first || !m_socket.valid();
-        m_first = false;
-        std::uint8_t notification[8192];
-        for (;;) {
-            const ssize_t got = ::recv(m_socket.get(), notification, sizeof notification, MSG_DONTWAIT);
-            if (got >= 0 || errno == ENOBUFS || errno == EINTR) {
-                changed = true;
-                continue;
-            }
-            return changed || errno != EAGAIN;
-        }
-    }
-
-private:
-    UniqueFd m_socket;
-    bool m_first = true;
-};
+    sockaddr_ll bound{};
+    socklen_t size = sizeof bound;
+    if (::getsockname(pcap_fileno(handle), reinterpret_cast<sockaddr*>(&bound), &size) != 0 ||
+        bound.sll_family != AF_PACKET)
+        return 0;
+    return bound.sll_ifindex;
+}
 
 class LibpcapHandle final : public FrameCaptureHandle
 {
 public:
-    LibpcapHandle(pcap_t* handle, const QString& device, int ifindex, const AdapterAddresses& own)
-        : m_handle(handle), m_ifindex(ifindex), m_reader(device.toLocal8Bit()), m_own(own), m_arp(device)
+    // `adapter` is the one `handle` is bound to, read.
+    LibpcapHandle(pcap_t* handle, AdapterByIndex adapter)
+        : m_handle(handle), m_adapter(std::move(adapter)), m_arp(m_adapter.index())
     {
     }
     ~LibpcapHandle() override { pcap_close(m_handle); }
     LibpcapHandle(const LibpcapHandle&) = delete;
     LibpcapHandle& operator=(const LibpcapHandle&) = delete;
 
-    // As they are now: read again when the kernel told of a change. The last read stands while
-    // the adapter cannot be read (it is going).
+    // Of the adapter the capture is bound to, whatever it is called now, as it is now: read again
+    // when the kernel told of a change of it. The last read stands while it cannot be read (it is
+    // going).
     AdapterAddresses ownAddresses() override
     {
-        QString error;
-        if (m_changes.pending())
-            m_reader.read(m_own, error);
-        return m_own;
+        m_adapter.follow();
+        return m_adapter.addresses();
     }
 
+    BoundAdapter boundAdapter() override { return {m_adapter.index(), m_adapter.name()}; }
+
+    // Tried once more, as a pass's frames are (sendPayloads).
     bool sendFrame(const std::uint8_t* frame, std::size_t size) override
     {
-        return pcap_sendpacket(m_handle, frame, static_cast<int>(size)) == 0;
+        return pcap_sendpacket(m_handle, frame, static_cast<int>(size)) == 0 ||
+               pcap_sendpacket(m_handle, frame, static_cast<int>(size)) == 0;
     }
 
     // Reads without blocking and waits for more on the capture's descriptor: a blocking read
@@ -227,10 +160,15 @@ public:
             ++count;
         });
         std::size_t sent = 0;
+        bool triedAgain = false;
         for (std::size_t next = 0; next < count;) {
             const unsigned chunk = unsigned(std::min<std::size_t>(count - next, UIO_MAXIOV));
             const int done = ::sendmmsg(pcap_fileno(m_handle), m_messages.data() + next, chunk, 0);
             if (done < 0 && errno == EINTR)
+                continue;
+            // An error the socket kept for its next call (the adapter went down since the last
+            // pass, and up again) fails that call, not the frame: a frame is tried once more.
+            if (done < 0 && !std::exchange(triedAgain, true))
                 continue;
             // A frame the kernel refused is skipped; the rest still go.
             next += done > 0 ? std::size_t(done) : 1;
@@ -242,21 +180,19 @@ public:
     int probe(const UdpFrameEncoder::Addresses& addresses, std::uint8_t* out, int timeoutMs) override
     {
         // Let in before the probe goes: a controller may answer at once.
-        const PromiscuousWhile replyLetIn(pcap_fileno(m_handle), m_ifindex);
+        const PromiscuousWhile replyLetIn(pcap_fileno(m_handle), m_adapter.index());
         return FrameCaptureHandle::probe(addresses, out, timeoutMs);
     }
 
     bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
     {
-        return m_arp.ask(ownAddresses(), target, waitMs, mac);
+        const AdapterAddresses own = ownAddresses();
+        return m_arp.ask(own, m_adapter.name(), target, waitMs, mac);
     }
 
 private:
     pcap_t* m_handle;
-    int m_ifindex;
-    AddressReader m_reader;
-    AddressChanges m_changes;
-    AdapterAddresses m_own; // as last read
+    AdapterByIndex m_adapter;
     RawArp m_arp;
     // The frames of the batch being sent, one after another, and what hands them to sendmmsg.
     std::vector<std::uint8_t> m_frames;
@@ -313,8 +249,9 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
         error = QStringLiteral("%1 is not a network adapter of this machine").arg(name);
         return nullptr;
     }
-    AdapterAddresses own;
-    if (!AddressReader(device).read(own, error))
+    // Followed from before it is read, so that no change after the read goes unseen.
+    AdapterByIndex adapter(ifindex);
+    if (!adapter.read(error))
         return nullptr;
     char errbuf[PCAP_ERRBUF_SIZE] = {};
     // Closed here unless it is handed to the handle.
@@ -337,6 +274,12 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
         error = QStringLiteral("%1 is not an Ethernet adapter").arg(name);
         return nullptr;
     }
+    // The capture took the adapter by its name: it must be the one checked above, not another
+    // that took the name meanwhile.
+    if (boundIndex(pcap.get()) != ifindex) {
+        error = QStringLiteral("%1 was renamed while it was opened").arg(name);
+        return nullptr;
+    }
     bpf_program filter{};
     if (pcap_compile(pcap.get(), &filter, kReplyFilter, 1, PCAP_NETMASK_UNKNOWN) != 0) {
         error = QString::fromLocal8Bit(pcap_geterr(pcap.get()));
@@ -351,5 +294,5 @@ std::unique_ptr<CaptureHandle> LibpcapBackend::open(const QString& name, const C
     // Only replies are read back; not copying our own frames into the ring saves work per send.
     pcap_setdirection(pcap.get(), PCAP_D_IN);
     failure = CaptureOpenError::None;
-    return std::make_unique<LibpcapHandle>(pcap.release(), name, ifindex, own);
+    return std::make_unique<LibpcapHandle>(pcap.release(), std::move(adapter));
 }

@@ -7,8 +7,10 @@
 // fails with CaptureOpenError::NoPermission and no handle is made. Listing needs nothing.
 //
 // Only an Ethernet adapter of this machine with a hardware address of its own opens, never
-// the loopback; its addresses are read again at each request, so that frames and ARP follow a
-// change while it is open. It is opened as `options` say (the program never asks for
+// the loopback. The handle keeps to the adapter it opened, by its index, whatever the adapter is
+// called later: its addresses are those of that adapter as they are at each request (read again
+// when the kernel tells of a change of it), so that frames and ARP follow a change while it is
+// open, and ARP goes out on it. It is opened as `options` say (the program never asks for
 // promiscuous mode), its capture filter lets in nothing but controller replies, and it reads
 // only what arrives.
 // A controller's reply carries no address of ours where the Ethernet header would hold it, so

@@ -6,7 +6,6 @@
 #include <linux/filter.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
-#include <net/if.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -84,22 +83,19 @@ bool fromNeighbourTable(const QString& device, const UdpFrameEncoder::Ipv4& targ
 
 } // namespace
 
-RawArp::RawArp(QString deviceName) : m_device(std::move(deviceName)) {}
+RawArp::RawArp(int ifindex) : m_ifindex(ifindex) {}
 
 bool RawArp::openSocket()
 {
     if (m_socket.valid())
         return true;
-    const unsigned ifindex = if_nametoindex(m_device.toLocal8Bit().constData());
-    if (ifindex == 0)
-        return false;
     UniqueFd fd(::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ARP)));
     if (!fd.valid() || !attachReplyFilter(fd.get()))
         return false;
     sockaddr_ll bindAddr{};
     bindAddr.sll_family = AF_PACKET;
     bindAddr.sll_protocol = htons(ETH_P_ARP);
-    bindAddr.sll_ifindex = static_cast<int>(ifindex);
+    bindAddr.sll_ifindex = m_ifindex;
     if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&bindAddr), sizeof bindAddr) != 0)
         return false;
     m_socket = std::move(fd);
@@ -123,13 +119,14 @@ bool RawArp::takeAnswer(const UdpFrameEncoder::Ipv4& target, UdpFrameEncoder::Ma
         if (isAnswer(buffer, static_cast<std::size_t>(got), target, m_own, mac))
             return true;
     }
-    return fromNeighbourTable(m_device, target, mac);
+    return fromNeighbourTable(m_nameNow, target, mac);
 }
 
-bool RawArp::ask(const AdapterAddresses& own, const UdpFrameEncoder::Ipv4& target, int waitMs,
-                 UdpFrameEncoder::Mac& mac)
+bool RawArp::ask(const AdapterAddresses& own, const QString& nameNow, const UdpFrameEncoder::Ipv4& target,
+                 int waitMs, UdpFrameEncoder::Mac& mac)
 {
     m_own = own;
+    m_nameNow = nameNow;
     if (!m_own.hasIpv4 || !openSocket())
         return false;
     if (takeAnswer(target, mac))

@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kHelperSocket = 3;
 constexpr int kReadyTimeoutMs = 20000;
+// The longest a blocking read of an answer waits before the deadline is looked at again.
+constexpr int kAnswerSliceMs = 20;
 
 QString systemError(int code)
 {
@@ -97,36 +99,64 @@ QString unreachable(int code)
                : QStringLiteral("the network helper cannot be reached: %1").arg(systemError(code));
 }
 
-// Receives one waiting message of at most kMaxReply bytes; false, with the reason, otherwise.
-bool takeMessage(int socket, QByteArray& message, QString* why)
+enum class Taken
+{
+    Message,
+    None,
+    Failed
+};
+
+// Receives one message of at most kMaxReply bytes: one that is waiting, or with `wait` one that
+// comes within the socket's receive slice. Failed, with the reason, when the helper cannot be
+// reached or sent what no answer is.
+Taken takeMessage(int socket, QByteArray& message, bool wait, QString* why)
 {
     message.resize(int(RawNetworkProtocol::kMaxReply) + 1);
     ssize_t got = -1;
     do
-        got = ::recv(socket, message.data(), std::size_t(message.size()), MSG_TRUNC | MSG_DONTWAIT);
+        got = ::recv(socket, message.data(), std::size_t(message.size()),
+                     MSG_TRUNC | (wait ? 0 : MSG_DONTWAIT));
     while (got < 0 && errno == EINTR);
+    if (got < 0 && errno == EAGAIN)
+        return Taken::None;
     if (got <= 0) {
         *why = got == 0 ? QStringLiteral("the network helper has ended") : unreachable(errno);
-        return false;
+        return Taken::Failed;
     }
     if (got > ssize_t(RawNetworkProtocol::kMaxReply)) {
         *why = QStringLiteral("the network helper sent an answer longer than any");
-        return false;
+        return Taken::Failed;
     }
     message.resize(int(got));
-    return true;
+    return Taken::Message;
 }
 
-// Receives one message, waiting for it until `deadline`.
+// Receives one message, waiting for it until `deadline`: a read that blocks for a slice at most,
+// the deadline looked at between slices, costs one system call where the answer comes within
+// the first, as it does.
 bool receiveMessage(int socket, QByteArray& message, std::chrono::steady_clock::time_point deadline,
                     QString* why)
 {
-    int error = 0;
-    if (!waitFor(socket, POLLIN, deadline, error)) {
-        *why = unreachable(error);
-        return false;
+    for (;;) {
+        const Taken taken = takeMessage(socket, message, true, why);
+        if (taken != Taken::None)
+            return taken == Taken::Message;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            *why = unreachable(ETIMEDOUT);
+            return false;
+        }
     }
-    return takeMessage(socket, message, why);
+}
+
+// Hands one request to the socket without waiting for room: the bytes sent, or -1 with errno.
+ssize_t sendRequest(int socket, const RawNetworkHelper::Message& request)
+{
+    iovec pieces[2] = {{const_cast<char*>(request.head.constData()), std::size_t(request.head.size())},
+                       {const_cast<std::uint8_t*>(request.body), request.bodySize}};
+    msghdr message{};
+    message.msg_iov = pieces;
+    message.msg_iovlen = request.bodySize > 0 ? 2 : 1;
+    return ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 } // namespace
@@ -171,6 +201,8 @@ RawNetworkHelper::RawNetworkHelper(UniqueFd socket, pid_t process)
     // Room for a whole send request while the helper still reads the one before.
     const int room = int(2 * RawNetworkProtocol::kMaxMessage);
     ::setsockopt(m_socket.get(), SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+    const timeval slice{0, kAnswerSliceMs * 1000};
+    ::setsockopt(m_socket.get(), SOL_SOCKET, SO_RCVTIMEO, &slice, sizeof slice);
 }
 
 RawNetworkHelper::~RawNetworkHelper()
@@ -217,32 +249,33 @@ bool RawNetworkHelper::exchange(const std::vector<Message>& requests, std::vecto
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     QString reason;
     QByteArray reply;
-    // While the requests go out, the answers already given are taken, so that neither side
-    // ever waits for the other with a full queue.
+    // Each request goes at once where the socket has room, as it mostly has; where it has none,
+    // the answers already given are taken while waiting for room, so that neither side ever waits
+    // for the other with a full queue.
     for (std::size_t next = 0; next < requests.size();) {
+        const Message& request = requests[next];
+        const ssize_t sent = sendRequest(socket, request);
+        if (sent == ssize_t(std::size_t(request.head.size()) + request.bodySize)) {
+            ++next;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent >= 0 || errno != EAGAIN)
+            return giveUp(QStringLiteral("the network helper has ended"), why);
         int error = 0;
         const short ready = waitFor(socket, POLLOUT | POLLIN, deadline, error);
         if (ready == 0)
             return giveUp(unreachable(error), why);
         if (ready & POLLIN) {
-            if (!takeMessage(socket, reply, &reason))
+            const Taken taken = takeMessage(socket, reply, false, &reason);
+            if (taken == Taken::Failed)
                 return giveUp(reason, why);
-            replies.push_back(reply);
-            continue;
+            if (taken == Taken::Message)
+                replies.push_back(reply);
+        } else if (ready & (POLLERR | POLLHUP)) {
+            return giveUp(QStringLiteral("the network helper has ended"), why);
         }
-        if (ready & (POLLERR | POLLHUP))
-            return giveUp(QStringLiteral("the network helper has ended"), why);
-        const Message& request = requests[next];
-        iovec pieces[2] = {{const_cast<char*>(request.head.constData()), std::size_t(request.head.size())},
-                           {const_cast<std::uint8_t*>(request.body), request.bodySize}};
-        msghdr message{};
-        message.msg_iov = pieces;
-        message.msg_iovlen = request.bodySize > 0 ? 2 : 1;
-        const ssize_t sent = ::sendmsg(socket, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent == ssize_t(std::size_t(request.head.size()) + request.bodySize))
-            ++next;
-        else if (sent >= 0 || (errno != EAGAIN && errno != EINTR))
-            return giveUp(QStringLiteral("the network helper has ended"), why);
     }
     while (replies.size() < requests.size()) {
         if (!receiveMessage(socket, reply, deadline, &reason))

@@ -113,7 +113,6 @@ Reply RawNetworkServer::open(const Request& request)
     // asking uses up what the window needs.
     m_handle.reset();
     m_handleId = 0;
-    m_deviceName.clear();
     const QString name = QString::fromLocal8Bit(request.name);
     QString why;
     if (!isListed(name, why))
@@ -125,7 +124,6 @@ Reply RawNetworkServer::open(const Request& request)
                           why);
     m_handle = std::move(handle);
     m_handleId = m_nextHandle++;
-    m_deviceName = name;
     Reply reply = withStatus(Status::Ok);
     reply.handle = m_handleId;
     reply.addresses = m_handle->ownAddresses();
@@ -137,27 +135,29 @@ UdpFrameEncoder::Ipv4 RawNetworkServer::gatewayIp(const AdapterAddresses& own)
     return {{own.ipv4[0], own.ipv4[1], own.ipv4[2], 1}};
 }
 
-bool RawNetworkServer::isKnownGateway(const UdpFrameEncoder::Mac& mac) const
+bool RawNetworkServer::isKnownGateway(int adapterIndex, const UdpFrameEncoder::Mac& mac) const
 {
     // Whatever address the adapter has now: a new lease or an administrator's change must not
     // cut the window off from the controller it reached before.
-    const auto known = m_gateways.find(m_deviceName);
+    const auto known = m_gateways.find(adapterIndex);
     return known != m_gateways.end() && known->second.mac == mac;
 }
 
-bool RawNetworkServer::destinationAllowed(const AdapterAddresses& own,
+bool RawNetworkServer::destinationAllowed(CaptureHandle& handle, const AdapterAddresses& own,
                                           const UdpFrameEncoder::Mac& destination)
 {
-    if (destination == kBroadcast || isKnownGateway(destination))
+    const BoundAdapter adapter = handle.boundAdapter();
+    if (destination == kBroadcast || isKnownGateway(adapter.index, destination))
         return true;
-    // The window may have found a.b.c.1 in the kernel's neighbour table without asking here.
+    // The window may have found a.b.c.1 in the kernel's neighbour table without asking here; the
+    // table names the adapter as it is called now.
     if (!own.hasIpv4)
         return false;
-    const QByteArray known = m_neighbours(ipText(gatewayIp(own)), m_deviceName);
+    const QByteArray known = m_neighbours(ipText(gatewayIp(own)), adapter.name);
     if (known.size() != 6 || !std::equal(destination.begin(), destination.end(), known.constData(),
                                          [](std::uint8_t a, char b) { return a == std::uint8_t(b); }))
         return false;
-    m_gateways[m_deviceName] = {gatewayIp(own), destination};
+    m_gateways[adapter.index] = {gatewayIp(own), destination};
     return true;
 }
 
@@ -193,7 +193,7 @@ Reply RawNetworkServer::send(const Request& request)
         return refuse("a payload that is not the program's",
                       QStringLiteral("%1 of %2 in a send").arg(foreign).arg(request.payloads.count()));
     const AdapterAddresses own = handle->ownAddresses();
-    if (!destinationAllowed(own, request.destinationMac))
+    if (!destinationAllowed(*handle, own, request.destinationMac))
         return refuseDestination(request.destinationMac);
     Reply reply;
     reply.count =
@@ -208,7 +208,7 @@ Reply RawNetworkServer::probe(const Request& request)
     if (!handle)
         return refuse("a request on no open adapter", QStringLiteral("probe"));
     const AdapterAddresses own = handle->ownAddresses();
-    if (!destinationAllowed(own, request.destinationMac))
+    if (!destinationAllowed(*handle, own, request.destinationMac))
         return refuseDestination(request.destinationMac);
     // The adapter takes in every frame while a probe waits: probes asked back to back must not
     // keep it so.
@@ -236,14 +236,14 @@ Reply RawNetworkServer::askArp(const Request& request)
         return refuse("a request on no open adapter", QStringLiteral("ARP"));
     const AdapterAddresses own = handle->ownAddresses();
     if (!own.hasIpv4)
-        return refuse("ARP on an adapter without an IPv4 address", m_deviceName);
+        return refuse("ARP on an adapter without an IPv4 address", handle->boundAdapter().name);
     if (request.target != gatewayIp(own))
         return refuse("ARP for another address than the controller network's gateway",
                       ipText(request.target));
     UdpFrameEncoder::Mac mac{};
     if (!handle->askArp(request.target, request.waitMs, mac))
         return withStatus(Status::Failed, QStringLiteral("no ARP answer"));
-    m_gateways[m_deviceName] = {request.target, mac};
+    m_gateways[handle->boundAdapter().index] = {request.target, mac};
     Reply reply = withStatus(Status::Ok);
     reply.bytes = QByteArray(reinterpret_cast<const char*>(mac.data()), int(mac.size()));
     return reply;
@@ -255,7 +255,6 @@ Reply RawNetworkServer::close(const Request& request)
         return refuse("a request on no open adapter", QStringLiteral("close"));
     m_handle.reset();
     m_handleId = 0;
-    m_deviceName.clear();
     return withStatus(Status::Ok);
 }
 

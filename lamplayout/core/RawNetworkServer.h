@@ -21,7 +21,8 @@
 // - frames are built here, from the adapter's own hardware and IPv4 address as they are at each
 //   request, to the controller's address 192.168.4.1 and port 1936, of the program's own payloads
 //   only, to the broadcast address or the hardware address that ARP or the kernel gave on this
-//   adapter for the a.b.c.1 of its own address;
+//   adapter for the a.b.c.1 of its own address; the adapter is the one opened, whatever it is
+//   called later (another adapter may take its name);
 // - ARP asks only who has a.b.c.1, from the adapter's own addresses;
 // - a controller's reply, to the program's own probe, is all that comes back; its wait ends at
 //   its time (kMaxReplyWaitMs at most) and leaves the adapter as it was, so the helper goes on
@@ -71,8 +72,9 @@ private:
     bool isListed(const QString& name, QString& why);
     // The address ARP is asked for: a.b.c.1 of the adapter's own a.b.c.d.
     static UdpFrameEncoder::Ipv4 gatewayIp(const AdapterAddresses& own);
-    bool destinationAllowed(const AdapterAddresses& own, const UdpFrameEncoder::Mac& destination);
-    bool isKnownGateway(const UdpFrameEncoder::Mac& mac) const;
+    bool destinationAllowed(CaptureHandle& handle, const AdapterAddresses& own,
+                            const UdpFrameEncoder::Mac& destination);
+    bool isKnownGateway(int adapterIndex, const UdpFrameEncoder::Mac& mac) const;
     Reply refuseDestination(const UdpFrameEncoder::Mac& destination);
     // From the adapter's own addresses, whatever the window gives as the source.
     static UdpFrameEncoder::Addresses addressesFor(const AdapterAddresses& own,
@@ -84,7 +86,6 @@ private:
     NeighbourLookup m_neighbours;
     std::unique_ptr<CaptureHandle> m_handle;
     std::uint32_t m_handleId = 0; // of m_handle
-    QString m_deviceName;         // of m_handle
     std::uint32_t m_nextHandle = 1;
     // The gateway each adapter's ARP or the kernel gave, kept while the adapter is closed and
     // when its address changes: the window goes on sending to it when it opens the adapter
@@ -94,7 +95,7 @@ private:
         UdpFrameEncoder::Ipv4 ip;
         UdpFrameEncoder::Mac mac;
     };
-    std::map<QString, Gateway> m_gateways;         // by adapter; only adapters the program lists
+    std::map<int, Gateway> m_gateways;             // by adapter index; only adapters the program lists
     std::map<QString, std::uint64_t> m_refusals;   // by kind
     std::optional<Clock::SteadyTime> m_probeEnded; // when the last probe's wait ended
     std::uint64_t m_answered = 0;

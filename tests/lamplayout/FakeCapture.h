@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -52,6 +53,10 @@ struct FakeWire
     };
     std::vector<ArpAsked> arpAsked;
 
+    // Names the listed adapters were given since they were listed, by index (1 + the place in
+    // the list): an adapter renamed while open, another one given its old name.
+    std::map<int, QString> renamed;
+
     // Guards `sent` while a send task may still record; waits until `count` frames are recorded.
     std::mutex mutex;
     std::condition_variable recorded;
@@ -65,7 +70,8 @@ struct FakeWire
 class RecordingHandle final : public FrameCaptureHandle
 {
 public:
-    explicit RecordingHandle(FakeWire& wire) : m_wire(wire), m_openNow(wire.openNow)
+    RecordingHandle(FakeWire& wire, BoundAdapter opened)
+        : m_wire(wire), m_openNow(wire.openNow), m_opened(std::move(opened))
     {
         ++m_wire.opened;
         ++*m_openNow;
@@ -75,6 +81,11 @@ public:
     RecordingHandle& operator=(const RecordingHandle&) = delete;
 
     AdapterAddresses ownAddresses() override { return m_wire.own; }
+    BoundAdapter boundAdapter() override
+    {
+        const auto renamed = m_wire.renamed.find(m_opened.index);
+        return {m_opened.index, renamed != m_wire.renamed.end() ? renamed->second : m_opened.name};
+    }
     bool askArp(const UdpFrameEncoder::Ipv4& target, int waitMs, UdpFrameEncoder::Mac& mac) override
     {
         std::lock_guard<std::mutex> lock(m_wire.mutex);
@@ -122,6 +133,7 @@ private:
 
     FakeWire& m_wire;
     std::shared_ptr<std::atomic<int>> m_openNow;
+    BoundAdapter m_opened;
     FakeWire::Read m_current;
 };
 
@@ -139,10 +151,10 @@ public:
             error = QStringLiteral("no access");
             return false;
         }
-        devices = m_devices;
+        devices = listedNow();
         return true;
     }
-    std::unique_ptr<CaptureHandle> open(const QString&, const CaptureOpenOptions& options,
+    std::unique_ptr<CaptureHandle> open(const QString& name, const CaptureOpenOptions& options,
                                         CaptureOpenError& failure, QString& error) override
     {
         EXPECT_EQ(options.snapLength, 1000);
@@ -154,10 +166,29 @@ public:
                 failure == CaptureOpenError::NoPermission ? QStringLiteral("needs cap_net_raw") : QString();
             return nullptr;
         }
-        return std::make_unique<RecordingHandle>(m_wire);
+        return std::make_unique<RecordingHandle>(m_wire, BoundAdapter{indexOf(name), name});
     }
 
 private:
+    // The adapters with the names they have now.
+    QList<CaptureDeviceInfo> listedNow() const
+    {
+        QList<CaptureDeviceInfo> devices = m_devices;
+        for (const auto& [index, name] : m_wire.renamed)
+            devices[index - 1].name = name;
+        return devices;
+    }
+    // The index of the adapter called `name` now (0 for none).
+    int indexOf(const QString& name) const
+    {
+        const QList<CaptureDeviceInfo> devices = listedNow();
+        for (int i = 0; i < devices.size(); ++i) {
+            if (devices.at(i).name == name)
+                return i + 1;
+        }
+        return 0;
+    }
+
     FakeWire& m_wire;
     QList<CaptureDeviceInfo> m_devices;
     bool m_listOk;

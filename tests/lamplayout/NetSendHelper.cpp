@@ -12,6 +12,10 @@
 //                     two from the adapter's addresses as they are, two after its hardware
 //                     address became 02:00:00:00:4e:02 and its IPv4 address 192.168.4.3 (the
 //                     addresses resolved again), two after it lost its IPv4 address.
+//   renamed <adapter> starts the helper and sends send passes through it as the window does:
+//                     two as the adapter is, two after it was renamed to <adapter>r and another
+//                     adapter (hardware address 02:00:00:00:4e:09, IPv4 address 10.9.9.9) took
+//                     its old name; the addresses are resolved again after the rename.
 // Prints what it did, one item a line:
 //   DEVICE <name> <ipv4>      every listed adapter
 //   ASKED <what> <status>     helper, probes: each foreign request and how the helper answered it
@@ -214,19 +218,23 @@ void printDestination(const CWinPcap& pcap)
         QByteArray(reinterpret_cast<const char*>(addresses.destinationMac.data()), 6).toHex().constData());
 }
 
-// Send passes while the adapter's addresses change, as the window sends them.
-int sendWhileTheAddressesChange(CWinPcap& pcap, CAdapterInfo& adapterInfo, int index, const QString& adapter)
+// Two send passes of two ports (three lamps on the first), as the window sends them: nine frames
+// each.
+bool twoPasses(CWinPcap& pcap)
 {
     LiveSnapshot layout;
     layout.portLampCounts = {3, 0};
-    const auto twoPasses = [&] {
-        for (int i = 0; i < 2; ++i) {
-            if (LiveSender::sendFrameOnline(pcap, layout, 1, true) != 9)
-                return false;
-        }
-        return true;
-    };
-    if (!twoPasses())
+    for (int i = 0; i < 2; ++i) {
+        if (LiveSender::sendFrameOnline(pcap, layout, 1, true) != 9)
+            return false;
+    }
+    return true;
+}
+
+// Send passes while the adapter's addresses change, as the window sends them.
+int sendWhileTheAddressesChange(CWinPcap& pcap, CAdapterInfo& adapterInfo, int index, const QString& adapter)
+{
+    if (!twoPasses(pcap))
         return 5;
     // A new hardware address and a new lease, as an administrator or DHCP gives them; the
     // addresses are resolved again, as the network settings do.
@@ -235,11 +243,34 @@ int sendWhileTheAddressesChange(CWinPcap& pcap, CAdapterInfo& adapterInfo, int i
         return 7;
     resolveAddresses(pcap, adapterInfo, index);
     printDestination(pcap);
-    if (!twoPasses())
+    if (!twoPasses(pcap))
         return 5;
     if (!ip({"addr", "flush", "dev", adapter}))
         return 7;
-    if (!twoPasses())
+    if (!twoPasses(pcap))
+        return 5;
+    std::fflush(stdout);
+    return pcap.failedFrames() == 0 ? 0 : 5;
+}
+
+// Send passes before and after the open adapter is renamed and another one takes its old name,
+// as the window sends them.
+int sendAcrossARename(CWinPcap& pcap, CAdapterInfo& adapterInfo, int index, const QString& adapter)
+{
+    if (!twoPasses(pcap))
+        return 5;
+    // An adapter is renamed only while it is down. The other one is an end of a pair of its own.
+    const QString renamed = adapter + QLatin1Char('r');
+    const QString other = adapter + QLatin1Char('x');
+    if (!ip({"link", "add", other, "address", "02:00:00:00:4e:09", "type", "veth", "peer", "name",
+             adapter + QLatin1Char('y')}) ||
+        !ip({"addr", "add", "10.9.9.9/24", "dev", other}) || !ip({"link", "set", "dev", adapter, "down"}) ||
+        !ip({"link", "set", "dev", adapter, "name", renamed}) || !ip({"link", "set", "dev", renamed, "up"}) ||
+        !ip({"link", "set", "dev", other, "name", adapter}) || !ip({"link", "set", "dev", adapter, "up"}))
+        return 7;
+    resolveAddresses(pcap, adapterInfo, index);
+    printDestination(pcap);
+    if (!twoPasses(pcap))
         return 5;
     std::fflush(stdout);
     return pcap.failedFrames() == 0 ? 0 : 5;
@@ -292,6 +323,8 @@ int send(const std::shared_ptr<RawNetworkHelper>& helper, const std::string& mod
     printDestination(pcap);
     if (mode == "moved")
         return sendWhileTheAddressesChange(pcap, adapterInfo, index, adapter);
+    if (mode == "renamed")
+        return sendAcrossARename(pcap, adapterInfo, index, adapter);
     if (helper)
         return sendTheProgramsFrames(pcap);
     const UdpFrameEncoder::Addresses addresses = pcap.addresses();
@@ -319,9 +352,9 @@ bool endsWithTheWindow(std::shared_ptr<RawNetworkHelper> helper)
 int main(int argc, char** argv)
 {
     const std::string mode = argc == 3 ? argv[1] : "";
-    const bool throughHelper = mode == "helper" || mode == "probes" || mode == "moved";
+    const bool throughHelper = mode == "helper" || mode == "probes" || mode == "moved" || mode == "renamed";
     if (argc != 2 && !throughHelper) {
-        std::fprintf(stderr, "usage: %s [helper|probes|moved] <adapter>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [helper|probes|moved|renamed] <adapter>\n", argv[0]);
         return 2;
     }
     // Forked before anything else, as the program forks it.

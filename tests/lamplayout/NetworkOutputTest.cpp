@@ -548,6 +548,64 @@ bool checksumsHold(const QByteArray& frame)
 
 } // namespace
 
+namespace {
+
+// Runs the send helper in `mode` in the near namespace while the far side captures `frames` UDP
+// frames (and every other frame that comes); what each printed.
+::testing::AssertionResult sendWhileCapturing(const NetnsPair& net, const char* mode, int frames,
+                                              QByteArray& said, QByteArray& captured)
+{
+    QProcess capture;
+    ProcessGuard captureGuard{capture};
+    if (!startCapture(capture, net, {QString::number(frames), QStringLiteral("frames")}, captured))
+        return ::testing::AssertionFailure() << capture.readAllStandardError().toStdString();
+    // The capture prints every frame twice: it is read while the sender runs, lest it wait on a
+    // full pipe and miss frames.
+    QProcess sender;
+    ProcessGuard senderGuard{sender};
+    sender.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_SEND_HELPER),
+                                                         {QString::fromLatin1(mode), net.nearIf()}));
+    if (!waitForFinishedReading(sender, capture, captured, 60000))
+        return ::testing::AssertionFailure() << "the sender did not end";
+    said = sender.readAllStandardOutput();
+    if (sender.exitCode() != 0)
+        return ::testing::AssertionFailure()
+               << said.toStdString() << sender.readAllStandardError().toStdString();
+    if (!waitForFinishedReading(capture, capture, captured, 60000))
+        return ::testing::AssertionFailure() << "the capture did not end";
+    captured += capture.readAllStandardOutput();
+    if (capture.exitCode() != 0)
+        return ::testing::AssertionFailure() << capture.readAllStandardError().toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// Checks one captured frame of the program: to `destination`, from `sourceMac` and `sourceIp`,
+// with checksums that hold for them.
+void expectFrameFrom(const QString& hex, int index, const QString& destination, const QString& sourceMac,
+                     const QByteArray& sourceIp)
+{
+    const QByteArray f = fromHex(hex);
+    ASSERT_GE(f.size(), 42) << "frame " << index;
+    EXPECT_EQ(f.left(6).toHex().toStdString(), destination.toStdString()) << "frame " << index;
+    EXPECT_EQ(f.mid(6, 6).toHex().toStdString(), sourceMac.toStdString()) << "frame " << index;
+    EXPECT_EQ(f.mid(26, 4).toHex().toStdString(), sourceIp.toHex().toStdString()) << "frame " << index;
+    EXPECT_TRUE(checksumsHold(f)) << "frame " << index;
+}
+
+// Whom each ARP request from the near side came from: "<hex MAC> <hex IPv4>", in order.
+QStringList arpAskedFrom(const QByteArray& captured)
+{
+    QStringList askedFrom;
+    for (const QString& hex : tagged(captured, "WIRE")) {
+        const QByteArray f = fromHex(hex);
+        if (f.size() >= 42 && be16(f, 12) == 0x0806 && be16(f, 20) == 1)
+            askedFrom.append(QString::fromLatin1(f.mid(22, 6).toHex() + ' ' + f.mid(28, 4).toHex()));
+    }
+    return askedFrom;
+}
+
+} // namespace
+
 // The window sends send passes through the helper while the adapter's addresses change under it,
 // as an administrator or DHCP changes them: the far side receives the passes from the addresses
 // the adapter has at each moment, with checksums that hold for them, and from 192.168.31.2 once
@@ -558,27 +616,11 @@ TEST(NetworkOutput, FramesGoFromTheAddressesTheAdapterHasNow)
     if (!net.ready())
         GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
     constexpr int kFramesAPhase = 2 * 9; // two passes of two ports
-    QProcess capture;
-    ProcessGuard captureGuard{capture};
-    QByteArray captured;
-    ASSERT_TRUE(
-        startCapture(capture, net, {QString::number(3 * kFramesAPhase), QStringLiteral("frames")}, captured))
-        << capture.readAllStandardError().toStdString();
     const QString oldMac = interfaceMac(net.nearNs(), net.nearIf());
     const QString farMac = interfaceMac(net.farNs(), net.farIf());
-
-    // The capture prints every frame twice: it is read while the sender runs, lest it wait on a
-    // full pipe and miss frames.
-    QProcess sender;
-    ProcessGuard senderGuard{sender};
-    sender.start(QStringLiteral("ip"), NetnsPair::execIn(net.nearNs(), QStringLiteral(LED_NET_SEND_HELPER),
-                                                         {QStringLiteral("moved"), net.nearIf()}));
-    ASSERT_TRUE(waitForFinishedReading(sender, capture, captured, 60000));
-    const QByteArray said = sender.readAllStandardOutput();
-    ASSERT_EQ(sender.exitCode(), 0) << said.toStdString() << sender.readAllStandardError().toStdString();
-    ASSERT_TRUE(waitForFinishedReading(capture, capture, captured, 60000));
-    captured += capture.readAllStandardOutput();
-    EXPECT_EQ(capture.exitCode(), 0) << capture.readAllStandardError().toStdString();
+    QByteArray said;
+    QByteArray captured;
+    ASSERT_TRUE(sendWhileCapturing(net, "moved", 3 * kFramesAPhase, said, captured));
     EXPECT_EQ(tagged(said, "DEST"), (QStringList{farMac, farMac})) << "ARP answered before and after";
 
     const QString newMac = QStringLiteral("02000000"
@@ -595,21 +637,11 @@ TEST(NetworkOutput, FramesGoFromTheAddressesTheAdapterHasNow)
     const QStringList frames = tagged(captured, "FRAME");
     ASSERT_EQ(frames.size(), 3 * kFramesAPhase);
     for (int i = 0; i < frames.size(); ++i) {
-        const QByteArray f = fromHex(frames.at(i));
         const auto& phase = phases[i / kFramesAPhase];
-        ASSERT_GE(f.size(), 42) << "frame " << i;
-        EXPECT_EQ(QString::fromLatin1(f.left(6).toHex()), farMac) << "frame " << i;
-        EXPECT_EQ(QString::fromLatin1(f.mid(6, 6).toHex()), phase.mac) << "frame " << i;
-        EXPECT_EQ(f.mid(26, 4).toHex(), phase.ip.toHex()) << "frame " << i;
-        EXPECT_TRUE(checksumsHold(f)) << "frame " << i;
+        expectFrameFrom(frames.at(i), i, farMac, phase.mac, phase.ip);
     }
     // ARP from the near side: as the adapter was when asked, and asked again from the new addresses.
-    QStringList askedFrom;
-    for (const QString& hex : tagged(captured, "WIRE")) {
-        const QByteArray f = fromHex(hex);
-        if (f.size() >= 42 && be16(f, 12) == 0x0806 && be16(f, 20) == 1)
-            askedFrom.append(QString::fromLatin1(f.mid(22, 6).toHex() + ' ' + f.mid(28, 4).toHex()));
-    }
+    const QStringList askedFrom = arpAskedFrom(captured);
     ASSERT_FALSE(askedFrom.isEmpty());
     for (const QString& from : askedFrom) {
         EXPECT_TRUE(from == oldMac + QStringLiteral(" c0a80402") ||
@@ -617,6 +649,37 @@ TEST(NetworkOutput, FramesGoFromTheAddressesTheAdapterHasNow)
             << from.toStdString();
     }
     EXPECT_EQ(askedFrom.last(), newMac + QStringLiteral(" c0a80403"));
+}
+
+// The helper keeps to the adapter it opened, whatever it is called: after the adapter is renamed
+// and another one with other addresses takes its old name, the far side receives every pass from
+// the opened adapter's own hardware and IPv4 address, and the ARP asked again after the rename
+// goes out on that adapter, from its addresses, and is answered.
+TEST(NetworkOutput, FramesGoFromTheOpenedAdapterAfterAnotherTakesItsName)
+{
+    NetnsPair net;
+    if (!net.ready())
+        GTEST_SKIP() << "network output test skipped: " << net.whyNot().toStdString();
+    constexpr int kFrames = 2 * 2 * 9; // two passes of two ports before the rename, two after
+    const QString openedMac = interfaceMac(net.nearNs(), net.nearIf());
+    const QString farMac = interfaceMac(net.farNs(), net.farIf());
+    QByteArray said;
+    QByteArray captured;
+    ASSERT_TRUE(sendWhileCapturing(net, "renamed", kFrames, said, captured));
+    EXPECT_EQ(interfaceMac(net.nearNs(), net.nearIf()).toStdString(), "020000004e09")
+        << "another adapter has the old name";
+    EXPECT_EQ(tagged(said, "DEST").join(QLatin1Char(' ')).toStdString(),
+              (farMac + QLatin1Char(' ') + farMac).toStdString())
+        << "ARP answered before and after";
+
+    const QStringList frames = tagged(captured, "FRAME");
+    ASSERT_EQ(frames.size(), kFrames);
+    for (int i = 0; i < frames.size(); ++i)
+        expectFrameFrom(frames.at(i), i, farMac, openedMac, QByteArray::fromHex("c0a80402"));
+    const QStringList askedFrom = arpAskedFrom(captured);
+    EXPECT_GE(askedFrom.size(), 2) << "asked before and after the rename";
+    for (const QString& from : askedFrom)
+        EXPECT_EQ(from.toStdString(), (openedMac + QStringLiteral(" c0a80402")).toStdString());
 }
 
 // The operator checks the device twice in a row while the layout goes out live: the second check

@@ -124,9 +124,10 @@ struct ServerOnFakes
 {
     FakeWire wire;
     FakeBackend backend{wire, listed()};
-    QByteArray kernelKnows; // what the kernel's neighbour table holds for 192.168.4.1 on eth1
+    QByteArray kernelKnows; // what the kernel's neighbour table holds for 192.168.4.1 on kernelKnowsOn
+    QString kernelKnowsOn = QStringLiteral("eth1");
     RawNetworkServer server{backend, [this](const QString& ip, const QString& device) {
-                                return ip == QLatin1String("192.168.4.1") && device == QLatin1String("eth1")
+                                return ip == QLatin1String("192.168.4.1") && device == kernelKnowsOn
                                            ? kernelKnows
                                            : QByteArray();
                             }};
@@ -680,6 +681,37 @@ TEST(RawNetworkServer, SendsFromTheAdaptersAddressesAsTheyAreAtEachRequest)
     fakes.wire.own.hasIpv4 = true;
     EXPECT_EQ(fakes.ask(arpRequest(handle, {{192, 168, 4, 1}})).status, Status::Refused);
     EXPECT_EQ(fakes.ask(arpRequest(handle, {{10, 1, 2, 1}})).status, Status::Ok);
+}
+
+// The helper keeps to the adapter it opened when an administrator renames it and another
+// adapter takes its old name: the gateway ARP gave stays that adapter's, the kernel's neighbour
+// table is read for it under its new name, and the adapter that now has the old name is given
+// neither, also when the window opens it.
+TEST(RawNetworkServer, KeepsToTheOpenedAdapterWhenAnotherTakesItsName)
+{
+    const UdpFrameEncoder::Mac neighbour{{0x02, 0x77, 0, 0, 0, 0x01}};
+    ServerOnFakes fakes;
+    fakes.wire.arpAnswer = kGateway;
+    std::uint32_t handle = fakes.open("eth1");
+    ASSERT_EQ(fakes.ask(arpRequest(handle, {{192, 168, 4, 1}})).status, Status::Ok);
+    // eth1 is called lan0 now, and eth2 eth1; the kernel knows a neighbour on the adapter called eth1.
+    fakes.wire.renamed = {{1, QStringLiteral("lan0")}, {2, QStringLiteral("eth1")}};
+    fakes.kernelKnows = asBytes(neighbour.data(), neighbour.size());
+    const auto sendTo = [&](const UdpFrameEncoder::Mac& destination) {
+        return fakes.askSend(handle, {probePayload()}, destination).status;
+    };
+    EXPECT_EQ(sendTo(kGateway), Status::Ok) << "the gateway ARP gave on the opened adapter";
+    EXPECT_EQ(sendTo(neighbour), Status::Refused) << "a neighbour of the adapter that took the name";
+
+    handle = fakes.open("eth1");
+    EXPECT_EQ(sendTo(kGateway), Status::Refused) << "the gateway of the adapter that had the name";
+    EXPECT_EQ(sendTo(neighbour), Status::Ok) << "a neighbour of the adapter called eth1 now";
+
+    handle = fakes.open("lan0");
+    EXPECT_EQ(sendTo(kGateway), Status::Ok) << "its gateway, kept while it was closed";
+    EXPECT_EQ(sendTo(neighbour), Status::Refused);
+    fakes.kernelKnowsOn = QStringLiteral("lan0");
+    EXPECT_EQ(sendTo(neighbour), Status::Ok) << "its own neighbour table, under its new name";
 }
 
 // A SOCK_SEQPACKET socket reads an empty message as it reads the end of the connection: the
