@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 // Top-level windows lie right under the root without a window manager, and one or two
@@ -24,26 +26,6 @@ std::atomic<bool> g_withoutWindowMakersTold{false};
 std::uint32_t clampSize(int value)
 {
     return std::uint32_t(std::clamp(value, 1, 32767));
-}
-
-// Whether the server tells the process of the client that made a window (X-Resource 1.2).
-bool serverTellsWindowMakers(xcb_connection_t* c)
-{
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
-    if (!extension || !extension->present)
-        return false;
-    XcbReply<xcb_res_query_version_reply_t> version(
-        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
-    return version &&
-           (version->server_major > 1 || (version->server_major == 1 && version->server_minor >= 2));
-}
-
-// The process id a window's owner recorded on it (_NET_WM_PID); 0 when it recorded none.
-qint64 recordedProcess(const xcb_get_property_reply_t* property)
-{
-    if (!property || property->format != 32 || xcb_get_property_value_length(property) < 4)
-        return 0;
-    return *static_cast<const std::uint32_t*>(xcb_get_property_value(property));
 }
 
 // The process of the client that made the window, as the server knows it from the client's
@@ -59,6 +41,33 @@ qint64 clientProcess(const xcb_res_query_client_ids_reply_t* reply)
             return *xcb_res_client_id_value_value(value.data);
     }
     return 0;
+}
+
+// Whether the server tells the process of the client that made a window (X-Resource 1.2), by
+// the numbers this process sees: a server that sees processes otherwise (another process id
+// namespace) or not at all (a connection over the network) would name some other process.
+bool serverTellsWindowMakers(xcb_connection_t* c)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present)
+        return false;
+    XcbReply<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2))
+        return false;
+    const xcb_res_client_id_spec_t self{xcb_get_setup(c)->resource_id_base,
+                                        XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    XcbReply<xcb_res_query_client_ids_reply_t> own(
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &self), nullptr));
+    return clientProcess(own.get()) == ::getpid();
+}
+
+// The process id a window's owner recorded on it (_NET_WM_PID); 0 when it recorded none.
+qint64 recordedProcess(const xcb_get_property_reply_t* property)
+{
+    if (!property || property->format != 32 || xcb_get_property_value_length(property) < 4)
+        return 0;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(property));
 }
 
 } // namespace
@@ -104,7 +113,8 @@ std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(QString* why)
     connection->wmState = xcbInternAtom(c, "WM_STATE");
     connection->windowMakers = serverTellsWindowMakers(c);
     if (!connection->windowMakers && !g_withoutWindowMakersTold.exchange(true))
-        qCInfo(lcPlayback) << "the X11 display cannot tell which process made a window (no X-Resource 1.2):"
+        qCInfo(lcPlayback) << "the X11 display cannot tell which process made a window (no X-Resource 1.2,"
+                           << "or it sees processes otherwise than this one):"
                            << "an external program's window is found only where it names its process"
                            << "(_NET_WM_PID)";
     return std::unique_ptr<X11ProgramEmbedder>(new X11ProgramEmbedder(std::move(connection)));
