@@ -171,11 +171,18 @@ void ExternalProgram::searchOnce()
         return;
     }
     if (std::chrono::steady_clock::now() >= m_searchDeadline) {
-        qCInfo(lcPlayback).noquote() << "external program" << m_strRunningProgram
-                                     << (m_programWindow
-                                             ? QStringLiteral("had its window kept by the window manager;")
-                                             : QStringLiteral("showed no window in time;"))
-                                     << "it runs unshown until it is stopped";
+        // Unshown only where no window of it is shown: a window the window manager keeps, or
+        // one that a display without X-Resource cannot tell as its, stays on the desktop.
+        QString outcome;
+        if (m_programWindow)
+            outcome = QStringLiteral("had its window kept by the window manager; the window stays outside "
+                                     "the output window until the program is stopped");
+        else if (m_embedder->knowsWindowMakers())
+            outcome = QStringLiteral("showed no window in time; it runs unshown until it is stopped");
+        else
+            outcome = QStringLiteral("showed no window that names its process (_NET_WM_PID) in time; it runs "
+                                     "until it is stopped, any window it shows outside the output window");
+        qCInfo(lcPlayback).noquote() << "external program" << m_strRunningProgram << outcome;
         m_programWindow = 0;
         stopSearch();
     }

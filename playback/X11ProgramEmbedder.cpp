@@ -1,13 +1,18 @@
 #include "X11ProgramEmbedder.h"
 
+#include "PlaybackLog.h"
 #include "XcbConnection.h"
 #include "XcbSupport.h"
 
+#include <xcb/res.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -15,9 +20,54 @@ namespace {
 // levels deeper under one that frames its clients without keeping the client list.
 constexpr int kSearchDepth = 3;
 
+// A display that cannot tell who made a window is said once per process.
+std::atomic<bool> g_withoutWindowMakersTold{false};
+
 std::uint32_t clampSize(int value)
 {
     return std::uint32_t(std::clamp(value, 1, 32767));
+}
+
+// The process of the client that made the window, as the server knows it from the client's
+// local connection; 0 when it does not (a client from another machine, or one gone).
+qint64 clientProcess(const xcb_res_query_client_ids_reply_t* reply)
+{
+    if (!reply)
+        return 0;
+    for (xcb_res_client_id_value_iterator_t value = xcb_res_query_client_ids_ids_iterator(reply); value.rem;
+         xcb_res_client_id_value_next(&value)) {
+        if (value.data->spec.mask == XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID &&
+            xcb_res_client_id_value_value_length(value.data) == 1)
+            return *xcb_res_client_id_value_value(value.data);
+    }
+    return 0;
+}
+
+// Whether the server tells the process of the client that made a window (X-Resource 1.2), by
+// the numbers this process sees: a server that sees processes otherwise (another process id
+// namespace) or not at all (a connection over the network) would name some other process.
+bool serverTellsWindowMakers(xcb_connection_t* c)
+{
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_res_id);
+    if (!extension || !extension->present)
+        return false;
+    XcbReply<xcb_res_query_version_reply_t> version(
+        xcb_res_query_version_reply(c, xcb_res_query_version(c, 1, 2), nullptr));
+    if (!version || version->server_major < 1 || (version->server_major == 1 && version->server_minor < 2))
+        return false;
+    const xcb_res_client_id_spec_t self{xcb_get_setup(c)->resource_id_base,
+                                        XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    XcbReply<xcb_res_query_client_ids_reply_t> own(
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &self), nullptr));
+    return clientProcess(own.get()) == ::getpid();
+}
+
+// The process id a window's owner recorded on it (_NET_WM_PID); 0 when it recorded none.
+qint64 recordedProcess(const xcb_get_property_reply_t* property)
+{
+    if (!property || property->format != 32 || xcb_get_property_value_length(property) < 4)
+        return 0;
+    return *static_cast<const std::uint32_t*>(xcb_get_property_value(property));
 }
 
 } // namespace
@@ -29,6 +79,7 @@ struct X11ProgramEmbedder::Connection
     xcb_atom_t clientList = XCB_ATOM_NONE;
     xcb_atom_t windowPid = XCB_ATOM_NONE;
     xcb_atom_t wmState = XCB_ATOM_NONE;
+    bool windowMakers = false;
 
     // The window's WM_STATE as a window manager keeps it: 0 withdrawn (or none), 1 normal, 3 iconic.
     std::uint32_t managedState(xcb_window_t window)
@@ -60,6 +111,12 @@ std::unique_ptr<X11ProgramEmbedder> X11ProgramEmbedder::connect(QString* why)
     connection->clientList = xcbInternAtom(c, "_NET_CLIENT_LIST");
     connection->windowPid = xcbInternAtom(c, "_NET_WM_PID");
     connection->wmState = xcbInternAtom(c, "WM_STATE");
+    connection->windowMakers = serverTellsWindowMakers(c);
+    if (!connection->windowMakers && !g_withoutWindowMakersTold.exchange(true))
+        qCInfo(lcPlayback) << "the X11 display cannot tell which process made a window (no X-Resource 1.2,"
+                           << "or it sees processes otherwise than this one):"
+                           << "an external program's window is found only where it names its process"
+                           << "(_NET_WM_PID)";
     return std::unique_ptr<X11ProgramEmbedder>(new X11ProgramEmbedder(std::move(connection)));
 }
 
@@ -71,6 +128,11 @@ X11ProgramEmbedder::X11ProgramEmbedder(std::unique_ptr<Connection> connection)
 X11ProgramEmbedder::~X11ProgramEmbedder()
 {
     release();
+}
+
+bool X11ProgramEmbedder::knowsWindowMakers() const
+{
+    return m_connection->windowMakers;
 }
 
 bool X11ProgramEmbedder::isOnDisplay(std::uint64_t host, QString* why)
@@ -99,31 +161,47 @@ std::uint32_t X11ProgramEmbedder::findWindow(qint64 pid)
 {
     xcb_connection_t* c = m_connection->connection.get();
     drainEvents();
-    if (pid <= 0 || m_connection->windowPid == XCB_ATOM_NONE)
+    if (pid <= 0)
+        return 0;
+    const bool recorded = m_connection->windowPid != XCB_ATOM_NONE;
+    const bool made = m_connection->windowMakers;
+    if (!recorded && !made)
         return 0;
 
     // Asks for all windows of one level at once, then reads the answers.
     const auto match = [&](const std::vector<xcb_window_t>& windows) -> xcb_window_t {
         std::vector<xcb_get_property_cookie_t> pids;
+        std::vector<xcb_res_query_client_ids_cookie_t> makers;
         std::vector<xcb_get_window_attributes_cookie_t> attributes;
         for (xcb_window_t window : windows) {
-            pids.push_back(xcb_get_property(c, 0, window, m_connection->windowPid, XCB_ATOM_CARDINAL, 0, 1));
+            if (recorded)
+                pids.push_back(
+                    xcb_get_property(c, 0, window, m_connection->windowPid, XCB_ATOM_CARDINAL, 0, 1));
+            if (made) {
+                const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+                makers.push_back(xcb_res_query_client_ids(c, 1, &spec));
+            }
             attributes.push_back(xcb_get_window_attributes(c, window));
         }
         xcb_window_t found = 0;
         for (std::size_t i = 0; i < windows.size(); ++i) {
-            XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(c, pids[i], nullptr));
+            XcbReply<xcb_get_property_reply_t> property(recorded ? xcb_get_property_reply(c, pids[i], nullptr)
+                                                                 : nullptr);
+            XcbReply<xcb_res_query_client_ids_reply_t> maker(
+                made ? xcb_res_query_client_ids_reply(c, makers[i], nullptr) : nullptr);
             XcbReply<xcb_get_window_attributes_reply_t> state(
                 xcb_get_window_attributes_reply(c, attributes[i], nullptr));
-            if (found || !property || !state || property->format != 32 ||
-                xcb_get_property_value_length(property.get()) < 4)
+            if (found || !state)
                 continue;
-            const std::uint32_t owner =
-                *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+            // The process the window names, else the one whose connection made it: many programs
+            // (those of the X toolkit among them) name none.
+            qint64 owner = recordedProcess(property.get());
+            if (owner == 0)
+                owner = clientProcess(maker.get());
             // Menus and tooltips (override-redirect) and hidden helper windows are not the
             // program's window.
-            if (qint64(owner) == pid && state->map_state == XCB_MAP_STATE_VIEWABLE &&
-                !state->override_redirect && state->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+            if (owner == pid && state->map_state == XCB_MAP_STATE_VIEWABLE && !state->override_redirect &&
+                state->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
                 found = windows[i];
         }
         return found;

@@ -1,19 +1,25 @@
 // The main program plays an external-program window on the tests' private X server, from its
 // start (the option that plays the program at start-up): every fresh start starts the window's
 // program and shows its window inside the output window, the program's window follows when the
-// output window's X11 window is made anew, and the close ends the program. Without a window
-// manager and under one that reparents the windows it manages.
+// output window's X11 window is made anew, and the close ends the program. A program of the X
+// toolkit (xmessage), whose window does not name its process, shows there too, and a window of
+// another such program never does. Without a window manager and under one that reparents the
+// windows it manages.
+#include "ChildProcess.h"
 #include "ProgramFile.h"
 #include "RWRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "XvfbMenuFixture.h"
@@ -21,8 +27,12 @@
 namespace {
 
 const QString kProgram = QStringLiteral(PROGRAM_WINDOW_CLIENT);
+const QString kXmessage = QStringLiteral("/usr/bin/xmessage");
 const QRect kOutputPlace(100, 100, 300, 200);
 constexpr int kStarts = 5;
+// The titles of the X toolkit program's window that the main program plays, and of another one.
+constexpr char kPlayedTitle[] = "played";
+constexpr char kOtherTitle[] = "other";
 
 class XvfbExternalProgram : public XvfbMenuFixture, public ::testing::WithParamInterface<bool>
 {
@@ -47,18 +57,38 @@ protected:
 
     QString marker() const { return m_run.path(QStringLiteral("started.txt")); }
 
-    // A program of one page whose one window shows the test program.
-    QString writeProgram() const
+    // A program of one page whose one window shows `shown`, saved as `name`.
+    QString writeProgram(const QString& shown, const QString& name) const
     {
         ProgramFileData data;
         data.rcScreen = RECT{kOutputPlace.left(), kOutputPlace.top(), kOutputPlace.right() + 1,
                              kOutputPlace.bottom() + 1};
         data.program.AddPage(0, RECT{0, 0, kOutputPlace.width(), kOutputPlace.height()}, 0);
         data.program.AddWindow(0, KindExternal, RECT{20, 10, 220, 110});
-        data.program.AddItem(0, 0, KindExternal, kProgram);
-        const QString path = m_run.path(QStringLiteral("show.pro"));
+        data.program.AddItem(0, 0, KindExternal, shown);
+        const QString path = m_run.path(name);
         int form = 0;
         EXPECT_TRUE(ProgramFile::Save(path, data, TimerSection::Saved, form));
+        return path;
+    }
+
+    // xmessage titled `kPlayedTitle`, started through a script that marks its start as the test
+    // program does: exec keeps the script's process, so the id it marks is xmessage's.
+    QString writeXtProgram() const
+    {
+        const QString path = m_run.path(QStringLiteral("xt-program"));
+        QFile script(path);
+        if (!script.open(QIODevice::WriteOnly) ||
+            script.write(QStringLiteral("#!/bin/sh\n"
+                                        "echo $$ >> \"$PROGRAM_WINDOW_MARKER\"\n"
+                                        "exec %1 -title %2 %2\n")
+                             .arg(kXmessage, QLatin1String(kPlayedTitle))
+                             .toUtf8()) < 0 ||
+            !script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther)) {
+            ADD_FAILURE() << "cannot write " << path.toStdString();
+        }
         return path;
     }
 
@@ -75,26 +105,42 @@ protected:
         return pids;
     }
 
-    // The process id recorded on a shown window inside the output window (below it, not the
-    // output window itself, which carries the main program's); 0 when none shows there.
-    qint64 shownInsideOutput() const
+    // A program's window shown inside the output window (below it, not the output window
+    // itself, which carries the main program's process): the process it names (_NET_WM_PID, 0
+    // for none) and its title. Empty when none shows there.
+    struct Shown
+    {
+        qint64 pid = 0;
+        QByteArray title;
+    };
+    Shown shownInsideOutput() const
     {
         Display* x = m_x.get();
         const Window output = windowNamed(x, "LED");
-        const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", True);
-        if (!output || pidAtom == 0)
-            return 0;
-        std::vector<Window> pending = children(output);
-        while (!pending.empty()) {
-            const Window window = pending.back();
-            pending.pop_back();
+        const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
+        if (!output)
+            return {};
+        Shown shown;
+        shownBelow(children(output), [&](Window window) {
+            shown = Shown{recordedPid(window, pidAtom), windowTitle(x, window)};
+            return shown.pid != 0 || !shown.title.isEmpty();
+        });
+        return shown;
+    }
+
+    // The first shown window that `match` accepts among `windows` and below them; 0 when none.
+    Window shownBelow(std::vector<Window> windows, const std::function<bool(Window)>& match) const
+    {
+        while (!windows.empty()) {
+            const Window window = windows.back();
+            windows.pop_back();
             XWindowAttributes attributes;
-            if (!XGetWindowAttributes(x, window, &attributes) || attributes.map_state != IsViewable)
+            if (!XGetWindowAttributes(m_x.get(), window, &attributes) || attributes.map_state != IsViewable)
                 continue;
-            if (const qint64 pid = recordedPid(window, pidAtom))
-                return pid;
+            if (match(window))
+                return window;
             const std::vector<Window> below = children(window);
-            pending.insert(pending.end(), below.begin(), below.end());
+            windows.insert(windows.end(), below.begin(), below.end());
         }
         return 0;
     }
@@ -130,26 +176,90 @@ protected:
         return pid;
     }
 
-    // Starts the main program on the test program's window, played at start-up, and waits for
-    // the program to show; its process id, or 0.
-    qint64 startShowing(const QString& program)
+    // The welcome box of the start: titled as the frame is, and transient for it.
+    Window welcomeBox() const
+    {
+        Display* x = m_x.get();
+        return shownBelow({DefaultRootWindow(x)}, [x](Window window) {
+            Window owner = 0;
+            return windowTitle(x, window) == "Corvane" && XGetTransientForHint(x, window, &owner);
+        });
+    }
+
+    // Closes `window` as its close button does.
+    void closeWindow(Window window)
+    {
+        Display* x = m_x.get();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, window, False, NoEventMask, &event);
+        XSync(x, False);
+    }
+
+    // Starts the main program on `program`, whose window shows the test program or, given its
+    // `title`, the X toolkit program, played at start-up, and waits for the program to show; its
+    // process id, or 0. The operator closes the welcome box at once rather than waiting for it to
+    // close itself.
+    qint64 startShowing(const QString& program, const QByteArray& title = QByteArray())
     {
         options([] { CRWRegistry::SetAutoPlayProgram(1); });
         const int before = starts().size();
         if (!m_run.start(QStringLiteral("corvane"), {program}))
             return 0;
-        // The start-up play waits a second; a loaded machine takes longer still.
+        Window box = 0;
+        m_run.waitFor([&] { return (box = welcomeBox()) != 0 || starts().size() > before; },
+                      std::chrono::seconds(60));
+        if (box)
+            closeWindow(box);
+        // The start-up play waits a second after the box; a loaded machine takes longer still.
         if (!m_run.waitFor([&] { return starts().size() == before + 1; }, std::chrono::seconds(60))) {
             ADD_FAILURE() << "the window's program was not started\n" << m_run.output().toStdString();
             return 0;
         }
         const qint64 pid = starts().constLast();
-        if (!m_run.waitFor([&] { return shownInsideOutput() == pid; }, std::chrono::seconds(60))) {
-            ADD_FAILURE() << "the program's window does not show inside the output window\n"
+        // The test program names its process on its window; the X toolkit's names none.
+        const auto shows = [&] {
+            const Shown shown = shownInsideOutput();
+            return title.isEmpty() ? shown.pid == pid : shown.pid == 0 && shown.title == title;
+        };
+        if (!m_run.waitFor(shows, std::chrono::seconds(60))) {
+            const Shown shown = shownInsideOutput();
+            ADD_FAILURE() << "the program's window does not show inside the output window (there: process "
+                          << shown.pid << ", title \"" << shown.title.toStdString() << "\")\n"
                           << m_run.output().toStdString();
             return 0;
         }
         return pid;
+    }
+
+    // Another X toolkit program, shown on the screen beside the main program.
+    std::unique_ptr<ChildProcess> startOtherXtProgram()
+    {
+        QString error;
+        std::unique_ptr<ChildProcess> other = ChildProcess::start(
+            kXmessage,
+            {QStringLiteral("-display"), QString::fromLatin1(m_server.name()), QStringLiteral("-title"),
+             QLatin1String(kOtherTitle), QLatin1String(kOtherTitle)},
+            &error);
+        if (!other) {
+            ADD_FAILURE() << error.toStdString();
+            return nullptr;
+        }
+        // Waits on the program itself: the main program does not run yet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (windowNamed(m_x.get(), kOtherTitle) == 0) {
+            if (std::chrono::steady_clock::now() > deadline ||
+                other->waitForExit(std::chrono::milliseconds(20))) {
+                ADD_FAILURE() << "the other X toolkit program shows no window";
+                return nullptr;
+            }
+        }
+        return other;
     }
 
     // The output window's own menu (a right click beside the program's window), its first item:
@@ -171,38 +281,60 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The output window's X11 window made anew through its own menu while the program `pid`
+    // shows: its window is inside the new one, and it was not started again.
+    ::testing::AssertionResult followsTheOutputWindowMadeAnew(qint64 pid)
+    {
+        const Window before = windowNamed(m_x.get(), "LED");
+        const int started = starts().size();
+        // Playing keeps the output window on top already; the second choice takes that away, and Qt
+        // makes the window anew for it.
+        for (int i = 0; i < 2; ++i) {
+            const ::testing::AssertionResult toggled = toggleStayingOnTop();
+            if (!toggled)
+                return toggled;
+        }
+        if (!m_run.waitFor([&] {
+                const Window now = windowNamed(m_x.get(), "LED");
+                return now != 0 && now != before && shownInsideOutput().pid == pid;
+            }))
+            return ::testing::AssertionFailure()
+                   << "the program's window is not inside the new output window\n"
+                   << m_run.output().toStdString();
+        if (starts().size() != started)
+            return ::testing::AssertionFailure() << "the program was started again";
+        return ::testing::AssertionSuccess();
+    }
+
     // Ended and reaped: no process of that number is left.
     static bool gone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
 };
 
-TEST_P(XvfbExternalProgram, EveryStartThatPlaysAtStartUpStartsTheProgramAndShowsIt)
+// Five fresh starts, since what went wrong here depended on timing: the first also makes the
+// output window anew while the program plays, the last plays the X toolkit program. Another X
+// toolkit program's window, which names no process either, shows on the screen meanwhile.
+TEST_P(XvfbExternalProgram, EveryStartThatPlaysAtStartUpShowsTheProgramInsideTheOutputWindow)
 {
-    const QString program = writeProgram();
+    ASSERT_TRUE(QFileInfo(kXmessage).isExecutable())
+        << "xmessage is missing (scripts/setup installs x11-utils)";
+    const QString program = writeProgram(kProgram, QStringLiteral("show.pro"));
+    const QString xtProgram = writeProgram(writeXtProgram(), QStringLiteral("xt.pro"));
+    const std::unique_ptr<ChildProcess> other = startOtherXtProgram();
+    ASSERT_TRUE(other);
     for (int run = 1; run <= kStarts && !HasFailure(); ++run) {
         SCOPED_TRACE(testing::Message() << "start " << run);
-        const qint64 pid = startShowing(program);
+        const bool xt = run == kStarts;
+        const qint64 pid = startShowing(xt ? xtProgram : program, xt ? kPlayedTitle : QByteArray());
+        if (run == 1 && pid > 0) {
+            EXPECT_TRUE(followsTheOutputWindowMadeAnew(pid));
+        }
         EXPECT_TRUE(m_run.terminate());
         EXPECT_TRUE(gone(pid)) << "the close left the program running";
     }
-}
-
-TEST_P(XvfbExternalProgram, TheProgramsWindowFollowsWhenTheOutputWindowIsMadeAnew)
-{
-    const qint64 pid = startShowing(writeProgram());
-    ASSERT_GT(pid, 0);
-    const Window before = windowNamed(m_x.get(), "LED");
-    // Playing keeps the output window on top already; the second choice takes that away, and Qt
-    // makes the window anew for it.
-    ASSERT_TRUE(toggleStayingOnTop());
-    ASSERT_TRUE(toggleStayingOnTop());
-    EXPECT_TRUE(m_run.waitFor([&] {
-        const Window now = windowNamed(m_x.get(), "LED");
-        return now != 0 && now != before && shownInsideOutput() == pid;
-    })) << "the program's window is not inside the new output window\n"
-        << m_run.output().toStdString();
-    EXPECT_EQ(starts().size(), 1) << "the program was started again";
-    EXPECT_TRUE(m_run.terminate());
-    EXPECT_TRUE(gone(pid)) << "the close left the program running";
+    EXPECT_EQ(starts().size(), kStarts);
+    EXPECT_TRUE(other->isRunning()) << "the other X toolkit program was ended";
+    other->kill();
+    EXPECT_TRUE(other->waitForExit(std::chrono::seconds(30)));
 }
 
 INSTANTIATE_TEST_SUITE_P(, XvfbExternalProgram, ::testing::Values(false, true),

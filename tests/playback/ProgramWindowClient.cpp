@@ -1,6 +1,8 @@
 // A small program with one window, for the external-program window tests: the window
 // shows the pattern of ProgramWindowPattern.h with this build's blue (PROGRAM_BLUE), records
 // this process's id in _NET_WM_PID as toolkits do, and stays until the program is ended.
+// With PROGRAM_WINDOW_WITHOUT_PID set it records none, as programs of the X toolkit (xmessage)
+// do; its title ("program window <process id>") names the process for the tests either way.
 // Where PROGRAM_WINDOW_MARKER names a file, it first appends its process id there as a line,
 // so that a test sees each start of it.
 #include "ProgramWindowPattern.h"
@@ -65,9 +67,15 @@ int main()
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, kProgramWindowWidth,
                       kProgramWindowHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXMAP, values);
+    const std::string title = "program window " + std::to_string(getpid());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(title.size()), title.data());
+    const char* withoutPid = std::getenv("PROGRAM_WINDOW_WITHOUT_PID");
     const char name[] = "_NET_WM_PID";
     xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
+        withoutPid && *withoutPid
+            ? nullptr
+            : xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof(name) - 1, name), nullptr);
     if (atom) {
         const std::uint32_t pid = std::uint32_t(getpid());
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &pid);
