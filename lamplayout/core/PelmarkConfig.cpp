@@ -186,6 +186,42 @@ QHash<QString, qint64> lineBytesByKey(const QByteArray& bytes)
     return sizes;
 }
 
+// The least that QSettings can write of `text`, whatever form it gives a character: a control
+// character takes an escape, one beyond ASCII two bytes or more (an escape, or UTF-8).
+qint64 leastBytes(const QString& text)
+{
+    qint64 bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x20 || c.unicode() >= 0x80 ? 2 : 1;
+    return bytes;
+}
+
+qint64 leastBytes(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    if (value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList) {
+        qint64 bytes = 0;
+        for (const QVariant& item : value.toList())
+            bytes += leastBytes(item);
+        return bytes;
+    }
+    return leastBytes(value.toString());
+}
+
+// Those of `keys` that QSettings could write within the bound, each alone. One that it could
+// not is never handed to it: it writes a long value with escapes in time by the square of its
+// length where the allocator cannot grow a block in place (as under the sanitizers).
+OtherKeys writableAlone(const OtherKeys& keys)
+{
+    OtherKeys writable;
+    for (const auto& key : keys) {
+        if (leastBytes(key.first) + leastBytes(key.second) <= PelmarkConfig::MaxFileBytes)
+            writable.append(key);
+    }
+    return writable;
+}
+
 // Those of `keys` that keep `bytes`, the file QSettings wrote of them, within the bound: the
 // largest lines are left out until the rest fits.
 OtherKeys withinBound(const OtherKeys& keys, const QByteArray& bytes)
@@ -293,6 +329,10 @@ bool PelmarkConfig::write(const QString& file, QString* error, QStringList* left
         for (const QString& key : values.dropped)
             left.append(QStringLiteral("%1 (a value in one of Qt's serialised forms)").arg(key));
     }
+    const QString tooLargeWhy = QStringLiteral("the file would take more than %1 bytes").arg(MaxFileBytes);
+    const OtherKeys writable = writableAlone(keys);
+    noteLeftOut(keys, writable, tooLargeWhy, left);
+    keys = writable;
     // Each round leaves out keys, or all of them at last: those that take the file beyond the
     // bound, then those that do not read back alike (where the others then still do not, none).
     for (int round = 0;; ++round) {
@@ -300,9 +340,7 @@ bool PelmarkConfig::write(const QString& file, QString* error, QStringList* left
         if (!compose(keys, *this, file, bytes, error))
             return false;
         const bool tooLarge = bytes.size() > MaxFileBytes;
-        const QString why = tooLarge
-                                ? QStringLiteral("the file would take more than %1 bytes").arg(MaxFileBytes)
-                                : QStringLiteral("it does not read back alike");
+        const QString why = tooLarge ? tooLargeWhy : QStringLiteral("it does not read back alike");
         OtherKeys kept;
         if (tooLarge) {
             kept = withinBound(keys, bytes);

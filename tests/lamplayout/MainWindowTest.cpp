@@ -1124,7 +1124,7 @@ TEST_F(MainWindowTest, TheCloseKeepsTheOtherKeysAndLogsWhatWasLeftOut)
 {
     const QByteArray config = "[main]\ndefaultPath=/projects\nbFlashCurrentDot=@Rect(1 2 3 4)\n"
                               "[tool]\nkeep=me\nlist=a, \xe9\nbig=" +
-                              QByteArray(300000, '\xe9') + "\n";
+                              QByteArray(600000, '\xe9') + "\n";
     {
         QFile file(configFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

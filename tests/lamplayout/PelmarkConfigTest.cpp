@@ -136,9 +136,9 @@ TEST_F(PelmarkConfigTest, ValuesInQtsSerialisedFormsAreNeitherReadNorWrittenBack
 // left out is named. A program's key that holds nothing ("@Invalid()") has its default.
 TEST_F(PelmarkConfigTest, TheWriteBackStaysWithinTheBoundAndKeepsTheKeysThatFit)
 {
-    // Control characters take four bytes each once QSettings has escaped them ("\x1f"), and so
-    // do bytes beyond ASCII ("\xe9"): 300 keys of 1000 take some 300 KB here and 1.2 MB written
-    // back, as does one key of 300 KB.
+    // Control characters take four bytes each once QSettings has escaped them ("\x1f"), and
+    // bytes beyond ASCII ("\xe9") two at least: 300 keys of 1000 take some 300 KB here and
+    // 1.2 MB written back, one key of 600 KB more than 1.2 MB.
     QByteArray many;
     for (int key = 0; key < 300; ++key)
         many += "large" + QByteArray::number(key) + "=" + QByteArray(1000, '\x1f') + "\n";
@@ -148,7 +148,7 @@ TEST_F(PelmarkConfigTest, TheWriteBackStaysWithinTheBoundAndKeepsTheKeysThatFit)
         QByteArray keys;  // in [other], beside other/keep and other/small
         qint64 lineBytes; // the least that one of them takes written back
     } cases[] = {
-        {"one key that grows past the bound", "big=" + QByteArray(300000, '\xe9') + "\n", 4 * 300000},
+        {"one key that grows past the bound", "big=" + QByteArray(600000, '\xe9') + "\n", 2 * 600000},
         {"many keys that grow past it together", many, 4 * 1000 + 7},
     };
     for (const auto& c : cases) {
