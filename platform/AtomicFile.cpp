@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -176,12 +175,15 @@ bool writeFileAtomically(const QString& path, const std::function<bool(const Chu
         ::unlinkat(folder.get(), temporary.constData(), 0);
         return fail(reason);
     };
-    // Only a regular file lends anything; a FIFO, a device or a link at the name lends nothing.
+    // Only a regular file of one name lends anything; a FIFO, a device or a link at the name
+    // lends nothing, nor does a file of more names: another user may have linked the writer's
+    // own file there (the kernel lets him where he may write it), whose permissions were never
+    // chosen for this content.
     struct stat existing
     {
     };
     if (::fstatat(folder.get(), name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(existing.st_mode))
+        S_ISREG(existing.st_mode) && existing.st_nlink == 1)
         takeOver(fd.get(), existing, narrowing);
     int writeError = 0;
     const ChunkSink sink = [&](const char* bytes, qint64 length) {
@@ -269,30 +271,50 @@ int syncFolder(const QString& folder)
 
 QString keepUnreadableFile(const QString& path, QString* error)
 {
-    const QString base = path + QStringLiteral(".unreadable-") +
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return QString();
+    };
+    // The file is moved within the folder a save of it would write in, reached as a save reaches
+    // it: through no link that another user made, and held open so that nothing put on the way
+    // meanwhile leads elsewhere.
+    const TrustedLinks::Target resolved = TrustedLinks::resolve(path);
+    if (resolved.foreignLink && resolved.folderLink)
+        return fail(
+            QStringLiteral("%1 was left where it is: %2").arg(path, TrustedLinks::describe(resolved)));
+    const UniqueFd folderPlace = TrustedLinks::openFolder(resolved.folder());
+    const UniqueFd folder =
+        folderPlace.valid() ? TrustedLinks::openIn(folderPlace.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                            : UniqueFd();
+    if (!folder.valid())
+        return fail(describe("cannot keep", path, errno));
+    const QString base = resolved.name() + QStringLiteral(".unreadable-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const auto taken = [&](const QString& name) {
+        struct stat info
+        {
+        };
+        return ::fstatat(folder.get(), QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+    };
     QString aside = base;
-    for (int n = 2; QFileInfo::exists(aside) && n < 1000; ++n)
+    for (int n = 2; taken(aside) && n < 1000; ++n)
         aside = base + QLatin1Char('-') + QString::number(n);
-    // link() and unlink() instead of rename(): a name that appeared meanwhile is never replaced.
-    const QByteArray from = QFile::encodeName(path);
+    // linkat() and unlinkat() instead of a rename: a name that appeared meanwhile is never replaced.
+    const QByteArray from = QFile::encodeName(resolved.name());
     const QByteArray to = QFile::encodeName(aside);
-    if (::link(from.constData(), to.constData()) != 0) {
+    if (::linkat(folder.get(), from.constData(), folder.get(), to.constData(), 0) != 0) {
         // A file system without hard links: a plain rename, the free name just checked.
         const int code = errno;
         const bool noLinks = code == EPERM || code == EOPNOTSUPP || code == EMLINK;
-        if (!noLinks || ::rename(from.constData(), to.constData()) != 0) {
-            if (error)
-                *error = describe("cannot keep", path, noLinks ? errno : code);
-            return QString();
-        }
-    } else if (::unlink(from.constData()) != 0) {
+        if (!noLinks || ::renameat(folder.get(), from.constData(), folder.get(), to.constData()) != 0)
+            return fail(describe("cannot keep", path, noLinks ? errno : code));
+    } else if (::unlinkat(folder.get(), from.constData(), 0) != 0) {
         const int code = errno;
-        ::unlink(to.constData());
-        if (error)
-            *error = describe("cannot move aside", path, code);
-        return QString();
+        ::unlinkat(folder.get(), to.constData(), 0);
+        return fail(describe("cannot move aside", path, code));
     }
-    syncFolder(QFileInfo(path).absolutePath());
-    return aside;
+    syncFolder(folder.get());
+    const QString folderPath = resolved.folder();
+    return (folderPath.endsWith(QLatin1Char('/')) ? folderPath : folderPath + QLatin1Char('/')) + aside;
 }

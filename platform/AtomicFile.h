@@ -32,8 +32,9 @@ constexpr mode_t AnySource = 07777;
 // the next save of `path`. A link at `path` that the user the program runs as (or root)
 // made is followed and its target replaced; a link that another user made is replaced by the
 // file itself and its target left alone, and one that he made for a folder on the way fails the
-// save (TrustedLinks). The saved file belongs to the writer; only a regular file at the name
-// lends it anything (its group and, narrowed as `access` says, its permissions: FileAccess).
+// save (TrustedLinks). The saved file belongs to the writer; only a regular file of one name at
+// the name lends it anything (its group and, narrowed as `access` says, its permissions:
+// FileAccess): another user may have linked a file of the writer's there.
 // May be called from any thread; two writers of one path must not overlap.
 bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr,
                          FileAccess access = FileAccess::Shared, mode_t sourcePermissions = AnySource);
@@ -43,9 +44,11 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
 int syncFolder(const QString& folder);
 
 // Moves a file that could not be read out of the way before anything is written in its
-// place: it is renamed to "<path>.unreadable-<yyyyMMddHHmmss>" (with "-2", "-3" ... when
-// that name exists) in the same folder. Returns the new path, or an empty text (and the
-// reason in `error`) when the file could not be moved; it is then where it was.
+// place: it is renamed to "<name>.unreadable-<yyyyMMddHHmmss>" (with "-2", "-3" ... when that
+// name exists) in its folder, the one a save of `path` writes in, reached and held as a save
+// reaches it (the user's and root's links followed, TrustedLinks). Returns the new path, or an
+// empty text (and the reason in `error`) when the file could not be moved, a link that another
+// user made for a folder on the way included; it is then where it was.
 QString keepUnreadableFile(const QString& path, QString* error = nullptr);
 // Takes the bytes of a file in pieces, in order; false once a write has failed.
 using ChunkSink = std::function<bool(const char* bytes, qint64 length)>;

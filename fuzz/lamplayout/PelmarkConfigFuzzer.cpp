@@ -25,20 +25,40 @@ bool isPlainKey(const QString& key)
            !key.contains(QLatin1String("//"));
 }
 
+// Whether QSettings calls `bytes` well formed.
+bool wellFormedByQSettings(const QString& path, const QByteArray& bytes)
+{
+    if (!writeFile(path, bytes))
+        __builtin_trap();
+    const QSettings settings(path, QSettings::IniFormat);
+    settings.allKeys();
+    const bool wellFormed = settings.status() == QSettings::NoError;
+    QFile::remove(path);
+    return wellFormed;
+}
+
 // Where the reader leaves nothing out, QSettings (which then decodes nothing either) reads the
-// same keys and values, and calls the file well formed as the reader does.
+// same keys and values, and calls the file well formed as the reader does. QSettings keeps a
+// UTF-8 byte-order mark in the file's first line, of which the reader takes it for no part: it
+// is given the mark on a line of its own for the values, and the file without it for its form.
 bool readsAsQSettings(const QTemporaryDir& folder, const QByteArray& bytes, const IniFileValues::Result& read)
 {
     // A new name each time: QSettings keeps what it read of a path while its time and size look alike.
     static int count = 0;
-    const QString path = folder.filePath(QStringLiteral("qsettings-%1.ini").arg(++count));
-    if (!writeFile(path, bytes))
-        __builtin_trap();
+    const auto nextPath = [&] { return folder.filePath(QStringLiteral("qsettings-%1.ini").arg(++count)); };
+    const QByteArray mark = "\xef\xbb\xbf";
+    const bool marked = bytes.startsWith(mark);
     bool same = true;
+    if (marked)
+        same = wellFormedByQSettings(nextPath(), bytes.mid(mark.size())) == read.wellFormed;
+    const QString path = nextPath();
+    if (!writeFile(path, marked ? mark + '\n' + bytes.mid(mark.size()) : bytes))
+        __builtin_trap();
     {
         const QSettings settings(path, QSettings::IniFormat);
         const QStringList keys = settings.allKeys();
-        same = (settings.status() == QSettings::NoError) == read.wellFormed;
+        if (!marked)
+            same = (settings.status() == QSettings::NoError) == read.wellFormed;
         const QSet<QString> theirs(keys.cbegin(), keys.cend());
         for (const QString& key : keys) {
             if (isPlainKey(key) && settings.contains(key)) {

@@ -382,13 +382,16 @@ private:
     void splitSections()
     {
         int pos = 0;
-        // A UTF-8 byte-order mark makes the values UTF-8 (otherwise Latin-1 and escapes).
+        // A UTF-8 byte-order mark makes the values UTF-8 (otherwise Latin-1 and escapes). It is
+        // no part of the text: QSettings keeps it in its first line, which then reads as a line
+        // that is no key (a format error before a first section header, comment or blank line)
+        // or as the start of the first key's name.
         if (m_bytes.startsWith("\xef\xbb\xbf")) {
             m_codec = QTextCodec::codecForName("UTF-8");
             pos = 3;
         }
         QString section;
-        int sectionStart = 0;
+        int sectionStart = pos;
         IniLine line;
         while (nextIniLine(m_bytes, pos, line)) {
             if (m_bytes.at(line.start) != '[')

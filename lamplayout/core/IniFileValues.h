@@ -15,7 +15,10 @@
 // in `dropped`. What remains is what QSettings gives for it: texts (QString, "@@" and
 // "@String(...)" included), byte arrays ("@ByteArray(...)"), lists of texts (QStringList),
 // lists of texts and byte arrays (QVariantList) and empty values ("@Invalid()", QSettings'
-// form of an empty list). Any thread; the result holds no more characters than the file.
+// form of an empty list). A UTF-8 byte-order mark makes the values UTF-8 and is no part of the
+// text, where QSettings keeps it in the file's first line: it reads a first key's name with the
+// mark before it, and reports a format error for a file that begins with the mark and a section
+// header, a comment or a blank line. Any thread; the result holds no more characters than the file.
 namespace IniFileValues {
 
 struct Result

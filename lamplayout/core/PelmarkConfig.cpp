@@ -7,7 +7,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QPair>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 namespace {
 
@@ -27,9 +30,13 @@ public:
     bool valid() const { return m_dir.isValid(); }
     QString path() const { return m_dir.filePath(QStringLiteral("config.ini")); }
 
+    // What QSettings wrote of the keys of a file within MaxFileBytes: its escapes take a few
+    // times the bytes they stand for, never more than this.
+    static constexpr qint64 MaxBytes = 16 * PelmarkConfig::MaxFileBytes;
+
     QByteArray take(QString* error) const
     {
-        const RegularFile::Result file = RegularFile::read(path(), PelmarkConfig::MaxFileBytes);
+        const RegularFile::Result file = RegularFile::read(path(), MaxBytes);
         if (!file.ok() && error)
             *error = file.error;
         return file.bytes;
@@ -47,8 +54,7 @@ RegularFile::Result readSettingsFile(const QString& file)
     return RegularFile::read(file, PelmarkConfig::MaxFileBytes);
 }
 
-// The other keys of a file, as IniFileValues reads them.
-using OtherKeys = QVector<QPair<QString, QVariant>>;
+using OtherKeys = PelmarkConfig::OtherKeys;
 
 // Stored keys, spelt as config.ini has them, in the order they are written.
 const char* const kShowCursorPos = "main/bShowCusorPosition";
@@ -73,11 +79,21 @@ PelmarkConfig settingsOf(const IniFileValues::Result& file)
     config.flashCurrentDot = valueOf(file, kFlashCurrentDot, false).toBool();
     config.defaultPath = valueOf(file, kDefaultPath, QString()).toString();
     config.sendOneControlData = valueOf(file, kSendOneControlData, false).toBool();
-    config.ipIndex = valueOf(file, kIpIndex, 0).toInt();
+    config.ipIndex = valueOf(file, kIpIndex, -1).toInt();
     config.adapterName = valueOf(file, kAdapterName, QString()).toString();
+    // A name in one of Qt's serialised forms is a name all the same, though left out.
+    config.namesAdapter = file.values.contains(QLatin1String(kAdapterName)) ||
+                          file.dropped.contains(QLatin1String(kAdapterName));
     config.exportCodeDigest =
         valueOf(file, kExportCodeDigest, config.exportCodeDigest).toByteArray().toLower();
     return config;
+}
+
+// Whether config.ini is to hold "main/adapterName": not while only an older Pelmark's index
+// chooses the adapter, so that it still chooses at the next start.
+bool storesAdapterName(const PelmarkConfig& config)
+{
+    return config.namesAdapter || !config.adapterName.isEmpty();
 }
 
 void storeSettings(QSettings& settings, const PelmarkConfig& config)
@@ -87,7 +103,8 @@ void storeSettings(QSettings& settings, const PelmarkConfig& config)
     settings.setValue(QLatin1String(kDefaultPath), config.defaultPath);
     settings.setValue(QLatin1String(kSendOneControlData), config.sendOneControlData);
     settings.setValue(QLatin1String(kIpIndex), config.ipIndex);
-    settings.setValue(QLatin1String(kAdapterName), config.adapterName);
+    if (storesAdapterName(config))
+        settings.setValue(QLatin1String(kAdapterName), config.adapterName);
     settings.setValue(QLatin1String(kExportCodeDigest), config.exportCodeDigest);
 }
 
@@ -104,8 +121,7 @@ OtherKeys otherKeysOf(const IniFileValues::Result& file)
     return others;
 }
 
-// The file QSettings writes of `others` and the settings of `config`, to be written as `file`;
-// false when it is larger than a settings file may be.
+// The file QSettings writes of `others` and the settings of `config`, to be written as `file`.
 bool compose(const OtherKeys& others, const PelmarkConfig& config, const QString& file, QByteArray& out,
              QString* error)
 {
@@ -139,17 +155,108 @@ bool compose(const OtherKeys& others, const PelmarkConfig& config, const QString
 // Whether `bytes` read back as config.ini with the settings of `config` and every key of
 // `others`; `survivors` gets those of `others` that read back alike.
 bool readsBack(const QByteArray& bytes, const PelmarkConfig& config, const OtherKeys& others,
-               OtherKeys* survivors = nullptr)
+               OtherKeys& survivors)
 {
     const IniFileValues::Result file = IniFileValues::read(bytes);
     bool whole = file.wellFormed && file.dropped.isEmpty() && settingsOf(file).sameValues(config);
     for (const auto& key : others) {
         const bool kept = file.values.contains(key.first) && file.values.value(key.first) == key.second;
-        if (kept && survivors)
-            survivors->append(key);
+        if (kept)
+            survivors.append(key);
         whole = whole && kept;
     }
     return whole;
+}
+
+// The bytes of each key's line in a file QSettings wrote (one line a key, under its section's
+// header), by key.
+QHash<QString, qint64> lineBytesByKey(const QByteArray& bytes)
+{
+    QHash<QString, qint64> sizes;
+    QByteArray header;
+    for (const QByteArray& line : bytes.split('\n')) {
+        if (line.startsWith('[')) {
+            header = line + '\n';
+            continue;
+        }
+        const IniFileValues::Result one = IniFileValues::read(header + line);
+        for (auto it = one.values.cbegin(); it != one.values.cend(); ++it)
+            sizes[it.key()] += line.size() + 1;
+    }
+    return sizes;
+}
+
+// The least that QSettings can write of `text`, whatever form it gives a character: a control
+// character takes an escape, one beyond ASCII two bytes or more (an escape, or UTF-8).
+qint64 leastBytes(const QString& text)
+{
+    qint64 bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x20 || c.unicode() >= 0x80 ? 2 : 1;
+    return bytes;
+}
+
+qint64 leastBytes(const QVariant& value)
+{
+    if (value.userType() == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    if (value.userType() == QMetaType::QStringList || value.userType() == QMetaType::QVariantList) {
+        qint64 bytes = 0;
+        for (const QVariant& item : value.toList())
+            bytes += leastBytes(item);
+        return bytes;
+    }
+    return leastBytes(value.toString());
+}
+
+// Those of `keys` that QSettings could write within the bound, each alone. One that it could
+// not is never handed to it: it writes a long value with escapes in time by the square of its
+// length where the allocator cannot grow a block in place (as under the sanitizers).
+OtherKeys writableAlone(const OtherKeys& keys)
+{
+    OtherKeys writable;
+    for (const auto& key : keys) {
+        if (leastBytes(key.first) + leastBytes(key.second) <= PelmarkConfig::MaxFileBytes)
+            writable.append(key);
+    }
+    return writable;
+}
+
+// Those of `keys` that keep `bytes`, the file QSettings wrote of them, within the bound: the
+// largest lines are left out until the rest fits.
+OtherKeys withinBound(const OtherKeys& keys, const QByteArray& bytes)
+{
+    const QHash<QString, qint64> sizes = lineBytesByKey(bytes);
+    QVector<int> largestFirst(keys.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), 0);
+    std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](int a, int b) {
+        return sizes.value(keys.at(a).first) > sizes.value(keys.at(b).first);
+    });
+    QVector<bool> left(keys.size(), false);
+    qint64 excess = bytes.size() - PelmarkConfig::MaxFileBytes;
+    for (int i = 0; i < largestFirst.size() && excess > 0; ++i) {
+        const int index = largestFirst.at(i);
+        left[index] = true;
+        excess -= sizes.value(keys.at(index).first);
+    }
+    OtherKeys kept;
+    for (int i = 0; i < keys.size(); ++i) {
+        if (!left.at(i))
+            kept.append(keys.at(i));
+    }
+    return kept;
+}
+
+// Names in `leftOut` those of `keys` that `kept` does not hold.
+void noteLeftOut(const OtherKeys& keys, const OtherKeys& kept, const QString& why, QStringList& leftOut)
+{
+    QSet<QString> stay;
+    for (const auto& key : kept)
+        stay.insert(key.first);
+    for (const auto& key : keys) {
+        if (!stay.contains(key.first))
+            leftOut.append(QStringLiteral("%1 (%2)").arg(key.first, why));
+    }
 }
 
 } // namespace
@@ -185,7 +292,9 @@ PelmarkConfig PelmarkConfig::read(const QString& file, Source* source, QString* 
             *error = QStringLiteral("%1 holds values in Qt's serialised forms, which are not read: %2")
                          .arg(file, values.dropped.join(QStringLiteral(", ")));
     }
-    return settingsOf(values);
+    PelmarkConfig config = settingsOf(values);
+    config.otherKeys = otherKeysOf(values);
+    return config;
 }
 
 bool PelmarkConfig::sameValues(const PelmarkConfig& other) const
@@ -193,7 +302,7 @@ bool PelmarkConfig::sameValues(const PelmarkConfig& other) const
     return showCursorPos == other.showCursorPos && flashCurrentDot == other.flashCurrentDot &&
            defaultPath == other.defaultPath && sendOneControlData == other.sendOneControlData &&
            ipIndex == other.ipIndex && adapterName == other.adapterName &&
-           exportCodeDigest == other.exportCodeDigest;
+           storesAdapterName(*this) == storesAdapterName(other) && exportCodeDigest == other.exportCodeDigest;
 }
 
 QByteArray PelmarkConfig::codeDigest(const QString& code)
@@ -201,14 +310,14 @@ QByteArray PelmarkConfig::codeDigest(const QString& code)
     return QCryptographicHash::hash(code.toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 
-bool PelmarkConfig::write(const QString& file, QString* error) const
+bool PelmarkConfig::write(const QString& file, QString* error, QStringList* leftOut) const
 {
     // Keys the program does not know stay as QSettings writes them, as far as they read again
-    // alike within the bound: those that do not are dropped, and when the file still does not
-    // read back, the settings alone are written. Values in Qt's serialised forms are never read,
-    // so never carried over.
+    // alike within the bound. Values in Qt's serialised forms are never read, so never carried
+    // over.
     const RegularFile::Result old = readSettingsFile(file);
-    OtherKeys others;
+    OtherKeys keys = otherKeys;
+    QStringList left;
     if (old.ok()) {
         const IniFileValues::Result values = IniFileValues::read(old.bytes);
         if (!values.wellFormed) {
@@ -216,18 +325,42 @@ bool PelmarkConfig::write(const QString& file, QString* error) const
                 *error = QStringLiteral("%1 is not an INI file; it was left as it is").arg(file);
             return false;
         }
-        others = otherKeysOf(values);
+        keys = otherKeysOf(values);
+        for (const QString& key : values.dropped)
+            left.append(QStringLiteral("%1 (a value in one of Qt's serialised forms)").arg(key));
     }
-    QByteArray bytes;
-    const auto writes = [&](const OtherKeys& keys, OtherKeys* survivors) {
-        return compose(keys, *this, file, bytes, error) && readsBack(bytes, *this, keys, survivors);
-    };
-    OtherKeys survivors;
-    if (!writes(others, &survivors) && (survivors.isEmpty() || !writes(survivors, nullptr)) &&
-        !writes({}, nullptr)) {
-        if (error && error->isEmpty())
-            *error = QStringLiteral("the settings for %1 do not read back as written").arg(file);
-        return false;
+    const QString tooLargeWhy = QStringLiteral("the file would take more than %1 bytes").arg(MaxFileBytes);
+    const OtherKeys writable = writableAlone(keys);
+    noteLeftOut(keys, writable, tooLargeWhy, left);
+    keys = writable;
+    // Each round leaves out keys, or all of them at last: those that take the file beyond the
+    // bound, then those that do not read back alike (where the others then still do not, none).
+    for (int round = 0;; ++round) {
+        QByteArray bytes;
+        if (!compose(keys, *this, file, bytes, error))
+            return false;
+        const bool tooLarge = bytes.size() > MaxFileBytes;
+        const QString why = tooLarge ? tooLargeWhy : QStringLiteral("it does not read back alike");
+        OtherKeys kept;
+        if (tooLarge) {
+            kept = withinBound(keys, bytes);
+        } else if (readsBack(bytes, *this, keys, kept)) {
+            if (leftOut)
+                *leftOut = left;
+            return writeFileAtomically(file, bytes, error);
+        }
+        if (keys.isEmpty()) {
+            if (error)
+                *error = tooLarge
+                             ? QStringLiteral("the settings for %1 take more than %2 bytes")
+                                   .arg(file)
+                                   .arg(MaxFileBytes)
+                             : QStringLiteral("the settings for %1 do not read back as written").arg(file);
+            return false;
+        }
+        if (kept.size() == keys.size() || round >= 4)
+            kept.clear();
+        noteLeftOut(keys, kept, why, left);
+        keys = kept;
     }
-    return writeFileAtomically(file, bytes, error);
 }

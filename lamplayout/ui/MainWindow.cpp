@@ -159,6 +159,9 @@ void MainWindow::readConfig()
     const PelmarkConfig config = PelmarkConfig::read(file, &source, &error);
     if (source == PelmarkConfig::Source::Unreadable || source == PelmarkConfig::Source::Incomplete)
         keepUnreadableConfigAside(file, error, source == PelmarkConfig::Source::Incomplete);
+    if (source == PelmarkConfig::Source::Incomplete)
+        m_configOtherKeys = config.otherKeys;
+    m_configIndexChoice = config.choosesByIndex() ? config.ipIndex : -1;
     m_bShowCursorPos = config.showCursorPos;
     m_bFlashCurrentDot = config.flashCurrentDot;
     m_defaultPath = config.defaultPath;
@@ -171,6 +174,8 @@ void MainWindow::readConfig()
 void MainWindow::findChosenAdapter()
 {
     const bool found = m_live->findChosenAdapter();
+    if (m_configIndexChoice >= 0)
+        chooseAdapterByIndex();
     updateAdapterNotice();
     if (found)
         return;
@@ -179,6 +184,25 @@ void MainWindow::findChosenAdapter()
                                .arg(m_live->adapterName());
     qCWarning(lcPelmarkWindow).noquote() << detail;
     m_prompter->information(this, tr("提示"), tr("所选网卡不存在!"), detail);
+}
+
+void MainWindow::chooseAdapterByIndex()
+{
+    const int count = static_cast<int>(m_live->pcap().devices().size());
+    if (count == 0) {
+        qCWarning(lcPelmarkWindow) << "config.ini chooses the network adapter at index" << m_configIndexChoice
+                                   << "of the list, but no adapter is listed: nothing is sent";
+        return;
+    }
+    // As the index always chose: the first adapter where the list is shorter now.
+    m_live->chooseAdapter(m_configIndexChoice < count ? m_configIndexChoice : 0);
+    qCWarning(lcPelmarkWindow).noquote()
+        << QStringLiteral("config.ini names no network adapter but its index %1 in the list, as an older "
+                          "Pelmark kept it: adapter %2 (index %3) is used, and kept by its name from now on")
+               .arg(m_configIndexChoice)
+               .arg(m_live->adapterName())
+               .arg(m_live->ipIndex());
+    m_configIndexChoice = -1;
 }
 
 void MainWindow::updateAdapterNotice()
@@ -201,7 +225,8 @@ void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& w
 {
     // What could not be read is the operator's; it is moved out of the way before the
     // settings are written again, or, when it cannot be moved, never written over.
-    const QString aside = keepUnreadableFile(file);
+    QString keepError;
+    const QString aside = keepUnreadableFile(file, &keepError);
     m_bConfigWritable = !aside.isEmpty();
     QString detail;
     if (partly)
@@ -220,6 +245,8 @@ void MainWindow::keepUnreadableConfigAside(const QString& file, const QString& w
                "saved "
                "until the file is removed or repaired.")
                 .arg(file);
+    if (!m_bConfigWritable)
+        detail += QLatin1Char(' ') + keepError;
     qCWarning(lcPelmarkWindow).noquote() << why << "-" << detail;
     m_prompter->information(this, tr("提示"),
                             partly ? tr("配置文件config.ini中有无法读取的设置,已使用默认值!")
@@ -240,10 +267,21 @@ void MainWindow::writeConfig()
     config.sendOneControlData = m_bSendOneControlData;
     config.ipIndex = m_live->ipIndex();
     config.adapterName = m_live->adapterName();
+    if (config.adapterName.isEmpty() && m_configIndexChoice >= 0) {
+        // No adapter was listed to choose by the index: it stays for the next start.
+        config.ipIndex = m_configIndexChoice;
+        config.namesAdapter = false;
+    }
     config.exportCodeDigest = m_exportCodeDigest;
+    config.otherKeys = m_configOtherKeys;
     QString error;
-    if (config.write(PelmarkConfig::filePath(QDir::currentPath()), &error))
+    QStringList leftOut;
+    if (config.write(PelmarkConfig::filePath(QDir::currentPath()), &error, &leftOut)) {
+        if (!leftOut.isEmpty())
+            qCWarning(lcPelmarkWindow).noquote() << "config.ini was written without these keys of the file:"
+                                                 << leftOut.join(QStringLiteral(", "));
         return;
+    }
     qCWarning(lcPelmarkWindow).noquote() << "config.ini could not be written:" << error;
     // Closing by signal has nobody to answer a box; the log says it.
     if (!m_bClosingBySignal)

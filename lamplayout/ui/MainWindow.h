@@ -46,7 +46,8 @@ public:
     void readConfig();
     void writeConfig();
     // Finds the adapter config.ini names in the list; none (and the operator told) when it
-    // is not there, none when none was chosen.
+    // is not there, none when none was chosen. A config.ini that names none but holds an index
+    // (one that an older Pelmark wrote) chooses the adapter at that index.
     void findChosenAdapter();
     void initMembers();
     void setControlLayout(int controls, int portsPerControl);
@@ -206,6 +207,9 @@ private:
     // serialised forms were left out) and tells the operator.
     void keepUnreadableConfigAside(const QString& file, const QString& why, bool partly);
     void keepLayoutWithoutAsking();
+    // Chooses the adapter at the index config.ini holds, the first where the list is shorter;
+    // with no adapter listed, the index stays for the next start.
+    void chooseAdapterByIndex();
     // What a save writes of the layout: canvas, ports per control and lamps.
     ProjectFile::Project currentProject() const;
 
@@ -252,4 +256,8 @@ private:
     bool m_bClosingBySignal = false;
     bool m_closeUnderWay = false;  // while closeEvent runs, with its questions and boxes
     bool m_bConfigWritable = true; // false while a config.ini not read whole could not be moved aside
+    // The other keys of a config.ini kept aside at the start, for the close to write back.
+    PelmarkConfig::OtherKeys m_configOtherKeys;
+    // The index config.ini chooses the adapter by while no adapter is chosen by name; -1: none.
+    int m_configIndexChoice = -1;
 };

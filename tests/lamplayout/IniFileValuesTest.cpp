@@ -62,7 +62,6 @@ TEST(IniFileValues, ReadsWhatQSettingsReadsOfEveryValueItKeeps)
         {"escaped keys", "[%U6C49]\n%41b\\c=1\nd%2=2\n[a/b]\nc=1\n[a]\nb/c=2\n"},
         {"escapes of signed numbers", "[%-1]\nk%-d=1\n"},
         {"a section named General and more", QByteArray("[General\0x]\nk=2\n[%general\0]\nk=3\n", 32)},
-        {"a UTF-8 byte-order mark", "\xef\xbb\xbf[s]\nk=\xe7\x81\xaf, \xff\n"},
         {"a section named twice", "[s]\na=1\n[t]\nb=2\n[s]\na=3\nc=4\n"},
         {"a header without its bracket", "[s\nk=v\n"},
         {"a line that is no key", "[s]\nk=v\njunk\n"},
@@ -82,6 +81,47 @@ TEST(IniFileValues, ReadsWhatQSettingsReadsOfEveryValueItKeeps)
                                         << " for " << it.value().toString().toStdString();
         }
     }
+}
+
+// A file that begins with a UTF-8 byte-order mark (as editors that save UTF-8 with one write it)
+// is an INI file like any other: its values are UTF-8 and read as QSettings reads them, and the
+// mark is no part of the text. QSettings keeps the mark in the first line: it reports a format
+// error where that line is a section header, a comment or blank, and reads a first key with the
+// mark before its name; what it reads with the mark on a line of its own is what is expected.
+TEST(IniFileValues, AByteOrderMarkIsNoPartOfTheText)
+{
+    const QByteArray mark = "\xef\xbb\xbf";
+    const struct
+    {
+        const char* name;
+        QByteArray rest; // after the mark
+        bool wellFormed;
+    } cases[] = {
+        {"a section header first", "[main]\nnIPIndex=0\ndefaultPath=/\xe7\x81\xaf\n", true},
+        {"a list of UTF-8 texts", "[s]\nk=\xe7\x81\xaf, \xff\n", true},
+        {"a comment first", "; saved by an editor\n[main]\nbFlashCurrentDot=true\n", true},
+        {"a blank line first", "\r\n[main]\nbFlashCurrentDot=true\n", true},
+        {"a key outside sections first", "k=1\n[main]\nbFlashCurrentDot=true\n", true},
+        {"a line that is no key first", "junk\n[main]\nbFlashCurrentDot=true\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QSettingsView expected = readByQSettings(mark + "\n" + c.rest);
+        ASSERT_FALSE(expected.values.isEmpty());
+        const IniFileValues::Result read = IniFileValues::read(mark + c.rest);
+        EXPECT_EQ(read.wellFormed, c.wellFormed);
+        EXPECT_TRUE(read.dropped.isEmpty());
+        EXPECT_EQ(read.values, expected.values);
+        // QSettings reads these values of the file itself too.
+        const QSettingsView byQSettings = readByQSettings(mark + c.rest);
+        for (auto it = byQSettings.values.cbegin(); it != byQSettings.values.cend(); ++it) {
+            if (!it.key().startsWith(QStringLiteral("\u00ef\u00bb\u00bf"))) {
+                EXPECT_EQ(read.values.value(it.key()), it.value()) << it.key().toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(IniFileValues::read(mark + "[s]\nk=\xe7\x81\xaf\n").values.value(QStringLiteral("s/k")),
+              QVariant(QStringLiteral("\u706f")));
 }
 
 // A value QSettings would make an object of, however it is spelt, is left out and its key

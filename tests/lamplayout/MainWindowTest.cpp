@@ -2,6 +2,7 @@
 #include "CWinPcap.h"
 #include "FakeCapture.h"
 #include "FullFileSystem.h"
+#include "IniFileValues.h"
 #include "Lamp.h"
 #include "LayoutModel.h"
 #include "LiveOutput.h"
@@ -140,7 +141,7 @@ TEST_F(MainWindowTest, WithoutAChosenAdapterTheStatusBarSaysWhereToChooseOne)
         QByteArray config; // config.ini; none when empty
     } cases[] = {
         {"first start", QByteArray()},
-        {"only an index of an older run", "[main]\nnIPIndex=1\n"},
+        {"an index and no adapter chosen", "[main]\nnIPIndex=1\nadapterName=\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -728,20 +729,28 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return m_chatter;
     }
+    // Warnings, as "category: text".
+    QStringList warnings() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_warnings;
+    }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        if (!s_current || (type != QtDebugMsg && type != QtInfoMsg))
+        if (!s_current || (type != QtDebugMsg && type != QtInfoMsg && type != QtWarningMsg))
             return;
         std::lock_guard<std::mutex> lock(s_current->m_mutex);
-        s_current->m_chatter.append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
+        QStringList& lines = type == QtWarningMsg ? s_current->m_warnings : s_current->m_chatter;
+        lines.append(QString::fromLatin1(context.category) + QStringLiteral(": ") + text);
     }
 
     static CapturedLog* s_current;
     QtMessageHandler m_previous = nullptr;
     mutable std::mutex m_mutex;
     QStringList m_chatter;
+    QStringList m_warnings;
 };
 
 CapturedLog* CapturedLog::s_current = nullptr;
@@ -985,4 +994,158 @@ TEST_F(MainWindowTest, ASettingsSaveThatFailsIsToldAndKeepsTheOldFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), old);
     QDir::setCurrent(m_dir.path());
+}
+
+namespace {
+
+// config.ini as written now, by key, as the program reads it.
+QMap<QString, QVariant> writtenKeys(const QString& file)
+{
+    QFile config(file);
+    return config.open(QIODevice::ReadOnly) ? IniFileValues::read(config.readAll()).values
+                                            : QMap<QString, QVariant>();
+}
+
+} // namespace
+
+// A config.ini that an older Pelmark wrote keeps the adapter by its place in the list alone:
+// there the index chooses it, the first adapter where the list is shorter (as it always did),
+// the log says which, it is sent on, and the close keeps it by its name. While no adapter is
+// listed the index chooses none and stays for the next start; a stored name, even an empty
+// one (none chosen), and a negative index choose by no index.
+TEST_F(MainWindowTest, AnOlderConfigsIndexChoosesTheAdapterWhereNoNameIsStored)
+{
+    const QList<CaptureDeviceInfo> one = {device("eth0", "")};
+    const QList<CaptureDeviceInfo> three = {device("eth0", ""), device("eth1", ""), device("wlan0", "")};
+    const struct
+    {
+        const char* name;
+        QByteArray config;
+        QList<CaptureDeviceInfo> adapters;
+        int chosen;
+    } cases[] = {
+        {"index 0 with one adapter", "[main]\nnIPIndex=0\nbFlashCurrentDot=true\n", one, 0},
+        {"index 1 with three", "[main]\nnIPIndex=1\n", three, 1},
+        {"index 7 with three", "[main]\nnIPIndex=7\n", three, 0},
+        {"a negative index", "[main]\nnIPIndex=-1\n", three, -1},
+        {"no adapter chosen", "[main]\nnIPIndex=1\nadapterName=\n", three, -1},
+        {"no index", "[main]\nbFlashCurrentDot=true\n", three, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = Script();
+        QFile::remove(configFile());
+        {
+            QFile file(configFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.config);
+        }
+        FakeWire wire;
+        CapturedLog log;
+        auto window = makeWindow(std::make_unique<FakeBackend>(wire, c.adapters), false, true);
+        EXPECT_EQ(window->liveOutput().ipIndex(), c.chosen);
+        EXPECT_TRUE(script.information.isEmpty());
+        const QString chosenName = c.chosen >= 0 ? c.adapters.at(c.chosen).name : QString();
+        EXPECT_EQ(window->liveOutput().adapterName(), chosenName);
+        if (c.chosen >= 0) {
+            EXPECT_TRUE(log.warnings().join('\n').contains(
+                QStringLiteral("adapter %1 (index %2) is used").arg(chosenName).arg(c.chosen)))
+                << log.warnings().join('\n').toStdString();
+        }
+        window->scene()->model()->addLamp(window->scene()->model()->currentPort(), QPointF(0, 0));
+        window->liveOutput().tick();
+        ASSERT_TRUE(window->liveOutput().waitForSendTask(20000));
+        EXPECT_EQ(wire.sent.empty(), c.chosen < 0);
+        script.answers.push_back(QMessageBox::No);
+        EXPECT_TRUE(window->close());
+        const QMap<QString, QVariant> written = writtenKeys(configFile());
+        EXPECT_EQ(written.value(QStringLiteral("main/adapterName")).toString(), chosenName);
+        EXPECT_EQ(written.value(QStringLiteral("main/nIPIndex")).toInt(), c.chosen);
+    }
+
+    // No adapter listed: none is chosen, and the file keeps the index and names no adapter, so
+    // that a start with the adapter there chooses it.
+    QFile::remove(configFile());
+    {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[main]\nnIPIndex=0\n");
+    }
+    FakeWire wire;
+    auto none = makeWindow(std::make_unique<FakeBackend>(wire, QList<CaptureDeviceInfo>()), false, true);
+    EXPECT_EQ(none->liveOutput().ipIndex(), -1);
+    EXPECT_TRUE(none->close());
+    QMap<QString, QVariant> written = writtenKeys(configFile());
+    EXPECT_EQ(written.value(QStringLiteral("main/nIPIndex")).toInt(), 0);
+    EXPECT_FALSE(written.contains(QStringLiteral("main/adapterName")));
+    auto listed = makeWindow(std::make_unique<FakeBackend>(wire, one), false, true);
+    EXPECT_EQ(listed->liveOutput().ipIndex(), 0);
+    EXPECT_TRUE(listed->close());
+    EXPECT_EQ(writtenKeys(configFile()).value(QStringLiteral("main/adapterName")).toString(),
+              QStringLiteral("eth0"));
+}
+
+// A config.ini that begins with a UTF-8 byte-order mark (as editors that save UTF-8 with one
+// write it) is read as it stands, nothing told or set aside; the close writes it back with its
+// other keys.
+TEST_F(MainWindowTest, AConfigWithAByteOrderMarkIsRead)
+{
+    const QByteArray digest = PelmarkConfig::codeDigest(QStringLiteral("x7"));
+    {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xef\xbb\xbf[main]\r\nbShowCusorPosition=true\r\nbFlashCurrentDot=true\r\n"
+                   "defaultPath=/home/op/\xe7\x81\xaf\r\nbSendOneControlData=true\r\nnIPIndex=1\r\n"
+                   "adapterName=eth1\r\nexportCodeDigest=" +
+                   digest + "\r\n[tool]\r\nname=\xe7\x81\xaf\r\n");
+    }
+    FakeWire wire;
+    auto window = makeWindow(std::make_unique<FakeBackend>(wire, twoAdapters()), false, true);
+    EXPECT_TRUE(script.information.isEmpty()) << script.details.join('\n').toStdString();
+    EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")}).isEmpty());
+    EXPECT_TRUE(window->showCursorPos());
+    EXPECT_TRUE(window->flashCurrentDot());
+    EXPECT_TRUE(window->sendOneControlData());
+    EXPECT_EQ(window->defaultPath(), QStringLiteral("/home/op/\u706f"));
+    EXPECT_EQ(window->liveOutput().ipIndex(), 1);
+
+    EXPECT_TRUE(window->close());
+    const QMap<QString, QVariant> written = writtenKeys(configFile());
+    EXPECT_EQ(written.value(QStringLiteral("main/defaultPath")), QVariant(QStringLiteral("/home/op/\u706f")));
+    EXPECT_EQ(written.value(QStringLiteral("main/adapterName")), QVariant(QStringLiteral("eth1")));
+    EXPECT_EQ(written.value(QStringLiteral("main/exportCodeDigest")).toByteArray(), digest);
+    EXPECT_EQ(written.value(QStringLiteral("tool/name")), QVariant(QStringLiteral("\u706f")));
+}
+
+// The close keeps the keys of config.ini that are not the program's (another tool's section)
+// when the file was set aside for a value that could not be read, and when one of them would
+// take the file past the bound the reader takes: that one is left out, and the log names it.
+TEST_F(MainWindowTest, TheCloseKeepsTheOtherKeysAndLogsWhatWasLeftOut)
+{
+    const QByteArray config = "[main]\ndefaultPath=/projects\nbFlashCurrentDot=@Rect(1 2 3 4)\n"
+                              "[tool]\nkeep=me\nlist=a, \xe9\nbig=" +
+                              QByteArray(600000, '\xe9') + "\n";
+    {
+        QFile file(configFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(config), config.size());
+    }
+    CapturedLog log;
+    auto window = makeWindow(std::make_unique<ThreeAdapters>(), false, true);
+    ASSERT_EQ(script.information,
+              QStringList{QStringLiteral("配置文件config.ini中有无法读取的设置,已使用默认值!")});
+    ASSERT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")}).size(), 1);
+    EXPECT_FALSE(QFile::exists(configFile()));
+
+    EXPECT_TRUE(window->close());
+    const QMap<QString, QVariant> written = writtenKeys(configFile());
+    EXPECT_EQ(written.value(QStringLiteral("main/defaultPath")), QVariant(QStringLiteral("/projects")));
+    EXPECT_EQ(written.value(QStringLiteral("tool/keep")), QVariant(QStringLiteral("me")));
+    EXPECT_EQ(written.value(QStringLiteral("tool/list")),
+              QVariant(QStringList{QStringLiteral("a"), QStringLiteral("\u00e9")}));
+    EXPECT_FALSE(written.contains(QStringLiteral("tool/big")));
+    EXPECT_TRUE(log.warnings().contains(
+        QStringLiteral("pelmark.window: config.ini was written without these keys of the file: tool/big (the "
+                       "file would take more than 1048576 bytes)")))
+        << log.warnings().join('\n').toStdString();
 }

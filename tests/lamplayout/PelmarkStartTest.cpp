@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -133,6 +134,38 @@ TEST(PelmarkStart, EndsCleanlyOnSigterm)
     EXPECT_EQ(pelmark.exitStatus(), QProcess::NormalExit) << output.toStdString();
     EXPECT_EQ(pelmark.exitCode(), 0);
     EXPECT_TRUE(QFile::exists(dir.filePath("config.ini")));
+}
+
+// A config.ini that begins with a UTF-8 byte-order mark, as editors that save UTF-8 with one
+// write it: the program reads it as it stands (nothing is told unreadable or kept aside), and
+// its close on SIGTERM writes the settings back with the file's other keys.
+TEST(PelmarkStart, ReadsAConfigThatBeginsWithAByteOrderMark)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    {
+        QFile config(dir.filePath("config.ini"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("\xef\xbb\xbf[main]\r\nbShowCusorPosition=true\r\ndefaultPath=/home/op/\xe7\x81\xaf\r\n"
+                     "exportCodeDigest=0000\r\n[tool]\r\nkeep=me\r\n");
+    }
+    QProcess pelmark;
+    ASSERT_TRUE(startPelmark(pelmark, LED_PROGRAM_DIR "/pelmark", dir.path(),
+                             "pelmark.window.debug=true\npelmark.window.warning=true"));
+    QByteArray output;
+    ASSERT_TRUE(readUntil(pelmark, output, "new project dialog")) << output.toStdString();
+    ASSERT_TRUE(blocksSigterm(pelmark.processId()));
+    ASSERT_TRUE(endBySignal(pelmark, SIGTERM, output)) << output.toStdString();
+    EXPECT_EQ(pelmark.exitCode(), 0);
+
+    EXPECT_FALSE(output.contains("config.ini")) << "nothing said of config.ini: " << output.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("config.ini.unreadable-*")}).isEmpty());
+    QSettings written(dir.filePath("config.ini"), QSettings::IniFormat);
+    EXPECT_TRUE(written.value(QStringLiteral("main/bShowCusorPosition")).toBool());
+    EXPECT_EQ(written.value(QStringLiteral("main/defaultPath")).toString(),
+              QStringLiteral("/home/op/\u706f"));
+    EXPECT_EQ(written.value(QStringLiteral("main/exportCodeDigest")).toString(), QStringLiteral("0000"));
+    EXPECT_EQ(written.value(QStringLiteral("tool/keep")).toString(), QStringLiteral("me"));
 }
 
 // A config.ini the program cannot read makes the window's constructor show a box before the

@@ -468,10 +468,11 @@ TEST_F(AtomicFileTest, ASaveByAnotherUserOverRootsFileIsHis)
 }
 
 // A link that another user made for a folder on the way to the file, not only at its name, is
-// followed neither to read nor to write: a read is refused and a save fails, each naming the
-// link, and nothing in the folder it leads to is read or changed. Links of the user's own and
-// of root's are followed wherever they stand.
-TEST_F(AtomicFileTest, ALinkAnotherUserMadeForAFolderIsFollowedNeitherToReadNorToWrite)
+// followed neither to read nor to write nor to keep an unreadable file aside: a read is refused,
+// a save fails and the file stays where it is, each naming the link, and nothing in the folder
+// it leads to is read or changed. Links of the user's own and of root's are followed wherever
+// they stand; a file is kept aside in the folder they lead to.
+TEST_F(AtomicFileTest, ALinkAnotherUserMadeForAFolderIsFollowedNeitherToReadNorToWriteNorToKeepAside)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "links owned by another user can only be made by root";
@@ -507,6 +508,8 @@ TEST_F(AtomicFileTest, ALinkAnotherUserMadeForAFolderIsFollowedNeitherToReadNorT
         QString error;
         EXPECT_FALSE(writeFileAtomically(file, "through his link", &error));
         EXPECT_TRUE(error.contains(says)) << error.toStdString();
+        EXPECT_EQ(keepUnreadableFile(file, &error), QString());
+        EXPECT_EQ(error, QStringLiteral("%1 was left where it is: %2").arg(file, says));
         EXPECT_EQ(contents(victim), QByteArray("root's own"));
         EXPECT_EQ(permissions(victim), mode_t(0600));
         EXPECT_EQ(others(guarded, QStringLiteral("victim.conf")), QStringList());
@@ -517,6 +520,20 @@ TEST_F(AtomicFileTest, ALinkAnotherUserMadeForAFolderIsFollowedNeitherToReadNorT
     EXPECT_TRUE(writeFileAtomically(ours, "through ours"));
     EXPECT_EQ(contents(victim), QByteArray("through ours"));
     EXPECT_TRUE(QFileInfo(shared + QStringLiteral("/ours")).isSymLink());
+    const QString aside = keepUnreadableFile(ours);
+    EXPECT_TRUE(aside.startsWith(victim + QStringLiteral(".unreadable-"))) << aside.toStdString();
+    EXPECT_EQ(contents(aside), QByteArray("through ours"));
+    EXPECT_FALSE(QFile::exists(victim));
+    EXPECT_TRUE(QFileInfo(shared + QStringLiteral("/ours")).isSymLink());
+    // Another user's link at the name: the link is what goes aside, its target stays.
+    ASSERT_TRUE(plantFile(victim, "root's own", 0600, 0));
+    const QString planted = shared + QStringLiteral("/victim.conf");
+    ASSERT_TRUE(plantLink(victim, planted, kOtherUser));
+    const QString linkAside = keepUnreadableFile(planted);
+    EXPECT_TRUE(linkAside.startsWith(planted + QStringLiteral(".unreadable-"))) << linkAside.toStdString();
+    EXPECT_TRUE(QFileInfo(linkAside).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(planted));
+    EXPECT_EQ(contents(victim), QByteArray("root's own"));
 
     // A user who is not root follows his own links and root's, but not a third user's.
     if (const QString why = cannotRunAsAnotherUser(); !why.isEmpty())
@@ -537,6 +554,69 @@ TEST_F(AtomicFileTest, ALinkAnotherUserMadeForAFolderIsFollowedNeitherToReadNorT
     EXPECT_TRUE(run.errorOutput.contains(QStringLiteral("is a link that user 65533 made")))
         << run.errorOutput.toStdString();
     EXPECT_FALSE(QFile::exists(his + QStringLiteral("/planted.ini")));
+}
+
+namespace {
+
+// Gives `file` the further name `name` as user and group 65534 (setpriv, which needs root).
+bool linkAsAnotherUser(const QString& file, const QString& name)
+{
+    return QProcess::execute(QStringLiteral("setpriv"),
+                             {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups"), QStringLiteral("ln"), file, name}) == 0;
+}
+
+} // namespace
+
+// Another user who may write a file of the writer's may give it a further name where the
+// writer saves (the kernel lets him link it). A file of more than one name lends nothing: a
+// private save is the writer's alone, a shared one grants what a new file would, and the file
+// under its other name stays as it was. The writer's file of one name keeps its permissions.
+TEST_F(AtomicFileTest, AFileOfMoreThanOneNameLendsNothing)
+{
+    if (const QString why = cannotRunAsAnotherUser(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    const UmaskScope mask(022);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+    const QString shared = path("shared");
+    ASSERT_TRUE(makeFolder(shared, 01777));
+    const QString own = path("own.json");
+    const struct
+    {
+        const char* what;
+        const char* name;
+        bool linked; // by the other user, to the writer's own 0666 file
+        FileAccess access;
+        mode_t saved;
+    } cases[] = {
+        {"his link to my file, private", "options.json", true, FileAccess::Private, 0600},
+        {"his link to my file, shared", "area.cfg", true, FileAccess::Shared, 0644},
+        {"my file of one name, private", "options.json", false, FileAccess::Private, 0666},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = shared + QLatin1Char('/') + QLatin1String(c.name);
+        QFile::remove(name);
+        QFile::remove(own);
+        if (c.linked) {
+            ASSERT_TRUE(plantFile(own, "my own", 0666, 0));
+            ASSERT_TRUE(linkAsAnotherUser(own, name));
+            ASSERT_EQ(statOf(name).st_nlink, nlink_t(2));
+        } else {
+            ASSERT_TRUE(plantFile(name, "my own", 0666, 0));
+        }
+        QString error;
+        ASSERT_TRUE(writeFileAtomically(name, "my secret", &error, c.access)) << error.toStdString();
+        const struct stat saved = statOf(name);
+        EXPECT_EQ(saved.st_mode & 07777, c.saved) << std::oct << (saved.st_mode & 07777);
+        EXPECT_EQ(saved.st_uid, 0u);
+        EXPECT_EQ(saved.st_nlink, nlink_t(1));
+        EXPECT_EQ(contents(name), QByteArray("my secret"));
+        if (c.linked) {
+            EXPECT_EQ(contents(own), QByteArray("my own"));
+            EXPECT_EQ(permissions(own), mode_t(0666));
+        }
+    }
 }
 
 // The platform's own writers on a disk with no room left: each reports the failure and
