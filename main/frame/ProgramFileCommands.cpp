@@ -67,7 +67,9 @@ bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
     const MessageAnswer answer =
         m_prompter.message(question, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
                            MessageButtons::YesNoCancel, MessageIcon::Question);
-    if (answer == MessageAnswer::Cancel)
+    // A close signal that came while the box was open ends the program: nobody may be there
+    // for the save dialog.
+    if (answer == MessageAnswer::Cancel || m_quiet)
         return false;
     // A save that was cancelled or failed keeps the program: the command ends.
     return answer != MessageAnswer::Yes || OnProgremSave();
