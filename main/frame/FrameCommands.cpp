@@ -204,8 +204,16 @@ void FrameCommands::startNetSend()
 
 void FrameCommands::OnLanguage(const QString& name)
 {
-    if (!m_app.SaveLanguageSetting(name))
-        qCWarning(lcFrame) << "the language" << name << "could not be kept for the next start";
+    QString error;
+    if (!m_app.SaveLanguageSetting(name, &error)) {
+        // The next start would come back in the language of now: a restart would change nothing.
+        qCWarning(lcFrame).noquote() << "the language" << name
+                                     << "could not be kept for the next start:" << error;
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_LANGUAGE_NOT_SAVED")).arg(error),
+                           GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::Ok,
+                           MessageIcon::Error);
+        return;
+    }
     if (m_prompter.message(GetLanguageString(QStringLiteral("IS_RESTART")),
                            GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
                            MessageIcon::Question) != MessageAnswer::Yes)

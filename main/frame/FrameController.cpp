@@ -554,28 +554,18 @@ void FrameController::CloseAndStartAgain()
 
 bool FrameController::OnClose(CloseCause cause)
 {
+    m_closeCause = CloseCause::Operator;
+    m_files->setQuiet(false);
+    if (cause == CloseCause::Signal)
+        OnCloseSignal();
     storeWindowOptions();
     m_sending.CloseUsbPort();
-    m_files->setQuiet(cause == CloseCause::Signal);
-    // A close by a signal ends the program: whoever sent it wants it gone, not started again.
-    if (cause == CloseCause::Signal)
-        m_app.m_afterExit = CTaviscoApp::AfterExit::End;
 
-    if (!m_app.m_bSelfClose && cause == CloseCause::Operator) {
-        // A close the operator keeps refused also drops what was to follow it.
-        const auto refuse = [this] {
-            m_app.m_afterExit = CTaviscoApp::AfterExit::End;
-            return false;
-        };
-        if (m_bNetSending &&
-            m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")),
-                               GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
-                               MessageIcon::Question) != MessageAnswer::Yes)
-            return refuse();
-        // Asked when the program changed since it was saved or loaded; a save that was
-        // cancelled or failed keeps the program open.
-        if (!m_files->askSaveIfChanged())
-            return refuse();
+    // A close the operator keeps refused also drops what was to follow it. One that a signal
+    // took over while its question was open goes on.
+    if (!m_app.m_bSelfClose && !operatorLetsClose() && !closingOnSignal()) {
+        m_app.m_afterExit = CTaviscoApp::AfterExit::End;
+        return false;
     }
 
     // Outside daily mode every close keeps the program for the next run. A close that could
@@ -585,10 +575,16 @@ bool FrameController::OnClose(CloseCause cause)
     QString asidePath;
     if (!m_app.bDaliyMode) {
         kept = m_files->KeepProgramAtClose(&asidePath);
-        if (kept == ProgramFileCommands::Kept::Nowhere && cause == CloseCause::Operator) {
+        if (kept == ProgramFileCommands::Kept::Nowhere && !closingOnSignal()) {
             m_app.m_bSelfClose = 0;
             m_app.m_afterExit = CTaviscoApp::AfterExit::End;
             return false;
+        }
+        if (kept == ProgramFileCommands::Kept::Nowhere) {
+            const QString path = m_files->programPath();
+            qCWarning(lcFrame).noquote()
+                << "closing on a signal with the program kept nowhere: its changes since"
+                << (path.isEmpty() ? QStringLiteral("it") : path) << "was last loaded or saved are lost";
         }
     }
 
@@ -624,6 +620,29 @@ bool FrameController::OnClose(CloseCause cause)
         m_app.m_resume.unsaved = m_files->isProgramChanged();
     }
     return true;
+}
+
+void FrameController::OnCloseSignal()
+{
+    // Whoever sent it wants the program gone, not started again, and may not be there to
+    // answer anything.
+    m_closeCause = CloseCause::Signal;
+    m_files->setQuiet(true);
+    m_app.m_afterExit = CTaviscoApp::AfterExit::End;
+}
+
+bool FrameController::operatorLetsClose()
+{
+    if (closingOnSignal())
+        return true;
+    if (m_bNetSending &&
+        m_prompter.message(GetLanguageString(QStringLiteral("IS_NETSENDISEXIT")),
+                           GetLanguageString(QStringLiteral("IS_TITLE_STATUS")), MessageButtons::YesNo,
+                           MessageIcon::Question) != MessageAnswer::Yes)
+        return false;
+    // Asked when the program changed since it was saved or loaded; a save that was cancelled
+    // or failed keeps the program open. After a signal nothing more is asked.
+    return !closingOnSignal() && m_files->askSaveIfChanged();
 }
 
 void FrameController::OnDestroy()

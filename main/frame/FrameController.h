@@ -107,6 +107,10 @@ public:
         Signal
     };
     bool OnClose(CloseCause cause = CloseCause::Operator);
+    // A close signal came while OnClose was asking the operator (a question, the save dialog or a
+    // box saying where the program went): that close goes on as a signal's, asking nothing more.
+    // The caller ends the open boxes.
+    void OnCloseSignal();
     void OnDestroy();
     // Closes the program without questions; it starts again once it has ended.
     void CloseAndStartAgain();
@@ -212,6 +216,10 @@ private:
     void storeWindowOptions();
     void confineCursor();
     void freeCursor();
+    // The close's questions (sending runs, the program changed); false when one was answered so
+    // that the close stops, or a signal ended it.
+    bool operatorLetsClose();
+    bool closingOnSignal() const { return m_closeCause == CloseCause::Signal; }
     // The names of the program folder's page files that the open program, a program written in
     // this run, auto.pro or a timed entry's program refers to; nothing when one of them cannot
     // be read.
@@ -256,4 +264,6 @@ private:
     DWORD m_noSingleMode = 0;
     BOOL m_bRecording = 0;
     bool m_cursorConfined = false; // Alt+F7 keeps the pointer inside the output window
+    // What asked for the close that runs; a signal may come while its question is open.
+    CloseCause m_closeCause = CloseCause::Operator;
 };

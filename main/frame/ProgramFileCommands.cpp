@@ -67,7 +67,9 @@ bool ProgramFileCommands::askSaveBeforeDiscard(const QString& question)
     const MessageAnswer answer =
         m_prompter.message(question, GetLanguageString(QStringLiteral("IS_TITLE_STATUS")),
                            MessageButtons::YesNoCancel, MessageIcon::Question);
-    if (answer == MessageAnswer::Cancel)
+    // A close signal that came while the box was open ends the program: nobody may be there
+    // for the save dialog.
+    if (answer == MessageAnswer::Cancel || m_quiet)
         return false;
     // A save that was cancelled or failed keeps the program: the command ends.
     return answer != MessageAnswer::Yes || OnProgremSave();
@@ -321,13 +323,13 @@ ProgramFileCommands::Kept ProgramFileCommands::KeepProgramAtClose(QString* aside
     return Kept::Nowhere;
 }
 
-bool ProgramFileCommands::LoadAutoProgram()
+bool ProgramFileCommands::LoadAutoProgram(const QString& openedInstead)
 {
     const QString path = m_app.programFolder() + QLatin1String(AutoProgramFile);
     int form = m_nMarkIndex;
     ProgramFile::Load load = ProgramFile::Open(path, TimerSection::Automatic, form);
     if (load.status == ProgramFile::Status::Failed)
-        keepUnreadableAutoProgram(path, load.error);
+        keepUnreadableAutoProgram(path, load.error, openedInstead);
     if (load.status != ProgramFile::Status::Loaded) {
         markProgramUnchanged(); // the program the run starts with
         return false;
@@ -346,7 +348,8 @@ void ProgramFileCommands::ResumeProgram(const QString& path, bool unsaved)
                               << (unsaved ? "with its unsaved changes" : "as it was saved");
 }
 
-void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError)
+void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const QString& readError,
+                                                    const QString& openedInstead)
 {
     // auto.pro is written at close: the operator's program must be out of its way first.
     QString moveError;
@@ -354,8 +357,11 @@ void ProgramFileCommands::keepUnreadableAutoProgram(const QString& path, const Q
     if (aside.isEmpty()) {
         m_autoProgramLeftInPlace = true;
         reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_LEFT")).arg(readError, moveError));
-    } else {
+    } else if (openedInstead.isEmpty()) {
         reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_KEPT_ASIDE")).arg(readError, aside));
+    } else {
+        reportFailure(GetLanguageString(QStringLiteral("IS_AUTOPRO_KEPT_ASIDE_OPENED"))
+                          .arg(readError, aside, openedInstead));
     }
 }
 

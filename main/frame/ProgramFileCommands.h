@@ -66,8 +66,9 @@ public:
     // told where it went, or that nothing could keep it (the log only, when quiet).
     Kept KeepProgramAtClose(QString* asidePath);
     // Reads auto.pro; true when it held a program. One that cannot be read is kept aside under
-    // a name that says so, and the operator is told, before anything can be written in its place.
-    bool LoadAutoProgram();
+    // a name that says so, and the operator is told, before anything can be written in its place,
+    // what the start goes on with: `openedInstead` (a file start-up opens next) or an empty program.
+    bool LoadAutoProgram(const QString& openedInstead = QString());
     // The program just read from auto.pro is the one a restart closed: named after `path` (the
     // file it came from or went to; empty for a new program) and, when `unsaved`, holding
     // changes that file does not.
@@ -139,7 +140,8 @@ private:
     // that is taken gets a number.
     QString unsavedProgramPath() const;
     // Moves an auto.pro that could not be read aside and tells the operator where it went.
-    void keepUnreadableAutoProgram(const QString& path, const QString& readError);
+    void keepUnreadableAutoProgram(const QString& path, const QString& readError,
+                                   const QString& openedInstead);
 
     FrameController& m_frame;
     CTaviscoApp& m_app;

@@ -99,9 +99,10 @@ bool LanguageCatalog::loadLanguage(const QString& name)
     return found;
 }
 
-bool LanguageCatalog::saveLanguageSetting(const QString& name) const
+bool LanguageCatalog::saveLanguageSetting(const QString& name, QString* error) const
 {
-    return ProfileFile::write(m_settingFile, QStringLiteral("Setting"), QStringLiteral("Language"), name);
+    return ProfileFile::write(m_settingFile, QStringLiteral("Setting"), QStringLiteral("Language"), name,
+                              error);
 }
 
 QString LanguageCatalog::readString(const QString& key, const QString& fallback) const

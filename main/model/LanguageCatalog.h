@@ -32,8 +32,8 @@ public:
     // Chooses the file of `name` (empty = the name saved in setting.ini, default "English") and
     // saves the wanted name. Returns whether a file was found.
     bool loadLanguage(const QString& name);
-    // Writes "Language" = name into setting.ini.
-    bool saveLanguageSetting(const QString& name) const;
+    // Writes "Language" = name into setting.ini; false, with the reason, when it could not.
+    bool saveLanguageSetting(const QString& name, QString* error = nullptr) const;
 
     // The text of `key`, "Not found" when it or the file is missing, "\n" pairs made line breaks.
     QString text(const QString& key) const;

@@ -37,6 +37,15 @@ QByteArray readFile(const QString& path)
 class CloseRun : public ::testing::Test
 {
 protected:
+    static ChildRun::Setup runSetup()
+    {
+        return ChildRun::Setup()
+            .mainProgramOnly()
+            .withFolders({QStringLiteral("config/Tavisco")})
+            .tracing(true)
+            .logging(kCorvaneInfo);
+    }
+
     // Copies what the program needs to run into `root`/bin.
     ::testing::AssertionResult prepare(const QString& root)
     {
@@ -47,41 +56,60 @@ protected:
     QString folder() const { return m_run.folder(); }
     QString optionsFile() const { return m_run.path(QStringLiteral("config/Tavisco/options.json")); }
 
-    // Writes options as the software settings store them.
-    template <typename Write> void writeOptions(Write write)
+    // Writes options of `run` as the software settings store them.
+    template <typename Write> static void writeOptions(const ChildRun& run, Write write)
     {
-        OptionStore::setFolder(m_run.path(QStringLiteral("config/Tavisco")));
+        OptionStore::setFolder(run.path(QStringLiteral("config/Tavisco")));
         write();
         OptionStore::setFolder(QString());
     }
+    template <typename Write> void writeOptions(Write write) { writeOptions(m_run, write); }
 
+    static int starts(const ChildRun& run) { return run.output().count("corvane.startup: started"); }
+    int starts() const { return starts(m_run); }
     void startProgram(const QStringList& arguments)
     {
         ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), arguments));
     }
-    int starts() const { return m_run.output().count("corvane.startup: started"); }
 
-    // Seconds from now to a time of day that a start beginning now safely reaches before it:
-    // twice the time a start to "started" takes in this folder (a loaded machine or a
-    // sanitizer makes it slow), and at least 15. Measured by one start and close.
-    int pastTheStartUp()
+    // Starts the program of `run` with `arguments` and waits until it has started; how long that
+    // took counts for pastTheStartUp().
+    static ::testing::AssertionResult startAndWait(ChildRun& run, const QStringList& arguments)
     {
         const auto begin = std::chrono::steady_clock::now();
-        startProgram({});
-        if (!m_run.waitFor([&] { return starts() == 1; }))
-            return 120;
-        const auto took = std::chrono::steady_clock::now() - begin;
-        EXPECT_TRUE(m_run.terminate());
-        m_run.clearOutput();
-        return std::max(15, 2 * int(std::chrono::ceil<std::chrono::seconds>(took).count()) + 5);
+        const ::testing::AssertionResult started = run.start(QStringLiteral("corvane"), arguments);
+        if (!started)
+            return started;
+        if (!run.waitFor([&] { return starts(run) == 1; }))
+            return ::testing::AssertionFailure() << "not started\n" << run.output().toStdString();
+        s_longestStart = std::max(s_longestStart, std::chrono::steady_clock::now() - begin);
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult startAndWait(const QStringList& arguments)
+    {
+        return startAndWait(m_run, arguments);
     }
 
-    ChildRun m_run{ChildRun::Setup()
-                       .mainProgramOnly()
-                       .withFolders({QStringLiteral("config/Tavisco")})
-                       .tracing(true)
-                       .logging(kCorvaneInfo)};
+    // Seconds from now to a time of day that a start beginning now safely reaches before it:
+    // twice the longest start to "started" seen in this process (a loaded machine or a sanitizer
+    // makes it slow), and at least 15. Without one yet, a start and close of its own measures it.
+    static int pastTheStartUp()
+    {
+        if (s_longestStart == std::chrono::steady_clock::duration::zero()) {
+            ChildRun measure(runSetup());
+            if (!measure.prepare() || !startAndWait(measure, {}))
+                return 120;
+            EXPECT_TRUE(measure.terminate());
+        }
+        const auto took = std::chrono::ceil<std::chrono::seconds>(s_longestStart).count();
+        return std::max(15, 2 * int(took) + 5);
+    }
+
+    static std::chrono::steady_clock::duration s_longestStart;
+    ChildRun m_run{runSetup()};
 };
+
+std::chrono::steady_clock::duration CloseRun::s_longestStart = std::chrono::steady_clock::duration::zero();
 
 ProgramFileData twoPages()
 {
@@ -110,19 +138,19 @@ TEST_F(CloseRun, AFullDiskCloseReportsEveryFailedSaveKeepsTheOldFilesAndEndsClea
     if (!disk.mounted())
         GTEST_SKIP() << disk.reason().toStdString();
     ASSERT_TRUE(prepare(disk.path()));
-    const QString program = disk.filePath(QStringLiteral("show.pro"));
     int form = 0;
-    ASSERT_TRUE(ProgramFile::Save(program, twoPages(), TimerSection::Saved, form));
+    // auto.pro and the options as a run before left them.
+    ASSERT_TRUE(
+        ProgramFile::Save(folder() + QStringLiteral("auto.pro"), twoPages(), TimerSection::Automatic, form));
+    writeOptions([] {
+        int x = 100, y = 100;
+        CRWRegistry::SetMainRect(x, y);
+        CRWRegistry::SetManlualColse(1);
+    });
+    ASSERT_TRUE(QFile::exists(optionsFile()));
 
-    // A first run leaves auto.pro and the options behind.
-    startProgram({program});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
-    EXPECT_TRUE(m_run.terminate());
-    ASSERT_TRUE(QFile::exists(folder() + QStringLiteral("auto.pro")));
-
-    // The second run: the disk fills while it runs, then it is closed.
-    startProgram({});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
+    // The run: the disk fills while it runs, then it is closed.
+    ASSERT_TRUE(startAndWait({}));
     std::map<QString, QByteArray> before;
     for (const QString& path :
          {folder() + QStringLiteral("auto.pro"), folder() + QStringLiteral("setting.ini"), optionsFile()})
@@ -167,110 +195,114 @@ TEST_F(CloseRun, TheRichTextPagesOfTheProgramSurviveTheClose)
         file.write(text);
     }
 
-    startProgram({program});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
+    ASSERT_TRUE(startAndWait({program}));
     EXPECT_TRUE(m_run.terminate());
     EXPECT_EQ(readFile(pageFile), text) << "the page of the open program was removed";
     EXPECT_FALSE(QFile::exists(stray)) << "a file that no page refers to stays";
 
     // The next start plays the same program from auto.pro, with its page.
-    startProgram({});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
+    ASSERT_TRUE(startAndWait({}));
     EXPECT_TRUE(m_run.terminate());
     EXPECT_EQ(readFile(pageFile), text);
 }
 
-// Seconds since 1970 of a moment `seconds` from now, as the settings store a time of day.
-DWORD secondsFromNow(int seconds)
+// Seconds since 1970 of `time`, as the settings store a time of day.
+DWORD storedTime(const QDateTime& time)
 {
-    return static_cast<DWORD>(QDateTime::currentDateTime().addSecs(seconds).toSecsSinceEpoch());
+    return static_cast<DWORD>(time.toSecsSinceEpoch());
 }
 
-TEST_F(CloseRun, TheDailyRestartClosesAndStartsTheProgramAgainInTheSameFolder)
+// The time-of-day actions, each in a run of its own, all side by side: their moments are set past
+// one start-up, so that the runs wait for them together.
+// - The daily restart closes the program and starts it again in the same folder, with the same
+//   arguments.
+// - Daily mode: auto.pro holds the base program, whose one timed entry opens and plays another
+//   program; the daily restart comes while it plays. Neither that close nor the next run's close
+//   writes auto.pro or has the library save its data, so the base program stays in auto.pro.
+// - The daily closing closes the program, and it opens again at its opening time.
+TEST_F(CloseRun, TheTimeOfDayActionsCloseTheProgramAndStartItAgain)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(prepare(dir.path()));
-    const QString program = dir.path() + QStringLiteral("/show.pro");
+    // Start-up takes a few seconds (the welcome box): the actions come after it. Three starts side
+    // by side share the processors, but most of a start is the welcome box's wait: twice one
+    // start covers them.
+    const QDateTime actions = QDateTime::currentDateTime().addSecs(pastTheStartUp());
     int form = 0;
+
+    ChildRun restart(runSetup());
+    ASSERT_TRUE(restart.prepare());
+    const QString program = restart.path(QStringLiteral("show.pro"));
     ASSERT_TRUE(ProgramFile::Save(program, twoPages(), TimerSection::Saved, form));
-    // Start-up takes a few seconds (the welcome box): the restart comes after it.
-    const DWORD restart = secondsFromNow(pastTheStartUp());
-    writeOptions([&] { CRWRegistry::SetAutoRestartSoftware(1, restart); });
+    writeOptions(restart, [&] { CRWRegistry::SetAutoRestartSoftware(1, storedTime(actions)); });
 
-    startProgram({program});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 2; })) << "not started again\n"
-                                                              << m_run.output().toStdString();
-    EXPECT_TRUE(m_run.output().contains("closing for the set restart"));
-    EXPECT_FALSE(m_run.output().contains("another instance runs")) << "the lock was still held";
-    // The same program with the same arguments: it opened the program file again.
-    EXPECT_EQ(m_run.output().count("corvane.frame: closed"), 1);
-    EXPECT_TRUE(m_run.terminate());
-    EXPECT_EQ(m_run.output().count("corvane.frame: closed"), 2);
-}
-
-// Daily mode: auto.pro holds the base program, whose one timed entry opens and plays another
-// program; the daily restart comes while it plays. Neither that close nor the next run's close
-// writes auto.pro or has the library save its data, so the base program stays in auto.pro.
-TEST_F(CloseRun, InDailyModeTheDailyRestartDuringATimedEntryKeepsTheBaseProgram)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(prepare(dir.path()));
-    const QDateTime entryStart = QDateTime::currentDateTime().addSecs(pastTheStartUp());
-    const QString timed = dir.path() + QStringLiteral("/timed.pro");
+    ChildRun daily(runSetup());
+    ASSERT_TRUE(daily.prepare());
+    const QString timed = daily.path(QStringLiteral("timed.pro"));
     ProgramFileData other;
     other.rcScreen = RECT{100, 100, 400, 300};
     other.program.AddPage(0, RECT{0, 0, 100, 100}, 0x00FF0000);
-    int form = 0;
     ASSERT_TRUE(ProgramFile::Save(timed, other, TimerSection::Saved, form));
     ProgramFileData base = twoPages();
     auto entry = std::make_unique<LedTimer>();
-    entry->strDateFrom = entryStart.date().toString(Qt::ISODate);
+    entry->strDateFrom = actions.date().toString(Qt::ISODate);
     entry->strDateTo = entry->strDateFrom; // one window, from its start for an hour
-    entry->strTimeFrom = entryStart.time().toString(QStringLiteral("HH:mm:ss"));
+    entry->strTimeFrom = actions.time().toString(QStringLiteral("HH:mm:ss"));
     entry->strTimeTo = QStringLiteral("01:00:00");
     entry->strFile = timed;
     entry->strWeekText = QStringLiteral("No weekday limit");
     base.timers.push_back(std::move(entry));
-    const QString automatic = folder() + QStringLiteral("auto.pro");
+    const QString automatic = daily.folder() + QStringLiteral("auto.pro");
     ASSERT_TRUE(ProgramFile::Save(automatic, base, TimerSection::Automatic, form));
     const QByteArray baseProgram = readFile(automatic);
-    const DWORD restart = static_cast<DWORD>(entryStart.addSecs(5).toSecsSinceEpoch());
-    writeOptions([&] {
+    writeOptions(daily, [&] {
         CRWRegistry::SetDaliyMode(1);
-        CRWRegistry::SetAutoRestartSoftware(1, restart);
+        CRWRegistry::SetAutoRestartSoftware(1, storedTime(actions.addSecs(5)));
     });
-    QFile::remove(m_run.tracePath());
 
-    startProgram({});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 2; })) << "not started again\n"
-                                                              << m_run.output().toStdString();
-    EXPECT_TRUE(m_run.output().contains("closing for the set restart"));
-    EXPECT_TRUE(m_run.terminate());
-    EXPECT_EQ(readFile(automatic), baseProgram) << "auto.pro no longer holds the base program";
-    const QByteArray trace = readFile(m_run.tracePath());
-    const QByteArray firstRun = trace.left(trace.indexOf("CloseUsbPort"));
-    EXPECT_TRUE(firstRun.contains("SetProgramStart\t1")) << "the timed entry did not play before the restart";
-    EXPECT_FALSE(trace.contains("SaveData\t1")) << "the library saved its data";
-}
+    ChildRun closing(runSetup());
+    ASSERT_TRUE(closing.prepare());
+    const DWORD open = storedTime(actions.addSecs(6));
+    writeOptions(closing, [&] { CRWRegistry::SetAutoOpenAndCloseSoftware(1, open, storedTime(actions)); });
 
-TEST_F(CloseRun, TheDailyClosingClosesAndTheProgramOpensAgainAtItsOpeningTime)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(prepare(dir.path()));
-    const DWORD close = secondsFromNow(pastTheStartUp());
-    const DWORD open = close + 6;
-    writeOptions([&] { CRWRegistry::SetAutoOpenAndCloseSoftware(1, open, close); });
+    ASSERT_TRUE(restart.start(QStringLiteral("corvane"), {program}));
+    ASSERT_TRUE(daily.start(QStringLiteral("corvane"), {}));
+    ASSERT_TRUE(closing.start(QStringLiteral("corvane"), {}));
 
-    startProgram({});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
-    ASSERT_TRUE(m_run.waitFor([&] { return m_run.output().contains("corvane.frame: closed"); }))
-        << m_run.output().toStdString();
-    EXPECT_TRUE(m_run.output().contains("closing at the set time"));
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 2; })) << "not opened again\n"
-                                                              << m_run.output().toStdString();
-    EXPECT_GE(QDateTime::currentDateTime().toSecsSinceEpoch(), qint64(open)) << "opened before its time";
-    EXPECT_TRUE(m_run.terminate());
+    // The closing first: it is followed as it happens, so that an opening before its time shows.
+    [&] {
+        SCOPED_TRACE("the daily closing");
+        ASSERT_TRUE(closing.waitFor([&] { return closing.output().contains("corvane.frame: closed"); }))
+            << closing.output().toStdString();
+        EXPECT_EQ(starts(closing), 1);
+        EXPECT_TRUE(closing.output().contains("closing at the set time"));
+        ASSERT_TRUE(closing.waitFor([&] { return starts(closing) == 2; })) << "not opened again\n"
+                                                                           << closing.output().toStdString();
+        EXPECT_GE(QDateTime::currentDateTime().toSecsSinceEpoch(), qint64(open)) << "opened before its time";
+        EXPECT_TRUE(closing.terminate());
+    }();
+    [&] {
+        SCOPED_TRACE("the daily restart");
+        ASSERT_TRUE(restart.waitFor([&] { return starts(restart) == 2; })) << "not started again\n"
+                                                                           << restart.output().toStdString();
+        EXPECT_TRUE(restart.output().contains("closing for the set restart"));
+        EXPECT_FALSE(restart.output().contains("another instance runs")) << "the lock was still held";
+        // The same program with the same arguments: it opened the program file again.
+        EXPECT_EQ(restart.output().count("corvane.frame: closed"), 1);
+        EXPECT_TRUE(restart.terminate());
+        EXPECT_EQ(restart.output().count("corvane.frame: closed"), 2);
+    }();
+    [&] {
+        SCOPED_TRACE("the daily restart in daily mode during a timed entry");
+        ASSERT_TRUE(daily.waitFor([&] { return starts(daily) == 2; })) << "not started again\n"
+                                                                       << daily.output().toStdString();
+        EXPECT_TRUE(daily.output().contains("closing for the set restart"));
+        EXPECT_TRUE(daily.terminate());
+        EXPECT_EQ(readFile(automatic), baseProgram) << "auto.pro no longer holds the base program";
+        const QByteArray trace = readFile(daily.tracePath());
+        const QByteArray firstRun = trace.left(trace.indexOf("CloseUsbPort"));
+        EXPECT_TRUE(firstRun.contains("SetProgramStart\t1"))
+            << "the timed entry did not play before the restart";
+        EXPECT_FALSE(trace.contains("SaveData\t1")) << "the library saved its data";
+    }();
 }
 
 // auto.pro is a link that another user put in the program folder, to a program of the
@@ -303,8 +335,7 @@ TEST_F(CloseRun, AnAutomaticProgramThatIsAnotherUsersLinkIsNeitherReadNorCopied)
     ASSERT_TRUE(m_run.waitForOutput(said)) << m_run.output().toStdString();
     // Closed while the box that says so is open.
     EXPECT_TRUE(m_run.terminate());
-    startProgram({});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
+    ASSERT_TRUE(startAndWait({}));
     EXPECT_TRUE(m_run.terminate());
     EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
 
@@ -341,8 +372,7 @@ TEST_F(CloseRun, ARelayedResizeThatWouldPushAPageBeyondAProgramFileLeavesTheSess
     int form = 0;
     ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
 
-    startProgram({program});
-    ASSERT_TRUE(m_run.waitFor([&] { return starts() == 1; })) << m_run.output().toStdString();
+    ASSERT_TRUE(startAndWait({program}));
     const QString socket = m_run.path(QStringLiteral("run/Corvane.socket"));
     const auto resize = [&](std::uint32_t width, std::uint32_t height) {
         const auto reply =

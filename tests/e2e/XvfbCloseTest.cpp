@@ -1,8 +1,10 @@
 // The main program on the tests' private X server: where its output window goes when a
 // program is opened and when it is dragged, what the close keeps of its place, and a close by
-// a signal while a box is open.
+// a signal while a box is open, the close's own included.
 #include "ProgramFile.h"
+#include "ProgramFilePages.h"
 #include "ReadOnlyFolder.h"
+#include "RelayClient.h"
 #include "RelayProtocol.h"
 #include "UniqueFd.h"
 
@@ -11,10 +13,12 @@
 #include <QFile>
 #include <QtEndian>
 
-#include "XvfbRunFixture.h"
+#include "XvfbMenuFixture.h"
 
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -34,6 +38,16 @@ QRect headerRect(const QString& path)
         return {};
     const auto field = [&bytes](int i) { return qFromLittleEndian<qint32>(bytes.constData() + 4 * i); };
     return QRect(QPoint(field(0), field(1)), QPoint(field(2) - 1, field(3) - 1));
+}
+
+// Saves at `path` a program made for the LED screen `screen` with one page at `page`.
+void saveOnePageProgram(const QString& path, const RECT& screen, const RECT& page)
+{
+    ProgramFileData data;
+    data.rcScreen = screen;
+    data.program.AddPage(0, page, 0);
+    int form = 0;
+    ASSERT_TRUE(ProgramFile::Save(path, data, TimerSection::Saved, form));
 }
 
 class XvfbClose : public XvfbRunFixture
@@ -81,12 +95,8 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     if (!hasXTest())
         GTEST_SKIP() << "the X server has no XTEST extension";
     // A program made for a screen at 10,20 - 810,620, with a small page in its corner.
-    ProgramFileData data;
-    data.rcScreen = RECT{10, 20, 810, 620};
-    data.program.AddPage(0, RECT{0, 0, 64, 32}, 0);
     const QString program = m_run.path(QStringLiteral("show.pro"));
-    int form = 0;
-    ASSERT_TRUE(ProgramFile::Save(program, data, TimerSection::Saved, form));
+    saveOnePageProgram(program, RECT{10, 20, 810, 620}, RECT{0, 0, 64, 32});
 
     startProgram({program});
     ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
@@ -145,6 +155,78 @@ TEST_F(XvfbClose, ARelayedRequestsBoxNeitherOutlivesItsSenderNorKeepsATerminatio
     sender.reset();
     EXPECT_TRUE(m_run.terminate());
     EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
+}
+
+// The close asking the operator (its question whether to save the changed program, the box
+// saying that nothing can keep it) when a close signal comes, as at a shutdown: the close goes
+// on as a signal's and the program ends cleanly, with the edit (page 0 resized by an outside
+// sender) in auto.pro, or with the log saying what was lost.
+class XvfbCloseAsking : public XvfbMenuFixture
+{
+protected:
+    XvfbCloseAsking()
+        : XvfbMenuFixture(ChildRun::Setup()
+                              .mainProgramOnly()
+                              .withFolders({QStringLiteral("config/Tavisco")})
+                              .logging(kCorvaneInfo))
+    {
+    }
+};
+
+TEST_F(XvfbCloseAsking, ACloseSignalWhileTheCloseAsksKeepsTheEditOrLogsWhatWasLost)
+{
+    const QString program = m_run.path(QStringLiteral("show.pro"));
+    saveOnePageProgram(program, RECT{0, 0, 400, 300}, RECT{0, 0, 150, 100});
+    const QString autoProgram = m_run.folder() + QStringLiteral("auto.pro");
+    const struct
+    {
+        const char* box;
+        bool folderReadOnly;
+    } cases[] = {
+        {"the question whether to save", false},
+        {"the box saying that nothing can keep the program", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        QFile::remove(autoProgram);
+        ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), {program}));
+        ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+        constexpr std::uint32_t kPageResize = 0x4D2;
+        const auto resized = RelayClient::send(m_run.path(QStringLiteral("run/Corvane.socket")),
+                                               {kPageResize, 0, 110u << 16 | 60u}, std::chrono::seconds(30));
+        ASSERT_TRUE(resized && resized->result == 0) << m_run.output().toStdString();
+        std::optional<ReadOnlyFolder> locked;
+        if (c.folderReadOnly) {
+            locked.emplace(m_run.folder());
+            if (!locked->active())
+                GTEST_SKIP() << locked->reason().toStdString();
+        }
+
+        ASSERT_TRUE(choose(XK_f, XK_x)); // File > Exit
+        ASSERT_TRUE(focusNewWindow(frame())) << "the close asked nothing: the edit did not count";
+        if (c.folderReadOnly) {
+            const Window question = topWindow();
+            press(XK_n); // No: the program is kept in auto.pro, or else beside it
+            ASSERT_TRUE(m_run.waitFor([&] {
+                const Window top = topWindow();
+                return m_run.output().contains(" nor as ") && top != question && top != frame() && top != 0;
+            })) << "no box says that nothing keeps the program\n"
+                << m_run.output().toStdString();
+        }
+
+        EXPECT_TRUE(m_run.terminate());
+        EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
+        if (c.folderReadOnly) {
+            EXPECT_TRUE(m_run.output().contains("kept nowhere: its changes since " +
+                                                QFile::encodeName(program) +
+                                                " was last loaded or saved are lost"))
+                << m_run.output().toStdString();
+        } else {
+            EXPECT_EQ(firstPageWidthIn(autoProgram, TimerSection::Automatic), 110)
+                << "the edit is not in auto.pro\n"
+                << m_run.output().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ChildRun.h"
 #include "OptionStore.h"
 #include "ProgramFile.h"
+#include "ProgramFilePages.h"
 #include "RWRegistry.h"
 #include "RelayProtocol.h"
 #include "UniqueFd.h"
@@ -90,18 +91,6 @@ QByteArray tableFileWith(const QByteArray& text)
            " \"pictureWidth\": 508, \"pictureHeight\": 318,"
            " \"cells\": [{\"row\": 1, \"column\": 1, \"text\": \"" +
            text + "\", \"format\": 2084, \"textColour\": 4278190080, \"backColour\": 4278190080}]}";
-}
-
-// The width of page 0 of a program file (-1 when it cannot be read or has no page).
-int firstPageWidth(const QString& path, TimerSection section)
-{
-    int form = 0;
-    const ProgramFile::Load load = ProgramFile::Open(path, section, form);
-    if (load.status != ProgramFile::Status::Loaded || load.data.program.GetPageCount() == 0)
-        return -1;
-    PAGEINFO page;
-    load.data.program.GetPage(page, 0);
-    return page.rcPage.right - page.rcPage.left;
 }
 
 // Whether `reply` is the program's answer that it handled a relayed message.
@@ -332,7 +321,7 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
     ASSERT_TRUE(choose(XK_f, XK_x)); // File > Exit
     ASSERT_TRUE(m_run.finish());
     ASSERT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
-    ASSERT_EQ(firstPageWidth(autoProgram(), TimerSection::Automatic), -1)
+    ASSERT_EQ(firstPageWidthIn(autoProgram(), TimerSection::Automatic), -1)
         << "File > New did not empty the program";
     EXPECT_EQ(readBytes(pageFile), text) << "the saved program's page was removed at the close";
 
@@ -537,7 +526,7 @@ TEST_F(XvfbLifecycle, WithoutATrayMinimiseAtStartKeepsTheEditsAtTheClose)
     EXPECT_NE(frame(), 0u) << "the frame was hidden with no tray to bring it back";
     ASSERT_TRUE(resizeFirstPage(90, 60));
     EXPECT_TRUE(m_run.terminate());
-    EXPECT_EQ(firstPageWidth(autoProgram(), TimerSection::Automatic), 90)
+    EXPECT_EQ(firstPageWidthIn(autoProgram(), TimerSection::Automatic), 90)
         << "the edit did not reach auto.pro";
     QFile trace(m_run.tracePath());
     ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
@@ -577,7 +566,7 @@ TEST_F(XvfbLifecycle, TheLanguageRestartComesBackWithTheProgramBeingWorkedOn)
 
     // The next close keeps the edit, not the command line's program.
     EXPECT_TRUE(m_run.terminate());
-    EXPECT_EQ(firstPageWidth(autoProgram(), TimerSection::Automatic), 110) << m_run.output().toStdString();
+    EXPECT_EQ(firstPageWidthIn(autoProgram(), TimerSection::Automatic), 110) << m_run.output().toStdString();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "ProgramFileCommands.h"
 #include "ProgramFileLimits.h"
 #include "RWRegistry.h"
+#include "ReadOnlyFolder.h"
 #include "TaviscoDoc.h"
 #include "TaviscoView.h"
 #include "TimeField.h"
@@ -275,6 +276,32 @@ TEST_F(FrameCommandsTest, LanguageCommandsKeepTheChoiceAndAskToStartAgain)
     while (m_main->isVisible() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_FALSE(m_main->isVisible()) << "the frame did not close";
+}
+
+// A language that setting.ini cannot keep (the program folder takes no file) is said not to be
+// kept, as other failed saves are, and no restart is offered for it: the next start would come
+// back in the language of now.
+TEST_F(FrameCommandsTest, ALanguageSettingIniCannotKeepIsSaidSoAndOffersNoRestart)
+{
+    create();
+    const QString setting = folder() + QStringLiteral("setting.ini");
+    const QByteArray before = readFile(setting);
+    ReadOnlyFolder locked(folder());
+    if (!locked.active())
+        GTEST_SKIP() << locked.reason().toStdString();
+    const std::size_t shown = m_prompter->shown().size();
+    m_prompter->answerMessage(MessageAnswer::Ok);
+    run(32831); // Simplified Chinese
+    ASSERT_EQ(m_prompter->shown().size(), shown + 1) << "a restart was offered";
+    const QString said = m_prompter->shown().back().text;
+    const QString notSaved = GetLanguageString(QStringLiteral("IS_LANGUAGE_NOT_SAVED"));
+    EXPECT_TRUE(said.startsWith(notSaved.left(notSaved.indexOf(QLatin1String("%1"))))) << said.toStdString();
+    EXPECT_GT(said.size(), notSaved.size() - 2) << "the reason is missing";
+    EXPECT_EQ(m_prompter->shown().back().buttons, MessageButtons::Ok);
+    EXPECT_EQ(m_app->m_bSelfClose, 0);
+    EXPECT_EQ(m_app->m_afterExit, CTaviscoApp::AfterExit::End);
+    locked.release();
+    EXPECT_EQ(readFile(setting), before);
 }
 
 // Commands that call one function of the sending library.

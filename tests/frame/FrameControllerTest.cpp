@@ -11,6 +11,11 @@
 #include "RichTextPageFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -420,6 +425,149 @@ TEST_F(Frame, ARestartCloseKeepsTheProgramBeingWorkedOnForTheNextRun)
         EXPECT_EQ(firstPageIn(folder() + QStringLiteral("auto.pro"), TimerSection::Automatic),
                   c.edited ? (RECT{0, 0, 100, 50}) : (RECT{0, 0, 128, 64}));
         stop();
+    }
+}
+
+// The fixture's scripted prompts as the frame's logic sees them, but for prompt `signalAt`
+// (counted from 1): a close signal comes while it is open, and it ends as a box ended without a
+// choice does.
+class SignalDuringPrompt final : public Prompter
+{
+public:
+    SignalDuringPrompt(Prompter& script, int signalAt, std::function<void()> signal)
+        : m_script(script), m_signalAt(signalAt), m_signal(std::move(signal))
+    {
+    }
+    int prompts() const { return m_prompts; }
+
+    MessageAnswer message(const QString& text, const QString& caption, MessageButtons buttons,
+                          MessageIcon icon) override
+    {
+        return signalled() ? dismissAnswer(buttons) : m_script.message(text, caption, buttons, icon);
+    }
+    std::optional<QString> saveFile(const FileDialogRequest& request) override
+    {
+        return signalled() ? std::nullopt : m_script.saveFile(request);
+    }
+    std::optional<QString> openFile(const FileDialogRequest& request) override
+    {
+        return signalled() ? std::nullopt : m_script.openFile(request);
+    }
+    std::optional<QStringList> openFiles(const FileDialogRequest& request) override
+    {
+        return signalled() ? std::nullopt : m_script.openFiles(request);
+    }
+    std::optional<QString> chooseFolder(const QString& caption, const QString& startFolder) override
+    {
+        return signalled() ? std::nullopt : m_script.chooseFolder(caption, startFolder);
+    }
+    std::optional<QColor> chooseColor(const QColor& initial) override
+    {
+        return signalled() ? std::nullopt : m_script.chooseColor(initial);
+    }
+    std::optional<FontChoice> chooseFont(const FontChoice& initial) override
+    {
+        return signalled() ? std::nullopt : m_script.chooseFont(initial);
+    }
+    std::optional<QString> askText(const QString& caption, const QString& label, const QString& initial,
+                                   bool password) override
+    {
+        return signalled() ? std::nullopt : m_script.askText(caption, label, initial, password);
+    }
+
+private:
+    bool signalled()
+    {
+        if (++m_prompts != m_signalAt)
+            return false;
+        m_signal();
+        return true;
+    }
+
+    Prompter& m_script;
+    int m_signalAt;
+    std::function<void()> m_signal;
+    int m_prompts = 0;
+};
+
+// A close signal that comes while the close asks the operator (a question, the save dialog, the
+// box saying where the program went or that nothing could keep it) lets that close go on as a
+// signal's: nothing more is asked, the program is kept where a signal's close keeps it (or the
+// log says what was lost), and nothing starts again.
+TEST_F(Frame, ACloseSignalWhileTheCloseAsksLetsThatCloseGoOnAsASignals)
+{
+    enum class Folder
+    {
+        Writable,
+        AutoProTaken, // a folder named auto.pro
+        ReadOnly,
+    };
+    const struct
+    {
+        const char* name;
+        bool sending;
+        bool restart;
+        Folder folder;
+        std::vector<MessageAnswer> before; // the answers to the prompts before the signal's
+        const char* keptIn;                // the file that holds the changed program; "" none
+    } cases[] = {
+        {"the sending question", true, false, Folder::Writable, {}, "auto.pro"},
+        {"the save question", false, false, Folder::Writable, {}, "auto.pro"},
+        {"the save dialog", false, false, Folder::Writable, {MessageAnswer::Yes}, "auto.pro"},
+        {"the box saying where the program went",
+         false,
+         true,
+         Folder::AutoProTaken,
+         {},
+         "unsaved-20260302-115900.pro"},
+        {"the box saying nothing could keep it", false, false, Folder::ReadOnly, {MessageAnswer::No}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int signalAt = int(c.before.size()) + 1;
+        SignalDuringPrompt prompts(*m_prompter, signalAt, [this] { m_frame->OnCloseSignal(); });
+        start(false);
+        m_frame =
+            std::make_unique<FrameController>(*m_app, *m_app->document(), m_window, m_view, m_power, prompts);
+        m_frame->setOutput(&m_output);
+        ASSERT_TRUE(m_frame->OnCreate());
+        if (c.sending) {
+            m_frame->sending().StartNetSend();
+            m_frame->OnTimer(FrameController::TimerStatus);
+            ASSERT_TRUE(m_frame->isNetSending());
+        }
+        m_view.AddPage(0);
+        if (c.folder == Folder::AutoProTaken) {
+            ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("auto.pro")));
+        }
+        std::unique_ptr<ReadOnlyFolder> locked;
+        if (c.folder == Folder::ReadOnly) {
+            locked = std::make_unique<ReadOnlyFolder>(folder());
+            if (!locked->active())
+                GTEST_SKIP() << locked->reason().toStdString();
+        }
+        for (const MessageAnswer answer : c.before)
+            m_prompter->answerMessage(answer);
+        if (c.restart)
+            m_frame->CloseAndStartAgain();
+
+        EXPECT_TRUE(m_frame->OnClose());
+        EXPECT_EQ(prompts.prompts(), signalAt) << "asked on after the signal";
+        EXPECT_EQ(m_app->m_afterExit, CTaviscoApp::AfterExit::End) << "a signal's close starts nothing again";
+        locked.reset();
+        const QString kept = folder() + QLatin1String(c.keptIn);
+        if (*c.keptIn) {
+            const TimerSection section =
+                kept.endsWith(QLatin1String("auto.pro")) ? TimerSection::Automatic : TimerSection::Saved;
+            EXPECT_EQ(firstPageIn(kept, section), (RECT{0, 0, 128, 64}));
+        } else {
+            EXPECT_FALSE(QFileInfo(folder() + QStringLiteral("auto.pro")).exists());
+            EXPECT_TRUE(QDir(folder()).entryList({QStringLiteral("unsaved-*")}).isEmpty());
+        }
+        stop();
+        QDir(folder()).rmdir(QStringLiteral("auto.pro"));
+        QFile::remove(folder() + QStringLiteral("auto.pro"));
+        QFile::remove(kept);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -161,34 +162,43 @@ int firstPageWidth(const CProgramData& program)
 // A run the program started again itself comes back with the program of the run before: from
 // auto.pro, named after its file and still changed, or, when auto.pro could not keep it, from
 // that file; the program the command line names is opened only by a start of the operator's.
+// Where auto.pro cannot be read, the operator is told which file the program is opened from.
 TEST_F(MainFrameWindow, ARunStartedAgainComesBackWithTheProgramOfTheRunBefore)
 {
     const QString started = m_dir->path() + QStringLiteral("/show3.pro");
     const QString worked = m_dir->path() + QStringLiteral("/show2.pro");
     saveProgram(started, 30, 30);
     saveProgram(worked, 20, 20);
+    const QStringList fromAutoProgram{QStringLiteral("--resume"),
+                                      QStringLiteral("--resume-program=") + worked,
+                                      QStringLiteral("--resume-unsaved")};
+    const QStringList fromItsFile{QStringLiteral("--resume-program=") + worked};
     const struct
     {
         const char* name;
         QStringList options;
+        bool autoProgramReadable;
         int width;
         QString path;
         bool changed;
     } cases[] = {
-        {"the operator's start", {}, 30, started, false},
-        {"back from auto.pro",
-         {QStringLiteral("--resume"), QStringLiteral("--resume-program=") + worked,
-          QStringLiteral("--resume-unsaved")},
-         10,
-         worked,
-         true},
-        {"back from its file", {QStringLiteral("--resume-program=") + worked}, 20, worked, false},
+        {"the operator's start", {}, true, 30, started, false},
+        {"back from auto.pro", fromAutoProgram, true, 10, worked, true},
+        {"back from its file", fromItsFile, true, 20, worked, false},
+        {"the operator's start, auto.pro unreadable", {}, false, 30, started, false},
+        {"back from its file, auto.pro unreadable", fromItsFile, false, 20, worked, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        saveProgram(folder() + QStringLiteral("auto.pro"), 10, 10, TimerSection::Automatic);
+        const QString autoProgram = folder() + QStringLiteral("auto.pro");
+        if (c.autoProgramReadable)
+            saveProgram(autoProgram, 10, 10, TimerSection::Automatic);
+        else
+            writeFile(autoProgram, "not a program");
         start(false);
         m_prompter->answerMessage(MessageAnswer::Ok); // the welcome box
+        if (!c.autoProgramReadable)
+            m_prompter->answerMessage(MessageAnswer::Ok); // the box about auto.pro
         CMainFrameFactory factory(*m_prompter);
         std::unique_ptr<::MainFrameWindow> window =
             factory.create(*m_app, *m_app->document(), QStringList{started} + c.options);
@@ -197,10 +207,20 @@ TEST_F(MainFrameWindow, ARunStartedAgainComesBackWithTheProgramOfTheRunBefore)
         EXPECT_EQ(firstPageWidth(frame->view().program()), c.width);
         EXPECT_EQ(frame->controller().files().programPath(), c.path);
         EXPECT_EQ(frame->controller().files().isProgramChanged(), c.changed);
+        if (!c.autoProgramReadable) {
+            const QString said = m_prompter->shown().back().text;
+            EXPECT_TRUE(said.contains(c.path))
+                << "not told where the program comes from: " << said.toStdString();
+            const QString startsEmpty =
+                GetLanguageString(QStringLiteral("IS_AUTOPRO_KEPT_ASIDE")).section(QStringLiteral("%2"), 1);
+            EXPECT_FALSE(said.contains(startsEmpty)) << said.toStdString();
+        }
         m_app->m_bSelfClose = 1;
         frame->close();
         window.reset();
         stop();
+        for (const QString& aside : QDir(folder()).entryList({QStringLiteral("auto.pro?*")}))
+            QFile::remove(folder() + aside);
     }
 }
 

@@ -559,22 +559,30 @@ void CMainFrame::listenForClose(CloseSignal& signal)
 
 void CMainFrame::onTerminationRequested()
 {
-    if (!m_starting) {
-        m_closeOnSignal = true;
-        close();
-        m_closeOnSignal = false;
-        // A box may be open (a relayed request's error, a question): its own event loop would
-        // keep the program running after the close, and nobody may be there to answer it.
-        // It is ended, and the application with it.
+    if (m_starting) {
+        // Start-up is running inside a modal box's loop (the welcome box, a message): the box is
+        // ended so start-up returns, and start-up then stops instead of showing the frame.
+        m_closeRequestedWhileStarting = true;
+        qCInfo(lcFrame) << "close requested during start-up";
         closeOpenDialogs();
-        QCoreApplication::quit();
         return;
     }
-    // Start-up is running inside a modal box's loop (the welcome box, a message): the box is
-    // ended so start-up returns, and start-up then stops instead of showing the frame.
-    m_closeRequestedWhileStarting = true;
-    qCInfo(lcFrame) << "close requested during start-up";
+    m_closeOnSignal = true;
+    if (m_closing) {
+        // The close itself is asking (its question, the save dialog, a box saying where the
+        // program went): a close() now would do nothing. That close goes on as a signal's once
+        // its box is ended, and ends the application (closeEvent).
+        qCInfo(lcFrame) << "the close that is asking goes on as a close by signal";
+        m_controller->OnCloseSignal();
+        closeOpenDialogs();
+        return;
+    }
+    close();
+    // A box may be open (a relayed request's error, a question): its own event loop would
+    // keep the program running after the close, and nobody may be there to answer it.
+    // It is ended, and the application with it.
     closeOpenDialogs();
+    QCoreApplication::quit();
 }
 
 void CMainFrame::closeOpenDialogs()
@@ -717,8 +725,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!m_controller->OnClose(m_closeOnSignal ? FrameController::CloseCause::Signal
-                                               : FrameController::CloseCause::Operator)) {
+    // A close signal may come while the close asks (onTerminationRequested).
+    m_closing = true;
+    const bool closes = m_controller->OnClose(m_closeOnSignal ? FrameController::CloseCause::Signal
+                                                              : FrameController::CloseCause::Operator);
+    m_closing = false;
+    if (!closes) {
         event->ignore();
         return;
     }
@@ -728,6 +740,9 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     removeTrayIcon();
     event->accept();
     qCInfo(lcFrame) << "closed";
+    // Whatever else is shown (a dialog of the operator's), a signal's close ends the program.
+    if (m_closeOnSignal)
+        QCoreApplication::quit();
 }
 
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)

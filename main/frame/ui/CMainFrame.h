@@ -147,6 +147,7 @@ private:
     bool m_starting = true;
     bool m_closeRequestedWhileStarting = false;
     bool m_closeOnSignal = false;
+    bool m_closing = false; // inside the close handler, which may be asking the operator
     bool m_bPlayScreenShown = false;
     std::map<int, QAction*> m_actions;                   // menu items and tool bar buttons, by command
     std::vector<std::pair<QMenu*, const char*>> m_menus; // menus and popups with their keys

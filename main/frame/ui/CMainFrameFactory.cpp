@@ -22,26 +22,28 @@ std::unique_ptr<MainFrameWindow> CMainFrameFactory::create(CTaviscoApp& app, CTa
     ProgramFileCommands& files = frame->controller().files();
     // A run the program started again itself comes back with the program of the run before.
     const ProgramRestart::Resume resume = ProgramRestart::resumeFrom(commandLine);
-    const bool resumed = files.LoadAutoProgram() && resume.fromAutoProgram;
+    // The file opened after auto.pro: where auto.pro could not keep the resumed program, the file
+    // that did (or the one it was worked on, without the edits); else the command line's.
+    const QString programFile = resume.isSet() ? resume.programPath : commandLineProgram(commandLine);
+    const bool resumed = files.LoadAutoProgram(programFile) && resume.fromAutoProgram;
     if (resumed)
         files.ResumeProgram(resume.programPath, resume.unsaved);
     frame->view().AfterAutoProgramLoad();
     if (frame->closeRequested())
         return frame;
     frame->schedule().OnInitialUpdate();
-    if (resumed)
+    if (resumed || programFile.isEmpty())
         return frame;
-    if (resume.isSet()) {
-        // auto.pro could not keep it: the file it was worked on comes back, without the edits.
-        if (!resume.programPath.isEmpty())
-            files.OpenProgramFile(resume.programPath);
-        return frame;
-    }
-    for (const QString& argument : commandLine) {
-        if (!argument.startsWith(QLatin1Char('-'))) {
-            files.OpenProgramFile(argument);
-            break;
-        }
-    }
+    if (files.OpenProgramFile(programFile) && resume.isSet())
+        files.ResumeProgram(programFile, false);
     return frame;
+}
+
+QString CMainFrameFactory::commandLineProgram(const QStringList& commandLine)
+{
+    for (const QString& argument : commandLine) {
+        if (!argument.startsWith(QLatin1Char('-')))
+            return argument;
+    }
+    return QString();
 }

@@ -2,6 +2,9 @@
 
 #include "MainFrameFactory.h"
 
+#include <QString>
+#include <QStringList>
+
 class CloseSignal;
 class Prompter;
 
@@ -20,6 +23,9 @@ public:
                                             const QStringList& commandLine) override;
 
 private:
+    // The first argument that is no option: a program file to open.
+    static QString commandLineProgram(const QStringList& commandLine);
+
     Prompter& m_prompter;
     CloseSignal* m_closeSignal;
 };
