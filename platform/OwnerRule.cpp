@@ -2,6 +2,8 @@
 
 #include "TrustedLinks.h"
 
+#include <utility>
+
 namespace OwnerRule {
 
 bool trusted(uid_t owner, uid_t user)

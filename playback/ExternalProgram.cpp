@@ -124,7 +124,7 @@ void ExternalProgram::start(const QRect& rect)
     QString error;
     m_process = ChildProcess::start(program->image(), {}, {}, &error);
     if (!m_process) {
-        qCWarning(lcPlayback).noquote() << "external program not started:" << error;
+        qCWarning(lcPlayback).noquote() << "external program" << m_strProgram << "not started:" << error;
         return;
     }
     m_strRunningProgram = m_strProgram;
