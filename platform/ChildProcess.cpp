@@ -3,12 +3,13 @@
 #include "UniqueFd.h"
 
 #include <QByteArray>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -18,13 +19,19 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
+
+// glibc's own name for clone(): the thread sanitizer wraps clone() as a fork, which a child
+// that shares this process's memory must not go through.
+extern "C" int __clone(int (*function)(void*), void* stack, int flags, void* argument, ...);
 
 #ifndef P_PIDFD
 #define P_PIDFD 3
@@ -161,19 +168,19 @@ private:
     std::thread m_thread;
 };
 
-// Owns the argument strings for the duration of a spawn.
+// Owns the argument strings for the duration of a start.
 struct ArgumentVector
 {
-    explicit ArgumentVector(const QString& program, const QStringList& arguments)
+    ArgumentVector(const QByteArrayList& leading, const QStringList& arguments)
     {
-        storage.push_back(QFile::encodeName(program));
+        storage = leading;
         for (const QString& argument : arguments)
             storage.push_back(argument.toUtf8());
         for (QByteArray& s : storage)
             pointers.push_back(s.data());
         pointers.push_back(nullptr);
     }
-    std::vector<QByteArray> storage;
+    QByteArrayList storage;
     std::vector<char*> pointers;
 };
 
@@ -181,6 +188,156 @@ void setError(QString* error, const QString& text)
 {
     if (error)
         *error = text;
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The kernel's record of a signal's action (rt_sigaction), as x86-64 and arm64 lay it out.
+struct KernelSignalAction
+{
+    void* handler = nullptr; // SIG_DFL
+    unsigned long flags = 0;
+    void* restorer = nullptr;
+    std::uint64_t mask = 0;
+};
+static_assert(sizeof(KernelSignalAction) == 32, "the kernel's sigaction record");
+static_assert(offsetof(KernelSignalAction, mask) == 24, "the kernel's sigaction record");
+
+constexpr long kLastSignal = 64;
+constexpr unsigned kAllDescriptors = ~0U;
+
+// What the child is given, all made before it starts: until the program replaces it, it
+// shares this process's memory and runs nothing but system calls.
+struct Launch
+{
+    const char* path = nullptr; // started by path ...
+    int executable = -1;        // ... or from this descriptor
+    char* const* argv = nullptr;
+    char* const* envp = nullptr;
+    const char* folder = nullptr; // the working folder; none = this process's
+    int nullDevice = -1;          // hidden: the standard streams read and write nothing
+    const int* passed = nullptr;  // descriptors the program gets
+    int passedCount = 0;
+    const int* kept = nullptr; // descriptors left open above the standard streams, ascending:
+    int keptCount = 0;         // the passed ones and the executable (closed by the start)
+    long descriptorLimit = 0;  // where closing one by one stops, without close_range
+    int error = 0;             // why the child could not start the program
+};
+
+// Closes the descriptors `from` to `to`, both included.
+__attribute__((no_sanitize("address", "thread", "undefined"))) void closeDescriptors(const Launch& launch,
+                                                                                     long from, long to)
+{
+    if (::syscall(SYS_close_range, from, to, 0) == 0)
+        return;
+    for (long fd = from; fd <= to && fd < launch.descriptorLimit; ++fd)
+        ::syscall(SYS_close, fd);
+}
+
+// The child's side of a start, on a stack of its own. Nothing here may allocate, take a lock or
+// go through a sanitizer's wrappers: the parent's memory is the child's until the exec.
+__attribute__((no_sanitize("address", "thread", "undefined"))) int runChild(void* argument)
+{
+    Launch& launch = *static_cast<Launch*>(argument);
+    // Every signal to its default action, as a new program expects, before any is let in: a
+    // handler of this process must not run here.
+    const KernelSignalAction byDefault;
+    for (long signal = 1; signal <= kLastSignal; ++signal)
+        if (signal != SIGKILL && signal != SIGSTOP)
+            ::syscall(SYS_rt_sigaction, signal, &byDefault, nullptr, sizeof byDefault.mask);
+    bool failed = false;
+    for (long stream = 0; launch.nullDevice >= 0 && stream < 3 && !failed; ++stream)
+        failed = ::syscall(SYS_dup3, launch.nullDevice, stream, 0) < 0;
+    if (!failed && launch.folder)
+        failed = ::syscall(SYS_chdir, launch.folder) != 0;
+    for (int i = 0; i < launch.passedCount && !failed; ++i)
+        failed = ::syscall(SYS_fcntl, launch.passed[i], F_SETFD, 0) != 0;
+    // Started from a descriptor that the start closes, a script finds no way back to its file:
+    // the kernel then starts no interpreter that nobody checked.
+    if (!failed && launch.executable >= 0)
+        failed = ::syscall(SYS_fcntl, launch.executable, F_SETFD, FD_CLOEXEC) != 0;
+    long from = 3;
+    for (int i = 0; i <= launch.keptCount && !failed; ++i) {
+        const long to = i < launch.keptCount ? launch.kept[i] - 1 : long(kAllDescriptors);
+        if (to >= from)
+            closeDescriptors(launch, from, to);
+        from = to + 2;
+    }
+    const std::uint64_t none = 0;
+    if (!failed && ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &none, nullptr, sizeof none) == 0) {
+        if (launch.path)
+            ::syscall(SYS_execve, launch.path, launch.argv, launch.envp);
+        else
+            ::syscall(SYS_execveat, launch.executable, "", launch.argv, launch.envp, AT_EMPTY_PATH);
+    }
+    launch.error = errno;
+    ::syscall(SYS_exit, 127);
+    return 127;
+}
+
+// Starts the child of `launch`: 0 with its number in `pid`, or why not.
+int launchChild(Launch& launch, pid_t& pid)
+{
+    struct rlimit limit
+    {
+    };
+    launch.descriptorLimit = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                                 ? long(limit.rlim_cur)
+                                 : 65536;
+    constexpr std::size_t kStackSize = 64 * 1024;
+    void* const stack =
+        ::mmap(nullptr, kStackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+    if (stack == MAP_FAILED)
+        return errno;
+    // No signal reaches this thread while the child borrows its memory; the child lets them in
+    // once its handlers are the defaults.
+    const std::uint64_t all = ~std::uint64_t(0);
+    std::uint64_t before = 0;
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &all, &before, sizeof all);
+    // This thread waits (CLONE_VFORK) until the child has started the program or given up.
+    const int started =
+        __clone(runChild, static_cast<char*>(stack) + kStackSize, CLONE_VM | CLONE_VFORK | SIGCHLD, &launch);
+    const int cloneError = errno;
+    ::syscall(SYS_rt_sigprocmask, SIG_SETMASK, &before, nullptr, sizeof before);
+    ::munmap(stack, kStackSize);
+    if (started < 0)
+        return cloneError;
+    if (launch.error != 0) {
+        ::waitpid(started, nullptr, 0);
+        return launch.error;
+    }
+    pid = started;
+    return 0;
+}
+
+// `fd` itself when it lies above the standard streams, else a copy of it there (in `copy`), so
+// that the hidden streams' /dev/null cannot take its place in the child.
+int aboveStandardStreams(int fd, UniqueFd& copy)
+{
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    copy = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+    return copy.get();
+}
+
+// Starts `launch` with what `options` ask: the error, or 0 with the child's number in `pid`.
+int launchWith(Launch& launch, const ChildProcess::Options& options, pid_t& pid)
+{
+    UniqueFd nullDevice;
+    UniqueFd nullCopy;
+    if (options.hidden) {
+        nullDevice = UniqueFd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+        launch.nullDevice = aboveStandardStreams(nullDevice.get(), nullCopy);
+        if (launch.nullDevice < 0)
+            return errno;
+    }
+    const QByteArray folder = QFile::encodeName(options.workingDirectory);
+    if (!options.workingDirectory.isEmpty())
+        launch.folder = folder.constData();
+    return launchChild(launch, pid);
 }
 
 } // namespace
@@ -196,51 +353,62 @@ std::unique_ptr<ChildProcess> ChildProcess::start(const QString& program, const 
         setError(error, QStringLiteral("program path \"%1\" is not absolute").arg(program));
         return nullptr;
     }
-
-    ArgumentVector argv(program, arguments);
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawnattr_init(&attributes);
-
-    // The child starts with no blocked signals and default dispositions, whatever
-    // the starting thread had.
-    sigset_t none;
-    sigset_t all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    if (options.hidden) {
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    }
-    const QByteArray folder = QFile::encodeName(options.workingDirectory);
-    if (!options.workingDirectory.isEmpty())
-        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
-
+    const QByteArray path = QFile::encodeName(program);
+    ArgumentVector argv({path}, arguments);
+    Launch launch;
+    launch.path = path.constData();
+    launch.argv = argv.pointers.data();
+    launch.envp = environ;
     pid_t pid = 0;
-    const int result =
-        ::posix_spawn(&pid, argv.pointers.front(), &actions, &attributes, argv.pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (result != 0) {
-        setError(error, QStringLiteral("cannot start %1: %2")
-                            .arg(program, QString::fromLocal8Bit(std::strerror(result))));
+    if (const int code = launchWith(launch, options, pid)) {
+        setError(error, QStringLiteral("cannot start %1: %2").arg(program, systemError(code)));
         return nullptr;
     }
+    return adopt(pid, program, error);
+}
 
+std::unique_ptr<ChildProcess> ChildProcess::start(const Image& image, const QStringList& arguments,
+                                                  const Options& options, QString* error)
+{
+    const QString name = image.leading.isEmpty() ? QString() : QFile::decodeName(image.leading.front());
+    for (const int fd : image.passed) {
+        if (fd <= STDERR_FILENO) {
+            setError(error,
+                     QStringLiteral("cannot start %1: descriptor %2 cannot be passed").arg(name).arg(fd));
+            return nullptr;
+        }
+    }
+    ArgumentVector argv(image.leading, arguments);
+    UniqueFd executableCopy;
+    std::vector<int> kept = image.passed;
+    Launch launch;
+    launch.executable = aboveStandardStreams(image.executable, executableCopy);
+    kept.push_back(launch.executable);
+    std::sort(kept.begin(), kept.end());
+    launch.argv = argv.pointers.data();
+    launch.envp = environ;
+    launch.passed = image.passed.data();
+    launch.passedCount = int(image.passed.size());
+    launch.kept = kept.data();
+    launch.keptCount = int(kept.size());
+    pid_t pid = 0;
+    const int code = launch.executable < 0 ? EBADF : launchWith(launch, options, pid);
+    if (code != 0) {
+        setError(error, QStringLiteral("cannot start %1: %2").arg(name, systemError(code)));
+        return nullptr;
+    }
+    return adopt(pid, name, error);
+}
+
+std::unique_ptr<ChildProcess> ChildProcess::adopt(qint64 pid, const QString& name, QString* error)
+{
     // The child is not reaped yet, so its number cannot have been reused here.
-    UniqueFd pidfd = openPidfd(pid);
+    UniqueFd pidfd = openPidfd(pid_t(pid));
     if (!pidfd.valid()) {
         const int openError = errno;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        setError(error, QStringLiteral("cannot hold %1 by its handle: %2")
-                            .arg(program, QString::fromLocal8Bit(std::strerror(openError))));
+        ::kill(pid_t(pid), SIGKILL);
+        ::waitpid(pid_t(pid), nullptr, 0);
+        setError(error, QStringLiteral("cannot hold %1 by its handle: %2").arg(name, systemError(openError)));
         return nullptr;
     }
     ::fcntl(pidfd.get(), F_SETFD, FD_CLOEXEC);

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <vector>
 
-// A program started by this process: by absolute path and argument list, never
-// through a shell, and held by its own process handle (a pidfd), so waiting on it
-// or ending it can never reach another process that reused its number. A program
-// is reaped as soon as it ends, whether or not anyone waits for it or still holds
-// its object, so an ended program never lingers as a zombie.
+// A program started by this process: by absolute path and argument list, or from the
+// descriptor of a file held (an Image), never through a shell, and held by its own process
+// handle (a pidfd), so waiting on it or ending it can never reach another process that reused
+// its number. It gets standard input, output and error and no other descriptor of this
+// process (but those an Image passes), however they were opened: nothing of this process
+// outlives it in the program. A program is reaped as soon as it ends, whether or not anyone
+// waits for it or still holds its object, so an ended program never lingers as a zombie.
 // One object belongs to one thread at a time.
 class ChildProcess
 {
@@ -24,6 +28,16 @@ public:
         QString workingDirectory; // empty = this process's
     };
 
+    // A program held by descriptors, started from them and looked up by no path (TrustedProgram
+    // gives one). The descriptors stay the caller's.
+    struct Image
+    {
+        int executable = -1;     // the file the kernel starts; an O_PATH descriptor will do
+        QByteArrayList leading;  // the arguments before the caller's own, the program's name first
+        std::vector<int> passed; // what the program gets under the same numbers (each 3 or more):
+                                 // the script an interpreter reads as /dev/fd/<n>
+    };
+
     // Starts `program` (an absolute path) with `arguments`. Gives nothing, with the
     // reason in `error`, when the path is not absolute or the program cannot run.
     static std::unique_ptr<ChildProcess> start(const QString& program, const QStringList& arguments,
@@ -33,6 +47,11 @@ public:
     {
         return start(program, arguments, Options{}, error);
     }
+
+    // Starts the file `image` holds with `arguments` after its leading ones. Gives nothing, with
+    // the reason in `error`, when it cannot run.
+    static std::unique_ptr<ChildProcess> start(const Image& image, const QStringList& arguments,
+                                               const Options& options, QString* error = nullptr);
 
     // Leaves a running program running; it is reaped when it ends.
     ~ChildProcess();
@@ -69,6 +88,8 @@ public:
 
 private:
     ChildProcess(std::shared_ptr<State> state, qint64 pid);
+    // Holds the started child `pid` by its handle; nothing when that fails, `name` in the error.
+    static std::unique_ptr<ChildProcess> adopt(qint64 pid, const QString& name, QString* error);
     bool sendSignal(int signal);
     // Collects the exit status when the program has ended; never blocks.
     bool reap();

@@ -2,6 +2,8 @@
 
 #include "TrustedLinks.h"
 
+#include <utility>
+
 namespace OwnerRule {
 
 bool trusted(uid_t owner, uid_t user)
@@ -28,17 +30,28 @@ QString othersMayChange(const QString& path, const struct stat& info, uid_t user
     return QString();
 }
 
+PathCheck checkAlongPath(const QString& path, uid_t user)
+{
+    PathCheck check;
+    TrustedLinks::Held walked =
+        TrustedLinks::hold(path, user, [&check, user](const QString& entry, const struct stat& info) {
+            check.changeable = othersMayChange(entry, info, user);
+            return check.changeable.isEmpty();
+        });
+    if (check.changeable.isEmpty() && walked.target.foreignLink)
+        check.changeable = TrustedLinks::describe(walked.target);
+    check.unreachable = TrustedLinks::describeUnreached(walked.target);
+    if (check.passed()) {
+        check.held = std::move(walked.fd);
+        check.info = walked.info;
+    }
+    return check;
+}
+
 QString othersMayChangeAlongPath(const QString& path, uid_t user)
 {
-    QString why;
-    const TrustedLinks::Target target =
-        TrustedLinks::resolve(path, user, [&why, user](const QString& entry, const struct stat& info) {
-            why = othersMayChange(entry, info, user);
-            return why.isEmpty();
-        });
-    if (why.isEmpty() && target.foreignLink)
-        return TrustedLinks::describe(target);
-    return why;
+    const PathCheck check = checkAlongPath(path, user);
+    return check.changeable.isEmpty() ? check.unreachable : check.changeable;
 }
 
 } // namespace OwnerRule

@@ -32,6 +32,12 @@ struct Target
     // itself: the file is not reached at all (a save cannot replace the link by the file).
     bool folderLink = false;
     uid_t linkOwner = 0; // the foreign link's owner
+    // The first part of the way that could not be looked at (missing, not a folder, not
+    // searchable, a link that cannot be read, one link too many) and the kernel's reason for it
+    // (an errno value); empty and 0 when the walk got to its end, or stopped at a foreign link or
+    // where the visitor said so.
+    QString unreached;
+    int unreachedError = 0;
 
     // `path` split at its last '/', as the kernel splits it (no cleaning: "a/." is "." in "a").
     QString folder() const;
@@ -43,8 +49,29 @@ struct Target
 using Visitor = std::function<bool(const QString& path, const struct stat& info)>;
 
 // Walks `path` part by part from the root (a relative one from the working folder) and follows
-// each link on the way, at most 40, while it is owned by `user` or by root.
+// each link on the way, at most 40, while it is owned by `user` or by root; a link's text is read
+// whole however long (also /proc's links, which report no length). Each part is looked at by its
+// path: the caller opens what it reaches without following a link (openFolder(), openIn()).
 Target resolve(const QString& path, uid_t user = ::geteuid(), const Visitor& visit = {});
+
+// What hold() reached, held.
+struct Held
+{
+    Target target;
+    // What the walk ended on, as it was looked at (the visitor saw `info` of this very
+    // descriptor): an O_PATH descriptor that no later change of a name on the way can swap.
+    // Invalid when the walk did not get to the end (a part it could not look at, a foreign link,
+    // the visitor's stop).
+    UniqueFd fd;
+    struct stat info
+    {
+    };
+};
+
+// Walks as resolve() does, but looks each part up in the folder held since that folder was
+// looked at, and holds what the path leads to: what the visitor saw is what is held, whatever a
+// name on the way is changed to meanwhile, and a path of any length is looked at whole.
+Held hold(const QString& path, uid_t user = ::geteuid(), const Visitor& visit = {});
 
 // Opens the folder `folder`, a link-free path that resolve() gave, as an O_PATH descriptor for
 // the *at calls, following no link: a part of it that became a link since it was resolved
@@ -59,5 +86,9 @@ UniqueFd openIn(int folder, const QByteArray& name, int flags, mode_t mode = 0);
 
 // "<link> is a link that user <uid> made; it is not followed".
 QString describe(const Target& target);
+
+// "<part> does not exist", or "<part> cannot be looked at: <reason>", for a walk that did not get
+// to its end; empty for one that did.
+QString describeUnreached(const Target& target);
 
 } // namespace TrustedLinks

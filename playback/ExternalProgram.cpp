@@ -3,15 +3,14 @@
 #include "ChildProcess.h"
 #include "MessageIds.h"
 #include "MessageTarget.h"
-#include "OwnerRule.h"
 #include "PlaybackLog.h"
 #include "TextWindowShell.h"
+#include "TrustedProgram.h"
 #include "WindowHost.h"
 #include "X11ProgramEmbedder.h"
 
-#include <QFileInfo>
-
 #include <atomic>
+#include <optional>
 
 namespace {
 
@@ -44,24 +43,15 @@ qint64 ExternalProgram::processId() const
     return m_process ? m_process->processId() : 0;
 }
 
-QString ExternalProgram::refusal(const QString& path)
+void ExternalProgram::setCheckedHook(std::function<void()> hook)
 {
-    const QFileInfo file(path);
-    if (!file.isAbsolute())
-        return QStringLiteral("it is not an absolute path");
-    if (!file.exists())
-        return QStringLiteral("it does not exist");
-    // Follows links: a link to a regular file is that file.
-    if (!file.isFile())
-        return QStringLiteral("it is not a regular file");
-    if (!file.isExecutable())
-        return QStringLiteral("it is not executable");
-    // It runs as the user the window runs as (root included): whoever else could change it, or
-    // a folder or link on the way to it, would choose what that user does.
-    const QString changeable = OwnerRule::othersMayChangeAlongPath(path);
-    if (!changeable.isEmpty())
-        return QStringLiteral("another user may change it: %1").arg(changeable);
-    return QString();
+    checkedHook() = std::move(hook);
+}
+
+std::function<void()>& ExternalProgram::checkedHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 bool ExternalProgram::canEmbed()
@@ -119,17 +109,22 @@ void ExternalProgram::start(const QRect& rect)
         return;
     }
     end();
-    const QString why = refusal(m_strProgram);
-    if (!why.isEmpty()) {
+    // Started from the files checked, held since: whatever the path names by the start, the
+    // program that runs is the one checked.
+    QString why;
+    const std::optional<TrustedProgram> program = TrustedProgram::open(m_strProgram, &why);
+    if (!program) {
         qCWarning(lcPlayback).noquote() << "external program" << m_strProgram << "refused:" << why;
         return;
     }
     if (!canEmbed())
         return;
+    if (checkedHook())
+        checkedHook()();
     QString error;
-    m_process = ChildProcess::start(m_strProgram, {}, &error);
+    m_process = ChildProcess::start(program->image(), {}, {}, &error);
     if (!m_process) {
-        qCWarning(lcPlayback).noquote() << "external program not started:" << error;
+        qCWarning(lcPlayback).noquote() << "external program" << m_strProgram << "not started:" << error;
         return;
     }
     m_strRunningProgram = m_strProgram;

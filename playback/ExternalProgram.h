@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class ChildProcess;
@@ -15,7 +16,8 @@ class WindowHost;
 class X11ProgramEmbedder;
 
 // The external-program part of a text window: starts the program named for the item (a
-// regular executable given by absolute path, no arguments, no shell), finds its top-level
+// regular executable given by absolute path, no arguments, no shell; TrustedProgram checks it
+// and the start runs the very file checked, with standard streams only), finds its top-level
 // window and shows it inside the text window's rectangle with the margins cut off. The
 // same program played again keeps running; another one replaces it; end() and destruction
 // end it through its process handle. Where the output window has no X11 window
@@ -51,9 +53,12 @@ public:
     // The running program's process number; 0 when none runs.
     qint64 processId() const;
 
+    // For tests: called between the check of a program and its start, where another user could
+    // change what its path names.
+    static void setCheckedHook(std::function<void()> hook);
+
 private:
-    // Why `path` must not be started; empty when it may.
-    static QString refusal(const QString& path);
+    static std::function<void()>& checkedHook();
     bool canEmbed();
     void watchHost();
     void searchOnce();

@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "FileText.h"
 #include "PlatformTestSupport.h"
+#include "UniqueFd.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -140,4 +143,71 @@ TEST(ChildProcess, AnEndedProgramIsReapedWithoutAnyoneWaiting)
             EXPECT_EQ(child->exitSignal(), SIGTERM) << c.what;
         }
     }
+}
+
+// Whatever this process holds, however it was opened, a started program gets its standard
+// streams and nothing more; one started from a descriptor also gets those it is handed, under
+// their own numbers, and is found through no path (its name is anything).
+TEST(ChildProcess, TheProgramGetsTheStandardStreamsOnly)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("fds"));
+    // Descriptors of this process that a program would keep unless the start closes them.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const UniqueFd readEnd(ends[0]);
+    const UniqueFd writeEnd(ends[1]);
+    const UniqueFd folder(::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY));
+    ASSERT_TRUE(folder.valid());
+    const UniqueFd helper(::open(QFile::encodeName(kHelper).constData(), O_PATH | O_CLOEXEC));
+    ASSERT_TRUE(helper.valid());
+    ChildProcess::Options hidden;
+    hidden.hidden = true;
+    ChildProcess::Image image;
+    image.executable = helper.get();
+    image.leading = {"/no/such/program", "fds", QFile::encodeName(out)};
+    ChildProcess::Image handing = image;
+    handing.passed = {folder.get()};
+    const QString handed = QStringLiteral("0 1 2 %1").arg(folder.get());
+
+    const struct
+    {
+        const char* what;
+        std::function<std::unique_ptr<ChildProcess>(QString*)> start;
+        QString descriptors;
+    } cases[] = {
+        {"by path",
+         [&](QString* error) {
+             return ChildProcess::start(kHelper, {QStringLiteral("fds"), out}, {}, error);
+         },
+         QStringLiteral("0 1 2")},
+        {"by path, hidden",
+         [&](QString* error) {
+             return ChildProcess::start(kHelper, {QStringLiteral("fds"), out}, hidden, error);
+         },
+         QStringLiteral("0 1 2")},
+        {"from a descriptor", [&](QString* error) { return ChildProcess::start(image, {}, {}, error); },
+         QStringLiteral("0 1 2")},
+        {"from a descriptor, hidden",
+         [&](QString* error) { return ChildProcess::start(image, {}, hidden, error); },
+         QStringLiteral("0 1 2")},
+        {"handed one",
+         [&](QString* error) { return ChildProcess::start(handing, {QStringLiteral("more")}, {}, error); },
+         handed + QStringLiteral("\nmore")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(out);
+        QString error;
+        std::unique_ptr<ChildProcess> child = c.start(&error);
+        ASSERT_TRUE(child) << error.toStdString();
+        ASSERT_TRUE(child->waitForExit(kDeadline));
+        EXPECT_EQ(child->exitCode(), 0);
+        EXPECT_EQ(readText(out).toStdString(), c.descriptors.toStdString());
+    }
+    // What the descriptor holds must be a program.
+    QString error;
+    image.executable = folder.get();
+    EXPECT_FALSE(ChildProcess::start(image, {}, {}, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("/no/such/program"))) << error.toStdString();
 }

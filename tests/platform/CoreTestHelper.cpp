@@ -3,6 +3,10 @@
 //   write-args <file> <args...>           writes each argument on its own line
 //   cwd <file>                            writes its working folder
 //   stdin <file>                          writes what its standard input is
+//   fds <file> [<args...>]                writes the descriptors it was started with, one
+//                                         line ("0 1 2"), then its arguments a line each
+//   (no arguments)                        as fds, to the file HELPER_DESCRIPTORS names, for
+//                                         starts that give no arguments
 //   wait                                  waits for a signal
 //   instance <folder> <name> [<ms>]       tries to become the single instance, waiting
 //                                         <ms> for an answer; exits 10 first, 11 second,
@@ -34,9 +38,13 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -49,10 +57,38 @@ bool writeText(const QString& path, const QString& text)
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0;
 }
 
+// Writes the descriptors this process holds but the listing's own, and `argv` from `first` on,
+// to `path`; before anything of the program opens one of its own.
+int writeDescriptors(const char* path, int first, int argc, char** argv)
+{
+    std::string text;
+    DIR* listing = ::opendir("/proc/self/fd");
+    if (!listing)
+        return 101;
+    std::vector<int> fds;
+    while (const dirent* entry = ::readdir(listing))
+        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != ::dirfd(listing))
+            fds.push_back(std::atoi(entry->d_name));
+    ::closedir(listing);
+    std::sort(fds.begin(), fds.end());
+    for (const int fd : fds)
+        text += (text.empty() ? "" : " ") + std::to_string(fd);
+    for (int i = first; i < argc; ++i)
+        text += std::string("\n") + argv[i];
+    const int out = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const bool written = out >= 0 && ::write(out, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(out) == 0 && written ? 0 : 101;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::strcmp(argv[1], "fds") == 0)
+        return writeDescriptors(argv[2], 3, argc, argv);
+    const char* descriptors = std::getenv("HELPER_DESCRIPTORS");
+    if (argc == 1 && descriptors && *descriptors)
+        return writeDescriptors(descriptors, 1, argc, argv);
     const bool closeSignals = argc == 3 && std::strcmp(argv[1], "close-signal") == 0;
     if (closeSignals)
         CloseSignal::blockInThisProcess(); // before any thread starts, as the programs do

@@ -70,3 +70,47 @@ TEST(TrustedLinks, OwnLinksAreFollowedAnywhereOnThePathAsTheKernelFollowsThem)
     QDir::setCurrent(working);
     EXPECT_EQ(TrustedLinks::resolve(QString()).path, QString());
 }
+
+// A link is followed as far as its text goes, however long, also one of /proc that reports no
+// length; where the walk cannot go on, the part it could not look at is named with the kernel's
+// reason, and the rest is left for the open to fail on.
+TEST(TrustedLinks, ReadsEveryLinkWholeAndNamesThePartItCannotLookAt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    const QString deep = base + QLatin1Char('/') + QString(250, QLatin1Char('w'));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_TRUE(writeWalked(deep + QStringLiteral("/file"), "deep"));
+    ASSERT_TRUE(writeWalked(base + QStringLiteral("/top"), "top"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop-b"), base + QStringLiteral("/loop-a")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop-a"), base + QStringLiteral("/loop-b")));
+
+    const QString working = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(deep));
+    const TrustedLinks::Target throughProc = TrustedLinks::resolve(QStringLiteral("/proc/self/cwd/file"));
+    const RegularFile::Result read = RegularFile::read(QStringLiteral("/proc/self/cwd/file"), 64);
+    QDir::setCurrent(working);
+    EXPECT_EQ(throughProc.path, deep + QStringLiteral("/file"));
+    EXPECT_EQ(throughProc.unreachedError, 0);
+    EXPECT_EQ(read.bytes, QByteArray("deep")) << read.error.toStdString();
+
+    const struct
+    {
+        const char* path; // within the folder
+        const char* unreached;
+        int error;
+    } cases[] = {
+        {"missing/file", "missing", ENOENT},
+        {"top/file", "top/file", ENOTDIR},
+        {"loop-a/file", "loop-a", ELOOP}, // the 41st link
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const TrustedLinks::Target target =
+            TrustedLinks::resolve(base + QLatin1Char('/') + QLatin1String(c.path));
+        EXPECT_EQ(target.unreached, base + QLatin1Char('/') + QLatin1String(c.unreached));
+        EXPECT_EQ(target.unreachedError, c.error);
+        EXPECT_EQ(target.path, base + QLatin1Char('/') + QLatin1String(c.path));
+    }
+}

@@ -53,6 +53,7 @@ TEST(ExternalProgram, RefusesAllButARegularExecutableByAbsolutePath)
     } rows[] = {
         {QStringLiteral("bin/program"), "not an absolute path"},
         {dir.filePath(QStringLiteral("missing")), "does not exist"},
+        {dir.filePath(QStringLiteral("gone/program")), "gone does not exist"},
         {dir.path(), "not a regular file"},
         {notes, "not executable"},
     };
@@ -108,11 +109,22 @@ bool giveTo(const QString& path, uid_t owner)
     return ::lchown(QFile::encodeName(path).constData(), owner, owner) == 0;
 }
 
+// Makes a script whose first line names `interpreter`.
+bool makeScript(const QString& path, const QString& interpreter)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write("#!" + QFile::encodeName(interpreter) + " -e\n") > 0 && file.flush() &&
+           ::chmod(QFile::encodeName(path).constData(), 0755) == 0;
+}
+
 // A program runs as the user the window runs as, root too: it is started only when no other
-// user may change it, the folders it lies in up to the root, or a link on the way to it. Each
-// other one is refused by name, naming what another user may change, and nothing starts; the
-// user's own programs, and root's, pass. (Placed after the test above: a program that passes
-// reaches the desktop check, whose reason is said once a process.)
+// user may change it, the folders it lies in up to the root, or a link on the way to it, nor the
+// interpreter a script's first line names (nor that one's own). Each other one is refused by
+// name, naming what another user may change, and nothing starts; the user's own programs, and
+// root's, pass. A path through a link of /proc is looked at where the link leads, however long
+// its text. (Placed after the test above: a program that passes reaches the desktop check, whose
+// reason is said once a process.)
 TEST(ExternalProgram, StartsOnlyAProgramThatNoOtherUserMayChange)
 {
     HeadlessPlatform platform;
@@ -131,7 +143,17 @@ TEST(ExternalProgram, StartsOnlyAProgramThatNoOtherUserMayChange)
     ASSERT_TRUE(makeFolder(at("sticky"), 01777) && makeProgram(at("sticky/program"), 0755));
     ASSERT_TRUE(QFile::link(at("own"), at("own-link")));
     ASSERT_TRUE(QFile::link(at("open/inner"), at("own-folder-link")));
+    ASSERT_TRUE(makeScript(at("system-script"), QStringLiteral("/bin/sh")));
+    ASSERT_TRUE(makeScript(at("open-interpreter"), at("open/inner/program")));
+    ASSERT_TRUE(makeScript(at("missing-interpreter"), at("none")));
+    ASSERT_TRUE(makeScript(at("through-a-script"), at("open-interpreter")));
+    // A working folder whose path is longer than a link's text was once taken to be.
+    const QString working = at("open/inner/") + QString(250, QLatin1Char('w'));
+    ASSERT_TRUE(makeFolder(working, 0755) && makeProgram(working + QStringLiteral("/program"), 0755));
     if (root) {
+        ASSERT_TRUE(makeProgram(at("their-interpreter"), 0755) &&
+                    giveTo(at("their-interpreter"), kOtherUser));
+        ASSERT_TRUE(makeScript(at("their-script"), at("their-interpreter")));
         ASSERT_TRUE(makeProgram(at("sticky/theirs"), 0755) && giveTo(at("sticky/theirs"), kOtherUser));
         ASSERT_TRUE(makeFolder(at("their-folder"), 0755) && makeProgram(at("their-folder/program"), 0755));
         ASSERT_TRUE(giveTo(at("their-folder"), kOtherUser));
@@ -159,7 +181,19 @@ TEST(ExternalProgram, StartsOnlyAProgramThatNoOtherUserMayChange)
         {at("their-folder/program"), "their-folder", "belongs to user 65534", true},
         {at("their-link"), "their-link", "is a link that user 65534 made", true},
         {at("their-folder-link/own"), "their-folder-link", "is a link that user 65534 made", true},
+        {at("system-script"), nullptr, nullptr, false},
+        {at("open-interpreter"), "open", "its interpreter", false},
+        {at("through-a-script"), "open", "may be changed by every user", false},
+        {at("missing-interpreter"), "none", "does not exist", false},
+        {at("their-script"), "their-interpreter", "belongs to user 65534", true},
+        {QStringLiteral("/proc/self/cwd/program"), "open", "may be changed by every user", false},
     };
+    struct WorkingFolder
+    {
+        const QString before = QDir::currentPath();
+        ~WorkingFolder() { QDir::setCurrent(before); }
+    } restored;
+    ASSERT_TRUE(QDir::setCurrent(working));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
         if (row.needsRoot && !root)
