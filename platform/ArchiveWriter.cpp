@@ -95,32 +95,38 @@ void ArchiveWriter::writeDouble(double value)
 
 void ArchiveWriter::writeLength(std::uint32_t length)
 {
-    if (length < 0xFF) {
-        writeUInt8(static_cast<std::uint8_t>(length));
-        return;
-    }
-    writeUInt8(0xFF);
-    if (length < 0xFFFE) {
-        writeUInt16(static_cast<std::uint16_t>(length));
-        return;
-    }
-    writeUInt16(0xFFFF);
-    writeUInt32(length);
+    putLength(room(lengthBytes(length)), length);
 }
 
-void ArchiveWriter::writeString(const char16_t* units, int length)
+char* ArchiveWriter::putLength(char* at, std::uint32_t length)
 {
-    writeUInt8(0xFF);
-    writeUInt16(0xFFFE);
-    writeLength(static_cast<std::uint32_t>(length));
-    char* out = room(2 * length);
+    if (length < 0xFF) {
+        *at = static_cast<char>(length);
+        return at + 1;
+    }
+    *at = char(0xFF);
+    if (length < 0xFFFE) {
+        qToLittleEndian<quint16>(static_cast<quint16>(length), at + 1);
+        return at + 3;
+    }
+    qToLittleEndian<quint16>(0xFFFF, at + 1);
+    qToLittleEndian<quint32>(length, at + 3);
+    return at + 7;
+}
+
+char* ArchiveWriter::putString(char* at, const char16_t* units, int length)
+{
+    *at = char(0xFF);
+    qToLittleEndian<quint16>(0xFFFE, at + 1);
+    at = putLength(at + 3, static_cast<std::uint32_t>(length));
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     if (length > 0)
-        std::memcpy(out, units, 2 * static_cast<std::size_t>(length));
+        std::memcpy(at, units, 2 * static_cast<std::size_t>(length));
 #else
     for (int i = 0; i < length; ++i)
-        qToLittleEndian<quint16>(units[i], out + 2 * i);
+        qToLittleEndian<quint16>(units[i], at + 2 * i);
 #endif
+    return at + 2 * length;
 }
 
 void ArchiveWriter::writeCodePageString(const QString& text)

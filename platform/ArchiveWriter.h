@@ -43,13 +43,35 @@ public:
         writeString(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
     }
     // The same form from `length` code units (a record's fixed array needs no QString).
-    void writeString(const char16_t* units, int length);
+    void writeString(const char16_t* units, int length)
+    {
+        putString(room(stringBytes(length)), units, length);
+    }
+    // The bytes the UTF-16 string form of `length` code units takes.
+    static constexpr int stringBytes(int length)
+    {
+        return 3 + lengthBytes(static_cast<std::uint32_t>(length)) + 2 * length;
+    }
+    // Stores the UTF-16 string form of `length` units at `at`, stringBytes(length) bytes;
+    // returns the end of what it stored.
+    static char* putString(char* at, const char16_t* units, int length);
     // 8-bit string form: length in bytes, then the text in the code page (GBK).
     void writeCodePageString(const QString& text);
     // Element count: 16 bits, or 0xFFFF followed by 32 bits from 0xFFFF on.
     void writeCount(std::uint32_t count);
     void writeBytes(const QByteArray& bytes) { writeBytes(bytes.constData(), bytes.size()); }
     void writeBytes(const char* bytes, int length);
+
+    // Space for `length` more bytes at the end, which now count as written: a caller that
+    // stores a run of fields of a known length itself fills it whole before the next write.
+    char* room(int length)
+    {
+        if (length > m_end - m_cursor)
+            grow(length);
+        char* at = m_cursor;
+        m_cursor += length;
+        return at;
+    }
 
     // The bytes written so far (with a sink: since the last piece handed on).
     const QByteArray& data() const;
@@ -62,15 +84,6 @@ private:
     {
         qToLittleEndian<T>(value, room(static_cast<int>(sizeof(T))));
     }
-    // Space for `length` more bytes at the end, which now count as written.
-    char* room(int length)
-    {
-        if (length > m_end - m_cursor)
-            grow(length);
-        char* at = m_cursor;
-        m_cursor += length;
-        return at;
-    }
     void grow(int length);
     // Points the cursor into m_data after `used` written bytes.
     void adopt(int used);
@@ -78,6 +91,12 @@ private:
     // Length forms shared by both string forms: < 0xFF one byte; < 0xFFFE 0xFF and
     // 16 bits; otherwise 0xFF, 0xFFFF and 32 bits.
     void writeLength(std::uint32_t length);
+    static constexpr int lengthBytes(std::uint32_t length)
+    {
+        return length < 0xFF ? 1 : length < 0xFFFE ? 3 : 7;
+    }
+    // Stores the length form at `at`; returns the end of what it stored.
+    static char* putLength(char* at, std::uint32_t length);
 
     void handOn();
 

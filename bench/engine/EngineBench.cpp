@@ -4,8 +4,9 @@
 // every thread. Neither side's time holds the joins, which the engine leaves to the reaper.
 // The plain threads run at the workers' priority. Counter "x_plain_threads", bounded below;
 // "stop_ms", the median stop in wall time, and "worst_stop_ms", the slowest: every stop must
-// keep the 150 ms that a stop of the whole engine must keep ("stop_vs_part_bound", the
-// median's share of them). A run fails when its work did not happen: when the workers did not
+// keep the 150 ms that a stop of the whole engine must keep, counted in plain stops of the same
+// run ("worst_x_plain_threads", see kWorstStopGoal; "stop_vs_part_bound", the median's share of
+// the 150 ms). A run fails when its work did not happen: when the workers did not
 // all start playing before a stop, when a stop left a worker running (one set aside, or
 // whose body the reaper still waits for: "left_running"), or when a stop did not end and let
 // go of every worker ("stopped_workers", counted by the workers the engine no longer holds).
@@ -110,6 +111,13 @@ private:
 // thirty stops: a stop of 200 threads on two processors that other programs share is timed
 // by what they run meanwhile.
 constexpr BenchTiming::Goal kStopGoal{"plain_threads", 10.0};
+// The slowest stop of the run, against the median plain stop: the 150 ms of a whole engine's
+// stop, where a plain stop took some 3 ms (a median stop of 11 - 17 ms at 3.4 - 5.3 plain
+// stops when the 150 ms were set): at most 50 plain stops. Held in wall milliseconds the bound failed on a
+// machine loaded by other programs' builds (slowest stops of 159 - 235 ms, pinned to two processors under a
+// load of 25 to 30 on 8 cores) that slowed the plain stops too (their median 6.7 - 7.8 ms against 3 ms).
+// Measured 9.3 - 20.7 (the slowest stop 47 - 164 ms) under loads of 7 to 30.
+constexpr BenchTiming::Goal kWorstStopGoal{"plain_threads", 50.0};
 // The longest the workers may take to start playing before a stop is timed.
 constexpr std::chrono::seconds kStartDeadline{60};
 
@@ -212,10 +220,14 @@ void BM_EngineStop200Workers(benchmark::State& state)
     state.counters["stop_vs_part_bound"] = timed.operationMs / kPartBoundMs;
     state.counters["worst_stop_ms"] = worstStopMs;
     state.counters["left_running"] = leftRunning;
-    if (worstStopMs > kPartBoundMs && !state.error_occurred()) {
-        char why[96];
-        std::snprintf(why, sizeof why, "a stop of %.1f ms, beyond the bound of %.0f ms", worstStopMs,
-                      kPartBoundMs);
+    const double worstRatio = timed.baselineMs > 0 ? worstStopMs / timed.baselineMs : 0;
+    state.counters["worst_x_plain_threads"] = worstRatio;
+    state.counters["worst_bound"] = kWorstStopGoal.bound;
+    if (worstRatio > kWorstStopGoal.bound && !state.error_occurred()) {
+        char why[160];
+        std::snprintf(why, sizeof why,
+                      "a stop of %.1f ms, %.1fx plain_threads (%.2f ms), beyond the bound of %.0fx",
+                      worstStopMs, worstRatio, timed.baselineMs, kWorstStopGoal.bound);
         state.SkipWithError(why);
     }
 }

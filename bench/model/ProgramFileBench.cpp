@@ -74,8 +74,11 @@ ProgramFileData makeProgram(int items)
 struct Sample
 {
     ProgramFileData data;
-    QByteArray bytes; // the program as auto.pro holds it
+    QByteArray bytes;   // the program as auto.pro holds it
+    int plainBytes = 0; // the bytes of the encode's baseline, which the encode's must number
 };
+
+QByteArray plainSerialisationOf(const ProgramFileData& data, int size);
 
 // The program of `items` items and its file's bytes, made once.
 const Sample& sample(int items)
@@ -86,6 +89,7 @@ const Sample& sample(int items)
         slot = std::make_unique<Sample>();
         slot->data = makeProgram(items);
         slot->bytes = ProgramFileWriter(kNoLimit).encode(slot->data, TimerSection::Automatic);
+        slot->plainBytes = plainSerialisationOf(slot->data, 0).size();
     }
     return *slot;
 }
@@ -299,24 +303,29 @@ BenchTiming::Ratio timeFreed(benchmark::State& state, const BenchTiming::Goal& g
 }
 
 // Each size's bounds, ratios to the cases' baselines, set from the figures measured pinned to
-// two processors of the machine of 8 cores shared with other builds, alone and with a second
-// copy of the benchmark beside it on the same two (figures of 1k / 10k / 50k items below). Each
-// bound is about twice the highest figure: room for another machine, and below what a three
-// times slower operation would measure.
+// two processors of a machine of 8 cores shared with other builds (a load of 25 to 32), alone
+// and with a second copy of the benchmark beside it on the other two (figures of 1k / 10k / 50k
+// items below). The encode's bounds are about twice the highest figure, and below what a three
+// times slower encode would measure. They were 2.3 / 2.1 / 1.7, from another machine's figures
+// (0.81 - 1.15 / 0.85 - 1.05 / 0.76 - 0.83), and this machine's encode gave 2.49 - 2.62 and
+// 1.76 - 1.80 at 1k and 50k: each field's store went through the archive's cursor in memory and
+// waited for the store before it, which a processor forwards from store to load at a cost of
+// its own. An item's record is now stored as one run (ProgramFileWriter::writeItem). The
+// decode's and the open's bounds were 1.5 / 1.5 / 1.9 and 1.5 / 1.7 / 2.0, from the other
+// machine's figures (0.48 - 0.98 and 0.56 - 1.04), which this machine's decode and open, making
+// the program's items and blocks in fresh memory the plain parse never asks for, come to nearly
+// (up to 1.37 and 1.41): they are 2.2 each, half again the highest figure here, where twice it
+// would pass a decode three times as slow.
 struct Bounds
 {
-    double encode; // 0.81 - 1.15 / 0.85 - 1.05 / 0.76 - 0.83 plain loops
-    double decode; // 0.48 - 0.75 / 0.56 - 0.78 / 0.70 - 0.98 bounded parses
-    double open;   // 0.56 - 0.76 / 0.72 - 0.85 / 0.91 - 1.04 plain reads and parses
+    double encode; // 0.61 - 0.80 / 0.49 - 0.63 / 0.49 - 0.62 plain loops
+    double decode; // 0.62 - 1.21 / 0.79 - 1.31 / 1.04 - 1.37 bounded parses
+    double open;   // 1.09 - 1.41 / 0.77 - 1.25 / 0.98 - 1.25 plain reads and parses
 };
 
 Bounds boundsFor(int items)
 {
-    if (items <= 1000)
-        return {2.3, 1.5, 1.5};
-    if (items <= 10000)
-        return {2.1, 1.5, 1.7};
-    return {1.7, 1.9, 2.0};
+    return items <= 1000 ? Bounds{1.5, 2.2, 2.2} : Bounds{1.3, 2.2, 2.2};
 }
 
 constexpr int kCodecIterations = 30;
@@ -342,21 +351,45 @@ std::function<bool()> parseOf(benchmark::State& state, const QByteArray& bytes)
     };
 }
 
-// The in-memory encode, as the "changed?" check runs it, each call's bytes counted; the last
-// call's bytes are kept in `last`.
+// The in-memory encode, as the "changed?" check runs it; the last call's bytes are kept in
+// `last`. Each call's bytes are counted against the plain loop's own: the two differ only in
+// the form of each text's length, four bytes in both for a text of fewer than 255 units (every
+// text of the samples), so an encode that left out a field or a record, or gave no bytes,
+// fails whatever the encoder gives elsewhere.
 std::function<QByteArray()> encodeOf(benchmark::State& state, const Sample& s, QByteArray& last)
 {
     return [&state, &s, &last] {
         last = ProgramFileWriter(QString()).encode(s.data, TimerSection::Saved);
-        BenchTiming::checkCount(state, "bytes encoded", last.size(), s.bytes.size());
+        BenchTiming::checkCount(state, "bytes encoded, against the plain loop's", last.size(), s.plainBytes);
         return last;
     };
 }
 
-// The last encode's bytes are those of the program's file.
+// The last encode's bytes read back, through the reader, to the program: its items, each with
+// its own path.
 void checkEncoded(benchmark::State& state, const Sample& s, const QByteArray& encoded)
 {
-    BenchTiming::checkWork(state, encoded == s.bytes, "the encode's bytes are not the program file's");
+    const ProgramFileReader reader(TimerFormWeekText, QStringLiteral("weather"));
+    const ProgramFileDecoded decoded = reader.decode(encoded, TimerSection::Saved);
+    if (!BenchTiming::checkWork(state, decoded.ok, "the encode's bytes do not read back"))
+        return;
+    const CProgramData& made = s.data.program;
+    const CProgramData& read = decoded.data.program;
+    int items = 0;
+    int samePaths = 0;
+    for (int p = 0; p < made.GetPageCount() && p < read.GetPageCount(); ++p)
+        for (int w = 0; w < made.GetWindowCount(p) && w < read.GetWindowCount(p); ++w)
+            for (int i = 0; i < made.GetItemCount(p, w) && i < read.GetItemCount(p, w); ++i) {
+                PlayItemRef before;
+                PlayItemRef after;
+                made.GetItem(before, p, w, i);
+                read.GetItem(after, p, w, i);
+                ++items;
+                samePaths += before && after && before->load()->strPath == after->load()->strPath ? 1 : 0;
+            }
+    if (BenchTiming::checkCount(state, "items the encode's bytes read back to", itemsOf(decoded.data),
+                                itemsOf(s.data)))
+        BenchTiming::checkCount(state, "items read back with their own path", samePaths, items);
 }
 
 void BM_EncodeProgram(benchmark::State& state)
@@ -384,8 +417,10 @@ void BM_DecodeProgram(benchmark::State& state)
 // over their ratio at a thousand, at most twice the highest figure measured, so one that grows
 // faster than the program fails here (an encode that copied what it had written at each growth
 // took about six times as long at fifty thousand items as the program's size explains). The
-// small program's calls come in blocks of fifty, a large one's worth. Measured 0.75 - 1.00
-// (encode) and 1.42 - 1.86 (decode: it makes the large program's fifty thousand items in
+// small program's calls come in blocks of fifty, a large one's worth. Measured 1.02 - 1.28
+// (encode: 0.75 - 1.00 before its records were stored as runs; the runs made it faster at both
+// sizes, more so at the small one, where the large one's array still grows through memory) and
+// 1.42 - 1.86 (decode, 1.17 - 1.53 here: it makes the large program's fifty thousand items in
 // memory the parse does not touch).
 constexpr BenchTiming::Goal kEncodeGrowthGoal{"ratio_at_1k", 1.75};
 constexpr BenchTiming::Goal kDecodeGrowthGoal{"ratio_at_1k", 3.5};

@@ -11,7 +11,9 @@
 // Bounds: every steady tick within 2.5 plain ticks on the full-HD and 4K windows and within 5
 // on the small one (where the tick's fixed costs weigh more), and the first tick on the 4K
 // window within 3 steady ticks; a tick beyond its bound is reported as an error, and the
-// run exits with 1. So is a tick that presented no frame: it timed nothing.
+// run exits with 1. So is a tick that presented no frame, or one that presented its frame
+// without drawing its step: it timed nothing. Each timed tick is checked on marks set, before
+// it, at pixels its step draws (StepMarks), which the frame it presents must not show.
 // The colour wheel's map of sectors (mode 5005), made anew for every new wheel at its first
 // tick, is timed on its own on the 4K window against one copy ("wheelMap", "x_copy", bound 3);
 // it fails when the maps were not made: the last map of each direction must set every pixel of
@@ -47,6 +49,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -79,11 +83,33 @@ bool growsOnItsFrame(int id)
     return id == 4045 || id == 4046;
 }
 
+// How a tick's step is checked on marks (StepMarks): every mark drawn over; some of them, for a
+// mosaic's step, which draws cells picked at random (some two thirds of them at every tick);
+// none, for a clock or a date (4100 - 4104), which draws at a new second only and presents
+// its frame as it is at the ticks within the second, and for an effect file's modes, whose
+// ticks draw only the rows their canvas changed in since the frame they drew last (marks
+// elsewhere stay).
+enum class StepCheck
+{
+    Every,
+    Some,
+    None,
+};
+
+StepCheck stepCheckFor(int id)
+{
+    if (id >= 4039 && id <= 4041)
+        return StepCheck::Some;
+    return id >= 4100 && id <= 4104 ? StepCheck::None : StepCheck::Every;
+}
+
 // Where each tick starts: partway through the entry, so every tick draws a moving step.
 int positionFor(int id, int width, int height)
 {
     if (id >= 4039 && id <= 4041)
         return 1; // a mosaic draws the same at every position before its end
+    if (id == 4035 || id == 4036)
+        return 8; // the blinds' slats open over 16 pixels, whatever the window's size
     if (growsOnItsFrame(id))
         return 16; // a chessboard grows over 32 pixels: 16 ticks on from here it still grows
     // A quarter of the shorter side is midway for the effects that run over half of it;
@@ -104,6 +130,97 @@ using BenchTiming::median;
 using BenchTiming::threadCpuSeconds;
 using BenchTiming::wallSeconds;
 
+// Marks at pixels that a tick's step draws, for counting the ticks that drew their step (a tick
+// that presents its frame without drawing presents the marks again). What the step draws at a
+// position is found once, untimed, on a frame set whole to a colour no drawing leaves (see-
+// through blue-green: an opaque draw, a copy or a blend replaces it); a few of the pixels it
+// drew, spread over them, are that position's marks. Before each timed tick they are set in
+// the frame the step draws into, and after it the presented frame must show none of them (of
+// a step that draws cells picked at random, not all of them). Setting and reading a few pixels
+// costs nothing next to a tick. The marks are written without detaching the frame's picture:
+// it keeps its cache key, by which an effect tells a frame it drew from one changed elsewhere
+// (and draws all of it again), so the marks change nothing of the work they check.
+class StepMarks
+{
+public:
+    static constexpr QRgb kMark = 0x4000C0A0u;
+    static constexpr int kMarks = 16;
+
+    // A tick counts when it drew over every mark, or with `some`, over one at least.
+    explicit StepMarks(bool some) : m_some(some) {}
+
+    // Finds the marks of `position`: `frame` set whole to the mark, then `tick`, then the pixels
+    // of `presented` that are not the mark.
+    void learn(int position, QImage& frame, const std::function<void()>& tick, const QImage& presented)
+    {
+        for (int y = 0; y < frame.height(); ++y)
+            std::fill_n(pixelsOf(frame, y), frame.width(), kMark);
+        tick();
+        std::vector<QPoint>& marks = m_marks[position];
+        marks.clear();
+        const qint64 drawn = drawnPixels(presented, {}, marks);
+        std::vector<qint64> picked;
+        for (int i = 0; i < kMarks && drawn > 0; ++i)
+            picked.push_back(drawn * (2 * i + 1) / (2 * kMarks));
+        drawnPixels(presented, picked, marks);
+    }
+    // Before a tick at `position`: sets its marks in `frame`.
+    void mark(int position, QImage& frame) const
+    {
+        for (const QPoint& at : marksOf(position))
+            pixelsOf(frame, at.y())[at.x()] = kMark;
+    }
+    // After it: the tick counts when its position has marks and `presented` shows none of them
+    // (with `some`: not all of them).
+    void settle(int position, const QImage& presented)
+    {
+        const std::vector<QPoint>& marks = marksOf(position);
+        const auto left = std::count_if(marks.begin(), marks.end(), [&presented](const QPoint& at) {
+            return reinterpret_cast<const QRgb*>(presented.constScanLine(at.y()))[at.x()] == kMark;
+        });
+        if (!marks.empty() && (m_some ? std::size_t(left) < marks.size() : left == 0))
+            ++m_drawn;
+    }
+    // The ticks that drew over every mark of theirs.
+    int drawn() const { return m_drawn; }
+
+private:
+    // A row of `frame` to write, the picture's cache key left as it is.
+    static QRgb* pixelsOf(const QImage& frame, int y)
+    {
+        return reinterpret_cast<QRgb*>(const_cast<uchar*>(frame.constScanLine(y)));
+    }
+    const std::vector<QPoint>& marksOf(int position) const
+    {
+        static const std::vector<QPoint> none;
+        const auto found = m_marks.find(position);
+        return found == m_marks.end() ? none : found->second;
+    }
+    // Counts the pixels of `image` that are not the mark, and adds those of them whose indexes
+    // (from 0, in row order) are `picked` (ascending) to `marks`.
+    static qint64 drawnPixels(const QImage& image, const std::vector<qint64>& picked,
+                              std::vector<QPoint>& marks)
+    {
+        qint64 counted = 0;
+        auto next = picked.begin();
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (row[x] == kMark)
+                    continue;
+                for (; next != picked.end() && *next == counted; ++next)
+                    marks.emplace_back(x, y);
+                ++counted;
+            }
+        }
+        return counted;
+    }
+
+    const bool m_some;
+    std::map<int, std::vector<QPoint>> m_marks; // by position
+    int m_drawn = 0;
+};
+
 // An item played and shown for a tick before the measured one, as in a window's list.
 void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 {
@@ -123,7 +240,7 @@ void playItemBefore(EffectDriver& driver, const WINDOWEFFECTBLOCK& effect)
 // of its ticks grows the cells by a pixel. "x_plain_tick": the median tick block's thread time
 // over the median plain tick block's.
 void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFFECTBLOCK& item, int width,
-                  int height, int position, bool grows)
+                  int height, int position, bool grows, StepCheck check = StepCheck::Every)
 {
     CShowTextDlg& window = driver.window();
     const QImage picture = window.state().m_dcPage.image().copy();
@@ -171,23 +288,61 @@ void measureTicks(benchmark::State& state, EffectDriver& driver, const WINDOWEFF
     const double firstTickCpu = median(firstTicksCpu);
 
     int step = 0;
-    BenchTiming::Timing timing = BenchTiming::threadCpuTiming(width * height >= 512 * 512 ? 1 : 16);
-    std::function<void()> operation = [&] { tickAt(position + 1 - step++ % 2); };
+    const int block = width * height >= 512 * 512 ? 1 : 16;
+    BenchTiming::Timing timing = BenchTiming::threadCpuTiming(block);
+    QImage& drawnInto = window.state().m_dcFrame.image();
+    const QImage& presentedFrame = driver.shell().lastFrame();
+    StepMarks marks(check == StepCheck::Some);
+    int markedTicks = 0;
+    const auto markedTick = [&](int at) {
+        marks.mark(at, drawnInto);
+        tickAt(at);
+        marks.settle(at, presentedFrame);
+        ++markedTicks;
+    };
+    // The positions the timed ticks draw at, each learnt from the state its ticks start from;
+    // then the frame as it was, written anew (so the effect draws its next tick whole).
+    if (check != StepCheck::None) {
+        const QImage before = drawnInto.copy();
+        if (grows) {
+            window.state().fillFrameWithBackground();
+            tickAt(position - 1);
+        }
+        // In the order the timed ticks go: a step may draw through what the one before left
+        // (a clip), and the timed ticks start after the last one learnt.
+        std::vector<int> order = {position + 1, position};
+        if (grows) {
+            order.clear();
+            for (int at = position; at < position + block; ++at)
+                order.push_back(at);
+        }
+        for (const int at : order)
+            marks.learn(
+                at, drawnInto, [&] { tickAt(at); }, presentedFrame);
+        std::memcpy(drawnInto.bits(), before.constBits(), std::size_t(before.sizeInBytes()));
+    }
+
+    std::function<void()> operation = [&] { markedTick(position + 1 - step++ % 2); };
     if (grows) {
         timing.prepare = [&] {
             window.state().fillFrameWithBackground();
             tickAt(position - 1);
             step = 0;
         };
-        operation = [&] { tickAt(position + step++); };
+        operation = [&] { markedTick(position + step++); };
     }
     const BenchTiming::Ratio timed =
         BenchTiming::timeAgainst(state, tickGoal(width, height), operation, plainTick, timing);
-    // A tick that presented no frame (a window that stopped) timed nothing.
+    // A tick that presented no frame (a window that stopped), or presented one without drawing
+    // its step, timed nothing.
     if (driver.shell().presentedFrames() - presentedBefore < ticks && !state.error_occurred()) {
         state.SkipWithError("a tick presented no frame");
         return;
     }
+    if (check != StepCheck::None &&
+        !BenchTiming::checkCount(state, "ticks that drew their step over its marks", marks.drawn(),
+                                 markedTicks))
+        return;
     const double medianTick = timed.operationMs / 1e3;
     state.counters["first_tick_ms"] = median(firstTicks) * 1e3;
     state.counters["first_x_plain_tick"] = timed.baselineMs > 0 ? firstTickCpu * 1e3 / timed.baselineMs : 0;
@@ -220,7 +375,8 @@ void effectTick(benchmark::State& state)
     effect.nSpeed = 100;
     effect.nStay = 3;
     playItemBefore(driver, effect);
-    measureTicks(state, driver, effect, width, height, positionFor(id, width, height), growsOnItsFrame(id));
+    measureTicks(state, driver, effect, width, height, positionFor(id, width, height), growsOnItsFrame(id),
+                 stepCheckFor(id));
 }
 
 // An effect file of the designer's defaults (band width 10, five key colours) in one mode,
@@ -252,7 +408,7 @@ void effectFileTick(benchmark::State& state)
     effect.nSpeed = 60;
     driver.window().SetFileName(path);
     playItemBefore(driver, effect);
-    measureTicks(state, driver, effect, width, height, 50, false);
+    measureTicks(state, driver, effect, width, height, 50, false, StepCheck::None);
 }
 
 // The most a new wheel's map may cost on a 4K window, in surface copies of its size.

@@ -1,9 +1,9 @@
 // The LED output window shown on screen (offscreen platform) while 16 single-line text
 // windows play in a 4 x 4 grid, at 1920 x 1080 and at 3840 x 2160. The window is left to
 // paint as the workers present (each every 60 ms while its text moves), and its paints are
-// counted for three seconds once every window shows its first frame and the first moving
-// one has changed in part: the 16 first frames, each repainting its window whole, are the
-// program's start, not the changes of its play.
+// counted for three seconds (and on until each moving window was painted) once every window
+// shows its first frame and the first moving one has changed in part: the 16 first frames, each repainting
+// its window whole, are the program's start, not the changes of its play.
 //   paints_per_second      paints a second of wall time
 //   paint_ms               CPU time of one paint (recomposition and drawing to the window)
 //   paints_per_core        paints a second one core gives (1000 / paint_ms)
@@ -273,6 +273,10 @@ PaintRun playAndCount(CountingOutputWindow& window, CTaviscoView& view, const CP
         QElapsedTimer clock;
         clock.start();
         runEventLoop(ms);
+        // On a machine that other programs load, a worker may not have presented within the
+        // time: the paints go on being measured until each moving window was painted (a minute
+        // at most), so that one left unpainted is a fault and not the machine's load.
+        runUntil([&window] { return window.paintedCells() == int(window.cells.size()); });
         run.wallMs = double(clock.nsecsElapsed()) / 1e6;
         run.guiMs = threadCpuMs() - guiBefore;
         run.processMs = processCpuMs() - processBefore;

@@ -1,19 +1,13 @@
 #include "WrittenSectors.h"
 
 #include "BlockDevice.h"
-
-#include <zlib.h>
+#include "Crc32c.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
 
 namespace {
-
-std::uint32_t crcOf(std::uint32_t crc, const char* data, std::size_t length)
-{
-    return static_cast<std::uint32_t>(crc32_z(crc, reinterpret_cast<const Bytef*>(data), length));
-}
 
 // The first of `stretches` (by offset) that ends after `offset`.
 template <typename Stretches>
@@ -39,7 +33,7 @@ void WrittenSectors::record(std::uint64_t offset, const char* data, std::size_t 
     auto it = firstEndingAfter(m_stretches, offset);
     while (it != m_stretches.end() && it->first < end)
         it = m_stretches.erase(it);
-    m_stretches.emplace(offset, Stretch{length, crcOf(0, data, length)});
+    m_stretches.emplace(offset, Stretch{length, Crc32c::of(0, data, length)});
 }
 
 WrittenSectors::Outcome WrittenSectors::check(BlockDevice& device, std::uint64_t from, std::uint64_t length,
@@ -67,7 +61,7 @@ WrittenSectors::Outcome WrittenSectors::check(BlockDevice& device, std::uint64_t
             const std::size_t piece = std::size_t(std::min<std::uint64_t>(ReadPiece, stretch.length - done));
             if (!device.read(offset + done, buffer.get(), piece))
                 return {Check::Unreadable, offset, stretch.length};
-            crc = crcOf(crc, buffer.get(), piece);
+            crc = Crc32c::of(crc, buffer.get(), piece);
             done += piece;
         }
         if (crc != stretch.crc)

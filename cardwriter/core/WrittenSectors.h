@@ -7,7 +7,7 @@
 
 class BlockDevice;
 
-// What was written to a card, stretch by stretch, kept as a CRC-32 of each stretch, so that
+// What was written to a card, stretch by stretch, kept as a CRC-32C of each stretch, so that
 // it can be read back from the medium and compared once the writes are flushed. A later write
 // over part of a stretch replaces the whole of it. Offsets and lengths are the device's bytes.
 // Not thread-safe: one thread at a time records or checks.

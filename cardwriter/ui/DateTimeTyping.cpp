@@ -4,6 +4,33 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace {
+
+// Keys that only change what the next key types (Shift for the ":" of a time, AltGr or a
+// level shift for a separator on other layouts): pressing one types nothing and moves nothing.
+bool onlyModifies(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 DateTimeTyping::DateTimeTyping(QObject* parent) : QObject(parent) {}
 
 void DateTimeTyping::watch(QDateTimeEdit* edit)
@@ -21,6 +48,9 @@ bool DateTimeTyping::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<const QKeyEvent*>(event);
+    // The Shift of a ":" comes between the field typed into and its separator.
+    if (onlyModifies(key->key()))
+        return false;
     const bool typed = !key->text().isEmpty() && key->text().front().isPrint() &&
                        !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     const QLineEdit* line = edit->findChild<QLineEdit*>();

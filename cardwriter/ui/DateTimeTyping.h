@@ -13,8 +13,8 @@ class QLineEdit;
 // the fields from the first selected one on, as typing into one field does; Qt's edit would
 // drop them. A separator typed right after the edit left a full field by itself (2027 in a
 // year, 3 in a month, 7 in an hour) closes that field and stays in the next one; Qt's edit
-// would take it as a move past the next field. An event filter for the edits it watches; GUI
-// thread only.
+// would take it as a move past the next field. A modifier pressed in between (the Shift of a
+// ":") changes nothing. An event filter for the edits it watches; GUI thread only.
 class DateTimeTyping : public QObject
 {
     Q_OBJECT
@@ -43,8 +43,8 @@ private:
     // True when `typed` is the separator that closes the field the edit has just left by itself.
     bool closesFieldLeft(const QDateTimeEdit& edit, const QLineEdit& line, const QString& typed) const;
 
-    // The edit and field that the last character was typed into; cleared by any other key and
-    // when the edit loses the focus.
+    // The edit and field that the last character was typed into; cleared by any other key but a
+    // modifier (Shift, AltGr, ...) and when the edit loses the focus.
     QPointer<QDateTimeEdit> m_typedInto;
     int m_typedField = -1;
 };

@@ -5,6 +5,8 @@
 #include "ProgramFileFields.h"
 #include "WinTypes.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -47,6 +49,57 @@ void prefetchBytes(const void* at, std::size_t bytes)
     for (std::size_t offset = 0; offset < bytes; offset += 64)
         __builtin_prefetch(from + offset);
 }
+
+// An item's record is stored as one run: its size is summed first (fixed widths, and each
+// text's form), room for all of it taken at once, and its fields stored at a cursor of their
+// own. Written field by field, each store went through the archive's cursor in memory, which
+// every store of a byte might change, so every field waited for the one before it.
+// A record larger than this (a long text of its own) is written field by field.
+constexpr int kLargestRun = 64 * 1024;
+
+// The text of a font's face array, up to its first zero (ProgramFieldWriter::face).
+int faceLength(const LOGFONTW& font)
+{
+    return int(std::find(font.lfFaceName, font.lfFaceName + LF_FACESIZE - 1, u'\0') - font.lfFaceName);
+}
+
+// Sums the bytes of the fields visited.
+class RecordSize
+{
+public:
+    template <typename Number> void field(Number) { m_bytes += qint64(sizeof(Number)); }
+    void field(const QString& text) { m_bytes += ArchiveWriter::stringBytes(text.size()); }
+    void face(const LOGFONTW& font) { m_bytes += ArchiveWriter::stringBytes(faceLength(font)); }
+    qint64 bytes() const { return m_bytes; }
+
+private:
+    qint64 m_bytes = 0;
+};
+
+// Stores the fields visited from `at` on, as ProgramFieldWriter writes them.
+class RecordRun
+{
+public:
+    explicit RecordRun(char* at) : m_at(at) {}
+    template <typename Number> void field(Number value)
+    {
+        qToLittleEndian<Number>(value, m_at);
+        m_at += sizeof(Number);
+    }
+    void field(const QString& text)
+    {
+        m_at =
+            ArchiveWriter::putString(m_at, reinterpret_cast<const char16_t*>(text.constData()), text.size());
+    }
+    void face(const LOGFONTW& font)
+    {
+        m_at = ArchiveWriter::putString(m_at, font.lfFaceName, faceLength(font));
+    }
+    const char* end() const { return m_at; }
+
+private:
+    char* m_at;
+};
 
 // An empty slot has no record to store; it is left out so the count stays true.
 int storedItemCount(const PLAYWINDOWINFO& window)
@@ -177,6 +230,15 @@ void ProgramFileWriter::writeItems(ArchiveWriter& out, const std::vector<PlayIte
 
 void ProgramFileWriter::writeItem(ArchiveWriter& out, const PLAYITEMINFO& item)
 {
+    RecordSize size;
+    visitItemFields(size, item);
+    if (size.bytes() <= kLargestRun) {
+        char* const at = out.room(int(size.bytes()));
+        RecordRun run(at);
+        visitItemFields(run, item);
+        Q_ASSERT(run.end() == at + size.bytes());
+        return;
+    }
     ProgramFieldWriter fields(out);
     visitItemFields(fields, item);
 }

@@ -1,6 +1,7 @@
 #include "CardWriter.h"
 #include "CardLayout.h"
 #include "CardVolume.h"
+#include "Crc32c.h"
 #include "GoldenBytes.h"
 #include "TestSupport.h"
 
@@ -350,4 +351,37 @@ TEST(CardWriter, ReadsBackWhatItWroteFromTheMedium)
         EXPECT_EQ(card.dropped[i].offset, card.writes[i].offset) << "each chunk is read from the medium";
         EXPECT_EQ(card.dropped[i].length, card.writes[i].length);
     }
+}
+
+// The CRC-32C of what is written and read back: the standard check value, and the same value
+// whatever the pieces (carried on from one to the next, joined, or taken as three stretches at
+// once by the processor's instruction) and whatever the alignment, as the table gives it.
+TEST(Crc32c, GivesTheSameValueHoweverTheBytesComeInPieces)
+{
+    EXPECT_EQ(Crc32c::of(0, "123456789", 9), 0xE3069283u);
+    EXPECT_EQ(Crc32c::ofTable(0, "123456789", 9), 0xE3069283u);
+    EXPECT_EQ(Crc32c::of(0, nullptr, 0), 0u);
+
+    QByteArray bytes(3 * 64 * 1024 * 3 + 29, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 131) ^ (i >> 9));
+    for (const int length :
+         {1, 7, 8, 9, 100, 3 * 64 * 1024 - 1, 3 * 64 * 1024, 3 * 64 * 1024 + 13, int(bytes.size()) - 3}) {
+        for (const int start : {0, 3}) {
+            SCOPED_TRACE(std::to_string(length) + " from " + std::to_string(start));
+            const char* at = bytes.constData() + start;
+            const std::uint32_t whole = Crc32c::ofTable(0, at, std::size_t(length));
+            EXPECT_EQ(Crc32c::of(0, at, std::size_t(length)), whole);
+            const int split = length / 3;
+            const std::uint32_t first = Crc32c::of(0, at, std::size_t(split));
+            EXPECT_EQ(Crc32c::of(first, at + split, std::size_t(length - split)), whole) << "carried on";
+            EXPECT_EQ(Crc32c::joined(first, Crc32c::of(0, at + split, std::size_t(length - split)),
+                                     std::uint64_t(length - split)),
+                      whole)
+                << "joined";
+        }
+    }
+    const std::uint32_t before = Crc32c::of(0, bytes.constData(), std::size_t(bytes.size()));
+    bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x10);
+    EXPECT_NE(Crc32c::of(0, bytes.constData(), std::size_t(bytes.size())), before) << "one bit changed";
 }

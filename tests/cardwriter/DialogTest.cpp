@@ -14,12 +14,14 @@
 #include "TestSupport.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +81,17 @@ protected:
         const QString path = m_dir.filePath("card.img");
         TestCardImage().create(path, 22000);
         return path;
+    }
+
+    // Starts writing the schedule's tasks onto a new card image, the run's last message answered;
+    // the image.
+    QString startWrite(ScheduleDialog& dialog)
+    {
+        const QString image = cardImage();
+        dialog.driveComboBox()->addImage(image);
+        m_prompter.answerMessage(MessageAnswer::Ok);
+        dialog.writeCard();
+        return image;
     }
 
     static QByteArray sector(const QString& image, qint64 number)
@@ -340,6 +353,115 @@ TEST_F(DialogTest, TaskDialogPickersTakeDatesAndTimesTypedWithTheirSeparators)
     }
 }
 
+// Keys as a keyboard of one layout sends them: a character of the layout's shifted level comes
+// between a press and a release of Shift, each a key event of its own (Shift pressed, the
+// character with Shift, ..., Shift released), as the operator types it.
+struct KeyboardLayout
+{
+    const char* name;
+    const char* shifted; // the characters typed with Shift
+};
+
+void typeAsKeyboard(QWidget* edit, const QString& text, const KeyboardLayout& layout)
+{
+    bool shiftHeld = false;
+    const auto send = [edit](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                             const QString& typed) {
+        QKeyEvent event(type, key, modifiers, typed);
+        QApplication::sendEvent(edit, &event);
+    };
+    const auto shift = [&](bool press) {
+        send(press ? QEvent::KeyPress : QEvent::KeyRelease, Qt::Key_Shift,
+             press ? Qt::NoModifier : Qt::ShiftModifier, QString());
+        shiftHeld = press;
+    };
+    for (const QChar c : text) {
+        const bool withShift = QString::fromLatin1(layout.shifted).contains(c);
+        if (withShift != shiftHeld)
+            shift(withShift);
+        const Qt::KeyboardModifiers modifiers = withShift ? Qt::ShiftModifier : Qt::NoModifier;
+        send(QEvent::KeyPress, c.unicode(), modifiers,
+             QString(c)); // a printable ASCII character's key code is the character
+        send(QEvent::KeyRelease, c.unicode(), modifiers, QString(c));
+    }
+    if (shiftHeld)
+        shift(false);
+}
+
+// Dates and times typed over each picker's whole text (Ctrl+A) with the key events of a real
+// keyboard, a Shift pressed and released around the ":" of a time (and around the digits of a
+// layout that types them shifted), are the values typed, in all six pickers, and reach the card
+// as typed: the schedule's cells and the task entries' BCD fields.
+TEST_F(DialogTest, TimesTypedWithShiftedSeparatorsReachTheCardAsTyped)
+{
+    const KeyboardLayout layouts[] = {
+        {"US", ":"},               // ":" is Shift+;
+        {"AZERTY", "0123456789/"}, // digits are shifted, ":" and "-" are not
+    };
+    const QString show = program("show.rgb", 1);
+    for (const KeyboardLayout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        DmxSettings dmx;
+        ScheduleDialog schedule(dmx, m_dir.filePath("Light.dat"));
+        schedule.driveComboBox()->setLister(noDevices);
+        // The task dialog as the schedule opens it, typed into instead of run modally.
+        // What the next task dialog is typed: each picker's keys, in order. The weekday pickers are
+        // typed once the task is by weekday, on Mondays.
+        std::vector<std::pair<const char*, const char*>> typed;
+        schedule.setTaskEditor(
+            [&](const TaskList& list, const TaskDetails& initial, int ownRow) -> std::optional<TaskDetails> {
+                TaskDialog dialog(list, initial, ownRow);
+                dialog.show();
+                QApplication::setActiveWindow(&dialog);
+                child<QLineEdit>(&dialog, "pathEdit")->setText(show);
+                for (const auto& [name, keys] : typed) {
+                    if (QByteArray(name).startsWith("week")) {
+                        child<QRadioButton>(&dialog, "byWeekdayRadio")->setChecked(true);
+                        child<QCheckBox>(&dialog, "day1")->setChecked(true);
+                    }
+                    auto* edit = child<QDateTimeEdit>(&dialog, name);
+                    edit->setFocus();
+                    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                    typeAsKeyboard(edit, QLatin1String(keys), layout);
+                }
+                child<QLineEdit>(&dialog, "pathEdit")->setFocus(); // the last picker takes its text
+                dialog.accept();
+                if (dialog.result() != QDialog::Accepted)
+                    return std::nullopt;
+                return dialog.task();
+            });
+        typed = {{"startDate", "2027-03-09"},
+                 {"startTime", "07:08:09"},
+                 {"endDate", "2027-03-10"},
+                 {"endTime", "18:19:20"}};
+        schedule.addTask();
+        typed = {{"startDate", "2027-04-05"},
+                 {"endDate", "2027-04-06"},
+                 {"weekStartTime", "06:05:04"},
+                 {"weekEndTime", "23:22:21"}};
+        schedule.addTask();
+        ASSERT_EQ(schedule.view()->topLevelItemCount(), 2) << messages().join('\n').toStdString();
+        // Cells: "%d.%d.%d %d:%d:%d".
+        EXPECT_EQ(schedule.view()->topLevelItem(0)->text(2), "2027.3.9 7:8:9");
+        EXPECT_EQ(schedule.view()->topLevelItem(0)->text(3), "2027.3.10 18:19:20");
+        EXPECT_EQ(schedule.view()->topLevelItem(1)->text(2), "2027.4.5 6:5:4");
+        EXPECT_EQ(schedule.view()->topLevelItem(1)->text(3), "2027.4.6 23:22:21");
+
+        QSignalSpy finished(&schedule, &CardToolDialog::writeFinished);
+        const QString image = startWrite(schedule);
+        ASSERT_TRUE(finished.wait(60000));
+        ASSERT_TRUE(finished.at(0).at(0).toBool()) << messages().join('\n').toStdString();
+        // Task entries from byte 26 of the header, 32 bytes each; bytes 3 - 13: start month, day,
+        // weekday, start hour, minute, second, end month, day, hour, minute, second, all BCD.
+        const QByteArray header = sector(image, 20000);
+        const auto entryTimes = [&header](int entry) {
+            return header.mid(26 + 32 * entry + 3, 11).toHex(' ').toStdString();
+        };
+        EXPECT_EQ(entryTimes(0), "03 09 00 07 08 09 03 10 18 19 20") << "by date";
+        EXPECT_EQ(entryTimes(1), "04 05 01 06 05 04 04 06 23 22 21") << "by weekday, Monday";
+    }
+}
+
 TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
 {
     const QString lampFile = m_dir.filePath("Light.dat");
@@ -384,11 +506,8 @@ TEST_F(DialogTest, ScheduleDialogEditsImportsAndWrites)
     EXPECT_EQ(dialog.view()->topLevelItem(1)->text(0), "2");
 
     // Write: two entries from the weekday task, then one each for the others.
-    const QString image = cardImage();
-    dialog.driveComboBox()->addImage(image);
     QSignalSpy finished(&dialog, &CardToolDialog::writeFinished);
-    m_prompter.answerMessage(MessageAnswer::Ok);
-    dialog.writeCard();
+    const QString image = startWrite(dialog);
     EXPECT_FALSE(dialog.isEnabled()) << "disabled while writing";
     ASSERT_TRUE(finished.wait(60000));
     EXPECT_TRUE(finished.at(0).at(0).toBool());

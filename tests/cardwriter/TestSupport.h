@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -64,6 +65,38 @@ struct TestCardImage
     QByteArray bootSector(std::uint64_t totalSectors) const;
     // Creates a sparse image file of `totalSectors` sectors with both sectors written.
     bool create(const QString& path, std::uint64_t totalSectors) const;
+};
+
+// A card that hands every call on to the device it owns: what a test or a benchmark watches
+// or changes of the calls is what its class overrides. Calls may come from any one thread at
+// a time.
+class ForwardingBlockDevice : public BlockDevice
+{
+public:
+    explicit ForwardingBlockDevice(std::unique_ptr<BlockDevice> device) : m_device(std::move(device)) {}
+
+    std::uint64_t size() const override { return m_device->size(); }
+    bool read(std::uint64_t offset, char* data, std::size_t length) override
+    {
+        return m_device->read(offset, data, length);
+    }
+    bool write(std::uint64_t offset, const char* data, std::size_t length) override
+    {
+        return m_device->write(offset, data, length);
+    }
+    bool flush() override { return m_device->flush(); }
+    void startFlush(std::uint64_t offset, std::size_t length) override
+    {
+        m_device->startFlush(offset, length);
+    }
+    void dropCached(std::uint64_t offset, std::size_t length) override
+    {
+        m_device->dropCached(offset, length);
+    }
+    QString errorString() const override { return m_device->errorString(); }
+
+private:
+    std::unique_ptr<BlockDevice> m_device;
 };
 
 // A memory card that records every call. Chosen write calls can be made to fail. Calls

@@ -671,20 +671,15 @@ enum class Seam
 // A card image whose writes run `beforeWrite` first, with the write's index and byte offset,
 // on the writing thread: a seam between the chunks of a run, which also decides what becomes
 // of the write. Records where each write went.
-class ImageWithASeam final : public BlockDevice
+class ImageWithASeam final : public ForwardingBlockDevice
 {
 public:
     ImageWithASeam(std::unique_ptr<FileBlockDevice> image,
                    std::function<Seam(int, std::uint64_t)> beforeWrite)
-        : m_image(std::move(image)), m_beforeWrite(std::move(beforeWrite))
+        : ForwardingBlockDevice(std::move(image)), m_beforeWrite(std::move(beforeWrite))
     {
     }
 
-    std::uint64_t size() const override { return m_image->size(); }
-    bool read(std::uint64_t offset, char* data, std::size_t length) override
-    {
-        return m_image->read(offset, data, length);
-    }
     bool write(std::uint64_t offset, const char* data, std::size_t length) override
     {
         const Seam seam = m_beforeWrite(int(writes.size()), offset);
@@ -698,26 +693,16 @@ public:
         case Seam::Lose:
             return true;
         }
-        return m_image->write(offset, data, length);
-    }
-    bool flush() override { return m_image->flush(); }
-    void startFlush(std::uint64_t offset, std::size_t length) override
-    {
-        m_image->startFlush(offset, length);
-    }
-    void dropCached(std::uint64_t offset, std::size_t length) override
-    {
-        m_image->dropCached(offset, length);
+        return ForwardingBlockDevice::write(offset, data, length);
     }
     QString errorString() const override
     {
-        return m_refused ? QStringLiteral("No space left on device") : m_image->errorString();
+        return m_refused ? QStringLiteral("No space left on device") : ForwardingBlockDevice::errorString();
     }
 
     std::vector<std::uint64_t> writes; // byte offsets, in order
 
 private:
-    std::unique_ptr<FileBlockDevice> m_image;
     std::function<Seam(int, std::uint64_t)> m_beforeWrite;
     bool m_refused = false;
 };

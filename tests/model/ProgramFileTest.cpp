@@ -464,6 +464,25 @@ TEST(ProgramFileFormat, LongStringsUseTheLongerLengthForms)
     EXPECT_EQ(read.strName.size(), 70000);
 }
 
+// An item's record holds its texts in every length form, field by field, whatever its size: a
+// path of 254 units (one length byte), 255 and 32000 (FF and 16 bits), 40000 (a record over 64
+// KiB) and 70000 (FF, FFFF and 32 bits); two items of a window follow one another.
+TEST(ProgramFileFormat, ItemRecordsHoldTheirTextsInEveryLengthForm)
+{
+    for (const int length : {0, 254, 255, 32000, 40000, 70000}) {
+        SCOPED_TRACE(length);
+        const QString path(length, QChar(u'路'));
+        PLAYITEMINFO item = distinctItem(KindFile);
+        item.strPath = path;
+        const ProgramFileData data = onePageOfKind(KindFile, {item, distinctItem(KindFile)});
+        GoldenBytes g;
+        expectOnePage(g, KindFile, 2);
+        expectDistinctItem(g, KindFile, path);
+        expectDistinctItem(g, KindFile);
+        EXPECT_TRUE(g.matches(encode(data, TimerSection::None)));
+    }
+}
+
 TEST(ProgramFileFormat, FaceNameOf31UnitsSurvivesAndLongerIsCut)
 {
     PLAYITEMINFO item = distinctItem(KindText);
