@@ -39,9 +39,15 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
     const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
         return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
     };
+    // Each cell on its own: keyed copies in place leave a pixel as one of them leaves it,
+    // however they overlap. What a copy through a clip of the cells leaves, the frame's own
+    // clip replaced and then cleared.
     const auto flush = [&] {
-        if (source && !cells.empty())
-            state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
+        if (source && !cells.empty()) {
+            state.m_dcFrame.clearClip();
+            for (const QRect& cell : cells)
+                state.m_dcFrame.keyedCopyFrom(cell, *source, cell, state.m_effect.crBack);
+        }
         cells.clear();
     };
     for (int line = 0; line < outerLines; ++line) {

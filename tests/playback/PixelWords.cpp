@@ -21,9 +21,9 @@ namespace PixelWords {
         int x = 0;
         while (rowA[x] == rowB[x])
             ++x;
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") has 0x"
-                                             << QString::number(rowA[x], 16).toStdString() << ", wants 0x"
-                                             << QString::number(rowB[x], 16).toStdString();
+        return ::testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") has 0x" << QString::number(rowA[x], 16).toStdString()
+               << ", wants 0x" << QString::number(rowB[x], 16).toStdString();
     }
     return ::testing::AssertionSuccess();
 }
