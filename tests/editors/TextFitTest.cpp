@@ -192,8 +192,9 @@ void settle()
         QApplication::processEvents();
 }
 
-// One thing to look at: a panel kind of the panel stack (with what to switch first) or a
-// dialog made by the fixture.
+// One thing to look at: a panel kind of the panel stack, shown as `prepare` leaves it, or a
+// dialog made by the fixture. The cases of a language share one stack, so each case puts its
+// panel in the state it looks at, the one a new stack starts in included.
 struct FitCase
 {
     const char* name;
@@ -201,25 +202,28 @@ struct FitCase
     std::function<void(QWidget& panel)> prepare;
 };
 
+void showFileControls(QWidget& panel, int mode)
+{
+    static_cast<CProgramFileDlg&>(panel).ShowItemControls(mode);
+}
+
+void showClockControls(QWidget& panel, bool digital)
+{
+    static_cast<CProgramDateTimeDlg&>(panel).ShowClockControls(digital);
+}
+
 const FitCase kCases[] = {
     {"Page", 1, {}},
-    {"Files", KindFile, {}},
-    {"FilesPicture", KindFile,
-     [](QWidget& panel) {
-         static_cast<CProgramFileDlg&>(panel).ShowItemControls(CProgramFileDlg::PictureFile);
-     }},
-    {"FilesMedia", KindFile,
-     [](QWidget& panel) {
-         static_cast<CProgramFileDlg&>(panel).ShowItemControls(CProgramFileDlg::MediaFile);
-     }},
+    {"Files", KindFile, [](QWidget& panel) { showFileControls(panel, CProgramFileDlg::NoFile); }},
+    {"FilesPicture", KindFile, [](QWidget& panel) { showFileControls(panel, CProgramFileDlg::PictureFile); }},
+    {"FilesMedia", KindFile, [](QWidget& panel) { showFileControls(panel, CProgramFileDlg::MediaFile); }},
     {"TextPages", KindText, {}},
     {"SingleText", KindSingleText, {}},
     {"StaticText", KindStaticText, {}},
     {"Table", KindGrid, {}},
     {"Countdown", KindCountdown, {}},
-    {"DigitalClock", KindDateTime, {}},
-    {"AnalogClock", KindDateTime,
-     [](QWidget& panel) { static_cast<CProgramDateTimeDlg&>(panel).ShowClockControls(false); }},
+    {"DigitalClock", KindDateTime, [](QWidget& panel) { showClockControls(panel, true); }},
+    {"AnalogClock", KindDateTime, [](QWidget& panel) { showClockControls(panel, false); }},
     {"Disc", KindVcd, {}},
     {"ExternalProgram", KindExternal, {}},
     {"VideoInput", KindVideoInput, {}},
@@ -234,52 +238,88 @@ void PrintTo(const FitCase& fit, std::ostream* out)
 
 using FitParam = std::tuple<const char*, FitCase>;
 
-class TextFit : public ::testing::TestWithParam<FitParam>
+// A language loaded and the view with its panels beside it, in the place the main window
+// leaves them, as narrow as it gets. Making the panels (every panel, every text looked up)
+// is most of what a case costs, so the cases of one language share them.
+class FitLanguage
 {
-protected:
-    void SetUp() override
+public:
+    explicit FitLanguage(const char* name) : m_name(name)
     {
-        const QString language = QLatin1String(std::get<0>(GetParam()));
-        for (const char* name : {"English", "Chinese", "Traditional"})
-            installLanguageFile(m_dir.path(), QLatin1String(name));
+        for (const char* file : {"English", "Chinese", "Traditional"})
+            installLanguageFile(m_dir.path(), QLatin1String(file));
         m_catalog.selectLanguage(m_dir.path() + QLatin1Char('/'), 0x0409);
-        ASSERT_TRUE(m_catalog.loadLanguage(language));
+        m_loaded = m_catalog.loadLanguage(QLatin1String(name));
         LanguageCatalog::install(&m_catalog);
         Prompter::install(&m_prompter);
         m_view.OnInitialUpdate();
+        m_panels = std::make_unique<PropertyPanelStack>(m_view, m_view.previews(), PanelHooks{});
+        m_view.setPanels(m_panels.get());
+        m_panels->setFixedSize(352, 347);
     }
-
-    void TearDown() override
+    ~FitLanguage()
     {
-        m_designer.reset();
         m_panels.reset();
         m_view.StopPreviews();
         Prompter::install(nullptr);
         LanguageCatalog::install(nullptr);
     }
+    FitLanguage(const FitLanguage&) = delete;
+    FitLanguage& operator=(const FitLanguage&) = delete;
+
+    const std::string& name() const { return m_name; }
+    bool loaded() const { return m_loaded; }
+    QString folder() const { return m_dir.path(); }
+    PropertyPanelStack& panels() { return *m_panels; }
+
+private:
+    std::string m_name;
+    QTemporaryDir m_dir;
+    LanguageCatalog m_catalog;
+    bool m_loaded = false;
+    ScriptedPrompter m_prompter;
+    FakeOutput m_output;
+    FakeFrame m_frame;
+    CTaviscoView m_view{m_output, m_frame};
+    std::unique_ptr<PropertyPanelStack> m_panels;
+};
+
+class TextFit : public ::testing::TestWithParam<FitParam>
+{
+protected:
+    static void TearDownTestSuite() { s_language.reset(); }
+
+    void SetUp() override
+    {
+        const char* language = std::get<0>(GetParam());
+        if (!s_language || s_language->name() != language) {
+            s_language.reset();
+            s_language = std::make_unique<FitLanguage>(language);
+        }
+        ASSERT_TRUE(s_language->loaded()) << language;
+    }
+
+    void TearDown() override { m_designer.reset(); }
 
     std::string shotName() const
     {
         return std::string(std::get<0>(GetParam())) + "-" + std::get<1>(GetParam()).name;
     }
 
-    QTemporaryDir m_dir;
-    LanguageCatalog m_catalog;
-    ScriptedPrompter m_prompter;
-    FakeOutput m_output;
-    FakeFrame m_frame;
-    CTaviscoView m_view{m_output, m_frame};
-    std::unique_ptr<PropertyPanelStack> m_panels;
+    static std::unique_ptr<FitLanguage> s_language;
     RecordingTestHost m_host;
     std::unique_ptr<CEffectTest> m_designer;
 };
+
+std::unique_ptr<FitLanguage> TextFit::s_language;
 
 TEST_P(TextFit, EveryTextIsWholeAndNoPanelScrollsSideways)
 {
     const FitCase& fit = std::get<1>(GetParam());
     if (fit.kind == 0) {
         m_designer = std::make_unique<CEffectTest>(m_host, nullptr);
-        m_designer->setColorLibraryPath(m_dir.filePath(QStringLiteral("TaviscoColorData.dat")));
+        m_designer->setColorLibraryPath(
+            QDir(s_language->folder()).filePath(QStringLiteral("TaviscoColorData.dat")));
         m_designer->Create();
         m_designer->show();
         // Each kind shows its own step label; the move kind's last row shows the angle.
@@ -300,20 +340,17 @@ TEST_P(TextFit, EveryTextIsWholeAndNoPanelScrollsSideways)
         return;
     }
 
-    // The panels' place beside the program tree, as narrow as the main window leaves it.
-    m_panels = std::make_unique<PropertyPanelStack>(m_view, m_view.previews(), PanelHooks{});
-    m_view.setPanels(m_panels.get());
-    m_panels->setFixedSize(352, 347);
-    m_panels->showPanel(fit.kind);
-    QWidget* panel = m_panels->panel(fit.kind);
+    PropertyPanelStack& panels = s_language->panels();
+    panels.showPanel(fit.kind);
+    QWidget* panel = panels.panel(fit.kind);
     ASSERT_NE(panel, nullptr);
     if (fit.prepare)
         fit.prepare(*panel);
-    m_panels->show();
+    panels.show();
     settle();
-    saveShot(*m_panels, shotName());
+    saveShot(panels, shotName());
 
-    auto* scroll = qobject_cast<QScrollArea*>(m_panels->currentWidget());
+    auto* scroll = qobject_cast<QScrollArea*>(panels.currentWidget());
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0)
         << "the panel needs " << panel->minimumSizeHint().width() << " px, its place has "

@@ -8,6 +8,7 @@
 #include "EffectFilePlayback.h"
 #include "EffectModes.h"
 #include "PixelRun.h"
+#include "PixelWords.h"
 #include "RotateWheelMap.h"
 #include "Surface.h"
 
@@ -27,9 +28,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,23 +149,30 @@ Surface patterned(int width, int height)
     return canvas;
 }
 
-std::string hex(std::uint32_t pixel)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", pixel);
-    return text;
-}
-
 ::testing::AssertionResult samePixels(const Surface& fast, const Surface& plain)
 {
-    for (int y = 0; y < plain.height(); ++y)
-        for (int x = 0; x < plain.width(); ++x)
-            if (fast.pixel(x, y) != plain.pixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") has " << hex(fast.pixel(x, y)) << ", wants "
-                       << hex(plain.pixel(x, y));
-    return ::testing::AssertionSuccess();
+    return PixelWords::same(fast.image(), plain.image());
 }
+
+// A canvas made anew as a copy of a picture for each case, in the same memory each time
+// (see PixelWords::copyInto).
+class KeptCanvas
+{
+public:
+    // The canvas, now holding `picture`'s pixels and no clip.
+    Surface& copyOf(const Surface& picture)
+    {
+        QImage memory;
+        std::swap(memory, m_canvas.image());
+        PixelWords::copyInto(memory, picture.image());
+        m_canvas = Surface();
+        std::swap(m_canvas.image(), memory);
+        return m_canvas;
+    }
+
+private:
+    Surface m_canvas;
+};
 
 TEST(EffectModesReference, StripesDrawWhatTheirLinesDrawPixelByPixel)
 {
@@ -176,6 +184,8 @@ TEST(EffectModesReference, StripesDrawWhatTheirLinesDrawPixelByPixel)
     const std::vector<int> angles = {0,   1,   30,  44,  45,  46,  60,  89,  90,   91,   120,  135,  136,
                                      150, 179, 180, 181, 200, 225, 226, 250, 269,  270,  271,  300,  315,
                                      316, 340, 359, 360, 719, -1,  -45, -90, -135, -179, -180, -181, -270};
+    KeptCanvas fastCanvas;
+    KeptCanvas plainCanvas;
     for (const Size size : sizes) {
         const Surface pattern = patterned(size.w, size.h);
         for (const int degrees : angles) {
@@ -189,8 +199,8 @@ TEST(EffectModesReference, StripesDrawWhatTheirLinesDrawPixelByPixel)
                     v.firstList = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF};
                     v.secondList = {0x123456, 0xABCDEF, 0x0F0F0F};
                     for (const std::uint32_t f : {0u, 7u, 4294967295u}) {
-                        Surface fast(pattern.image().copy());
-                        Surface plain(pattern.image().copy());
+                        Surface& fast = fastCanvas.copyOf(pattern);
+                        Surface& plain = plainCanvas.copyOf(pattern);
                         ASSERT_TRUE(EffectModes::drawFrame(fast, v, f));
                         plainMove(plain, v, f);
                         ASSERT_TRUE(samePixels(fast, plain))
@@ -207,14 +217,16 @@ TEST(EffectModesReference, StripesFilledBandByBandMatchTheirLinesAtEveryAngle)
 {
     const std::vector<COLORREF> colours = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF,
                                            0xFFFFFF, 0x808080, 0x102030};
-    const auto check = [&colours](const Surface& pattern, int degrees, int b, std::uint32_t f) {
+    KeptCanvas fastCanvas;
+    KeptCanvas plainCanvas;
+    const auto check = [&](const Surface& pattern, int degrees, int b, std::uint32_t f) {
         Values v;
         v.mode = EffectModes::Move;
         v.bandWidth = b;
         v.moveDegrees = degrees;
         v.firstList = colours;
-        Surface fast(pattern.image().copy());
-        Surface plain(pattern.image().copy());
+        Surface& fast = fastCanvas.copyOf(pattern);
+        Surface& plain = plainCanvas.copyOf(pattern);
         ASSERT_TRUE(EffectModes::drawFrame(fast, v, f));
         plainMove(plain, v, f);
         ASSERT_TRUE(samePixels(fast, plain)) << pattern.width() << "x" << pattern.height() << " at "
@@ -802,14 +814,18 @@ std::vector<Values> filledModeCases()
 
 TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
 {
+    KeptCanvas fastCanvas;
+    KeptCanvas plainCanvas;
+    KeptCanvas beforeCanvas;
+    KeptCanvas followedCanvas;
     for (const QSize size : {QSize(255, 63), QSize(45, 70), QSize(7, 3), QSize(1, 1), QSize(1, 9)}) {
         const Surface pattern = patterned(size.width(), size.height());
         for (const Values& v : filledModeCases()) {
-            Surface fast(pattern.image().copy());
-            Surface plain(pattern.image().copy());
+            Surface& fast = fastCanvas.copyOf(pattern);
+            Surface& plain = plainCanvas.copyOf(pattern);
             for (std::uint32_t f = 0; f < 70; ++f) {
                 EffectModes::FrameChange change;
-                const Surface before(fast.image().copy());
+                const Surface& before = beforeCanvas.copyOf(fast);
                 ASSERT_TRUE(EffectModes::drawFrame(fast, v, f, change));
                 plainFilledMode(plain, v, f);
                 ASSERT_TRUE(fast.image() == plain.image() && samePixels(fast, plain))
@@ -817,7 +833,7 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
                     << " turn " << v.stackTurn << " variant " << v.rampVariant << "/" << v.bandVariant
                     << " out " << v.outward << (v.useSecondList ? " second list" : "") << " frame " << f;
                 // What the change tells brings the canvas before the frame to the one after it.
-                Surface followed(before.image().copy());
+                Surface& followed = followedCanvas.copyOf(before);
                 if (change.onlyFills)
                     for (const EffectModes::Fill& fill : change.fills)
                         followed.fillRect(fill.rect, fill.colour);

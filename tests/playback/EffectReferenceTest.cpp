@@ -8,6 +8,7 @@
 #include "EffectSpeed.h"
 #include "FadeChessboardEffects.h"
 #include "GridMosaicEffects.h"
+#include "PixelWords.h"
 #include "RadarEffects.h"
 #include "ZoomEffects.h"
 
@@ -38,9 +39,15 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
     const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
         return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
     };
+    // Each cell on its own: keyed copies in place leave a pixel as one of them leaves it,
+    // however they overlap. What a copy through a clip of the cells leaves, the frame's own
+    // clip replaced and then cleared.
     const auto flush = [&] {
-        if (source && !cells.empty())
-            state.copyRectsInPlace(cells, *source, TextEffectState::Copy::Keyed);
+        if (source && !cells.empty()) {
+            state.m_dcFrame.clearClip();
+            for (const QRect& cell : cells)
+                state.m_dcFrame.keyedCopyFrom(cell, *source, cell, state.m_effect.crBack);
+        }
         cells.clear();
     };
     for (int line = 0; line < outerLines; ++line) {
@@ -152,22 +159,7 @@ HBITMAP keyedPicture(const QSize& size)
         return ::testing::AssertionFailure() << "sweep counters differ";
     if (fast.m_dcFrame.clip() != plain.m_dcFrame.clip())
         return ::testing::AssertionFailure() << "the frame's clip differs";
-    // The stored words, alpha byte included: QImage::pixel() reads an opaque frame's as 0xFF.
-    const Surface& a = fast.m_dcFrame;
-    const Surface& b = plain.m_dcFrame;
-    if (a.image().size() != b.image().size() || a.format() != b.format())
-        return ::testing::AssertionFailure() << "the frames differ in size or format";
-    for (int y = 0; y < b.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const std::uint32_t*>(a.image().constScanLine(y));
-        const auto* rowB = reinterpret_cast<const std::uint32_t*>(b.image().constScanLine(y));
-        for (int x = 0; x < b.width(); ++x)
-            if (rowA[x] != rowB[x])
-                return ::testing::AssertionFailure()
-                       << "pixel (" << x << ", " << y << ") has 0x"
-                       << QString::number(rowA[x], 16).toStdString() << ", wants 0x"
-                       << QString::number(rowB[x], 16).toStdString();
-    }
-    return ::testing::AssertionSuccess();
+    return PixelWords::same(fast.m_dcFrame.image(), plain.m_dcFrame.image());
 }
 
 using Change = std::function<void(TextEffectState&)>;
@@ -180,6 +172,8 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
     SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
     EffectDriver driver(size);
     driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
+    QImage fastFrame;
+    QImage plainFrame;
     for (int tick = 1; tick <= ticks; ++tick) {
         const TextEffectState& live = driver.window().state();
         TextEffectState fast = live;
@@ -187,14 +181,16 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
         fast.m_nPos += fast.m_nStep;
         if (const std::optional<int> scale = EffectSpeed::holdScaleFor(fast.m_effect.nSpeed))
             fast.m_nHoldScale = *scale;
-        fast.m_dcFrame.image().detach();
+        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame);
         if (change)
             change(fast);
         TextEffectState plain = fast;
-        plain.m_dcFrame.image().detach();
+        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame);
         c.fast(fast);
         c.plain(plain);
         ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
+        PixelWords::takeBack(fastFrame, fast.m_dcFrame.image());
+        PixelWords::takeBack(plainFrame, plain.m_dcFrame.image());
         ASSERT_TRUE(driver.tick());
     }
 }
@@ -213,12 +209,11 @@ TEST(EffectReference, ChessboardsDrawTheCellsOfTheWholeGrid)
             for (const int mode : {1, 2, 3})
                 for (const int stay : {1, 3, 100})
                     expectSameSteps(c, size, mode, stay, 120);
-        // Beyond the grid, with the hold reached.
+        // Beyond the grid, into the hold, and through it (stay 1: whole from tick 33, the page
+        // at tick 42; one board: the boards share the copy of their cells).
         expectSameSteps(c, QSize(1100, 1093), 1, 3, 40);
-        // A frame large enough for the cells to go one by one (one board: the boards share
-        // the copy of their cells), through the hold.
         if (c.id == 4045)
-            expectSameSteps(c, QSize(2048, 2048), 1, 1, 36);
+            expectSameSteps(c, QSize(1100, 1093), 1, 1, 44);
     }
 }
 
@@ -476,6 +471,8 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
         driver.window().state().m_cellPicker.setSource(
             [i = 0](int count) mutable { return (i++ * 7) % (count + 3) - 1; }); // some outside [0, count)
     driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), 1));
+    QImage fastFrame;
+    QImage plainFrame;
     for (int tick = 1; tick <= ticks; ++tick) {
         const TextEffectState& live = driver.window().state();
         TextEffectState fast = live;
@@ -513,12 +510,14 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
         default:
             break;
         }
-        fast.m_dcFrame.image().detach();
+        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame);
         TextEffectState plain = fast;
-        plain.m_dcFrame.image().detach();
+        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame);
         c.fast(fast);
         c.plain(plain);
         ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
+        PixelWords::takeBack(fastFrame, fast.m_dcFrame.image());
+        PixelWords::takeBack(plainFrame, plain.m_dcFrame.image());
         if (!driver.tick())
             return; // the item has ended
     }

@@ -1,8 +1,7 @@
 #include "HeadlessPlatform.h"
 
+#include "PixelWords.h"
 #include "Surface.h"
-
-#include <cstring>
 
 HeadlessPlatform::HeadlessPlatform()
 {
@@ -64,12 +63,7 @@ void HeadlessPlatform::Window::present(const Surface& frame, Output output, COLO
 {
     // Copied like a hosted window's presented frame: into a buffer of the window's own,
     // reused while no one else holds it, so the text window draws on without copying first.
-    const QImage& source = frame.image();
-    if (m_frame.isDetached() && m_frame.size() == source.size() && m_frame.format() == source.format() &&
-        m_frame.bytesPerLine() == source.bytesPerLine())
-        std::memcpy(m_frame.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
-    else
-        m_frame = source.copy();
+    PixelWords::copyInto(m_frame, frame.image());
     m_output = output;
     ++m_presented;
 }
