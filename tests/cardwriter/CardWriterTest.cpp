@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -173,10 +175,18 @@ namespace {
 // higher bits count), so that a chunk written from the wrong buffer shows.
 void fillSectors(char* out, std::uint64_t sector, std::uint64_t count)
 {
+    // Byte i of a sector is its first byte plus i: 512 bytes of a ramp of byte values, copied
+    // from where the ramp holds that first byte.
+    static const std::array<char, 256 + 512> ramp = [] {
+        std::array<char, 256 + 512> bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i);
+        return bytes;
+    }();
     for (std::uint64_t s = 0; s < count; ++s) {
         const std::uint64_t number = sector + s;
-        for (int i = 0; i < 512; ++i)
-            out[s * 512 + std::uint64_t(i)] = char(number * 7 + (number >> 8) * 13 + std::uint64_t(i));
+        const auto first = std::uint8_t(number * 7 + (number >> 8) * 13);
+        std::memcpy(out + s * 512, ramp.data() + first, 512);
     }
 }
 
@@ -227,9 +237,9 @@ TEST(CardWriter, MakesTheNextChunkWhileOneIsWritten)
     ASSERT_EQ(device.startedFlushes.size(), 4u) << "each chunk goes on to the medium once written";
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(device.startedFlushes[i].offset, device.writes[i].offset) << i;
-    std::vector<char> whole(count * 512);
+    QByteArray whole(int(count * 512), Qt::Uninitialized);
     fillSectors(whole.data(), 0, count);
-    EXPECT_TRUE(device.bytesAt(20017u * 512, whole.size()) == QByteArray(whole.data(), int(whole.size())));
+    EXPECT_TRUE(device.holds(20017u * 512, whole));
 }
 
 // A failed chunk, a chunk that cannot be made, or a cancel ends the writing: no later chunk is
