@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -116,12 +117,13 @@ TEST(CardWriter, ChunksOfFiftyMebibytes)
         {102400, {102400u * 512}},
         {102401, {102400u * 512, 512}},
     };
-    const std::vector<char> data(102401u * 512, '\x11');
+    // Never read: the card records the calls only, and the writer keeps nothing of them.
+    const std::unique_ptr<char[]> data(new char[102401u * 512]);
     for (const auto& c : cases) {
         RecordingBlockDevice device = cardWithVolumeAt(8192);
         device.storeData = false;
         CardWriter writer(device, CardVolume::inspect(device));
-        EXPECT_TRUE(writer.writeSectors(11825, c.sectors, data.data())) << c.sectors;
+        EXPECT_TRUE(writer.writeSectors(11825, c.sectors, data.get())) << c.sectors;
         ASSERT_EQ(device.writes.size(), c.dataCalls.size() + 1) << c.sectors;
         std::uint64_t at = 20017u * 512;
         for (std::size_t i = 0; i < c.dataCalls.size(); ++i) {
@@ -135,7 +137,8 @@ TEST(CardWriter, ChunksOfFiftyMebibytes)
 
 TEST(CardWriter, AnyFailedStepFailsTheWrite)
 {
-    const std::vector<char> data(102401u * 512, '\x11');
+    // Never read, as above.
+    const std::unique_ptr<char[]> data(new char[102401u * 512]);
     const struct
     {
         const char* what;
@@ -160,7 +163,7 @@ TEST(CardWriter, AnyFailedStepFailsTheWrite)
         device.failWrites = c.failWrites;
         device.failFlush = c.failFlush;
         CardWriter writer(device, CardVolume::inspect(device));
-        EXPECT_FALSE(writer.writeSectors(c.sector, 102401, data.data())) << c.what;
+        EXPECT_FALSE(writer.writeSectors(c.sector, 102401, data.get())) << c.what;
         std::vector<std::uint64_t> offsets;
         for (const auto& w : device.writes)
             offsets.push_back(w.offset);

@@ -111,6 +111,13 @@ qint64 firstChangedOutside(const QByteArray& before, const QByteArray& after,
     return -1;
 }
 
+// sameBytes() for megabytes: the byte by byte search for the first difference is made only
+// where there is one.
+::testing::AssertionResult sameLargeBytes(const QByteArray& actual, const QByteArray& expected)
+{
+    return actual == expected ? ::testing::AssertionSuccess() : sameBytes(actual, expected);
+}
+
 TestLamp lamp(std::vector<std::uint8_t> pins)
 {
     TestLamp l;
@@ -823,8 +830,8 @@ TEST_F(ManyChunksTest, AProgramCutShortWhileItIsWrittenFailsTheRunAndTheZeroSect
     EXPECT_EQ(device.writes.back(), 19989u * 512) << "the zero sector last";
     const QByteArray after = readImage(image);
     EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0'))) << "zero sector";
-    EXPECT_TRUE(sameBytes(sectors(after, 20017, CardWriter::ProducedChunkSectors),
-                          m_converted.left(int(CardWriter::ProducedChunkSectors * 512))))
+    EXPECT_TRUE(sameLargeBytes(sectors(after, 20017, CardWriter::ProducedChunkSectors),
+                               m_converted.left(int(CardWriter::ProducedChunkSectors * 512))))
         << "the first chunk, made before the program shrank";
 }
 
