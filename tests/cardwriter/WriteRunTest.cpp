@@ -619,8 +619,8 @@ protected:
         s_converted.clear();
     }
 
-    // The programs of WriteRunTest and this one; the runs go to a card in memory, so no image is
-    // made.
+    // The fixture's programs, but not its image: these tests write to a card in memory, or to
+    // an image of their own.
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(makePrograms());
