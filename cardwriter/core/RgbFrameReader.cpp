@@ -19,23 +19,31 @@ RgbFrameReader::RgbFrameReader(int descriptor, const RgbProgramLayout& layout)
 const std::uint8_t* RgbFrameReader::read(std::uint64_t first, std::uint64_t count)
 {
     count = std::min(count, m_batchFrames);
-    try {
-        m_batch.resize(std::size_t(count * m_stride));
-    } catch (const std::bad_alloc&) {
-        m_error =
-            QStringLiteral("cannot be read: no memory for %1 bytes of its frames").arg(count * m_stride);
-        return nullptr;
+    // The batch's memory only grows, and is not cleared: the reads fill what is returned. A
+    // frame read alone between whole batches (one that a chunk's edge cuts) keeps it, so the
+    // next batch neither allocates nor clears it again.
+    if (count * m_stride > m_batchBytes) {
+        m_batch.reset();
+        m_batchBytes = 0;
+        try {
+            m_batch.reset(new std::uint8_t[std::size_t(count * m_stride)]);
+        } catch (const std::bad_alloc&) {
+            m_error =
+                QStringLiteral("cannot be read: no memory for %1 bytes of its frames").arg(count * m_stride);
+            return nullptr;
+        }
+        m_batchBytes = count * m_stride;
     }
     const std::uint64_t frameBytes = m_layout.frameBytes();
     const std::uint64_t at = m_layout.frameOffset + first * frameBytes;
     // Whole frames lie one after the other in the file; parts of frames are read one by one.
     if (m_stride == frameBytes)
-        return readFully(m_batch.data(), count * m_stride, at, first) ? m_batch.data() : nullptr;
+        return readFully(m_batch.get(), count * m_stride, at, first) ? m_batch.get() : nullptr;
     for (std::uint64_t f = 0; f < count; ++f) {
-        if (!readFully(m_batch.data() + f * m_stride, m_stride, at + f * frameBytes, first + f))
+        if (!readFully(m_batch.get() + f * m_stride, m_stride, at + f * frameBytes, first + f))
             return nullptr;
     }
-    return m_batch.data();
+    return m_batch.get();
 }
 
 bool RgbFrameReader::readFully(std::uint8_t* into, std::uint64_t length, std::uint64_t offset,

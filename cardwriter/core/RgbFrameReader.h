@@ -5,7 +5,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 // Reads a plain program's frames from its open file, a batch at a time, each frame only as far
 // as its conversion reads it (RgbProgram::sourceBytesPerFrame). The file is read, never mapped:
@@ -39,6 +39,7 @@ private:
     const RgbProgramLayout& m_layout;
     std::uint64_t m_stride;
     std::uint64_t m_batchFrames;
-    std::vector<std::uint8_t> m_batch;
+    std::unique_ptr<std::uint8_t[]> m_batch;
+    std::uint64_t m_batchBytes = 0; // what m_batch holds
     QString m_error;
 };

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -114,12 +117,13 @@ TEST(CardWriter, ChunksOfFiftyMebibytes)
         {102400, {102400u * 512}},
         {102401, {102400u * 512, 512}},
     };
-    const std::vector<char> data(102401u * 512, '\x11');
+    // Never read: the card records the calls only, and the writer keeps nothing of them.
+    const std::unique_ptr<char[]> data(new char[102401u * 512]);
     for (const auto& c : cases) {
         RecordingBlockDevice device = cardWithVolumeAt(8192);
         device.storeData = false;
         CardWriter writer(device, CardVolume::inspect(device));
-        EXPECT_TRUE(writer.writeSectors(11825, c.sectors, data.data())) << c.sectors;
+        EXPECT_TRUE(writer.writeSectors(11825, c.sectors, data.get())) << c.sectors;
         ASSERT_EQ(device.writes.size(), c.dataCalls.size() + 1) << c.sectors;
         std::uint64_t at = 20017u * 512;
         for (std::size_t i = 0; i < c.dataCalls.size(); ++i) {
@@ -133,7 +137,8 @@ TEST(CardWriter, ChunksOfFiftyMebibytes)
 
 TEST(CardWriter, AnyFailedStepFailsTheWrite)
 {
-    const std::vector<char> data(102401u * 512, '\x11');
+    // Never read, as above.
+    const std::unique_ptr<char[]> data(new char[102401u * 512]);
     const struct
     {
         const char* what;
@@ -158,7 +163,7 @@ TEST(CardWriter, AnyFailedStepFailsTheWrite)
         device.failWrites = c.failWrites;
         device.failFlush = c.failFlush;
         CardWriter writer(device, CardVolume::inspect(device));
-        EXPECT_FALSE(writer.writeSectors(c.sector, 102401, data.data())) << c.what;
+        EXPECT_FALSE(writer.writeSectors(c.sector, 102401, data.get())) << c.what;
         std::vector<std::uint64_t> offsets;
         for (const auto& w : device.writes)
             offsets.push_back(w.offset);
@@ -173,10 +178,18 @@ namespace {
 // higher bits count), so that a chunk written from the wrong buffer shows.
 void fillSectors(char* out, std::uint64_t sector, std::uint64_t count)
 {
+    // Byte i of a sector is its first byte plus i: 512 bytes of a ramp of byte values, copied
+    // from where the ramp holds that first byte.
+    static const std::array<char, 256 + 512> ramp = [] {
+        std::array<char, 256 + 512> bytes{};
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i);
+        return bytes;
+    }();
     for (std::uint64_t s = 0; s < count; ++s) {
         const std::uint64_t number = sector + s;
-        for (int i = 0; i < 512; ++i)
-            out[s * 512 + std::uint64_t(i)] = char(number * 7 + (number >> 8) * 13 + std::uint64_t(i));
+        const auto first = std::uint8_t(number * 7 + (number >> 8) * 13);
+        std::memcpy(out + s * 512, ramp.data() + first, 512);
     }
 }
 
@@ -227,9 +240,9 @@ TEST(CardWriter, MakesTheNextChunkWhileOneIsWritten)
     ASSERT_EQ(device.startedFlushes.size(), 4u) << "each chunk goes on to the medium once written";
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(device.startedFlushes[i].offset, device.writes[i].offset) << i;
-    std::vector<char> whole(count * 512);
+    QByteArray whole(int(count * 512), Qt::Uninitialized);
     fillSectors(whole.data(), 0, count);
-    EXPECT_TRUE(device.bytesAt(20017u * 512, whole.size()) == QByteArray(whole.data(), int(whole.size())));
+    EXPECT_TRUE(device.holds(20017u * 512, whole));
 }
 
 // A failed chunk, a chunk that cannot be made, or a cancel ends the writing: no later chunk is

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -33,7 +34,7 @@ void putLe32(QByteArray& s, int at, std::uint32_t v)
 
 } // namespace
 
-QByteArray TestProgram::bytes() const
+QByteArray TestProgram::header() const
 {
     QByteArray out;
     out.append(magic.left(4));                       // 0: magic
@@ -63,8 +64,12 @@ QByteArray TestProgram::bytes() const
             r[int(16 + i)] = char(l.pins[i]);
         out.append(r);
     }
-    out.append(frames); // frames
     return out;
+}
+
+QByteArray TestProgram::bytes() const
+{
+    return header() + frames;
 }
 
 TestProgram TestProgram::oneLamp(int frames)
@@ -82,9 +87,13 @@ TestProgram TestProgram::oneLamp(int frames)
 
 QString TestProgram::save(const QString& path) const
 {
+    // The frames, often the most of it, are written from where they are, not copied behind
+    // the header first.
     QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(bytes());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write(header());
+        file.write(frames);
+    }
     return path;
 }
 
@@ -139,12 +148,74 @@ bool TestCardImage::create(const QString& path, std::uint64_t totalSectors) cons
     return file.write(bootSector(totalSectors)) == 512;
 }
 
+namespace {
+
+// The blocks of cards that have gone, kept for the cards after them: a test that runs card
+// after card then copies into memory the process has touched before, where fresh pages would
+// cost more than the copies (under the thread sanitizer each comes with fresh shadow pages).
+// Any thread.
+struct KeptBlocks
+{
+    static constexpr std::size_t Most = 2048; // 128 MiB
+
+    std::mutex mutex;
+    std::vector<std::unique_ptr<char[]>> blocks;
+
+    static KeptBlocks& instance()
+    {
+        static KeptBlocks kept;
+        return kept;
+    }
+};
+
+} // namespace
+
+void RecordingBlockDevice::KeepBlock::operator()(char* block) const
+{
+    std::unique_ptr<char[]> owned(block);
+    KeptBlocks& kept = KeptBlocks::instance();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (kept.blocks.size() < KeptBlocks::Most)
+        kept.blocks.push_back(std::move(owned));
+}
+
+RecordingBlockDevice::Block RecordingBlockDevice::takeBlock()
+{
+    KeptBlocks& kept = KeptBlocks::instance();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (!kept.blocks.empty()) {
+            Block block(kept.blocks.back().release());
+            kept.blocks.pop_back();
+            return block;
+        }
+    }
+    return Block(new char[BlockSize]);
+}
+
+template <typename Visit>
+void RecordingBlockDevice::forEachPiece(std::uint64_t offset, std::size_t length, Visit visit) const
+{
+    for (std::size_t done = 0; done < length;) {
+        const std::uint64_t at = offset + done;
+        const std::size_t part = std::min<std::size_t>(BlockSize - at % BlockSize, length - done);
+        const auto it = m_blocks.find(at / BlockSize);
+        visit(it == m_blocks.end() ? nullptr : it->second.get() + at % BlockSize, done, part);
+        done += part;
+    }
+}
+
 bool RecordingBlockDevice::read(std::uint64_t offset, char* data, std::size_t length)
 {
     if (failReads || offset > m_size || length > m_size - offset)
         return false;
-    const QByteArray b = bytesAt(offset, length);
-    std::copy(b.begin(), b.end(), data);
+    // Straight into the caller's buffer: a copy between would be fresh memory at every read.
+    forEachPiece(offset, length, [data](const char* block, std::size_t done, std::size_t part) {
+        if (block)
+            std::memcpy(data + done, block, part);
+        else
+            std::memset(data + done, 0, part);
+    });
     return true;
 }
 
@@ -163,15 +234,19 @@ bool RecordingBlockDevice::write(std::uint64_t offset, const char* data, std::si
 
 void RecordingBlockDevice::put(std::uint64_t offset, const QByteArray& bytes)
 {
-    // A block, or the part of one that the bytes cover, at a time.
+    // A block, or the part of one that the bytes cover, at a time. A block new to this card
+    // is cleared only when the bytes do not cover it whole.
     for (std::size_t done = 0; done < std::size_t(bytes.size());) {
         const std::uint64_t at = offset + done;
         const std::size_t part =
             std::min<std::size_t>(BlockSize - at % BlockSize, std::size_t(bytes.size()) - done);
-        std::vector<char>& block = m_blocks[at / BlockSize];
-        if (block.empty())
-            block.resize(BlockSize, '\0');
-        std::memcpy(block.data() + at % BlockSize, bytes.constData() + done, part);
+        Block& block = m_blocks[at / BlockSize];
+        if (!block) {
+            block = takeBlock();
+            if (part != BlockSize)
+                std::memset(block.get(), 0, BlockSize);
+        }
+        std::memcpy(block.get() + at % BlockSize, bytes.constData() + done, part);
         done += part;
     }
 }
@@ -179,13 +254,20 @@ void RecordingBlockDevice::put(std::uint64_t offset, const QByteArray& bytes)
 QByteArray RecordingBlockDevice::bytesAt(std::uint64_t offset, std::size_t length) const
 {
     QByteArray out(int(length), '\0');
-    for (std::size_t done = 0; done < length;) {
-        const std::uint64_t at = offset + done;
-        const std::size_t part = std::min<std::size_t>(BlockSize - at % BlockSize, length - done);
-        const auto it = m_blocks.find(at / BlockSize);
-        if (it != m_blocks.end())
-            std::memcpy(out.data() + done, it->second.data() + at % BlockSize, part);
-        done += part;
-    }
+    forEachPiece(offset, length, [&out](const char* block, std::size_t done, std::size_t part) {
+        if (block)
+            std::memcpy(out.data() + done, block, part);
+    });
     return out;
+}
+
+bool RecordingBlockDevice::holds(std::uint64_t offset, const QByteArray& bytes) const
+{
+    static const std::vector<char> zeros(BlockSize, '\0'); // where nothing was stored
+    bool same = true;
+    forEachPiece(
+        offset, std::size_t(bytes.size()), [&](const char* block, std::size_t done, std::size_t part) {
+            same = same && std::memcmp(block ? block : zeros.data(), bytes.constData() + done, part) == 0;
+        });
+    return same;
 }

@@ -46,6 +46,8 @@ struct TestProgram
     static TestProgram oneLamp(int frames);
 
     QByteArray bytes() const;
+    // What comes before the frames.
+    QByteArray header() const;
     // Writes the program to `path`; returns the path.
     QString save(const QString& path) const;
 };
@@ -135,6 +137,9 @@ public:
     void put(std::uint64_t offset, const QByteArray& bytes);
     // The bytes at `offset`, zeros where nothing was stored.
     QByteArray bytesAt(std::uint64_t offset, std::size_t length) const;
+    // Whether the card holds `bytes` at `offset` (zeros where nothing was stored): bytesAt()
+    // compared where it lies, without a copy of the card's bytes.
+    bool holds(std::uint64_t offset, const QByteArray& bytes) const;
 
     std::vector<Write> writes;
     std::vector<Write> startedFlushes;
@@ -152,6 +157,21 @@ public:
 private:
     static constexpr std::uint64_t BlockSize = 65536;
 
+    // Gives a block of a card that goes to the next cards (TestSupport.cpp).
+    struct KeepBlock
+    {
+        void operator()(char* block) const;
+    };
+    using Block = std::unique_ptr<char[], KeepBlock>;
+    // A block that an earlier card gave, else a new one; its bytes are left as they are.
+    static Block takeBlock();
+
+    // Calls `visit(bytes, done, part)` for each piece of [offset, offset + length) that lies in
+    // one block, `done` bytes from `offset`: `bytes` are the card's `part` bytes there, null
+    // where nothing was stored.
+    template <typename Visit> void forEachPiece(std::uint64_t offset, std::size_t length, Visit visit) const;
+
     std::uint64_t m_size;
-    std::map<std::uint64_t, std::vector<char>> m_blocks; // sparse: only blocks written, by number
+    // Sparse: only blocks written, by number. Cleared only where a write does not fill a block whole.
+    std::map<std::uint64_t, Block> m_blocks;
 };

@@ -43,6 +43,18 @@ QByteArray readImage(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Reads the image into `into`, whose memory is kept from one read to the next: a test that
+// reads a whole image at every case would otherwise pay for fresh memory each time, more
+// than for the run it checks.
+bool readImageInto(const QString& path, QByteArray& into)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    into.resize(int(file.size()));
+    return file.read(into.data(), into.size()) == into.size();
+}
+
 QByteArray sectors(const QByteArray& image, std::uint64_t first, std::uint64_t count)
 {
     return image.mid(int(first * 512), int(count * 512));
@@ -68,14 +80,42 @@ qint64 firstChangedOutside(const QByteArray& before, const QByteArray& after,
 {
     if (before.size() != after.size())
         return 0;
-    for (std::uint64_t s = 0; s < std::uint64_t(before.size()) / 512; ++s) {
+    const auto differ = [&](std::uint64_t first, std::uint64_t count) {
+        return std::memcmp(before.constData() + first * 512, after.constData() + first * 512, count * 512) !=
+               0;
+    };
+    // Each stretch between touched sectors is compared whole, and sector by sector only where
+    // it differs.
+    const std::uint64_t sectors = std::uint64_t(before.size()) / 512;
+    for (std::uint64_t s = 0; s < sectors;) {
+        std::uint64_t end = sectors;
         bool inside = false;
-        for (const Range& r : touched)
-            inside = inside || (s >= r.first && s < r.first + r.count);
-        if (!inside && std::memcmp(before.constData() + s * 512, after.constData() + s * 512, 512) != 0)
+        for (const Range& r : touched) {
+            if (s >= r.first && s < r.first + r.count) {
+                inside = true;
+                s = r.first + r.count;
+                break;
+            }
+            if (r.first > s)
+                end = std::min(end, r.first);
+        }
+        if (inside)
+            continue;
+        if (differ(s, end - s)) {
+            while (!differ(s, 1)) // one of them differs
+                ++s;
             return qint64(s);
+        }
+        s = end;
     }
     return -1;
+}
+
+// sameBytes() for megabytes: the byte by byte search for the first difference is made only
+// where there is one.
+::testing::AssertionResult sameLargeBytes(const QByteArray& actual, const QByteArray& expected)
+{
+    return actual == expected ? ::testing::AssertionSuccess() : sameBytes(actual, expected);
 }
 
 TestLamp lamp(std::vector<std::uint8_t> pins)
@@ -110,13 +150,18 @@ class WriteRunTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_NO_FATAL_FAILURE(makePrograms());
         m_image = m_dir.filePath("card.img");
         TestCardImage card;
         card.volumeStart = VolumeStart;
         ASSERT_TRUE(card.create(m_image, ImageSectors));
         fillAroundTheToolsSectors();
+    }
 
+    // The programs of the fixture's schedule.
+    void makePrograms()
+    {
+        ASSERT_TRUE(m_dir.isValid());
         const TestProgram alpha = oneRgbPort(4, counting(36, 1)); // 3 frames: 36 bytes, one sector
         m_alpha = alpha.save(m_dir.filePath("alpha.rgb"));
         m_alphaFrames = alpha.frames;
@@ -137,12 +182,13 @@ protected:
     {
         QFile file(image);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        std::vector<quint32> noise((to - from) * 512 / sizeof(quint32));
-        QRandomGenerator::global()->fillRange(noise.data(), noise.size());
+        // Not cleared first: the generator fills it whole.
+        const std::size_t words = (to - from) * 512 / sizeof(quint32);
+        const std::unique_ptr<quint32[]> noise(new quint32[words]);
+        QRandomGenerator::global()->fillRange(noise.get(), words);
         ASSERT_TRUE(file.seek(qint64(from) * 512));
-        ASSERT_EQ(
-            file.write(reinterpret_cast<const char*>(noise.data()), qint64(noise.size() * sizeof(quint32))),
-            qint64((to - from) * 512));
+        ASSERT_EQ(file.write(reinterpret_cast<const char*>(noise.get()), qint64(words * sizeof(quint32))),
+                  qint64((to - from) * 512));
     }
 
     static std::vector<TaskRecord> tasks(const std::vector<std::pair<QString, int>>& pathsAndWeekdays)
@@ -327,9 +373,12 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
         {"more entries than the header holds", tooMany, QString()},
         {"program larger than the card", tasks({{tooLarge, 0}}), QStringLiteral("存储卡容量不足，无法写入")},
     };
+    // The image as each case finds it, and as it leaves it.
+    QByteArray before;
+    QByteArray after;
+    ASSERT_TRUE(readImageInto(m_image, before));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray before = readImage(m_image);
         WriteRunResult result;
         ASSERT_TRUE(returnsWithin(std::chrono::seconds(10), [&] { result = runOnImage(c.list); }))
             << "blocked";
@@ -338,7 +387,11 @@ TEST_F(WriteRunTest, RefusedRunsLeaveTheCardUntouched)
         if (!c.message.isEmpty()) {
             EXPECT_EQ(result.messages[0].text, c.message);
         }
-        EXPECT_TRUE(readImage(m_image) == before);
+        ASSERT_TRUE(readImageInto(m_image, after));
+        const bool untouched = after == before;
+        EXPECT_TRUE(untouched);
+        if (!untouched)
+            before.swap(after); // the next case starts from the image as this one left it
     }
 }
 
@@ -368,14 +421,17 @@ TEST_F(WriteRunTest, RefusedLayoutsLeaveTheImageUntouched)
              return c;
          }()},
     };
+    QByteArray before;
+    QByteArray after;
     for (const auto& c : cases) {
         ASSERT_TRUE(c.card.create(m_image, ImageSectors));
         fillAroundTheToolsSectors();
-        const QByteArray before = readImage(m_image);
+        ASSERT_TRUE(readImageInto(m_image, before));
         const WriteRunResult result = runOnImage(mixedSchedule());
         EXPECT_FALSE(result.completed) << c.what;
         EXPECT_FALSE(hasMessage(result, QStringLiteral("完成!"))) << c.what;
-        EXPECT_TRUE(readImage(m_image) == before) << c.what;
+        ASSERT_TRUE(readImageInto(m_image, after));
+        EXPECT_TRUE(after == before) << c.what;
     }
 }
 
@@ -464,9 +520,15 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
     // 34200 frames of 1536 bytes, more than 50 MiB: chunks end inside frames.
     constexpr std::uint64_t Total = 130000;
     const int length = 3 * 512 * 34200;
-    QByteArray frames(length, '\0');
-    for (int i = 0; i < length; ++i)
-        frames[i] = char((i / 512 * 31 + i) & 0xFF); // every sector of a frame differs
+    QByteArray frames(length, Qt::Uninitialized);
+    char* const out = frames.data();
+    // Every sector of a frame differs: byte i is (i / 512 * 31 + i) & 0xFF, the same again
+    // every 256 sectors, so the first 256 are made byte by byte and copied on.
+    constexpr int Repeat = 256 * 512;
+    for (int i = 0; i < Repeat; ++i)
+        out[i] = char((i / 512 * 31 + i) & 0xFF);
+    for (int at = Repeat; at < length; at += Repeat)
+        std::memcpy(out + at, out, std::size_t(std::min(Repeat, length - at)));
     const QString path = m_dir.filePath("long.rgb");
     oneRgbPort(512, frames).save(path);
     RecordingBlockDevice device(Total * 512);
@@ -475,10 +537,9 @@ TEST_F(WriteRunTest, AProgramLongerThanAChunkIsWrittenWholeAcrossTheChunksEdge)
     device.put(std::uint64_t(VolumeStart) * 512, card.bootSector(Total));
     const WriteRunResult result = runOn(device, tasks({{path, 0}}));
     ASSERT_TRUE(result.completed);
-    EXPECT_TRUE(device.bytesAt(20017u * 512, std::size_t(length)) == frames);
+    EXPECT_TRUE(device.holds(20017u * 512, frames));
     const std::size_t padding = 512 - std::size_t(length) % 512;
-    EXPECT_TRUE(device.bytesAt(20017u * 512 + std::uint64_t(length), padding) ==
-                QByteArray(int(padding), '\0'));
+    EXPECT_TRUE(device.holds(20017u * 512 + std::uint64_t(length), QByteArray(int(padding), '\0')));
 }
 
 // Frames of which the ports take only a part: only that part of each is read, the last lamp's
@@ -530,10 +591,16 @@ protected:
         p.portDots = {200, 100};
         p.portTypes = {0, 1};
         p.lamps = {plain, white};
-        p.frames = QByteArray(900 * Frames, '\0'); // 1100 output bytes a frame: 14,080,000 bytes
-        char* frames = p.frames.data();
-        for (int i = 0; i < p.frames.size(); ++i)
+        p.frames = QByteArray(900 * Frames, Qt::Uninitialized); // 1100 output bytes a frame: 14,080,000 bytes
+        // Byte i is i * 7 + i / 900, the same again every 256 frames: those are made byte by
+        // byte and copied on.
+        char* const frames = p.frames.data();
+        constexpr int Repeat = 256 * 900;
+        static_assert(Frames % 256 == 0, "whole repeats");
+        for (int i = 0; i < Repeat; ++i)
             frames[i] = char(i * 7 + i / 900);
+        for (int at = Repeat; at < p.frames.size(); at += Repeat)
+            std::memcpy(frames + at, frames, Repeat);
         s_folder = std::make_unique<QTemporaryDir>();
         s_program = p.save(s_folder->filePath("many.rgb"));
 
@@ -552,9 +619,11 @@ protected:
         s_converted.clear();
     }
 
+    // The fixture's programs, but not its image: these tests write to a card in memory, or to
+    // an image of their own.
     void SetUp() override
     {
-        WriteRunTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(makePrograms());
         ASSERT_FALSE(s_converted.isEmpty()) << "the program was not made as planned";
         ASSERT_GT(DataSectors, 3 * CardWriter::ProducedChunkSectors);
         ASSERT_NE(DataSectors % CardWriter::ProducedChunkSectors, 0u);
@@ -599,7 +668,7 @@ TEST_F(ManyChunksTest, DataIsTheWholeProgramConvertedInOneBuffer)
     ASSERT_TRUE(result.completed);
     const std::uint64_t chunks = DataSectors / CardWriter::ProducedChunkSectors + 1;
     EXPECT_EQ(m_card.writes.size(), std::size_t(FirstDataWrite) + chunks + 1 + TableWrites);
-    EXPECT_TRUE(m_card.bytesAt(20017u * 512, std::size_t(m_converted.size())) == m_converted);
+    EXPECT_TRUE(m_card.holds(20017u * 512, m_converted));
     // The old table cleared first; the header's first sector, with its marker, written last
     // and alone, before the zero sector.
     ASSERT_GE(m_card.writes.size(), 2u);
@@ -761,8 +830,8 @@ TEST_F(ManyChunksTest, AProgramCutShortWhileItIsWrittenFailsTheRunAndTheZeroSect
     EXPECT_EQ(device.writes.back(), 19989u * 512) << "the zero sector last";
     const QByteArray after = readImage(image);
     EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0'))) << "zero sector";
-    EXPECT_TRUE(sameBytes(sectors(after, 20017, CardWriter::ProducedChunkSectors),
-                          m_converted.left(int(CardWriter::ProducedChunkSectors * 512))))
+    EXPECT_TRUE(sameLargeBytes(sectors(after, 20017, CardWriter::ProducedChunkSectors),
+                               m_converted.left(int(CardWriter::ProducedChunkSectors * 512))))
         << "the first chunk, made before the program shrank";
 }
 
@@ -800,22 +869,31 @@ TEST_F(ManyChunksTest, ARunThatStopsLeavesNoTableAndTheVolumeAsItWas)
     RgbProgramLayout layout;
     ASSERT_EQ(RgbProgram::readLayout(m_program, layout), ProgramError::None);
     const std::uint64_t realEnd = (20017 + 2 * CardWriter::ProducedChunkSectors) * 512;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+
+    // The card every case starts from, made once and copied for each: noise from below the
+    // zero sector to the card's end, then the earlier run's table.
+    const QString earlierCard = m_dir.filePath("earlier.img");
+    {
         TestCardImage card;
         card.volumeStart = VolumeStart;
-        ASSERT_TRUE(card.create(image, CardSectors));
-        fillWithNoise(image, 19900, CardSectors);
+        ASSERT_TRUE(card.create(earlierCard, CardSectors));
+        fillWithNoise(earlierCard, 19900, CardSectors);
+        QString error;
+        const auto earlier = FileBlockDevice::open(earlierCard, FileBlockDevice::Kind::Image, &error);
+        ASSERT_TRUE(earlier) << error.toStdString();
+        ASSERT_TRUE(runOn(*earlier, tasks({{m_alpha, 0}})).completed);
+    }
+    QByteArray before;
+    ASSERT_TRUE(readImageInto(earlierCard, before));
+    ASSERT_EQ(sectors(before, 20000, 1).left(15), QByteArray("VORTAN LED SYST")) << "the earlier table";
+    QByteArray after;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(image);
+        ASSERT_TRUE(QFile::copy(earlierCard, image));
         QFile::remove(program);
         ASSERT_TRUE(QFile::copy(m_program, program));
         QString error;
-        {
-            const auto earlier = FileBlockDevice::open(image, FileBlockDevice::Kind::Image, &error);
-            ASSERT_TRUE(earlier) << error.toStdString();
-            ASSERT_TRUE(runOn(*earlier, tasks({{m_alpha, 0}})).completed);
-        }
-        const QByteArray before = readImage(image);
-        ASSERT_EQ(sectors(before, 20000, 1).left(15), QByteArray("VORTAN LED SYST")) << "the earlier table";
 
         std::atomic<bool> cancel{false};
         ImageWithASeam device(FileBlockDevice::open(image, FileBlockDevice::Kind::Image, &error),
@@ -841,7 +919,7 @@ TEST_F(ManyChunksTest, ARunThatStopsLeavesNoTableAndTheVolumeAsItWas)
         ASSERT_FALSE(result.messages.empty());
         EXPECT_TRUE(result.messages.back().text.startsWith(QString::fromUtf8(c.said)))
             << result.messages.back().text.toStdString();
-        const QByteArray after = readImage(image);
+        ASSERT_TRUE(readImageInto(image, after));
         EXPECT_TRUE(sameBytes(sectors(after, 20000, 17), QByteArray(17 * 512, '\xFF'))) << "no task table";
         EXPECT_TRUE(sameBytes(sectors(after, 19989, 1), QByteArray(512, '\0'))) << "zero sector";
         if (c.stop == Stop::CancelBeforeReadBack) {

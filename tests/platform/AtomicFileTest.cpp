@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <fcntl.h>
@@ -30,6 +31,19 @@ QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// contents(), read into `into`, whose memory is kept from one read to the next: a test that
+// reads a large file again and again would otherwise pay for fresh memory each time.
+void readContents(const QString& path, QByteArray& into)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        into = QByteArray("<unreadable>");
+        return;
+    }
+    into.resize(int(file.size()));
+    into.resize(int(std::max<qint64>(0, file.read(into.data(), into.size()))));
 }
 
 bool put(const QString& path, const QByteArray& bytes)
@@ -139,18 +153,22 @@ TEST_F(AtomicFileTest, AKillAtAnyMomentOfASaveLeavesTheOldOrTheNewFileWhole)
                               QString::number(kBytes)};
     int keptOld = 0;
     int tookNew = 0;
+    // What each save left; each comparison of a megabyte is made once.
+    QByteArray found;
     for (int call = 1;; ++call) {
         SCOPED_TRACE(call);
         ASSERT_LT(call, 200) << "a save never ends";
         ASSERT_TRUE(writeFileAtomically(path(), before));
         EXPECT_EQ(others(m_dir.path(), QStringLiteral("program.pro")), QStringList());
         const KilledRun run = runKilledBefore(kHelper, save, m_dir.path(), call);
-        const QByteArray found = contents(path());
-        EXPECT_TRUE(found == before || found == after)
-            << found.size() << " bytes, starting " << found.left(20).toStdString() << "\n"
-            << run.output.toStdString();
-        keptOld += found == before;
-        tookNew += found == after;
+        readContents(path(), found);
+        const bool old = found == before;
+        const bool fresh = !old && found == after;
+        EXPECT_TRUE(old || fresh) << found.size() << " bytes, starting " << found.left(20).toStdString()
+                                  << "\n"
+                                  << run.output.toStdString();
+        keptOld += old;
+        tookNew += fresh;
         if (!run.killed) {
             EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
             EXPECT_EQ(found, after);
