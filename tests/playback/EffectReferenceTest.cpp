@@ -17,9 +17,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -135,18 +137,22 @@ EffectNext plainRadar(TextEffectState& state, int id, const Step& effect)
 }
 
 // A picture whose pixels tell their position, with every seventh pixel in the background
-// colour (black), so that keyed copies leave some pixels out.
+// colour (black), so that keyed copies leave some pixels out. Drawn once for each size: the
+// items share its memory, which one that drew on it would copy first.
 HBITMAP keyedPicture(const QSize& size)
 {
-    auto picture = std::make_shared<Surface>(size.width(), size.height());
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture->setPixel(x, y,
-                              (x + 3 * y) % 7 == 0 ? 0
-                                                   : pixelFromColourRef(makeColourRef(
-                                                         std::uint8_t(x), std::uint8_t(y),
-                                                         std::uint8_t(0x80 | (x >> 8) << 3 | y >> 8))));
-    return DrawingObjects::adoptBitmap(picture);
+    static std::map<std::pair<int, int>, Surface> drawn;
+    const auto [known, isNew] = drawn.try_emplace({size.width(), size.height()}, size.width(), size.height());
+    Surface& pixels = known->second;
+    if (isNew)
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                pixels.setPixel(x, y,
+                                (x + 3 * y) % 7 == 0 ? 0
+                                                     : pixelFromColourRef(makeColourRef(
+                                                           std::uint8_t(x), std::uint8_t(y),
+                                                           std::uint8_t(0x80 | (x >> 8) << 3 | y >> 8))));
+    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(pixels.image()));
 }
 
 ::testing::AssertionResult sameState(const TextEffectState& fast, const TextEffectState& plain)
@@ -172,8 +178,8 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
     SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
     EffectDriver driver(size);
     driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
-    QImage fastFrame;
-    QImage plainFrame;
+    PixelWords::KeptImage fastFrame;
+    PixelWords::KeptImage plainFrame;
     for (int tick = 1; tick <= ticks; ++tick) {
         const TextEffectState& live = driver.window().state();
         TextEffectState fast = live;
@@ -181,16 +187,16 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
         fast.m_nPos += fast.m_nStep;
         if (const std::optional<int> scale = EffectSpeed::holdScaleFor(fast.m_effect.nSpeed))
             fast.m_nHoldScale = *scale;
-        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame);
+        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame.image());
         if (change)
             change(fast);
         TextEffectState plain = fast;
-        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame);
+        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame.image());
         c.fast(fast);
         c.plain(plain);
         ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
-        PixelWords::takeBack(fastFrame, fast.m_dcFrame.image());
-        PixelWords::takeBack(plainFrame, plain.m_dcFrame.image());
+        PixelWords::takeBack(fastFrame.image(), fast.m_dcFrame.image());
+        PixelWords::takeBack(plainFrame.image(), plain.m_dcFrame.image());
         ASSERT_TRUE(driver.tick());
     }
 }
@@ -232,9 +238,9 @@ TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
                 EffectDriver driver(size);
                 driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
                 TextEffectState plain = driver.window().state();
-                plain.m_dcFrame.image().detach();
-                plain.m_dcPage.image().detach();
-                plain.m_dcStrip.image().detach();
+                PixelWords::detach(plain.m_dcFrame.image());
+                PixelWords::detach(plain.m_dcPage.image());
+                PixelWords::detach(plain.m_dcStrip.image());
                 const auto both = [&](const std::function<void(TextEffectState&)>& change) {
                     change(driver.window().state());
                     change(plain);
@@ -268,6 +274,8 @@ TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
                     ASSERT_TRUE(sameState(driver.window().state(), plain))
                         << "tick " << tick << " dice " << dice;
                 }
+                for (Surface* picture : {&plain.m_dcFrame, &plain.m_dcPage, &plain.m_dcStrip})
+                    PixelWords::keep(picture->image());
             }
         }
     }
@@ -471,8 +479,8 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
         driver.window().state().m_cellPicker.setSource(
             [i = 0](int count) mutable { return (i++ * 7) % (count + 3) - 1; }); // some outside [0, count)
     driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), 1));
-    QImage fastFrame;
-    QImage plainFrame;
+    PixelWords::KeptImage fastFrame;
+    PixelWords::KeptImage plainFrame;
     for (int tick = 1; tick <= ticks; ++tick) {
         const TextEffectState& live = driver.window().state();
         TextEffectState fast = live;
@@ -510,14 +518,14 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
         default:
             break;
         }
-        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame);
+        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame.image());
         TextEffectState plain = fast;
-        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame);
+        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame.image());
         c.fast(fast);
         c.plain(plain);
         ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
-        PixelWords::takeBack(fastFrame, fast.m_dcFrame.image());
-        PixelWords::takeBack(plainFrame, plain.m_dcFrame.image());
+        PixelWords::takeBack(fastFrame.image(), fast.m_dcFrame.image());
+        PixelWords::takeBack(plainFrame.image(), plain.m_dcFrame.image());
         if (!driver.tick())
             return; // the item has ended
     }

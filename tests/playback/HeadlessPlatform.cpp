@@ -57,6 +57,7 @@ HeadlessPlatform::Window::Window(HeadlessPlatform& platform, HWND handle, HWND p
 HeadlessPlatform::Window::~Window()
 {
     m_platform.m_windows.erase(m_handle);
+    PixelWords::keep(m_frame); // for the next window's frames
 }
 
 void HeadlessPlatform::Window::present(const Surface& frame, Output output, COLORREF)
