@@ -37,13 +37,18 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
     const Surface* source = state.sourcePicture();
     const int outerLines = horizontal ? kGridLines : kGridLines - 1;
     std::vector<QRect> cells;
+    cells.reserve(std::size_t(2 * kGridLines * kGridLines));
+    // The width of the edge cell of each inner line added since the last copy, -1 for none.
+    std::array<int, kGridLines> edgeAdded;
+    edgeAdded.fill(-1);
     const QRect area(QPoint(0, 0), state.m_rcClient.size());
     const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
         return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
     };
     // Each cell on its own: keyed copies in place leave a pixel as one of them leaves it,
-    // however they overlap. What a copy through a clip of the cells leaves, the frame's own
-    // clip replaced and then cleared.
+    // however they overlap, so an edge cell that every line adds again at the same width is
+    // copied once. What a copy through a clip of the cells leaves, the frame's own clip
+    // replaced and then cleared.
     const auto flush = [&] {
         if (source && !cells.empty()) {
             state.m_dcFrame.clearClip();
@@ -51,6 +56,7 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
                 state.m_dcFrame.keyedCopyFrom(cell, *source, cell, state.m_effect.crBack);
         }
         cells.clear();
+        edgeAdded.fill(-1);
     };
     for (int line = 0; line < outerLines; ++line) {
         const int outer = line * kCell;
@@ -66,8 +72,10 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
                 continue;
             }
             add(cellAt(outer - kHalfCell, inner, p));
-            if (p >= kHalfCell)
+            if (p >= kHalfCell && edgeAdded[std::size_t(k)] != p) {
                 add(cellAt(0, inner, p));
+                edgeAdded[std::size_t(k)] = p;
+            }
             if (p < kFullCell)
                 continue;
             if (!state.holdTick()) {
