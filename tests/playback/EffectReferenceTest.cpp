@@ -2,6 +2,7 @@
 // draws. The plain forms are kept here: each copies every cell or wedge of a step through
 // its own clip, as the steps describe them. Both run from the same state at every tick of
 // a played item (entry, hold, restart), and must leave the same frame, clip and progress.
+// The states are compared, so the played windows keep no copy of the frames they present.
 #include "DrawingObjects.h"
 #include "EffectArea.h"
 #include "EffectDriver.h"
@@ -185,6 +186,7 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
 {
     SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
     EffectDriver driver(size);
+    driver.platform().keepPresentedFrames(false);
     driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
     PixelWords::KeptImage fastFrame;
     PixelWords::KeptImage plainFrame;
@@ -244,6 +246,7 @@ TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
             for (const auto& [mode, stay] : {std::pair{1, 2}, std::pair{2, 2}, std::pair{1, 40}}) {
                 SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
                 EffectDriver driver(size);
+                driver.platform().keepPresentedFrames(false);
                 driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
                 TextEffectState plain = driver.window().state();
                 PixelWords::detach(plain.m_dcFrame.image());
@@ -342,6 +345,7 @@ TEST(EffectReference, ClippedCopiesChangeWhatTheWholeCopyChanges)
         for (const int mode : {1, 2}) {
             SCOPED_TRACE(EffectDriver::rowName(4051, size, mode));
             EffectDriver driver(size);
+            driver.platform().keepPresentedFrames(false);
             driver.play(EffectDriver::pictureItem(4051, mode, keyedPicture(size), 3));
             ASSERT_TRUE(driver.tickTo(5));
             const int W = size.width(), H = size.height();
@@ -483,6 +487,7 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
 {
     SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " setting " + std::to_string(int(setting)));
     EffectDriver driver(size);
+    driver.platform().keepPresentedFrames(false);
     if (setting == Setting::FixedPicks)
         driver.window().state().m_cellPicker.setSource(
             [i = 0](int count) mutable { return (i++ * 7) % (count + 3) - 1; }); // some outside [0, count)
