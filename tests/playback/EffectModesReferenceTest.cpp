@@ -816,7 +816,6 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
 {
     KeptCanvas fastCanvas;
     KeptCanvas plainCanvas;
-    KeptCanvas beforeCanvas;
     KeptCanvas followedCanvas;
     for (const QSize size : {QSize(255, 63), QSize(45, 70), QSize(7, 3), QSize(1, 1), QSize(1, 9)}) {
         const Surface pattern = patterned(size.width(), size.height());
@@ -825,7 +824,7 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
             Surface& plain = plainCanvas.copyOf(pattern);
             for (std::uint32_t f = 0; f < 70; ++f) {
                 EffectModes::FrameChange change;
-                const Surface& before = beforeCanvas.copyOf(fast);
+                Surface& followed = followedCanvas.copyOf(fast); // the canvas before the frame
                 ASSERT_TRUE(EffectModes::drawFrame(fast, v, f, change));
                 plainFilledMode(plain, v, f);
                 ASSERT_TRUE(fast.image() == plain.image() && samePixels(fast, plain))
@@ -833,7 +832,6 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
                     << " turn " << v.stackTurn << " variant " << v.rampVariant << "/" << v.bandVariant
                     << " out " << v.outward << (v.useSecondList ? " second list" : "") << " frame " << f;
                 // What the change tells brings the canvas before the frame to the one after it.
-                Surface& followed = followedCanvas.copyOf(before);
                 if (change.onlyFills)
                     for (const EffectModes::Fill& fill : change.fills)
                         followed.fillRect(fill.rect, fill.colour);
