@@ -128,7 +128,10 @@ void plainMove(Surface& canvas, const Values& v, std::uint32_t f)
             std::int64_t line = u >> 32;
             if (line < 0)
                 continue; // before the first line
-            line = std::min<std::int64_t>(line, lines - 1);
+            // Not std::min: the test code is unoptimised under the sanitizers, where a call
+            // for each pixel, with its arguments in memory, costs more than the rest of the loop.
+            if (line > lines - 1)
+                line = lines - 1;
             if (line < bandFirst || line > bandLast) {
                 const std::int64_t band = line / b;
                 bandFirst = band * b;
