@@ -143,12 +143,17 @@ void plainMove(Surface& canvas, const Values& v, std::uint32_t f)
     }
 }
 
+// Written a row at a time: the test code is unoptimised under the sanitizers, where a call
+// for each pixel costs more than the pixel.
 Surface patterned(int width, int height)
 {
     Surface canvas(width, height);
-    for (int y = 0; y < height; ++y)
+    QImage& image = canvas.image();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            canvas.setPixel(x, y, 0xFF000000u | std::uint32_t(x * 2654435761u ^ y * 40503u));
+            row[x] = 0xFF000000u | std::uint32_t(x * 2654435761u ^ y * 40503u);
+    }
     return canvas;
 }
 
@@ -361,7 +366,8 @@ TEST(EffectModesReference, WheelDrawsWhatItsPiesDrawAtEveryFrame)
         v.secondList = c.second == 2 ? std::vector<COLORREF>{0x123456}
                                      : std::vector<COLORREF>{0x123456, 0xABCDEF, 0x0F0F0F, 0x00FF80};
         Surface fast = patternedAs(c.w, c.h, c.format);
-        Surface plain = patternedAs(c.w, c.h, c.format);
+        Surface plain = fast;
+        PixelWords::detach(plain.image());
         // The growing wheel, a few full turns, and frames where the counts wrap.
         std::vector<std::uint32_t> frames;
         for (std::uint32_t f = 0; f <= 360u / std::uint32_t(c.b) + 3; ++f)
@@ -472,7 +478,7 @@ TEST(EffectModesReference, WheelMapsOfRandomKeysPaintWhatThePiesPaint)
                      ", sectors to " + std::to_string(last));
 
         QImage mapped = patternedImage(key);
-        QImage painted = patternedImage(key);
+        QImage painted = mapped.copy();
         RotateWheelMap(key).paint(mapped, colours.data(), last);
         paintPies(painted, key, colours, last);
         ASSERT_TRUE(samePixels(Surface(mapped), Surface(painted)));
