@@ -128,7 +128,10 @@ void plainMove(Surface& canvas, const Values& v, std::uint32_t f)
             std::int64_t line = u >> 32;
             if (line < 0)
                 continue; // before the first line
-            line = std::min<std::int64_t>(line, lines - 1);
+            // Not std::min: the test code is unoptimised under the sanitizers, where a call
+            // for each pixel, with its arguments in memory, costs more than the rest of the loop.
+            if (line > lines - 1)
+                line = lines - 1;
             if (line < bandFirst || line > bandLast) {
                 const std::int64_t band = line / b;
                 bandFirst = band * b;
@@ -140,12 +143,17 @@ void plainMove(Surface& canvas, const Values& v, std::uint32_t f)
     }
 }
 
+// Written a row at a time: the test code is unoptimised under the sanitizers, where a call
+// for each pixel costs more than the pixel.
 Surface patterned(int width, int height)
 {
     Surface canvas(width, height);
-    for (int y = 0; y < height; ++y)
+    QImage& image = canvas.image();
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            canvas.setPixel(x, y, 0xFF000000u | std::uint32_t(x * 2654435761u ^ y * 40503u));
+            row[x] = 0xFF000000u | std::uint32_t(x * 2654435761u ^ y * 40503u);
+    }
     return canvas;
 }
 
@@ -358,7 +366,8 @@ TEST(EffectModesReference, WheelDrawsWhatItsPiesDrawAtEveryFrame)
         v.secondList = c.second == 2 ? std::vector<COLORREF>{0x123456}
                                      : std::vector<COLORREF>{0x123456, 0xABCDEF, 0x0F0F0F, 0x00FF80};
         Surface fast = patternedAs(c.w, c.h, c.format);
-        Surface plain = patternedAs(c.w, c.h, c.format);
+        Surface plain = fast;
+        PixelWords::detach(plain.image());
         // The growing wheel, a few full turns, and frames where the counts wrap.
         std::vector<std::uint32_t> frames;
         for (std::uint32_t f = 0; f <= 360u / std::uint32_t(c.b) + 3; ++f)
@@ -469,7 +478,7 @@ TEST(EffectModesReference, WheelMapsOfRandomKeysPaintWhatThePiesPaint)
                      ", sectors to " + std::to_string(last));
 
         QImage mapped = patternedImage(key);
-        QImage painted = patternedImage(key);
+        QImage painted = mapped.copy();
         RotateWheelMap(key).paint(mapped, colours.data(), last);
         paintPies(painted, key, colours, last);
         ASSERT_TRUE(samePixels(Surface(mapped), Surface(painted)));
@@ -816,7 +825,6 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
 {
     KeptCanvas fastCanvas;
     KeptCanvas plainCanvas;
-    KeptCanvas beforeCanvas;
     KeptCanvas followedCanvas;
     for (const QSize size : {QSize(255, 63), QSize(45, 70), QSize(7, 3), QSize(1, 1), QSize(1, 9)}) {
         const Surface pattern = patterned(size.width(), size.height());
@@ -825,7 +833,7 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
             Surface& plain = plainCanvas.copyOf(pattern);
             for (std::uint32_t f = 0; f < 70; ++f) {
                 EffectModes::FrameChange change;
-                const Surface& before = beforeCanvas.copyOf(fast);
+                Surface& followed = followedCanvas.copyOf(fast); // the canvas before the frame
                 ASSERT_TRUE(EffectModes::drawFrame(fast, v, f, change));
                 plainFilledMode(plain, v, f);
                 ASSERT_TRUE(fast.image() == plain.image() && samePixels(fast, plain))
@@ -833,7 +841,6 @@ TEST(EffectModesFilledReference, EveryFrameDrawsWhatThePlainFillsDraw)
                     << " turn " << v.stackTurn << " variant " << v.rampVariant << "/" << v.bandVariant
                     << " out " << v.outward << (v.useSecondList ? " second list" : "") << " frame " << f;
                 // What the change tells brings the canvas before the frame to the one after it.
-                Surface& followed = followedCanvas.copyOf(before);
                 if (change.onlyFills)
                     for (const EffectModes::Fill& fill : change.fills)
                         followed.fillRect(fill.rect, fill.colour);

@@ -2,6 +2,7 @@
 // draws. The plain forms are kept here: each copies every cell or wedge of a step through
 // its own clip, as the steps describe them. Both run from the same state at every tick of
 // a played item (entry, hold, restart), and must leave the same frame, clip and progress.
+// The states are compared, so the played windows keep no copy of the frames they present.
 #include "DrawingObjects.h"
 #include "EffectArea.h"
 #include "EffectDriver.h"
@@ -17,9 +18,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,13 +38,18 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
     const Surface* source = state.sourcePicture();
     const int outerLines = horizontal ? kGridLines : kGridLines - 1;
     std::vector<QRect> cells;
+    cells.reserve(std::size_t(2 * kGridLines * kGridLines));
+    // The width of the edge cell of each inner line added since the last copy, -1 for none.
+    std::array<int, kGridLines> edgeAdded;
+    edgeAdded.fill(-1);
     const QRect area(QPoint(0, 0), state.m_rcClient.size());
     const auto cellAt = [horizontal, &area](int outer, int inner, int p) {
         return (horizontal ? QRect(outer, inner, p, kCell) : QRect(inner, outer, kCell, p)).intersected(area);
     };
     // Each cell on its own: keyed copies in place leave a pixel as one of them leaves it,
-    // however they overlap. What a copy through a clip of the cells leaves, the frame's own
-    // clip replaced and then cleared.
+    // however they overlap, so an edge cell that every line adds again at the same width is
+    // copied once. What a copy through a clip of the cells leaves, the frame's own clip
+    // replaced and then cleared.
     const auto flush = [&] {
         if (source && !cells.empty()) {
             state.m_dcFrame.clearClip();
@@ -49,6 +57,7 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
                 state.m_dcFrame.keyedCopyFrom(cell, *source, cell, state.m_effect.crBack);
         }
         cells.clear();
+        edgeAdded.fill(-1);
     };
     for (int line = 0; line < outerLines; ++line) {
         const int outer = line * kCell;
@@ -64,8 +73,10 @@ EffectNext plainChessboard(TextEffectState& state, bool horizontal)
                 continue;
             }
             add(cellAt(outer - kHalfCell, inner, p));
-            if (p >= kHalfCell)
+            if (p >= kHalfCell && edgeAdded[std::size_t(k)] != p) {
                 add(cellAt(0, inner, p));
+                edgeAdded[std::size_t(k)] = p;
+            }
             if (p < kFullCell)
                 continue;
             if (!state.holdTick()) {
@@ -135,18 +146,22 @@ EffectNext plainRadar(TextEffectState& state, int id, const Step& effect)
 }
 
 // A picture whose pixels tell their position, with every seventh pixel in the background
-// colour (black), so that keyed copies leave some pixels out.
+// colour (black), so that keyed copies leave some pixels out. Drawn once for each size: the
+// items share its memory, which one that drew on it would copy first.
 HBITMAP keyedPicture(const QSize& size)
 {
-    auto picture = std::make_shared<Surface>(size.width(), size.height());
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture->setPixel(x, y,
-                              (x + 3 * y) % 7 == 0 ? 0
-                                                   : pixelFromColourRef(makeColourRef(
-                                                         std::uint8_t(x), std::uint8_t(y),
-                                                         std::uint8_t(0x80 | (x >> 8) << 3 | y >> 8))));
-    return DrawingObjects::adoptBitmap(picture);
+    static std::map<std::pair<int, int>, Surface> drawn;
+    const auto [known, isNew] = drawn.try_emplace({size.width(), size.height()}, size.width(), size.height());
+    Surface& pixels = known->second;
+    if (isNew)
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                pixels.setPixel(x, y,
+                                (x + 3 * y) % 7 == 0 ? 0
+                                                     : pixelFromColourRef(makeColourRef(
+                                                           std::uint8_t(x), std::uint8_t(y),
+                                                           std::uint8_t(0x80 | (x >> 8) << 3 | y >> 8))));
+    return DrawingObjects::adoptBitmap(std::make_shared<Surface>(pixels.image()));
 }
 
 ::testing::AssertionResult sameState(const TextEffectState& fast, const TextEffectState& plain)
@@ -171,9 +186,10 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
 {
     SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
     EffectDriver driver(size);
+    driver.platform().keepPresentedFrames(false);
     driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
-    QImage fastFrame;
-    QImage plainFrame;
+    PixelWords::KeptImage fastFrame;
+    PixelWords::KeptImage plainFrame;
     for (int tick = 1; tick <= ticks; ++tick) {
         const TextEffectState& live = driver.window().state();
         TextEffectState fast = live;
@@ -181,16 +197,16 @@ void expectSameSteps(const Case& c, const QSize& size, int mode, int stay, int t
         fast.m_nPos += fast.m_nStep;
         if (const std::optional<int> scale = EffectSpeed::holdScaleFor(fast.m_effect.nSpeed))
             fast.m_nHoldScale = *scale;
-        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame);
+        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame.image());
         if (change)
             change(fast);
         TextEffectState plain = fast;
-        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame);
+        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame.image());
         c.fast(fast);
         c.plain(plain);
         ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
-        PixelWords::takeBack(fastFrame, fast.m_dcFrame.image());
-        PixelWords::takeBack(plainFrame, plain.m_dcFrame.image());
+        PixelWords::takeBack(fastFrame.image(), fast.m_dcFrame.image());
+        PixelWords::takeBack(plainFrame.image(), plain.m_dcFrame.image());
         ASSERT_TRUE(driver.tick());
     }
 }
@@ -230,11 +246,12 @@ TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
             for (const auto& [mode, stay] : {std::pair{1, 2}, std::pair{2, 2}, std::pair{1, 40}}) {
                 SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " stay " + std::to_string(stay));
                 EffectDriver driver(size);
+                driver.platform().keepPresentedFrames(false);
                 driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), stay));
                 TextEffectState plain = driver.window().state();
-                plain.m_dcFrame.image().detach();
-                plain.m_dcPage.image().detach();
-                plain.m_dcStrip.image().detach();
+                PixelWords::detach(plain.m_dcFrame.image());
+                PixelWords::detach(plain.m_dcPage.image());
+                PixelWords::detach(plain.m_dcStrip.image());
                 const auto both = [&](const std::function<void(TextEffectState&)>& change) {
                     change(driver.window().state());
                     change(plain);
@@ -268,6 +285,8 @@ TEST(EffectReference, ChessboardsTickingOnLeaveWhatEveryCellDrawnLeaves)
                     ASSERT_TRUE(sameState(driver.window().state(), plain))
                         << "tick " << tick << " dice " << dice;
                 }
+                for (Surface* picture : {&plain.m_dcFrame, &plain.m_dcPage, &plain.m_dcStrip})
+                    PixelWords::keep(picture->image());
             }
         }
     }
@@ -326,6 +345,7 @@ TEST(EffectReference, ClippedCopiesChangeWhatTheWholeCopyChanges)
         for (const int mode : {1, 2}) {
             SCOPED_TRACE(EffectDriver::rowName(4051, size, mode));
             EffectDriver driver(size);
+            driver.platform().keepPresentedFrames(false);
             driver.play(EffectDriver::pictureItem(4051, mode, keyedPicture(size), 3));
             ASSERT_TRUE(driver.tickTo(5));
             const int W = size.width(), H = size.height();
@@ -467,12 +487,13 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
 {
     SCOPED_TRACE(EffectDriver::rowName(c.id, size, mode) + " setting " + std::to_string(int(setting)));
     EffectDriver driver(size);
+    driver.platform().keepPresentedFrames(false);
     if (setting == Setting::FixedPicks)
         driver.window().state().m_cellPicker.setSource(
             [i = 0](int count) mutable { return (i++ * 7) % (count + 3) - 1; }); // some outside [0, count)
     driver.play(EffectDriver::pictureItem(c.id, mode, keyedPicture(size), 1));
-    QImage fastFrame;
-    QImage plainFrame;
+    PixelWords::KeptImage fastFrame;
+    PixelWords::KeptImage plainFrame;
     for (int tick = 1; tick <= ticks; ++tick) {
         const TextEffectState& live = driver.window().state();
         TextEffectState fast = live;
@@ -510,14 +531,14 @@ void expectSameStepsIn(const Case& c, const QSize& size, int mode, Setting setti
         default:
             break;
         }
-        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame);
+        PixelWords::detachInto(fast.m_dcFrame.image(), fastFrame.image());
         TextEffectState plain = fast;
-        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame);
+        PixelWords::detachInto(plain.m_dcFrame.image(), plainFrame.image());
         c.fast(fast);
         c.plain(plain);
         ASSERT_TRUE(sameState(fast, plain)) << "tick " << tick << " from progress " << live.m_nPos;
-        PixelWords::takeBack(fastFrame, fast.m_dcFrame.image());
-        PixelWords::takeBack(plainFrame, plain.m_dcFrame.image());
+        PixelWords::takeBack(fastFrame.image(), fast.m_dcFrame.image());
+        PixelWords::takeBack(plainFrame.image(), plain.m_dcFrame.image());
         if (!driver.tick())
             return; // the item has ended
     }

@@ -10,14 +10,18 @@ namespace {
 
 using CoordinatePicture::kBack;
 
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+// Written on plain numbers, each coordinate read once: the test code is unoptimised under
+// the sanitizers, where each point operation is a call, for every edge of every pixel.
+double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
 {
-    const QPointF d = b - a;
-    const double length2 = d.x() * d.x() + d.y() * d.y();
-    double t = length2 > 0 ? ((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / length2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const QPointF q = a + t * d - p;
-    return std::sqrt(q.x() * q.x() + q.y() * q.y());
+    const double dx = bx - ax;
+    const double dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0;
+    t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+    const double qx = ax + t * dx - px;
+    const double qy = ay + t * dy - py;
+    return std::sqrt(qx * qx + qy * qy);
 }
 
 } // namespace
@@ -25,14 +29,25 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 Side sideOf(const Shape& shape, const QPointF& p)
 {
     if (!shape.polygon.empty()) {
+        // Beyond the bounds a ray from the point crosses the outline an even number of times,
+        // or not at all, and every edge is farther than the tolerance.
+        if (shape.bounds && !shape.bounds->contains(p))
+            return Side::Outside;
         const std::vector<QPointF>& v = shape.polygon;
+        const double px = p.x();
+        const double py = p.y();
         bool inside = false;
-        for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i++) {
-            if (distanceToSegment(p, v[j], v[i]) < 1e-9)
+        double xj = v.back().x();
+        double yj = v.back().y();
+        for (const QPointF& vertex : v) {
+            const double xi = vertex.x();
+            const double yi = vertex.y();
+            if (distanceToSegment(px, py, xj, yj, xi, yi) < 1e-9)
                 return Side::Edge;
-            if ((v[i].y() > p.y()) != (v[j].y() > p.y()) &&
-                p.x() < v[j].x() + (p.y() - v[j].y()) * (v[i].x() - v[j].x()) / (v[i].y() - v[j].y()))
+            if ((yi > py) != (yj > py) && px < xj + (py - yj) * (xi - xj) / (yi - yj))
                 inside = !inside;
+            xj = xi;
+            yj = yi;
         }
         return inside ? Side::Inside : Side::Outside;
     }
@@ -52,12 +67,24 @@ Side sideOf(const Shape& shape, const QPointF& p)
 
 Shape polygon(std::vector<QPointF> points)
 {
-    return Shape{std::move(points), {}};
+    std::optional<QRectF> bounds;
+    if (!points.empty()) {
+        double left = points[0].x(), right = left, top = points[0].y(), bottom = top;
+        for (const QPointF& q : points) {
+            left = std::min(left, q.x());
+            right = std::max(right, q.x());
+            top = std::min(top, q.y());
+            bottom = std::max(bottom, q.y());
+        }
+        constexpr double kMargin = 1e-6; // well past the outline's tolerance in sideOf
+        bounds = QRectF(QPointF(left - kMargin, top - kMargin), QPointF(right + kMargin, bottom + kMargin));
+    }
+    return Shape{std::move(points), {}, bounds};
 }
 
 Shape ellipse(int left, int top, int right, int bottom)
 {
-    return Shape{{}, QRect(QPoint(left, top), QPoint(right, bottom))};
+    return Shape{{}, QRect(QPoint(left, top), QPoint(right, bottom)), {}};
 }
 
 Expect moved(const QRect& visible, const QPoint& offset)

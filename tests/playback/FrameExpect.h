@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPointF>
 #include <QRect>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 // What a test expects a frame of a text effect to show, over a CoordinatePicture: each
@@ -20,6 +22,10 @@ struct Shape
 {
     std::vector<QPointF> polygon;
     QRect box; // used when polygon is empty: QRect(QPoint(left, top), QPoint(right, bottom))
+    // Set by polygon(): the polygon's bounds and a margin past the outline's tolerance. A
+    // point beyond them lies outside, which sideOf then tells without the edges' distances
+    // (most of a frame's pixels, each told in unoptimised test code under the sanitizers).
+    std::optional<QRectF> bounds;
 };
 
 Shape polygon(std::vector<QPointF> points);

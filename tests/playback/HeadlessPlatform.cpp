@@ -57,13 +57,17 @@ HeadlessPlatform::Window::Window(HeadlessPlatform& platform, HWND handle, HWND p
 HeadlessPlatform::Window::~Window()
 {
     m_platform.m_windows.erase(m_handle);
+    PixelWords::keep(m_frame); // for the next window's frames
 }
 
 void HeadlessPlatform::Window::present(const Surface& frame, Output output, COLORREF)
 {
     // Copied like a hosted window's presented frame: into a buffer of the window's own,
     // reused while no one else holds it, so the text window draws on without copying first.
-    PixelWords::copyInto(m_frame, frame.image());
+    if (m_platform.m_keepFrames)
+        PixelWords::copyInto(m_frame, frame.image());
+    else
+        PixelWords::keep(m_frame);
     m_output = output;
     ++m_presented;
 }

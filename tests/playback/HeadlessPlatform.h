@@ -46,8 +46,14 @@ public:
     Window* window(HWND handle) const;
     std::size_t liveWindows() const { return m_windows.size(); }
 
+    // Whether the windows keep a copy of each frame presented (Window::lastFrame()), on unless
+    // turned off: a test that looks only at what the text window holds spares a copy of the
+    // frame a tick, and the windows then show no frame.
+    void keepPresentedFrames(bool keep) { m_keepFrames = keep; }
+
 private:
     friend class Window;
+    bool m_keepFrames = true;
     std::map<HWND, Window*> m_windows;
     std::vector<Post> m_posts;
     std::deque<PostOutcome> m_script;
@@ -82,7 +88,7 @@ public:
     HWND parent() const { return m_parent; }
     bool isVisible() const { return m_visible; }
     int raisedCount() const { return m_raised; }
-    const QImage& lastFrame() const { return m_frame; }
+    const QImage& lastFrame() const { return m_frame; } // null unless the platform keeps frames
     const std::optional<Region>& shape() const { return m_shape; }
     Output lastOutput() const { return m_output; }
     int presentedFrames() const { return m_presented; }
