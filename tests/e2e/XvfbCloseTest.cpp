@@ -98,8 +98,7 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     const QString program = m_run.path(QStringLiteral("show.pro"));
     saveOnePageProgram(program, RECT{10, 20, 810, 620}, RECT{0, 0, 64, 32});
 
-    startProgram({program});
-    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     // Opening the program puts the output window on the file's screen.
     ASSERT_TRUE(waitForOutputWindow(QRect(10, 20, 800, 600)))
         << "the output window is not at the program's screen rectangle\n"
@@ -118,10 +117,14 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     // The program saved at the close carries the screen where it is now.
     EXPECT_EQ(headerRect(folder() + QStringLiteral("auto.pro")), QRect(300, 250, 800, 600));
 
-    // Without a program to open, the next start shows the window where it was left.
+    // Without a program to open, the next start shows the window where it was left. Its welcome
+    // box shows on the screen and closes by its own timer, the test leaving it alone.
     ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("auto.pro")));
     startProgram({});
+    ASSERT_TRUE(m_run.waitFor([&] { return welcomeBox() != 0; })) << "no welcome box\n"
+                                                                  << m_run.output().toStdString();
     ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    EXPECT_TRUE(m_run.waitFor([&] { return welcomeBox() == 0; })) << "the welcome box stays";
     EXPECT_TRUE(waitForOutputWindow(QRect(300, 250, 800, 600)))
         << "the output window did not come back where it was left\n"
         << m_run.output().toStdString();

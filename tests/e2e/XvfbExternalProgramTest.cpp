@@ -121,28 +121,11 @@ protected:
         if (!output)
             return {};
         Shown shown;
-        shownBelow(children(output), [&](Window window) {
+        shownWindowBelow(x, children(output), [&](Window window) {
             shown = Shown{recordedPid(window, pidAtom), windowTitle(x, window)};
             return shown.pid != 0 || !shown.title.isEmpty();
         });
         return shown;
-    }
-
-    // The first shown window that `match` accepts among `windows` and below them; 0 when none.
-    Window shownBelow(std::vector<Window> windows, const std::function<bool(Window)>& match) const
-    {
-        while (!windows.empty()) {
-            const Window window = windows.back();
-            windows.pop_back();
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_x.get(), window, &attributes) || attributes.map_state != IsViewable)
-                continue;
-            if (match(window))
-                return window;
-            const std::vector<Window> below = children(window);
-            windows.insert(windows.end(), below.begin(), below.end());
-        }
-        return 0;
     }
 
     std::vector<Window> children(Window window) const
@@ -174,31 +157,6 @@ protected:
         if (data)
             XFree(data);
         return pid;
-    }
-
-    // The welcome box of the start: titled as the frame is, and transient for it.
-    Window welcomeBox() const
-    {
-        Display* x = m_x.get();
-        return shownBelow({DefaultRootWindow(x)}, [x](Window window) {
-            Window owner = 0;
-            return windowTitle(x, window) == "Corvane" && XGetTransientForHint(x, window, &owner);
-        });
-    }
-
-    // Closes `window` as its close button does.
-    void closeWindow(Window window)
-    {
-        Display* x = m_x.get();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x, window, False, NoEventMask, &event);
-        XSync(x, False);
     }
 
     // Starts the main program on `program`, whose window shows the test program or, given its

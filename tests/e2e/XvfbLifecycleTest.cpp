@@ -315,8 +315,7 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
         file.write(text);
     }
 
-    startProgram({program});
-    ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     ASSERT_TRUE(choose(XK_f, XK_n)); // File > New
     ASSERT_TRUE(choose(XK_f, XK_x)); // File > Exit
     ASSERT_TRUE(m_run.finish());
@@ -327,7 +326,7 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
 
     // Opened again, it plays its page's text: white in the text window.
     m_run.setup().playing(3);
-    startProgram({program});
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     ASSERT_TRUE(m_run.finish());
     EXPECT_FALSE(m_run.output().contains("text pages shown empty")) << m_run.output().toStdString();
     const QImage shown(m_run.path(QStringLiteral("captures/capture_02.png")));
@@ -520,8 +519,7 @@ TEST_F(XvfbLifecycle, WithoutATrayMinimiseAtStartKeepsTheEditsAtTheClose)
     ASSERT_TRUE(ProgramFile::Save(program, textProgram(150, QString()), TimerSection::Saved, form));
     options([] { CRWRegistry::SetAutoMini(1); });
 
-    startProgram({program});
-    ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     ASSERT_TRUE(m_run.waitForOutput("no system tray: the frame stays shown")) << m_run.output().toStdString();
     EXPECT_NE(frame(), 0u) << "the frame was hidden with no tray to bring it back";
     ASSERT_TRUE(resizeFirstPage(90, 60));
@@ -560,7 +558,7 @@ TEST_F(XvfbLifecycle, TheLanguageRestartComesBackWithTheProgramBeingWorkedOn)
     ASSERT_TRUE(choose(XK_l, XK_s));
     ASSERT_TRUE(focusNewWindow(before));
     press(XK_Return);
-    ASSERT_TRUE(waitForStarts(2)) << "not started again\n" << m_run.output().toStdString();
+    ASSERT_TRUE(closeTheWelcome(2)) << "not started again";
     const QByteArray back = "started again on " + QFile::encodeName(opened) + " with its unsaved changes";
     EXPECT_TRUE(m_run.output().contains(back)) << m_run.output().toStdString();
 

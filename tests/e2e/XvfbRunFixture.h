@@ -14,6 +14,8 @@
 
 #include "X11Screen.h"
 
+#include <chrono>
+
 // A test's runs shown on an X server of its own (one screen of `screen`, no tray, and a window
 // manager only where the test asks for one), with a connection of the test's own to it. The test
 // is skipped where no server can start.
@@ -45,6 +47,63 @@ protected:
     {
         int event = 0, error = 0, major = 0, minor = 0;
         return XTestQueryExtension(m_x.get(), &event, &error, &major, &minor);
+    }
+
+    // The welcome box of a start of the main program: titled as the frame is, and transient for it.
+    Window welcomeBox() const
+    {
+        Display* x = m_x.get();
+        return shownWindowBelow(x, {DefaultRootWindow(x)}, [x](Window window) {
+            Window owner = 0;
+            return windowTitle(x, window) == "Corvane" && XGetTransientForHint(x, window, &owner);
+        });
+    }
+
+    // Closes `window` as its close button does.
+    void closeWindow(Window window)
+    {
+        Display* x = m_x.get();
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, window, False, NoEventMask, &event);
+        XSync(x, False);
+    }
+
+    // Starts the main program (logging kCorvaneInfo) with `arguments` and closes its welcome box
+    // as soon as it shows, as an operator may rather than wait for it to close itself; waits
+    // until the start-up is done. The box's timer still runs for its 3 s and then closes any box
+    // titled as the frame: a test that opens one (a question, a message) in that time lets the
+    // welcome box close itself instead.
+    ::testing::AssertionResult startClosingTheWelcome(const QStringList& arguments = {})
+    {
+        const ::testing::AssertionResult started = m_run.start(QStringLiteral("corvane"), arguments);
+        if (!started)
+            return started;
+        return closeTheWelcome(1);
+    }
+
+    // The same for a start under way, the program's `start`th of the run's output (a start again
+    // of its own).
+    ::testing::AssertionResult closeTheWelcome(int start)
+    {
+        const auto count = [this](const char* line) { return int(m_run.output().count(line)); };
+        Window box = 0;
+        m_run.waitFor(
+            [&] {
+                return count("corvane.startup: started") >= start ||
+                       (count("corvane.frame: welcome box shown") >= start && (box = welcomeBox()) != 0);
+            },
+            std::chrono::seconds(60));
+        if (box)
+            closeWindow(box);
+        if (!m_run.waitFor([&] { return count("corvane.startup: started") >= start; }))
+            return ::testing::AssertionFailure() << "not started\n" << m_run.output().toStdString();
+        return ::testing::AssertionSuccess();
     }
 
     bool m_withWindowManager = false; // set before SetUp
