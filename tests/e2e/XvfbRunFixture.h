@@ -16,30 +16,50 @@
 
 #include <chrono>
 
-// A test's runs shown on an X server of its own (one screen of `screen`, no tray, and a window
-// manager only where the test asks for one), with a connection of the test's own to it. The test
-// is skipped where no server can start.
-class XvfbRunFixture : public ::testing::Test
+// A run of the main program shown on an X server of its own (one screen of `screen`, no tray, and
+// a window manager only where asked for), with a connection of the test's own to it. A test may
+// drive several desks side by side, each with its own server and run.
+class XvfbDesk
 {
-protected:
-    explicit XvfbRunFixture(ChildRun::Setup setup, QSize screen = QSize(1280, 1024))
+public:
+    explicit XvfbDesk(ChildRun::Setup setup, QSize screen = QSize(1280, 1024))
         : m_run(std::move(setup)), m_screen(screen)
     {
     }
+    virtual ~XvfbDesk() = default;
 
-    void SetUp() override
+    XvfbDesk(const XvfbDesk&) = delete;
+    XvfbDesk& operator=(const XvfbDesk&) = delete;
+
+    enum class Opened
     {
-        QString why;
-        if (!m_server.start(m_screen, &why))
-            GTEST_SKIP() << "no private X server: " << why.toStdString();
-        if (m_withWindowManager) {
-            ASSERT_TRUE(m_server.startWindowManager(&why)) << why.toStdString();
+        Ready,
+        Skipped, // what the desk needs is not there (no X server can start here)
+        Failed,
+    };
+    // Starts the server (and the window manager where m_withWindowManager asks for one), connects
+    // to it and prepares the run; where it did not, why not in `why`.
+    virtual Opened open(QString* why)
+    {
+        if (!m_server.start(m_screen, why)) {
+            *why = QStringLiteral("no private X server: ") + *why;
+            return Opened::Skipped;
         }
+        if (m_withWindowManager && !m_server.startWindowManager(why))
+            return Opened::Failed;
         m_x.reset(XOpenDisplay(m_server.name().constData()));
-        ASSERT_TRUE(m_x);
+        if (!m_x) {
+            *why = QStringLiteral("no connection to the private X server");
+            return Opened::Failed;
+        }
         XSetErrorHandler(ignoreVanishedWindows);
         m_run.setup().onDisplay(m_server.name());
-        ASSERT_TRUE(m_run.prepare());
+        const ::testing::AssertionResult prepared = m_run.prepare();
+        if (!prepared) {
+            *why = QString::fromStdString(prepared.message());
+            return Opened::Failed;
+        }
+        return Opened::Ready;
     }
 
     // Whether the server takes simulated input (XTEST): keys, pointer moves and clicks.
@@ -106,7 +126,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    bool m_withWindowManager = false; // set before SetUp
+    bool m_withWindowManager = false; // set before open()
     PrivateXServer m_server;
     DisplayConnection m_x;
     ChildRun m_run;
@@ -114,3 +134,22 @@ protected:
 private:
     QSize m_screen;
 };
+
+// A test on a desk of type `Desk`, opened before the test: the test is skipped where the desk
+// cannot be had here, and fails where it could not be opened.
+template <typename Desk> class XvfbFixture : public ::testing::Test, public Desk
+{
+protected:
+    using Desk::Desk;
+
+    void SetUp() override
+    {
+        QString why;
+        const typename Desk::Opened opened = this->open(&why);
+        if (opened == Desk::Opened::Skipped)
+            GTEST_SKIP() << why.toStdString();
+        ASSERT_TRUE(opened == Desk::Opened::Ready) << why.toStdString();
+    }
+};
+
+using XvfbRunFixture = XvfbFixture<XvfbDesk>;
