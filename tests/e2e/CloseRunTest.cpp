@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,9 +91,10 @@ protected:
         return startAndWait(m_run, arguments);
     }
 
-    // Seconds from now to a time of day that a start beginning now safely reaches before it:
-    // twice the longest start to "started" seen in this process (a loaded machine or a sanitizer
-    // makes it slow), and at least 15. Without one yet, a start and close of its own measures it.
+    // Seconds from now to a time of day that three starts side by side, beginning now, reach
+    // before it: twice the longest start to "started" seen in this process (a loaded machine or a
+    // sanitizer makes it slow), and one more. Without one yet, a start and close of its own
+    // measures it.
     static int pastTheStartUp()
     {
         if (s_longestStart == std::chrono::steady_clock::duration::zero()) {
@@ -102,7 +104,7 @@ protected:
             EXPECT_TRUE(measure.terminate());
         }
         const auto took = std::chrono::ceil<std::chrono::seconds>(s_longestStart).count();
-        return std::max(15, 2 * int(took) + 5);
+        return 2 * int(took) + 1;
     }
 
     static std::chrono::steady_clock::duration s_longestStart;
@@ -212,6 +214,20 @@ DWORD storedTime(const QDateTime& time)
     return static_cast<DWORD>(time.toSecsSinceEpoch());
 }
 
+// The three runs of the time-of-day actions, with what their checks compare.
+struct TimeOfDayRuns
+{
+    explicit TimeOfDayRuns(const ChildRun::Setup& setup) : restart(setup), daily(setup), closing(setup) {}
+
+    QDateTime actions; // the moment of the actions
+    DWORD open = 0;    // the daily opening's time
+    QString automatic; // the daily mode run's auto.pro
+    QByteArray baseProgram;
+    ChildRun restart;
+    ChildRun daily;
+    ChildRun closing;
+};
+
 // The time-of-day actions, each in a run of its own, all side by side: their moments are set past
 // one start-up, so that the runs wait for them together.
 // - The daily restart closes the program and starts it again in the same folder, with the same
@@ -222,50 +238,71 @@ DWORD storedTime(const QDateTime& time)
 // - The daily closing closes the program, and it opens again at its opening time.
 TEST_F(CloseRun, TheTimeOfDayActionsCloseTheProgramAndStartItAgain)
 {
-    // Start-up takes a few seconds (the welcome box): the actions come after it. Three starts side
-    // by side share the processors, but most of a start is the welcome box's wait: twice one
-    // start covers them.
-    const QDateTime actions = QDateTime::currentDateTime().addSecs(pastTheStartUp());
-    int form = 0;
+    // Start-up takes a few seconds (the welcome box): the actions come after it. The runs check
+    // every second whether an action is due, within a second of its moment; the timed entry plays
+    // at the first check past its start. A run that had not started a second before the moment
+    // could miss it: the three start again, with their moments past the slowest start seen.
+    std::unique_ptr<TimeOfDayRuns> runs;
+    for (int attempt = 1;; ++attempt) {
+        runs = std::make_unique<TimeOfDayRuns>(runSetup());
+        runs->actions = QDateTime::currentDateTime().addSecs(pastTheStartUp());
+        const QDateTime actions = runs->actions;
+        int form = 0;
 
-    ChildRun restart(runSetup());
-    ASSERT_TRUE(restart.prepare());
-    const QString program = restart.path(QStringLiteral("show.pro"));
-    ASSERT_TRUE(ProgramFile::Save(program, twoPages(), TimerSection::Saved, form));
-    writeOptions(restart, [&] { CRWRegistry::SetAutoRestartSoftware(1, storedTime(actions)); });
+        ChildRun& restart = runs->restart;
+        ASSERT_TRUE(restart.prepare());
+        const QString program = restart.path(QStringLiteral("show.pro"));
+        ASSERT_TRUE(ProgramFile::Save(program, twoPages(), TimerSection::Saved, form));
+        writeOptions(restart, [&] { CRWRegistry::SetAutoRestartSoftware(1, storedTime(actions)); });
 
-    ChildRun daily(runSetup());
-    ASSERT_TRUE(daily.prepare());
-    const QString timed = daily.path(QStringLiteral("timed.pro"));
-    ProgramFileData other;
-    other.rcScreen = RECT{100, 100, 400, 300};
-    other.program.AddPage(0, RECT{0, 0, 100, 100}, 0x00FF0000);
-    ASSERT_TRUE(ProgramFile::Save(timed, other, TimerSection::Saved, form));
-    ProgramFileData base = twoPages();
-    auto entry = std::make_unique<LedTimer>();
-    entry->strDateFrom = actions.date().toString(Qt::ISODate);
-    entry->strDateTo = entry->strDateFrom; // one window, from its start for an hour
-    entry->strTimeFrom = actions.time().toString(QStringLiteral("HH:mm:ss"));
-    entry->strTimeTo = QStringLiteral("01:00:00");
-    entry->strFile = timed;
-    entry->strWeekText = QStringLiteral("No weekday limit");
-    base.timers.push_back(std::move(entry));
-    const QString automatic = daily.folder() + QStringLiteral("auto.pro");
-    ASSERT_TRUE(ProgramFile::Save(automatic, base, TimerSection::Automatic, form));
-    const QByteArray baseProgram = readFile(automatic);
-    writeOptions(daily, [&] {
-        CRWRegistry::SetDaliyMode(1);
-        CRWRegistry::SetAutoRestartSoftware(1, storedTime(actions.addSecs(5)));
-    });
+        ChildRun& daily = runs->daily;
+        ASSERT_TRUE(daily.prepare());
+        const QString timed = daily.path(QStringLiteral("timed.pro"));
+        ProgramFileData other;
+        other.rcScreen = RECT{100, 100, 400, 300};
+        other.program.AddPage(0, RECT{0, 0, 100, 100}, 0x00FF0000);
+        ASSERT_TRUE(ProgramFile::Save(timed, other, TimerSection::Saved, form));
+        ProgramFileData base = twoPages();
+        auto entry = std::make_unique<LedTimer>();
+        entry->strDateFrom = actions.date().toString(Qt::ISODate);
+        entry->strDateTo = entry->strDateFrom; // one window, from its start for an hour
+        entry->strTimeFrom = actions.time().toString(QStringLiteral("HH:mm:ss"));
+        entry->strTimeTo = QStringLiteral("01:00:00");
+        entry->strFile = timed;
+        entry->strWeekText = QStringLiteral("No weekday limit");
+        base.timers.push_back(std::move(entry));
+        runs->automatic = daily.folder() + QStringLiteral("auto.pro");
+        ASSERT_TRUE(ProgramFile::Save(runs->automatic, base, TimerSection::Automatic, form));
+        runs->baseProgram = readFile(runs->automatic);
+        // Two checks after the timed entry's start, which has played by then.
+        writeOptions(daily, [&] {
+            CRWRegistry::SetDaliyMode(1);
+            CRWRegistry::SetAutoRestartSoftware(1, storedTime(actions.addSecs(3)));
+        });
 
-    ChildRun closing(runSetup());
-    ASSERT_TRUE(closing.prepare());
-    const DWORD open = storedTime(actions.addSecs(6));
-    writeOptions(closing, [&] { CRWRegistry::SetAutoOpenAndCloseSoftware(1, open, storedTime(actions)); });
+        ChildRun& closing = runs->closing;
+        ASSERT_TRUE(closing.prepare());
+        // Past the closing, which comes a second before its moment at the earliest.
+        runs->open = storedTime(actions.addSecs(3));
+        writeOptions(closing,
+                     [&] { CRWRegistry::SetAutoOpenAndCloseSoftware(1, runs->open, storedTime(actions)); });
 
-    ASSERT_TRUE(restart.start(QStringLiteral("corvane"), {program}));
-    ASSERT_TRUE(daily.start(QStringLiteral("corvane"), {}));
-    ASSERT_TRUE(closing.start(QStringLiteral("corvane"), {}));
+        const auto begin = std::chrono::steady_clock::now();
+        ASSERT_TRUE(restart.start(QStringLiteral("corvane"), {program}));
+        ASSERT_TRUE(daily.start(QStringLiteral("corvane"), {}));
+        ASSERT_TRUE(closing.start(QStringLiteral("corvane"), {}));
+        for (ChildRun* run : {&restart, &daily, &closing}) {
+            ASSERT_TRUE(run->waitFor([&] { return starts(*run) >= 1; })) << "not started\n"
+                                                                         << run->output().toStdString();
+        }
+        s_longestStart = std::max(s_longestStart, std::chrono::steady_clock::now() - begin);
+        if (QDateTime::currentDateTime().toSecsSinceEpoch() < actions.toSecsSinceEpoch() - 1)
+            break;
+        ASSERT_LT(attempt, 3) << "the runs did not start before the moment of their actions";
+    }
+    ChildRun& restart = runs->restart;
+    ChildRun& daily = runs->daily;
+    ChildRun& closing = runs->closing;
 
     // The closing first: it is followed as it happens, so that an opening before its time shows.
     [&] {
@@ -276,7 +313,8 @@ TEST_F(CloseRun, TheTimeOfDayActionsCloseTheProgramAndStartItAgain)
         EXPECT_TRUE(closing.output().contains("closing at the set time"));
         ASSERT_TRUE(closing.waitFor([&] { return starts(closing) == 2; })) << "not opened again\n"
                                                                            << closing.output().toStdString();
-        EXPECT_GE(QDateTime::currentDateTime().toSecsSinceEpoch(), qint64(open)) << "opened before its time";
+        EXPECT_GE(QDateTime::currentDateTime().toSecsSinceEpoch(), qint64(runs->open))
+            << "opened before its time";
         EXPECT_TRUE(closing.terminate());
     }();
     [&] {
@@ -296,7 +334,8 @@ TEST_F(CloseRun, TheTimeOfDayActionsCloseTheProgramAndStartItAgain)
                                                                        << daily.output().toStdString();
         EXPECT_TRUE(daily.output().contains("closing for the set restart"));
         EXPECT_TRUE(daily.terminate());
-        EXPECT_EQ(readFile(automatic), baseProgram) << "auto.pro no longer holds the base program";
+        EXPECT_EQ(readFile(runs->automatic), runs->baseProgram)
+            << "auto.pro no longer holds the base program";
         const QByteArray trace = readFile(daily.tracePath());
         const QByteArray firstRun = trace.left(trace.indexOf("CloseUsbPort"));
         EXPECT_TRUE(firstRun.contains("SetProgramStart\t1"))

@@ -84,34 +84,41 @@ inline QByteArray windowTitle(Display* display, Window window)
     return {};
 }
 
-// The first viewable window titled `name` (UTF-8) anywhere on the screen, below a window
-// manager's frames too, or 0; with `transientToo` false, none that is transient for another
-// (a box or dialog).
-inline Window windowNamed(Display* display, const char* name, bool transientToo = true)
+// The first viewable window that `match` accepts among `windows` and below them (never below
+// a window that is not viewable), or 0.
+inline Window shownWindowBelow(Display* display, std::vector<Window> windows,
+                               const std::function<bool(Window)>& match)
 {
-    std::vector<Window> pending{DefaultRootWindow(display)};
-    while (!pending.empty()) {
-        const Window window = pending.back();
-        pending.pop_back();
+    while (!windows.empty()) {
+        const Window window = windows.back();
+        windows.pop_back();
         XWindowAttributes attributes;
-        const bool viewable =
-            XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-        bool named = viewable && windowTitle(display, window) == name;
-        Window owner = 0;
-        if (named && !transientToo && XGetTransientForHint(display, window, &owner))
-            named = false;
-        if (named)
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (match(window))
             return window;
         Window root = 0;
         Window parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
-        if (viewable && XQueryTree(display, window, &root, &parent, &children, &count))
-            pending.insert(pending.end(), children, children + count);
+        if (XQueryTree(display, window, &root, &parent, &children, &count))
+            windows.insert(windows.end(), children, children + count);
         if (children)
             XFree(children);
     }
     return 0;
+}
+
+// The first viewable window titled `name` (UTF-8) anywhere on the screen, below a window
+// manager's frames too, or 0; with `transientToo` false, none that is transient for another
+// (a box or dialog).
+inline Window windowNamed(Display* display, const char* name, bool transientToo = true)
+{
+    return shownWindowBelow(display, {DefaultRootWindow(display)}, [&](Window window) {
+        Window owner = 0;
+        return windowTitle(display, window) == name &&
+               (transientToo || !XGetTransientForHint(display, window, &owner));
+    });
 }
 
 // Where `window` is on the screen, whatever frame a window manager put it in.

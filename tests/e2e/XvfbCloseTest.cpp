@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -98,8 +99,7 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     const QString program = m_run.path(QStringLiteral("show.pro"));
     saveOnePageProgram(program, RECT{10, 20, 810, 620}, RECT{0, 0, 64, 32});
 
-    startProgram({program});
-    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     // Opening the program puts the output window on the file's screen.
     ASSERT_TRUE(waitForOutputWindow(QRect(10, 20, 800, 600)))
         << "the output window is not at the program's screen rectangle\n"
@@ -118,10 +118,14 @@ TEST_F(XvfbClose, TheOutputWindowFollowsTheProgramFileAndTheDragAndComesBackWher
     // The program saved at the close carries the screen where it is now.
     EXPECT_EQ(headerRect(folder() + QStringLiteral("auto.pro")), QRect(300, 250, 800, 600));
 
-    // Without a program to open, the next start shows the window where it was left.
+    // Without a program to open, the next start shows the window where it was left. Its welcome
+    // box shows on the screen and closes by its own timer, the test leaving it alone.
     ASSERT_TRUE(QFile::remove(folder() + QStringLiteral("auto.pro")));
     startProgram({});
+    ASSERT_TRUE(m_run.waitFor([&] { return welcomeBox() != 0; })) << "no welcome box\n"
+                                                                  << m_run.output().toStdString();
     ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    EXPECT_TRUE(m_run.waitFor([&] { return welcomeBox() == 0; })) << "the welcome box stays";
     EXPECT_TRUE(waitForOutputWindow(QRect(300, 250, 800, 600)))
         << "the output window did not come back where it was left\n"
         << m_run.output().toStdString();
@@ -161,23 +165,22 @@ TEST_F(XvfbClose, ARelayedRequestsBoxNeitherOutlivesItsSenderNorKeepsATerminatio
 // saying that nothing can keep it) when a close signal comes, as at a shutdown: the close goes
 // on as a signal's and the program ends cleanly, with the edit (page 0 resized by an outside
 // sender) in auto.pro, or with the log saying what was lost.
+ChildRun::Setup askingSetup()
+{
+    return ChildRun::Setup()
+        .mainProgramOnly()
+        .withFolders({QStringLiteral("config/Tavisco")})
+        .logging(kCorvaneInfo);
+}
+
 class XvfbCloseAsking : public XvfbMenuFixture
 {
 protected:
-    XvfbCloseAsking()
-        : XvfbMenuFixture(ChildRun::Setup()
-                              .mainProgramOnly()
-                              .withFolders({QStringLiteral("config/Tavisco")})
-                              .logging(kCorvaneInfo))
-    {
-    }
+    XvfbCloseAsking() : XvfbMenuFixture(askingSetup()) {}
 };
 
 TEST_F(XvfbCloseAsking, ACloseSignalWhileTheCloseAsksKeepsTheEditOrLogsWhatWasLost)
 {
-    const QString program = m_run.path(QStringLiteral("show.pro"));
-    saveOnePageProgram(program, RECT{0, 0, 400, 300}, RECT{0, 0, 150, 100});
-    const QString autoProgram = m_run.folder() + QStringLiteral("auto.pro");
     const struct
     {
         const char* box;
@@ -186,45 +189,61 @@ TEST_F(XvfbCloseAsking, ACloseSignalWhileTheCloseAsksKeepsTheEditOrLogsWhatWasLo
         {"the question whether to save", false},
         {"the box saying that nothing can keep the program", true},
     };
-    for (const auto& c : cases) {
+    // Each case on a desk of its own (this test's for the first), side by side: most of a case is
+    // the program's start.
+    XvfbMenuDesk other(askingSetup());
+    QString why;
+    ASSERT_TRUE(other.open(&why) == Opened::Ready) << why.toStdString();
+    XvfbMenuDesk* const desks[] = {this, &other};
+    static_assert(std::size(desks) == std::size(cases));
+    for (XvfbMenuDesk* desk : desks) {
+        const QString program = desk->m_run.path(QStringLiteral("show.pro"));
+        saveOnePageProgram(program, RECT{0, 0, 400, 300}, RECT{0, 0, 150, 100});
+        ASSERT_TRUE(desk->m_run.start(QStringLiteral("corvane"), {program}));
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        XvfbMenuDesk& desk = *desks[i];
+        ChildRun& run = desk.m_run;
+        const QString program = run.path(QStringLiteral("show.pro"));
+        const QString autoProgram = run.folder() + QStringLiteral("auto.pro");
         SCOPED_TRACE(c.box);
-        QFile::remove(autoProgram);
-        ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), {program}));
-        ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+        ASSERT_TRUE(run.waitForOutput("corvane.startup: started")) << run.output().toStdString();
         constexpr std::uint32_t kPageResize = 0x4D2;
-        const auto resized = RelayClient::send(m_run.path(QStringLiteral("run/Corvane.socket")),
+        const auto resized = RelayClient::send(run.path(QStringLiteral("run/Corvane.socket")),
                                                {kPageResize, 0, 110u << 16 | 60u}, std::chrono::seconds(30));
-        ASSERT_TRUE(resized && resized->result == 0) << m_run.output().toStdString();
+        ASSERT_TRUE(resized && resized->result == 0) << run.output().toStdString();
         std::optional<ReadOnlyFolder> locked;
         if (c.folderReadOnly) {
-            locked.emplace(m_run.folder());
+            locked.emplace(run.folder());
             if (!locked->active())
                 GTEST_SKIP() << locked->reason().toStdString();
         }
 
-        ASSERT_TRUE(choose(XK_f, XK_x)); // File > Exit
-        ASSERT_TRUE(focusNewWindow(frame())) << "the close asked nothing: the edit did not count";
+        ASSERT_TRUE(desk.choose(XK_f, XK_x)); // File > Exit
+        ASSERT_TRUE(desk.focusNewWindow(desk.frame())) << "the close asked nothing: the edit did not count";
         if (c.folderReadOnly) {
-            const Window question = topWindow();
-            press(XK_n); // No: the program is kept in auto.pro, or else beside it
-            ASSERT_TRUE(m_run.waitFor([&] {
-                const Window top = topWindow();
-                return m_run.output().contains(" nor as ") && top != question && top != frame() && top != 0;
+            const Window question = desk.topWindow();
+            desk.press(XK_n); // No: the program is kept in auto.pro, or else beside it
+            ASSERT_TRUE(run.waitFor([&] {
+                const Window top = desk.topWindow();
+                return run.output().contains(" nor as ") && top != question && top != desk.frame() &&
+                       top != 0;
             })) << "no box says that nothing keeps the program\n"
-                << m_run.output().toStdString();
+                << run.output().toStdString();
         }
 
-        EXPECT_TRUE(m_run.terminate());
-        EXPECT_TRUE(m_run.output().contains("corvane.frame: closed")) << m_run.output().toStdString();
+        EXPECT_TRUE(run.terminate());
+        EXPECT_TRUE(run.output().contains("corvane.frame: closed")) << run.output().toStdString();
         if (c.folderReadOnly) {
-            EXPECT_TRUE(m_run.output().contains("kept nowhere: its changes since " +
-                                                QFile::encodeName(program) +
-                                                " was last loaded or saved are lost"))
-                << m_run.output().toStdString();
+            EXPECT_TRUE(run.output().contains("kept nowhere: its changes since " +
+                                              QFile::encodeName(program) +
+                                              " was last loaded or saved are lost"))
+                << run.output().toStdString();
         } else {
             EXPECT_EQ(firstPageWidthIn(autoProgram, TimerSection::Automatic), 110)
                 << "the edit is not in auto.pro\n"
-                << m_run.output().toStdString();
+                << run.output().toStdString();
         }
     }
 }

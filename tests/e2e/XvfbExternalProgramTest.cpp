@@ -34,25 +34,27 @@ constexpr int kStarts = 5;
 constexpr char kPlayedTitle[] = "played";
 constexpr char kOtherTitle[] = "other";
 
-class XvfbExternalProgram : public XvfbMenuFixture, public ::testing::WithParamInterface<bool>
+// A desk of the test: the main program's run, the programs its window starts, and another X
+// toolkit program beside them.
+class ExternalProgramDesk : public XvfbMenuDesk
 {
-protected:
-    XvfbExternalProgram()
-        : XvfbMenuFixture(ChildRun::Setup()
-                              .mainProgramOnly()
-                              .withFolders({QStringLiteral("config/Tavisco")})
-                              .logging(kCorvaneInfo + QStringLiteral(";quillet.playback.info=true")))
+public:
+    explicit ExternalProgramDesk(bool withWindowManager = false)
+        : XvfbMenuDesk(ChildRun::Setup()
+                           .mainProgramOnly()
+                           .withFolders({QStringLiteral("config/Tavisco")})
+                           .logging(kCorvaneInfo + QStringLiteral(";quillet.playback.info=true")))
     {
-        m_withWindowManager = GetParam();
+        m_withWindowManager = withWindowManager;
     }
 
-    void SetUp() override
+    Opened open(QString* why) override
     {
-        XvfbMenuFixture::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        const Opened opened = XvfbMenuDesk::open(why);
         // The window's program inherits the main program's environment.
-        m_run.setup().with(QStringLiteral("PROGRAM_WINDOW_MARKER"), marker());
+        if (opened == Opened::Ready)
+            m_run.setup().with(QStringLiteral("PROGRAM_WINDOW_MARKER"), marker());
+        return opened;
     }
 
     QString marker() const { return m_run.path(QStringLiteral("started.txt")); }
@@ -121,28 +123,11 @@ protected:
         if (!output)
             return {};
         Shown shown;
-        shownBelow(children(output), [&](Window window) {
+        shownWindowBelow(x, children(output), [&](Window window) {
             shown = Shown{recordedPid(window, pidAtom), windowTitle(x, window)};
             return shown.pid != 0 || !shown.title.isEmpty();
         });
         return shown;
-    }
-
-    // The first shown window that `match` accepts among `windows` and below them; 0 when none.
-    Window shownBelow(std::vector<Window> windows, const std::function<bool(Window)>& match) const
-    {
-        while (!windows.empty()) {
-            const Window window = windows.back();
-            windows.pop_back();
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(m_x.get(), window, &attributes) || attributes.map_state != IsViewable)
-                continue;
-            if (match(window))
-                return window;
-            const std::vector<Window> below = children(window);
-            windows.insert(windows.end(), below.begin(), below.end());
-        }
-        return 0;
     }
 
     std::vector<Window> children(Window window) const
@@ -176,41 +161,21 @@ protected:
         return pid;
     }
 
-    // The welcome box of the start: titled as the frame is, and transient for it.
-    Window welcomeBox() const
-    {
-        Display* x = m_x.get();
-        return shownBelow({DefaultRootWindow(x)}, [x](Window window) {
-            Window owner = 0;
-            return windowTitle(x, window) == "Corvane" && XGetTransientForHint(x, window, &owner);
-        });
-    }
-
-    // Closes `window` as its close button does.
-    void closeWindow(Window window)
-    {
-        Display* x = m_x.get();
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x, window, False, NoEventMask, &event);
-        XSync(x, False);
-    }
-
-    // Starts the main program on `program`, whose window shows the test program or, given its
-    // `title`, the X toolkit program, played at start-up, and waits for the program to show; its
-    // process id, or 0. The operator closes the welcome box at once rather than waiting for it to
-    // close itself.
-    qint64 startShowing(const QString& program, const QByteArray& title = QByteArray())
+    // Starts the main program on `program`, whose window shows the test program or the X toolkit
+    // program, played at start-up.
+    ::testing::AssertionResult startPlaying(const QString& program)
     {
         options([] { CRWRegistry::SetAutoPlayProgram(1); });
-        const int before = starts().size();
-        if (!m_run.start(QStringLiteral("corvane"), {program}))
-            return 0;
+        m_startsBefore = starts().size();
+        return m_run.start(QStringLiteral("corvane"), {program});
+    }
+
+    // Waits for the program that the start shows to show: the test program or, given its `title`,
+    // the X toolkit program; its process id, or 0. The operator closes the welcome box at once
+    // rather than waiting for it to close itself.
+    qint64 showing(const QByteArray& title = QByteArray())
+    {
+        const int before = m_startsBefore;
         Window box = 0;
         m_run.waitFor([&] { return (box = welcomeBox()) != 0 || starts().size() > before; },
                       std::chrono::seconds(60));
@@ -308,33 +273,70 @@ protected:
 
     // Ended and reaped: no process of that number is left.
     static bool gone(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == -1 && errno == ESRCH; }
+
+private:
+    int m_startsBefore = 0; // the program's starts before the main program's last start
+};
+
+class XvfbExternalProgram : public XvfbFixture<ExternalProgramDesk>,
+                            public ::testing::WithParamInterface<bool>
+{
+protected:
+    XvfbExternalProgram() { m_withWindowManager = GetParam(); }
 };
 
 // Five fresh starts, since what went wrong here depended on timing: the first also makes the
 // output window anew while the program plays, the last plays the X toolkit program. Another X
-// toolkit program's window, which names no process either, shows on the screen meanwhile.
+// toolkit program's window, which names no process either, shows on the screen meanwhile. Each
+// start is on a desk of its own (this test's for the first), side by side: most of a start is the
+// main program's start-up.
 TEST_P(XvfbExternalProgram, EveryStartThatPlaysAtStartUpShowsTheProgramInsideTheOutputWindow)
 {
     ASSERT_TRUE(QFileInfo(kXmessage).isExecutable())
         << "xmessage is missing (scripts/setup installs x11-utils)";
-    const QString program = writeProgram(kProgram, QStringLiteral("show.pro"));
-    const QString xtProgram = writeProgram(writeXtProgram(), QStringLiteral("xt.pro"));
-    const std::unique_ptr<ChildProcess> other = startOtherXtProgram();
-    ASSERT_TRUE(other);
+    std::vector<std::unique_ptr<ExternalProgramDesk>> others;
+    std::vector<ExternalProgramDesk*> desks{this};
+    while (desks.size() < kStarts) {
+        others.push_back(std::make_unique<ExternalProgramDesk>(GetParam()));
+        QString why;
+        ASSERT_TRUE(others.back()->open(&why) == Opened::Ready) << why.toStdString();
+        desks.push_back(others.back().get());
+    }
+    const auto isXt = [](int run) { return run == kStarts; };
+    std::vector<std::unique_ptr<ChildProcess>> otherXtPrograms;
+    for (int run = 1; run <= kStarts; ++run) {
+        ExternalProgramDesk& desk = *desks[run - 1];
+        const QString program = isXt(run) ? desk.writeProgram(desk.writeXtProgram(), QStringLiteral("xt.pro"))
+                                          : desk.writeProgram(kProgram, QStringLiteral("show.pro"));
+        otherXtPrograms.push_back(desk.startOtherXtProgram());
+        ASSERT_TRUE(otherXtPrograms.back());
+        ASSERT_TRUE(desk.startPlaying(program));
+    }
+    // Each run is told to close once its program showed; the closes go on side by side too.
+    std::vector<qint64> pids;
     for (int run = 1; run <= kStarts && !HasFailure(); ++run) {
         SCOPED_TRACE(testing::Message() << "start " << run);
-        const bool xt = run == kStarts;
-        const qint64 pid = startShowing(xt ? xtProgram : program, xt ? kPlayedTitle : QByteArray());
-        if (run == 1 && pid > 0) {
-            EXPECT_TRUE(followsTheOutputWindowMadeAnew(pid));
+        ExternalProgramDesk& desk = *desks[run - 1];
+        pids.push_back(desk.showing(isXt(run) ? kPlayedTitle : QByteArray()));
+        if (run == 1 && pids.back() > 0) {
+            EXPECT_TRUE(desk.followsTheOutputWindowMadeAnew(pids.back()));
         }
-        EXPECT_TRUE(m_run.terminate());
-        EXPECT_TRUE(gone(pid)) << "the close left the program running";
+        desk.m_run.process().terminate();
     }
-    EXPECT_EQ(starts().size(), kStarts);
-    EXPECT_TRUE(other->isRunning()) << "the other X toolkit program was ended";
-    other->kill();
-    EXPECT_TRUE(other->waitForExit(std::chrono::seconds(30)));
+    for (std::size_t i = 0; i < pids.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "start " << i + 1);
+        EXPECT_TRUE(desks[i]->m_run.finish());
+        EXPECT_TRUE(gone(pids[i])) << "the close left the program running";
+    }
+    int started = 0;
+    for (const ExternalProgramDesk* desk : desks)
+        started += desk->starts().size();
+    EXPECT_EQ(started, kStarts);
+    for (const std::unique_ptr<ChildProcess>& other : otherXtPrograms) {
+        EXPECT_TRUE(other->isRunning()) << "the other X toolkit program was ended";
+        other->kill();
+        EXPECT_TRUE(other->waitForExit(std::chrono::seconds(30)));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, XvfbExternalProgram, ::testing::Values(false, true),

@@ -21,7 +21,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -109,15 +112,16 @@ bool handled(const QByteArray& reply)
 
 namespace {
 
-class XvfbLifecycle : public XvfbMenuFixture
+// The tests' desk, with what they ask of the frame, the output window and the program's folder.
+class LifecycleDesk : public XvfbMenuDesk
 {
-protected:
-    XvfbLifecycle()
-        : XvfbMenuFixture(ChildRun::Setup()
-                              .mainProgramOnly()
-                              .withFolders({QStringLiteral("config/Tavisco")})
-                              .tracing()
-                              .logging(kCorvaneInfo))
+public:
+    LifecycleDesk()
+        : XvfbMenuDesk(ChildRun::Setup()
+                           .mainProgramOnly()
+                           .withFolders({QStringLiteral("config/Tavisco")})
+                           .tracing()
+                           .logging(kCorvaneInfo))
     {
     }
 
@@ -296,6 +300,10 @@ protected:
     QPair<int, int> m_list{0, -1};
 };
 
+class XvfbLifecycle : public XvfbFixture<LifecycleDesk>
+{
+};
+
 // A saved program's text page outlives File > New and Exit: the file stays as it was and the
 // program, opened again, plays its text.
 TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
@@ -315,8 +323,7 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
         file.write(text);
     }
 
-    startProgram({program});
-    ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     ASSERT_TRUE(choose(XK_f, XK_n)); // File > New
     ASSERT_TRUE(choose(XK_f, XK_x)); // File > Exit
     ASSERT_TRUE(m_run.finish());
@@ -327,7 +334,7 @@ TEST_F(XvfbLifecycle, ASavedProgramsTextPageOutlivesNewAndExit)
 
     // Opened again, it plays its page's text: white in the text window.
     m_run.setup().playing(3);
-    startProgram({program});
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     ASSERT_TRUE(m_run.finish());
     EXPECT_FALSE(m_run.output().contains("text pages shown empty")) << m_run.output().toStdString();
     const QImage shown(m_run.path(QStringLiteral("captures/capture_02.png")));
@@ -455,11 +462,6 @@ TEST_F(XvfbLifecycle, SelectingEachWindowOfTheSampleChangesNothing)
 {
     const QString samples = QStringLiteral(LED_SOURCE_DIR "/resources/samples/");
     const QByteArray sample = readBytes(samples + QStringLiteral("sample.pro"));
-    ASSERT_TRUE(QDir().mkpath(folder() + QStringLiteral("resources/samples")));
-    ASSERT_TRUE(QFile::copy(samples + QStringLiteral("sample.bmp"),
-                            folder() + QStringLiteral("resources/samples/sample.bmp")));
-    const QString program = m_run.path(QStringLiteral("sample.pro"));
-    ASSERT_TRUE(QFile::copy(samples + QStringLiteral("sample.pro"), program));
     // The sample's screen: the output window's place on this server without a window manager.
     const QRect screen(100, 100, 300, 200);
     const struct
@@ -472,41 +474,60 @@ TEST_F(XvfbLifecycle, SelectingEachWindowOfTheSampleChangesNothing)
         {"date and time", 2, QRect(0, 40, 150, 160)},
         {"media files", 3, QRect(150, 40, 150, 160)},
     };
-    for (const auto& c : cases) {
+    // Each case on a desk of its own (this test's for the first), side by side: most of a case is
+    // the program's start.
+    std::vector<std::unique_ptr<LifecycleDesk>> others;
+    std::vector<LifecycleDesk*> desks{this};
+    while (desks.size() < std::size(cases)) {
+        others.push_back(std::make_unique<LifecycleDesk>());
+        QString why;
+        ASSERT_TRUE(others.back()->open(&why) == Opened::Ready) << why.toStdString();
+        desks.push_back(others.back().get());
+    }
+    for (LifecycleDesk* desk : desks) {
+        const QString folder = desk->folder();
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("resources/samples")));
+        ASSERT_TRUE(QFile::copy(samples + QStringLiteral("sample.bmp"),
+                                folder + QStringLiteral("resources/samples/sample.bmp")));
+        const QString program = desk->m_run.path(QStringLiteral("sample.pro"));
+        ASSERT_TRUE(QFile::copy(samples + QStringLiteral("sample.pro"), program));
+        desk->startProgram({program});
+    }
+    for (std::size_t i = 0; i < desks.size(); ++i) {
+        const auto& c = cases[i];
+        LifecycleDesk& desk = *desks[i];
+        ChildRun& run = desk.m_run;
         SCOPED_TRACE(c.kind);
-        QFile::remove(autoProgram());
-        startProgram({program});
-        ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();
-        ASSERT_TRUE(m_run.waitFor([&] { return frame() != 0; }, std::chrono::seconds(30)));
+        ASSERT_TRUE(desk.waitForStarts(1)) << run.output().toStdString();
+        ASSERT_TRUE(run.waitFor([&] { return desk.frame() != 0; }, std::chrono::seconds(30)));
         // The program tree has the keyboard: the page's windows are shown (Right), and the
         // window is selected (Down from the page).
-        focus(frame());
-        press(XK_Right);
-        for (int i = 0; i < c.downs; ++i)
-            press(XK_Down);
-        EXPECT_TRUE(m_run.waitFor([&] { return trackerPixels(screen, c.rect) > c.rect.width(); },
-                                  std::chrono::seconds(30)))
+        desk.focus(desk.frame());
+        desk.press(XK_Right);
+        for (int down = 0; down < c.downs; ++down)
+            desk.press(XK_Down);
+        EXPECT_TRUE(run.waitFor([&] { return desk.trackerPixels(screen, c.rect) > c.rect.width(); },
+                                std::chrono::seconds(30)))
             << "the window's tracker is not shown: it was not selected";
-        const std::set<Window> before = shownWindows();
-        ASSERT_TRUE(choose(XK_f, XK_x)); // File > Exit
+        const std::set<Window> before = desk.shownWindows();
+        ASSERT_TRUE(desk.choose(XK_f, XK_x)); // File > Exit
         bool asked = false;
-        m_run.waitFor([&] {
-            for (const Window window : shownWindows())
+        run.waitFor([&] {
+            for (const Window window : desk.shownWindows())
                 asked = asked || before.count(window) == 0;
-            return asked || m_run.process().state() == QProcess::NotRunning;
+            return asked || run.process().state() == QProcess::NotRunning;
         });
         if (asked) {
-            m_run.kill();
+            run.kill();
             ADD_FAILURE() << "File > Exit asked a question: selecting the window changed the program";
             continue;
         }
         // Ended already, or ending: either way it ends cleanly.
-        if (m_run.process().state() != QProcess::NotRunning) {
-            ASSERT_TRUE(m_run.finish());
+        if (run.process().state() != QProcess::NotRunning) {
+            ASSERT_TRUE(run.finish());
         }
-        ASSERT_EQ(childRunProblems(m_run.process(), m_run.output()), QString())
-            << m_run.output().toStdString();
-        EXPECT_EQ(readBytes(autoProgram()), sample) << "the close wrote another program than the file's";
+        ASSERT_EQ(childRunProblems(run.process(), run.output()), QString()) << run.output().toStdString();
+        EXPECT_EQ(readBytes(desk.autoProgram()), sample) << "the close wrote another program than the file's";
     }
 }
 
@@ -520,8 +541,7 @@ TEST_F(XvfbLifecycle, WithoutATrayMinimiseAtStartKeepsTheEditsAtTheClose)
     ASSERT_TRUE(ProgramFile::Save(program, textProgram(150, QString()), TimerSection::Saved, form));
     options([] { CRWRegistry::SetAutoMini(1); });
 
-    startProgram({program});
-    ASSERT_TRUE(waitForStarts(1)) << m_run.output().toStdString();
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     ASSERT_TRUE(m_run.waitForOutput("no system tray: the frame stays shown")) << m_run.output().toStdString();
     EXPECT_NE(frame(), 0u) << "the frame was hidden with no tray to bring it back";
     ASSERT_TRUE(resizeFirstPage(90, 60));
@@ -560,7 +580,7 @@ TEST_F(XvfbLifecycle, TheLanguageRestartComesBackWithTheProgramBeingWorkedOn)
     ASSERT_TRUE(choose(XK_l, XK_s));
     ASSERT_TRUE(focusNewWindow(before));
     press(XK_Return);
-    ASSERT_TRUE(waitForStarts(2)) << "not started again\n" << m_run.output().toStdString();
+    ASSERT_TRUE(closeTheWelcome(2)) << "not started again";
     const QByteArray back = "started again on " + QFile::encodeName(opened) + " with its unsaved changes";
     EXPECT_TRUE(m_run.output().contains(back)) << m_run.output().toStdString();
 

@@ -13,16 +13,19 @@
 
 #include <chrono>
 
-class XvfbMenuFixture : public XvfbRunFixture
+// A desk whose server takes simulated input (XTEST); where it does not, the desk is not had.
+class XvfbMenuDesk : public XvfbDesk
 {
-protected:
-    using XvfbRunFixture::XvfbRunFixture;
+public:
+    using XvfbDesk::XvfbDesk;
 
-    void SetUp() override
+    Opened open(QString* why) override
     {
-        XvfbRunFixture::SetUp();
-        if (!IsSkipped() && !HasFatalFailure() && !hasXTest())
-            GTEST_SKIP() << "the X server has no XTEST extension";
+        const Opened opened = XvfbDesk::open(why);
+        if (opened != Opened::Ready || hasXTest())
+            return opened;
+        *why = QStringLiteral("the X server has no XTEST extension");
+        return Opened::Skipped;
     }
 
     // Reads or writes the run's options (its folder config/Tavisco) as the program keeps them.
@@ -118,3 +121,5 @@ protected:
         return ::testing::AssertionSuccess();
     }
 };
+
+using XvfbMenuFixture = XvfbFixture<XvfbMenuDesk>;

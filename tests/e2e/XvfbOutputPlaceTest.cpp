@@ -53,8 +53,7 @@ TEST_P(XvfbOutputPlace, HideShowAndPlayKeepTheOutputWindowWhereItWas)
     // Network sending on from the start, as the tool bar's button turns it on.
     options([] { CRWRegistry::SetAutoStartNetModeSend(1); });
 
-    ASSERT_TRUE(m_run.start(QStringLiteral("corvane"), {program}));
-    ASSERT_TRUE(m_run.waitForOutput("corvane.startup: started")) << m_run.output().toStdString();
+    ASSERT_TRUE(startClosingTheWelcome({program}));
     ASSERT_TRUE(outputShownAt(kPlace)) << "the output window's first place";
     // The operator's hand rests on the frame.
     const QRect frame = screenPlace(m_x.get(), this->frame());
