@@ -67,6 +67,9 @@ bool FrameController::OnCreate()
     qCInfo(lcFrame) << "welcome box shown";
     m_window.showWelcome(GetLanguageString(QStringLiteral("IS_WELCOME")),
                          GetLanguageString(QStringLiteral("IS_TITLE_STATUS")));
+    // The box is closed now, by the timer or by the operator: a timer left running would close
+    // the next box of the same title (the close's own question among them).
+    KillTimer(TimerWelcome);
 
     m_nSendMode = 1;
     m_sending.SetSendMode(1);

@@ -25,6 +25,11 @@ class Frame : public FrameFixture
 
 TEST_F(Frame, CreationBindsTheLibrarySetsNetworkModeAndStartsItsTimers)
 {
+    // The welcome box's timer comes while the box is open and closes it.
+    m_window.whileWelcomeOpen = [this] {
+        EXPECT_TRUE(m_frame->isTimerSet(FrameController::TimerWelcome));
+        m_frame->OnTimer(FrameController::TimerWelcome);
+    };
     start();
     const QStringList calls = trace();
     ASSERT_FALSE(calls.isEmpty());
@@ -34,13 +39,21 @@ TEST_F(Frame, CreationBindsTheLibrarySetsNetworkModeAndStartsItsTimers)
     EXPECT_EQ(m_window.panes[1], QStringLiteral("Network card mode"));
     EXPECT_EQ(m_window.panes[2], QStringLiteral("USB card not connected"));
     EXPECT_EQ(m_window.events.value(0), QStringLiteral("welcome Welcome to Corvane. / Corvane"));
-    for (int id : {1, 3, 4, 6, 10})
+    EXPECT_EQ(m_window.events.value(1), QStringLiteral("close window Corvane"));
+    for (int id : {1, 3, 4, 6})
         EXPECT_TRUE(m_frame->isTimerSet(id)) << id;
     EXPECT_FALSE(m_frame->isTimerSet(FrameController::TimerCompact));
-
-    m_frame->OnTimer(FrameController::TimerWelcome);
     EXPECT_FALSE(m_frame->isTimerSet(FrameController::TimerWelcome));
-    EXPECT_EQ(m_window.events.last(), QStringLiteral("close window Corvane"));
+}
+
+// Closed by the operator before its time, the welcome box leaves no timer behind that would
+// close the next box of its title (the close's own question among them).
+TEST_F(Frame, AWelcomeBoxClosedByTheOperatorLeavesNoTimerToCloseTheNextBox)
+{
+    start();
+    EXPECT_EQ(m_window.events.value(0), QStringLiteral("welcome Welcome to Corvane. / Corvane"));
+    EXPECT_FALSE(m_frame->isTimerSet(FrameController::TimerWelcome));
+    EXPECT_FALSE(m_window.events.contains(QStringLiteral("close window Corvane")));
 }
 
 TEST_F(Frame, StatusTimerFollowsTheLibrarysModeAndSending)

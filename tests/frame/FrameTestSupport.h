@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +27,12 @@ class RecordingWindow final : public FrameWindow
 {
 public:
     void setPaneText(int pane, const QString& text) override { panes[pane] = text; }
+    // The welcome box is modal: what happens while it is open, before the operator closes it.
     void showWelcome(const QString& text, const QString& caption) override
     {
         events.push_back("welcome " + text + " / " + caption);
+        if (whileWelcomeOpen)
+            whileWelcomeOpen();
     }
     void showNotice(const QString& text, const QString& caption) override
     {
@@ -56,6 +60,7 @@ public:
     QString panes[3];
     QStringList events;
     bool trayAvailable = true; // the desktop has a tray for the icon
+    std::function<void()> whileWelcomeOpen;
     int closePosts = 0;
     RECT frame{10, 20, 605, 488};
 };
